@@ -1,0 +1,66 @@
+// EmpresaOP with the family's servers that the order handler posts to: the inventory and sales
+// stand-ins registered over the company's "ES" and "FT" directories, the order server registered
+// (the master cache reads order types through its class), a price for the input product under
+// the master settings' table, and user 7 allowed branches 1 and 2. Helpers over the month's files
+// and their little-endian fields.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/family/estoque/ServidorEstoque.h"
+#include "platform/family/vendas/ServidorVendas.h"
+#include "tests/server/op/EmpresaOP.h"
+
+namespace TesteOP {
+
+constexpr uint16_t kMes = 2117;  // 05/2024, the month of the pinned clock and of the open period
+
+constexpr HRESULT Erro(uint32_t numero) { return static_cast<HRESULT>(0x80040000u | numero); }
+constexpr uint32_t Chave(uint32_t registro, uint16_t mes = kMes) { return registro << 12 | mes; }
+
+// Little-endian fields, as the files hold them.
+inline std::string U8(uint8_t v) { return std::string(1, static_cast<char>(v)); }
+inline std::string U16(uint16_t v) { return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; }
+inline std::string U32(uint32_t v) { return U16(static_cast<uint16_t>(v)) + U16(static_cast<uint16_t>(v >> 16)); }
+inline std::string Q(int64_t v) {
+  return U32(static_cast<uint32_t>(v)) + U32(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+}
+template <class T>
+T De(const std::string& registro, size_t deslocamento) {
+  T valor{};
+  if (registro.size() >= deslocamento + sizeof valor) std::memcpy(&valor, registro.data() + deslocamento, sizeof valor);
+  return valor;
+}
+inline uint8_t U8De(const std::string& r, size_t d) { return De<uint8_t>(r, d); }
+inline uint16_t U16De(const std::string& r, size_t d) { return De<uint16_t>(r, d); }
+inline uint32_t U32De(const std::string& r, size_t d) { return De<uint32_t>(r, d); }
+inline int64_t QDe(const std::string& r, size_t d) { return De<int64_t>(r, d); }
+
+}  // namespace TesteOP
+
+class EmpresaOPFamilia : public EmpresaOP {
+ protected:
+  void SetUp() override;
+  // Also expects every stand-in object to be gone: the handler lets go of what it created.
+  void TearDown() override;
+
+  // A month's whole file ("" when missing); record n of `tamanho` bytes ("" past its end); the
+  // number of records after the header.
+  std::string Arquivo(const char* prefixo, uint16_t mes = TesteOP::kMes) const;
+  std::string Registro(const char* prefixo, uint32_t tamanho, uint32_t n, uint16_t mes = TesteOP::kMes) const;
+  uint32_t QuantidadeRegistros(const char* prefixo, uint32_t tamanho, uint16_t mes = TesteOP::kMes) const;
+  // Puts bytes into record n of a month's file, as another writer would.
+  void Altera(const char* prefixo, uint32_t tamanho, uint32_t n, size_t deslocamento, const std::string& bytes,
+              uint16_t mes = TesteOP::kMes);
+
+  // Appends a record to a month's file (its header first when the file is new); its number.
+  uint32_t Anexa(const char* prefixo, uint32_t tamanho, const std::string& registro, uint16_t mes = TesteOP::kMes);
+
+  // Saves an order under the lock; its key (0 and a test failure when refused).
+  uint32_t GravaNova(OPTeste& op);
+
+  ServidorEstoque estoque_;
+  ServidorVendas vendas_;
+};
