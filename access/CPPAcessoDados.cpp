@@ -665,6 +665,21 @@ int32_t CPPAcessoDados::LeTipoOP(int32_t ponteiro, CPPDadosTipoOP* tipoOP, uint8
                            [&](auto* s, auto* r) { return s->Le(ponteiro, r, cTipoLeitura); });
 }
 
+int32_t CPPAcessoDados::LeFluxo(int32_t ponteiro, CPPDadosFluxo* fluxo) {
+  fluxo->Limpar();
+  return LeLiberandoArrays(*this, GetIFluxoProcesso(), fluxo, [&](auto* s, auto* r) { return s->Le(ponteiro, r); });
+}
+
+int32_t CPPAcessoDados::ExisteFluxo(const CString& codigo, CPPDadosFluxo* fluxo) {
+  fluxo->Limpar();
+  IQVPP_FluxoProcesso* servidor = GetIFluxoProcesso();
+  if (!servidor) return GetHR();
+  int32_t ponteiro = 0;
+  const HRESULT hr = servidor->ExisteFluxo(CodigoBSTR(codigo), &ponteiro, kUtilizaFiltro);
+  if (FAILED(hr) || ponteiro == 0) return hr;
+  return LeFluxo(ponteiro, fluxo);
+}
+
 int32_t CPPAcessoDados::LeProcesso(int32_t ponteiro, CPPDadosProcesso* processo, uint8_t cTipoLeitura) {
   processo->Limpar();
   return LeLiberandoArrays(*this, GetIProcesso(), processo,

@@ -18,6 +18,7 @@
 
 #include "access/CPPServidores.h"
 #include "model/CPPDadosFilial.h"
+#include "model/CPPDadosFluxo.h"
 #include "model/CPPDadosInfoProdServ.h"
 #include "model/CPPDadosLocalES.h"
 #include "model/CPPDadosLoteES.h"
@@ -142,6 +143,11 @@ class CPPAcessoDados : public CPPServidores {
 
   // Order types; cTipoLeitura goes to the server as given. The users' array is freed.
   int32_t LeTipoOP(int32_t ponteiro, CPPDadosTipoOP* tipoOP, uint8_t cTipoLeitura);
+
+  // Process flows; the steps' array is freed. By code, honouring the filter set on the class: the
+  // object stays cleared when the code is absent.
+  int32_t LeFluxo(int32_t ponteiro, CPPDadosFluxo* fluxo);
+  int32_t ExisteFluxo(const CString& codigo, CPPDadosFluxo* fluxo);
 
   // Processes; cTipoLeitura goes to the server as given (bit 7 reads the stops of the resources).
   // The resources' stops and the resources are freed, a null array at any level freeing nothing.

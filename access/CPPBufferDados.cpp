@@ -126,6 +126,17 @@ int32_t CPPBufferDados::InicializaBufferTipoOP() {
   return InicializaContado(bufferTipoOP_, GetITipoOP(), ContaPonteiros<_REG_VARMO_PONTEIROSPS, IQVPP_TipoOP>);
 }
 
+// Flows name their search otherwise.
+int32_t CPPBufferDados::InicializaBufferFluxo() {
+  return InicializaContado(bufferFluxo_, GetIFluxoProcesso(), [](IQVPP_FluxoProcesso* servidor, uint32_t& quantidade) {
+    _REG_VARMO_PONTEIROSPS lista{};
+    const HRESULT hr = servidor->BuscaPntrsFluxo(&lista);
+    CoTaskMemFree(lista.plPonteiro);
+    quantidade = SUCCEEDED(hr) && lista.lQtd > 0 ? static_cast<uint32_t>(lista.lQtd) : 0;
+    return hr;
+  });
+}
+
 int32_t CPPBufferDados::InicializaBufferProcesso() {
   return InicializaContado(bufferProcesso_, GetIProcesso(), ContaPonteiros<_REG_VARMO_PONTEIROSPS, IQVPP_Processo>);
 }
@@ -352,6 +363,11 @@ int32_t CPPBufferDados::LeBufferTipoOP(int32_t ponteiro, CPPDadosTipoOP* tipoOP,
 int32_t CPPBufferDados::LeBufferRecurso(int32_t ponteiro, CPPDadosRecurso* recurso, uint8_t cTipoLeitura) {
   return LeBufferComum(bufferRecurso_, &CPPBufferDados::InicializaBufferRecurso, ponteiro, recurso,
                        [&] { return LeRecurso(ponteiro, recurso, cTipoLeitura); });
+}
+
+int32_t CPPBufferDados::LeBufferFluxo(int32_t ponteiro, CPPDadosFluxo* fluxo) {
+  return LeBufferComum(bufferFluxo_, &CPPBufferDados::InicializaBufferFluxo, ponteiro, fluxo,
+                       [&] { return LeFluxo(ponteiro, fluxo); });
 }
 
 int32_t CPPBufferDados::LeBufferOperacao(int32_t ponteiro, CPPDadosOperacaoProducao* operacao) {

@@ -158,6 +158,7 @@ struct PPCacheBuffer {
   X(InfSuplementar, int32_t, CPPDadosCategoria)                                           \
   X(TipoRecurso, uint32_t, CPPDadosTipoRecurso)                                           \
   X(TipoOP, int32_t, CPPDadosTipoOP)                                                      \
+  X(Fluxo, int32_t, CPPDadosFluxo)                                                        \
   X(Processo, int32_t, CPPDadosProcesso)                                                  \
   X(ParadaRecurso, _REG_PP_KEY_PONTEIRO_DATAPS, CPPDadosPlanoManutencaoProgramacao)       \
   X(Recurso, int32_t, CPPDadosRecurso)                                                    \
@@ -194,6 +195,7 @@ class CPPBufferDados : public CPPBuffer {
   // Counted by the pointers that pass each class's filter. The process load leaves the resource
   // stops as they are: they are filled only by LeBufferProcesso.
   int32_t InicializaBufferTipoOP();
+  int32_t InicializaBufferFluxo();
   int32_t InicializaBufferProcesso();
   int32_t InicializaBufferRecurso();
   int32_t InicializaBufferOperacao();
@@ -231,6 +233,7 @@ class CPPBufferDados : public CPPBuffer {
   int32_t LeBufferTipoOP(int32_t ponteiro, CPPDadosTipoOP* tipoOP, uint8_t cTipoLeitura);
   int32_t LeBufferRecurso(int32_t ponteiro, CPPDadosRecurso* recurso, uint8_t cTipoLeitura);
   int32_t LeBufferOperacao(int32_t ponteiro, CPPDadosOperacaoProducao* operacao);
+  int32_t LeBufferFluxo(int32_t ponteiro, CPPDadosFluxo* fluxo);
   // On a miss read with bit 7 (kLeituraParadas) of the kind, every stop of the process's resources
   // dated today or later is also kept under (resource, date), replacing an equal key; then the
   // process. A hit, or a miss without the bit, leaves the stops as they are.

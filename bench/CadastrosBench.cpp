@@ -11,55 +11,27 @@
 // Usage: bench_cadastros [processes] [directory]. The directory (default: a fresh one under TMPDIR or
 // /tmp) holds a registry file of its own and the company's directory; all of it is removed at the
 // end.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/Bench.h"
-#include "foundation/CQVRegistryKey.h"
-#include "platform/com/apartment.h"
+#include "bench/EmpresaBench.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
-#include "platform/win32/file.h"
-#include "platform/win32/path.h"
 #include "server/cadastros/CPPServidorProcesso.h"
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-const char kEmpresa[] = "BENCH";
 constexpr uint16_t kRecursosProcesso = 2;
-
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-void Mostra(const char* o_que, uint32_t registros, Relogio::time_point inicio) {
-  const double segundos = Segundos(inicio);
-  std::printf("%-48s %9u records %8.3f s %12.0f records/s\n", o_que, registros, segundos, registros / segundos);
-}
 
 std::string Codigo(uint32_t i) {
   char codigo[16];
   std::snprintf(codigo, sizeof codigo, "P%07u", i);
   return codigo;
-}
-
-// Replaces the file (a system path) with the header and the records.
-void GravaArquivo(const CString& caminho, const std::vector<uint8_t>& bytes) {
-  HANDLE arquivo =
-      CreateFileA(caminho, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (arquivo == INVALID_HANDLE_VALUE) Falha("CreateFileA", static_cast<long>(GetLastError()));
-  DWORD escritos = 0;
-  const BOOL ok = WriteFile(arquivo, bytes.data(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
-  CloseHandle(arquivo);
-  if (!ok || escritos != bytes.size()) Falha("WriteFile", static_cast<long>(GetLastError()));
 }
 
 // Process i (1 .. n) in section i % 10 + 1 with resources 2i - 1 and 2i, in records 2i - 1 and 2i.
@@ -112,12 +84,8 @@ void Mede(const CString& diretorio, uint32_t quantidade) {
   std::printf("%u processes with %u resources each written in %.2f s\n\n", quantidade, kRecursosProcesso,
               Segundos(inicio));
 
-  _REG_VARMO_INICIALIZAPS sessao{};
-  std::strcpy(sessao.szEmpresa, kEmpresa);
-  sessao.usUsuario = 1;
-  sessao.lNumeroSessao = 1;
   CPPServidorProcesso processo;
-  if (const HRESULT hr = processo.Inicializa(sessao, 0)) Falha("Inicializa", hr);
+  if (const HRESULT hr = processo.Inicializa(EmpresaBench::Sessao(), 0)) Falha("Inicializa", hr);
 
   inicio = Relogio::now();
   std::vector<int32_t> ponteiros = BuscaPonteiros(processo);
@@ -154,20 +122,7 @@ void Mede(const CString& diretorio, uint32_t quantidade) {
 int main(int argc, char** argv) {
   const uint32_t quantidade = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 100000;
   if (quantidade == 0 || quantidade > 1000000) Falha("processes (1 to 1000000)", quantidade);
-  const std::string raiz = DiretorioDoBench(argc, argv);
-  setenv("QV_REGISTRY", (raiz + "/registry.reg").c_str(), 1);
-  const std::string pp = raiz + "/" + kEmpresa + "/PP";
-  std::filesystem::create_directories(pp);
-  const CString diretorio = (SystemPathOf(pp) + "\\").c_str();
-  const CString chave = CString("SOFTWARE\\QV Rivovoda\\Empresas\\") + kEmpresa;
-  if (const LONG erro = QVGravaRegistroString(HKEY_LOCAL_MACHINE, chave, "PP", diretorio))
-    Falha("QVGravaRegistroString", erro);
-
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  Mede(diretorio, quantidade);
-  CoUninitialize();
-  std::filesystem::remove_all(raiz + "/" + kEmpresa);
-  std::filesystem::remove(raiz + "/registry.reg");
-  if (argc <= 2) std::filesystem::remove_all(raiz);
+  EmpresaBench empresa(argc, argv);
+  Mede(empresa.Diretorio(), quantidade);
   return 0;
 }

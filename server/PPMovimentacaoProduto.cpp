@@ -9,7 +9,7 @@ namespace {
 PPConsultaMovimentacao* Consultas() {
   static_assert(kPPMovimentacaoOP == 0 && kPPMovimentacaoMetasProducao == 4);
   static PPConsultaMovimentacao consultas[kPPQuantidadeSlotsMovimentacao] = {
-      PPConsultaMovimentacaoOP(), {}, {}, {}, PPConsultaMovimentacaoMetasProducao()};
+      PPConsultaMovimentacaoOP(), PPConsultaMovimentacaoFichaTecnica(), {}, {}, PPConsultaMovimentacaoMetasProducao()};
   return consultas;
 }
 

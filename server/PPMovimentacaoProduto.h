@@ -11,8 +11,9 @@
 // handler that is not there never passes for one that found no use.
 //
 // The production-order slot starts filled, with the order handler's checks
-// (server/op/PPConsultaMovimentacaoOP.h), and so does the production-targets slot
-// (server/cadastros/PPClassesCadastros.h); the other three stay empty until their handlers come.
+// (server/op/PPConsultaMovimentacaoOP.h), and so do the technical-sheet and production-targets
+// slots (server/cadastros/PPClassesCadastros.h); the two maintenance slots stay empty until their
+// handlers come.
 // The slots are filled before any session and only read afterwards; they take no lock. Tests put
 // fakes in them and give the old ones back (PPDefineConsultaMovimentacao answers what the slot
 // held).
@@ -56,6 +57,14 @@ PPConsultaMovimentacao PPConsultaDe() {
       },
       [](void* tratador) { delete static_cast<Tratador*>(tratador); },
   };
+}
+
+// The grade level in use that a record of the product raises: one step per grade item set, in
+// order from the first, never past 3. Every slot raises it alike.
+inline void PPElevaNivelGrade(uint16_t item1, uint16_t item2, uint16_t item3, uint16_t* iNivel) {
+  if (*iNivel == 0 && item1) *iNivel = 1;
+  if (*iNivel == 1 && item2) *iNivel = 2;
+  if (*iNivel == 2 && item3) *iNivel = 3;
 }
 
 // Fills a slot (an empty PPConsultaMovimentacao{} empties it) and gives back what it held.

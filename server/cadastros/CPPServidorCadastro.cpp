@@ -183,6 +183,16 @@ HRESULT PPAbreServidorUsuario(const CString& empresa, uint16_t usUsuario, int32_
   return (*servidor)->Inicializa(sessao);
 }
 
+HRESULT PPLePermissoesUsuario(const CString& empresa, uint16_t usUsuario, int32_t lSessao,
+                              _REG_DF_PERMISSOES_USUARIOPS* permissoes) {
+  PPServidorUsuario usuario;
+  if (HRESULT hr = PPAbreServidorUsuario(empresa, usUsuario, lSessao, &usuario); FAILED(hr)) return hr;
+  _REG_DF_PERMISSOES_USUARIOPS lidas{};
+  if (HRESULT hr = usuario->LePermissoes(usUsuario, &lidas); FAILED(hr)) return hr;
+  *permissoes = lidas;
+  return S_OK;
+}
+
 HRESULT PPErroTexto(HRESULT hr) { return FAILED(hr) ? PPErroHResult(kPPErroCriaArquivoTexto) : hr; }
 
 // ---- CPPServidorCadastro -------------------------------------------------------------------------
@@ -281,7 +291,9 @@ HRESULT CPPServidorCadastro::GravaRegistro(int32_t lPntrIn, PPRegistroDisco& dis
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx arquivo;
   if (int erro = AbreFixo(arquivo, Caminho(0), 'G', m_declaracao.TamanhoRegistro())) return PPErroHResultMotor(erro);
-  if (lPntrIn != 0) {
+  if (lPntrIn != 0 && m_declaracao.bRegravaSemLer) {
+    if (lPntrIn > arquivo.GetQuantidadeRegistros()) return PPErroHResult(kPPErroArgumentoInvalido);
+  } else if (lPntrIn != 0) {
     PPRegistroDisco gravado(m_declaracao.TamanhoRegistro());
     if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), gravado.data())) return PPErroHResultMotor(erro);
     if (PPRegistroRemovido(m_declaracao, gravado)) return PPErroHResult(kPPErroRegistroRemovido);

@@ -64,6 +64,10 @@ struct PPDeclaracaoCadastro {
   uint32_t ulDescricao;
   uint32_t ulTamanhoCodigo;
   uint32_t ulTamanhoDescricao;
+  // A rewrite does not read the stored record: a removed record revives, and a pointer past the
+  // last record is refused (1587) before anything is written, since the engine would pad the file
+  // with zero records that read as live (flows, sections).
+  bool bRegravaSemLer = false;
 
   uint32_t TamanhoRegistro() const { return pArquivos[0].ulTamanhoRegistro; }
 };
@@ -174,6 +178,13 @@ HRESULT PPVerificaLista(uint32_t quantidade, const void* array);
 using PPServidorUsuario = CQVComPtr<IQVDF_Usuario, IID_IQVDF_Usuario>;
 HRESULT PPAbreServidorUsuario(const CString& empresa, uint16_t usUsuario, int32_t lSessao,
                               PPServidorUsuario* servidor);
+// The user's permission record (1002 bytes) from that server; untouched on failure.
+HRESULT PPLePermissoesUsuario(const CString& empresa, uint16_t usUsuario, int32_t lSessao,
+                              _REG_DF_PERMISSOES_USUARIOPS* permissoes);
+// Byte 2 + n of the record; a branch whose byte lies past the record is not allowed.
+inline bool PPFilialPermitida(const _REG_DF_PERMISSOES_USUARIOPS& permissoes, uint16_t usFilial) {
+  return usFilial < sizeof permissoes.cPermissao && permissoes.cPermissao[usFilial] != 0;
+}
 
 // Field access in a disk record by offset (records are packed: no alignment is assumed).
 template <class T>
@@ -290,7 +301,8 @@ class CPPServidorCadastro {
   using PPConverteLido = std::function<HRESULT(int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco)>;
   HRESULT LeRegistros(int32_t lQtd, const int32_t* plPonteiros, const PPConverteLido& converte);
   // Grava's frame: 1585, 1587 for a negative pointer (unless bAceitaNegativo), the lock, the
-  // stored record's removed test and MantemGravado, dependentes(disco) (texts and lists, setting their references in
+  // stored record's removed test and MantemGravado (or, with bRegravaSemLer, only the past-the-end
+  // test), dependentes(disco) (texts and lists, setting their references in
   // disco), the main record, the history line. *plPntrOut receives the record's number.
   using PPGravaDependentes = std::function<HRESULT(PPRegistroDisco& disco)>;
   HRESULT GravaRegistro(int32_t lPntrIn, PPRegistroDisco& disco, const PPGravaDependentes& dependentes,

@@ -1,6 +1,7 @@
 #include "server/cadastros/CPPServidorColecao.h"
 
 #include "server/CPPNomesArquivos.h"
+#include "server/cadastros/CPPServidorFichaTecnica.h"
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
@@ -34,5 +35,9 @@ HRESULT CPPServidorColecao::VerificaUso(uint32_t ulPosicao) {
   filtro.lPonteiroColecao = static_cast<int32_t>(ulPosicao);
   if (UsoOuFalha(uso, &CPPServidorOPUso::VerificaUsoFluxoColecao, filtro)) return kEmUso;
   if (UsoOuFalha(uso, &CPPServidorOPUso::VerificaUsoColecaoNecessidade, filtro)) return kEmUso;
+  CPPServidorFichaTecnica fichas;
+  if (FAILED(fichas.Inicializa(GetSessaoPS(), 0))) return kEmUso;
+  uint8_t cFichaUsa = 0;
+  if (fichas.FichaUsaColecaoOuFluxo(filtro, &cFichaUsa) != S_OK || cFichaUsa != 0) return kEmUso;
   return S_OK;
 }

@@ -3,9 +3,9 @@
 // (CPPServidorTabelaCodigo.h). File "PPCOLCAO.DAT", lock 4, history "Projeto: %s - %s".
 //
 // The filter's situation, when not 0, lets pass the collections whose situation shares a bit with
-// it. Removal is refused with 1588 while an order or a requirement names the collection, and also
-// when that check cannot be made: a collection is never removed on a check that failed. The
-// technical sheets' check joins when their handler exists.
+// it. Removal is refused with 1588 while an order, a requirement or a technical sheet (removed
+// ones aside) names the collection, and also when that check cannot be made: a collection is never
+// removed on a check that failed.
 //
 // One thread at a time; no in-process lock.
 #pragma once

@@ -140,13 +140,7 @@ HRESULT CPPServidorRecursos::InicializaMembros(const _REG_VARMO_INICIALIZAPS& re
 }
 
 HRESULT CPPServidorRecursos::LeUsuario(const _REG_VARMO_INICIALIZAPS& regPS) {
-  PPServidorUsuario usuario;
-  if (HRESULT hr = PPAbreServidorUsuario(GetEmpresa(), regPS.usUsuario, regPS.lNumeroSessao, &usuario); FAILED(hr))
-    return hr;
-  _REG_DF_PERMISSOES_USUARIOPS permissoes{};
-  if (HRESULT hr = usuario->LePermissoes(regPS.usUsuario, &permissoes); FAILED(hr)) return hr;
-  m_regUsuario = permissoes;
-  return S_OK;
+  return PPLePermissoesUsuario(GetEmpresa(), regPS.usUsuario, regPS.lNumeroSessao, &m_regUsuario);
 }
 
 void CPPServidorRecursos::FinalizaMembros() {
@@ -158,8 +152,7 @@ void CPPServidorRecursos::FinalizaMembros() {
 // ---- Filter --------------------------------------------------------------------------------------
 
 bool CPPServidorRecursos::FilialPermitida(uint16_t usFilial) const {
-  // Byte 2 + n of the user record; a branch past the record is not one the user may work in.
-  return usFilial < sizeof m_regUsuario.cPermissao && m_regUsuario.cPermissao[usFilial] != 0;
+  return PPFilialPermitida(m_regUsuario, usFilial);
 }
 
 bool CPPServidorRecursos::ProcessoTemRecurso(int32_t lPonteiroProcesso, uint32_t ulPntr) {

@@ -42,6 +42,7 @@ const PPDeclaracaoCadastro kDeclaracao = {
     offsetof(RegistroSecao, szDescricao),
     sizeof(RegistroSecao::szCodigo),
     sizeof(RegistroSecao::szDescricao),
+    true,
 };
 
 // A section's fields, from a COM record to a disk record or back.
@@ -105,23 +106,16 @@ HRESULT CPPServidorSecao::LeSecoes(int32_t lQtd, const uint32_t* plPntrs, _REG_P
 }
 
 HRESULT CPPServidorSecao::Grava(uint32_t lPntrIn, _REG_PP_SECAOPS RegPS, uint32_t* plPntrOut) {
-  if (HRESULT hr = VerificaInicializado()) return hr;
   if (!plPntrOut) return E_POINTER;
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  const RegistroSecao registro = ParaRegistro(RegPS);
-  CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(0), 'G', sizeof(RegistroSecao), true, true)) return PPErroHResultMotor(erro);
-  if (static_cast<int64_t>(lPntrIn) > arquivo.GetQuantidadeRegistros()) return PPErroHResult(kPPErroArgumentoInvalido);
-  uint32_t gravado = lPntrIn;
-  if (int erro = arquivo.Grava(&registro, &gravado)) return PPErroHResultMotor(erro);
-  if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
-  *plPntrOut = gravado;
-  if (Historico().EstaAberto())
-    Historico().GravaLinha(lPntrIn == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao, kDeclaracao.szHistorico,
-                           static_cast<const char*>(PPTextoCampo(RegPS.szCodigo)),
-                           static_cast<const char*>(PPTextoCampo(RegPS.szDescricao)));
-  return S_OK;
+  PPRegistroDisco disco = PPDiscoDoRegistro(ParaRegistro(RegPS));
+  int32_t gravado = 0;
+  // Pointers past 2^31 lie past the last record: refused as such.
+  const int32_t lPntr = lPntrIn > INT32_MAX ? -1 : static_cast<int32_t>(lPntrIn);
+  const HRESULT hr = GravaRegistro(
+      lPntr, disco, [](PPRegistroDisco&) { return S_OK; }, PPTextoCampo(RegPS.szCodigo), PPTextoCampo(RegPS.szDescricao),
+      &gravado);
+  if (hr == S_OK) *plPntrOut = static_cast<uint32_t>(gravado);
+  return hr;
 }
 
 HRESULT CPPServidorSecao::Existe(BSTR bsCodigo, uint32_t* plPntr, uint8_t /*cUtilizaFiltro*/) {

@@ -1,6 +1,9 @@
 #include "server/cadastros/PPClassesCadastros.h"
 
+#include "server/cadastros/CPPServidorFichaTecnica.h"
+#include "server/cadastros/CQVPP_Calendario.h"
 #include "server/cadastros/CQVPP_Colecao.h"
+#include "server/cadastros/CQVPP_FluxoProcesso.h"
 #include "server/cadastros/CQVPP_MetasProducao.h"
 #include "server/cadastros/CQVPP_MotivoRefugo.h"
 #include "server/cadastros/CQVPP_OperacaoProducao.h"
@@ -19,5 +22,8 @@ HRESULT PPCriaMetasProducao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP
 HRESULT PPCriaColecao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Colecao>(riid, ppv); }
 HRESULT PPCriaMotivoRefugo(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_MotivoRefugo>(riid, ppv); }
 HRESULT PPCriaSecao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Secao>(riid, ppv); }
+HRESULT PPCriaCalendario(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Calendario>(riid, ppv); }
+HRESULT PPCriaFluxoProcesso(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_FluxoProcesso>(riid, ppv); }
 
 PPConsultaMovimentacao PPConsultaMovimentacaoMetasProducao() { return PPConsultaDe<CPPServidorMetasProducao>(); }
+PPConsultaMovimentacao PPConsultaMovimentacaoFichaTecnica() { return PPConsultaDe<CPPServidorFichaTecnica>(); }

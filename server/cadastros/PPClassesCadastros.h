@@ -16,5 +16,8 @@ HRESULT PPCriaMetasProducao(REFIID riid, void** ppv);
 HRESULT PPCriaColecao(REFIID riid, void** ppv);
 HRESULT PPCriaMotivoRefugo(REFIID riid, void** ppv);
 HRESULT PPCriaSecao(REFIID riid, void** ppv);
+HRESULT PPCriaCalendario(REFIID riid, void** ppv);
+HRESULT PPCriaFluxoProcesso(REFIID riid, void** ppv);
 
 PPConsultaMovimentacao PPConsultaMovimentacaoMetasProducao();
+PPConsultaMovimentacao PPConsultaMovimentacaoFichaTecnica();

@@ -2,19 +2,10 @@
 
 #include "access/PPLiberaRegistro.h"
 #include "server/PPTextosStatus.h"
+#include "server/cadastros/CPPServidorFluxoProcesso.h"
 #include "server/op/CPPServidorOP.h"
 
 namespace {
-
-HRESULT NenhumaEtapa(const _REG_VARMO_INICIALIZAPS&, int32_t, int32_t* plQtd) {
-  *plQtd = 0;
-  return S_OK;
-}
-
-HRESULT NenhumTipoOP(const _REG_VARMO_INICIALIZAPS&, const _REG_VARMO_FILTROPS&, std::vector<int32_t>* tiposOP) {
-  tiposOP->clear();
-  return S_OK;
-}
 
 HRESULT NenhumPlano(const _REG_VARMO_INICIALIZAPS&, int32_t, uint8_t* pcUsado) {
   *pcUsado = 0;
@@ -41,7 +32,7 @@ HRESULT LeProcessosOP(const _REG_VARMO_INICIALIZAPS& regPS, uint32_t lPonteiroOP
   return hr;
 }
 
-PPCosturasCadastros g_costuras = {&NenhumaEtapa, &NenhumaEtapa, &NenhumTipoOP, &NenhumPlano, &NadaARemover, &LeProcessosOP};
+PPCosturasCadastros g_costuras = {&PPContaEtapasFluxoProcesso, &PPContaFluxosTipoOP, &PPTiposOPFluxosProduto, &NenhumPlano, &NadaARemover, &LeProcessosOP};
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The seams through which the master-data handlers ask the handlers of other areas: process flows
-// and technical sheets, maintenance plans (both arriving later), and the reading of production
-// orders. Each seam is one function of the session record; until its handler fills it, it answers
-// as that handler would over a company without its records: nothing found, nothing in use, nothing
-// to remove. The orders' seam reads through the order handler.
+// and technical sheets, maintenance plans (arriving later), and the reading of production orders.
+// Each seam is one function of the session record; until its handler fills it, it answers as that
+// handler would over a company without its records: nothing found, nothing in use, nothing to
+// remove. The flows' seams ask a flow handler (CPPServidorFluxoProcesso.h); the orders' seam reads
+// through the order handler.
 //
 // The seams are set at the start of the process, before any session, and only read afterwards;
 // they take no lock. Tests put fakes in them and give the old ones back (PPDefineCosturasCadastros

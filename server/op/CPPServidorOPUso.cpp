@@ -112,9 +112,8 @@ class NivelGrade {
   HRESULT Confere(const Registro& registro) {
     if (registro.lPonteiroProduto != m_lPonteiroProduto) return S_OK;
     *m_bTeve = 1;
-    if (*m_iNivel == 0 && registro.iPonteiroItemGrade1) *m_iNivel = 1;
-    if (*m_iNivel == 1 && registro.iPonteiroItemGrade2) *m_iNivel = 2;
-    if (*m_iNivel == 2 && registro.iPonteiroItemGrade3) *m_iNivel = 3;
+    PPElevaNivelGrade(registro.iPonteiroItemGrade1, registro.iPonteiroItemGrade2, registro.iPonteiroItemGrade3,
+                      m_iNivel);
     return Achou(Maximo());
   }
 

@@ -13,6 +13,7 @@
 #include "platform/com/bstr.h"
 #include "platform/family/kelmar/CQVInicializador.h"
 #include "server/cadastros/CPPServidorColecao.h"
+#include "server/cadastros/CPPServidorFichaTecnica.h"
 #include "server/cadastros/CPPServidorMotivoRefugo.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
@@ -315,6 +316,22 @@ TEST_F(Colecoes, AnOrderOrAFailedCheckRefusesTheRemovalWith1588) {
   EXPECT_EQ(tratador_.Remove(2), kEmUso);
   EXPECT_EQ(static_cast<uint8_t>(Disco(1)[61]) | static_cast<uint8_t>(Disco(2)[61]), 0);
   EXPECT_EQ(Linhas().size(), 2u);
+}
+
+// A technical sheet names the collection; a removed sheet no longer does.
+TEST_F(Colecoes, ASheetOfTheCollectionRefusesTheRemovalWith1588) {
+  ASSERT_EQ(Grava(Novo("c01", "Primeira")), 1);
+  CPPServidorFichaTecnica fichas;
+  ASSERT_EQ(fichas.Inicializa(SessaoTeste(), 1), S_OK);
+  _REG_VARMO_FICHA_TECNICAPS ficha{};
+  ficha.regPosicaoProdutoServico.lPonteiroProduto = 5;
+  ficha.lPonteiroColecao = 1;
+  ficha.cTipoProdutoServico = 'P';
+  int32_t lFicha = 0;
+  ASSERT_EQ(fichas.Grava(0, ficha, &lFicha), S_OK);
+  EXPECT_EQ(tratador_.Remove(1), kEmUso);
+  ASSERT_EQ(fichas.Remove(lFicha), S_OK);
+  EXPECT_EQ(tratador_.Remove(1), S_OK);
 }
 
 // 'A' passes the active reasons only; any other filter value passes all.

@@ -698,6 +698,51 @@ struct MudancaFilho {
   _exit(hr == S_OK ? 0 : 1);
 }
 
+// A flow through the reader, the look-up by code under the class's filter, and the cache; the
+// steps' array goes back each time.
+TEST_F(LeitoresCadastros, FlowIsReadAlikeByReaderLookUpAndCacheWithItsStepsFreed) {
+  IQVPP_FluxoProcesso* fluxos = buffer_.GetIFluxoProcesso();
+  ASSERT_NE(fluxos, nullptr);
+  _REG_VARMO_FLUXO_PROCESSOPS etapas[2] = {{5, 1, {}}, {9, 0, {}}};
+  auto registro = Novo<_REG_VARMO_FLUXOPS>("F01", "Corte e costura");
+  registro.lPonteiroTipoOP = 3;
+  registro.usQtdProcessos = 2;
+  registro.pregProcessos = etapas;
+  int32_t ponteiro = 0;
+  ASSERT_EQ(fluxos->GravaFluxo(0, registro, &ponteiro), S_OK);
+  ASSERT_EQ(ponteiro, 1);
+
+  const int32_t blocos = TaskMemoryOutstandingBlocks();
+  CPPDadosFluxo lido;
+  ASSERT_EQ(buffer_.LeFluxo(ponteiro, &lido), S_OK);
+  EXPECT_EQ(lido.GetCodigo(), "F01");
+  EXPECT_EQ(lido.GetDescricao(), "Corte e costura");
+  EXPECT_EQ(lido.GetPonteiroTipoOP(), 3);
+  EXPECT_EQ(lido.GetPosicao(), 1);
+  ASSERT_EQ(lido.GetQuantidadeProcesso(), 2);
+  EXPECT_EQ(lido.GetRefProcesso(1).GetPonteiroProcesso(), 9);
+  EXPECT_EQ(TaskMemoryOutstandingBlocks(), blocos) << "the steps' array goes back";
+
+  CPPDadosFluxo achado;
+  ASSERT_EQ(buffer_.ExisteFluxo("f01", &achado), S_OK);
+  EXPECT_EQ(achado.GetPosicao(), 1);
+  _REG_VARMO_FILTROPS filtro{};
+  filtro.lPonteiroTipoOP = 4;
+  ASSERT_EQ(fluxos->SetFiltro(filtro), S_OK);
+  ASSERT_EQ(buffer_.ExisteFluxo("f01", &achado), S_OK);
+  EXPECT_EQ(achado.GetPosicao(), 0) << "the class's filter hides it";
+  ASSERT_EQ(fluxos->LimpaFiltro(), S_OK);
+
+  CPPDadosFluxo cacheado;
+  ASSERT_EQ(buffer_.LeBufferFluxo(ponteiro, &cacheado), S_OK);
+  EXPECT_EQ(cacheado.GetCodigo(), "F01");
+  ASSERT_EQ(cacheado.GetQuantidadeProcesso(), 2);
+  EXPECT_EQ(cacheado.GetRefProcesso(0).GetRecebeApontamento(), 1);
+  EXPECT_EQ(buffer_.LeFluxo(2, &lido), PPErroHResult(16021));
+  EXPECT_EQ(lido.GetPosicao(), 0) << "a failed read leaves the object cleared";
+  EXPECT_EQ(TaskMemoryOutstandingBlocks(), blocos);
+}
+
 class LeitoresDoisProcessos : public EmpresaCadastros {};
 
 TEST_F(LeitoresDoisProcessos, AnotherProcessChangeShowsInTheCacheOnlyAfterTheRefreshInterval) {

@@ -1,0 +1,68 @@
+// The process flows: the ordered processes that an order of an order type goes through, each step
+// saying whether it receives production reports. The handler of QVPP_FluxoProcesso over the
+// master-data frame (CPPServidorCadastro.h), lock 8, history "Fluxo: %s - %s".
+//
+// Files: "PPFLXCAB.DAT" (128-byte records, one per flow) and "PPFLXPRO.DAT" (16-byte records; the
+// steps of a flow are a run). A save appends a new run of steps; the old run stays unreferenced.
+//
+// Where it departs from the frame:
+// - GravaFluxo does not read the stored record, so a rewrite revives a removed flow. It rewrites
+//   only a flow that exists: a pointer past the last record is refused (1587) before anything is
+//   written, since the engine would pad the file with zero records that read as live flows;
+// - the filter: cAtivo, the order type (below 1 does not restrict) and the product, whose flows
+//   come from the technical sheets; the embedded sheet handler is asked once per search, and only
+//   when the handler was initialised with cInicializarCompleto (otherwise, as on any failure of
+//   that question, no flow passes a product filter);
+// - RemoveFluxo is refused (1588) when a technical sheet or a production order names the flow, and
+//   when either check fails.
+//
+// One thread at a time, as every handler.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "server/cadastros/CPPServidorCadastro.h"
+#include "server/cadastros/CPPServidorFichaTecnica.h"
+#include "server/idl/VarmoTipoOPProcessos.h"
+
+class CPPServidorFluxoProcesso : public CPPServidorCadastroFiltro<_REG_VARMO_FILTROPS> {
+ public:
+  CPPServidorFluxoProcesso();
+
+  // usQtdProcessos above 0 without pregProcessos: 1587, before anything is written.
+  HRESULT GravaFluxo(int32_t lPntrIn, _REG_VARMO_FLUXOPS RegPS, int32_t* plPntrOut);
+  HRESULT BuscaPntrsFluxo(_REG_VARMO_PONTEIROSPS* pRegPS);
+  // Every output record is zeroed first. On a failure the records before the failing one stay
+  // filled (the caller frees their steps); the failing one holds no array.
+  HRESULT LePntrsFluxo(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FLUXOPS* pRegPS);
+  HRESULT Le(int32_t lPntr, _REG_VARMO_FLUXOPS* pRegPS);
+  HRESULT ExisteFluxo(BSTR bsCodigo, int32_t* plPntr, uint8_t cUtilizaFiltro);
+  HRESULT RemoveFluxo(int32_t lPntr);
+  // For the other handlers: the "PPFLXPRO.DAT" record numbers of the steps of the flows that pass
+  // the filter, and that name the filter's lPonteiroProcesso when it is 1 or more.
+  HRESULT BuscaEtapasFluxo(_REG_VARMO_PONTEIROSPS* pRegPS);
+
+ protected:
+  HRESULT InicializaMembros(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM) override;
+  void FinalizaMembros() override;
+  bool PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) override;
+  HRESULT VerificaUso(uint32_t ulPntr) override;
+
+ private:
+  bool FluxoDoProduto(uint32_t ulPntr);
+
+  CPPServidorFichaTecnica m_fichaTecnica;
+  // The flows of the filter's product, asked at the first flow a search tests; emptied after it.
+  std::optional<std::unordered_set<int32_t>> m_fluxosProduto;
+};
+
+// The seams of the other master-data handlers (PPCosturasCadastros.h), each over a flow handler
+// built for the question with the session record, without COM.
+HRESULT PPContaEtapasFluxoProcesso(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPonteiroProcesso, int32_t* plQtd);
+HRESULT PPContaFluxosTipoOP(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPonteiroTipoOP, int32_t* plQtd);
+// The order types of the flows that the filter's product has sheets for, each once.
+HRESULT PPTiposOPFluxosProduto(const _REG_VARMO_INICIALIZAPS& regPS, const _REG_VARMO_FILTROPS& filtro,
+                               std::vector<int32_t>* tiposOP);
