@@ -9,7 +9,8 @@ namespace {
 PPConsultaMovimentacao* Consultas() {
   static_assert(kPPMovimentacaoOP == 0 && kPPMovimentacaoMetasProducao == 4);
   static PPConsultaMovimentacao consultas[kPPQuantidadeSlotsMovimentacao] = {
-      PPConsultaMovimentacaoOP(), PPConsultaMovimentacaoFichaTecnica(), {}, {}, PPConsultaMovimentacaoMetasProducao()};
+      PPConsultaMovimentacaoOP(), PPConsultaMovimentacaoFichaTecnica(), PPConsultaMovimentacaoManutencao(),
+      PPConsultaMovimentacaoGestaoManutencao(), PPConsultaMovimentacaoMetasProducao()};
   return consultas;
 }
 

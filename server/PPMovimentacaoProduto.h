@@ -12,8 +12,7 @@
 //
 // The production-order slot starts filled, with the order handler's checks
 // (server/op/PPConsultaMovimentacaoOP.h), and so do the technical-sheet and production-targets
-// slots (server/cadastros/PPClassesCadastros.h); the two maintenance slots stay empty until their
-// handlers come.
+// slots and the two maintenance slots (server/cadastros/PPClassesCadastros.h).
 // The slots are filled before any session and only read afterwards; they take no lock. Tests put
 // fakes in them and give the old ones back (PPDefineConsultaMovimentacao answers what the slot
 // held).

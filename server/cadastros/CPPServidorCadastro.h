@@ -198,6 +198,23 @@ void PPDefineCampoDisco(PPRegistroDisco& disco, uint32_t offset, T valor) {
   std::memcpy(disco.data() + offset, &valor, sizeof valor);
 }
 
+// An out argument that lands in a field of a packed record, which may lie at any address: the
+// callee writes an aligned copy, which the field takes when the call's full expression ends, as in
+// Grava(..., PPCampoSaida(&disco.ulPrimeiro)).
+template <class T>
+class PPCampoSaida {
+ public:
+  explicit PPCampoSaida(T* campo) : m_campo(campo) { std::memcpy(&m_valor, m_campo, sizeof m_valor); }
+  ~PPCampoSaida() { std::memcpy(m_campo, &m_valor, sizeof m_valor); }
+  PPCampoSaida(const PPCampoSaida&) = delete;
+  PPCampoSaida& operator=(const PPCampoSaida&) = delete;
+  operator T*() && { return &m_valor; }
+
+ private:
+  void* m_campo;
+  T m_valor;
+};
+
 // A main record's dependent list: each of the `quantidade` COM elements turned into its disk
 // record by converte(element, zeroed record), the run appended to the file at `caminho`, and its
 // first record and count set in `disco` at the two offsets. An empty list appends nothing and

@@ -187,7 +187,7 @@ HRESULT CPPServidorCalendario::GaranteCalendarioPadrao() {
   RegistroCalendario calendario{};
   PPCopiaCampoDisco(calendario.szNome, "Padrão"_ansi);
   calendario.usQtdMeses = kQtdMeses;
-  if (HRESULT hr = CriaMeses(&calendario.ulPrimeiroMes)) return hr;
+  if (HRESULT hr = CriaMeses(PPCampoSaida(&calendario.ulPrimeiroMes))) return hr;
   uint32_t registro = 1;
   if (int erro = arquivo.Grava(&calendario, &registro)) return PPErroHResultMotor(erro);
   return PPErroHResultMotor(arquivo.Fecha());
@@ -303,7 +303,7 @@ HRESULT CPPServidorCalendario::GravaCalendario(uint32_t lPntrIn, _REG_PP_CALENDA
   PPCopiaCampoDisco(calendario.szNome, PPTextoCampo(RegPS.szNome));
   if (lPntrIn == 0) {
     calendario.usQtdMeses = kQtdMeses;
-    if (HRESULT hr = CriaMeses(&calendario.ulPrimeiroMes)) return hr;
+    if (HRESULT hr = CriaMeses(PPCampoSaida(&calendario.ulPrimeiroMes))) return hr;
   }
   uint32_t gravado = lPntrIn;
   if (int erro = arquivo.Grava(&calendario, &gravado)) return PPErroHResultMotor(erro);
@@ -328,7 +328,7 @@ HRESULT CPPServidorCalendario::GravaDatasCalendario(uint32_t lPntrCalendario, ui
   if (HRESULT hr = PPLeRegistroOP(meses, registroMes, &mes)) return hr;
   if (usQtd != mes.usQtdDias) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPAnexaRegistros(m_strArqData, sizeof(RegistroDia), reinterpret_cast<const uint8_t*>(pRegPS), usQtd,
-                                    &mes.ulPrimeiroDia))
+                                    PPCampoSaida(&mes.ulPrimeiroDia)))
     return hr;
   if (HRESULT hr = PPRegravaRegistroOP(meses, registroMes, mes)) return hr;
   return PPErroHResultMotor(meses.Fecha());

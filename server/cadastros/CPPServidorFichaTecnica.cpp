@@ -1,5 +1,6 @@
 #include "server/cadastros/CPPServidorFichaTecnica.h"
 
+#include <utility>
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
@@ -173,9 +174,11 @@ HRESULT AlocaLista(uint16_t quantidade, Elemento** ppElementos, Quantidade* pQua
 // A run of `quantidade` records from `primeiro` into a new array (AlocaLista), each converted by
 // converte(disco, elemento), which answers an HRESULT.
 template <class Disco, class Elemento, class Quantidade, class Converte>
-HRESULT LeLista(CPPArqEx& arquivo, uint32_t primeiro, uint16_t quantidade, Elemento** ppElementos,
-                Quantidade* pQuantidade, Converte converte) {
-  if (HRESULT hr = AlocaLista(quantidade, ppElementos, pQuantidade)) return hr;
+HRESULT LeLista(CPPArqEx& arquivo, uint32_t primeiro, uint16_t quantidade, PPCampoSaida<Elemento*>&& elementos,
+                PPCampoSaida<Quantidade>&& quantidadeLida, Converte converte) {
+  Elemento** ppElementos = std::move(elementos);
+  if (HRESULT hr = AlocaLista(quantidade, ppElementos, static_cast<Quantidade*>(std::move(quantidadeLida))))
+    return hr;
   for (uint16_t i = 0; i < quantidade; ++i) {
     Disco disco{};
     if (int erro = arquivo.Le(primeiro + i, &disco)) return PPErroHResultMotor(erro);
@@ -305,7 +308,7 @@ HRESULT CPPServidorFichaTecnica::Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICA
   // A pointer past the end would make the engine pad the file with zero headers that read as sheets.
   if (lPntrIn > arquivos.m_arqCabecalho.GetQuantidadeRegistros()) return PPErroHResult(kPPErroArgumentoInvalido);
   PPDiscoFichaCabecalho cabecalho = CabecalhoParaDisco(RegPS);
-  if (HRESULT hr = GravaProcessos(arquivos, RegPS, &cabecalho.ulPrimeiroProcesso)) return hr;
+  if (HRESULT hr = GravaProcessos(arquivos, RegPS, PPCampoSaida(&cabecalho.ulPrimeiroProcesso))) return hr;
   uint32_t registro = static_cast<uint32_t>(lPntrIn);
   if (int erro = arquivos.m_arqCabecalho.Grava(&cabecalho, &registro)) return PPErroHResultMotor(erro);
   if (HRESULT hr = arquivos.Fecha()) return hr;
@@ -338,7 +341,7 @@ HRESULT CPPServidorFichaTecnica::GravaProcesso(CPPArquivosFichaTecnica& arquivos
     std::vector<PPDiscoFichaGrade> grades(produto.usQuantidadeGradeProduto);
     for (uint16_t k = 0; k < produto.usQuantidadeGradeProduto; ++k) CamposGrade(grades[k], produto.pregGradeProduto[k]);
     if (HRESULT hr = PPAnexaRegistros(arquivos.m_arqGradeProduto, reinterpret_cast<const uint8_t*>(grades.data()),
-                                      produto.usQuantidadeGradeProduto, &produtoDisco.ulPrimeiraGrade))
+                                      produto.usQuantidadeGradeProduto, PPCampoSaida(&produtoDisco.ulPrimeiraGrade)))
       return hr;
     produtoDisco.usQuantidadeGrades = produto.usQuantidadeGradeProduto;
     uint32_t registro = 0;
@@ -357,7 +360,7 @@ HRESULT CPPServidorFichaTecnica::GravaProcesso(CPPArquivosFichaTecnica& arquivos
   for (uint16_t j = 0; j < processo.usQtdEtiquetas; ++j) {
     const _REG_PP_ETIQUETA_FICHA_TECNICAPS& etiqueta = processo.pregEtiquetas[j];
     PPDiscoFichaEtiqueta etiquetaDisco{};
-    if (HRESULT hr = GravaTexto(arquivos.m_arqELAY, TextoCOM(etiqueta.szLeiaute), &etiquetaDisco.ulLeiaute)) return hr;
+    if (HRESULT hr = GravaTexto(arquivos.m_arqELAY, TextoCOM(etiqueta.szLeiaute), PPCampoSaida(&etiquetaDisco.ulLeiaute))) return hr;
     etiquetaDisco.usQuantidade = etiqueta.usQuantidade;
     PPCopiaCampoDisco(etiquetaDisco.szDescricao, TextoCOM(etiqueta.szDescricao));
     uint32_t registro = 0;
@@ -400,9 +403,9 @@ HRESULT CPPServidorFichaTecnica::GravaImagensProcesso(CPPArquivosFichaTecnica& a
   for (uint16_t j = 0; j < processo.usQtdImagens; ++j) {
     const _REG_PP_IMAGEM_FICHA_TECNICAPS& imagem = processo.pregImagens[j];
     PPDiscoFichaImagem imagemDisco{};
-    if (HRESULT hr = GravaTexto(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeInterno), &imagemDisco.ulNomeInterno))
+    if (HRESULT hr = GravaTexto(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeInterno), PPCampoSaida(&imagemDisco.ulNomeInterno)))
       return hr;
-    if (HRESULT hr = GravaTexto(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeExterno), &imagemDisco.ulNomeExterno))
+    if (HRESULT hr = GravaTexto(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeExterno), PPCampoSaida(&imagemDisco.ulNomeExterno)))
       return hr;
     imagemDisco.cImagemExportacaoOP = imagem.cImagemExportacaoOP;
     uint32_t registro = 0;
@@ -541,7 +544,7 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
   const auto produto = [&](const PPDiscoFichaProduto& de, _REG_VARMO_PRODUTO_FICHA_TECNICAPS& para) -> HRESULT {
     ProdutoParaCOM(de, para);
     return LeLista<PPDiscoFichaGrade>(arquivos.m_arqGradeProduto, de.ulPrimeiraGrade, de.usQuantidadeGrades,
-                                      &para.pregGradeProduto, &para.usQuantidadeGradeProduto, grade);
+                                      PPCampoSaida(&para.pregGradeProduto), PPCampoSaida(&para.usQuantidadeGradeProduto), grade);
   };
   const auto tolerancia = [](const PPDiscoFichaTolerancia& de,
                              _REG_VARMO_TOLERANCIA_PARA_APONTAMENTOPS& para) -> HRESULT {
@@ -567,15 +570,15 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
   };
   if (HRESULT hr =
           LeLista<PPDiscoFichaProduto>(arquivos.m_arqProduto, disco.ulPrimeiroProduto, disco.usQuantidadeProdutos,
-                                       &pProcesso->pregProdutos, &pProcesso->usQuantidadeProdutos, produto))
+                                       PPCampoSaida(&pProcesso->pregProdutos), PPCampoSaida(&pProcesso->usQuantidadeProdutos), produto))
     return hr;
   if (HRESULT hr =
           LeLista<PPDiscoFichaTolerancia>(arquivos.m_arqPTLR, disco.ulPrimeiraTolerancia, disco.usQuantidadeTolerancias,
-                                          &pProcesso->pregTolerancias, &pProcesso->usQuantidadeTolerancia, tolerancia))
+                                          PPCampoSaida(&pProcesso->pregTolerancias), PPCampoSaida(&pProcesso->usQuantidadeTolerancia), tolerancia))
     return hr;
   if (HRESULT hr = LeLista<PPDiscoFichaImagem>(arquivos.m_arqPPFT, disco.ulPrimeiraImagem, disco.usQuantidadeImagens,
-                                               &pProcesso->pregImagens, &pProcesso->usQtdImagens, imagem))
+                                               PPCampoSaida(&pProcesso->pregImagens), PPCampoSaida(&pProcesso->usQtdImagens), imagem))
     return hr;
   return LeLista<PPDiscoFichaEtiqueta>(arquivos.m_arqEtiqueta, disco.ulPrimeiraEtiqueta, disco.usQuantidadeEtiquetas,
-                                       &pProcesso->pregEtiquetas, &pProcesso->usQtdEtiquetas, etiqueta);
+                                       PPCampoSaida(&pProcesso->pregEtiquetas), PPCampoSaida(&pProcesso->usQtdEtiquetas), etiqueta);
 }

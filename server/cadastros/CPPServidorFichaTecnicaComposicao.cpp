@@ -65,7 +65,7 @@ void DefinePrimeiroItemLivre(uint16_t item, _REG_POSICAO_PRODUTOPS* posicao) {
 int CasasExplosao(int casasUnidade) { return casasUnidade == 0 ? 0 : casasUnidade == 1 ? 2 : 4; }
 
 template <class T>
-HRESULT AlocaCopia(const std::vector<T>& origem, T** destino) {
+HRESULT AlocaCopia(const std::vector<T>& origem, typename std::vector<T>::pointer* destino) {
   *destino = nullptr;
   if (origem.empty()) return S_OK;
   *destino = static_cast<T*>(CoTaskMemAlloc(origem.size() * sizeof(T)));
@@ -212,13 +212,13 @@ HRESULT CPPServidorFichaTecnica::Converte(const FichaComposta& ficha, _REG_VARMO
     const ProcessoComposto& c = ficha[i];
     _REG_VARMO_PROCESSO_FICHA_TECNICAPS& r = processos[i];
     r = SemFilhos(c.processo);
-    if ((hr = AlocaCopia(c.produtos, &r.pregProdutos))) break;
+    if ((hr = AlocaCopia(c.produtos, PPCampoSaida(&r.pregProdutos)))) break;
     r.usQuantidadeProdutos = static_cast<uint16_t>(c.produtos.size());
-    if ((hr = AlocaCopia(c.tolerancias, &r.pregTolerancias))) break;
+    if ((hr = AlocaCopia(c.tolerancias, PPCampoSaida(&r.pregTolerancias)))) break;
     r.usQuantidadeTolerancia = static_cast<uint16_t>(c.tolerancias.size());
-    if ((hr = AlocaCopia(c.imagens, &r.pregImagens))) break;
+    if ((hr = AlocaCopia(c.imagens, PPCampoSaida(&r.pregImagens)))) break;
     r.usQtdImagens = static_cast<uint16_t>(c.imagens.size());
-    if ((hr = AlocaCopia(c.etiquetas, &r.pregEtiquetas))) break;
+    if ((hr = AlocaCopia(c.etiquetas, PPCampoSaida(&r.pregEtiquetas)))) break;
     r.usQtdEtiquetas = static_cast<uint16_t>(c.etiquetas.size());
   }
   if (hr) CPPDadosFichaTecnica::LiberaArraysDoServidor(pRegPS);

@@ -4,6 +4,8 @@
 #include "server/cadastros/CQVPP_Calendario.h"
 #include "server/cadastros/CQVPP_Colecao.h"
 #include "server/cadastros/CQVPP_FluxoProcesso.h"
+#include "server/cadastros/CQVPP_GestaoManutencao.h"
+#include "server/cadastros/CQVPP_Manutencao.h"
 #include "server/cadastros/CQVPP_MetasProducao.h"
 #include "server/cadastros/CQVPP_MotivoRefugo.h"
 #include "server/cadastros/CQVPP_OperacaoProducao.h"
@@ -24,6 +26,12 @@ HRESULT PPCriaMotivoRefugo(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_
 HRESULT PPCriaSecao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Secao>(riid, ppv); }
 HRESULT PPCriaCalendario(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Calendario>(riid, ppv); }
 HRESULT PPCriaFluxoProcesso(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_FluxoProcesso>(riid, ppv); }
+HRESULT PPCriaManutencao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Manutencao>(riid, ppv); }
+HRESULT PPCriaGestaoManutencao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_GestaoManutencao>(riid, ppv); }
 
 PPConsultaMovimentacao PPConsultaMovimentacaoMetasProducao() { return PPConsultaDe<CPPServidorMetasProducao>(); }
 PPConsultaMovimentacao PPConsultaMovimentacaoFichaTecnica() { return PPConsultaDe<CPPServidorFichaTecnica>(); }
+PPConsultaMovimentacao PPConsultaMovimentacaoManutencao() { return PPConsultaDe<CPPServidorManutencao>(); }
+PPConsultaMovimentacao PPConsultaMovimentacaoGestaoManutencao() {
+  return PPConsultaDe<CPPServidorGestaoManutencao>();
+}

@@ -18,6 +18,10 @@ HRESULT PPCriaMotivoRefugo(REFIID riid, void** ppv);
 HRESULT PPCriaSecao(REFIID riid, void** ppv);
 HRESULT PPCriaCalendario(REFIID riid, void** ppv);
 HRESULT PPCriaFluxoProcesso(REFIID riid, void** ppv);
+HRESULT PPCriaManutencao(REFIID riid, void** ppv);
+HRESULT PPCriaGestaoManutencao(REFIID riid, void** ppv);
 
 PPConsultaMovimentacao PPConsultaMovimentacaoMetasProducao();
 PPConsultaMovimentacao PPConsultaMovimentacaoFichaTecnica();
+PPConsultaMovimentacao PPConsultaMovimentacaoManutencao();
+PPConsultaMovimentacao PPConsultaMovimentacaoGestaoManutencao();

@@ -3,16 +3,11 @@
 #include "access/PPLiberaRegistro.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorFluxoProcesso.h"
+#include "server/cadastros/CPPServidorGestaoManutencao.h"
+#include "server/cadastros/CPPServidorManutencao.h"
 #include "server/op/CPPServidorOP.h"
 
 namespace {
-
-HRESULT NenhumPlano(const _REG_VARMO_INICIALIZAPS&, int32_t, uint8_t* pcUsado) {
-  *pcUsado = 0;
-  return S_OK;
-}
-
-HRESULT NadaARemover(const _REG_VARMO_INICIALIZAPS&, int32_t) { return S_OK; }
 
 // A bit that reads the processes without any of their lists.
 constexpr uint16_t kLeSoProcessos = 0x1;
@@ -32,7 +27,7 @@ HRESULT LeProcessosOP(const _REG_VARMO_INICIALIZAPS& regPS, uint32_t lPonteiroOP
   return hr;
 }
 
-PPCosturasCadastros g_costuras = {&PPContaEtapasFluxoProcesso, &PPContaFluxosTipoOP, &PPTiposOPFluxosProduto, &NenhumPlano, &NadaARemover, &LeProcessosOP};
+PPCosturasCadastros g_costuras = {&PPContaEtapasFluxoProcesso, &PPContaFluxosTipoOP, &PPTiposOPFluxosProduto, &PPVerificaUsoRecursoManutencao, &PPRemovePlanosRecurso, &LeProcessosOP};
 
 }  // namespace
 

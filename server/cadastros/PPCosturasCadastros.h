@@ -1,9 +1,9 @@
 // The seams through which the master-data handlers ask the handlers of other areas: process flows
-// and technical sheets, maintenance plans (arriving later), and the reading of production orders.
-// Each seam is one function of the session record; until its handler fills it, it answers as that
-// handler would over a company without its records: nothing found, nothing in use, nothing to
-// remove. The flows' seams ask a flow handler (CPPServidorFluxoProcesso.h); the orders' seam reads
-// through the order handler.
+// and technical sheets, maintenance plans and orders, and the reading of production orders.
+// Each seam is one function of the session record. The flows' seams ask a flow handler
+// (CPPServidorFluxoProcesso.h), the use of a resource the maintenance orders
+// (CPPServidorGestaoManutencao.h), the removal of a resource's plans the plan handler
+// (CPPServidorManutencao.h); the orders' seam reads through the order handler.
 //
 // The seams are set at the start of the process, before any session, and only read afterwards;
 // they take no lock. Tests put fakes in them and give the old ones back (PPDefineCosturasCadastros
@@ -32,7 +32,7 @@ struct PPCosturasCadastros {
   // (position, collection, branch, product or service) has sheets.
   HRESULT (*pTiposOPFluxosProduto)(const _REG_VARMO_INICIALIZAPS& regPS, const _REG_VARMO_FILTROPS& filtro,
                                    std::vector<int32_t>* tiposOP);
-  // Maintenance plans: whether a plan names the resource; removing the resource's plans.
+  // Maintenance: whether a maintenance order names the resource; removing the resource's plans.
   HRESULT (*pVerificaUsoRecursoPlano)(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPonteiroRecurso,
                                       uint8_t* pcUsado);
   HRESULT (*pRemovePlanosRecurso)(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPonteiroRecurso);

@@ -839,13 +839,14 @@ TEST_F(MovimentacaoProduto, HandlersAreAskedInOrderWithTheSessionUntilAnErrorOrT
   }
 }
 
-TEST(MovimentacaoProdutoSemTratadores, TheOrderSheetAndTargetSlotsAreFilledAndTheEmptyOnesMakeTheQueryFail) {
+TEST(MovimentacaoProdutoSemTratadores, EverySlotIsFilledAndAnEmptiedOneMakesTheQueryFail) {
   EXPECT_EQ(PPGetConsultaMovimentacao(kPPMovimentacaoOP).pCria, PPConsultaMovimentacaoOP().pCria);
   EXPECT_EQ(PPGetConsultaMovimentacao(kPPMovimentacaoFichaTecnica).pCria, PPConsultaMovimentacaoFichaTecnica().pCria);
+  EXPECT_EQ(PPGetConsultaMovimentacao(kPPMovimentacaoManutencao).pCria, PPConsultaMovimentacaoManutencao().pCria);
+  EXPECT_EQ(PPGetConsultaMovimentacao(kPPMovimentacaoGestaoManutencao).pCria,
+            PPConsultaMovimentacaoGestaoManutencao().pCria);
   EXPECT_EQ(PPGetConsultaMovimentacao(kPPMovimentacaoMetasProducao).pCria,
             PPConsultaMovimentacaoMetasProducao().pCria);
-  for (int slot = kPPMovimentacaoManutencao; slot < kPPMovimentacaoMetasProducao; ++slot)
-    EXPECT_EQ(PPGetConsultaMovimentacao(static_cast<PPSlotMovimentacao>(slot)).pCria, nullptr) << slot;
   EmpresaTeste empresa;  // the order checks need the session's company
   auto servidor = empresa.Servidor();
   // The sheets' handler reaches the user server through COM, which this test does not start.
@@ -917,8 +918,9 @@ TEST_F(MestreCOM, TheClassAnswersEveryMethodAfterInicializaWithVersion64AndLeave
   EXPECT_EQ(info.usDataAtual, DiaFixado());
   int32_t teve = 1;
   uint16_t nivel = 1;
-  EXPECT_EQ(mestre->ProdutoTeveMovimentacao(5, &teve, &nivel), E_FAIL) << "the maintenance slots are empty yet";
+  EXPECT_EQ(mestre->ProdutoTeveMovimentacao(5, &teve, &nivel), S_OK) << "every area answers";
   EXPECT_EQ(teve, 0);
+  EXPECT_EQ(nivel, 0);
   _REG_FUNCAO_GENERICA_VARMO* saida = nullptr;
   EXPECT_EQ(mestre->FuncaoGenerica(1, {0, nullptr}, &saida), static_cast<HRESULT>(0x80040001));
   EXPECT_EQ(saida, nullptr);

@@ -1,0 +1,370 @@
+// The maintenance-order handler over a company whose clock reads 10/05/2024 10:00: the situation
+// of new orders and the one the filter computes, the refusals of a change (concluded, removed, an
+// attended component dropped) and of a cancellation (a requisition being served), the requisition
+// of new components, Existe by key text, the usage check of resources and plans, and two
+// processes saving orders in one month.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/QVChave.h"
+#include "foundation/QVData.h"
+#include "platform/com/apartment.h"
+#include "platform/com/bstr.h"
+#include "platform/family/base/RequisicaoInternaDF.h"
+#include "server/cadastros/CPPServidorGestaoManutencao.h"
+#include "server/cadastros/CPPServidorRecursos.h"
+#include "tests/crash/Queda.h"
+#include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/EsperaFilhos.h"
+
+namespace {
+
+constexpr HRESULT kRemovido = PPErroHResult(1586);
+constexpr HRESULT kArgumentoInvalido = PPErroHResult(1587);
+constexpr HRESULT kEmUso = PPErroHResult(1588);
+constexpr HRESULT kConcluida = PPErroHResult(1592);
+constexpr HRESULT kComponenteAtendido = PPErroHResult(1595);
+
+const uint16_t kHoje = QVMontaData(10, 5, 2024);
+const uint16_t kMes = QVMontaMesAno(5, 2024);
+
+CY Unidades(int64_t n) {
+  CY valor{};
+  valor.int64 = n * 10000;
+  return valor;
+}
+
+_REG_PP_MANUTENCAO_COMPONENTEPS Componente(uint32_t produto, int64_t quantidade, char tipo = 'P') {
+  _REG_PP_MANUTENCAO_COMPONENTEPS componente{};
+  componente.regProdutoServico.lPonteiroProduto = produto;
+  componente.vQtdRequisitada = Unidades(quantidade);
+  componente.cTipoProdutoServico = static_cast<uint8_t>(tipo);
+  return componente;
+}
+
+class ServidorGestaoManutencao : public EmpresaCadastros {
+ protected:
+  void SetUp() override {
+    EmpresaCadastros::SetUp();
+    DefineAcessoTotal(true, {1});
+    CPPServidorRecursos recursos;
+    ASSERT_EQ(recursos.Inicializa(SessaoTeste(), 1), S_OK);
+    _REG_PP_RECURSOPS recurso{};
+    std::strcpy(recurso.szCodigo, "TORNO01");
+    std::strcpy(recurso.szDescricao, "Torno");
+    recurso.usPonteiroFilial = 1;
+    recurso.cAtivo = 1;
+    ASSERT_EQ(recursos.Grava(0, recurso, &recurso_), S_OK);
+    recursos.Finaliza();
+    ASSERT_EQ(gestao_.Inicializa(SessaoTeste(), 1), S_OK);
+  }
+  void TearDown() override {
+    gestao_.Finaliza();
+    EmpresaCadastros::TearDown();
+  }
+
+  _REG_PP_MANUTENCAOPS Ordem(std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS>* componentes = nullptr) {
+    _REG_PP_MANUTENCAOPS ordem{};
+    ordem.lPonteiroRecurso = recurso_;
+    ordem.lPonteiroPlano = 5;
+    ordem.lPonteiroRequisitante = 3;
+    ordem.cTipoManutencao = 2;
+    std::strcpy(ordem.szDescricao, "Troca de rolamento");
+    if (componentes) {
+      ordem.usQtdComponentes = static_cast<uint16_t>(componentes->size());
+      ordem.pregComponentes = componentes->data();
+    }
+    return ordem;
+  }
+  uint32_t Grava(const _REG_PP_MANUTENCAOPS& ordem, uint32_t chave = 0) {
+    uint32_t gravada = 0;
+    EXPECT_EQ(gestao_.Grava(chave, ordem, &gravada), S_OK);
+    return gravada;
+  }
+  // The order as stored, its components (freed) in *componentes.
+  _REG_PP_MANUTENCAOPS Le(uint32_t chave, std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS>* componentes = nullptr) {
+    _REG_PP_MANUTENCAOPS ordem{};
+    EXPECT_EQ(gestao_.LePonteiros(1, &chave, &ordem, 0xF), S_OK);
+    if (componentes) componentes->assign(ordem.pregComponentes, ordem.pregComponentes + ordem.usQtdComponentes);
+    CoTaskMemFree(ordem.pregComponentes);
+    ordem.pregComponentes = nullptr;
+    return ordem;
+  }
+  std::vector<uint32_t> Busca() {
+    _REG_VARMO_PONTEIROS_ULONGPS lista{};
+    EXPECT_EQ(gestao_.BuscaPonteirosPeriodo(kHoje - 40, kHoje, &lista), S_OK);
+    return PonteirosLista(lista);
+  }
+  uint32_t Existe(const char16_t* texto) {
+    BSTR bsTexto = SysAllocString(texto);
+    uint32_t chave = 9;
+    EXPECT_EQ(gestao_.Existe(bsTexto, &chave), S_OK);
+    SysFreeString(bsTexto);
+    return chave;
+  }
+  // Changes the requisitions of the base system's stand-in.
+  template <class Altera>
+  void AlteraRequisicoes(Altera altera) {
+    std::vector<RequisicaoInternaDF> requisicoes;
+    ASSERT_EQ(LeRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+    ASSERT_FALSE(requisicoes.empty());
+    altera(requisicoes);
+    ASSERT_EQ(GravaRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  }
+
+  CPPServidorGestaoManutencao gestao_;
+  int32_t recurso_ = 0;
+};
+
+TEST_F(ServidorGestaoManutencao, NewOrderSituationFollowsComponentsAndStartDate) {
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(40, 2)};
+  const uint32_t semInicio = Grava(Ordem(&componentes));
+  _REG_PP_MANUTENCAOPS comInicio = Ordem(&componentes);
+  comInicio.usDataInicio = kHoje;
+  const uint32_t iniciada = Grava(comInicio);
+  const uint32_t semComponentes = Grava(Ordem());
+
+  EXPECT_EQ(semInicio, QVMontaChave(kMes, 1));
+  EXPECT_EQ(Le(semInicio).cSituacao, kPPManutencaoAguardandoComponente);
+  EXPECT_EQ(Le(iniciada).cSituacao, kPPManutencaoIniciada);
+  EXPECT_EQ(Le(semComponentes).cSituacao, kPPManutencaoNaoIniciada);
+  const _REG_PP_MANUTENCAOPS lida = Le(semInicio);
+  EXPECT_EQ(lida.usDataEmissao, kHoje);
+  EXPECT_EQ(lida.usUsuarioEmissao, 7);
+  EXPECT_STREQ(lida.szDescricao, "Troca de rolamento");
+}
+
+TEST_F(ServidorGestaoManutencao, NewComponentsGetOneRequisitionNamingTheOrder) {
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(40, 2), Componente(41, 1, 'S')};
+  componentes[1].cTipoRI = 1;
+  const uint32_t chave = Grava(Ordem(&componentes));
+
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> lidos;
+  Le(chave, &lidos);
+  ASSERT_EQ(lidos.size(), 2u);
+  EXPECT_NE(lidos[0].ulChaveRequisicaoInterna, 0u);
+  EXPECT_EQ(lidos[1].ulChaveRequisicaoInterna, lidos[0].ulChaveRequisicaoInterna);
+  EXPECT_EQ(lidos[0].usIdxRequisicaoInterna, 0);
+  EXPECT_EQ(lidos[1].usIdxRequisicaoInterna, 1);
+  std::vector<RequisicaoInternaDF> requisicoes;
+  ASSERT_EQ(LeRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  ASSERT_EQ(requisicoes.size(), 1u);
+  const RequisicaoInternaDF& requisicao = requisicoes[0];
+  EXPECT_STREQ(requisicao.regRequisicao.szObservacao, "Chave da Manuten\xe7\xe3o de emiss\xe3o: 0524-000001");
+  EXPECT_EQ(requisicao.regRequisicao.lRequerente, 3);
+  EXPECT_EQ(requisicao.regRequisicao.lFilialRequisitante, 1);
+  ASSERT_EQ(requisicao.itens.size(), 2u);
+  EXPECT_EQ(requisicao.itens[0].regItem.cTipoNecessidade, 1);
+  EXPECT_EQ(requisicao.itens[1].regItem.cTipoNecessidade, 3);
+  EXPECT_EQ(requisicao.itens[0].regItem.vQuantidade.int64, Unidades(2).int64);
+}
+
+TEST_F(ServidorGestaoManutencao, ChangeOfConcludedOrRemovedOrderIsRefused) {
+  _REG_PP_MANUTENCAOPS ordem = Ordem();
+  const uint32_t concluida = Grava(ordem);
+  ordem.cSituacao = kPPManutencaoConcluida;
+  ordem.usDataFim = kHoje;
+  ordem.vContadorEncerramento = Unidades(120);
+  Grava(ordem, concluida);
+  EXPECT_EQ(Le(concluida).cSituacao, kPPManutencaoConcluida);
+  EXPECT_EQ(Le(concluida).usDataFim, kHoje);
+  uint32_t saida = 0;
+  EXPECT_EQ(gestao_.Grava(concluida, Ordem(), &saida), kConcluida);
+
+  const uint32_t removida = Grava(Ordem());
+  std::string arquivo = empresa_.Le("PPMN0524.DAT");
+  arquivo[80 * QVGetNumeroDaChave(removida) + 44] = 1;
+  empresa_.Escreve("PPMN0524.DAT", arquivo);
+  EXPECT_EQ(gestao_.Grava(removida, Ordem(), &saida), kRemovido);
+  EXPECT_EQ(gestao_.Grava(QVMontaChave(kMes, 0), Ordem(), &saida), kArgumentoInvalido);
+}
+
+TEST_F(ServidorGestaoManutencao, FilterComputesTheSituation) {
+  const uint32_t chave = Grava(Ordem());  // stored "not started"
+  _REG_PP_MANUTENCAOPS ontem = Ordem();
+  ontem.usDataInicio = kHoje - 1;
+  Grava(ontem, chave);
+  EXPECT_EQ(Le(chave).cSituacao, kPPManutencaoNaoIniciada);
+  const uint32_t hoje = Grava(Ordem());
+
+  _REG_PP_FILTRO_GESTAO_MANUTENCAOPS filtro{};
+  filtro.cSituacaoManutencao = kPPManutencaoIniciada;
+  ASSERT_EQ(gestao_.SetFiltro(filtro), S_OK);
+  EXPECT_EQ(Busca(), std::vector<uint32_t>{chave});
+  filtro.cSituacaoManutencao = kPPManutencaoNaoIniciada;
+  ASSERT_EQ(gestao_.SetFiltro(filtro), S_OK);
+  EXPECT_EQ(Busca(), std::vector<uint32_t>{hoje});
+  ASSERT_EQ(gestao_.LimpaFiltro(), S_OK);
+  EXPECT_EQ(Busca(), (std::vector<uint32_t>{chave, hoje}));
+  _REG_VARMO_PONTEIROS_ULONGPS lista{};
+  ASSERT_EQ(gestao_.BuscaPonteirosPeriodo(kHoje - 40, kHoje - 1, &lista), S_OK);
+  EXPECT_TRUE(PonteirosLista(lista).empty());
+}
+
+TEST_F(ServidorGestaoManutencao, DroppingAnAttendedComponentIsRefused) {
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(40, 2), Componente(41, 1)};
+  const uint32_t chave = Grava(Ordem(&componentes));
+  AlteraRequisicoes([](std::vector<RequisicaoInternaDF>& r) { r[0].itens[0].regItem.vQuantidadeAtendida = Unidades(1); });
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> lidos;
+  Le(chave, &lidos);
+  EXPECT_EQ(lidos[0].vQtdAtendida.int64, Unidades(1).int64);
+  EXPECT_EQ(Le(chave).cSituacao, kPPManutencaoAguardandoComponente);  // stored; the second waits
+
+  uint32_t saida = 0;
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> semAtendido = {lidos[1]};
+  EXPECT_EQ(gestao_.Grava(chave, Ordem(&semAtendido), &saida), kComponenteAtendido);
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> alterado = lidos;
+  alterado[0].vQtdRequisitada = Unidades(3);
+  EXPECT_EQ(gestao_.Grava(chave, Ordem(&alterado), &saida), kComponenteAtendido);
+
+  // Dropping the unattended one withdraws its item.
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> soAtendido = {lidos[0]};
+  EXPECT_EQ(gestao_.Grava(chave, Ordem(&soAtendido), &saida), S_OK);
+  std::vector<RequisicaoInternaDF> requisicoes;
+  ASSERT_EQ(LeRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  EXPECT_EQ(requisicoes[0].itens[0].regItem.cItemCancelado, 0);
+  EXPECT_NE(requisicoes[0].itens[1].regItem.cItemCancelado, 0);
+  Le(chave, &lidos);
+  EXPECT_EQ(lidos.size(), 1u);
+}
+
+TEST_F(ServidorGestaoManutencao, CancellingRefusesARequisitionBeingServed) {
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(40, 2)};
+  const uint32_t servida = Grava(Ordem(&componentes));
+  AlteraRequisicoes([](std::vector<RequisicaoInternaDF>& r) { r[0].regRequisicao.cStatusPrincipal = 1; });
+  EXPECT_EQ(gestao_.Remove(servida), kEmUso);
+  EXPECT_EQ(Le(servida).cSituacao, kPPManutencaoAguardandoComponente);
+
+  const uint32_t livre = Grava(Ordem(&componentes));
+  EXPECT_EQ(gestao_.Remove(livre), S_OK);
+  EXPECT_EQ(Le(livre).cSituacao, kPPManutencaoCancelada);
+  std::vector<RequisicaoInternaDF> requisicoes;
+  ASSERT_EQ(LeRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  ASSERT_EQ(requisicoes.size(), 2u);
+  EXPECT_NE(requisicoes[1].itens[0].regItem.cItemCancelado, 0);
+  EXPECT_EQ(gestao_.Remove(0), kArgumentoInvalido);
+}
+
+TEST_F(ServidorGestaoManutencao, ExisteByKeyText) {
+  for (int i = 0; i < 3; ++i) Grava(Ordem());
+  EXPECT_EQ(Existe(u"0524-000003"), QVMontaChave(kMes, 3));
+  EXPECT_EQ(Existe(u"0524-000004"), 0u);  // the month has three
+  EXPECT_EQ(Existe(u"0424-000001"), 0u);  // no file
+  BSTR vazio = SysAllocString(u"");
+  uint32_t chave = 9;
+  EXPECT_EQ(gestao_.Existe(vazio, &chave), kArgumentoInvalido);
+  SysFreeString(vazio);
+}
+
+TEST_F(ServidorGestaoManutencao, UsageCountsCancelledOrders) {
+  const uint32_t chave = Grava(Ordem());
+  ASSERT_EQ(gestao_.Remove(chave), S_OK);
+  uint8_t usado = 9;
+  EXPECT_EQ(gestao_.VerificaUsoRecursoPlano(recurso_, 1, &usado), S_OK);
+  EXPECT_EQ(usado, 1);
+  EXPECT_EQ(gestao_.VerificaUsoRecursoPlano(5, 0, &usado), S_OK);
+  EXPECT_EQ(usado, 1);
+  EXPECT_EQ(gestao_.VerificaUsoRecursoPlano(6, 0, &usado), S_OK);
+  EXPECT_EQ(usado, 0);
+  EXPECT_EQ(gestao_.VerificaUsoRecursoPlano(recurso_ + 1, 1, &usado), S_OK);
+  EXPECT_EQ(usado, 0);
+
+  _REG_PP_DISPONIBILIDADE_RECURSOPS periodo{};
+  periodo.ulPonteiroRecurso = static_cast<uint32_t>(recurso_);
+  periodo.usDataInicioPeriodo = static_cast<uint16_t>(kHoje - 10);
+  periodo.usDataFimPeriodo = static_cast<uint16_t>(kHoje + 10);
+  _REG_VARMO_PONTEIROS_ULONGPS lista{};
+  ASSERT_EQ(gestao_.BuscaPonteirosPeriodoRecurso(periodo, &lista), S_OK);
+  EXPECT_TRUE(PonteirosLista(lista).empty());  // no start date: an empty period
+  _REG_PP_MANUTENCAOPS iniciada = Ordem();
+  iniciada.usDataInicio = kHoje - 2;
+  const uint32_t comInicio = Grava(iniciada);
+  ASSERT_EQ(gestao_.BuscaPonteirosPeriodoRecurso(periodo, &lista), S_OK);
+  EXPECT_EQ(PonteirosLista(lista), std::vector<uint32_t>{comInicio});
+}
+
+TEST_F(ServidorGestaoManutencao, ProductUsedByAComponentRaisesTheGridLevel) {
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(40, 2), Componente(40, 1, 'S')};
+  componentes[0].regProdutoServico.iPonteiroItemGrade1 = 2;
+  componentes[1].regProdutoServico.iPonteiroItemGrade2 = 2;
+  componentes[1].regProdutoServico.iPonteiroItemGrade1 = 1;
+  Grava(Ordem(&componentes));
+  int32_t teve = 0;
+  uint16_t nivel = 0;
+  EXPECT_EQ(gestao_.ProdutoTeveMovimentacao(40, &teve, &nivel), S_OK);
+  EXPECT_EQ(teve, 1);
+  EXPECT_EQ(nivel, 1);  // the service does not count
+  teve = 0;
+  EXPECT_EQ(gestao_.ProdutoTeveMovimentacao(41, &teve, &nivel), S_OK);
+  EXPECT_EQ(teve, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Two processes saving orders in one month
+
+constexpr int kOrdensPorFilho = 40;
+
+struct ChavesFilhos {
+  std::atomic<int> prontos;
+  std::atomic<int32_t> erro[2];
+  uint32_t chaves[2][kOrdensPorFilho];
+};
+
+[[noreturn]] void GravaNoFilho(int indice, ChavesFilhos& relato) {
+  TestClock relogio(TestClock::SleepMode::kBlocks);
+  std::atomic<bool> fim{false};
+  std::thread ponteiro([&] {
+    while (!fim) {
+      relogio.Advance(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  CPPServidorGestaoManutencao gestao;
+  HRESULT hr = gestao.Inicializa(SessaoTeste(), 0);
+  ++relato.prontos;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (relato.prontos < 2 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+  _REG_PP_MANUTENCAOPS ordem{};
+  ordem.cTipoManutencao = 2;
+  for (int i = 0; hr == S_OK && i < kOrdensPorFilho; ++i) hr = gestao.Grava(0, ordem, &relato.chaves[indice][i]);
+  relato.erro[indice] = hr;
+  _exit(hr == S_OK ? 0 : 1);
+}
+
+class GestaoManutencaoDoisProcessos : public EmpresaCadastros {};
+
+TEST_F(GestaoManutencaoDoisProcessos, TwoProcessesSavingInOneMonthGetDistinctKeys) {
+  Partilhado<ChavesFilhos> relato;
+  pid_t filhos[2];
+  for (int indice = 0; indice < 2; ++indice) {
+    filhos[indice] = fork();
+    ASSERT_GE(filhos[indice], 0);
+    if (filhos[indice] == 0) GravaNoFilho(indice, *relato);
+  }
+  std::vector<int> estados;
+  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, std::chrono::minutes(5)));
+  for (int indice = 0; indice < 2; ++indice) {
+    EXPECT_TRUE(WIFEXITED(estados[indice]) && WEXITSTATUS(estados[indice]) == 0)
+        << "child " << indice << ": 0x" << std::hex << relato->erro[indice].load();
+  }
+  std::set<uint32_t> todas;
+  for (int indice = 0; indice < 2; ++indice)
+    todas.insert(relato->chaves[indice], relato->chaves[indice] + kOrdensPorFilho);
+  EXPECT_EQ(todas.size(), 2u * kOrdensPorFilho);
+  EXPECT_EQ(*todas.rbegin(), QVMontaChave(QVMontaMesAno(5, 2024), 2 * kOrdensPorFilho));
+  EXPECT_EQ(empresa_.Le("PPMN0524.DAT").size(), 80u * (2 * kOrdensPorFilho + 1));
+}
+
+}  // namespace
