@@ -49,10 +49,10 @@ CString TextoCOM(const char (&campo)[N]) {
 // A process's stored fields, from a COM record to a disk record or back.
 template <class Para, class De>
 void CamposProcesso(Para& para, const De& de) {
-  para.v8CustoProcesso = de.v8CustoProcesso;
-  para.v8CustoProcessoTerceirizacao = de.v8CustoProcessoTerceirizacao;
-  para.v8TempoPadraoMinPorUnidade = de.v8TempoPadraoMinPorUnidade;
-  para.vCapacidadeProdutiva = de.vCapacidadeProdutiva;
+  para.v8CustoProcesso.int64 = de.v8CustoProcesso.int64;
+  para.v8CustoProcessoTerceirizacao.int64 = de.v8CustoProcessoTerceirizacao.int64;
+  para.v8TempoPadraoMinPorUnidade.int64 = de.v8TempoPadraoMinPorUnidade.int64;
+  para.vCapacidadeProdutiva.int64 = de.vCapacidadeProdutiva.int64;
   para.lPonteiroProcesso = de.lPonteiroProcesso;
   para.usPercentualQuebra = de.usPercentualQuebra;
   para.cApontarPesoBruto = de.cApontarPesoBruto;
@@ -60,7 +60,7 @@ void CamposProcesso(Para& para, const De& de) {
 
 template <class Para, class De>
 void CamposGrade(Para& para, const De& de) {
-  para.vQuantidade = de.vQuantidade;
+  para.vQuantidade.int64 = de.vQuantidade.int64;
   para.usPonteiroItemGradeProduto = de.usPonteiroItemGradeProduto;
   para.usPonteiroGradeInsumo = de.usPonteiroGradeInsumo;
   para.usPonteiroItemGradeInsumo = de.usPonteiroItemGradeInsumo;
@@ -68,14 +68,14 @@ void CamposGrade(Para& para, const De& de) {
 
 template <class Para, class De, class Texto>
 void CamposTolerancia(Para& para, const De& de, Texto texto) {
-  para.vQtdMinima = de.vQtdMinima;
-  para.vQtdMaxima = de.vQtdMaxima;
+  para.vQtdMinima.int64 = de.vQtdMinima.int64;
+  para.vQtdMaxima.int64 = de.vQtdMaxima.int64;
   texto(para.szDescricao, de.szDescricao);
 }
 
 PPDiscoFichaProduto ProdutoParaDisco(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& com) {
   PPDiscoFichaProduto disco{};
-  disco.vQuantidade = com.vQuantidade;
+  disco.vQuantidade.int64 = com.vQuantidade.int64;
   disco.lPonteiroProduto = static_cast<int32_t>(com.regPosicaoProduto.lPonteiroProduto);
   disco.usItemGrade1 = com.regPosicaoProduto.iPonteiroItemGrade1;
   disco.usItemGrade2 = com.regPosicaoProduto.iPonteiroItemGrade2;
@@ -84,19 +84,19 @@ PPDiscoFichaProduto ProdutoParaDisco(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& c
   disco.usPercentualQuebra = com.usPercentualQuebra;
   disco.cPermiteAlterar = com.cPermiteAlterar;
   disco.usPonteiroGradeProduto = com.usPonteiroGradeProduto;
-  disco.v8ValorUnitario = com.v8ValorUnitario;
+  disco.v8ValorUnitario.int64 = com.v8ValorUnitario.int64;
   return disco;
 }
 
 void ProdutoParaCOM(const PPDiscoFichaProduto& disco, _REG_VARMO_PRODUTO_FICHA_TECNICAPS& com) {
-  com.vQuantidade = disco.vQuantidade;
+  com.vQuantidade.int64 = disco.vQuantidade.int64;
   com.regPosicaoProduto = {static_cast<uint32_t>(disco.lPonteiroProduto), disco.usItemGrade1, disco.usItemGrade2,
                            disco.usItemGrade3};
   com.usPonteiroLocalEstocagem = disco.usPonteiroLocalEstocagem;
   com.usPercentualQuebra = disco.usPercentualQuebra;
   com.cPermiteAlterar = disco.cPermiteAlterar;
   com.usPonteiroGradeProduto = disco.usPonteiroGradeProduto;
-  com.v8ValorUnitario = disco.v8ValorUnitario;
+  com.v8ValorUnitario.int64 = disco.v8ValorUnitario.int64;
 }
 
 PPDiscoFichaCabecalho CabecalhoParaDisco(const _REG_VARMO_FICHA_TECNICAPS& com) {
@@ -520,7 +520,7 @@ HRESULT CPPServidorFichaTecnica::LeProcessosFluxo(CPPArquivosFichaTecnica& arqui
     processo.cRecebeApontamento = static_cast<uint8_t>(passo.GetRecebeApontamento());
     CPPDadosProcesso mestre;
     if (int32_t hr = buffer->LeBufferProcesso(processo.lPonteiroProcesso, &mestre, 0); hr < 0) return hr;
-    processo.v8CustoIndependenteProcesso = mestre.Getv8CustoProcesso();
+    processo.v8CustoIndependenteProcesso.int64 = (mestre.Getv8CustoProcesso()).int64;
     processo.cCustoPorApontamento = mestre.GetCustoPorApontamento();
     for (const PPDiscoFichaProcesso& gravado : gravados) {
       if (gravado.lPonteiroProcesso != processo.lPonteiroProcesso) continue;

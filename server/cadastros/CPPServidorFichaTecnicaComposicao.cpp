@@ -109,7 +109,7 @@ HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TE
     _REG_VARMO_PRODUTO_FICHA_TECNICAPS novo = produto;
     novo.usQuantidadeGradeProduto = 0;  // grade lines are not part of the composed sheet
     novo.pregGradeProduto = nullptr;
-    novo.vQtdComQuebra = vComQuebra;
+    novo.vQtdComQuebra.int64 = vComQuebra.int64;
     composto->produtos.push_back(novo);
     return S_OK;
   }
@@ -129,7 +129,7 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
     const _REG_VARMO_PROCESSO_FICHA_TECNICAPS& p = camada.pregProcessos[i];
     ProcessoComposto& c = (*ficha)[i];
     _REG_VARMO_PROCESSO_FICHA_TECNICAPS& r = c.processo;
-    r.v8CustoIndependenteProcesso = p.v8CustoIndependenteProcesso;
+    r.v8CustoIndependenteProcesso.int64 = p.v8CustoIndependenteProcesso.int64;
     r.lPonteiroProcesso = p.lPonteiroProcesso;
     r.cRecebeApontamento = p.cRecebeApontamento;
     r.cCustoPorApontamento = p.cCustoPorApontamento;
@@ -164,7 +164,7 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
         const _REG_PP_GRADE_PRODUTO_FICHAPS& linha = produto.pregGradeProduto[g];
         if (linha.usPonteiroItemGradeProduto != usItemProximo) continue;
         _REG_VARMO_PRODUTO_FICHA_TECNICAPS copia = produto;
-        copia.vQuantidade = linha.vQuantidade;
+        copia.vQuantidade.int64 = linha.vQuantidade.int64;
         DefinePrimeiroItemLivre(linha.usPonteiroItemGradeInsumo, &copia.regPosicaoProduto);
         if (HRESULT hr = MesclaProduto(copia, &c)) return hr;
       }
@@ -192,7 +192,7 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
       f = cTipoPerdaInsumo == kPerdaDiminui ? 1.0 - ulCadeia * 0.0001 : 1.0 / (1.0 - ulCadeia * 0.0001);
     }
     for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos)
-      produto.vQtdComQuebra = Arredonda(Valor(produto.vQtdComQuebra) * f, 4);
+      produto.vQtdComQuebra.int64 = (Arredonda(Valor(produto.vQtdComQuebra) * f, 4)).int64;
   }
   return S_OK;
 }
@@ -385,8 +385,8 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
                                                FichaComposta* resultado) {
   auto folha = [&] {
     _REG_VARMO_PRODUTO_FICHA_TECNICAPS copia = insumo;
-    copia.vQuantidade = vQtd;
-    copia.vQtdComQuebra = vQtdQuebra;
+    copia.vQuantidade.int64 = vQtd.int64;
+    copia.vQtdComQuebra.int64 = vQtdQuebra.int64;
     (*resultado)[iProcesso].produtos.push_back(copia);
     return S_OK;
   };

@@ -252,8 +252,8 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
   if (HRESULT hr = LeCabecalho(ulChave, &disco)) return hr;
   _REG_PP_MANUTENCAOPS& r = *pRegPS;
   r.ulChave = ulChave;
-  r.vTempoPrevisto = disco.vTempoPrevisto;
-  r.vContadorEncerramento = disco.vContadorEncerramento;
+  r.vTempoPrevisto.int64 = disco.vTempoPrevisto.int64;
+  r.vContadorEncerramento.int64 = disco.vContadorEncerramento.int64;
   r.lPonteiroRecurso = static_cast<int32_t>(disco.ulRecurso);
   r.lPonteiroPlano = static_cast<int32_t>(disco.ulPlano);
   r.lPonteiroRequisitante = static_cast<int32_t>(disco.ulRequisitante);
@@ -303,8 +303,8 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
     _REG_PP_MANUTENCAO_COMPONENTEPS& e = array[i];
     e = _REG_PP_MANUTENCAO_COMPONENTEPS{};
     e.regProdutoServico = c.regProdutoServico;
-    e.vQtdRequisitada = c.vQtdRequisitada;
-    e.vQtdConsumida = c.vQtdConsumida;
+    e.vQtdRequisitada.int64 = c.vQtdRequisitada.int64;
+    e.vQtdConsumida.int64 = c.vQtdConsumida.int64;
     e.ulChaveRequisicaoInterna = c.ulChaveRequisicao;
     e.usIdxRequisicaoInterna = c.usIdxRequisicao;
     e.cTipoProdutoServico = static_cast<uint8_t>(c.cTipoProdutoServico);
@@ -323,7 +323,7 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
     if (nova && FAILED(LeRequisicao(c.ulChaveRequisicao, &it->second.registro))) continue;
     const _REG_REQUISICAOINTERNAPS& req = it->second.registro;
     if (req.pregItens && c.usIdxRequisicao < req.ulQtdItens) {
-      e.vQtdAtendida = req.pregItens[c.usIdxRequisicao].vQuantidadeAtendida;
+      e.vQtdAtendida.int64 = req.pregItens[c.usIdxRequisicao].vQuantidadeAtendida.int64;
       e.cSituacaoRI = req.pregItens[c.usIdxRequisicao].cStatusItem;
     }
   }
@@ -407,7 +407,7 @@ HRESULT CPPServidorGestaoManutencao::RequisitaComponentes(uint32_t ulChave, cons
     const PPDiscoManutencaoComponente& c = componentes[novos[i]];
     _REG_ITEMREQUISICAOINTERNAPS& item = itens[i];
     item = _REG_ITEMREQUISICAOINTERNAPS{};
-    item.vQuantidade = c.vQtdRequisitada;
+    item.vQuantidade.int64 = c.vQtdRequisitada.int64;
     item.regProdutoServico = c.regProdutoServico;
     item.cItemProduto = c.cTipoProdutoServico == 'P' ? 1 : 0;
     item.cTipoNecessidade = c.cTipoRI == 1 ? 3 : 1;
@@ -446,8 +446,8 @@ HRESULT CPPServidorGestaoManutencao::GravaComponentes(uint32_t ulChave, const _R
     const _REG_PP_MANUTENCAO_COMPONENTEPS& e = RegPS.pregComponentes[i];
     PPDiscoManutencaoComponente& c = componentes[i];
     c = PPDiscoManutencaoComponente{};
-    c.vQtdRequisitada = e.vQtdRequisitada;
-    c.vQtdConsumida = e.vQtdConsumida;
+    c.vQtdRequisitada.int64 = e.vQtdRequisitada.int64;
+    c.vQtdConsumida.int64 = e.vQtdConsumida.int64;
     c.ulChaveRequisicao = e.ulChaveRequisicaoInterna;
     c.usIdxRequisicao = e.usIdxRequisicaoInterna;
     c.regProdutoServico = e.regProdutoServico;
@@ -505,14 +505,14 @@ HRESULT CPPServidorGestaoManutencao::GravaMarcado(uint32_t lPntrIn, const _REG_P
   if (HRESULT hr = GravaTexto(CPPNomesArquivos::PrefixoManutencaoML(), usMes, PPTextoCampo(RegPS.szComplemento),
                               PPCampoSaida(&disco.ulComplemento)))
     return hr;
-  disco.vTempoPrevisto = RegPS.vTempoPrevisto;
+  disco.vTempoPrevisto.int64 = RegPS.vTempoPrevisto.int64;
   disco.usDataInicio = RegPS.usDataInicio;
   disco.usHoraInicio = RegPS.usHoraInicio;
   const bool bConclui = RegPS.cSituacao == kPPManutencaoConcluida;
   if (bConclui) {
     disco.usDataFim = RegPS.usDataFim;
     disco.usHoraFim = RegPS.usHoraFim;
-    disco.vContadorEncerramento = RegPS.vContadorEncerramento;
+    disco.vContadorEncerramento.int64 = RegPS.vContadorEncerramento.int64;
     disco.cSituacao = kPPManutencaoConcluida;
   }
   if (!bNova) {
@@ -533,7 +533,7 @@ void CPPServidorGestaoManutencao::Conclui(const PPDiscoManutencao& disco) {
   if (!disco.ulPlano) return;
   _REG_PP_ATUALIZA_PLANO_MANUTENCAOPS atualizacao{};
   atualizacao.lPosicao = static_cast<int32_t>(disco.ulPlano);
-  atualizacao.vContadorUltimaManutencao = disco.vContadorEncerramento;
+  atualizacao.vContadorUltimaManutencao.int64 = disco.vContadorEncerramento.int64;
   atualizacao.usDataUltimaManutencao = disco.usDataFim;
   // The order is concluded whatever the plan answers.
   m_planos.AtualizaPlanoManutencao(atualizacao, 0);

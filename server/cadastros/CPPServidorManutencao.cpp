@@ -85,7 +85,7 @@ const PPDeclaracaoCadastro kDeclaracao = {
 // A plan's stored fields, from a COM record to a disk record or back.
 template <class Para, class De, class Texto>
 void Campos(Para& para, const De& de, Texto texto) {
-  para.vTempoPrevisto = de.vTempoPrevisto;
+  para.vTempoPrevisto.int64 = de.vTempoPrevisto.int64;
   para.lPonteiroRecurso = de.lPonteiroRecurso;
   para.usDataInicio = de.usDataInicio;
   para.usDataUltimaManutencao = de.usDataUltimaManutencao;
@@ -95,8 +95,8 @@ void Campos(Para& para, const De& de, Texto texto) {
   para.cTipoPeriodicidade = de.cTipoPeriodicidade;
   para.cAtivo = de.cAtivo;
   para.cControleManutencao = de.cControleManutencao;
-  para.vContadorUltimaManutencao = de.vContadorUltimaManutencao;
-  para.vContadorCicloManutencao = de.vContadorCicloManutencao;
+  para.vContadorUltimaManutencao.int64 = de.vContadorUltimaManutencao.int64;
+  para.vContadorCicloManutencao.int64 = de.vContadorCicloManutencao.int64;
 }
 
 RegistroPlano Plano(const PPRegistroDisco& disco) { return PPCampoDisco<RegistroPlano>(disco, 0); }
@@ -278,7 +278,7 @@ HRESULT CPPServidorManutencao::LeComponentes(const PPRegistroDisco& disco, bool 
   if (HRESULT hr = PPLeListaCadastro(arquivo, plano.ulPrimeiroComponente, plano.usQuantComponentes, &componentes,
                                      [&](const PPRegistroDisco& lido, _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS& com) {
                                        const auto componente = PPCampoDisco<RegistroComponente>(lido, 0);
-                                       com.vQuantidade = componente.vQuantidade;
+                                       com.vQuantidade.int64 = componente.vQuantidade.int64;
                                        com.regProdutoServico = componente.regProdutoServico;
                                        com.cTipoProdutoServico = componente.cTipoProdutoServico;
                                        complementos.push_back(componente.ulPonteiroComplemento);
@@ -397,7 +397,7 @@ HRESULT CPPServidorManutencao::GravaComponentes(const _REG_PP_PLANO_MANUTENCAOPS
     const _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS& com = regPS.pregComponentes[i];
     RegistroComponente& componente = registros[i];
     componente = RegistroComponente{};
-    componente.vQuantidade = com.vQuantidade;
+    componente.vQuantidade.int64 = com.vQuantidade.int64;
     componente.regProdutoServico = com.regProdutoServico;
     componente.cTipoProdutoServico = com.cTipoProdutoServico;
     if (HRESULT hr = AnexaTexto(Caminho(kArquivoComplemento), PPTextoCampo(com.szComplemento),
@@ -481,7 +481,7 @@ HRESULT CPPServidorManutencao::AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MA
   RegistroPlano plano;
   uint32_t registro = static_cast<uint32_t>(RegPS.lPosicao);
   if (int erro = arquivo.Le(registro, &plano)) return PPErroHResultMotor(erro);
-  plano.vContadorUltimaManutencao = RegPS.vContadorUltimaManutencao;
+  plano.vContadorUltimaManutencao.int64 = RegPS.vContadorUltimaManutencao.int64;
   plano.usDataUltimaManutencao = RegPS.usDataUltimaManutencao;
   if (int erro = arquivo.Grava(&plano, &registro)) return PPErroHResultMotor(erro);
   return PPErroHResultMotor(arquivo.Fecha());
