@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "bench/Bench.h"
+#include "bench/RelogioBench.h"
 #include "foundation/CQVRegistryKey.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVChave.h"
@@ -54,7 +55,6 @@
 #include "platform/family/base/CadastrosDF.h"
 #include "platform/family/estoque/InterfacesEstoque.h"
 #include "platform/family/historico/StandInHistorico.h"
-#include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
 #include "server/CPPAtualizaVersao.h"
@@ -548,17 +548,6 @@ CString RegistraEmpresa(const std::string& raiz, const char* empresa, std::initi
   return CPPNomesArquivos::GetDiretorioDados(empresa);
 }
 
-// The override of the installation's clock: the pinned date, and the real local time at which it
-// was current.
-void FixaRelogio() {
-  SYSTEMTIME agora;
-  GetLocalTime(&agora);
-  CString texto;
-  texto.Format("1;%d/%d/%d;8:0:0:0;%u/%u/%u;%u:%u:%u:%u", kDiaFixado, kMesFixado, kAnoFixado, agora.wDay,
-               agora.wMonth, agora.wYear, agora.wHour, agora.wMinute, agora.wSecond, agora.wMilliseconds);
-  GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", "QV_DATETIME", texto);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The measurement
 
@@ -717,7 +706,7 @@ int main(int argc, char** argv) {
   const uint16_t hoje = QVMontaData(kDiaFixado, kMesFixado, kAnoFixado);
   const std::string raiz = DiretorioDoBench(argc - 1, argv + 1);
   setenv("QV_REGISTRY", (raiz + "/registry.reg").c_str(), 1);
-  FixaRelogio();
+  FixaRelogio(kDiaFixado, kMesFixado, kAnoFixado);
   const CString pp = RegistraEmpresa(raiz, kEmpresa, {"PP", "DF", "ES", "CN", "FT", "CM"});
   const CString ppLimpeza = RegistraEmpresa(raiz, kEmpresaLimpeza, {"PP"});
 

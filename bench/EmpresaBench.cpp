@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "bench/Bench.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/msgqueue.h"
 #include "platform/win32/path.h"
+#include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/VarmoPrograma.h"
 
@@ -62,6 +64,21 @@ void GravaArquivo(const CString& caminho, const std::vector<uint8_t>& bytes) {
   const BOOL ok = WriteFile(arquivo, bytes.data(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
   CloseHandle(arquivo);
   if (!ok || escritos != bytes.size()) Falha("WriteFile", static_cast<long>(GetLastError()));
+}
+
+uint32_t ArquivoMes::Novo() {
+  m_bytes.resize(m_bytes.size() + m_tamanho);
+  return Quantidade();
+}
+
+void ArquivoMes::Copia(uint32_t registro, uint32_t deslocamento, const void* origem, size_t tamanho) {
+  if (deslocamento + tamanho > m_tamanho) Falha("a field outside its record", deslocamento);
+  if (registro == 0 || registro > Quantidade()) Falha("a record outside the file", static_cast<long>(registro));
+  std::memcpy(&m_bytes[static_cast<size_t>(registro) * m_tamanho + deslocamento], origem, tamanho);
+}
+
+void ArquivoMes::Grava(const CString& diretorio, uint16_t usMesAno) const {
+  GravaArquivo(CPPNomesArquivos::MontaNomeArquivoPeriodo(diretorio + m_prefixo, usMesAno), m_bytes);
 }
 
 // The family's stand-ins and the history service live as long as the sessions may be opened.

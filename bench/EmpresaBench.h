@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "bench/Bench.h"
 #include "platform/mfc/CString.h"
 #include "server/idl/VarmoRegistrosComuns.h"
 
@@ -27,6 +29,40 @@ void Mostra(const char* o_que, uint32_t registros, Relogio::time_point inicio);
 
 // Replaces the file (a system path) with these bytes.
 void GravaArquivo(const CString& caminho, const std::vector<uint8_t>& bytes);
+
+// One month's period file built in memory and written whole: record 0 is the zero header, records
+// are appended in order (a list is a run of consecutive records), and Grava replaces the file of
+// the month (directory + prefix + MMAA). Fields are put by offset or as whole records.
+class ArquivoMes {
+ public:
+  ArquivoMes(const CString& prefixo, uint32_t tamanho) : m_prefixo(prefixo), m_tamanho(tamanho), m_bytes(tamanho) {}
+
+  // A new zeroed record; its number.
+  uint32_t Novo();
+  uint32_t Quantidade() const { return static_cast<uint32_t>(m_bytes.size() / m_tamanho - 1); }
+  uint32_t Proximo() const { return Quantidade() + 1; }
+  template <class T>
+  void Poe(uint32_t registro, uint32_t deslocamento, T valor) {
+    Copia(registro, deslocamento, &valor, sizeof valor);
+  }
+  // A whole record of this file's length, appended; its number.
+  template <class R>
+  uint32_t Acrescenta(const R& registro) {
+    static_assert(std::is_trivially_copyable_v<R>);
+    if (sizeof registro != m_tamanho) Falha("a record of another length", static_cast<long>(sizeof registro));
+    const uint32_t numero = Novo();
+    Copia(numero, 0, &registro, sizeof registro);
+    return numero;
+  }
+  void Grava(const CString& diretorio, uint16_t usMesAno) const;
+
+ private:
+  void Copia(uint32_t registro, uint32_t deslocamento, const void* origem, size_t tamanho);
+
+  CString m_prefixo;
+  uint32_t m_tamanho;
+  std::vector<uint8_t> m_bytes;
+};
 
 class EmpresaBench {
  public:

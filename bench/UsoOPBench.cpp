@@ -19,23 +19,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 #include "bench/Bench.h"
-#include "foundation/CQVRegistryKey.h"
-#include "platform/win32/file.h"
-#include "platform/win32/path.h"
-#include "server/CPPNomesArquivos.h"
+#include "bench/EmpresaBench.h"
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-const char kEmpresa[] = "BENCH";
 constexpr uint16_t kUltimoMes = 2148;  // 12/2026
 constexpr uint16_t kProcessosOrdem = 3, kInsumosProcesso = 2, kItensOrdem = 2, kConsumos = 2;
 constexpr uint32_t kNecessidadesPorOrdens = 10;  // one requirement per ten orders
@@ -43,46 +33,13 @@ constexpr uint32_t kNecessidadesPorOrdens = 10;  // one requirement per ten orde
 constexpr int32_t kProcessoSemUso = 999;
 constexpr uint32_t kProdutoSemUso = 99999;
 
-// A period file in memory: record 0 is the zero header.
-class Arquivo {
- public:
-  Arquivo(const char* prefixo, uint32_t tamanho) : prefixo_(prefixo), tamanho_(tamanho), bytes_(tamanho) {}
-
-  uint32_t Novo() {
-    bytes_.resize(bytes_.size() + tamanho_);
-    return Quantidade();
-  }
-  uint32_t Quantidade() const { return static_cast<uint32_t>(bytes_.size() / tamanho_ - 1); }
-  uint32_t Proximo() const { return Quantidade() + 1; }
-  template <class T>
-  void Poe(uint32_t registro, uint32_t deslocamento, T valor) {
-    if (deslocamento + sizeof valor > tamanho_) Falha("a field outside its record", deslocamento);
-    std::memcpy(&bytes_[static_cast<size_t>(registro) * tamanho_ + deslocamento], &valor, sizeof valor);
-  }
-  void Grava(const CString& diretorio, uint16_t mes) const {
-    const CString caminho = CPPNomesArquivos::MontaNomeArquivoPeriodo(diretorio + prefixo_, mes);
-    HANDLE arquivo =
-        CreateFileA(caminho, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (arquivo == INVALID_HANDLE_VALUE) Falha("CreateFileA", static_cast<long>(GetLastError()));
-    DWORD escritos = 0;
-    const BOOL ok = WriteFile(arquivo, bytes_.data(), static_cast<DWORD>(bytes_.size()), &escritos, nullptr);
-    CloseHandle(arquivo);
-    if (!ok || escritos != bytes_.size()) Falha("WriteFile", static_cast<long>(GetLastError()));
-  }
-
- private:
-  const char* prefixo_;
-  uint32_t tamanho_;
-  std::vector<uint8_t> bytes_;
-};
-
 // The files of one month, with the offsets of the layouts.
 struct Mes {
-  Arquivo op{"PPOP", 256}, pr{"PPPR", 128}, mt{"PPMT", 128}, rp{"PPRP", 64}, as{"PPAS", 128}, it{"PPIT", 90};
-  Arquivo ap{"PPAP", 200}, ar{"PPAR", 64}, ao{"PPAO", 48}, me{"PPME", 104}, ri{"PPRI", 90};
-  Arquivo nc{"PPNC", 128};
+  ArquivoMes op{"PPOP", 256}, pr{"PPPR", 128}, mt{"PPMT", 128}, rp{"PPRP", 64}, as{"PPAS", 128}, it{"PPIT", 90};
+  ArquivoMes ap{"PPAP", 200}, ar{"PPAR", 64}, ao{"PPAO", 48}, me{"PPME", 104}, ri{"PPRI", 90};
+  ArquivoMes nc{"PPNC", 128};
 
-  std::array<const Arquivo*, 12> Todos() const { return {&op, &pr, &mt, &rp, &as, &it, &ap, &ar, &ao, &me, &ri, &nc}; }
+  std::array<const ArquivoMes*, 12> Todos() const { return {&op, &pr, &mt, &rp, &as, &it, &ap, &ar, &ao, &me, &ri, &nc}; }
 
   // A movement of the product with its first grade item; its record.
   uint32_t Movimento(uint32_t produto, uint16_t itemGrade) {
@@ -191,7 +148,7 @@ void GravaMeses(const CString& diretorio, uint16_t primeiro, uint32_t ordens, To
   for (uint16_t mes = primeiro; mes <= kUltimoMes; ++mes) {
     Mes arquivos;
     for (uint32_t j = 1; j <= ordens; ++j) arquivos.Ordem(j);
-    for (const Arquivo* arquivo : arquivos.Todos()) arquivo->Grava(diretorio, mes);
+    for (const ArquivoMes* arquivo : arquivos.Todos()) arquivo->Grava(diretorio, mes);
     totais.ordens += arquivos.op.Quantidade();
     totais.processos += arquivos.pr.Quantidade();
     totais.insumos += arquivos.mt.Quantidade();
@@ -222,12 +179,8 @@ void Mede(const CString& diretorio, uint32_t meses, uint32_t ordens) {
       static_cast<unsigned long long>(totais.retornos), static_cast<unsigned long long>(totais.necessidades),
       std::chrono::duration<double>(Relogio::now() - inicio).count());
 
-  _REG_VARMO_INICIALIZAPS sessao{};
-  std::strcpy(sessao.szEmpresa, kEmpresa);
-  sessao.usUsuario = 1;
-  sessao.lNumeroSessao = 1;
   CPPServidorOPUso uso;
-  if (const HRESULT hr = uso.Inicializa(sessao, 0)) Falha("Inicializa", hr);
+  if (const HRESULT hr = uso.Inicializa(EmpresaBench::Sessao(), 0)) Falha("Inicializa", hr);
 
   for (int vez = 1; vez <= 3; ++vez) {
     uint8_t emUso = 1;
@@ -262,18 +215,8 @@ int main(int argc, char** argv) {
   const uint32_t ordens = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 2000;
   if (meses == 0 || meses > 1200) Falha("months (1 to 1200)", meses);
   if (ordens == 0 || ordens > 100000) Falha("orders per month (1 to 100000)", ordens);
-  const std::string raiz = DiretorioDoBench(argc - 1, argv + 1);
-  setenv("QV_REGISTRY", (raiz + "/registry.reg").c_str(), 1);
-  const std::string pp = raiz + "/" + kEmpresa + "/PP";
-  std::filesystem::create_directories(pp);
-  const CString diretorio = (SystemPathOf(pp) + "\\").c_str();
-  if (const LONG erro = QVGravaRegistroString(HKEY_LOCAL_MACHINE,
-                                              CString("SOFTWARE\\QV Rivovoda\\Empresas\\") + kEmpresa, "PP", diretorio))
-    Falha("QVGravaRegistroString", erro);
-
-  Mede(diretorio, meses, ordens);
-  std::filesystem::remove_all(raiz + "/" + kEmpresa);
-  std::filesystem::remove(raiz + "/registry.reg");
-  if (argc <= 3) std::filesystem::remove_all(raiz);
+  // The directory is the third argument: the company sees the arguments from the second on.
+  EmpresaBench empresa(argc - 1, argv + 1);
+  Mede(empresa.Diretorio(), meses, ordens);
   return 0;
 }

@@ -12,7 +12,7 @@ const PPClasseServidor kPPClassesVarmo[kQuantidadeClassesVarmo] = {
     {&kClassesVarmo[2], &PPCriaFluxoProcesso},
     {&kClassesVarmo[3], &PPCriaOperacaoProducao},
     {&kClassesVarmo[4], &PPCriaOP},
-    {&kClassesVarmo[5], &PPCriaObjetoPendente<IQVPP_FichaTecnica, IID_IQVPP_FichaTecnica>},
+    {&kClassesVarmo[5], &PPCriaFichaTecnica},
     {&kClassesVarmo[6], &PPCriaObjeto<CQVPP_MestrePP>},
     {&kClassesVarmo[7], &PPCriaCalendario},
     {&kClassesVarmo[8], &PPCriaSecao},

@@ -46,6 +46,9 @@ class CPPServidorFichaTecnica : public CPPServidorCadastroFiltro<_REG_VARMO_FILT
   // *pbUsado = 1 when a sheet names the filter's non-zero flow or collection.
   HRESULT FichaUsaColecaoOuFluxo(_REG_VARMO_FILTROPS filtro, uint8_t* pbUsado);
   HRESULT ProdutoTeveMovimentacao(uint32_t lPonteiroProduto, int32_t* bTeve, uint16_t* iNivelGradeEmUso);
+  // A production-forecast calculator of this handler's session, built for the call
+  // (CPPCalculoPrevisaoProducao.cpp).
+  HRESULT CalculaPrevisaoDeProducao(_REG_PP_PREV_PRODUCAO_INPS regIn, _REG_PP_PREV_PRODUCAO_OUTPS* pregOut);
   // The headers only, without processes.
   HRESULT LePonteirosSomenteCabecalho(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FICHA_TECNICAPS* pRegPS,
                                       CPPArquivosFichaTecnica* arquivos = nullptr);

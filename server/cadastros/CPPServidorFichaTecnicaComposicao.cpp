@@ -133,10 +133,11 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
     r.lPonteiroProcesso = p.lPonteiroProcesso;
     r.cRecebeApontamento = p.cRecebeApontamento;
     r.cCustoPorApontamento = p.cCustoPorApontamento;
-    if (p.v8CustoProcesso.int64) r.v8CustoProcesso = p.v8CustoProcesso;
-    if (p.v8CustoProcessoTerceirizacao.int64) r.v8CustoProcessoTerceirizacao = p.v8CustoProcessoTerceirizacao;
-    if (p.vCapacidadeProdutiva.int64) r.vCapacidadeProdutiva = p.vCapacidadeProdutiva;
-    if (p.v8TempoPadraoMinPorUnidade.int64) r.v8TempoPadraoMinPorUnidade = p.v8TempoPadraoMinPorUnidade;
+    if (p.v8CustoProcesso.int64) r.v8CustoProcesso.int64 = p.v8CustoProcesso.int64;
+    if (p.v8CustoProcessoTerceirizacao.int64)
+      r.v8CustoProcessoTerceirizacao.int64 = p.v8CustoProcessoTerceirizacao.int64;
+    if (p.vCapacidadeProdutiva.int64) r.vCapacidadeProdutiva.int64 = p.vCapacidadeProdutiva.int64;
+    if (p.v8TempoPadraoMinPorUnidade.int64) r.v8TempoPadraoMinPorUnidade.int64 = p.v8TempoPadraoMinPorUnidade.int64;
     if (p.usPercentualQuebra) r.usPercentualQuebra = p.usPercentualQuebra;
     if (p.cApontarPesoBruto) r.cApontarPesoBruto = p.cApontarPesoBruto;
     if (p.szDetalhe[0]) std::memcpy(r.szDetalhe, p.szDetalhe, sizeof r.szDetalhe);

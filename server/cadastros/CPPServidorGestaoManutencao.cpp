@@ -55,6 +55,17 @@ bool Contem(const _REG_PP_MANUTENCAOPS& RegPS, const PPDiscoManutencaoComponente
   return false;
 }
 
+// The items of a requisition being built; the stock compositions read for them go with them.
+struct ItensRequisicao {
+  explicit ItensRequisicao(size_t quantidade) : itens(quantidade) {}
+  ~ItensRequisicao() {
+    for (const _REG_ITEMREQUISICAOINTERNAPS& item : itens) CoTaskMemFree(item.pregComposicao);
+  }
+  ItensRequisicao(const ItensRequisicao&) = delete;
+  ItensRequisicao& operator=(const ItensRequisicao&) = delete;
+  std::vector<_REG_ITEMREQUISICAOINTERNAPS> itens;
+};
+
 }  // namespace
 
 CPPServidorGestaoManutencao::CPPServidorGestaoManutencao() : CPPServidorCadastroFiltro(kDeclaracao) {}
@@ -393,6 +404,29 @@ HRESULT CPPServidorGestaoManutencao::CancelaRetirados(const std::vector<PPDiscoM
   return S_OK;
 }
 
+HRESULT CPPServidorGestaoManutencao::MontaItemRequisicao(const PPDiscoManutencaoComponente& componente,
+                                                         _REG_ITEMREQUISICAOINTERNAPS& item) {
+  item.vQuantidade.int64 = componente.vQtdRequisitada.int64;
+  item.regProdutoServico = componente.regProdutoServico;
+  item.cItemProduto = componente.cTipoProdutoServico == 'P' ? 1 : 0;
+  item.cTipoNecessidade = componente.cTipoRI == 1 ? 3 : 1;
+  if (!item.cItemProduto) return S_OK;
+  IQVDF_Produto* produtos = m_hub.GetIProduto();
+  if (!produtos) return m_hub.GetHR();
+  // The item's fields lie unaligned in the packed record: the server writes aligned copies.
+  uint16_t iUnidade = 0;
+  uint32_t ulQtdComposicao = 0;
+  _REG_COMPOSICAO_ITEM_REQUISICAOPS* pregComposicao = nullptr;
+  if (HRESULT hr = produtos->LeComposicaoEstoque(componente.regProdutoServico, item.vQuantidade, &iUnidade,
+                                                 &ulQtdComposicao, &pregComposicao);
+      FAILED(hr))
+    return hr;
+  item.iPonteiroUnidadeMedida = iUnidade;
+  item.ulQtdComposicao = ulQtdComposicao;
+  item.pregComposicao = pregComposicao;
+  return S_OK;
+}
+
 HRESULT CPPServidorGestaoManutencao::RequisitaComponentes(uint32_t ulChave, const PPDiscoManutencao& disco,
                                                           std::vector<PPDiscoManutencaoComponente>& componentes) {
   std::vector<size_t> novos;
@@ -402,15 +436,9 @@ HRESULT CPPServidorGestaoManutencao::RequisitaComponentes(uint32_t ulChave, cons
   _REG_PP_RECURSOPS recurso{};
   int32_t lRecurso = static_cast<int32_t>(disco.ulRecurso);
   if (HRESULT hr = m_recursos.LePonteiros(1, &lRecurso, &recurso, 0); FAILED(hr)) return hr;
-  std::vector<_REG_ITEMREQUISICAOINTERNAPS> itens(novos.size());
+  ItensRequisicao itens(novos.size());
   for (size_t i = 0; i < novos.size(); ++i) {
-    const PPDiscoManutencaoComponente& c = componentes[novos[i]];
-    _REG_ITEMREQUISICAOINTERNAPS& item = itens[i];
-    item = _REG_ITEMREQUISICAOINTERNAPS{};
-    item.vQuantidade.int64 = c.vQtdRequisitada.int64;
-    item.regProdutoServico = c.regProdutoServico;
-    item.cItemProduto = c.cTipoProdutoServico == 'P' ? 1 : 0;
-    item.cTipoNecessidade = c.cTipoRI == 1 ? 3 : 1;
+    if (HRESULT hr = MontaItemRequisicao(componentes[novos[i]], itens.itens[i]); FAILED(hr)) return hr;
   }
   _REG_REQUISICAOINTERNAPS requisicao{};
   QVMontaDMC(&requisicao.regQuemGerou, ulChave, kModuloProducao, disco.usDataEmissao);
@@ -422,8 +450,8 @@ HRESULT CPPServidorGestaoManutencao::RequisitaComponentes(uint32_t ulChave, cons
   requisicao.iUsuarioRequisitante = GetUsuario();
   const CString observacao = CString(kObservacaoRequisicao) + QVChaveParaTexto(ulChave);
   PPCopiaCampo(requisicao.szObservacao, observacao);
-  requisicao.ulQtdItens = static_cast<uint32_t>(itens.size());
-  requisicao.pregItens = itens.data();
+  requisicao.ulQtdItens = static_cast<uint32_t>(itens.itens.size());
+  requisicao.pregItens = itens.itens.data();
   IQVDF_RequisicaoInterna* servidor = m_hub.GetIRequisicaoInterna();
   if (!servidor) return m_hub.GetHR();
   uint32_t ulRequisicao = 0;

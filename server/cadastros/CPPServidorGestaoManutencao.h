@@ -136,6 +136,9 @@ class CPPServidorGestaoManutencao : public CPPServidorCadastroFiltro<_REG_PP_FIL
   HRESULT CancelaRetirados(const std::vector<PPDiscoManutencaoComponente>& gravados,
                            const _REG_PP_MANUTENCAOPS& RegPS);
   HRESULT GravaComponentes(uint32_t ulChave, const _REG_PP_MANUTENCAOPS& RegPS, PPDiscoManutencao& disco);
+  // A requisition item of a new component; a product's item also gets its stock unit and its
+  // composition for the quantity (freed by the caller), read through the product server.
+  HRESULT MontaItemRequisicao(const PPDiscoManutencaoComponente& componente, _REG_ITEMREQUISICAOINTERNAPS& item);
   HRESULT RequisitaComponentes(uint32_t ulChave, const PPDiscoManutencao& disco,
                                std::vector<PPDiscoManutencaoComponente>& componentes);
   HRESULT Cancela(const PPDiscoManutencao& disco);

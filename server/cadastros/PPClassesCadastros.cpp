@@ -3,6 +3,7 @@
 #include "server/cadastros/CPPServidorFichaTecnica.h"
 #include "server/cadastros/CQVPP_Calendario.h"
 #include "server/cadastros/CQVPP_Colecao.h"
+#include "server/cadastros/CQVPP_FichaTecnica.h"
 #include "server/cadastros/CQVPP_FluxoProcesso.h"
 #include "server/cadastros/CQVPP_GestaoManutencao.h"
 #include "server/cadastros/CQVPP_Manutencao.h"
@@ -28,6 +29,7 @@ HRESULT PPCriaCalendario(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Ca
 HRESULT PPCriaFluxoProcesso(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_FluxoProcesso>(riid, ppv); }
 HRESULT PPCriaManutencao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_Manutencao>(riid, ppv); }
 HRESULT PPCriaGestaoManutencao(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_GestaoManutencao>(riid, ppv); }
+HRESULT PPCriaFichaTecnica(REFIID riid, void** ppv) { return PPCriaObjeto<CQVPP_FichaTecnica>(riid, ppv); }
 
 PPConsultaMovimentacao PPConsultaMovimentacaoMetasProducao() { return PPConsultaDe<CPPServidorMetasProducao>(); }
 PPConsultaMovimentacao PPConsultaMovimentacaoFichaTecnica() { return PPConsultaDe<CPPServidorFichaTecnica>(); }

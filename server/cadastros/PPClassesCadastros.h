@@ -20,6 +20,7 @@ HRESULT PPCriaCalendario(REFIID riid, void** ppv);
 HRESULT PPCriaFluxoProcesso(REFIID riid, void** ppv);
 HRESULT PPCriaManutencao(REFIID riid, void** ppv);
 HRESULT PPCriaGestaoManutencao(REFIID riid, void** ppv);
+HRESULT PPCriaFichaTecnica(REFIID riid, void** ppv);
 
 PPConsultaMovimentacao PPConsultaMovimentacaoMetasProducao();
 PPConsultaMovimentacao PPConsultaMovimentacaoFichaTecnica();

@@ -34,7 +34,7 @@ struct _REG_VARMO_FICHA_TECNICAPS {
   uint16_t usPonteiroFilial;
   uint16_t usQuantidadeProcessos;
   uint16_t usDataGravacao;
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' = active
   uint8_t cQuantidadeCasasDecimaisEstoque;
   uint8_t cTipoProdutoServico;
   uint8_t cFiller[11];

@@ -42,7 +42,7 @@ struct _REG_PP_RECURSOPS {
   char szNomeContadorInicial[22];
   char szNomeContadorFinal[22];
   char szDetalhe[512];
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' = active
   uint8_t cTipo;
   uint8_t cCustoTempoPorUnidade;
   uint8_t cTipoCusto;
@@ -61,7 +61,7 @@ struct _REG_PP_FILTRO_RECURSOPS {
   uint16_t usPonteiroFilial;
   uint8_t cNaoVerificarFiliaisAtivas;
   uint8_t cTipo;
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' = active
   uint8_t cFiller[1];
 };
 static_assert(sizeof(_REG_PP_FILTRO_RECURSOPS) == 22);
@@ -113,7 +113,7 @@ struct _REG_PP_PLANO_MANUTENCAOPS {
   char szDetalhamento[502];
   uint8_t cTipoPeriodicidade;
   uint8_t cControleManutencao;
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' = active
   uint8_t cFiller[1];
   _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS* pregComponentes;  // count in usQuantComponentes
   // Count in usQuantManutProgramada.
@@ -139,7 +139,7 @@ static_assert(offsetof(_REG_PP_PLANO_MANUTENCAO_COMPONENTEPS, cFiller) == 521);
 struct _REG_PP_FILTRO_PLANO_MANUTENCAOPS {
   int32_t lPonteiroPlanoManutencao;
   int32_t lPonteiroRecurso;
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' = active
   uint8_t cFiller[1];
 };
 static_assert(sizeof(_REG_PP_FILTRO_PLANO_MANUTENCAOPS) == 10);

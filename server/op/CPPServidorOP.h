@@ -299,6 +299,9 @@ class CPPServidorOP : public CPPServidorOPUso {
   HRESULT BuscaPonteirosApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS RegPS, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS,
                                     CPPArquivosOP* arquivos);
   HRESULT BuscaApontamentos(_REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS, CPPArquivosOP* arquivos, uint16_t usTipoLeitura);
+  // BuscaApontamentos over the month usMesAno alone, whatever the stored filter's lChaveOP: what a
+  // search per order of that month gives, in one scan (reports carry their order in lPonteiroOP).
+  HRESULT BuscaApontamentosMes(uint16_t usMesAno, _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS, uint16_t usTipoLeitura);
   HRESULT BuscaApontamentosRecursos(_REG_PP_FILTRO_APONTAMENTO_RECURSOPS regFiltro,
                                     _REG_PP_LISTA_RESUMO_APONTAMENTO_RECURSOPS* pRegPS);
   HRESULT BuscaApontamentosRecursoPeriodo(_REG_PP_DISPONIBILIDADE_RECURSOPS regDisponibilidade,
@@ -601,8 +604,11 @@ class CPPServidorOP : public CPPServidorOPUso {
   // bit 9. Defined with the single-report readers, which translate the same bits.
   static uint16_t TipoLeituraApontamentos(uint16_t usTipoLeitura);
   // The keys of the reports that pass the stored report filter, in scan order: the open period's
-  // months, or the stored lChaveOP's month alone.
+  // months, or the month of lChaveMes alone (by default the stored lChaveOP's).
   HRESULT BuscaChavesApontamento(CPPArquivosOP* arquivos, std::vector<uint32_t>& chaves);
+  HRESULT BuscaChavesApontamento(CPPArquivosOP* arquivos, uint32_t lChaveMes, std::vector<uint32_t>& chaves);
+  HRESULT LeApontamentosChaves(const std::vector<uint32_t>& chaves, _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS,
+                               CPPArquivosOP* arquivos, uint16_t usTipoLeitura);
   // The summaries of one month's reports that are not removed, one per operation of each resource
   // report, that pass the filter, each with its four lists (the caller frees them).
   HRESULT ResumeApontamentosRecursosMes(CPPArquivosOP& arquivos, const _REG_PP_FILTRO_APONTAMENTO_RECURSOPS& filtro,

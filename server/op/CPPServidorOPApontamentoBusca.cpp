@@ -105,8 +105,13 @@ void TomaOperacao(_REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao, _REG_PP_RESU
 // Reports chosen by the report filter
 
 HRESULT CPPServidorOP::BuscaChavesApontamento(CPPArquivosOP* arquivos, std::vector<uint32_t>& chaves) {
+  return BuscaChavesApontamento(arquivos, m_regFiltroApontamento.lChaveOP, chaves);
+}
+
+HRESULT CPPServidorOP::BuscaChavesApontamento(CPPArquivosOP* arquivos, uint32_t lChaveMes,
+                                              std::vector<uint32_t>& chaves) {
   return PercorreMesesApontamento(
-      arquivos, kArquivosBusca, m_regFiltroApontamento.lChaveOP, [&](CPPArquivosOP& mes, uint16_t) {
+      arquivos, kArquivosBusca, lChaveMes, [&](CPPArquivosOP& mes, uint16_t) {
         return PercorreApontamentosMes(mes, [&](uint32_t ulChave, const PPDiscoApontamento&, const PPDiscoOP&) {
           chaves.push_back(ulChave);
           return S_OK;
@@ -136,6 +141,28 @@ HRESULT CPPServidorOP::BuscaApontamentos(_REG_VARMO_LISTA_OP_APONTAMENTOS* pRegP
   *pRegPS = _REG_VARMO_LISTA_OP_APONTAMENTOS{};
   std::vector<uint32_t> chaves;
   if (HRESULT hr = BuscaChavesApontamento(arquivos, chaves)) return hr;
+  return LeApontamentosChaves(chaves, pRegPS, arquivos, usTipoLeitura);
+}
+
+HRESULT CPPServidorOP::BuscaApontamentosMes(uint16_t usMesAno, _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS,
+                                            uint16_t usTipoLeitura) {
+  if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
+  if (!pRegPS) return E_POINTER;
+  *pRegPS = _REG_VARMO_LISTA_OP_APONTAMENTOS{};
+  if (!usMesAno) return S_OK;
+  // The order's own field would keep one order only: the month alone is searched.
+  const _REG_VARMO_FILTRO_APONTAMENTOPS salvo = m_regFiltroApontamento;
+  m_regFiltroApontamento.lChaveOP = 0;
+  std::vector<uint32_t> chaves;
+  const HRESULT hr = BuscaChavesApontamento(nullptr, QVMontaChave(usMesAno, 0), chaves);
+  m_regFiltroApontamento = salvo;
+  if (hr) return hr;
+  return LeApontamentosChaves(chaves, pRegPS, nullptr, usTipoLeitura);
+}
+
+HRESULT CPPServidorOP::LeApontamentosChaves(const std::vector<uint32_t>& chaves,
+                                            _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS, CPPArquivosOP* arquivos,
+                                            uint16_t usTipoLeitura) {
   if (chaves.empty()) return S_OK;
   const size_t tamanho = chaves.size() * sizeof(_REG_VARMO_OP_APONTAMENTO);
   auto* apontamentos = static_cast<_REG_VARMO_OP_APONTAMENTO*>(CoTaskMemAlloc(tamanho));

@@ -3,22 +3,18 @@
 // the month and day reads, the month rewrite with its refusals, the bulk change by weekday with its
 // history line, new and renamed calendars, and the lock.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVData.h"
 #include "platform/com/apartment.h"
 #include "server/cadastros/CPPServidorCalendario.h"
-#include "tests/crash/Queda.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/EsperaFilhos.h"
 
@@ -363,47 +359,18 @@ TEST_F(ServidorCalendario, WritersWaitForLockTwoAndGiveItsHolderMessage) {
 // ---------------------------------------------------------------------------------------------------
 // Two first sessions at once
 
-struct InicioFilhos {
-  std::atomic<int> prontos;
-  std::atomic<int32_t> erro[2];
-};
-
-// A child's run: its own clock moved on in real time, so that waiting for the other's lock takes
-// real time; a handler without COM; Inicializa as soon as the other child is ready too.
-[[noreturn]] void InicializaNoFilho(int indice, InicioFilhos& relato) {
-  TestClock relogio(TestClock::SleepMode::kBlocks);
-  std::atomic<bool> fim{false};
-  std::thread ponteiro([&] {
-    while (!fim) {
-      relogio.Advance(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  CPPServidorCalendario calendario;
-  ++relato.prontos;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (relato.prontos < 2 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
-  const HRESULT hr = calendario.Inicializa(SessaoTeste(), 0);
-  relato.erro[indice] = hr;
-  _exit(hr == S_OK ? 0 : 1);
-}
-
 class CalendarioDoisProcessos : public EmpresaCadastros {};
 
 TEST_F(CalendarioDoisProcessos, TwoFirstSessionsAtOnceMakeOneCalendar) {
   ASSERT_FALSE(empresa_.Existe("PPCALEND.DAT"));
-  Partilhado<InicioFilhos> relato;
-  pid_t filhos[2];
-  for (int indice = 0; indice < 2; ++indice) {
-    filhos[indice] = fork();
-    ASSERT_GE(filhos[indice], 0);
-    if (filhos[indice] == 0) InicializaNoFilho(indice, *relato);
-  }
-  std::vector<int> estados;
-  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, std::chrono::minutes(5)));
-  for (int indice = 0; indice < 2; ++indice)
-    EXPECT_TRUE(WIFEXITED(estados[indice]) && WEXITSTATUS(estados[indice]) == 0)
-        << "child " << indice << ": 0x" << std::hex << relato->erro[indice].load();
+  // Each child initialises a handler without COM as soon as the other child is ready too.
+  ASSERT_NO_FATAL_FAILURE(CorreDoisFilhos(
+      [](int, const std::function<void()>& barreira) {
+        CPPServidorCalendario calendario;
+        barreira();
+        return calendario.Inicializa(SessaoTeste(), 0);
+      },
+      std::chrono::minutes(5), std::chrono::seconds(30)));
   EXPECT_EQ(empresa_.Le("PPCALEND.DAT").size(), 2 * kTamanhoCalendario);
   EXPECT_EQ(empresa_.Le("PPCALEMA.DAT").size(), (kMeses + 1) * kTamanhoMes);
   EXPECT_EQ(empresa_.Le("PPCALDAT.DAT").size(), 48216u);

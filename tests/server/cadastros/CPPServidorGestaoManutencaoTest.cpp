@@ -5,22 +5,19 @@
 // processes saving orders in one month.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "platform/com/apartment.h"
 #include "platform/com/bstr.h"
+#include "platform/family/base/ProdutoDF.h"
 #include "platform/family/base/RequisicaoInternaDF.h"
 #include "server/cadastros/CPPServidorGestaoManutencao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
@@ -35,6 +32,7 @@ constexpr HRESULT kArgumentoInvalido = PPErroHResult(1587);
 constexpr HRESULT kEmUso = PPErroHResult(1588);
 constexpr HRESULT kConcluida = PPErroHResult(1592);
 constexpr HRESULT kComponenteAtendido = PPErroHResult(1595);
+constexpr HRESULT kFalhaProduto = static_cast<HRESULT>(0x80040777);
 
 const uint16_t kHoje = QVMontaData(10, 5, 2024);
 const uint16_t kMes = QVMontaMesAno(5, 2024);
@@ -43,6 +41,28 @@ CY Unidades(int64_t n) {
   CY valor{};
   valor.int64 = n * 10000;
   return valor;
+}
+
+_REG_PRODUTOPS Produto(int32_t ponteiro, uint16_t unidade) {
+  _REG_PRODUTOPS produto{};
+  produto.lPonteiroProduto = ponteiro;
+  produto.iPonteiroUnidadeMedidaEstoque = unidade;
+  return produto;
+}
+
+// Products 40 (stock unit 3, kept in stock as 2 of product 50 and half of 51 per unit) and 41
+// (unit 4, its own composition).
+void GravaProdutos() {
+  CadastroProdutosDF cadastro;
+  cadastro.produtos = {Produto(40, 3), Produto(41, 4)};
+  ComposicaoEstoqueDF duas{40, {}};
+  duas.regLinha.vQuantidade = Unidades(2);
+  duas.regLinha.regPosicaoProduto.lPonteiroProduto = 50;
+  ComposicaoEstoqueDF meia{40, {}};
+  meia.regLinha.vQuantidade.int64 = 5000;
+  meia.regLinha.regPosicaoProduto.lPonteiroProduto = 51;
+  cadastro.composicoes = {duas, meia};
+  ASSERT_EQ(GravaCadastroProdutosDF(Instalacao::kEmpresa, cadastro), S_OK);
 }
 
 _REG_PP_MANUTENCAO_COMPONENTEPS Componente(uint32_t produto, int64_t quantidade, char tipo = 'P') {
@@ -58,6 +78,7 @@ class ServidorGestaoManutencao : public EmpresaCadastros {
   void SetUp() override {
     EmpresaCadastros::SetUp();
     DefineAcessoTotal(true, {1});
+    ASSERT_NO_FATAL_FAILURE(GravaProdutos());
     CPPServidorRecursos recursos;
     ASSERT_EQ(recursos.Inicializa(SessaoTeste(), 1), S_OK);
     _REG_PP_RECURSOPS recurso{};
@@ -146,17 +167,19 @@ TEST_F(ServidorGestaoManutencao, NewOrderSituationFollowsComponentsAndStartDate)
 }
 
 TEST_F(ServidorGestaoManutencao, NewComponentsGetOneRequisitionNamingTheOrder) {
-  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(40, 2), Componente(41, 1, 'S')};
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(40, 2), Componente(41, 1, 'S'),
+                                                                Componente(41, 3)};
   componentes[1].cTipoRI = 1;
   const uint32_t chave = Grava(Ordem(&componentes));
 
   std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> lidos;
   Le(chave, &lidos);
-  ASSERT_EQ(lidos.size(), 2u);
+  ASSERT_EQ(lidos.size(), 3u);
   EXPECT_NE(lidos[0].ulChaveRequisicaoInterna, 0u);
-  EXPECT_EQ(lidos[1].ulChaveRequisicaoInterna, lidos[0].ulChaveRequisicaoInterna);
-  EXPECT_EQ(lidos[0].usIdxRequisicaoInterna, 0);
-  EXPECT_EQ(lidos[1].usIdxRequisicaoInterna, 1);
+  for (uint16_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lidos[i].ulChaveRequisicaoInterna, lidos[0].ulChaveRequisicaoInterna);
+    EXPECT_EQ(lidos[i].usIdxRequisicaoInterna, i);
+  }
   std::vector<RequisicaoInternaDF> requisicoes;
   ASSERT_EQ(LeRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
   ASSERT_EQ(requisicoes.size(), 1u);
@@ -164,10 +187,46 @@ TEST_F(ServidorGestaoManutencao, NewComponentsGetOneRequisitionNamingTheOrder) {
   EXPECT_STREQ(requisicao.regRequisicao.szObservacao, "Chave da Manuten\xe7\xe3o de emiss\xe3o: 0524-000001");
   EXPECT_EQ(requisicao.regRequisicao.lRequerente, 3);
   EXPECT_EQ(requisicao.regRequisicao.lFilialRequisitante, 1);
-  ASSERT_EQ(requisicao.itens.size(), 2u);
+  ASSERT_EQ(requisicao.itens.size(), 3u);
   EXPECT_EQ(requisicao.itens[0].regItem.cTipoNecessidade, 1);
   EXPECT_EQ(requisicao.itens[1].regItem.cTipoNecessidade, 3);
   EXPECT_EQ(requisicao.itens[0].regItem.vQuantidade.int64, Unidades(2).int64);
+
+  // A product's item carries its stock unit and its composition for the quantity; a service's none.
+  struct Linha {
+    int32_t produto;
+    int64_t quantidade;
+  };
+  const struct {
+    uint16_t unidade;
+    std::vector<Linha> composicao;
+  } esperados[] = {{3, {{50, Unidades(4).int64}, {51, Unidades(1).int64}}}, {0, {}}, {4, {{41, Unidades(3).int64}}}};
+  for (size_t i = 0; i < 3; ++i) {
+    const ItemRequisicaoInternaDF& item = requisicao.itens[i];
+    EXPECT_EQ(item.regItem.iPonteiroUnidadeMedida, esperados[i].unidade) << "item " << i;
+    ASSERT_EQ(item.composicao.size(), esperados[i].composicao.size()) << "item " << i;
+    for (size_t j = 0; j < item.composicao.size(); ++j) {
+      EXPECT_EQ(item.composicao[j].regPosicaoProduto.lPonteiroProduto, esperados[i].composicao[j].produto);
+      EXPECT_EQ(item.composicao[j].vQuantidade.int64, esperados[i].composicao[j].quantidade);
+    }
+  }
+}
+
+TEST_F(ServidorGestaoManutencao, AFailingProductReadFailsTheSaveBeforeTheRequisition) {
+  std::vector<_REG_PP_MANUTENCAO_COMPONENTEPS> componentes = {Componente(41, 1, 'S'), Componente(40, 2)};
+  base_.Produto.FalhaMetodo("LeComposicaoEstoque", 1, kFalhaProduto);
+  uint32_t chave = 9;
+  EXPECT_EQ(gestao_.Grava(0, Ordem(&componentes), &chave), kFalhaProduto);
+  EXPECT_EQ(chave, 0u);
+  std::vector<RequisicaoInternaDF> requisicoes;
+  ASSERT_EQ(LeRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  EXPECT_TRUE(requisicoes.empty());
+  EXPECT_EQ(Existe(u"0524-000001"), 0u) << "no header was written";
+
+  componentes[1].regProdutoServico.lPonteiroProduto = 99;  // not in the product tables
+  EXPECT_EQ(gestao_.Grava(0, Ordem(&componentes), &chave), kFamiliaNaoEncontrado);
+  componentes[1].regProdutoServico.lPonteiroProduto = 40;
+  EXPECT_EQ(Grava(Ordem(&componentes)), QVMontaChave(kMes, 1)) << "the failed saves took no key";
 }
 
 TEST_F(ServidorGestaoManutencao, ChangeOfConcludedOrRemovedOrderIsRefused) {
@@ -316,52 +375,27 @@ TEST_F(ServidorGestaoManutencao, ProductUsedByAComponentRaisesTheGridLevel) {
 constexpr int kOrdensPorFilho = 40;
 
 struct ChavesFilhos {
-  std::atomic<int> prontos;
-  std::atomic<int32_t> erro[2];
   uint32_t chaves[2][kOrdensPorFilho];
 };
-
-[[noreturn]] void GravaNoFilho(int indice, ChavesFilhos& relato) {
-  TestClock relogio(TestClock::SleepMode::kBlocks);
-  std::atomic<bool> fim{false};
-  std::thread ponteiro([&] {
-    while (!fim) {
-      relogio.Advance(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  CPPServidorGestaoManutencao gestao;
-  HRESULT hr = gestao.Inicializa(SessaoTeste(), 0);
-  ++relato.prontos;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (relato.prontos < 2 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
-  _REG_PP_MANUTENCAOPS ordem{};
-  ordem.cTipoManutencao = 2;
-  for (int i = 0; hr == S_OK && i < kOrdensPorFilho; ++i) hr = gestao.Grava(0, ordem, &relato.chaves[indice][i]);
-  relato.erro[indice] = hr;
-  _exit(hr == S_OK ? 0 : 1);
-}
 
 class GestaoManutencaoDoisProcessos : public EmpresaCadastros {};
 
 TEST_F(GestaoManutencaoDoisProcessos, TwoProcessesSavingInOneMonthGetDistinctKeys) {
   Partilhado<ChavesFilhos> relato;
-  pid_t filhos[2];
-  for (int indice = 0; indice < 2; ++indice) {
-    filhos[indice] = fork();
-    ASSERT_GE(filhos[indice], 0);
-    if (filhos[indice] == 0) GravaNoFilho(indice, *relato);
-  }
-  std::vector<int> estados;
-  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, std::chrono::minutes(5)));
-  for (int indice = 0; indice < 2; ++indice) {
-    EXPECT_TRUE(WIFEXITED(estados[indice]) && WEXITSTATUS(estados[indice]) == 0)
-        << "child " << indice << ": 0x" << std::hex << relato->erro[indice].load();
-  }
+  ASSERT_NO_FATAL_FAILURE(CorreDoisFilhos(
+      [&](int indice, const std::function<void()>& barreira) {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        CPPServidorGestaoManutencao gestao;
+        HRESULT hr = gestao.Inicializa(SessaoTeste(), 0);
+        barreira();
+        _REG_PP_MANUTENCAOPS ordem{};
+        ordem.cTipoManutencao = 2;
+        for (int i = 0; hr == S_OK && i < kOrdensPorFilho; ++i) hr = gestao.Grava(0, ordem, &relato->chaves[indice][i]);
+        return hr;
+      },
+      std::chrono::minutes(5), std::chrono::seconds(60)));
   std::set<uint32_t> todas;
-  for (int indice = 0; indice < 2; ++indice)
-    todas.insert(relato->chaves[indice], relato->chaves[indice] + kOrdensPorFilho);
+  for (const uint32_t(&chaves)[kOrdensPorFilho] : relato->chaves) todas.insert(chaves, chaves + kOrdensPorFilho);
   EXPECT_EQ(todas.size(), 2u * kOrdensPorFilho);
   EXPECT_EQ(*todas.rbegin(), QVMontaChave(QVMontaMesAno(5, 2024), 2 * kOrdensPorFilho));
   EXPECT_EQ(empresa_.Le("PPMN0524.DAT").size(), 80u * (2 * kOrdensPorFilho + 1));

@@ -4,16 +4,13 @@
 #include "server/cadastros/CPPServidorTipoOP.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -534,34 +531,8 @@ TEST_F(PermissoesTipoOP, TheCOMClassListsPermissionsWithoutTheFilterAndKeepsIt) 
 constexpr int kIncrementos = 200;
 
 struct NumerosFilhos {
-  std::atomic<int> prontos;
-  std::atomic<int32_t> erro[2];
   uint32_t numeros[2][kIncrementos];
 };
-
-// A child's run: its own clock, moved on in real time by a thread of its own, so that waiting for
-// the other process's lock takes real time; its own handler without COM (the user server read from
-// its files); then the numbers, as soon as the other child is ready too. It leaves with _exit,
-// the threads of its clock and of the stand-ins still running.
-[[noreturn]] void NumeraNoFilho(int indice, NumerosFilhos& relato) {
-  TestClock relogio(TestClock::SleepMode::kBlocks);
-  std::atomic<bool> fim{false};
-  std::thread ponteiro([&] {
-    while (!fim) {
-      relogio.Advance(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  CPPServidorTipoOP tipo;
-  HRESULT hr = tipo.Inicializa(SessaoTeste(), 0);
-  ++relato.prontos;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (relato.prontos < 2 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
-  for (int i = 0; hr == S_OK && i < kIncrementos; ++i) hr = tipo.IncrementaOP(1, &relato.numeros[indice][i]);
-  relato.erro[indice] = hr;
-  _exit(hr == S_OK ? 0 : 1);
-}
 
 class TipoOPDoisProcessos : public EmpresaCadastros {};
 
@@ -571,18 +542,18 @@ TEST_F(TipoOPDoisProcessos, TwoProcessesNumberingOneTypeGetDistinctConsecutiveNu
                                        Bytes(256, {{0, U32(100)}, {32, "TOP1"}, {42, "Corte"}, {218, "\x01"}}));
   empresa_.Escreve("PPTOPUSU.DAT", std::string(16, '\0'));
   Partilhado<NumerosFilhos> relato;
-  pid_t filhos[2];
-  for (int indice = 0; indice < 2; ++indice) {
-    filhos[indice] = fork();
-    ASSERT_GE(filhos[indice], 0);
-    if (filhos[indice] == 0) NumeraNoFilho(indice, *relato);
-  }
-  std::vector<int> estados;
-  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, std::chrono::minutes(5)));
-  for (int indice = 0; indice < 2; ++indice) {
-    EXPECT_TRUE(WIFEXITED(estados[indice]) && WEXITSTATUS(estados[indice]) == 0)
-        << "child " << indice << ": 0x" << std::hex << relato->erro[indice].load();
-  }
+  // Each child numbers with its own handler without COM (the user server read from its files), as
+  // soon as the other child is ready too.
+  ASSERT_NO_FATAL_FAILURE(CorreDoisFilhos(
+      [&](int indice, const std::function<void()>& barreira) {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        CPPServidorTipoOP tipo;
+        HRESULT hr = tipo.Inicializa(SessaoTeste(), 0);
+        barreira();
+        for (int i = 0; hr == S_OK && i < kIncrementos; ++i) hr = tipo.IncrementaOP(1, &relato->numeros[indice][i]);
+        return hr;
+      },
+      std::chrono::minutes(5), std::chrono::seconds(60)));
 
   std::vector<uint32_t> todos;
   for (int indice = 0; indice < 2; ++indice) {

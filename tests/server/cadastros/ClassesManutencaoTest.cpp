@@ -3,13 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
+#include "server/PPDatas.h"
+#include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "tests/server/cadastros/ClassesCadastros.h"
 
 namespace {
 
 class ClassesManutencao : public ClassesCadastros {};
+
+// A date and the stop hours on it, in 1/10,000 of an hour.
+using Parada = std::pair<uint16_t, int64_t>;
+
+int64_t Horas(double horas) { return static_cast<int64_t>(horas * 10000); }
+
+std::vector<Parada> Paradas(const _REG_PP_PROCESSO_RECURSOPS& recurso) {
+  std::vector<Parada> paradas;
+  for (uint16_t i = 0; i < recurso.usQtdParadas; ++i)
+    paradas.emplace_back(recurso.pregParadas[i].usDataManutencao, recurso.pregParadas[i].vTempoPrevisto.int64);
+  return paradas;
+}
 
 }  // namespace
 
@@ -120,6 +136,113 @@ TEST_F(ClassesManutencao, OrdensThroughCOMConcludeThePlanAndHoldTheirResource) {
   EXPECT_EQ(ordens->FuncaoGenerica(0, {}, nullptr), kSemFuncao);
   EXPECT_EQ(ordens->Finaliza(), S_OK);
   EXPECT_EQ(ordens->LimpaFiltro(), kNaoInicializado);
+  ordens->Release();
+  planos->Release();
+  recursos->Release();
+}
+
+TEST_F(ClassesManutencao, ProcessReadWithStopsSumsRealPlansAndOrdersPerDate) {
+  DefineAcessoTotal(true, {1});
+  // An open period around today, where BuscaPonteiros of the orders looks.
+  ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), Dia(31, 5, 2024), {}}), S_OK);
+  IQVPP_Recursos* recursos = Cria<IQVPP_Recursos>(CLSID_QVPP_Recursos, IID_IQVPP_Recursos);
+  IQVPP_Manutencao* planos = Cria<IQVPP_Manutencao>(CLSID_QVPP_Manutencao, IID_IQVPP_Manutencao);
+  IQVPP_GestaoManutencao* ordens = Cria<IQVPP_GestaoManutencao>(CLSID_QVPP_GestaoManutencao,
+                                                                IID_IQVPP_GestaoManutencao);
+  IQVPP_Processo* processos = Cria<IQVPP_Processo>(CLSID_QVPP_Processo, IID_IQVPP_Processo);
+  ASSERT_TRUE(recursos && planos && ordens && processos);
+  int32_t torno = 0, prensa = 0;
+  for (auto [codigo, ponteiro] : {std::pair{"R01", &torno}, std::pair{"R02", &prensa}}) {
+    _REG_PP_RECURSOPS recurso = Novo<_REG_PP_RECURSOPS>(codigo);
+    recurso.usPonteiroFilial = 1;
+    recurso.cAtivo = 1;
+    ASSERT_EQ(recursos->Grava(0, recurso, ponteiro), S_OK);
+  }
+
+  // Active plans hold 'A', as the process asks for them.
+  const struct {
+    const char* codigo;
+    int32_t recurso;
+    uint8_t cAtivo;
+    char periodicidade;
+    uint16_t usDataInicio;
+    double horas;
+  } kPlanos[] = {
+      {"ANUAL", torno, 'A', kPPPeriodicidadeAnual, Dia(10, 5, 2023), 2},          // 10/05/2024, 2025, 2026
+      {"SEMESTRAL", torno, 'A', kPPPeriodicidadeSemestral, Dia(10, 5, 2025), 3},  // 10/11/2025, 05/2026, 11/2026
+      {"INATIVO", torno, 'I', kPPPeriodicidadeAnual, Dia(10, 5, 2023), 50},       // not active: no stops
+      {"PRENSA", prensa, 'A', kPPPeriodicidadeAnual, Dia(1, 6, 2023), 1},         // 01/06/2024, 2025, 2026
+  };
+  for (const auto& p : kPlanos) {
+    _REG_PP_PLANO_MANUTENCAOPS plano = Novo<_REG_PP_PLANO_MANUTENCAOPS>(p.codigo);
+    plano.lPonteiroRecurso = p.recurso;
+    plano.cAtivo = p.cAtivo;
+    plano.cTipoPeriodicidade = static_cast<uint8_t>(p.periodicidade);
+    plano.usDataInicio = p.usDataInicio;
+    plano.vTempoPrevisto.int64 = Horas(p.horas);
+    int32_t ponteiro = 0;
+    ASSERT_EQ(planos->Grava(0, plano, &ponteiro), S_OK) << p.codigo;
+  }
+
+  // Only the corrective orders still open stop the resource: on their start, else on their emission.
+  enum Fim { kAberta, kConcluida, kCancelada };
+  const struct {
+    int32_t recurso;
+    uint8_t cTipo;
+    uint16_t usDataInicio;
+    double horas;
+    Fim fim;
+  } kOrdens[] = {
+      {torno, 2, DiaFixado(), 1.5, kAberta},
+      {torno, 2, 0, 0.5, kAberta},  // not started: on today, its emission
+      {torno, 2, Dia(12, 5, 2024), 4, kAberta},
+      {torno, 1, Dia(13, 5, 2024), 70, kAberta},  // preventive
+      {torno, 2, Dia(13, 5, 2024), 80, kConcluida},
+      {torno, 2, Dia(13, 5, 2024), 90, kCancelada},
+      {prensa, 2, DiaFixado(), 2, kAberta},
+  };
+  for (const auto& o : kOrdens) {
+    _REG_PP_MANUTENCAOPS ordem{};
+    ordem.lPonteiroRecurso = o.recurso;
+    ordem.cTipoManutencao = o.cTipo;
+    ordem.usDataInicio = o.usDataInicio;
+    ordem.vTempoPrevisto.int64 = Horas(o.horas);
+    uint32_t chave = 0;
+    ASSERT_EQ(ordens->Grava(0, ordem, &chave), S_OK);
+    if (o.fim == kConcluida) {
+      ordem.cSituacao = 8;
+      ordem.usDataFim = o.usDataInicio;
+      ASSERT_EQ(ordens->Grava(chave, ordem, &chave), S_OK);
+    }
+    if (o.fim == kCancelada) {
+      ASSERT_EQ(ordens->Remove(chave), S_OK);
+    }
+  }
+
+  _REG_PP_PROCESSO_RECURSOPS recursosProcesso[2] = {{torno, 0, 0, {}, nullptr}, {prensa, 0, 0, {}, nullptr}};
+  _REG_VARMO_PROCESSOPS processo = Novo<_REG_VARMO_PROCESSOPS>("P01");
+  processo.cAtivo = 1;
+  processo.usQtdRecursos = 2;
+  processo.pregRecursos = recursosProcesso;
+  int32_t lProcesso = 0;
+  ASSERT_EQ(processos->Grava(0, processo, &lProcesso), S_OK);
+
+  _REG_VARMO_PROCESSOPS lido{};
+  ASSERT_EQ(processos->LePonteiros(1, &lProcesso, &lido, kPPLeituraProcessoParadas), S_OK);
+  ASSERT_EQ(lido.usQtdRecursos, 2);
+  EXPECT_EQ(lido.pregRecursos[0].lPonteiroRecurso, torno);
+  EXPECT_EQ(Paradas(lido.pregRecursos[0]), (std::vector<Parada>{{DiaFixado(), Horas(2 + 1.5 + 0.5)},
+                                                                 {Dia(12, 5, 2024), Horas(4)},
+                                                                 {Dia(10, 5, 2025), Horas(2)},
+                                                                 {Dia(10, 11, 2025), Horas(3)},
+                                                                 {Dia(10, 5, 2026), Horas(2 + 3)},
+                                                                 {Dia(10, 11, 2026), Horas(3)}}));
+  EXPECT_EQ(Paradas(lido.pregRecursos[1]), (std::vector<Parada>{{DiaFixado(), Horas(2)},
+                                                                 {Dia(1, 6, 2024), Horas(1)},
+                                                                 {Dia(1, 6, 2025), Horas(1)},
+                                                                 {Dia(1, 6, 2026), Horas(1)}}));
+  PPLiberaRegistroProcesso(&lido);
+  processos->Release();
   ordens->Release();
   planos->Release();
   recursos->Release();

@@ -4,18 +4,14 @@
 // requirements, the automatic requirement of an input short of stock, the servers that cannot be
 // had, and two processes saving orders of one type at once.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <numeric>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/com/apartment.h"
@@ -725,30 +721,18 @@ TEST_F(GravaOP, AServerThatCannotBeHadAnswersItsCreationResult) {
 constexpr int kOrdensPorFilho = 4;
 
 struct OrdensFilhos {
-  std::atomic<int> prontos;
-  std::atomic<int32_t> erro[2];
   uint32_t chaves[2][kOrdensPorFilho];
 };
 
-// A child's run, as the order-type numbering test does it: a clock of its own moved on in real
-// time, so that waiting for the other's lock takes real time, and a handler of its own.
-[[noreturn]] void GravaNoFilho(int indice, int32_t tipoOP, OrdensFilhos& relato) {
-  TestClock relogio(TestClock::SleepMode::kBlocks);
-  std::atomic<bool> fim{false};
-  std::thread ponteiro([&] {
-    while (!fim) {
-      relogio.Advance(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
+// A child's race: a handler of its own, then its orders of type `tipoOP`, each of one item of the
+// child's quantity.
+HRESULT GravaNoFilho(int indice, int32_t tipoOP, const std::function<void()>& barreira, OrdensFilhos& relato) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   CPPServidorOP op;
   _REG_VARMO_INICIALIZAPS sessao = SessaoTeste();
   sessao.cInicializarCompleto = 1;
   HRESULT hr = op.Inicializa(sessao);
-  ++relato.prontos;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (relato.prontos < 2 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+  barreira();
   _REG_VARMO_OP_ITEMPS item{};
   item.regPosicaoProdutoServico.lPonteiroProduto = 1;
   item.vQuantidadeProgramada.int64 = ::Quantidade(indice + 1).int64;
@@ -762,8 +746,7 @@ struct OrdensFilhos {
   registro.usQtdItens = 1;
   registro.pregItens = &item;
   for (int i = 0; hr == S_OK && i < kOrdensPorFilho; ++i) hr = op.GravaOP(0, registro, &relato.chaves[indice][i], 1);
-  relato.erro[indice] = hr;
-  _exit(hr == S_OK ? 0 : 1);
+  return hr;
 }
 
 class GravaOPDoisProcessos : public EmpresaCadastros {};
@@ -780,18 +763,9 @@ TEST_F(GravaOPDoisProcessos, TwoProcessesSavingOrdersOfOneTypeKeepThemAllWithDis
   RegistraServidor();
 
   Partilhado<OrdensFilhos> relato;
-  pid_t filhos[2];
-  for (int indice = 0; indice < 2; ++indice) {
-    filhos[indice] = fork();
-    ASSERT_GE(filhos[indice], 0);
-    if (filhos[indice] == 0) GravaNoFilho(indice, 1, *relato);
-  }
-  std::vector<int> estados;
-  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, std::chrono::minutes(10)));
-  for (int indice = 0; indice < 2; ++indice) {
-    EXPECT_TRUE(WIFEXITED(estados[indice]) && WEXITSTATUS(estados[indice]) == 0)
-        << "child " << indice << ": 0x" << std::hex << relato->erro[indice].load();
-  }
+  ASSERT_NO_FATAL_FAILURE(CorreDoisFilhos(
+      [&](int indice, const std::function<void()>& barreira) { return GravaNoFilho(indice, 1, barreira, *relato); },
+      std::chrono::minutes(10), std::chrono::seconds(120)));
 
   // Every order is there once, numbered 1 .. 8, each with its own item run of its child's quantity.
   const std::string ordens = empresa_.Le(MesOP::Nome("PPOP", kMes));

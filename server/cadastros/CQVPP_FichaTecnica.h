@@ -1,0 +1,40 @@
+// The COM object of QVPP_FichaTecnica: the frame (server/CPPObjetoCOM.h) around one technical-sheet
+// handler, every method forwarded. Inicializa (the version check) and FuncaoGenerica are the
+// frame's. A client never hands an open file set: the reads open their own. Existe has no filter
+// switch and finds only sheets of the key's own collection (a client asking for a sheet without
+// collection asks with collection 0). The forecast builds its calculator for the call.
+#pragma once
+
+#include "server/CPPObjetoCOM.h"
+#include "server/cadastros/CPPServidorFichaTecnica.h"
+
+class CQVPP_FichaTecnica
+    : public CPPObjetoCOM<IQVPP_FichaTecnica, IID_IQVPP_FichaTecnica, CPPServidorFichaTecnica> {
+ public:
+  HRESULT Finaliza() override { return Tratador().Finaliza(); }
+  HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override { return Tratador().SetFiltro(RegPS); }
+  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS, int32_t* plPntrOut) override {
+    return Tratador().Grava(lPntrIn, RegPS, plPntrOut);
+  }
+  HRESULT GravaImagens(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS) override {
+    return Tratador().GravaImagens(lPntrIn, RegPS);
+  }
+  HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) override { return Tratador().BuscaPonteiros(pRegPS); }
+  HRESULT LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FICHA_TECNICAPS* pRegPS) override {
+    return Tratador().LePonteiros(lQtd, plPntrs, pRegPS);
+  }
+  HRESULT Existe(_REG_VARMO_KEY_FICHA_TECNICAPS RegPS, int32_t* plPntr) override {
+    return Tratador().Existe(RegPS, plPntr, nullptr, 0);
+  }
+  HRESULT Remove(int32_t lPntrIn) override { return Tratador().Remove(lPntrIn); }
+  HRESULT BuscaFichaProduto(_REG_VARMO_KEY_FICHA_TECNICAPS regKeyPS, _REG_VARMO_FICHA_TECNICAPS* pRegPS) override {
+    return Tratador().BuscaFichaProduto(regKeyPS, pRegPS);
+  }
+  HRESULT SugerirFichaTecnica(_REG_VARMO_KEY_FICHA_TECNICAPS regKeyPS, _REG_VARMO_FICHA_TECNICAPS* pRegPS) override {
+    return Tratador().SugerirFichaTecnica(regKeyPS, pRegPS);
+  }
+  HRESULT CalculaPrevisaoDeProducao(_REG_PP_PREV_PRODUCAO_INPS regIn, _REG_PP_PREV_PRODUCAO_OUTPS* pregOut) override {
+    return Tratador().CalculaPrevisaoDeProducao(regIn, pregOut);
+  }
+};
