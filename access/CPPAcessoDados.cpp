@@ -90,15 +90,22 @@ T* LiberaBloco(T* bloco) {
 // The read of a record whose arrays the server allocates, into an object the caller cleared: the
 // record copied on success and its arrays freed on every path (a server that fails part way may
 // have handed some out), a null array at any level freeing nothing.
-template <class Dados, class Servidor, class Chamada>
-int32_t LeLiberandoArrays(CPPServidores& hub, Servidor* servidor, Dados* dados, Chamada chamada) {
+// `libera` (record*) frees them; by default as the data class declares its arrays.
+template <class Dados, class Servidor, class Chamada, class Libera>
+int32_t LeLiberandoArrays(CPPServidores& hub, Servidor* servidor, Dados* dados, Chamada chamada, Libera libera) {
   if (!servidor) return hub.GetHR();
   typename Dados::Registro registro;
   Zera(&registro);
   const HRESULT hr = chamada(servidor, &registro);
   if (SUCCEEDED(hr)) dados->CopiarDe(&registro);
-  Dados::LiberaArraysDoServidor(&registro);
+  libera(&registro);
   return hr;
+}
+
+template <class Dados, class Servidor, class Chamada>
+int32_t LeLiberandoArrays(CPPServidores& hub, Servidor* servidor, Dados* dados, Chamada chamada) {
+  return LeLiberandoArrays(hub, servidor, dados, chamada,
+                           [](typename Dados::Registro* registro) { Dados::LiberaArraysDoServidor(registro); });
 }
 
 // A look-up by code of the module's own classes, honouring the filter the caller set on the class:
@@ -730,6 +737,80 @@ int32_t CPPAcessoDados::ExisteOperacaoProducao(const CString& codigo, CPPDadosOp
   const int32_t hr = ExisteOperacaoProducao(codigo, ponteiro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   return LeOperacaoProducao(ponteiro, operacao);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections, collections, scrap reasons, calendars and maintenance plans.
+
+int32_t CPPAcessoDados::LeCalendario(int32_t ponteiro, CPPDadosCalendario* calendario) {
+  return LeDados<_REG_PP_CALENDARIOPS>(
+      calendario, DoServidor(*this, GetICalendario(), [&](auto* s, auto* r) { return s->Le(ponteiro, r); }));
+}
+
+int32_t CPPAcessoDados::LeSecao(int32_t ponteiro, CPPDadosSecao* secao) {
+  return LeDados<_REG_PP_SECAOPS>(
+      secao, DoServidor(*this, GetISecao(), [&](auto* s, auto* r) { return s->Le(ponteiro, r); }));
+}
+
+int32_t CPPAcessoDados::ExisteSecao(const CString& codigo, uint32_t& ponteiro, CPPDadosSecao* secao) {
+  ponteiro = 0;
+  secao->Limpar();
+  IQVPP_Secao* servidor = GetISecao();
+  if (!servidor) return GetHR();
+  uint32_t encontrado = 0;
+  // The exact code, whatever filter a caller set on the class.
+  const HRESULT hr = servidor->Existe(CodigoBSTR(codigo), &encontrado, 0);
+  if (FAILED(hr)) return hr;
+  ponteiro = encontrado;
+  if (encontrado == 0) return hr;
+  return LeSecao(static_cast<int32_t>(encontrado), secao);
+}
+
+int32_t CPPAcessoDados::LeColecao(int32_t posicao, CPPDadosColecao* colecao) {
+  return LeDadosSemLimpar<_REG_PP_COLECAOPS>(
+      colecao, DoServidor(*this, GetIColecao(), [&](auto* s, auto* r) { return s->Le(posicao, r); }));
+}
+
+int32_t CPPAcessoDados::ExisteColecao(const CString& codigo, CPPDadosColecao* colecao) {
+  colecao->Limpar();
+  int32_t posicao = 0;
+  const int32_t hr = ExistePorCodigo(*this, GetIColecao(), codigo, posicao);
+  if (FAILED(hr) || posicao == 0) return hr;
+  return LeColecao(posicao, colecao);
+}
+
+int32_t CPPAcessoDados::LeMotivoRefugo(int32_t posicao, CPPDadosMotivoRefugo* motivo) {
+  return LeDados<_REG_PP_MOTIVO_REFUGOPS>(
+      motivo, DoServidor(*this, GetIMotivoRefugo(), [&](auto* s, auto* r) { return s->Le(posicao, r); }));
+}
+
+int32_t CPPAcessoDados::LePlanoManutencao(int32_t ponteiro, CPPDadosPlanoManutencao* plano, uint8_t cTipoLeitura) {
+  plano->Limpar();
+  return LeLiberandoArrays(*this, GetIPlanoManutencao(), plano,
+                           [&](auto* s, auto* r) { return s->Le(ponteiro, r, cTipoLeitura); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Production orders, their reports and requirements.
+
+int32_t CPPAcessoDados::LeOP(uint32_t chave, CPPDadosOP* op, uint16_t usTipoLeitura) {
+  op->Limpar();
+  return LeLiberandoArrays(
+      *this, GetIOP(), op, [&](auto* s, auto* r) { return s->LePonteiros(1, &chave, r, usTipoLeitura); },
+      [](_REG_VARMO_OPPS* registro) { LiberaRegistroOP(registro, 0); });
+}
+
+int32_t CPPAcessoDados::LeApontamento(uint32_t chave, CPPDadosOPProcessoApontamento* apontamento,
+                                      uint16_t usTipoLeitura) {
+  apontamento->Limpar();
+  return LeLiberandoArrays(
+      *this, GetIOP(), apontamento, [&](auto* s, auto* r) { return s->LeApontamento(chave, r, usTipoLeitura); },
+      [](_REG_VARMO_OP_APONTAMENTO* registro) { LiberaRegistroApontamento(registro, 0); });
+}
+
+int32_t CPPAcessoDados::LeNecessidade(uint32_t ponteiro, CPPDadosNecessidade* necessidade) {
+  return LeDados<_REG_VARMO_OP_NECESSIDADE>(
+      necessidade, DoServidor(*this, GetIOP(), [&](auto* s, auto* r) { return s->LeNecessidade(ponteiro, r); }));
 }
 
 // ---------------------------------------------------------------------------------------------

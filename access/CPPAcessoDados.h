@@ -17,25 +17,33 @@
 #include <cstdint>
 
 #include "access/CPPServidores.h"
+#include "model/CPPDadosCalendario.h"
+#include "model/CPPDadosColecao.h"
 #include "model/CPPDadosFilial.h"
 #include "model/CPPDadosFluxo.h"
 #include "model/CPPDadosInfoProdServ.h"
 #include "model/CPPDadosLocalES.h"
 #include "model/CPPDadosLoteES.h"
 #include "model/CPPDadosMestre.h"
+#include "model/CPPDadosMotivoRefugo.h"
 #include "model/CPPDadosMunicipio.h"
+#include "model/CPPDadosNecessidade.h"
 #include "model/CPPDadosNotaFiscalFT.h"
 #include "model/CPPDadosNotaFiscalRE.h"
 #include "model/CPPDadosOperacaoProducao.h"
+#include "model/CPPDadosOP.h"
 #include "model/CPPDadosOPMovimento.h"
+#include "model/CPPDadosOPProcessoApontamento.h"
 #include "model/CPPDadosPedidoFT.h"
 #include "model/CPPDadosPlanoDF.h"
+#include "model/CPPDadosPlanoManutencao.h"
 #include "model/CPPDadosProcesso.h"
 #include "model/CPPDadosProduto.h"
 #include "model/CPPDadosRecurso.h"
 #include "model/CPPDadosRequisicaoInterna.h"
 #include "model/CPPDadosRequisitante.h"
 #include "model/CPPDadosSaldoProdutoES.h"
+#include "model/CPPDadosSecao.h"
 #include "model/CPPDadosTipoOP.h"
 #include "model/CPPDadosTipoRecurso.h"
 #include "model/CPPDadosUnMedida.h"
@@ -169,6 +177,27 @@ class CPPAcessoDados : public CPPServidores {
   int32_t ExisteRecurso(const CString& codigo, int32_t& ponteiro);
   int32_t ExisteOperacaoProducao(const CString& codigo, int32_t& ponteiro);
   int32_t ExisteOperacaoProducao(const CString& codigo, CPPDadosOperacaoProducao* operacao);
+
+  // Sections, collections, scrap reasons, calendars. ExisteSecao finds the exact code whatever
+  // filter was set on the class (the pointer 0 and the object clear when absent); ExisteColecao
+  // honours it. LeColecao is not cleared.
+  int32_t LeCalendario(int32_t ponteiro, CPPDadosCalendario* calendario);
+  int32_t LeSecao(int32_t ponteiro, CPPDadosSecao* secao);
+  int32_t ExisteSecao(const CString& codigo, uint32_t& ponteiro, CPPDadosSecao* secao);
+  int32_t LeColecao(int32_t posicao, CPPDadosColecao* colecao);
+  int32_t ExisteColecao(const CString& codigo, CPPDadosColecao* colecao);
+  int32_t LeMotivoRefugo(int32_t posicao, CPPDadosMotivoRefugo* motivo);
+  // Maintenance plans; cTipoLeitura goes to the server as given. The components and programmed
+  // maintenances are freed.
+  int32_t LePlanoManutencao(int32_t ponteiro, CPPDadosPlanoManutencao* plano, uint8_t cTipoLeitura);
+
+  // Production orders, reports and requirements of QVPP_OP; the reading kind goes to the server as
+  // given. Every array the server allocated in the record (an order's processes with their lists
+  // and reports, its items; a report's movements, returns, resources and shipment) is freed, on a
+  // failure too.
+  int32_t LeOP(uint32_t chave, CPPDadosOP* op, uint16_t usTipoLeitura);
+  int32_t LeApontamento(uint32_t chave, CPPDadosOPProcessoApontamento* apontamento, uint16_t usTipoLeitura);
+  int32_t LeNecessidade(uint32_t ponteiro, CPPDadosNecessidade* necessidade);
 
   // Inventory (ES).
   int32_t LeMestreES(_REG_ES_MESTREPS* registro);

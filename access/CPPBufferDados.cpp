@@ -1,5 +1,8 @@
 #include "access/CPPBufferDados.h"
 
+#include <vector>
+
+#include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
@@ -86,10 +89,12 @@ HRESULT ContaTodos(Servidor* servidor, Metodo metodo, uint32_t& quantidade) {
 }
 }  // namespace
 
+HRESULT CPPBufferDados::ContaProdutos(IQVDF_Produto* servidor, uint32_t& quantidade) {
+  return ContaTodos(servidor, &IQVDF_Produto::QuantidadeProdutos, quantidade);
+}
+
 int32_t CPPBufferDados::InicializaBufferProduto() {
-  return InicializaContado(bufferProduto_, GetIProduto(), [](IQVDF_Produto* servidor, uint32_t& quantidade) {
-    return ContaTodos(servidor, &IQVDF_Produto::QuantidadeProdutos, quantidade);
-  });
+  return InicializaContado(bufferProduto_, GetIProduto(), &CPPBufferDados::ContaProdutos);
 }
 
 int32_t CPPBufferDados::InicializaBufferServico() {
@@ -150,6 +155,30 @@ int32_t CPPBufferDados::InicializaBufferOperacao() {
                            ContaPonteiros<_REG_VARMO_PONTEIROSPS, IQVPP_OperacaoProducao>);
 }
 
+int32_t CPPBufferDados::InicializaBufferSecao() {
+  return InicializaContado(bufferSecao_, GetISecao(), ContaPonteiros<_REG_VARMO_PONTEIROS_ULONGPS, IQVPP_Secao>);
+}
+
+int32_t CPPBufferDados::InicializaBufferProjeto() {
+  return InicializaContado(bufferProjeto_, GetIColecao(), ContaPonteiros<_REG_VARMO_PONTEIROSPS, IQVPP_Colecao>);
+}
+
+int32_t CPPBufferDados::InicializaBufferMotivoRefugo() {
+  return InicializaContado(bufferMotivoRefugo_, GetIMotivoRefugo(),
+                           ContaPonteiros<_REG_VARMO_PONTEIROSPS, IQVPP_MotivoRefugo>);
+}
+
+int32_t CPPBufferDados::InicializaBufferDataCalendario() {
+  constexpr uint32_t kDiasAno = 365;
+  return InicializaContado(bufferDataCalendario_, GetICalendario(), [](IQVPP_Calendario* servidor, uint32_t& quantidade) {
+    _REG_VARMO_PONTEIROS_ULONGPS lista{};
+    const HRESULT hr = servidor->BuscaPonteirosCalendario(&lista);
+    CoTaskMemFree(lista.plPonteiro);
+    quantidade = SUCCEEDED(hr) ? lista.lQtd * kDiasAno : 0;
+    return hr;
+  });
+}
+
 int32_t CPPBufferDados::InicializaBufferGrade() { return InicializaComInterface(bufferGrade_, GetIProduto()); }
 
 int32_t CPPBufferDados::InicializaBufferReferenciaGrade() {
@@ -165,6 +194,10 @@ int32_t CPPBufferDados::InicializaBufferItemTabelaPrecoProduto() {
 int32_t CPPBufferDados::InicializaBufferLoteES() { return InicializaComInterface(bufferLoteES_, GetIMovimento()); }
 
 int32_t CPPBufferDados::InicializaBufferPedidoFT() { return InicializaComInterface(bufferPedidoFT_, GetIPedido()); }
+
+int32_t CPPBufferDados::InicializaBufferOP() { return InicializaTabelaFixaOP(bufferOP_); }
+int32_t CPPBufferDados::InicializaBufferApontamento() { return InicializaTabelaFixaOP(bufferApontamento_); }
+int32_t CPPBufferDados::InicializaBufferNecessidade() { return InicializaTabelaFixaOP(bufferNecessidade_); }
 
 int32_t CPPBufferDados::InicializaBufferUsuario() {
   auto& mapa = bufferUsuario_.mapa;
@@ -363,6 +396,67 @@ int32_t CPPBufferDados::LeBufferTipoOP(int32_t ponteiro, CPPDadosTipoOP* tipoOP,
 int32_t CPPBufferDados::LeBufferRecurso(int32_t ponteiro, CPPDadosRecurso* recurso, uint8_t cTipoLeitura) {
   return LeBufferComum(bufferRecurso_, &CPPBufferDados::InicializaBufferRecurso, ponteiro, recurso,
                        [&] { return LeRecurso(ponteiro, recurso, cTipoLeitura); });
+}
+
+int32_t CPPBufferDados::LeBufferSecao(int32_t ponteiro, CPPDadosSecao* secao) {
+  return LeBufferComum(bufferSecao_, &CPPBufferDados::InicializaBufferSecao, ponteiro, secao,
+                       [&] { return LeSecao(ponteiro, secao); });
+}
+
+int32_t CPPBufferDados::LeBufferProjeto(int32_t ponteiro, CPPDadosColecao* colecao) {
+  return LeBufferComum(bufferProjeto_, &CPPBufferDados::InicializaBufferProjeto, ponteiro, colecao,
+                       [&] { return LeColecao(ponteiro, colecao); });
+}
+
+int32_t CPPBufferDados::LeBufferMotivoRefugo(int32_t ponteiro, CPPDadosMotivoRefugo* motivo) {
+  return LeBufferComum(bufferMotivoRefugo_, &CPPBufferDados::InicializaBufferMotivoRefugo, ponteiro, motivo,
+                       [&] { return LeMotivoRefugo(ponteiro, motivo); });
+}
+
+int32_t CPPBufferDados::LeBufferOP(uint32_t chave, CPPDadosOP* op, uint16_t usTipoLeitura) {
+  return LeBufferComum(bufferOP_, &CPPBufferDados::InicializaBufferOP, chave, op,
+                       [&] { return LeOP(chave, op, usTipoLeitura); });
+}
+
+int32_t CPPBufferDados::LeBufferApontamento(uint32_t chave, CPPDadosOPProcessoApontamento* apontamento,
+                                            uint16_t usTipoLeitura) {
+  return LeBufferComum(bufferApontamento_, &CPPBufferDados::InicializaBufferApontamento, chave, apontamento,
+                       [&] { return LeApontamento(chave, apontamento, usTipoLeitura); });
+}
+
+int32_t CPPBufferDados::LeBufferNecessidade(uint32_t chave, CPPDadosNecessidade* necessidade) {
+  return LeBufferComum(bufferNecessidade_, &CPPBufferDados::InicializaBufferNecessidade, chave, necessidade,
+                       [&] { return LeNecessidade(chave, necessidade); });
+}
+
+int32_t CPPBufferDados::LeBufferDataCalendario(_REG_PP_KEY_PONTEIRO_DATAPS chave, CPPDadosDataCalendario* dia) {
+  Refresh();
+  dia->Limpar();
+  auto& cache = bufferDataCalendario_;
+  int32_t carga = 0;
+  if (!cache.carregado && (carga = InicializaBufferDataCalendario()) < 0) return carga;
+  if (const auto* cacheado = cache.mapa.Procura(chave)) {
+    *dia = *cacheado;
+    return carga;
+  }
+  IQVPP_Calendario* servidor = GetICalendario();
+  if (!servidor) return GetHR();
+  // The whole month of the calendar in one read: the next days asked are most often its own.
+  const uint32_t ulCalendario = static_cast<uint32_t>(chave.ponteiro);
+  uint16_t usQtd = 0;
+  uint32_t ulPrimeiro = 0;
+  HRESULT hr = servidor->BuscaQtdDiasCalendario(ulCalendario, QVDataParaMesAno(chave.data), &usQtd, &ulPrimeiro);
+  if (FAILED(hr) || usQtd == 0) return hr;
+  std::vector<_REG_PP_DATA_CALENDARIOPS> dias(usQtd);
+  hr = servidor->LeDatasCalendario(ulPrimeiro, usQtd, dias.data());
+  if (FAILED(hr)) return hr;
+  for (const _REG_PP_DATA_CALENDARIOPS& registro : dias) {
+    CPPDadosDataCalendario lido;
+    lido.CopiarDe(&registro);
+    cache.mapa.Guarda({chave.ponteiro, registro.usData}, lido);
+  }
+  if (const auto* cacheado = cache.mapa.Procura(chave)) *dia = *cacheado;
+  return hr;
 }
 
 int32_t CPPBufferDados::LeBufferFluxo(int32_t ponteiro, CPPDadosFluxo* fluxo) {

@@ -1,12 +1,15 @@
 // The entity caches of one client object: branches, accounts, municipalities, users, units,
 // products, services, grid items and references, price items, the module's master record,
 // categories, resource types, order types, processes with the stops of their resources, resources,
-// production operations, stock locations, batches, sales orders and stock balances. Each cache
+// production operations, sections, collections (projects), scrap reasons, factory-calendar days,
+// production orders, their reports and requirements, stock locations, batches, sales orders and
+// stock balances. Each cache
 // maps the entity's key to a full copy of its data object and is either not loaded or loaded:
 // - an on-demand cache is loaded by sizing its table (from the server's count, or a fixed size)
 //   and then takes entities one by one as its LeBuffer misses and reads them through the readers
 //   of CPPAcessoDados;
 // - the users and the categories are read whole at their load, the master record is one read;
+// - the calendar days are taken a month of one calendar at a time, on a miss;
 // - the stock balances are loaded only by InicializaBufferSaldosProdutosES with a filter, updated
 //   only by their users, and survive the timed refresh (CPPBuffer).
 // Construction, Finaliza (so every Inicializa), LimparBuffer and the timed refresh unload them.
@@ -165,7 +168,14 @@ struct PPCacheBuffer {
   X(Operacao, int32_t, CPPDadosOperacaoProducao)                                          \
   X(LocalES, int32_t, CPPDadosLocalES)                                                    \
   X(LoteES, int32_t, CPPDadosLoteES)                                                      \
-  X(PedidoFT, uint32_t, CPPDadosPedidoFT)
+  X(PedidoFT, uint32_t, CPPDadosPedidoFT)                                                 \
+  X(Secao, int32_t, CPPDadosSecao)                                                        \
+  X(Projeto, int32_t, CPPDadosColecao)                                                    \
+  X(MotivoRefugo, int32_t, CPPDadosMotivoRefugo)                                          \
+  X(DataCalendario, _REG_PP_KEY_PONTEIRO_DATAPS, CPPDadosDataCalendario)                  \
+  X(OP, uint32_t, CPPDadosOP)                                                             \
+  X(Apontamento, uint32_t, CPPDadosOPProcessoApontamento)                                 \
+  X(Necessidade, uint32_t, CPPDadosNecessidade)
 
 class CPPBufferDados : public CPPBuffer {
  public:
@@ -199,12 +209,21 @@ class CPPBufferDados : public CPPBuffer {
   int32_t InicializaBufferProcesso();
   int32_t InicializaBufferRecurso();
   int32_t InicializaBufferOperacao();
+  int32_t InicializaBufferSecao();
+  int32_t InicializaBufferProjeto();
+  int32_t InicializaBufferMotivoRefugo();
+  // The calendar days: the table sized from the number of calendars x 365 x 1.21.
+  int32_t InicializaBufferDataCalendario();
   // Loads that only check the server (the table keeps its size), or take the fixed table.
   int32_t InicializaBufferGrade();
   int32_t InicializaBufferReferenciaGrade();
   int32_t InicializaBufferItemTabelaPrecoProduto();
   int32_t InicializaBufferLoteES();
   int32_t InicializaBufferPedidoFT();
+  // Orders, their reports and requirements: a fixed table once QVPP_OP is there.
+  int32_t InicializaBufferOP();
+  int32_t InicializaBufferApontamento();
+  int32_t InicializaBufferNecessidade();
   // Whole loads.
   int32_t InicializaBufferUsuario();
   int32_t InicializaBufferInfSuplementar();
@@ -227,6 +246,17 @@ class CPPBufferDados : public CPPBuffer {
   int32_t LeBufferLocalES(int32_t ponteiro, CPPDadosLocalES* local);
   int32_t LeBufferLoteES(int32_t ponteiro, CPPDadosLoteES* lote);
   int32_t LeBufferPedidoFT(uint32_t chave, CPPDadosPedidoFT* pedido);
+  int32_t LeBufferSecao(int32_t ponteiro, CPPDadosSecao* secao);
+  int32_t LeBufferProjeto(int32_t ponteiro, CPPDadosColecao* colecao);
+  int32_t LeBufferMotivoRefugo(int32_t ponteiro, CPPDadosMotivoRefugo* motivo);
+  // The reading kinds of LeOP and LeApontamento, used on a miss only.
+  int32_t LeBufferOP(uint32_t chave, CPPDadosOP* op, uint16_t usTipoLeitura);
+  int32_t LeBufferApontamento(uint32_t chave, CPPDadosOPProcessoApontamento* apontamento, uint16_t usTipoLeitura);
+  int32_t LeBufferNecessidade(uint32_t chave, CPPDadosNecessidade* necessidade);
+  // A day of a calendar (the object cleared first). A miss loads the whole month of that calendar
+  // in one read, each day under its own date; a day its month does not hold, or a month without
+  // days, leaves the object clear with the call's result.
+  int32_t LeBufferDataCalendario(_REG_PP_KEY_PONTEIRO_DATAPS chave, CPPDadosDataCalendario* dia);
   // The reading kind of LeTipoRecurso, used on a miss only.
   int32_t LeBufferTipoRecurso(uint32_t ponteiro, CPPDadosTipoRecurso* tipoRecurso, uint16_t usTipoLeitura);
   // The reading kinds of LeTipoOP, LeProcesso and LeRecurso, used on a miss only.
@@ -307,6 +337,13 @@ class CPPBufferDados : public CPPBuffer {
     cache.carregado = true;
     return hr;
   }
+  // The orders' caches: the interface checked, then a fixed table (their counts are not asked).
+  template <class Cache>
+  int32_t InicializaTabelaFixaOP(Cache& cache) {
+    const int32_t hr = InicializaComInterface(cache, GetIOP());
+    if (hr >= 0) cache.mapa.InitHashTable(kTamanhoTabelaFixa);
+    return hr;
+  }
   // The loads that only need the server to be there; the table keeps its size.
   template <class Cache>
   int32_t InicializaComInterface(Cache& cache, const void* servidor) {
@@ -374,6 +411,8 @@ class CPPBufferDados : public CPPBuffer {
     return existe(codigo, ponteiro);
   }
 
+  // The count of every product ("X" and 0), as the product cache sizes its table.
+  static HRESULT ContaProdutos(IQVDF_Produto* servidor, uint32_t& quantidade);
   // The price table of a read: the caller's, or the master record's sale table when 0.
   int32_t ResolveTabelaProduto(uint16_t& usTabelaPreco);
   int32_t ResolveTabelaServico(uint16_t& usTabelaPreco);

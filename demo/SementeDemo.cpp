@@ -20,10 +20,10 @@ constexpr uint16_t kTabelaAtacado = 2;
 constexpr uint16_t kGradeTamanho = 1;
 constexpr uint16_t kUnidadePeca = 1;
 constexpr uint16_t kUnidadeQuilo = 2;
-constexpr int32_t kCamiseta = 100;
-constexpr int32_t kMalha = 200;
-constexpr uint16_t kItemGradeM = 2;
-constexpr uint16_t kLocalAlmoxarifado = 1;
+constexpr int32_t kCamiseta = kDemoCamiseta;
+constexpr int32_t kMalha = kDemoMalha;
+constexpr uint16_t kItemGradeM = kDemoItemGradeM;
+constexpr uint16_t kLocalAlmoxarifado = kDemoAlmoxarifado;
 constexpr uint16_t kLocalProducao = 2;
 
 // A text field: the text cut to leave its terminator, zeros after.

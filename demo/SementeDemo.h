@@ -20,6 +20,12 @@ class CPPServidores;
 constexpr uint16_t kDemoFilial = 1;
 constexpr int32_t kDemoRequerente = 1;
 constexpr uint32_t kDemoPedido = 1001;
+// What the daily flow (FluxoPrincipal.h) makes and of what: the shirt made in-house, in size M, of
+// the knitted fabric that the store room (storage place 1) holds.
+constexpr int32_t kDemoCamiseta = 100;
+constexpr uint16_t kDemoItemGradeM = 2;
+constexpr int32_t kDemoMalha = 200;
+constexpr uint16_t kDemoAlmoxarifado = 1;
 
 // Seeds the company's records; usData is the day number of the installation's date, the open
 // period is its month. S_OK or the first failure of a stand-in's seeding.

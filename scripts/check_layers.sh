@@ -33,11 +33,11 @@ declare -A uses=(
   # The order handler's checks serve the master-data handlers, whose records the orders name.
   [server/op]="server server/cadastros"
   [server/cadastros]="server server/op"
-  # The run command's programs and the benchmarks stand on top of everything but the tests;
-  # the tests on top of everything but the demo.
-  [bench]="controls checks server/op server/cadastros"
+  # The run command's programs stand on top of everything but the tests and the benchmarks; the
+  # benchmarks and the tests on top of everything but each other (both run the demo's daily flow).
+  [bench]="controls checks server/op server/cadastros demo"
   [demo]="controls checks server/op server/cadastros"
-  [tests]="controls checks server/op server/cadastros"
+  [tests]="controls checks server/op server/cadastros demo"
 )
 # The headers of server/op/ and server/cadastros/ that server/ may include (the order files' record
 # layouts give the order file set its record lengths).

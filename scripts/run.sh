@@ -10,3 +10,4 @@ export QV_REGISTRY="$root/var/registry.reg"
 # Registers the server in the installation and lists its classes as the registry holds them.
 "$root/build/server/Varmo" /RegServer
 "$root/build/demo/qvclasses"
+"$root/build/demo/qvfluxo"

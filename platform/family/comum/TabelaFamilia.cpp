@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/family/comum/ArquivoAberto.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 
@@ -11,17 +12,6 @@ namespace {
 constexpr DWORD kEspera = 10000;  // ms
 
 HRESULT ErroAtual() { return HRESULT_FROM_WIN32(GetLastError()); }
-
-class Aberto {
- public:
-  explicit Aberto(HANDLE arquivo) : arquivo_(arquivo) {}
-  ~Aberto() { CloseHandle(arquivo_); }
-  Aberto(const Aberto&) = delete;
-  Aberto& operator=(const Aberto&) = delete;
-
- private:
-  HANDLE arquivo_;
-};
 
 }  // namespace
 
@@ -60,14 +50,14 @@ HRESULT TabelaFamilia::Le(Registros& registros) const {
   registros.clear();
   HANDLE arquivo = AbreArquivoFamilia(caminho_, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, kEspera);
   if (arquivo == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? S_OK : ErroAtual();
-  Aberto fecha(arquivo);
+  CArquivoAberto fecha(arquivo);
   return LeAberto(arquivo, registros);
 }
 
 HRESULT TabelaFamilia::Altera(const std::function<HRESULT(Registros&)>& alteracao) const {
   HANDLE arquivo = AbreArquivoFamilia(caminho_, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, kEspera);
   if (arquivo == INVALID_HANDLE_VALUE) return ErroAtual();
-  Aberto fecha(arquivo);
+  CArquivoAberto fecha(arquivo);
   Registros registros;
   if (HRESULT hr = LeAberto(arquivo, registros); FAILED(hr)) return hr;
   const HRESULT resultado = alteracao(registros);

@@ -3,8 +3,11 @@
 // class saved comes back alike through the reader and the cache; look-ups by code honour the
 // class's filter; a removed record answers 1586; every task-allocator block a class hands out goes
 // back once; the process cache keeps the stops of today and later under (resource, date); the
-// caches follow their load, look-up and drop rules. The maintenance classes are fakes whose stops
-// the process class reads.
+// caches follow their load, look-up and drop rules; sections, collections and scrap reasons come
+// back alike through reader and cache, a calendar day loads its month in one read, a maintenance
+// plan comes with its components and programmed maintenances; another process's change shows
+// after the refresh interval. The maintenance classes are fakes whose stops the process class
+// reads, but for the plan's own test.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +26,9 @@
 #include "access/CPPBufferDados.h"
 #include "platform/com/classobject.h"
 #include "platform/com/taskmem.h"
+#include "server/PPDatas.h"
+#include "server/cadastros/CPPServidorManutencao.h"
+#include "server/cadastros/CPPServidorSecao.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
 #include "server/idl/VarmoIdentificadores.h"
 #include "tests/crash/Queda.h"
@@ -677,6 +683,274 @@ TEST_F(LeitoresCadastros, LimparBufferAndTheTimedRefreshDropTheseCaches) {
   Vazios();
 }
 
+// ---- Sections, collections, scrap reasons, calendar days, maintenance plans ----------------------
+
+TEST_F(LeitoresCadastros, SectionCollectionAndScrapReasonSavedAreReadAlikeByReaderAndCache) {
+  _REG_PP_SECAOPS secao{};
+  std::strcpy(secao.szCodigo, "S01");
+  std::strcpy(secao.szDescricao, "Corte");
+  secao.lPonteiroCalendario = 1;
+  uint32_t lSecao = 0;
+  ASSERT_EQ(buffer_.GetISecao()->Grava(0, secao, &lSecao), S_OK);
+  _REG_PP_COLECAOPS colecao{};
+  std::strcpy(colecao.szCodigo, "VER24");
+  std::strcpy(colecao.szDescricao, "Verao");
+  colecao.cSituacao = 1;
+  int32_t lColecao = 0;
+  ASSERT_EQ(buffer_.GetIColecao()->Grava(0, colecao, &lColecao), S_OK);
+  _REG_PP_MOTIVO_REFUGOPS motivo{};
+  std::strcpy(motivo.szCodigo, "M01");
+  std::strcpy(motivo.szDescricao, "Rasgo");
+  motivo.cAtivo = 1;
+  int32_t lMotivo = 0;
+  ASSERT_EQ(buffer_.GetIMotivoRefugo()->Grava(0, motivo, &lMotivo), S_OK);
+
+  CPPDadosSecao secaoLida, secaoCache;
+  ASSERT_EQ(buffer_.LeSecao(static_cast<int32_t>(lSecao), &secaoLida), S_OK);
+  ASSERT_EQ(buffer_.LeBufferSecao(static_cast<int32_t>(lSecao), &secaoCache), S_OK);
+  for (const CPPDadosSecao* lida : {&secaoLida, &secaoCache}) {
+    EXPECT_EQ(lida->GetCodigo(), "S01");
+    EXPECT_EQ(lida->GetDescricao(), "Corte");
+    EXPECT_EQ(lida->GetPonteiroCalendario(), 1u);
+    EXPECT_EQ(lida->GetPosicao(), lSecao);
+  }
+  CPPDadosColecao colecaoLida, colecaoCache;
+  ASSERT_EQ(buffer_.LeColecao(lColecao, &colecaoLida), S_OK);
+  ASSERT_EQ(buffer_.LeBufferProjeto(lColecao, &colecaoCache), S_OK);
+  for (const CPPDadosColecao* lida : {&colecaoLida, &colecaoCache}) {
+    EXPECT_EQ(lida->GetCodigo(), "VER24");
+    EXPECT_EQ(lida->GetDescricao(), "Verao");
+    EXPECT_EQ(lida->GetSituacao(), 1);
+    EXPECT_EQ(lida->GetPosicao(), lColecao);
+  }
+  CPPDadosMotivoRefugo motivoLido, motivoCache;
+  ASSERT_EQ(buffer_.LeMotivoRefugo(lMotivo, &motivoLido), S_OK);
+  ASSERT_EQ(buffer_.LeBufferMotivoRefugo(lMotivo, &motivoCache), S_OK);
+  for (const CPPDadosMotivoRefugo* lido : {&motivoLido, &motivoCache}) {
+    EXPECT_EQ(lido->GetCodigo(), "M01");
+    EXPECT_EQ(lido->GetDescricao(), "Rasgo");
+    EXPECT_EQ(lido->GetAtivo(), 1);
+    EXPECT_EQ(lido->GetPosicao(), lMotivo);
+  }
+  EXPECT_EQ(buffer_.GetMapaSecao().GetCount(), 1u);
+  EXPECT_EQ(buffer_.GetMapaProjeto().GetCount(), 1u);
+  EXPECT_EQ(buffer_.GetMapaMotivoRefugo().GetCount(), 1u);
+
+  // Past the end: the class's error, the object cleared; nothing cached.
+  CPPDadosMotivoRefugo ausente = motivoLido;
+  EXPECT_EQ(buffer_.LeBufferMotivoRefugo(lMotivo + 1, &ausente), PPErroHResult(16021));
+  EXPECT_EQ(ausente.GetCodigo(), "");
+  EXPECT_EQ(buffer_.GetMapaMotivoRefugo().GetCount(), 1u);
+}
+
+// The section's look-up is exact (its class keeps no filter); the collection's honours the filter
+// set on its class.
+TEST_F(LeitoresCadastros, SectionLookUpIsExactAndCollectionLookUpHonoursTheClassFilter) {
+  _REG_PP_SECAOPS secao{};
+  std::strcpy(secao.szCodigo, "S01");
+  uint32_t lSecao = 0;
+  ASSERT_EQ(buffer_.GetISecao()->Grava(0, secao, &lSecao), S_OK);
+  std::strcpy(secao.szCodigo, "S02");
+  std::strcpy(secao.szDescricao, "Costura");
+  ASSERT_EQ(buffer_.GetISecao()->Grava(0, secao, &lSecao), S_OK);
+  _REG_PP_COLECAOPS colecao{};
+  std::strcpy(colecao.szCodigo, "VER24");
+  std::strcpy(colecao.szDescricao, "Verao");
+  colecao.cSituacao = 1;
+  int32_t lColecao = 0;
+  ASSERT_EQ(buffer_.GetIColecao()->Grava(0, colecao, &lColecao), S_OK);
+
+  uint32_t ponteiro = 99;
+  CPPDadosSecao achada;
+  ASSERT_EQ(buffer_.ExisteSecao("S02", ponteiro, &achada), S_OK);
+  EXPECT_EQ(ponteiro, lSecao);
+  EXPECT_EQ(achada.GetDescricao(), "Costura");
+  ASSERT_EQ(buffer_.ExisteSecao("s02", ponteiro, &achada), S_OK);
+  EXPECT_EQ(ponteiro, 0u) << "another case is another code";
+  EXPECT_EQ(achada.GetCodigo(), "");
+
+  CPPDadosColecao colecaoAchada;
+  ASSERT_EQ(buffer_.ExisteColecao("VER24", &colecaoAchada), S_OK);
+  EXPECT_EQ(colecaoAchada.GetPosicao(), lColecao);
+  ASSERT_EQ(buffer_.GetIColecao()->SetFiltro(_REG_PP_FILTRO_COLECAOPS{2, {}}), S_OK);
+  ASSERT_EQ(buffer_.ExisteColecao("VER24", &colecaoAchada), S_OK);
+  EXPECT_EQ(colecaoAchada.GetPosicao(), 0) << "hidden by the filter, the object cleared";
+  EXPECT_EQ(colecaoAchada.GetCodigo(), "");
+}
+
+// The calendar class behind the hub, counting its month reads.
+class CalendarioContado : public ServidorFalso<IQVPP_Calendario> {
+ public:
+  IQVPP_Calendario* real = nullptr;
+  int leiturasDias = 0;
+
+  HRESULT BuscaPonteirosCalendario(_REG_VARMO_PONTEIROS_ULONGPS* lista) override {
+    return real->BuscaPonteirosCalendario(lista);
+  }
+  HRESULT LePonteirosCalendario(int32_t lQtd, uint32_t* plPntrs, _REG_PP_CALENDARIOPS* registros) override {
+    return real->LePonteirosCalendario(lQtd, plPntrs, registros);
+  }
+  HRESULT Le(uint32_t lPntr, _REG_PP_CALENDARIOPS* registro) override { return real->Le(lPntr, registro); }
+  HRESULT BuscaQtdDiasCalendario(uint32_t calendario, uint16_t mes, uint16_t* quantidade, uint32_t* primeiro) override {
+    return real->BuscaQtdDiasCalendario(calendario, mes, quantidade, primeiro);
+  }
+  HRESULT LeDatasCalendario(uint32_t primeiro, uint16_t quantidade, _REG_PP_DATA_CALENDARIOPS* dias) override {
+    ++leiturasDias;
+    return real->LeDatasCalendario(primeiro, quantidade, dias);
+  }
+  HRESULT GravaCalendario(uint32_t lPntrIn, _REG_PP_CALENDARIOPS registro, uint32_t* plPntrOut) override {
+    return real->GravaCalendario(lPntrIn, registro, plPntrOut);
+  }
+  HRESULT GravaDatasCalendario(uint32_t calendario, uint16_t mes, uint16_t quantidade,
+                               _REG_PP_DATA_CALENDARIOPS* dias) override {
+    return real->GravaDatasCalendario(calendario, mes, quantidade, dias);
+  }
+  HRESULT GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA_CALENDARIO alteracao) override {
+    return real->GravaAlteracaoMultipla(alteracao);
+  }
+};
+
+class LeitoresCalendario : public LeitoresCadastros {
+ protected:
+  void SetUp() override {
+    LeitoresCadastros::SetUp();
+    if (HasFatalFailure()) return;
+    contado_.real = buffer_.GetICalendario();
+    ASSERT_NE(contado_.real, nullptr);
+    contado_.real->AddRef();
+    buffer_.SetICalendario(&contado_);
+  }
+  void TearDown() override {
+    buffer_.SetICalendario(nullptr);
+    if (contado_.real) contado_.real->Release();
+    LeitoresCadastros::TearDown();
+  }
+  static uint16_t MesAno(int mes, int ano) { return static_cast<uint16_t>((ano - 1848) * 12 + mes); }
+  std::vector<_REG_PP_DATA_CALENDARIOPS> Dias(uint32_t calendario, uint16_t mes) {
+    uint16_t quantidade = 0;
+    uint32_t primeiro = 0;
+    EXPECT_EQ(contado_.real->BuscaQtdDiasCalendario(calendario, mes, &quantidade, &primeiro), S_OK);
+    std::vector<_REG_PP_DATA_CALENDARIOPS> dias(quantidade);
+    EXPECT_EQ(contado_.real->LeDatasCalendario(primeiro, quantidade, dias.data()), S_OK);
+    return dias;
+  }
+
+  CalendarioContado contado_;
+};
+
+TEST_F(LeitoresCalendario, ADayLoadsItsMonthInOneReadAndTheNextDayOfTheMonthNeedsNone) {
+  _REG_PP_CALENDARIOPS calendario{};
+  std::strcpy(calendario.szNome, "Turno B");
+  uint32_t lOutro = 0;
+  ASSERT_EQ(contado_.real->GravaCalendario(0, calendario, &lOutro), S_OK);
+  ASSERT_EQ(lOutro, 2u);
+  const uint16_t janeiro = MesAno(1, 2010);
+  std::vector<_REG_PP_DATA_CALENDARIOPS> dias = Dias(lOutro, janeiro);
+  ASSERT_EQ(dias.size(), 31u);
+  const uint16_t dia5 = dias[4].usData, dia20 = dias[19].usData;
+  const uint16_t percentualPadrao = dias[4].usPercentual;
+  dias[4].usPercentual = static_cast<uint16_t>(percentualPadrao == 5000 ? 2500 : 5000);
+  dias[4].cTipoData = 2;
+  ASSERT_EQ(contado_.real->GravaDatasCalendario(lOutro, janeiro, 31, dias.data()), S_OK);
+
+  CPPDadosDataCalendario dia;
+  ASSERT_EQ(buffer_.LeBufferDataCalendario({static_cast<int32_t>(lOutro), dia5}, &dia), S_OK);
+  EXPECT_EQ(dia.GetData(), dia5);
+  EXPECT_EQ(dia.GetPercentual(), dias[4].usPercentual);
+  EXPECT_EQ(dia.GetTipoData(), 2);
+  EXPECT_EQ(contado_.leiturasDias, 1);
+  EXPECT_EQ(buffer_.GetMapaDataCalendario().GetCount(), 31u) << "the whole month";
+  ASSERT_EQ(buffer_.LeBufferDataCalendario({static_cast<int32_t>(lOutro), dia20}, &dia), S_OK);
+  EXPECT_EQ(dia.GetData(), dia20);
+  EXPECT_EQ(contado_.leiturasDias, 1) << "served from the cache";
+
+  // The same day of the default calendar is its own entry, with its own month read.
+  ASSERT_EQ(buffer_.LeBufferDataCalendario({1, dia5}, &dia), S_OK);
+  EXPECT_EQ(dia.GetData(), dia5);
+  EXPECT_EQ(dia.GetPercentual(), percentualPadrao);
+  EXPECT_EQ(contado_.leiturasDias, 2);
+  EXPECT_EQ(buffer_.GetMapaDataCalendario().GetCount(), 62u);
+}
+
+TEST_F(LeitoresCalendario, ADayItsMonthDoesNotHoldAndAMonthWithoutDaysLeaveTheObjectClear) {
+  const uint16_t janeiro = MesAno(1, 2010);
+  std::vector<_REG_PP_DATA_CALENDARIOPS> dias = Dias(1, janeiro);
+  ASSERT_EQ(dias.size(), 31u);
+  const uint16_t dia5 = dias[4].usData;
+  dias[4].usData = dias[3].usData;  // the month holds the 4th twice and no 5th
+  ASSERT_EQ(contado_.real->GravaDatasCalendario(1, janeiro, 31, dias.data()), S_OK);
+
+  CPPDadosDataCalendario dia;
+  dia.SetData(7);
+  EXPECT_EQ(buffer_.LeBufferDataCalendario({1, dia5}, &dia), S_OK);
+  EXPECT_EQ(dia.GetData(), 0);
+  EXPECT_EQ(buffer_.GetMapaDataCalendario().GetCount(), 30u);
+  EXPECT_EQ(contado_.leiturasDias, 1);
+
+  // 2040 lies after every calendar's months: no days, no read of them.
+  dia.SetData(7);
+  EXPECT_EQ(buffer_.LeBufferDataCalendario({1, Dia(5, 1, 2040)}, &dia), S_OK);
+  EXPECT_EQ(dia.GetData(), 0);
+  EXPECT_EQ(contado_.leiturasDias, 1);
+}
+
+// The real maintenance class in place of the fixture's fake.
+class LeitoresPlano : public LeitoresCadastros {
+ protected:
+  void SetUp() override {
+    LeitoresCadastros::SetUp();
+    classePlanos_.reset();
+  }
+};
+
+TEST_F(LeitoresPlano, PlanIsReadWithItsComponentsAndProgrammedMaintenancesAndEveryBlockFreed) {
+  const int32_t lRecurso = GravaRecurso(Novo<_REG_PP_RECURSOPS>("R01", "Torno"));
+  _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS componentes[2] = {};
+  componentes[0].vQuantidade = Cy(20000);
+  componentes[0].regProdutoServico.lPonteiroProduto = 5;
+  componentes[0].cTipoProdutoServico = 'P';
+  componentes[1].vQuantidade = Cy(10000);
+  componentes[1].regProdutoServico.lPonteiroProduto = 8;
+  componentes[1].cTipoProdutoServico = 'S';
+  auto plano = Novo<_REG_PP_PLANO_MANUTENCAOPS>("C01", "Revisao anual");
+  plano.lPonteiroRecurso = lRecurso;
+  plano.cTipoPeriodicidade = kPPPeriodicidadeAnual;
+  plano.usDataInicio = Dia(10, 5, 2023);
+  plano.vTempoPrevisto = Cy(30000);
+  plano.usQuantComponentes = 2;
+  plano.pregComponentes = componentes;
+  int32_t lPlano = 0;
+  ASSERT_EQ(buffer_.GetIPlanoManutencao()->Grava(0, plano, &lPlano), S_OK);
+
+  const int32_t blocos = TaskMemoryOutstandingBlocks();
+  CPPDadosPlanoManutencao lido;
+  lido.SetCodigo("X");
+  ASSERT_EQ(buffer_.LePlanoManutencao(lPlano, &lido, CPPServidorManutencao::kLeComponentes | kParadas), S_OK);
+  EXPECT_EQ(TaskMemoryOutstandingBlocks(), blocos) << "components and programmed maintenances go back";
+  EXPECT_EQ(lido.GetCodigo(), "C01");
+  EXPECT_EQ(lido.GetPosicao(), lPlano);
+  EXPECT_EQ(lido.GetPonteiroRecurso(), lRecurso);
+  EXPECT_EQ(lido.GetDataProximaManutencao(), Dia(10, 5, 2024));
+  ASSERT_EQ(lido.GetQuantidadeComponente(), 2);
+  EXPECT_EQ(lido.GetRefComponente(0).GetQuantidade().int64, 20000);
+  EXPECT_EQ(lido.GetRefComponente(1).GetProdutoServico().lPonteiroProduto, 8);
+  EXPECT_EQ(lido.GetRefComponente(1).GetTipoProdutoServico(), 'S');
+  ASSERT_EQ(lido.GetQuantidadeProgramacao(), 3);
+  const uint16_t esperadas[] = {Dia(10, 5, 2024), Dia(10, 5, 2025), Dia(10, 5, 2026)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lido.GetRefProgramacao(i).GetDataManutencao(), esperadas[i]) << i;
+    EXPECT_EQ(lido.GetRefProgramacao(i).GetTempoPrevisto().int64, 30000) << i;
+  }
+
+  // Without bit 7 no programmed maintenances; past the end the class's error, the object cleared.
+  ASSERT_EQ(buffer_.LePlanoManutencao(lPlano, &lido, CPPServidorManutencao::kLeComponentes), S_OK);
+  EXPECT_EQ(lido.GetQuantidadeProgramacao(), 0);
+  EXPECT_EQ(lido.GetQuantidadeComponente(), 2);
+  EXPECT_EQ(buffer_.LePlanoManutencao(lPlano + 1, &lido, kParadas), PPErroHResult(16021));
+  EXPECT_EQ(lido.GetCodigo(), "");
+  EXPECT_EQ(TaskMemoryOutstandingBlocks(), blocos);
+}
+
 // ---- Across processes ----------------------------------------------------------------------------
 
 struct MudancaFilho {
@@ -684,18 +958,33 @@ struct MudancaFilho {
   std::atomic<int32_t> erro;
 };
 
-// The child's run: once the parent has cached the type, its own handler without COM renames it.
-[[noreturn]] void MudaTipoNoFilho(MudancaFilho& relato) {
+// The child's run: once the parent has cached its record, `muda` changes it through the handler
+// without COM; its answer goes back to the parent.
+template <class Muda>
+[[noreturn]] void MudaNoFilho(MudancaFilho& relato, Muda muda) {
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (relato.etapa < 1 && std::chrono::steady_clock::now() < limite)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  CPPServidorTipoOP tipo;
-  HRESULT hr = tipo.Inicializa(SessaoTeste(), 0);
-  int32_t ponteiro = 0;
-  if (hr == S_OK) hr = tipo.Grava(1, Novo<_REG_VARMO_TIPO_OPPS>("TOP1", "Mudado"), &ponteiro);
+  const HRESULT hr = muda();
   relato.erro = hr;
   relato.etapa = 2;
   _exit(hr == S_OK ? 0 : 1);
+}
+
+// The parent's side: lets the child go and waits for its change.
+void EsperaMudancaDoFilho(pid_t filho, MudancaFilho& relato) {
+  relato.etapa = 1;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  int estado = -1;
+  while (waitpid(filho, &estado, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > limite) {
+      kill(filho, SIGKILL);
+      waitpid(filho, &estado, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "child: 0x" << std::hex << relato.erro.load();
 }
 
 // A flow through the reader, the look-up by code under the class's filter, and the cache; the
@@ -758,7 +1047,15 @@ TEST_F(LeitoresDoisProcessos, AnotherProcessChangeShowsInTheCacheOnlyAfterTheRef
   Partilhado<MudancaFilho> relato;
   const pid_t filho = fork();
   ASSERT_GE(filho, 0);
-  if (filho == 0) MudaTipoNoFilho(*relato);
+  if (filho == 0) {
+    MudaNoFilho(*relato, [] {
+      CPPServidorTipoOP tipo;
+      HRESULT hr = tipo.Inicializa(SessaoTeste(), 0);
+      int32_t ponteiro = 0;
+      if (hr == S_OK) hr = tipo.Grava(1, Novo<_REG_VARMO_TIPO_OPPS>("TOP1", "Mudado"), &ponteiro);
+      return hr;
+    });
+  }
 
   RegistraServidor();
   CPPBufferDados buffer;
@@ -768,18 +1065,8 @@ TEST_F(LeitoresDoisProcessos, AnotherProcessChangeShowsInTheCacheOnlyAfterTheRef
   CPPDadosTipoOP tipo;
   EXPECT_EQ(buffer.LeBufferTipoOP(1, &tipo, 0), S_OK);
   EXPECT_EQ(tipo.GetDescricao(), "Corte");
-  relato->etapa = 1;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-  int estado = -1;
-  while (waitpid(filho, &estado, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > limite) {
-      kill(filho, SIGKILL);
-      waitpid(filho, &estado, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "child: 0x" << std::hex << relato->erro.load();
+  EsperaMudancaDoFilho(filho, *relato);
+  if (HasFatalFailure()) return;
 
   empresa_.Relogio().Advance(59000);
   EXPECT_EQ(buffer.LeBufferTipoOP(1, &tipo, 0), S_OK);
@@ -787,6 +1074,55 @@ TEST_F(LeitoresDoisProcessos, AnotherProcessChangeShowsInTheCacheOnlyAfterTheRef
   empresa_.Relogio().Advance(1001);
   EXPECT_EQ(buffer.LeBufferTipoOP(1, &tipo, 0), S_OK);
   EXPECT_EQ(tipo.GetDescricao(), "Mudado");
+  buffer.Finaliza();
+}
+
+TEST_F(LeitoresDoisProcessos, AnotherProcessSectionChangeShowsInTheCacheOnlyAfterTheRefreshInterval) {
+  // The section on disk (calendar 1, code, description), and the child forked before the parent
+  // starts the server or a COM thread.
+  std::string registro(128, '\0');
+  registro[0] = 1;
+  std::memcpy(registro.data() + 4, "S01", 3);
+  std::memcpy(registro.data() + 16, "Corte", 5);
+  empresa_.Escreve("PPSECAOP.DAT", std::string(128, '\0') + registro);
+  Partilhado<MudancaFilho> relato;
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    MudaNoFilho(*relato, [] {
+      CPPServidorSecao secoes;
+      HRESULT hr = secoes.Inicializa(SessaoTeste(), 0);
+      _REG_PP_SECAOPS secao{};
+      std::strcpy(secao.szCodigo, "S01");
+      std::strcpy(secao.szDescricao, "Mudada");
+      secao.lPonteiroCalendario = 1;
+      uint32_t ponteiro = 0;
+      if (hr == S_OK) hr = secoes.Grava(1, secao, &ponteiro);
+      return hr;
+    });
+  }
+
+  RegistraServidor();
+  CPPBufferDados buffer;
+  buffer.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  buffer.SetMinutesToRefresh(1);
+  buffer.SetRefresh(true);
+  CPPDadosSecao secao;
+  ASSERT_EQ(buffer.LeBufferSecao(1, &secao), S_OK);
+  EXPECT_EQ(secao.GetDescricao(), "Corte");
+  EsperaMudancaDoFilho(filho, *relato);
+  if (HasFatalFailure()) return;
+
+  empresa_.Relogio().Advance(59000);
+  EXPECT_EQ(buffer.LeBufferSecao(1, &secao), S_OK);
+  EXPECT_EQ(secao.GetDescricao(), "Corte") << "inside the interval the cached record";
+  uint32_t ponteiro = 0;
+  CPPDadosSecao achada;
+  ASSERT_EQ(buffer.ExisteSecao("S01", ponteiro, &achada), S_OK);
+  EXPECT_EQ(achada.GetDescricao(), "Mudada") << "the reader goes to the class";
+  empresa_.Relogio().Advance(1001);
+  EXPECT_EQ(buffer.LeBufferSecao(1, &secao), S_OK);
+  EXPECT_EQ(secao.GetDescricao(), "Mudada");
   buffer.Finaliza();
 }
 

@@ -1,0 +1,543 @@
+#include "demo/FluxoPrincipal.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "access/PPLiberaRegistro.h"
+#include "foundation/QVChave.h"
+#include "foundation/QVData.h"
+#include "foundation/QVRelogio.h"
+#include "platform/com/classobject.h"
+#include "platform/com/bstr.h"
+#include "platform/com/taskmem.h"
+#include "platform/win32/codepage.h"
+#include "server/PPDatas.h"
+
+namespace {
+
+constexpr uint16_t kVersaoInterface = 64;
+constexpr int64_t kUnidade = 10000;         // one unit as the records hold it
+constexpr int64_t kQuantidadeOP = 10;       // units of the order
+constexpr int64_t kInsumoPorUnidade = 2500; // 0.25 of the input per unit
+constexpr int64_t kRefugo = 1;              // units scrapped by the report of process 2
+constexpr uint8_t kTipoEntrada = 11, kTipoConsumo = 12, kTipoRefugo = 13;
+// Read kinds of the order: its processes and its items.
+constexpr uint16_t kLeProcessosItens = 0x1 | 0x8;
+// The generic function that refreshes a process's and its order's situation, then the order's
+// stock reservations.
+constexpr uint32_t kFuncaoAtualizaSituacao = 1;
+const char* const kCodigosProcessos[2] = {"CORTE", "COSTURA"};
+
+template <size_t N>
+void Texto(char (&campo)[N], const char* texto) {
+  std::memset(campo, 0, N);
+  std::strncpy(campo, texto, N - 1);
+}
+
+// A quantity of the records as text with its four decimals.
+std::string Qtd(int64_t valor) {
+  char texto[32];
+  const int64_t absoluto = valor < 0 ? -valor : valor;
+  std::snprintf(texto, sizeof texto, "%s%" PRId64 ".%04" PRId64, valor < 0 ? "-" : "", absoluto / kUnidade,
+                absoluto % kUnidade);
+  return texto;
+}
+
+std::string Hr(HRESULT hr) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "0x%08X", static_cast<unsigned>(hr));
+  return texto;
+}
+
+// Prints a call's HRESULT under its name; the HRESULT.
+HRESULT Mostra(std::ostream& saida, const char* chamada, HRESULT hr) {
+  saida << "  " << chamada << " -> " << Hr(hr) << (FAILED(hr) ? "  FAILED" : "") << "\n";
+  return hr;
+}
+
+BSTR TextoBSTR(const char* texto) {
+  const std::u16string largo = WideFromAnsi(texto);
+  return SysAllocStringLen(largo.data(), static_cast<UINT>(largo.size()));
+}
+
+template <class Interface>
+HRESULT CriaObjeto(const CLSID& clsid, const IID& iid, Interface*& objeto) {
+  MULTI_QI resultado{&iid, nullptr, E_FAIL};
+  const HRESULT hr = CoCreateInstanceEx(clsid, nullptr, CLSCTX_LOCAL_SERVER, nullptr, 1, &resultado);
+  if (FAILED(hr)) return hr;
+  if (FAILED(resultado.hr)) return resultado.hr;
+  objeto = static_cast<Interface*>(static_cast<void*>(resultado.pItf));
+  return S_OK;
+}
+
+template <class Interface>
+HRESULT CriaInicializa(const CLSID& clsid, const IID& iid, Interface*& objeto, const _REG_VARMO_INICIALIZAPS& sessao) {
+  if (HRESULT hr = CriaObjeto(clsid, iid, objeto); FAILED(hr)) return hr;
+  return objeto->Inicializa(sessao, kVersaoInterface);
+}
+
+template <class Interface>
+void Solta(Interface*& objeto) {
+  if (objeto) objeto->Release();
+  objeto = nullptr;
+}
+
+_REG_POSICAO_PRODUTOPS PosicaoProduto(const ParametrosFluxo& p) { return {p.ulProduto, p.usItemGrade, 0, 0}; }
+_REG_POSICAO_PRODUTOPS PosicaoInsumo(const ParametrosFluxo& p) { return {p.ulInsumo, 0, 0, 0}; }
+uint16_t MesAtual() { return QVDataParaMesAno(QVGetDataAtual(false)); }
+
+// The pointer of the record of `codigo` (0 when none), through the class's Existe.
+template <class Interface>
+HRESULT ProcuraCodigo(Interface* objeto, const char* codigo, int32_t& lPonteiro) {
+  BSTR texto = TextoBSTR(codigo);
+  const HRESULT hr = objeto->Existe(texto, &lPonteiro, 0);
+  SysFreeString(texto);
+  return hr;
+}
+
+// Finds the record of `codigo` or, when there is none, writes the one that `grava` makes.
+template <class Interface, class Grava>
+HRESULT CodigoOuNovo(std::ostream& saida, const char* classe, Interface* objeto, const char* codigo,
+                     int32_t& lPonteiro, Grava grava) {
+  const std::string nome = classe;
+  if (HRESULT hr = ProcuraCodigo(objeto, codigo, lPonteiro); FAILED(hr))
+    return Mostra(saida, (nome + "::Existe").c_str(), hr);
+  if (lPonteiro != 0) {
+    saida << "  " << nome << "::Existe " << codigo << ": found, pointer " << lPonteiro << "\n";
+    return S_OK;
+  }
+  if (HRESULT hr = Mostra(saida, (nome + "::Grava").c_str(), grava(lPonteiro)); FAILED(hr)) return hr;
+  saida << "    " << codigo << " written, pointer " << lPonteiro << "\n";
+  return S_OK;
+}
+
+HRESULT CadastraTipoOP(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
+  return CodigoOuNovo(saida, "QVPP_TipoOP", o.tipoOP, "FLX", c.lTipoOP, [&](int32_t& lPonteiro) {
+    _REG_VARMO_TIPO_OPPS tipo{};
+    Texto(tipo.szCodigo, "FLX");
+    Texto(tipo.szDescricao, "Producao do fluxo diario");
+    tipo.cAtivo = 1;
+    _REG_VARMO_TIPO_OP_USUARIOPS usuario{};
+    usuario.usUsuario = p.usUsuario;
+    usuario.cManutencao = usuario.cCancelamento = usuario.cInterrupcao = 1;
+    tipo.usQtdUsuarios = 1;
+    tipo.pregTipoOPUsuario = &usuario;
+    return o.tipoOP->Grava(0, tipo, &lPonteiro);
+  });
+}
+
+HRESULT CadastraOperacao(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
+  return CodigoOuNovo(saida, "QVPP_OperacaoProducao", o.operacao, "FLX-PROD", c.lOperacao,
+                      [&](int32_t& lPonteiro) {
+                        _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
+                        Texto(operacao.szCodigo, "FLX-PROD");
+                        Texto(operacao.szDescricao, "Producao");
+                        operacao.cAtivo = 1;
+                        operacao.cTipoOperacao = 'O';
+                        operacao.cVisualizarEmApontamentoOP = 1;
+                        return o.operacao->Grava(0, operacao, &lPonteiro);
+                      });
+}
+
+HRESULT CadastraRecurso(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
+  return CodigoOuNovo(saida, "QVPP_Recursos", o.recursos, "FLX-MAQ", c.lRecurso, [&](int32_t& lPonteiro) {
+    _REG_PP_RECURSOPS recurso{};
+    Texto(recurso.szCodigo, "FLX-MAQ");
+    Texto(recurso.szDescricao, "Maquina de costura");
+    recurso.cAtivo = 1;
+    recurso.usPonteiroFilial = p.usFilial;
+    recurso.vCapacidade.int64 = 60 * kUnidade;
+    return o.recursos->Grava(0, recurso, &lPonteiro);
+  });
+}
+
+HRESULT CadastraProcessos(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
+  for (int i = 0; i < 2; ++i) {
+    const char* codigo = kCodigosProcessos[i];
+    HRESULT hr = CodigoOuNovo(saida, "QVPP_Processo", o.processo, codigo, c.lProcessos[i],
+                              [&](int32_t& lPonteiro) {
+                                _REG_VARMO_PROCESSOPS processo{};
+                                Texto(processo.szCodigo, codigo);
+                                Texto(processo.szDescricao, codigo);
+                                processo.cAtivo = 1;
+                                return o.processo->Grava(0, processo, &lPonteiro);
+                              });
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+_REG_PP_KEY_META_PRODUCAOPS ChaveMeta(const ParametrosFluxo& p) {
+  _REG_PP_KEY_META_PRODUCAOPS chave{};
+  chave.ulPonteiroFilial = p.usFilial;
+  chave.usMesAno = MesAtual();
+  chave.regPosicaoProdutoServico = PosicaoProduto(p);
+  chave.cTipoProdutoServico = 'P';
+  return chave;
+}
+
+bool MesmaChaveMeta(const _REG_PP_KEY_META_PRODUCAOPS& a, const _REG_PP_KEY_META_PRODUCAOPS& b) {
+  return a.ulPonteiroFilial == b.ulPonteiroFilial && a.usMesAno == b.usMesAno &&
+         a.ulPonteiroProjeto == b.ulPonteiroProjeto && a.cTipoProdutoServico == b.cTipoProdutoServico &&
+         std::memcmp(&a.regPosicaoProdutoServico, &b.regPosicaoProdutoServico, sizeof a.regPosicaoProdutoServico) == 0;
+}
+
+// The key of the month's target of the product (0 when none).
+HRESULT ProcuraMeta(ObjetosFluxo& o, const ParametrosFluxo& p, uint32_t& ulChave) {
+  const _REG_PP_KEY_META_PRODUCAOPS chave = ChaveMeta(p);
+  _REG_PP_FILTRO_META_PRODUCAOPS filtro{};
+  filtro.ulPonteiroFilial = chave.ulPonteiroFilial;
+  filtro.usMesAnoInicio = filtro.usMesAnoFim = chave.usMesAno;
+  _LISTA_REG_PP_META_PRODUCAOPS lista{};
+  const HRESULT hr = o.metas->BuscaRegistrosFiltrado(filtro, &lista, 0);
+  ulChave = 0;
+  for (uint32_t i = 0; SUCCEEDED(hr) && i < lista.ulQtd && !ulChave; ++i) {
+    if (MesmaChaveMeta(lista.pregLista[i].regKey, chave)) ulChave = lista.pregLista[i].ulChaveMetaProducao;
+  }
+  CoTaskMemFree(lista.pregLista);
+  return hr;
+}
+
+HRESULT CadastraMeta(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
+  if (HRESULT hr = ProcuraMeta(o, p, c.ulMeta); FAILED(hr))
+    return Mostra(saida, "QVPP_MetasProducao::BuscaRegistrosFiltrado", hr);
+  if (c.ulMeta != 0) {
+    saida << "  target of the month: found, key " << QVChaveParaTexto(c.ulMeta).str() << "\n";
+    return S_OK;
+  }
+  _REG_PP_META_PRODUCAOPS meta{};
+  meta.regKey = ChaveMeta(p);
+  meta.vQuantPretendida.int64 = 100 * kUnidade;
+  if (HRESULT hr = Mostra(saida, "QVPP_MetasProducao::Grava", o.metas->Grava(0, meta, &c.ulMeta)); FAILED(hr))
+    return hr;
+  saida << "    target of the month " << QVChaveParaTexto(c.ulMeta).str() << ": " << Qtd(meta.vQuantPretendida.int64)
+        << " intended\n";
+  return S_OK;
+}
+
+// ---- The state ------------------------------------------------------------------------------------
+
+HRESULT LeSaldo(IQVES_Movimento* estoque, const ParametrosFluxo& p, const _REG_POSICAO_PRODUTOPS& posicao,
+                _REG_ES_SALDO_POSICAOPS& saldo) {
+  _REG_ES_CHAVE_SALDOPS chave{};
+  chave.regPosicaoProduto = posicao;
+  chave.iPonteiroFilial = p.usFilial;
+  saldo = {};
+  return estoque->LeSaldoPosicao(chave, &saldo, 0, 0);
+}
+
+HRESULT LeMeta(ObjetosFluxo& o, uint32_t ulChave, int64_t& vProduzida) {
+  _REG_PP_META_PRODUCAOPS meta{};
+  const HRESULT hr = o.metas->LePonteiros(1, &ulChave, &meta, 0);
+  vProduzida = meta.vQuantProduzida.int64;
+  return hr;
+}
+
+HRESULT LeOrdem(ObjetosFluxo& o, uint32_t ulChaveOP, EstadoFluxo& estado) {
+  _REG_VARMO_OPPS op{};
+  HRESULT hr = o.op->LePonteiros(1, &ulChaveOP, &op, kLeProcessosItens);
+  if (SUCCEEDED(hr) && op.usQtdItens > 0) {
+    estado.vItemProduzido = op.pregItens[0].vQuantidadeProduzida.int64;
+    estado.vItemPerdido = op.pregItens[0].vQuantidadePerdida.int64;
+  }
+  estado.cSituacao = op.cSituacao;
+  LiberaRegistroOP(&op, 0);
+  return hr;
+}
+
+void MostraEstado(std::ostream& saida, const EstadoFluxo& e) {
+  saida << "    stock: input " << Qtd(e.vSaldoInsumo) << " (reserved " << Qtd(e.vReservaInsumo) << "), product "
+        << Qtd(e.vSaldoProduto) << ", scrap " << Qtd(e.vSaldoRefugo) << "\n"
+        << "    target produced " << Qtd(e.vMetaProduzida) << "; item produced " << Qtd(e.vItemProduzido)
+        << ", lost " << Qtd(e.vItemPerdido) << "; order situation " << static_cast<int>(e.cSituacao) << "\n";
+}
+
+// Reads the state after a step into `estado` and prints it.
+HRESULT Observa(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP,
+                EstadoFluxo& estado, std::ostream& saida) {
+  if (HRESULT hr = LeEstadoFluxo(o, p, c, ulChaveOP, estado); FAILED(hr)) return Mostra(saida, "reading the state", hr);
+  MostraEstado(saida, estado);
+  return S_OK;
+}
+
+// ---- Steps 2 to 6 -----------------------------------------------------------------------------------
+
+HRESULT GravaOrdem(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
+                   std::ostream& saida) {
+  const uint16_t hoje = QVGetDataAtual(false);
+  _REG_VARMO_OP_PROCESSOPS processos[2]{};
+  for (int i = 0; i < 2; ++i) {
+    processos[i].lPonteiroProcesso = c.lProcessos[i];
+    processos[i].cRecebeApontamento = 1;
+    processos[i].cSituacao = 1;
+  }
+  // The input goes into the product at the second process; its reservation stands until that
+  // process has reported the order's quantity.
+  _REG_VARMO_OP_PROCESSO_INSUMOPS insumo{};
+  insumo.regPosicaoProduto = PosicaoInsumo(p);
+  insumo.vQuantidadeUnitaria.int64 = insumo.vQuantUnitariaComQuebra.int64 = kInsumoPorUnidade;
+  insumo.vQuantidadeTotal.int64 = insumo.vQuantTotalComQuebra.int64 = kInsumoPorUnidade * kQuantidadeOP;
+  insumo.usPonteiroLocalEstocagem = p.usLocal;
+  insumo.cCasasDecimais = 3;
+  processos[1].usQuantidadeInsumos = 1;
+  processos[1].pregInsumos = &insumo;
+
+  _REG_VARMO_OP_ITEMPS item{};
+  item.regPosicaoProdutoServico = PosicaoProduto(p);
+  item.vQuantidadeProgramada.int64 = item.vQuantidadeSaldo.int64 = kQuantidadeOP * kUnidade;
+  item.cTipoItem = 1;  // complement
+  item.usPonteiroFilial = p.usFilial;
+  item.usDataEmissao = hoje;
+  item.usDataEntrega = static_cast<uint16_t>(hoje + 5);
+  item.usIdxItemOP = 1;
+  item.cTipoProdutoServico = 'P';
+
+  _REG_VARMO_OPPS op{};
+  op.lPonteiroTipoOP = c.lTipoOP;
+  op.regPosicaoProdutoServico = PosicaoProduto(p);
+  op.usPonteiroFilial = p.usFilial;
+  op.usPonteiroUsuarioEmissao = p.usUsuario;
+  op.usDataEmissao = op.usDataPrevisaoInicio = hoje;
+  op.usDataPrevisaoConclusao = static_cast<uint16_t>(hoje + 5);
+  op.cSituacao = 1;
+  op.cTipoProdutoServico = 'P';
+  op.usQtdProcessos = 2;
+  op.pregProcessos = processos;
+  op.usQtdItens = 1;
+  op.pregItens = &item;
+  if (HRESULT hr = Mostra(saida, "QVPP_OP::GravaOP", o.op->GravaOP(0, op, &r.ulChaveOP)); FAILED(hr)) return hr;
+
+  _REG_VARMO_OPPS lida{};
+  HRESULT hr = o.op->LePonteiros(1, &r.ulChaveOP, &lida, 0);
+  r.lNumeroOP = lida.lNumeroOP;
+  LiberaRegistroOP(&lida, 0);
+  if (FAILED(hr)) return Mostra(saida, "QVPP_OP::LePonteiros", hr);
+  saida << "    order " << QVChaveParaTexto(r.ulChaveOP).str() << ", number " << r.lNumeroOP << ", "
+        << kQuantidadeOP << " units over " << kCodigosProcessos[0] << " and " << kCodigosProcessos[1] << "\n";
+  return Observa(o, p, c, r.ulChaveOP, r.aposOP, saida);
+}
+
+HRESULT ValorizaEntrada(ObjetosFluxo& o, const CadastrosFluxo& c, const ResultadoFluxo& r, std::ostream& saida) {
+  _REG_VARMO_VALOR_ENTRADA_INPS entrada{};
+  entrada.vQuantidade.int64 = kQuantidadeOP * kUnidade;
+  entrada.lChaveOP = r.ulChaveOP;
+  entrada.lPonteiroProcesso = c.lProcessos[1];
+  _REG_VARMO_VALOR_ENTRADA_OUTPS valor{};
+  if (HRESULT hr = Mostra(saida, "QVPP_OP::CalcularValorEntrada", o.op->CalcularValorEntrada(entrada, &valor));
+      FAILED(hr))
+    return hr;
+  // The values carry eight decimals; printed with four.
+  saida << "    entry of " << kQuantidadeOP << " units: share reported "
+        << Qtd(valor.v8PercentualApontado.int64 / 10000) << ", direct cost "
+        << Qtd(valor.v8ValorCustoDireto.int64 / 10000) << ", indirect cost "
+        << Qtd(valor.v8ValorCustoIndireto.int64 / 10000) << ", inputs "
+        << Qtd(valor.v8ValorCustoInsumos.int64 / 10000) << "\n";
+  return S_OK;
+}
+
+_REG_ES_MOVIMENTOPS Movimento(const ParametrosFluxo& p, const _REG_POSICAO_PRODUTOPS& posicao, uint8_t cTipo,
+                              int64_t vQuantidade, uint8_t cTipoEstoque = 0) {
+  _REG_ES_MOVIMENTOPS movimento{};
+  movimento.regPosicaoProduto = posicao;
+  movimento.vQuantidade.int64 = vQuantidade;
+  movimento.cTipoMovimento = cTipo;
+  movimento.cTipoEstoqueArmazenagem = cTipoEstoque;
+  movimento.iPonteiroFilial = p.usFilial;
+  movimento.iPonteiroLocalArmazenagem = p.usLocal;
+  movimento.iDataMovimento = QVGetDataAtual(false);
+  return movimento;
+}
+
+_REG_VARMO_OP_APONTAMENTO Relato(const CadastrosFluxo& c, uint32_t ulChaveOP, int i, int64_t vQuantidade,
+                                 int64_t vRefugo) {
+  _REG_VARMO_OP_APONTAMENTO reg{};
+  reg.lPonteiroOP = ulChaveOP;
+  reg.lPonteiroProcesso = c.lProcessos[i];
+  reg.lPonteiroOperacaoProducao = c.lOperacao;
+  reg.vQuantidadeApontada.int64 = vQuantidade;
+  reg.vQuantidadeRefugo.int64 = vRefugo;
+  reg.cTipoProducao = 1;  // internal
+  reg.cTipoItem = 1;
+  reg.usDataApontamentoInicio = reg.usDataApontamentoFim = QVGetDataAtual(false);
+  const int agora = PPHoraAtualMinutos();
+  reg.usHoraApontamentoInicio = static_cast<uint16_t>(agora > 60 ? agora - 60 : 0);
+  reg.usHoraApontamentoFim = static_cast<uint16_t>(agora);
+  return reg;
+}
+
+// Records a report, then asks the order's refresh (recording refreshes the situation only; the
+// reporting screen asks for the reservations too) and prints the state.
+HRESULT Aponta(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r, int i,
+               const _REG_VARMO_OP_APONTAMENTO& reg, EstadoFluxo& estado, std::ostream& saida) {
+  if (HRESULT hr = Mostra(saida, "QVPP_OP::GravaApontamento", o.op->GravaApontamento(reg, &r.ulChavesApontamentos[i]));
+      FAILED(hr))
+    return hr;
+  saida << "    report " << QVChaveParaTexto(r.ulChavesApontamentos[i]).str() << " of " << kCodigosProcessos[i] << ": "
+        << Qtd(reg.vQuantidadeApontada.int64) << " reported, " << Qtd(reg.vQuantidadeRefugo.int64) << " scrapped\n";
+  uint8_t carga[8];
+  std::memcpy(carga, &r.ulChaveOP, 4);
+  std::memcpy(carga + 4, &c.lProcessos[i], 4);
+  _REG_FUNCAO_GENERICA_VARMO funcao{sizeof carga, carga};
+  _REG_FUNCAO_GENERICA_VARMO* resposta = nullptr;
+  if (HRESULT hr = Mostra(saida, "QVPP_OP::FuncaoGenerica(1)",
+                          o.op->FuncaoGenerica(kFuncaoAtualizaSituacao, funcao, &resposta));
+      FAILED(hr))
+    return hr;
+  if (resposta) {
+    CoTaskMemFree(resposta->pListaBytes);
+    CoTaskMemFree(resposta);
+  }
+  return Observa(o, p, c, r.ulChaveOP, estado, saida);
+}
+
+HRESULT ApontaProcessos(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
+                        std::ostream& saida) {
+  // Process 1 reports the whole order and takes the input from stock.
+  _REG_VARMO_OP_APONTAMENTO primeiro = Relato(c, r.ulChaveOP, 0, kQuantidadeOP * kUnidade, 0);
+  _REG_ES_MOVIMENTOPS consumo = Movimento(p, PosicaoInsumo(p), kTipoConsumo, kInsumoPorUnidade * kQuantidadeOP);
+  primeiro.usQtdMvtoEstoque = 1;
+  primeiro.pregMovimentos = &consumo;
+  if (HRESULT hr = Aponta(o, p, c, r, 0, primeiro, r.aposPrimeiro, saida); FAILED(hr)) return hr;
+
+  // Process 2, the last, reports it in full: the good units enter stock, the scrap its own stock.
+  const int64_t vBoas = (kQuantidadeOP - kRefugo) * kUnidade;
+  _REG_VARMO_OP_APONTAMENTO segundo = Relato(c, r.ulChaveOP, 1, kQuantidadeOP * kUnidade, kRefugo * kUnidade);
+  _REG_ES_MOVIMENTOPS entrada = Movimento(p, PosicaoProduto(p), kTipoEntrada, vBoas);
+  segundo.usQtdMvtoEntrada = 1;
+  segundo.pregMvtoEntrada = &entrada;
+  segundo.cPossuiRefugo = 1;
+  segundo.regMovimentoRefugo = Movimento(p, PosicaoProduto(p), kTipoRefugo, kRefugo * kUnidade, p.cEstoqueRefugo);
+  return Aponta(o, p, c, r, 1, segundo, r.aposSegundo, saida);
+}
+
+HRESULT LeRelatos(ObjetosFluxo& o, const CadastrosFluxo& c, ResultadoFluxo& r, std::ostream& saida) {
+  _REG_VARMO_OPPS op{};
+  HRESULT hr = Mostra(saida, "QVPP_OP::LePonteiros", o.op->LePonteiros(1, &r.ulChaveOP, &op, kLeProcessosItens));
+  if (SUCCEEDED(hr)) {
+    saida << "    order " << QVChaveParaTexto(op.ulChaveOP).str() << ": " << op.usQtdProcessos << " processes, "
+          << op.usQtdItens << " item, situation " << static_cast<int>(op.cSituacao) << "\n";
+  }
+  LiberaRegistroOP(&op, 0);
+  if (FAILED(hr)) return hr;
+
+  _REG_VARMO_FILTRO_APONTAMENTOPS filtro{};
+  filtro.lChaveOP = r.ulChaveOP;
+  _REG_VARMO_PONTEIROS_ULONGPS chaves{};
+  hr = Mostra(saida, "QVPP_OP::BuscaPonteirosApontamento", o.op->BuscaPonteirosApontamento(filtro, &chaves));
+  r.ulApontamentosEncontrados = SUCCEEDED(hr) ? static_cast<uint32_t>(chaves.lQtd) : 0;
+  if (SUCCEEDED(hr)) {
+    saida << "    reports of the order:";
+    for (uint32_t i = 0; i < chaves.lQtd; ++i) saida << " " << QVChaveParaTexto(chaves.plPonteiro[i]).str();
+    saida << "\n";
+  }
+  CoTaskMemFree(chaves.plPonteiro);
+  if (FAILED(hr)) return hr;
+
+  _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
+  hr = Mostra(saida, "QVPP_OP::LeApontamentosProcesso",
+              o.op->LeApontamentosProcesso(r.ulChaveOP, c.lProcessos[1], &lista));
+  r.ulApontamentosProcesso2 = SUCCEEDED(hr) ? static_cast<uint32_t>(lista.lQuantidade) : 0;
+  for (int32_t i = 0; SUCCEEDED(hr) && i < lista.lQuantidade; ++i) {
+    const _REG_VARMO_OP_APONTAMENTO& ap = lista.pregApontamentos[i];
+    saida << "    " << kCodigosProcessos[1] << ": " << Qtd(ap.vQuantidadeApontada.int64) << " reported, "
+          << Qtd(ap.vQuantidadeRefugo.int64) << " scrapped, " << ap.usQtdMvtoEntrada << " entry, removed "
+          << static_cast<int>(ap.cExcluido) << "\n";
+  }
+  for (int32_t i = 0; i < lista.lQuantidade; ++i) LiberaRegistroApontamento(&lista.pregApontamentos[i], 0);
+  CoTaskMemFree(lista.pregApontamentos);
+  return hr;
+}
+
+HRESULT RemoveUltimo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
+                     std::ostream& saida) {
+  if (HRESULT hr = Mostra(saida, "QVPP_OP::RemoveApontamento", o.op->RemoveApontamento(r.ulChavesApontamentos[1]));
+      FAILED(hr))
+    return hr;
+  saida << "    report " << QVChaveParaTexto(r.ulChavesApontamentos[1]).str() << " removed\n";
+  return Observa(o, p, c, r.ulChaveOP, r.aposRemocao, saida);
+}
+
+}  // namespace
+
+ObjetosFluxo::~ObjetosFluxo() {
+  Solta(tipoOP);
+  Solta(operacao);
+  Solta(recursos);
+  Solta(processo);
+  Solta(metas);
+  Solta(op);
+  Solta(estoque);
+}
+
+HRESULT ObjetosFluxo::Cria(const ParametrosFluxo& p, std::ostream& saida) {
+  _REG_VARMO_INICIALIZAPS sessao{};
+  Texto(sessao.szEmpresa, p.empresa);
+  sessao.usUsuario = p.usUsuario;
+  sessao.lNumeroSessao = p.lSessao;
+  sessao.cInicializarCompleto = 1;
+  HRESULT hr = CriaInicializa(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP, tipoOP, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, operacao, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_Recursos, IID_IQVPP_Recursos, recursos, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_Processo, IID_IQVPP_Processo, processo, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_MetasProducao, IID_IQVPP_MetasProducao, metas, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_OP, IID_IQVPP_OP, op, sessao);
+  if (SUCCEEDED(hr)) hr = CriaObjeto(CLSID_QVES_Movimento, IID_IQVES_Movimento, estoque);
+  if (SUCCEEDED(hr)) {
+    BSTR empresa = TextoBSTR(p.empresa);
+    hr = estoque->Inicializa(empresa, p.usUsuario, p.lSessao, kESModuloProducao);
+    SysFreeString(empresa);
+  }
+  return Mostra(saida, "creating and initialising the classes of the flow", hr);
+}
+
+HRESULT LeEstadoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP,
+                      EstadoFluxo& estado) {
+  estado = {};
+  _REG_ES_SALDO_POSICAOPS saldo;
+  if (HRESULT hr = LeSaldo(o.estoque, p, PosicaoInsumo(p), saldo); FAILED(hr)) return hr;
+  estado.vSaldoInsumo = saldo.vSaldoTipoEstoque[0].int64;
+  estado.vReservaInsumo = saldo.vQuantidadeReservada.int64;
+  if (HRESULT hr = LeSaldo(o.estoque, p, PosicaoProduto(p), saldo); FAILED(hr)) return hr;
+  estado.vSaldoProduto = saldo.vSaldoTipoEstoque[0].int64;
+  estado.vSaldoRefugo = saldo.vSaldoTipoEstoque[p.cEstoqueRefugo].int64;
+  if (HRESULT hr = LeMeta(o, c.ulMeta, estado.vMetaProduzida); FAILED(hr)) return hr;
+  return ulChaveOP ? LeOrdem(o, ulChaveOP, estado) : S_OK;
+}
+
+HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,
+                      std::ostream& saida) {
+  saida << "1. Master data\n";
+  if (HRESULT hr = CadastraTipoOP(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraOperacao(objetos, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraRecurso(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraProcessos(objetos, cadastros, saida); FAILED(hr)) return hr;
+  return CadastraMeta(objetos, parametros, cadastros, saida);
+}
+
+HRESULT ExecutaOrdemFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
+                          std::ostream& saida) {
+  r = {};
+  saida << "   before the order:\n";
+  if (HRESULT hr = Observa(o, p, c, 0, r.inicio, saida); FAILED(hr)) return hr;
+  saida << "2. The order\n";
+  if (HRESULT hr = GravaOrdem(o, p, c, r, saida); FAILED(hr)) return hr;
+  saida << "3. The value of its entry\n";
+  if (HRESULT hr = ValorizaEntrada(o, c, r, saida); FAILED(hr)) return hr;
+  saida << "4. Its production reports\n";
+  if (HRESULT hr = ApontaProcessos(o, p, c, r, saida); FAILED(hr)) return hr;
+  saida << "5. What was reported\n";
+  if (HRESULT hr = LeRelatos(o, c, r, saida); FAILED(hr)) return hr;
+  saida << "6. The last report taken back\n";
+  return RemoveUltimo(o, p, c, r, saida);
+}
+
+HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultado, std::ostream& saida) {
+  ObjetosFluxo objetos;
+  if (HRESULT hr = objetos.Cria(parametros, saida); FAILED(hr)) return hr;
+  CadastrosFluxo cadastros;
+  if (HRESULT hr = CadastraFluxo(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
+  return ExecutaOrdemFluxo(objetos, parametros, cadastros, resultado, saida);
+}

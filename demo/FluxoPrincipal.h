@@ -1,0 +1,104 @@
+// The module's daily flow, driven through the server's COM classes as a screen program drives
+// them: the master data an order needs (step 1), then for one order (steps 2 to 6) its saving, the
+// valuation of its entry, the reports of its two processes, the reads of the order and of its
+// reports, and the removal of the last report. Each step prints its HRESULT and what changed to a
+// stream, and the flow stops at the first failure, answering it.
+//
+// Step 1 finds each record by its code (or the target by its key) before it writes one, so the
+// flow can run again on a company that has them. It is not safe against a second process running
+// step 1 at the same moment (a code is no unique key of the files): run it once, then the steps of
+// the orders from as many processes as wanted.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "platform/family/estoque/InterfacesEstoque.h"
+#include "server/idl/Varmo.h"
+
+// Where the flow runs and with what: the session, the branch, the product made in-house (with its
+// grid item) and its input, the storage place of both, and the stock type of scrap.
+struct ParametrosFluxo {
+  const char* empresa = nullptr;
+  uint16_t usUsuario = 1;
+  int32_t lSessao = 1;
+  uint16_t usFilial = 1;
+  uint32_t ulProduto = 0;
+  uint16_t usItemGrade = 0;
+  uint32_t ulInsumo = 0;
+  uint16_t usLocal = 1;
+  uint8_t cEstoqueRefugo = 3;
+};
+
+// The records of step 1.
+struct CadastrosFluxo {
+  int32_t lTipoOP = 0;
+  int32_t lOperacao = 0;
+  int32_t lRecurso = 0;
+  int32_t lProcessos[2] = {};
+  uint32_t ulMeta = 0;
+};
+
+// What the flow looks at after each step; quantities as the records hold them (x 10,000).
+struct EstadoFluxo {
+  int64_t vSaldoInsumo = 0;   // the input at the branch, stock type 0
+  int64_t vSaldoProduto = 0;  // the product position at the branch, stock type 0
+  int64_t vSaldoRefugo = 0;   // the same in the scrap's stock type
+  int64_t vReservaInsumo = 0; // what the orders' reservations hold of the input
+  int64_t vMetaProduzida = 0; // the target's produced quantity
+  int64_t vItemProduzido = 0; // the order's item
+  int64_t vItemPerdido = 0;
+  uint8_t cSituacao = 0;      // the order's
+  bool operator==(const EstadoFluxo&) const = default;
+};
+
+// The order of steps 2 to 6 and the state after each of its changes.
+struct ResultadoFluxo {
+  uint32_t ulChaveOP = 0;
+  uint32_t lNumeroOP = 0;
+  uint32_t ulChavesApontamentos[2] = {};
+  uint32_t ulApontamentosEncontrados = 0;  // by BuscaPonteirosApontamento of the order
+  uint32_t ulApontamentosProcesso2 = 0;    // by LeApontamentosProcesso of process 2
+  EstadoFluxo inicio;          // before the order
+  EstadoFluxo aposOP;          // step 2
+  EstadoFluxo aposPrimeiro;    // step 4, process 1
+  EstadoFluxo aposSegundo;     // step 4, process 2
+  EstadoFluxo aposRemocao;     // step 6
+};
+
+// The COM objects of the flow, created by activation and initialised for one session; a bench
+// creates them once and runs the steps of many orders over them.
+class ObjetosFluxo {
+ public:
+  ObjetosFluxo() = default;
+  ~ObjetosFluxo();
+  ObjetosFluxo(const ObjetosFluxo&) = delete;
+  ObjetosFluxo& operator=(const ObjetosFluxo&) = delete;
+
+  // Creates and initialises every object; S_OK or the first failure, printed.
+  HRESULT Cria(const ParametrosFluxo& parametros, std::ostream& saida);
+
+  IQVPP_TipoOP* tipoOP = nullptr;
+  IQVPP_OperacaoProducao* operacao = nullptr;
+  IQVPP_Recursos* recursos = nullptr;
+  IQVPP_Processo* processo = nullptr;
+  IQVPP_MetasProducao* metas = nullptr;
+  IQVPP_OP* op = nullptr;
+  IQVES_Movimento* estoque = nullptr;
+};
+
+// Step 1: the order type that numbers orders, the production operation of type 'O', the resource,
+// the two processes that receive reports and the product's target of the current month.
+HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,
+                      std::ostream& saida);
+
+// Steps 2 to 6 for one new order.
+HRESULT ExecutaOrdemFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
+                          ResultadoFluxo& resultado, std::ostream& saida);
+
+// The state that EstadoFluxo describes, for the order given (0: no order, its fields stay 0).
+HRESULT LeEstadoFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
+                      uint32_t ulChaveOP, EstadoFluxo& estado);
+
+// The whole flow: the objects, step 1, then steps 2 to 6.
+HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultado, std::ostream& saida);

@@ -1,0 +1,51 @@
+// qvfluxo: the module's daily flow on the company DEMO of the local installation (QV_REGISTRY), run
+// after "Varmo /RegServer" through the server's COM classes, with the family's stand-ins and the
+// history service served from inside this process: the master data, an order of 10 shirts, the
+// value of its entry, the reports of its two processes, the reads of what was reported and the
+// removal of the last report (FluxoPrincipal.h), each step printed with its HRESULT and what it
+// changed. Exits with 1 at the first failure.
+#include <cstdio>
+#include <iostream>
+
+#include "demo/FluxoPrincipal.h"
+#include "demo/SementeDemo.h"
+#include "platform/com/apartment.h"
+#include "platform/family/ServidoresFamilia.h"
+#include "platform/family/historico/StandInHistorico.h"
+#include "platform/win32/clock.h"
+#include "platform/win32/msgqueue.h"
+#include "server/VarmoPrograma.h"
+
+namespace {
+
+HRESULT Fluxo() {
+  ServidoresFamilia familia;
+  StandInHistorico historico;
+  if (HRESULT hr = historico.Register(); FAILED(hr)) return hr;
+  if (HRESULT hr = familia.Registra(); FAILED(hr)) return hr;
+  ParametrosFluxo parametros;
+  parametros.empresa = "DEMO";
+  parametros.usFilial = kDemoFilial;
+  parametros.ulProduto = kDemoCamiseta;
+  parametros.usItemGrade = kDemoItemGradeM;
+  parametros.ulInsumo = kDemoMalha;
+  parametros.usLocal = kDemoAlmoxarifado;
+  std::cout << "The daily flow, company DEMO, user 1, session 1:\n";
+  ResultadoFluxo resultado;
+  return ExecutaFluxo(parametros, resultado, std::cout);
+}
+
+}  // namespace
+
+int main() {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  VinculaServidorVarmo();
+  const HRESULT hr = Fluxo();
+  std::cout.flush();
+  if (FAILED(hr)) fprintf(stderr, "qvfluxo: the flow stopped with 0x%08X\n", static_cast<unsigned>(hr));
+  // The server started for the flow's objects would end 5 s after the last one; stop it now.
+  if (const DWORD execucao = LocalServerRunThread(kPPNomeModuloVarmo)) PostThreadMessageA(execucao, WM_QUIT, 0, 0);
+  WaitForLocalServerRunEnd(kPPNomeModuloVarmo, INFINITE);
+  CoUninitialize();
+  return FAILED(hr) ? 1 : 0;
+}

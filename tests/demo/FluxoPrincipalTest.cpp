@@ -1,0 +1,250 @@
+// The daily flow of the run command, through the server's classes on a company of a temporary
+// installation (clock pinned at 10/05/2024): the state after each change of the order, the removal
+// that puts the order back as after its first report, the stop at the first failure, and two
+// processes running the flow at once on one company. The fixture's TearDown checks that no
+// task-allocator block is left.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "demo/FluxoPrincipal.h"
+#include "foundation/QVChave.h"
+#include "foundation/QVData.h"
+#include "platform/com/apartment.h"
+#include "platform/family/base/CadastrosDF.h"
+#include "platform/family/base/ProdutoDF.h"
+#include "platform/family/estoque/ServidorEstoque.h"
+#include "platform/family/vendas/ServidorVendas.h"
+#include "tests/crash/Queda.h"
+#include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/EsperaFilhos.h"
+#include "tests/support/VersoesAntigasOP.h"
+
+void PrintTo(const EstadoFluxo& e, std::ostream* os) {
+  *os << "{input " << e.vSaldoInsumo << " reserved " << e.vReservaInsumo << ", product " << e.vSaldoProduto
+      << ", scrap " << e.vSaldoRefugo << ", target " << e.vMetaProduzida << ", item produced " << e.vItemProduzido
+      << " lost " << e.vItemPerdido << ", situation " << static_cast<int>(e.cSituacao) << "}";
+}
+
+namespace {
+
+constexpr int64_t kUm = 10000;
+constexpr uint32_t kProduto = 1;
+constexpr uint32_t kInsumo = 2;
+constexpr uint16_t kFilial = 1;
+constexpr uint8_t kEstoqueRefugo = 3;
+// Opening stock of the input and of the product at the branch.
+constexpr int64_t kInsumoInicial = 100 * kUm;
+constexpr int64_t kProdutoInicial = 5 * kUm;
+// What one order of the flow moves: 10 units of 0.25 of the input, 9 good units and 1 scrapped.
+constexpr int64_t kConsumo = 25000;
+constexpr int64_t kBoas = 9 * kUm;
+constexpr int64_t kRefugo = 1 * kUm;
+
+_REG_PRODUTOPS Produto(uint32_t ponteiro, const char* codigo) {
+  _REG_PRODUTOPS produto;
+  std::memset(static_cast<void*>(&produto), 0, sizeof produto);
+  produto.lPonteiroProduto = static_cast<int32_t>(ponteiro);
+  std::strncpy(produto.szCodigo, codigo, sizeof produto.szCodigo - 1);
+  std::strncpy(produto.szNome, codigo, sizeof produto.szNome - 1);
+  produto.cTipo = 'P';
+  produto.iPonteiroUnidadeMedidaEstoque = 1;
+  produto.cQuantidadeCasasDecimaisEstoque = 3;
+  return produto;
+}
+
+SaldoInicialES Saldo(uint32_t produto, int64_t quantidade) {
+  SaldoInicialES saldo{};
+  saldo.regChave.regPosicaoProduto.lPonteiroProduto = produto;
+  saldo.regChave.iPonteiroFilial = kFilial;
+  saldo.regChave.iPonteiroLocalArmazenagem = 1;
+  saldo.vQuantidade.int64 = quantidade;
+  return saldo;
+}
+
+// The company set up on disk only, with the inventory and sales stand-ins and the server
+// registered: no server or COM thread runs before a test forks.
+class Fluxo : public EmpresaCadastros {
+ protected:
+  void SetUp() override {
+    EmpresaCadastros::SetUp();
+    if (HasFatalFailure()) return;
+    const Instalacao& instalacao = empresa_.GetInstalacao();
+    RegistraDiretorioModulo(instalacao, "ES");
+    RegistraDiretorioModulo(instalacao, "FT");
+    ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), Dia(31, 5, 2024), {}}), S_OK);
+    DefineAcessoTotal(true, {kFilial});
+    CadastroProdutosDF cadastro;
+    _REG_UNIDADES_MEDIDAPS unidade;
+    std::memset(static_cast<void*>(&unidade), 0, sizeof unidade);
+    std::strncpy(unidade.szCodigo, "UN", sizeof unidade.szCodigo - 1);
+    cadastro.unidades = {unidade};
+    cadastro.produtos = {Produto(kProduto, "CAMISA"), Produto(kInsumo, "TECIDO")};
+    ASSERT_EQ(GravaCadastroProdutosDF(Instalacao::kEmpresa, cadastro), S_OK);
+    // The order handler's cache reads products under the master settings' price table.
+    ASSERT_EQ(GravaPrecoDF(Instalacao::kEmpresa, 'P', kInsumo, 1, {}), S_OK);
+    ASSERT_EQ(GravaPrecoDF(Instalacao::kEmpresa, 'P', kProduto, 1, {}), S_OK);
+    ASSERT_EQ(estoque_.Registra(), S_OK);
+    ASSERT_EQ(vendas_.Registra(), S_OK);
+    ASSERT_EQ(GravaSaldosIniciaisES(Instalacao::kEmpresa,
+                                    {Saldo(kInsumo, kInsumoInicial), Saldo(kProduto, kProdutoInicial)}),
+              S_OK);
+    RegistraServidor();
+  }
+  void TearDown() override {
+    EmpresaCadastros::TearDown();
+    EXPECT_EQ(estoque_.Movimento.Vivos(), 0);
+  }
+
+  static ParametrosFluxo Parametros() {
+    ParametrosFluxo parametros;
+    parametros.empresa = Instalacao::kEmpresa;
+    parametros.usUsuario = kUsuarioTeste;
+    parametros.lSessao = kSessaoTeste;
+    parametros.usFilial = kFilial;
+    parametros.ulProduto = kProduto;
+    parametros.ulInsumo = kInsumo;
+    parametros.cEstoqueRefugo = kEstoqueRefugo;
+    return parametros;
+  }
+
+  // The state with no order, after the children ended (this process's first COM objects).
+  EstadoFluxo EstadoEmpresa() {
+    std::ostringstream saida;
+    ObjetosFluxo objetos;
+    CadastrosFluxo cadastros;
+    EstadoFluxo estado;
+    EXPECT_EQ(objetos.Cria(Parametros(), saida), S_OK) << saida.str();
+    EXPECT_EQ(CadastraFluxo(objetos, Parametros(), cadastros, saida), S_OK) << saida.str();
+    EXPECT_EQ(LeEstadoFluxo(objetos, Parametros(), cadastros, 0, estado), S_OK);
+    return estado;
+  }
+
+  ServidorEstoque estoque_;
+  ServidorVendas vendas_;
+};
+
+TEST_F(Fluxo, EachStepChangesWhatItShouldAndTheRemovalPutsTheOrderBackAsAfterTheFirstReport) {
+  ResultadoFluxo r;
+  std::ostringstream saida;
+  ASSERT_EQ(ExecutaFluxo(Parametros(), r, saida), S_OK) << saida.str();
+  const std::string texto = saida.str();
+  EXPECT_EQ(r.ulChaveOP, QVMontaChave(QVDataParaMesAno(DiaFixado()), 1));
+  EXPECT_EQ(r.lNumeroOP, 1u) << "the order type numbers its first order 1";
+  EXPECT_NE(texto.find("order 0524-000001, number 1"), std::string::npos) << texto;
+  EXPECT_EQ(r.ulApontamentosEncontrados, 2u) << "both reports of the order";
+  EXPECT_EQ(r.ulApontamentosProcesso2, 1u);
+
+  const EstadoFluxo inicio{kInsumoInicial, kProdutoInicial, 0, 0, 0, 0, 0, 0};
+  // The input is reserved for process 2 until that process reports the order's 10 units.
+  EstadoFluxo aposOP = inicio;
+  aposOP.vReservaInsumo = kConsumo;
+  aposOP.cSituacao = 1;
+  EstadoFluxo aposPrimeiro = aposOP;
+  aposPrimeiro.vSaldoInsumo -= kConsumo;
+  aposPrimeiro.cSituacao = 2;
+  EstadoFluxo aposSegundo = aposPrimeiro;
+  aposSegundo.vReservaInsumo = 0;
+  aposSegundo.vSaldoProduto += kBoas;
+  aposSegundo.vSaldoRefugo = kRefugo;
+  aposSegundo.vMetaProduzida = kBoas;
+  aposSegundo.vItemProduzido = kBoas;
+  aposSegundo.vItemPerdido = kRefugo;
+  aposSegundo.cSituacao = 49;
+  const struct {
+    const char* passo;
+    const EstadoFluxo& obtido;
+    EstadoFluxo esperado;
+  } casos[] = {
+      {"before the order", r.inicio, inicio},
+      {"after GravaOP", r.aposOP, aposOP},
+      {"after the report of process 1", r.aposPrimeiro, aposPrimeiro},
+      {"after the report of process 2 (concluded)", r.aposSegundo, aposSegundo},
+      {"after the removal of the last report", r.aposRemocao, aposPrimeiro},
+  };
+  for (const auto& caso : casos) EXPECT_EQ(caso.obtido, caso.esperado) << caso.passo;
+}
+
+// A report that the server refuses ends the flow there with its HRESULT: nothing after it runs and
+// the order stays as its first report left it.
+TEST_F(Fluxo, TheFirstFailureEndsTheFlowWithItsHresult) {
+  ObjetosFluxo objetos;
+  CadastrosFluxo cadastros;
+  std::ostringstream saida;
+  ASSERT_EQ(objetos.Cria(Parametros(), saida), S_OK) << saida.str();
+  ASSERT_EQ(CadastraFluxo(objetos, Parametros(), cadastros, saida), S_OK) << saida.str();
+  CadastrosFluxo semOperacao = cadastros;
+  semOperacao.lOperacao = 99;
+  ResultadoFluxo r;
+  std::ostringstream falha;
+  EXPECT_TRUE(FAILED(ExecutaOrdemFluxo(objetos, Parametros(), semOperacao, r, falha)));
+  const std::string texto = falha.str();
+  EXPECT_NE(texto.find("GravaApontamento -> 0x8"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("5. What was reported"), std::string::npos) << texto;
+  EXPECT_EQ(r.ulChavesApontamentos[0], 0u);
+  EstadoFluxo estado;
+  ASSERT_EQ(LeEstadoFluxo(objetos, Parametros(), cadastros, r.ulChaveOP, estado), S_OK);
+  EXPECT_EQ(estado, r.aposOP);
+}
+
+// What the racing children report to the parent.
+struct Corridas {
+  HRESULT cadastro;
+  ResultadoFluxo resultados[2];
+};
+
+// Step 1 once, from a child of its own; then two children run steps 2 to 6 at once on the company.
+TEST_F(Fluxo, TwoProcessesRunTheFlowAtOnceNumberingEachOrderOnceAndTheBalancesAddUp) {
+  Partilhado<Corridas> relato;
+  auto cadastra = [](ObjetosFluxo& objetos, CadastrosFluxo& cadastros, std::ostream& saida) {
+    const HRESULT hr = objetos.Cria(Parametros(), saida);
+    return FAILED(hr) ? hr : CadastraFluxo(objetos, Parametros(), cadastros, saida);
+  };
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    ObjetosFluxo objetos;
+    CadastrosFluxo cadastros;
+    std::ostringstream saida;
+    relato->cadastro = cadastra(objetos, cadastros, saida);
+    _exit(relato->cadastro == S_OK ? 0 : 1);
+  }
+  std::vector<int> estados;
+  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(std::span<const pid_t>(&filho, 1), std::chrono::minutes(2)));
+  ASSERT_TRUE(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0) << std::hex << relato->cadastro;
+
+  ASSERT_NO_FATAL_FAILURE(CorreDoisFilhos(
+      [&](int indice, const std::function<void()>& barreira) {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        ObjetosFluxo objetos;
+        CadastrosFluxo cadastros;
+        std::ostringstream saida;
+        const HRESULT hr = cadastra(objetos, cadastros, saida);
+        barreira();
+        return FAILED(hr) ? hr : ExecutaOrdemFluxo(objetos, Parametros(), cadastros, relato->resultados[indice], saida);
+      },
+      std::chrono::minutes(10), std::chrono::seconds(120)));
+
+  const ResultadoFluxo& a = relato->resultados[0];
+  const ResultadoFluxo& b = relato->resultados[1];
+  EXPECT_NE(a.ulChaveOP, b.ulChaveOP);
+  EXPECT_EQ(std::min(a.lNumeroOP, b.lNumeroOP), 1u);
+  EXPECT_EQ(std::max(a.lNumeroOP, b.lNumeroOP), 2u);
+  for (const ResultadoFluxo* r : {&a, &b}) {
+    EXPECT_EQ(r->ulApontamentosEncontrados, 2u) << "only its own order's reports";
+    EXPECT_EQ(r->aposRemocao.cSituacao, 2);
+  }
+  // Each order took its input and gave back its entry and scrap with the removal; each holds its
+  // reservation again.
+  const EstadoFluxo esperado{kInsumoInicial - 2 * kConsumo, kProdutoInicial, 0, 2 * kConsumo, 0, 0, 0, 0};
+  EXPECT_EQ(EstadoEmpresa(), esperado);
+}
+
+}  // namespace
