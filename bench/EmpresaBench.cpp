@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const kModulos[] = {"PP", "DF", "CN"};
+const char* const kModulos[] = {"PP", "DF", "CN", "ES", "FT"};
 
 // The settings of a company implanted in 01/2020, price tables 1, and the loss rule asked for.
 void GravaMestre(const CString& diretorio, uint8_t cTipoPerdaInsumo) {

@@ -2,12 +2,12 @@
 //
 // EmpresaBench makes the company "BENCH" in a directory of its own (argv[2], else a fresh one under
 // TMPDIR or /tmp): a registry file of its own (QV_REGISTRY), the data directories of this module
-// (PP), the base system (DF) and the branches (CN) under the company's key, and the process's COM
-// apartment. IniciaSessoes makes it open sessions as a client's would: the module's classes
-// registered and its run linked into the process, the family's stand-ins and the history service
-// registered, the branch's parameters and open period, user 1 with full access who may see branches
-// 0 and 1, and the module's settings record. The destructor stops all of it and removes what the
-// run made.
+// (PP), the base system (DF), the branches (CN), the inventory (ES) and sales (FT) under the
+// company's key, and the process's COM apartment. IniciaSessoes makes it open sessions as a
+// client's would: the module's classes registered and its run linked into the process, the
+// family's stand-ins and the history service registered, the branch's parameters and open period,
+// user 1 with full access who may see branches 0 and 1, and the module's settings record. The
+// destructor stops all of it and removes what the run made.
 #pragma once
 
 #include <chrono>

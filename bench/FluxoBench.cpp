@@ -8,8 +8,9 @@
 // The company "BENCH" holds N flows (default 5,000) of three steps and 4N sheet headers (product
 // i % 1000 + 1, flow i % N + 1, branch 0), written straight into their files in their layouts.
 //
-// Usage: bench_fluxo [flows] [directory]. The directory (default: a fresh one under TMPDIR or /tmp)
-// holds a registry file of its own and the company's directory; all of it is removed at the end.
+// Usage: bench_fluxo_processo [flows] [directory]. The directory (default: a fresh one under TMPDIR
+// or /tmp) holds a registry file of its own and the company's directory; all of it is removed at
+// the end.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -263,6 +263,17 @@ class CPPServidorOP : public CPPServidorOPUso {
   using PPVisitaMesApontamento = std::function<HRESULT(CPPArquivosOP&, uint16_t)>;
   HRESULT PercorreMesesApontamento(CPPArquivosOP* arquivos, uint32_t lBits, uint32_t lChaveOP,
                                    const PPVisitaMesApontamento& visita);
+  // visita as PercorreApontamentosMes gives it, over the reports that the report lists (PPRA) of the
+  // order's processes name instead of the whole month: what the scan of the order's month would
+  // visit, at the cost of the order's reports. A month without PPAP, or a key whose record is not
+  // in PPOP, visits nothing.
+  HRESULT PercorreApontamentosOrdem(uint32_t ulChaveOP, const PPVisitaApontamento& visita);
+  // The records of PPAP that the report lists (PPRA, open in arquivos) of the processes that
+  // escolhe takes (all when none) name, in record order, each once. Whose report a record is, is
+  // for the caller to check.
+  using PPEscolheProcesso = std::function<bool(const PPDiscoProcesso&)>;
+  static HRESULT RegistrosListadosProcessos(CPPArquivosOP& arquivos, const std::vector<PPDiscoProcesso>& processos,
+                                            const PPEscolheProcesso& escolhe, std::vector<uint32_t>& registros);
 
   // ---- Reporting (CPPServidorOPApontamento.cpp) ---------------------------------------------------
   // Records one report of one process of an order (the report key, (record in PPAP << 12) |
@@ -404,6 +415,11 @@ class CPPServidorOP : public CPPServidorOPUso {
   // in the month open in arquivos (order, items, processes, reports, returns, report lists).
   HRESULT AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32_t ulRegistroOP, const PPDiscoOP& op,
                                     int32_t lPonteiroProcesso);
+  // The live reports of the order (record ulRegistroOP) on processo's pointer: those that the lists
+  // of every process record of that pointer name, as a scan of the month would find them.
+  static HRESULT ApontamentosVivos(CPPArquivosOP& arquivos, uint32_t ulRegistroOP,
+                                   const std::vector<PPDiscoProcesso>& processos, const PPDiscoProcesso& processo,
+                                   std::vector<PPDiscoApontamento>& vivos);
   // The order's header, and the reservations it is to hold (none when it is to hold none).
   HRESULT CalculaReservasOP(uint32_t ulChaveOP, PPDiscoOP& op, std::vector<_REG_ES_RESERVAPS>& reservas);
 
@@ -604,7 +620,8 @@ class CPPServidorOP : public CPPServidorOPUso {
   // bit 9. Defined with the single-report readers, which translate the same bits.
   static uint16_t TipoLeituraApontamentos(uint16_t usTipoLeitura);
   // The keys of the reports that pass the stored report filter, in scan order: the open period's
-  // months, or the month of lChaveMes alone (by default the stored lChaveOP's).
+  // months, or the month of lChaveMes alone (by default the stored lChaveOP's); with a stored
+  // lChaveOP, that order's reports alone through its processes' lists (PercorreApontamentosOrdem).
   HRESULT BuscaChavesApontamento(CPPArquivosOP* arquivos, std::vector<uint32_t>& chaves);
   HRESULT BuscaChavesApontamento(CPPArquivosOP* arquivos, uint32_t lChaveMes, std::vector<uint32_t>& chaves);
   HRESULT LeApontamentosChaves(const std::vector<uint32_t>& chaves, _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS,

@@ -596,7 +596,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   Arquivos arquivos;
   uint32_t lAbertos = 0;
   const uint32_t lBits = Arquivos::kArqProcesso | Arquivos::kArqItem | Arquivos::kArqApontamento |
-                         Arquivos::kArqRetornoIndExterna;
+                         Arquivos::kArqRetornoIndExterna | Arquivos::kArqRA;
   if (HRESULT hr = arquivos.AbreExistentes(m_strEmpresa, usMesAno, lBits, &lAbertos)) return hr;
   std::vector<PPDiscoProcesso> processos;
   std::vector<PPDiscoItem> itens;
@@ -643,11 +643,18 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
     pSaldo->cHouveEncerramentoForcado = item.cEncerramentoForcado == 1;
   }
 
-  // 6. Every live report of the order, counted net of its scrap.
+  // 6. Every live report of the order, counted net of its scrap. Only reports of the three
+  // processes count, and each is listed by a process record of its pointer: those lists hold them
+  // all, where the month holds every order's.
   if (!(lAbertos & Arquivos::kArqApontamento)) return S_OK;
-  const int32_t quantidade = arquivos.m_arqApontamento.GetQuantidadeRegistros();
-  if (quantidade < 0) return PPErroHResult(kQVErroArquivo);
-  for (uint32_t r = 1; r <= static_cast<uint32_t>(quantidade); ++r) {
+  const auto escolhe = [&](const PPDiscoProcesso& processo) {
+    const int32_t lPonteiro = processo.lPonteiroProcesso;
+    return lPonteiro == reg.lPonteiroProcesso || (anterior && lPonteiro == anterior->lPonteiroProcesso) ||
+           (posterior && lPonteiro == posterior->lPonteiroProcesso);
+  };
+  std::vector<uint32_t> registros;
+  if (HRESULT hr = RegistrosListadosProcessos(arquivos, processos, escolhe, registros)) return hr;
+  for (uint32_t r : registros) {
     PPDiscoApontamento ap;
     if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, r, &ap)) return hr;
     if (ap.cExcluido || ap.ulRegistroOP != ulRegistroOP) continue;

@@ -110,13 +110,16 @@ HRESULT CPPServidorOP::BuscaChavesApontamento(CPPArquivosOP* arquivos, std::vect
 
 HRESULT CPPServidorOP::BuscaChavesApontamento(CPPArquivosOP* arquivos, uint32_t lChaveMes,
                                               std::vector<uint32_t>& chaves) {
-  return PercorreMesesApontamento(
-      arquivos, kArquivosBusca, lChaveMes, [&](CPPArquivosOP& mes, uint16_t) {
-        return PercorreApontamentosMes(mes, [&](uint32_t ulChave, const PPDiscoApontamento&, const PPDiscoOP&) {
-          chaves.push_back(ulChave);
-          return S_OK;
-        });
-      });
+  const auto guarda = [&](uint32_t ulChave, const PPDiscoApontamento&, const PPDiscoOP&) {
+    chaves.push_back(ulChave);
+    return S_OK;
+  };
+  // One order's reports through its lists: a month of many orders would cost each search its whole
+  // month.
+  if (m_regFiltroApontamento.lChaveOP) return PercorreApontamentosOrdem(m_regFiltroApontamento.lChaveOP, guarda);
+  return PercorreMesesApontamento(arquivos, kArquivosBusca, lChaveMes, [&](CPPArquivosOP& mes, uint16_t) {
+    return PercorreApontamentosMes(mes, guarda);
+  });
 }
 
 HRESULT CPPServidorOP::BuscaPonteirosApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS RegPS,

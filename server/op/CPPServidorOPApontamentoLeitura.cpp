@@ -2,6 +2,7 @@
 // reads of reports by key with their sub-lists, and the reports of one process of an order.
 #include "server/op/CPPServidorOP.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -208,6 +209,55 @@ HRESULT CPPServidorOP::PercorreApontamentosMes(CPPArquivosOP& arquivos, const PP
     if (HRESULT hr = visita(ulChave, apontamento, op); hr != S_OK) return hr;
   }
   return S_OK;
+}
+
+HRESULT CPPServidorOP::RegistrosListadosProcessos(CPPArquivosOP& arquivos, const std::vector<PPDiscoProcesso>& processos,
+                                                  const PPEscolheProcesso& escolhe, std::vector<uint32_t>& registros) {
+  registros.clear();
+  for (const PPDiscoProcesso& processo : processos) {
+    if (escolhe && !escolhe(processo)) continue;
+    const HRESULT hr = PPPercorreSequenciaOP<PPDiscoListaApontamento>(
+        arquivos.m_arqRA, processo.ulPrimeiroApontamento, processo.usQuantidadeApontamentos,
+        [&](const PPDiscoListaApontamento& entrada) {
+          registros.push_back(entrada.ulRegistroApontamento);
+          return S_OK;
+        });
+    if (hr) return hr;
+  }
+  // Two processes of one pointer, or a list rewritten after a crash, may name a record twice.
+  std::sort(registros.begin(), registros.end());
+  registros.erase(std::unique(registros.begin(), registros.end()), registros.end());
+  return S_OK;
+}
+
+HRESULT CPPServidorOP::PercorreApontamentosOrdem(uint32_t ulChaveOP, const PPVisitaApontamento& visita) {
+  const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
+  const uint32_t ulRegistroOP = QVGetNumeroDaChave(ulChaveOP);
+  Arquivos arquivos;
+  uint32_t lAbertos = 0;
+  const uint32_t lBits = Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqApontamento | Arquivos::kArqRA;
+  if (HRESULT hr = arquivos.AbreExistentes(m_strEmpresa, usMesAno, lBits, &lAbertos)) return hr;
+  const uint32_t lPrecisos = Arquivos::kArqOP | Arquivos::kArqApontamento;
+  if ((lAbertos & lPrecisos) != lPrecisos) return arquivos.Fecha();
+  const int32_t quantidade = arquivos.m_arqOP.GetQuantidadeRegistros();
+  if (quantidade < 0) return PPErroHResult(kQVErroArquivo);
+  if (ulRegistroOP == 0 || ulRegistroOP > static_cast<uint32_t>(quantidade)) return arquivos.Fecha();
+  PPDiscoOP op;
+  if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, ulRegistroOP, &op)) return hr;
+  std::vector<PPDiscoProcesso> processos;
+  if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos))
+    return hr;
+  std::vector<uint32_t> registros;
+  if (HRESULT hr = RegistrosListadosProcessos(arquivos, processos, nullptr, registros)) return hr;
+  for (uint32_t registro : registros) {
+    PPDiscoApontamento apontamento;
+    if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, registro, &apontamento)) return hr;
+    // A list names only its order's reports; the filter's own test keeps the scan's answer if not.
+    const uint32_t ulChave = QVMontaChave(usMesAno, registro);
+    if (!ConfereFiltroApontamento(ulChave, apontamento, op)) continue;
+    if (HRESULT hr = visita(ulChave, apontamento, op); hr != S_OK) return hr;
+  }
+  return arquivos.Fecha();
 }
 
 HRESULT CPPServidorOP::PercorreMesesApontamento(CPPArquivosOP* arquivos, uint32_t lBits, uint32_t lChaveOP,

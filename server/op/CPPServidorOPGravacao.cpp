@@ -165,6 +165,7 @@ class CPPServidorOP::Gravacao {
  private:
   HRESULT LeMensagem(CString* pMensagem);
   HRESULT NovosProcessos();
+  HRESULT ListasMantidas(std::vector<PPDiscoProcesso>& novos);
   HRESULT ProcessosMantidos();
   HRESULT GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& processo, PPDiscoProcesso& disco);
   HRESULT AtualizaNecessidadesInsumos(const PPDiscoProcesso& disco);
@@ -405,14 +406,48 @@ HRESULT CPPServidorOP::Gravacao::GravaProcessos() {
   return bMantemProcessos_ ? ProcessosMantidos() : NovosProcessos();
 }
 
+// A reprocess order may be reported before it is confirmed; its processes written anew must keep
+// naming those reports, or its balance, its searches and its situation would lose them. Each
+// stored process with reports hands its list, with the situation and dates drawn from them, to
+// the first new process of its pointer; one that finds none is refused as an item with production
+// is (1595), since its reports would be left to no process.
+HRESULT CPPServidorOP::Gravacao::ListasMantidas(std::vector<PPDiscoProcesso>& novos) {
+  if (!bRegrava_) return S_OK;
+  std::vector<PPDiscoProcesso> gravados;
+  if (HRESULT hr =
+          LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso, gravado_.usQtdProcessos, &gravados))
+    return hr;
+  std::vector<bool> usados(novos.size(), false);
+  for (const PPDiscoProcesso& gravado : gravados) {
+    if (!gravado.usQuantidadeApontamentos) continue;
+    size_t i = 0;
+    while (i < novos.size() && (usados[i] || novos[i].lPonteiroProcesso != gravado.lPonteiroProcesso)) ++i;
+    if (i == novos.size()) return PPErroHResult(kPPErroItemProduzido);
+    usados[i] = true;
+    PPDiscoProcesso& novo = novos[i];
+    novo.ulPrimeiroApontamento = gravado.ulPrimeiroApontamento;
+    novo.usQuantidadeApontamentos = gravado.usQuantidadeApontamentos;
+    novo.cSituacao = gravado.cSituacao;
+    novo.usMenorDataInicio = gravado.usMenorDataInicio;
+    novo.usMenorHoraInicio = gravado.usMenorHoraInicio;
+    novo.usMaiorDataFim = gravado.usMaiorDataFim;
+    novo.usMaiorHoraFim = gravado.usMaiorHoraFim;
+  }
+  return S_OK;
+}
+
 HRESULT CPPServidorOP::Gravacao::NovosProcessos() {
+  std::vector<PPDiscoProcesso> novos(reg_.usQtdProcessos);
+  for (uint16_t i = 0; i < reg_.usQtdProcessos; ++i) {
+    PPConverteParaDisco(reg_.pregProcessos[i], novos[i]);
+    novos[i].cSituacao = kSituacaoNaoIniciada;
+    novos[i].ulPrimeiroApontamento = 0;
+    novos[i].usQuantidadeApontamentos = 0;
+  }
+  if (HRESULT hr = ListasMantidas(novos)) return hr;
   for (uint16_t i = 0; i < reg_.usQtdProcessos; ++i) {
     const _REG_VARMO_OP_PROCESSOPS& processo = reg_.pregProcessos[i];
-    PPDiscoProcesso disco{};
-    PPConverteParaDisco(processo, disco);
-    disco.cSituacao = kSituacaoNaoIniciada;
-    disco.ulPrimeiroApontamento = 0;
-    disco.usQuantidadeApontamentos = 0;
+    PPDiscoProcesso& disco = novos[i];
     uint32_t detalhe = 0;
     if (HRESULT hr = GravaTexto(arquivos_.m_arqIE, PPTextoCampo(processo.szDetalhe), &detalhe)) return hr;
     disco.ulTextoDetalhe = detalhe;

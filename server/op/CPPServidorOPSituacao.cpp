@@ -109,18 +109,14 @@ bool ItemComSaldo(const PPDiscoItem& item) {
              item.vQuantidadeProduzida > Zero();
 }
 
-// The live reports of a process: in its report list, not removed, of this order and this process.
+// The live reports of a process, of this order and this pointer, in the records that the report
+// lists of registros name.
 HRESULT LeApontamentosVivos(Arquivos& arquivos, uint32_t ulRegistroOP, const PPDiscoProcesso& processo,
-                            std::vector<PPDiscoApontamento>& vivos) {
+                            const std::vector<uint32_t>& registros, std::vector<PPDiscoApontamento>& vivos) {
   vivos.clear();
-  std::vector<PPDiscoListaApontamento> lista;
-  if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqRA, processo.ulPrimeiroApontamento, processo.usQuantidadeApontamentos,
-                               lista))
-    return hr;
-  for (const PPDiscoListaApontamento& entrada : lista) {
+  for (uint32_t registro : registros) {
     PPDiscoApontamento apontamento;
-    if (int erro = arquivos.m_arqApontamento.Le(entrada.ulRegistroApontamento, &apontamento))
-      return PPErroHResultMotor(erro);
+    if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, registro, &apontamento)) return hr;
     if (apontamento.cExcluido || apontamento.ulRegistroOP != ulRegistroOP ||
         apontamento.lPonteiroProcesso != processo.lPonteiroProcesso)
       continue;
@@ -291,6 +287,17 @@ bool ReservaInsumo(const PPDiscoOP& op, const PPDiscoInsumo& insumo, CY vRestant
 
 }  // namespace
 
+HRESULT CPPServidorOP::ApontamentosVivos(CPPArquivosOP& arquivos, uint32_t ulRegistroOP,
+                                         const std::vector<PPDiscoProcesso>& processos,
+                                         const PPDiscoProcesso& processo, std::vector<PPDiscoApontamento>& vivos) {
+  std::vector<uint32_t> registros;
+  const auto doPonteiro = [&](const PPDiscoProcesso& outro) {
+    return outro.lPonteiroProcesso == processo.lPonteiroProcesso;
+  };
+  if (HRESULT hr = RegistrosListadosProcessos(arquivos, processos, doPonteiro, registros)) return hr;
+  return LeApontamentosVivos(arquivos, ulRegistroOP, processo, registros, vivos);
+}
+
 HRESULT CPPServidorOP::AtualizaSituacaoProcesso(uint32_t ulChaveOP, int32_t lPonteiroProcesso, uint8_t /*bSeguinte*/) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   {
@@ -328,7 +335,7 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
     PPDiscoProcesso& processo = processos[i];
     if (!processo.cRecebeApontamento) continue;
     EstadoProcesso estado;
-    if (HRESULT hr = LeApontamentosVivos(arquivos, ulRegistroOP, processo, estado.vivos)) return hr;
+    if (HRESULT hr = ApontamentosVivos(arquivos, ulRegistroOP, processos, processo, estado.vivos)) return hr;
     if (i >= inicio && !Final(processo.cSituacao)) {
       estado.bUltimo = i + 1 == processos.size();
       estado.bItensComSaldo = bItensComSaldo;
@@ -407,7 +414,7 @@ HRESULT CPPServidorOP::CalculaReservasOP(uint32_t ulChaveOP, PPDiscoOP& op, std:
     CY vRestante = vPrograma;
     if (processo.cRecebeApontamento) {
       std::vector<PPDiscoApontamento> vivos;
-      if (HRESULT hr = LeApontamentosVivos(arquivos, ulRegistroOP, processo, vivos)) return hr;
+      if (HRESULT hr = ApontamentosVivos(arquivos, ulRegistroOP, processos, processo, vivos)) return hr;
       for (const PPDiscoApontamento& apontamento : vivos) {
         if (!apontamento.cImportacaoComBaixasPendentes) vRestante -= apontamento.vQuantidadeApontada;
       }

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "demo/FluxoPrincipal.h"
+#include "demo/SementeFluxo.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "platform/com/apartment.h"
 #include "platform/family/base/CadastrosDF.h"
-#include "platform/family/base/ProdutoDF.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/vendas/ServidorVendas.h"
 #include "tests/crash/Queda.h"
@@ -47,27 +47,6 @@ constexpr int64_t kConsumo = 25000;
 constexpr int64_t kBoas = 9 * kUm;
 constexpr int64_t kRefugo = 1 * kUm;
 
-_REG_PRODUTOPS Produto(uint32_t ponteiro, const char* codigo) {
-  _REG_PRODUTOPS produto;
-  std::memset(static_cast<void*>(&produto), 0, sizeof produto);
-  produto.lPonteiroProduto = static_cast<int32_t>(ponteiro);
-  std::strncpy(produto.szCodigo, codigo, sizeof produto.szCodigo - 1);
-  std::strncpy(produto.szNome, codigo, sizeof produto.szNome - 1);
-  produto.cTipo = 'P';
-  produto.iPonteiroUnidadeMedidaEstoque = 1;
-  produto.cQuantidadeCasasDecimaisEstoque = 3;
-  return produto;
-}
-
-SaldoInicialES Saldo(uint32_t produto, int64_t quantidade) {
-  SaldoInicialES saldo{};
-  saldo.regChave.regPosicaoProduto.lPonteiroProduto = produto;
-  saldo.regChave.iPonteiroFilial = kFilial;
-  saldo.regChave.iPonteiroLocalArmazenagem = 1;
-  saldo.vQuantidade.int64 = quantidade;
-  return saldo;
-}
-
 // The company set up on disk only, with the inventory and sales stand-ins and the server
 // registered: no server or COM thread runs before a test forks.
 class Fluxo : public EmpresaCadastros {
@@ -78,23 +57,10 @@ class Fluxo : public EmpresaCadastros {
     const Instalacao& instalacao = empresa_.GetInstalacao();
     RegistraDiretorioModulo(instalacao, "ES");
     RegistraDiretorioModulo(instalacao, "FT");
-    ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), Dia(31, 5, 2024), {}}), S_OK);
     DefineAcessoTotal(true, {kFilial});
-    CadastroProdutosDF cadastro;
-    _REG_UNIDADES_MEDIDAPS unidade;
-    std::memset(static_cast<void*>(&unidade), 0, sizeof unidade);
-    std::strncpy(unidade.szCodigo, "UN", sizeof unidade.szCodigo - 1);
-    cadastro.unidades = {unidade};
-    cadastro.produtos = {Produto(kProduto, "CAMISA"), Produto(kInsumo, "TECIDO")};
-    ASSERT_EQ(GravaCadastroProdutosDF(Instalacao::kEmpresa, cadastro), S_OK);
-    // The order handler's cache reads products under the master settings' price table.
-    ASSERT_EQ(GravaPrecoDF(Instalacao::kEmpresa, 'P', kInsumo, 1, {}), S_OK);
-    ASSERT_EQ(GravaPrecoDF(Instalacao::kEmpresa, 'P', kProduto, 1, {}), S_OK);
     ASSERT_EQ(estoque_.Registra(), S_OK);
     ASSERT_EQ(vendas_.Registra(), S_OK);
-    ASSERT_EQ(GravaSaldosIniciaisES(Instalacao::kEmpresa,
-                                    {Saldo(kInsumo, kInsumoInicial), Saldo(kProduto, kProdutoInicial)}),
-              S_OK);
+    ASSERT_EQ(SemeiaFluxo(Parametros(), {Dia(1, 5, 2024), Dia(31, 5, 2024), kInsumoInicial, kProdutoInicial}), S_OK);
     RegistraServidor();
   }
   void TearDown() override {

@@ -24,15 +24,18 @@ constexpr uint32_t kMaiorNumero = (1u << 20) - 1;  // what a key's 20 bits hold
 constexpr uint16_t kPrimeiroDia = 28856;  // 01/01/1927
 constexpr uint16_t kUltimoDia = 65380;    // 31/12/2026
 const char kMarcaSaldos[8] = {'E', 'S', 'S', 'A', 'L', 'D', 'O', '1'};
+const char kMarcaReservas[8] = {'E', 'S', 'R', 'E', 'S', 'E', 'R', '1'};
 
-// The header record of SALDOS.DAT: an identity drawn when the file is created, by which a process
-// knows that the file it indexed is still the one it finds.
-struct CabecalhoSaldos {
+// The header record of SALDOS.DAT and of RESERVAS.DAT: the file's mark, and an identity drawn
+// when the file is created, by which a process knows that the file it indexed is still the one it
+// finds.
+struct CabecalhoIndexado {
   char marca[8];
   uint64_t identidade;
   uint8_t reservado[48];
 };
-static_assert(sizeof(CabecalhoSaldos) == sizeof(SaldoGravadoES));
+static_assert(sizeof(CabecalhoIndexado) == sizeof(SaldoGravadoES));
+static_assert(sizeof(CabecalhoIndexado) == sizeof(ReservaGravadaES));
 
 // Day numbers count from 31/12/1847 = 1; a month number is (year - 1848) x 12 + month.
 int64_t DiasCivis(int64_t ano, int64_t mes, int64_t dia) {
@@ -84,19 +87,25 @@ std::string PosicaoFilial(const _REG_ES_CHAVE_SALDOPS& chave) {
   return std::string(reinterpret_cast<const char*>(&chave), offsetof(_REG_ES_CHAVE_SALDOPS, iPonteiroLocalArmazenagem));
 }
 
-_REG_ES_CHAVE_SALDOPS ChaveDoMovimento(const _REG_ES_MOVIMENTOPS& m) {
+// The balance key of a movement or a reservation, which name where stock lies by the same fields.
+template <class Registro>
+_REG_ES_CHAVE_SALDOPS ChaveDe(const Registro& r, uint16_t usFilial, uint8_t cTipoEstoque) {
   _REG_ES_CHAVE_SALDOPS chave;
   std::memset(&chave, 0, sizeof chave);
-  chave.regPosicaoProduto = m.regPosicaoProduto;
-  chave.iPonteiroFilial = m.iPonteiroFilial;
-  chave.iPonteiroLocalArmazenagem = m.iPonteiroLocalArmazenagem;
-  chave.cTipoEstoque = m.cTipoEstoqueArmazenagem;
-  chave.lPonteiroLote = m.lPonteiroLote;
-  chave.lPonteiroForLote = m.lPonteiroForLote;
-  chave.lPonteiroForEPTETPE = m.lPonteiroForEPTETPE;
-  chave.lPonteiroCliEPTETPE = m.lPonteiroCliEPTETPE;
-  chave.lPonteiroVolume = m.lPonteiroVolume;
+  chave.regPosicaoProduto = r.regPosicaoProduto;
+  chave.iPonteiroFilial = usFilial;
+  chave.iPonteiroLocalArmazenagem = r.iPonteiroLocalArmazenagem;
+  chave.cTipoEstoque = cTipoEstoque;
+  chave.lPonteiroLote = r.lPonteiroLote;
+  chave.lPonteiroForLote = r.lPonteiroForLote;
+  chave.lPonteiroForEPTETPE = r.lPonteiroForEPTETPE;
+  chave.lPonteiroCliEPTETPE = r.lPonteiroCliEPTETPE;
+  chave.lPonteiroVolume = r.lPonteiroVolume;
   return chave;
+}
+
+_REG_ES_CHAVE_SALDOPS ChaveDoMovimento(const _REG_ES_MOVIMENTOPS& m) {
+  return ChaveDe(m, m.iPonteiroFilial, m.cTipoEstoqueArmazenagem);
 }
 
 // A key as stored: the inventory module's bytes and the padding cleared.
@@ -126,45 +135,105 @@ struct IndiceSaldos {
   std::unordered_map<std::string, uint32_t> porChave;
   std::unordered_map<std::string, std::vector<uint32_t>> porPosicao;
   std::unordered_map<uint16_t, std::vector<uint32_t>> porFilial;
+
+  void Acrescenta(uint32_t registro, const SaldoGravadoES& saldo) {
+    porChave.emplace(Chave(saldo.regChave), registro);
+    porPosicao[PosicaoFilial(saldo.regChave)].push_back(registro);
+    porFilial[saldo.regChave.iPonteiroFilial].push_back(registro);
+  }
+};
+
+// RESERVAS.DAT is a log that only grows: a record with a positive type reserves, one with the type
+// negated releases every reservation that the same order key, type and branch made before it. So
+// a change of an order's reservations appends a few records, whatever the file holds, and each
+// process keeps, from the log, what is reserved where: per position and branch, the quantity per
+// reservation key (place, batch, supplier and client pointers, volume), and per order what its live
+// reservations hold.
+struct IndiceReservas {
+  uint64_t identidade = 0;
+  uint32_t registros = 0;
+  std::unordered_map<std::string, std::unordered_map<std::string, int64_t>> porPosicao;
+  struct Viva {
+    std::string posicao, chave;
+    int64_t quantidade;
+  };
+  std::unordered_map<std::string, std::vector<Viva>> porOrdem;
+
+  static std::string Ordem(uint32_t ulChave, int32_t lTipo, uint16_t usFilial) {
+    const int32_t campos[] = {static_cast<int32_t>(ulChave), lTipo, usFilial};
+    return std::string(reinterpret_cast<const char*>(campos), sizeof campos);
+  }
+  void Acrescenta(uint32_t, const ReservaGravadaES& gravada) {
+    if (gravada.lTipo < 0) {
+      auto ordem = porOrdem.find(Ordem(gravada.ulChave, -gravada.lTipo, gravada.iPonteiroFilial));
+      if (ordem == porOrdem.end()) return;
+      for (const Viva& viva : ordem->second) porPosicao[viva.posicao][viva.chave] -= viva.quantidade;
+      porOrdem.erase(ordem);
+      return;
+    }
+    const _REG_ES_CHAVE_SALDOPS chave = ChaveDaReserva(gravada);
+    Viva viva{PosicaoFilial(chave), Chave(chave), gravada.regReserva.vQuantidade.int64};
+    porPosicao[viva.posicao][viva.chave] += viva.quantidade;
+    porOrdem[Ordem(gravada.ulChave, gravada.lTipo, gravada.iPonteiroFilial)].push_back(std::move(viva));
+  }
+  // The balance key that stands for where a reservation holds stock (its stock type left out).
+  static _REG_ES_CHAVE_SALDOPS ChaveDaReserva(const ReservaGravadaES& gravada) {
+    return ChaveDe(gravada.regReserva, gravada.iPonteiroFilial, 0);
+  }
 };
 
 std::mutex mutexIndices;
-std::map<std::string, IndiceSaldos> indices;
 
-// Under a hold of the store: brings the index up to the file and runs `usa` with it.
-template <class Uso>
-HRESULT ComIndice(ArmazemEstoque::Leitura& leitura, const std::string& diretorio, Uso&& usa) {
+// A file of one header record and then records of Indice's kind, with its index in each process.
+template <class Indice, class Registro>
+struct ArquivoIndexado {
+  const char* nome;
+  const char (&marca)[8];
+  std::map<std::string, Indice> indices;  // by directory
+};
+ArquivoIndexado<IndiceSaldos, SaldoGravadoES> arquivoSaldos{kSaldos, kMarcaSaldos, {}};
+ArquivoIndexado<IndiceReservas, ReservaGravadaES> arquivoReservas{kReservas, kMarcaReservas, {}};
+
+// Under a hold of the store: brings the directory's index up to the file and runs `usa` with it.
+template <class Indice, class Registro, class Uso>
+HRESULT ComIndice(ArquivoIndexado<Indice, Registro>& arquivo, ArmazemEstoque::Leitura& leitura,
+                  const std::string& diretorio, Uso&& usa) {
   std::lock_guard<std::mutex> lock(mutexIndices);
-  IndiceSaldos& indice = indices[diretorio];
+  Indice& indice = arquivo.indices[diretorio];
   uint64_t tamanho = 0;
-  if (const HRESULT hr = leitura.Tamanho(kSaldos, tamanho); FAILED(hr)) return hr;
-  if (tamanho % sizeof(SaldoGravadoES) != 0) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+  if (const HRESULT hr = leitura.Tamanho(arquivo.nome, tamanho); FAILED(hr)) return hr;
+  if (tamanho % sizeof(Registro) != 0) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   uint64_t identidade = 0;
   if (tamanho > 0) {
-    CabecalhoSaldos cabecalho;
-    if (const HRESULT hr = leitura.LeTrecho(kSaldos, 0, sizeof cabecalho, &cabecalho); FAILED(hr)) return hr;
-    if (std::memcmp(cabecalho.marca, kMarcaSaldos, sizeof kMarcaSaldos) != 0) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+    CabecalhoIndexado cabecalho;
+    if (const HRESULT hr = leitura.LeTrecho(arquivo.nome, 0, sizeof cabecalho, &cabecalho); FAILED(hr)) return hr;
+    if (std::memcmp(cabecalho.marca, arquivo.marca, sizeof arquivo.marca) != 0)
+      return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
     identidade = cabecalho.identidade;
   }
-  const uint32_t registros = tamanho == 0 ? 0 : static_cast<uint32_t>(tamanho / sizeof(SaldoGravadoES) - 1);
+  const uint32_t registros = tamanho == 0 ? 0 : static_cast<uint32_t>(tamanho / sizeof(Registro) - 1);
   if (identidade != indice.identidade || registros < indice.registros) {
-    indice = IndiceSaldos();
+    indice = Indice();
     indice.identidade = identidade;
   }
   if (registros > indice.registros) {
-    std::vector<SaldoGravadoES> novos(registros - indice.registros);
-    if (const HRESULT hr = leitura.LeTrecho(kSaldos, (uint64_t{indice.registros} + 1) * sizeof(SaldoGravadoES),
-                                            static_cast<uint32_t>(novos.size() * sizeof(SaldoGravadoES)), novos.data());
+    std::vector<Registro> novos(registros - indice.registros);
+    if (const HRESULT hr = leitura.LeTrecho(arquivo.nome, (uint64_t{indice.registros} + 1) * sizeof(Registro),
+                                            static_cast<uint32_t>(novos.size() * sizeof(Registro)), novos.data());
         FAILED(hr))
       return hr;
-    for (const SaldoGravadoES& saldo : novos) {
-      const uint32_t registro = ++indice.registros;
-      indice.porChave.emplace(Chave(saldo.regChave), registro);
-      indice.porPosicao[PosicaoFilial(saldo.regChave)].push_back(registro);
-      indice.porFilial[saldo.regChave.iPonteiroFilial].push_back(registro);
-    }
+    for (const Registro& registro : novos) indice.Acrescenta(++indice.registros, registro);
   }
-  return usa(static_cast<const IndiceSaldos&>(indice));
+  return usa(static_cast<const Indice&>(indice));
+}
+
+// Within a change, on an empty file: its header record with a fresh identity.
+void EscreveCabecalho(ArmazemEstoque::Alteracao& alteracao, const char* nome, const char (&marca)[8]) {
+  CabecalhoIndexado cabecalho{};
+  std::memcpy(cabecalho.marca, marca, sizeof marca);
+  std::random_device acaso;
+  cabecalho.identidade = (uint64_t{acaso()} << 32 | acaso()) | 1;
+  alteracao.Escreve(nome, 0, &cabecalho, sizeof cabecalho);
 }
 
 uint64_t PosicaoSaldo(uint32_t registro) { return uint64_t{registro} * sizeof(SaldoGravadoES); }
@@ -179,7 +248,7 @@ class MudancaSaldos {
   HRESULT Move(const _REG_ES_CHAVE_SALDOPS& chaveDada, CY quantidade, bool define, uint32_t& registro) {
     const _REG_ES_CHAVE_SALDOPS chave = Normaliza(chaveDada);
     if (!lido_) {
-      if (const HRESULT hr = ComIndice(alteracao_, diretorio_, [&](const IndiceSaldos& indice) {
+      if (const HRESULT hr = ComIndice(arquivoSaldos, alteracao_, diretorio_, [&](const IndiceSaldos& indice) {
             registros_ = indice.registros;
             identidade_ = indice.identidade;
             indice_ = &indice.porChave;  // stays valid: the process's indexes change only under the hold
@@ -198,13 +267,7 @@ class MudancaSaldos {
       if (const HRESULT hr = alteracao_.LeTrecho(kSaldos, PosicaoSaldo(registro), sizeof saldo, &saldo); FAILED(hr))
         return hr;
     } else {
-      if (registros_ == 0 && identidade_ == 0 && novos_.empty()) {
-        CabecalhoSaldos cabecalho{};
-        std::memcpy(cabecalho.marca, kMarcaSaldos, sizeof kMarcaSaldos);
-        std::random_device acaso;
-        cabecalho.identidade = (uint64_t{acaso()} << 32 | acaso()) | 1;
-        alteracao_.Escreve(kSaldos, 0, &cabecalho, sizeof cabecalho);
-      }
+      if (registros_ == 0 && identidade_ == 0 && novos_.empty()) EscreveCabecalho(alteracao_, kSaldos, kMarcaSaldos);
       registro = registros_ + static_cast<uint32_t>(novos_.size()) + 1;
       std::memset(&saldo, 0, sizeof saldo);
       saldo.regChave = chave;
@@ -367,6 +430,51 @@ _REG_ES_SALDOS_PRODUTOSPS SaldoParaLista(const SaldoGravadoES& gravado) {
 int SinalTipoMovimentoES(uint8_t cTipoMovimento) {
   if (cTipoMovimento < 1 || cTipoMovimento > 18) return 0;
   return cTipoMovimento % 2 == 1 ? 1 : -1;
+}
+
+// Appends records to the reservation log in one change; a release of an order that holds nothing
+// appends nothing.
+HRESULT AcrescentaReservas(const std::string& diretorio, const std::vector<ReservaGravadaES>& registros) {
+  return ArmazemEstoque(diretorio).Altera([&](ArmazemEstoque::Alteracao& alteracao) -> HRESULT {
+    uint32_t quantidade = 0;
+    bool bGrava = false;
+    if (const HRESULT hr = ComIndice(arquivoReservas, alteracao, diretorio,
+                                     [&](const IndiceReservas& indice) {
+                                       quantidade = indice.registros;
+                                       const ReservaGravadaES& r = registros.front();
+                                       bGrava = r.lTipo >= 0 || indice.porOrdem.count(IndiceReservas::Ordem(
+                                                                     r.ulChave, -r.lTipo, r.iPonteiroFilial));
+                                       return S_OK;
+                                     });
+        FAILED(hr))
+      return hr;
+    if (!bGrava) return S_OK;
+    if (quantidade == 0) EscreveCabecalho(alteracao, kReservas, kMarcaReservas);
+    alteracao.Escreve(kReservas, (uint64_t{quantidade} + 1) * sizeof(ReservaGravadaES), registros.data(),
+                      static_cast<uint32_t>(registros.size() * sizeof(ReservaGravadaES)));
+    return S_OK;
+  });
+}
+
+HRESULT LeReservasES(const std::string& empresa, std::vector<ReservaGravadaES>& reservas) {
+  reservas.clear();
+  const std::string diretorio = DiretorioModuloEmpresa(empresa, "ES");
+  if (diretorio.empty()) return kFamiliaSemDiretorio;
+  return ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) -> HRESULT {
+    std::vector<ReservaGravadaES> log;
+    if (const HRESULT hr = LeTodos(leitura, kReservas, log); FAILED(hr)) return hr;
+    for (size_t i = 1; i < log.size(); ++i) {
+      const ReservaGravadaES& r = log[i];
+      if (r.lTipo >= 0) {
+        reservas.push_back(r);
+        continue;
+      }
+      std::erase_if(reservas, [&](const ReservaGravadaES& viva) {
+        return viva.ulChave == r.ulChave && viva.lTipo == -r.lTipo && viva.iPonteiroFilial == r.iPonteiroFilial;
+      });
+    }
+    return S_OK;
+  });
 }
 
 HRESULT GravaSaldosIniciaisES(const std::string& empresa, const std::vector<SaldoInicialES>& saldos) {
@@ -562,7 +670,7 @@ HRESULT QVES_Movimento::QuantidadeSaldosFilial(uint16_t usFilial, uint32_t* pulQ
   if (usFilial == 0) return E_INVALIDARG;
   const std::string& diretorio = Sessao().diretorio;
   return ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) {
-    return ComIndice(leitura, diretorio, [&](const IndiceSaldos& indice) {
+    return ComIndice(arquivoSaldos, leitura, diretorio, [&](const IndiceSaldos& indice) {
       const auto filial = indice.porFilial.find(usFilial);
       *pulQtd = filial == indice.porFilial.end() ? 0 : static_cast<uint32_t>(filial->second.size());
       return S_OK;
@@ -577,7 +685,7 @@ HRESULT QVES_Movimento::LeSaldosFilial(uint16_t usFilial, uint32_t ulQtd, _REG_E
   const std::string& diretorio = Sessao().diretorio;
   return ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) -> HRESULT {
     std::vector<uint32_t> registros;
-    if (const HRESULT hr = ComIndice(leitura, diretorio,
+    if (const HRESULT hr = ComIndice(arquivoSaldos, leitura, diretorio,
                                      [&](const IndiceSaldos& indice) {
                                        const auto filial = indice.porFilial.find(usFilial);
                                        if (filial != indice.porFilial.end()) registros = filial->second;
@@ -611,7 +719,7 @@ HRESULT QVES_Movimento::LeSaldoPosicao(_REG_ES_CHAVE_SALDOPS regChave, _REG_ES_S
   const std::string& diretorio = Sessao().diretorio;
   const HRESULT hr = ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) -> HRESULT {
     std::vector<uint32_t> registros;
-    if (const HRESULT hr = ComIndice(leitura, diretorio,
+    if (const HRESULT hr = ComIndice(arquivoSaldos, leitura, diretorio,
                                      [&](const IndiceSaldos& indice) {
                                        const auto posicao = indice.porPosicao.find(PosicaoFilial(regChave));
                                        if (posicao != indice.porPosicao.end()) registros = posicao->second;
@@ -630,17 +738,18 @@ HRESULT QVES_Movimento::LeSaldoPosicao(_REG_ES_CHAVE_SALDOPS regChave, _REG_ES_S
         continue;
       resposta.vSaldoTipoEstoque[c.cTipoEstoque].int64 += saldo.vQuantidade.int64;
     }
-    std::vector<ReservaGravadaES> reservas;
-    if (const HRESULT hr = LeTodos(leitura, kReservas, reservas); FAILED(hr)) return hr;
-    for (const ReservaGravadaES& gravada : reservas) {
-      const _REG_ES_RESERVAPS& r = gravada.regReserva;
-      if (gravada.iPonteiroFilial == regChave.iPonteiroFilial &&
-          std::memcmp(&r.regPosicaoProduto, &regChave.regPosicaoProduto, sizeof r.regPosicaoProduto) == 0 &&
-          Atende(regChave, r.iPonteiroLocalArmazenagem, r.lPonteiroLote, r.lPonteiroForLote, r.lPonteiroForEPTETPE,
-                 r.lPonteiroCliEPTETPE, r.lPonteiroVolume))
-        resposta.vQuantidadeReservada.int64 += r.vQuantidade.int64;
-    }
-    return S_OK;
+    return ComIndice(arquivoReservas, leitura, diretorio, [&](const IndiceReservas& indice) {
+      const auto posicao = indice.porPosicao.find(PosicaoFilial(regChave));
+      if (posicao == indice.porPosicao.end()) return S_OK;
+      for (const auto& [bytes, quantidade] : posicao->second) {
+        _REG_ES_CHAVE_SALDOPS c;
+        std::memcpy(&c, bytes.data(), sizeof c);
+        if (Atende(regChave, c.iPonteiroLocalArmazenagem, c.lPonteiroLote, c.lPonteiroForLote, c.lPonteiroForEPTETPE,
+                   c.lPonteiroCliEPTETPE, c.lPonteiroVolume))
+          resposta.vQuantidadeReservada.int64 += quantidade;
+      }
+      return S_OK;
+    });
   });
   if (FAILED(hr)) return hr;
   resposta.vSaldoTipoEstoque0.int64 = resposta.vSaldoTipoEstoque[0].int64;
@@ -655,32 +764,20 @@ HRESULT QVES_Movimento::GravaReservas(uint32_t ulChave, int32_t lTipo, uint16_t 
   if (lTipo != kTipoReservaOP || ulChave == 0 || usFilial == 0) return E_INVALIDARG;
   if (ulQtd != 0 && !pregReservas) return E_POINTER;
   if (ulQtd == 0) return S_OK;
-  return ArmazemEstoque(Sessao().diretorio).Altera([&](ArmazemEstoque::Alteracao& alteracao) -> HRESULT {
-    uint64_t tamanho = 0;
-    if (const HRESULT hr = alteracao.Tamanho(kReservas, tamanho); FAILED(hr)) return hr;
-    if (tamanho % sizeof(ReservaGravadaES) != 0) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
-    std::vector<ReservaGravadaES> novas(ulQtd);
-    for (uint32_t i = 0; i < ulQtd; ++i) novas[i] = {ulChave, lTipo, usFilial, pregReservas[i]};
-    alteracao.Escreve(kReservas, tamanho, novas.data(), static_cast<uint32_t>(novas.size() * sizeof(ReservaGravadaES)));
-    return S_OK;
-  });
+  std::vector<ReservaGravadaES> novas(ulQtd);
+  for (uint32_t i = 0; i < ulQtd; ++i) novas[i] = {ulChave, lTipo, usFilial, pregReservas[i]};
+  return AcrescentaReservas(Sessao().diretorio, novas);
 }
 
 HRESULT QVES_Movimento::RemoveReservas(uint32_t ulChave, int32_t lTipo, uint16_t usFilial) {
   if (const HRESULT hr = Entrada("RemoveReservas"); FAILED(hr)) return hr;
   if (lTipo != kTipoReservaOP || ulChave == 0 || usFilial == 0) return E_INVALIDARG;
-  return ArmazemEstoque(Sessao().diretorio).Altera([&](ArmazemEstoque::Alteracao& alteracao) -> HRESULT {
-    std::vector<ReservaGravadaES> reservas;
-    if (const HRESULT hr = LeTodos(alteracao, kReservas, reservas); FAILED(hr)) return hr;
-    std::vector<ReservaGravadaES> ficam;
-    for (const ReservaGravadaES& r : reservas)
-      if (r.ulChave != ulChave || r.lTipo != lTipo || r.iPonteiroFilial != usFilial) ficam.push_back(r);
-    if (ficam.size() == reservas.size()) return S_OK;
-    if (!ficam.empty())
-      alteracao.Escreve(kReservas, 0, ficam.data(), static_cast<uint32_t>(ficam.size() * sizeof(ReservaGravadaES)));
-    alteracao.DefineTamanho(kReservas, ficam.size() * sizeof(ReservaGravadaES));
-    return S_OK;
-  });
+  ReservaGravadaES liberacao;
+  std::memset(&liberacao, 0, sizeof liberacao);
+  liberacao.ulChave = ulChave;
+  liberacao.lTipo = -lTipo;
+  liberacao.iPonteiroFilial = usFilial;
+  return AcrescentaReservas(Sessao().diretorio, {liberacao});
 }
 
 HRESULT QVES_Movimento::LeLoteReposicao(_REG_POSICAO_PRODUTOPS regPosicao, CY* pvLoteReposicao) {

@@ -17,7 +17,9 @@
 //   SALDOS.DAT   one balance per key (SaldoGravadoES after a header record), created by the first
 //                movement of its key and changed by each movement and removal: a balance is never
 //                recomputed from the movements, and it may go negative
-//   RESERVAS.DAT the reservations of the orders (ReservaGravadaES)
+//   RESERVAS.DAT the reservations of the orders (ReservaGravadaES after a header record), a log
+//                that only grows: a record reserves, or with its type negated releases what its
+//                order key, type and branch reserved before it (LeReservasES gives what stands)
 // All of these change through ArmazemEstoque's journal: a movement, its batch, its volume and its
 // balance change are there together or not at all, also when the poster is killed.
 // Seeded only (GravaCadastroEstoqueES, tables of TabelaFamilia read fresh by every call):
@@ -86,7 +88,7 @@ static_assert(sizeof(SaldoGravadoES) == 64);
 
 struct ReservaGravadaES {
   uint32_t ulChave;  // the order's key
-  int32_t lTipo;
+  int32_t lTipo;     // negated: the release of the order's reservations of that type and branch
   uint16_t iPonteiroFilial;
   _REG_ES_RESERVAPS regReserva;
 };
@@ -112,6 +114,9 @@ struct SaldoInicialES {
   CY vQuantidade;
 };
 HRESULT GravaSaldosIniciaisES(const std::string& empresa, const std::vector<SaldoInicialES>& saldos);
+
+// The reservations that stand, in the order they were made: what the tests look at.
+HRESULT LeReservasES(const std::string& empresa, std::vector<ReservaGravadaES>& reservas);
 
 // The add/subtract table above: +1, -1, or 0 for a type that the stand-in refuses.
 int SinalTipoMovimentoES(uint8_t cTipoMovimento);

@@ -298,6 +298,16 @@ TEST_F(Estoque, ReservationsOfAnOrderShowInThePositionUntilDropped) {
   EXPECT_EQ(movimento_->GravaReservas(0x1001, 1, 1, 1, reservas), E_INVALIDARG);
   EXPECT_EQ(movimento_->GravaReservas(0x1001, 2, 1, 1, nullptr), E_POINTER);
   EXPECT_EQ(Saldo().vQuantidadeReservada.int64, Unidades(1).int64);
+
+  // Reserved anew after its release, the order counts its new reservations only.
+  ASSERT_EQ(movimento_->GravaReservas(0x1001, 2, 1, 1, &reservas[1]), S_OK);
+  EXPECT_EQ(Saldo().vQuantidadeReservada.int64, Unidades(1 + 2).int64);
+  std::vector<ReservaGravadaES> vivas;
+  ASSERT_EQ(LeReservasES("TESTE", vivas), S_OK);
+  ASSERT_EQ(vivas.size(), 2u);
+  EXPECT_EQ(vivas[0].ulChave, 0x2001u);
+  EXPECT_EQ(vivas[1].ulChave, 0x1001u);
+  EXPECT_EQ(vivas[1].regReserva.vQuantidade.int64, Unidades(2).int64);
 }
 
 TEST_F(Estoque, InjectedFailureOfThePostStoresNothing) {

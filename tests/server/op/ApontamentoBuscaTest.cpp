@@ -103,6 +103,17 @@ class ApontamentoBusca : public EmpresaOPFamilia {
   }
 
   void GravaMes();
+  // The report list (PPRA) of process record `processo` of the month: the reports as a handler's
+  // recording would have listed them, which a search of one order reads instead of the month.
+  void ListaApontamentos(uint32_t processo, std::initializer_list<uint32_t> apontamentos, uint16_t mes = kMes) {
+    uint32_t primeiro = 0;
+    for (uint32_t apontamento : apontamentos) {
+      const uint32_t registro = Anexa("PPRA", 4, U32(apontamento), mes);
+      if (!primeiro) primeiro = registro;
+    }
+    Altera("PPPR", 128, processo, 68, U32(primeiro), mes);
+    Altera("PPPR", 128, processo, 82, U16(static_cast<uint16_t>(apontamentos.size())), mes);
+  }
   // April, before the open period: order 1 (branch 1) and one report of it, with recurso_ from
   // 30/04 to 08/05 and a consumption of batch LOTE-D.
   void GravaAbril();
@@ -219,6 +230,10 @@ void ApontamentoBusca::GravaMes() {
     Altera("PPAP", 200, c.registro, 144, U16(c.inicio) + U16(480) + U16(c.fim) + U16(1020) + U16(c.gravacao));
     Altera("PPAP", 200, c.registro, 173, U8('O'));
   }
+  // PPPR 1 and 2 are OP1's P0 and P1, 3 is OP2's P0.
+  ListaApontamentos(1, {kA1, kA4, kA5});
+  ListaApontamentos(2, {kA2});
+  ListaApontamentos(3, {kA3});
   Altera("PPAP", 200, kA5, 146, U16(600) + U16(Maio(12)) + U16(700));
   Altera("PPAP", 200, kA1, 100, U32(31) + U32(32) + U32(33));
   Altera("PPAP", 200, kA2, 175, U8(0));  // outsourced
@@ -266,6 +281,7 @@ void ApontamentoBusca::GravaAbril() {
   abril.Grava(empresa_);
   Altera("PPOP", 256, 1, 116, U16(1), kAbril);
   Altera("PPAP", 200, 1, 80, U32(1), kAbril);
+  ListaApontamentos(1, {1}, kAbril);
   Altera("PPAP", 200, 1, 144, U16(Dia(30, 4, 2024)) + U16(480) + U16(Maio(8)) + U16(480), kAbril);
   Altera("PPAP", 200, 1, 173, U8('O'), kAbril);
   Anexa("PPLT", 62, "LOTE-D" + std::string(50, '\0') + std::string(6, '\0'), kAbril);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -68,11 +69,10 @@ class Cancelamento : public EmpresaOPFamilia {
 
   // The reservations the inventory stand-in holds for the order.
   size_t Reservas(uint32_t chave) {
-    const std::string bytes = empresa_.GetInstalacao().dir().Read("empresas/TESTE/ES/RESERVAS.DAT");
-    size_t n = 0;
-    for (size_t i = 0; i + sizeof(ReservaGravadaES) <= bytes.size(); i += sizeof(ReservaGravadaES))
-      n += U32De(bytes.substr(i, 4), 0) == chave;
-    return n;
+    std::vector<ReservaGravadaES> reservas;
+    EXPECT_EQ(LeReservasES(Instalacao::kEmpresa, reservas), S_OK);
+    return std::count_if(reservas.begin(), reservas.end(),
+                         [&](const ReservaGravadaES& reserva) { return reserva.ulChave == chave; });
   }
 
   void IntegraPedidos() {

@@ -329,4 +329,47 @@ TEST_F(Reprocesso, AReprocessingReportMakesTheOrderWhoseLastReportGivesItsQuanti
   EXPECT_EQ(QDe(Item(origem), 8), 10 * kUm);
 }
 
+// A reprocess order reported before it is confirmed: its confirmation writes its processes anew,
+// and they keep naming its reports, so its balance, situation and searches still see them. A
+// confirmation that leaves the reported process out is refused and changes nothing.
+TEST_F(Reprocesso, ConfirmingAReportedReprocessOrderKeepsItsReportsWithItsProcess) {
+  const uint32_t origem = Ordem({processos_[0], processos_[1]}, {{kProdutoFabricado, Quantidade(10)}});
+  _REG_VARMO_OP_APONTAMENTO reprocessar = Relato(origem, processos_[0], 4);
+  reprocessar.cGerouReprocesso = 1;
+  const uint32_t chaveOrigem = Grava(reprocessar);
+  ASSERT_NE(chaveOrigem, 0u);
+  const uint32_t nova = U32De(Relatorio(QVGetNumeroDaChave(chaveOrigem)), 136);
+  ASSERT_NE(nova, 0u);
+  _REG_VARMO_OP_APONTAMENTO parte = Relato(nova, processos_[0], 2);
+  parte.cTipoItem = 4;
+  parte.ulChaveApontamentoOPOrigem = chaveOrigem;
+  ASSERT_NE(Grava(parte), 0u);
+  const std::string processoAntes = Processo(nova, 0);
+  ASSERT_EQ(U16De(processoAntes, 82), 1) << "the report is in the process's list";
+
+  const auto confirmacao = [&](int32_t processo) {
+    OPTeste op = NovaOP({{processo, true}}, {{kProdutoFabricado, Quantidade(4), 4}});
+    op.itens[0].ulChaveOPReprocessada = origem;
+    op.itens[0].ulChaveApontamentoOPOrigem = chaveOrigem;
+    return op;
+  };
+  const std::string cabecalhoAntes = Cabecalho(nova);
+  uint32_t chave = 0;
+  EXPECT_EQ(op_.GravaOP(nova, confirmacao(processos_[1]).Registro(), &chave, 1), Erro(1595));
+  EXPECT_EQ(Cabecalho(nova), cabecalhoAntes);
+
+  ASSERT_EQ(op_.GravaOP(nova, confirmacao(processos_[0]).Registro(), &chave, 1), S_OK);
+  const std::string processo = Processo(nova, 0);
+  EXPECT_NE(U32De(Cabecalho(nova), 60), U32De(cabecalhoAntes, 60)) << "written anew";
+  for (size_t campo : {68, 82, 84, 86, 88, 90, 95})  // the list, its dates, the situation
+    EXPECT_EQ(processo.substr(campo, 2), processoAntes.substr(campo, 2)) << campo;
+  _REG_PP_KEY_ITEM_APONTAMENTOPS key{};
+  key.ulChaveOP = nova;
+  key.ulPonteiroProcesso = static_cast<uint32_t>(processos_[0]);
+  key.cTipoItem = 4;
+  _REG_PP_SALDO_PROCESSOPS saldo{};
+  ASSERT_EQ(op_.BuscaSaldoParaApontamento(key, &saldo), S_OK);
+  EXPECT_EQ(saldo.vApontamentoProcessoAtual.int64, 2 * kUm);
+}
+
 }  // namespace

@@ -110,13 +110,10 @@ struct OrdemSit {
   std::vector<ApontamentoSit> apontamentos{};
 };
 
-// The reservations that the inventory stand-in holds, as it stores them.
-std::vector<ReservaGravadaES> LeReservas(const Instalacao& instalacao) {
-  const std::string bytes = instalacao.dir().Read("empresas/TESTE/ES/RESERVAS.DAT");
-  EXPECT_EQ(bytes.size() % sizeof(ReservaGravadaES), 0u);
-  std::vector<ReservaGravadaES> reservas(bytes.size() / sizeof(ReservaGravadaES));
-  if (!reservas.empty())
-    std::memcpy(static_cast<void*>(reservas.data()), bytes.data(), reservas.size() * sizeof reservas[0]);
+// The reservations that the inventory stand-in holds.
+std::vector<ReservaGravadaES> LeReservas() {
+  std::vector<ReservaGravadaES> reservas;
+  EXPECT_EQ(LeReservasES(Instalacao::kEmpresa, reservas), S_OK);
   return reservas;
 }
 
@@ -264,7 +261,7 @@ class Situacao : public EmpresaOP {
   }
   uint8_t SituacaoOrdem() const { return ArquivoMes(empresa_, "PPOP", 256).Le<uint8_t>(kRegistroOP, 170); }
 
-  std::vector<ReservaGravadaES> Reservas() { return LeReservas(empresa_.GetInstalacao()); }
+  std::vector<ReservaGravadaES> Reservas() { return LeReservas(); }
 
   // A reservation of an order put straight into the stand-in.
   void Reserva(uint32_t ulChave) {
