@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/PPCodigoBSTR.h"
 #include "access/PPLiberaRegistro.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
@@ -22,23 +23,6 @@ constexpr int32_t kLeituraPedidoCompleta = -1;
 constexpr int32_t kRequisicaoEmUso = static_cast<int32_t>(0x80040634);
 constexpr uint8_t kRequisicaoAberta = 0;
 constexpr uint8_t kRequisicaoCancelada = 3;
-
-// A code as the servers take it: a BSTR converted from the ANSI code page, freed at the end of the
-// call's scope.
-class CodigoBSTR {
- public:
-  explicit CodigoBSTR(const CString& codigo) {
-    const std::u16string texto = WideFromAnsi(std::string_view(codigo, codigo.GetLength()));
-    bstr_ = SysAllocStringLen(texto.data(), static_cast<UINT>(texto.size()));
-  }
-  ~CodigoBSTR() { SysFreeString(bstr_); }
-  CodigoBSTR(const CodigoBSTR&) = delete;
-  CodigoBSTR& operator=(const CodigoBSTR&) = delete;
-  operator BSTR() const { return bstr_; }
-
- private:
-  BSTR bstr_ = nullptr;
-};
 
 template <class Registro>
 void Zera(Registro* registro) {
@@ -117,7 +101,7 @@ int32_t ExistePorCodigo(CPPServidores& hub, Servidor* servidor, const CString& c
   ponteiro = 0;
   if (!servidor) return hub.GetHR();
   int32_t encontrado = 0;
-  const HRESULT hr = servidor->Existe(CodigoBSTR(codigo), &encontrado, kUtilizaFiltro);
+  const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &encontrado, kUtilizaFiltro);
   if (SUCCEEDED(hr)) ponteiro = encontrado;
   return hr;
 }
@@ -289,7 +273,7 @@ int32_t CPPAcessoDados::ExisteFilial(const CString& codigo, __MIDL___MIDL_itf_Br
   if (!servidor) return GetHR();
   Zera(registro);
   int32_t ponteiro = 0;
-  const HRESULT hr = servidor->Existe(CodigoBSTR(codigo), &ponteiro);
+  const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &ponteiro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   return LeFilial(ponteiro, registro);
 }
@@ -299,7 +283,7 @@ int32_t CPPAcessoDados::ExisteFilial(const CString& codigo, CPPDadosFilial* fili
   IQVCN_Filial* servidor = GetIFilial();
   if (!servidor) return GetHR();
   int32_t ponteiro = 0;
-  const HRESULT hr = servidor->Existe(CodigoBSTR(codigo), &ponteiro);
+  const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &ponteiro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   return LeFilial(ponteiro, filial);
 }
@@ -327,7 +311,7 @@ int32_t CPPAcessoDados::ExisteContaGerencial(const CString& codigo, uint32_t& po
   _RegContaPS registro;
   Zera(&registro);
   int32_t encontrado = 0;
-  const HRESULT hr = servidor->Existe(CodigoBSTR(codigo), &encontrado, &registro);
+  const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &encontrado, &registro);
   if (FAILED(hr)) return hr;
   ponteiro = static_cast<uint32_t>(encontrado);
   if (encontrado != 0 && conta) conta->CopiarDe(&registro);
@@ -380,7 +364,7 @@ int32_t CPPAcessoDados::ExisteProduto(const CString& codigo, CPPDadosProduto* pr
   Zera(&registro);
   int32_t ponteiro = 0;
   const HRESULT hr =
-      servidor->ExisteProduto(CodigoBSTR(codigo), kLeituraCompleta, usTabelaPreco, &ponteiro, &registro);
+      servidor->ExisteProduto(PPCodigoBSTR(codigo), kLeituraCompleta, usTabelaPreco, &ponteiro, &registro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   produto->CopiarDe(&registro);
   return hr;
@@ -411,7 +395,7 @@ int32_t CPPAcessoDados::ExisteServico(const CString& codigo, CPPDadosServico* se
   Zera(&registro);
   int32_t ponteiro = 0;
   const HRESULT hr =
-      servidor->ExisteServico(CodigoBSTR(codigo), kLeituraCompleta, usTabelaPreco, &ponteiro, &registro);
+      servidor->ExisteServico(PPCodigoBSTR(codigo), kLeituraCompleta, usTabelaPreco, &ponteiro, &registro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   servico->CopiarDe(&registro);
   servico->SetPosicao(static_cast<uint32_t>(ponteiro));
@@ -488,7 +472,7 @@ int32_t CPPAcessoDados::ExisteItemGrade(uint16_t grade, const CString& codigo, C
   _REG_ITENS_GRADE_PRODUTOPS registro;
   Zera(&registro);
   int32_t ponteiro = 0;
-  const HRESULT hr = servidor->ExisteItemGrade(grade, CodigoBSTR(codigo), &ponteiro, &registro);
+  const HRESULT hr = servidor->ExisteItemGrade(grade, PPCodigoBSTR(codigo), &ponteiro, &registro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   itemGrade->CopiarDe(&registro);
   return hr;
@@ -656,7 +640,7 @@ int32_t CPPAcessoDados::ExisteTipoRecurso(const CString& codigo, uint32_t& ponte
   IQVPP_TipoRecurso* servidor = GetITipoRecurso();
   if (!servidor) return GetHR();
   uint32_t encontrado = 0;
-  const HRESULT hr = servidor->Existe(CodigoBSTR(codigo), &encontrado, 0);
+  const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &encontrado, 0);
   if (FAILED(hr)) return hr;
   ponteiro = encontrado;
   if (encontrado == 0 || !tipoRecurso) return hr;
@@ -682,7 +666,7 @@ int32_t CPPAcessoDados::ExisteFluxo(const CString& codigo, CPPDadosFluxo* fluxo)
   IQVPP_FluxoProcesso* servidor = GetIFluxoProcesso();
   if (!servidor) return GetHR();
   int32_t ponteiro = 0;
-  const HRESULT hr = servidor->ExisteFluxo(CodigoBSTR(codigo), &ponteiro, kUtilizaFiltro);
+  const HRESULT hr = servidor->ExisteFluxo(PPCodigoBSTR(codigo), &ponteiro, kUtilizaFiltro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   return LeFluxo(ponteiro, fluxo);
 }
@@ -759,7 +743,7 @@ int32_t CPPAcessoDados::ExisteSecao(const CString& codigo, uint32_t& ponteiro, C
   if (!servidor) return GetHR();
   uint32_t encontrado = 0;
   // The exact code, whatever filter a caller set on the class.
-  const HRESULT hr = servidor->Existe(CodigoBSTR(codigo), &encontrado, 0);
+  const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &encontrado, 0);
   if (FAILED(hr)) return hr;
   ponteiro = encontrado;
   if (encontrado == 0) return hr;
@@ -831,7 +815,7 @@ int32_t CPPAcessoDados::ExisteLocalES(const CString& codigo, int32_t& ponteiro) 
   _REG_ES_LOCAISPS registro;
   Zera(&registro);
   int32_t encontrado = 0;
-  const HRESULT hr = servidor->ExisteLocal(CodigoBSTR(codigo), kLeituraCompleta, &encontrado, &registro);
+  const HRESULT hr = servidor->ExisteLocal(PPCodigoBSTR(codigo), kLeituraCompleta, &encontrado, &registro);
   if (SUCCEEDED(hr)) ponteiro = encontrado;
   return hr;
 }
@@ -844,7 +828,7 @@ int32_t CPPAcessoDados::ExisteLocalES(const CString& codigo, uint16_t filial, CP
   Zera(&registro);
   int32_t ponteiro = 0;
   const HRESULT hr =
-      servidor->ExisteLocalFilial(CodigoBSTR(codigo), kLeituraCompleta, filial, &ponteiro, &registro);
+      servidor->ExisteLocalFilial(PPCodigoBSTR(codigo), kLeituraCompleta, filial, &ponteiro, &registro);
   if (FAILED(hr) || ponteiro == 0) return hr;
   local->CopiarDe(&registro);
   return hr;

@@ -316,9 +316,12 @@ class CPPBufferDados : public CPPBuffer {
 #undef PP_DECLARA_INSPECAO
   bool GetCarregadoMestrePP() const { return mestreCarregado_; }
 
-  // count x 1.21 in double precision, truncated: about a fifth more chains than entities.
+  // count x 1.21 in double precision, truncated: about a fifth more chains than entities. A count
+  // past what a table can hold (a damaged or hostile answer of a server) gives the largest size,
+  // which the table takes only when it is first filled.
   static uint32_t TamanhoTabelaDaContagem(uint32_t quantidade) {
-    return static_cast<uint32_t>(static_cast<double>(quantidade) * 1.21);
+    const double tamanho = static_cast<double>(quantidade) * 1.21;
+    return tamanho >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(tamanho);
   }
 
  protected:

@@ -24,7 +24,7 @@ void CPPProdutoServico::SetUsaBufferProduto(bool usa) {
 }
 
 void CPPProdutoServico::OnInicializa() {
-  CPPBufferDados::OnInicializa();
+  CPPTrataDadosGeral::OnInicializa();
   EsvaziaBuffers();
   if (usaBufferProduto_) CarregarBufferProduto();
 }

@@ -18,13 +18,17 @@
 // The three buffers belong to this object alone: Finaliza, LimparBuffer and the timed refresh of the
 // caches leave them, and switching the buffer off only stops consulting them. Products created or
 // changed on the server show after the next load. One thread at a time.
+//
+// It is a rule object that validates nothing (CPPTrataDadosGeral): it inherits the rule operations
+// and calls none of them.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
-#include "access/CPPBufferDados.h"
+#include "rules/CPPTrataDadosGeral.h"
 
-class CPPProdutoServico : public CPPBufferDados {
+class CPPProdutoServico : public CPPTrataDadosGeral {
  public:
   CPPProdutoServico() = default;
   ~CPPProdutoServico() override = default;
@@ -64,3 +68,4 @@ class CPPProdutoServico : public CPPBufferDados {
   bool usaBufferProduto_ = false;
   bool bufferProdutoCarregado_ = false;
 };
+static_assert(std::is_base_of_v<CPPTrataDados, CPPProdutoServico> && std::is_base_of_v<CPPBufferDados, CPPTrataDados>);

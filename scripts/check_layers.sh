@@ -43,6 +43,9 @@ declare -A uses=(
 # layouts give the order file set its record lengths).
 seams=(server/op/PPConsultaMovimentacaoOP.h server/op/PPClasseOP.h server/op/PPRegistrosOP.h
        server/cadastros/PPClassesCadastros.h)
+# Includes that go up the table on purpose, "file:included": the product and service look-up is a
+# rule object that validates nothing, as the rules' base derives from the caches it lies beside.
+upward=(access/CPPProdutoServico.h:rules/CPPTrataDadosGeral.h)
 
 # Sets `layer` to the layer of the path $1, or to nothing.
 layer_of() {
@@ -68,6 +71,12 @@ while ((changed)); do
     done
   done
 done
+
+is_upward() {
+  local pair
+  for pair in "${upward[@]}"; do [[ "$1" == "$pair" ]] && return 0; done
+  return 1
+}
 
 is_seam() {
   local seam
@@ -104,7 +113,7 @@ while IFS=: read -r file line included; do
     report "$where, which lies outside every layer of scripts/check_layers.sh"
   elif [[ "$from" == server && ("$to" == server/op || "$to" == server/cadastros) ]]; then
     is_seam "$included" || report "$where: server/ reaches $to/ only through the seams listed in scripts/check_layers.sh"
-  elif [[ "${allowed[$from]}" != *" $to "* ]]; then
+  elif [[ "${allowed[$from]}" != *" $to "* ]] && ! is_upward "$file:$included"; then
     case "$to" in
       tests | demo) report "$where: nothing outside $to/ includes $to/" ;;
       *) report "$where: $from/ may use only$(printf ' %s/' ${allowed[$from]})" ;;

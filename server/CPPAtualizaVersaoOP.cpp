@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/directory.h"
+#include "rules/CPPTrataDadosGeral.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/PPDatas.h"
 
@@ -1225,7 +1227,9 @@ HRESULT ConverteV06_p_V07(CPPAtualizaVersao& conversor, uint16_t usVersao) {
                             [&](uint16_t mes) { return ReconstroiOrdensV06(passo, listas, mes); });
         FAILED(hr))
       return hr;
-    CPPAcessoDados dados;
+    // The invoices are read through a rule object of its own, destroyed with this step.
+    CPPTrataDadosGeral dados;
+    static_assert(std::is_base_of_v<CPPTrataDados, CPPTrataDadosGeral>);
     dados.Inicializa(conversor.GetEmpresa(), conversor.GetUsuario(), 0);
     return PorMes(passo, {CPPNomesArquivos::PrefixoApontamento(), CPPNomesArquivos::PrefixoMovtoApontamento()},
                   [&](uint16_t mes) { return ConverteApontamentosV06(passo, listas, dados, mes); });

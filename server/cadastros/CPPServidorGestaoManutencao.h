@@ -21,10 +21,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
-#include "access/CPPAcessoDados.h"
 #include "platform/com/bstr.h"
+#include "rules/CPPTrataDadosGeral.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/cadastros/CPPServidorManutencao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
@@ -150,7 +151,11 @@ class CPPServidorGestaoManutencao : public CPPServidorCadastroFiltro<_REG_PP_FIL
   _REG_DF_PERMISSOES_USUARIOPS m_regUsuario{};
   CPPServidorRecursos m_recursos;
   CPPServidorManutencao m_planos;
-  CPPAcessoDados m_hub;
+  // A client of the family's servers as every rule object is: the requisition, product and
+  // requester servers, and the requisitions' reader.
+  CPPTrataDadosGeral m_hub;
+  static_assert(std::is_base_of_v<CPPTrataDados, CPPTrataDadosGeral> &&
+                std::is_base_of_v<CPPBufferDados, CPPTrataDados>);
 };
 
 // The seam of the resources and plans handlers: whether an order names the resource.

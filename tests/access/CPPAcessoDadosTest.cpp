@@ -81,6 +81,7 @@ class GradesPonteiroZero : public IQVDF_GradesProduto {
     Texto(item->szCodigoItemGrade, "ZZ");
     return S_FALSE;
   }
+  HRESULT ItensGrade(uint16_t, int32_t, int32_t*, _REG_DF_LISTA_ITENS_GRADEPS*) override { return E_NOTIMPL; }
   HRESULT LeItemGrade(uint16_t, uint16_t, _REG_ITENS_GRADE_PRODUTOPS*) override { return E_NOTIMPL; }
 };
 

@@ -152,7 +152,7 @@ TEST(CPPBufferTest, TableSizeIsTheCountTimesOnePointTwoOneTruncated) {
   const struct {
     uint32_t quantidade;
     uint32_t tamanho;
-  } casos[] = {{1, 1}, {3, 3}, {7, 8}, {100, 121}, {200, 242}, {10000, 12100}, {99999, 120998}};
+  } casos[] = {{1, 1}, {3, 3}, {7, 8}, {100, 121}, {200, 242}, {10000, 12100}, {99999, 120998}, {UINT32_MAX, UINT32_MAX}};
   for (const auto& caso : casos)
     EXPECT_EQ(CPPBufferDados::TamanhoTabelaDaContagem(caso.quantidade), caso.tamanho) << caso.quantidade;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/com/standin.h"
 #include "server/idl/VarmoIdentificadores.h"
@@ -13,13 +15,19 @@ struct ClasseGravadora::Objeto {
   ClasseGravadora* classe;
 };
 
+template <size_t kSlot>
+HRESULT ClasseGravadora::RespostaDoSlot(Objeto* self) {
+  return self->classe->respostas_[kSlot].load();
+}
+
 namespace {
 
-const int kMaiorInterface = [] {
+constexpr int kMaiorInterface = [] {
   int maior = 0;
   for (const ClasseVarmo& classe : kClassesVarmo) maior = std::max<int>(maior, classe.quantidadeMetodos);
   return maior;
 }();
+static_assert(3 + kMaiorInterface <= static_cast<int>(ClasseGravadora::kSlots));
 
 template <class Funcao>
 const void* Slot(Funcao funcao) {
@@ -30,8 +38,11 @@ const void* Slot(Funcao funcao) {
 
 ClasseGravadora::ClasseGravadora(REFCLSID clsid, REFIID iid, const std::type_info& tipo, HRESULT resposta)
     : iid_(iid), resposta_(resposta) {
-  tabela_.assign(2 + 3 + kMaiorInterface, Slot(&NaoImplementado));
-  tabela_[0] = nullptr;
+  tabela_.assign(2, nullptr);
+  [this]<size_t... kSlot>(std::index_sequence<kSlot...>) {
+    (tabela_.push_back(Slot(&RespostaDoSlot<kSlot>)), ...);
+  }(std::make_index_sequence<3 + kMaiorInterface>());
+  for (std::atomic<HRESULT>& resposta : respostas_) resposta = E_NOTIMPL;
   tabela_[1] = &tipo;
   tabela_[2] = Slot(&QueryInterface);
   tabela_[3] = Slot(&AddRef);
@@ -90,4 +101,8 @@ HRESULT ClasseGravadora::Inicializa(Objeto* self, _REG_VARMO_INICIALIZAPS regist
   return classe.resposta_;
 }
 
-HRESULT ClasseGravadora::NaoImplementado(Objeto*) { return E_NOTIMPL; }
+void ClasseGravadora::RespondeSlot(size_t slot, HRESULT resposta) {
+  // IUnknown and Inicializa keep their own behaviour.
+  if (slot < 4 || slot >= 3 + static_cast<size_t>(kMaiorInterface)) throw std::out_of_range("ClasseGravadora::Responde");
+  respostas_[slot] = resposta;
+}

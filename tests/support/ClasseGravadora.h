@@ -1,19 +1,25 @@
 // A class object for tests of the module's COM clients: while it lives it is registered in the
 // process's class table under a class identifier (as a local server's class, multiple use), and it
 // makes objects that answer IUnknown and one interface identifier, keep the session record and the
-// version of every Inicializa they receive, and answer it with a chosen HRESULT.
+// version of every Inicializa they receive, and answer it with a chosen HRESULT. A test may name one
+// more method of the interface that answers a chosen HRESULT too (Responde), such as a look-up
+// that fails.
 //
 // Its objects stand for any interface of the module, all of which begin with
 // Inicializa(_REG_VARMO_INICIALIZAPS, uint16_t). They are built as COM defines an object, the way
 // the server's pending objects are (server/CPPObjetoPendente.h): a table of function pointers,
-// IUnknown's three slots, Inicializa, and E_NOTIMPL in every further slot; in front of the slots
+// IUnknown's three slots, Inicializa, and E_NOTIMPL in every further slot but those that Responde
+// names, which answer without touching their arguments; in front of the slots
 // the table carries the given interface's type information, so that the sanitizers' checks of the
 // dynamic type see an object of that interface.
 //
 // Calls may come from any thread.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <mutex>
 #include <typeinfo>
@@ -35,6 +41,13 @@ class ClasseGravadora {
   ClasseGravadora(const ClasseGravadora&) = delete;
   ClasseGravadora& operator=(const ClasseGravadora&) = delete;
 
+  // From now on `metodo` (a method of the interface, named as &IQVPP_Secao::Existe) answers
+  // `resposta` in every object of the class.
+  template <class Interface, class... Argumentos>
+  void Responde(HRESULT (Interface::*metodo)(Argumentos...), HRESULT resposta) {
+    RespondeSlot(SlotDoMetodo(metodo), resposta);
+  }
+
   // The result of CoRegisterClassObject.
   HRESULT Registro() const { return registro_; }
   std::vector<Chamada> Chamadas() const;
@@ -47,12 +60,30 @@ class ClasseGravadora {
   static ULONG AddRef(Objeto* self);
   static ULONG Release(Objeto* self);
   static HRESULT Inicializa(Objeto* self, _REG_VARMO_INICIALIZAPS registro, uint16_t versao);
-  static HRESULT NaoImplementado(Objeto* self);
   HRESULT Cria(REFIID riid, void** objeto);
+  template <size_t kSlot>
+  static HRESULT RespostaDoSlot(Objeto* self);
+  void RespondeSlot(size_t slot, HRESULT resposta);
+  // The slot of a virtual method, IUnknown's counted, as the compiler's member pointer holds it:
+  // one more than the slot's byte offset in the table.
+  template <class Metodo>
+  static size_t SlotDoMetodo(Metodo metodo) {
+    static_assert(sizeof(Metodo) == 2 * sizeof(std::ptrdiff_t));
+    std::ptrdiff_t partes[2];
+    std::memcpy(partes, &metodo, sizeof partes);
+    return static_cast<size_t>(partes[0] - 1) / sizeof(void*);
+  }
+
+ public:
+  // IUnknown's three, then the most methods an interface of the module has.
+  static constexpr size_t kSlots = 3 + 128;
+
+ private:
 
   const IID iid_;
   const HRESULT resposta_;
   std::vector<const void*> tabela_;  // offset to the object, type information, then the slots
+  std::array<std::atomic<HRESULT>, kSlots> respostas_;
   std::atomic<int> criacoes_{0};
   std::atomic<int> vivos_{0};
   mutable std::mutex mutex_;

@@ -219,6 +219,10 @@ struct IQVDF_GradesProduto : IUnknown {
   // [m7] A grid's item by its code.
   virtual HRESULT ExisteItemGrade(uint16_t usGrade, BSTR bsCodigo, int32_t* plPonteiro,
                                   _REG_ITENS_GRADE_PRODUTOPS* pregItem) = 0;
+  // [m8] The item numbers of a grid, in the grid's order; lReservado 0. *plReservado is the base
+  // system's and holds nothing to free; the list's array comes from the task allocator.
+  virtual HRESULT ItensGrade(uint16_t usGrade, int32_t lReservado, int32_t* plReservado,
+                             _REG_DF_LISTA_ITENS_GRADEPS* pregLista) = 0;
   // [m9] A grid's item by its number.
   virtual HRESULT LeItemGrade(uint16_t usGrade, uint16_t usItem, _REG_ITENS_GRADE_PRODUTOPS* pregItem) = 0;
 };

@@ -505,3 +505,25 @@ HRESULT QVDF_GradesProduto::LeItemGrade(uint16_t usGrade, uint16_t usItem, _REG_
   }
   return kFamiliaNaoEncontrado;
 }
+
+HRESULT QVDF_GradesProduto::ItensGrade(uint16_t usGrade, int32_t lReservado, int32_t* plReservado,
+                                       _REG_DF_LISTA_ITENS_GRADEPS* pregLista) {
+  if (const HRESULT hr = Entrada("ItensGrade"); FAILED(hr)) return hr;
+  if (!plReservado || !pregLista) return E_POINTER;
+  *pregLista = {};
+  if (lReservado != 0) return E_INVALIDARG;
+  std::vector<ItemGradeDF> itens;
+  if (const HRESULT hr = LeTabelaFamilia(Sessao().diretorio, kGrades, itens); FAILED(hr)) return hr;
+  std::vector<uint16_t> numeros;
+  for (const ItemGradeDF& item : itens) {
+    if (usGrade != 0 && item.iGrade == usGrade) numeros.push_back(item.regItem.iPosicao);
+  }
+  // A grid without items is not a grid the base system holds.
+  if (numeros.empty()) return kFamiliaNaoEncontrado;
+  uint16_t* bloco = nullptr;
+  if (!CopiaParaTarefaFamilia(numeros, &bloco)) return E_OUTOFMEMORY;
+  *plReservado = 0;
+  pregLista->usQtd = static_cast<uint16_t>(numeros.size());
+  pregLista->piItens = bloco;
+  return S_OK;
+}

@@ -14,7 +14,8 @@
 //                 prices of others but none of the item gives the price 0
 //   ITENSTAB.DAT  ItemTabelaPrecoDF: a price-table item per product grid position and table
 //   REFGRADE.DAT  _REG_REFERENCIA_GRADEPS (48), by the position in its first 10 bytes
-//   GRADES.DAT    ItemGradeDF: the items of each grid, by grid and item number (iPosicao)
+//   GRADES.DAT    ItemGradeDF: the items of each grid, by grid and item number (iPosicao); the
+//                 file's order is the grid's order (ItensGrade)
 //   DESCPROD.DAT  DescricaoProdutoDF: a product's description text (none: an empty text)
 //   AGRUPAM.DAT   AgrupamentoDF: what a type-'T' product or service groups ("AG")
 //   COMPEST.DAT   ComposicaoEstoqueDF: a product's stock composition, quantities per unit; a
@@ -143,5 +144,7 @@ class QVDF_GradesProduto : public ObjetoEmpresaUsuarioSessao<IQVDF_GradesProduto
 
   HRESULT ExisteItemGrade(uint16_t usGrade, BSTR bsCodigo, int32_t* plPonteiro,
                           _REG_ITENS_GRADE_PRODUTOPS* pregItem) override;
+  HRESULT ItensGrade(uint16_t usGrade, int32_t lReservado, int32_t* plReservado,
+                     _REG_DF_LISTA_ITENS_GRADEPS* pregLista) override;
   HRESULT LeItemGrade(uint16_t usGrade, uint16_t usItem, _REG_ITENS_GRADE_PRODUTOPS* pregItem) override;
 };

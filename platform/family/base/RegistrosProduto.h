@@ -220,6 +220,14 @@ struct _REG_LISTA_REFERENCIAS_GRADEPS {
 };
 static_assert(sizeof(_REG_LISTA_REFERENCIAS_GRADEPS) == 8);
 
+// The item numbers of a grid (iPosicao of its items): a count and an array from the task allocator.
+struct _REG_DF_LISTA_ITENS_GRADEPS {
+  uint16_t usQtd;
+  uint16_t* piItens;
+};
+static_assert(sizeof(_REG_DF_LISTA_ITENS_GRADEPS) == 6);
+static_assert(offsetof(_REG_DF_LISTA_ITENS_GRADEPS, piItens) == 2);
+
 // The filter of the product server's pointer search ("AX"): the production module sets only the
 // two switches, which with both on list the active and the inactive items.
 struct _REG_FILTRO_PRODUTOPS {

@@ -1,5 +1,7 @@
 #include "platform/family/base/UsuarioDF.h"
 
+#include <cstring>
+
 #include "platform/family/comum/ConsultaFamilia.h"
 
 namespace {
@@ -18,6 +20,10 @@ HRESULT QVDF_Usuario::Procura(int32_t chave, UsuarioDF& usuario) const {
   for (const UsuarioDF& candidato : usuarios) {
     if (candidato.lChave == chave) {
       usuario = candidato;
+      if (usuario.cRemovido) {
+        std::memset(&usuario.regUsuario, 0, sizeof usuario.regUsuario);
+        std::memset(&usuario.regPermissoes, 0, sizeof usuario.regPermissoes);
+      }
       return S_OK;
     }
   }
@@ -52,6 +58,7 @@ HRESULT QVDF_Usuario::LeTodos(_REG_DF_LISTA_USUARIOSPS** ppLista) {
   std::vector<int32_t> chaves;
   std::vector<REGUSU_PS> registros;
   for (const UsuarioDF& usuario : usuarios) {
+    if (usuario.cRemovido) continue;  // only a read by its key still finds it
     const int32_t chave = usuario.lChave;  // packed: copied out, never bound
     chaves.push_back(chave);
     registros.push_back(usuario.regUsuario);
@@ -65,7 +72,7 @@ HRESULT QVDF_Usuario::LeTodos(_REG_DF_LISTA_USUARIOSPS** ppLista) {
     CoTaskMemFree(lista);
     return E_OUTOFMEMORY;
   }
-  lista->usQuantidade = static_cast<uint16_t>(usuarios.size());
+  lista->usQuantidade = static_cast<uint16_t>(chaves.size());
   lista->plChaves = blocoChaves;
   lista->pRegUsuarios = blocoRegistros;
   *ppLista = lista;

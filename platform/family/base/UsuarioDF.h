@@ -2,9 +2,11 @@
 // rights record (REGUSU_PS, 160 bytes; full access at 155) and their permissions (1002 bytes), in
 // the table "USUARIOS.DAT" of the company's DF directory (UsuarioDF records), read fresh by every
 // call. A user is found by its key, the user number; a key it does not hold is
-// kFamiliaNaoEncontrado, never an empty record. The whole list comes from the task allocator, the
-// list record and both arrays, for the caller to free. None of the base system's rules on users is
-// kept.
+// kFamiliaNaoEncontrado, never an empty record. A user held as removed (cRemovido) keeps its key:
+// it reads as 160 zero bytes with success, as the base system answers for a user deleted after
+// others referred to it, its permissions read as zero, and the whole list leaves it out. The whole
+// list comes from the task allocator, the list record and both arrays, for the caller to free.
+// None of the base system's rules on users is kept.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +23,10 @@ struct UsuarioDF {
   int32_t lChave;  // the user number
   REGUSU_PS regUsuario;
   _REG_DF_PERMISSOES_USUARIOPS regPermissoes;
+  uint8_t cRemovido;  // non-zero: the user was removed; its key stays held
 };
 #pragma pack(pop)
-static_assert(sizeof(UsuarioDF) == 1166);
+static_assert(sizeof(UsuarioDF) == 1167);
 static_assert(offsetof(UsuarioDF, regPermissoes) == 164);
 
 class QVDF_Usuario : public ObjetoRegistroSessao<IQVDF_Usuario, _REG_DF_INICIALIZA_USUARIOPS> {

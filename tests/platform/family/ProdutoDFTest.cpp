@@ -461,6 +461,26 @@ std::vector<ProdutoDFTest::Caso> ProdutoDFTest::Casos() {
          _REG_ITENS_GRADE_PRODUTOPS item{};
          return G()->ExisteItemGrade(kGradeTamanho + 1, codigo.bstr, &ponteiro, &item);
        }},
+      {"ItensGrade",
+       [this] {
+         int32_t reservado = -1;
+         _REG_DF_LISTA_ITENS_GRADEPS lista{};
+         const HRESULT hr = G()->ItensGrade(kGradeTamanho, 0, &reservado, &lista);
+         if (SUCCEEDED(hr)) {
+           uint16_t* const itens = lista.piItens;  // packed: copied out, never bound
+           EXPECT_EQ(reservado, 0);
+           EXPECT_EQ(std::vector<uint16_t>(itens, itens + lista.usQtd), (std::vector<uint16_t>{1, 2, 3}));
+           CoTaskMemFree(itens);
+         }
+         return hr;
+       },
+       [this] {
+         int32_t reservado = -1;
+         _REG_DF_LISTA_ITENS_GRADEPS lista{};
+         const HRESULT hr = G()->ItensGrade(kGradeTamanho + 1, 0, &reservado, &lista);
+         EXPECT_TRUE(lista.usQtd == 0 && lista.piItens == nullptr && reservado == -1);
+         return hr;
+       }},
       {"LeItemGrade",
        [this] {
          _REG_ITENS_GRADE_PRODUTOPS item{};

@@ -1,5 +1,6 @@
 // The user server's stand-in answers from its file: users and permissions by their keys, the whole
-// list allocated for the caller to free; unknown keys fail; the master settings' sequence of calls.
+// list allocated for the caller to free; unknown keys fail; a removed user reads as zeros; the
+// master settings' sequence of calls.
 #include <functional>
 
 #include "platform/family/base/ServidorBase.h"
@@ -105,4 +106,38 @@ TEST_F(UsuariosTest, InjectedFailureOfEachMethodIsAnsweredAndAllocatesNothing) {
   Liberador<IQVDF_Usuario> novo{Cria<IQVDF_Usuario>(CLSID_QVDF_Usuario, IID_IQVDF_Usuario)};
   ASSERT_NE(novo.servidor, nullptr);
   EXPECT_EQ(novo.servidor->Le(7, &registro), kFamiliaNaoInicializado);
+}
+
+TEST_F(UsuariosTest, ARemovedUserReadsAsZerosAndLeavesTheListWhileAnUnknownKeyFails) {
+  std::vector<UsuarioDF> usuarios(2);
+  std::memset(usuarios.data(), 0, usuarios.size() * sizeof(UsuarioDF));
+  usuarios[0].lChave = 7;
+  usuarios[1].lChave = 9;
+  Texto(usuarios[1].regUsuario.szNome, "Antigo");
+  usuarios[1].regPermissoes.cPermissao[1] = 1;
+  usuarios[1].cRemovido = 1;
+  ASSERT_EQ(GravaUsuariosDF("TESTE", usuarios), S_OK);
+  Liberador<IQVDF_Usuario> usuario{Usuario()};
+  ASSERT_NE(usuario.servidor, nullptr);
+
+  REGUSU_PS registro;
+  std::memset(&registro, 0xAB, sizeof registro);
+  ASSERT_EQ(usuario.servidor->Le(9, &registro), S_OK);
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&registro), reinterpret_cast<uint8_t*>(&registro) + 160),
+            std::vector<uint8_t>(160, 0));
+  _REG_DF_PERMISSOES_USUARIOPS permissoes;
+  std::memset(&permissoes, 0xAB, sizeof permissoes);
+  ASSERT_EQ(usuario.servidor->LePermissoes(9, &permissoes), S_OK);
+  EXPECT_EQ(permissoes.cPermissao[1], 0);
+  EXPECT_EQ(usuario.servidor->Le(8, &registro), kFamiliaNaoEncontrado);
+
+  _REG_DF_LISTA_USUARIOSPS* lista = nullptr;
+  ASSERT_EQ(usuario.servidor->LeTodos(&lista), S_OK);
+  ASSERT_NE(lista, nullptr);
+  ASSERT_EQ(lista->usQuantidade, 1);
+  int32_t* const chaves = lista->plChaves;  // packed: copied out, never bound
+  EXPECT_EQ(chaves[0], 7);
+  CoTaskMemFree(chaves);
+  CoTaskMemFree(lista->pRegUsuarios);
+  CoTaskMemFree(lista);
 }

@@ -1,0 +1,5 @@
+#include "rules/CPPTrataDadosCalendario.h"
+
+CPPTrataDadosCalendario::~CPPTrataDadosCalendario() = default;
+
+bool CPPTrataDadosCalendario::Consistir(TQVBaseParaDados*) { return false; }

@@ -1,0 +1,54 @@
+#include "rules/CPPTrataDadosFluxo.h"
+
+#include <set>
+
+CPPTrataDadosFluxo::~CPPTrataDadosFluxo() = default;
+
+bool CPPTrataDadosFluxo::Consistir(TQVBaseParaDados* dados) {
+  const CPPDadosFluxo& fluxo = DadosDe(dados);
+  if (!ConsistirCodigo<&CPPServidores::GetIFluxoProcesso, &IQVPP_FluxoProcesso::ExisteFluxo>(fluxo, {200}))
+    return false;
+
+  const int32_t tipoOP = fluxo.GetPonteiroTipoOP();
+  if (tipoOP == 0) {
+    if (!Registra(250, 3)) return false;
+  } else {
+    CPPDadosTipoOP dadosTipoOP;
+    if (!VerificaTipoOP(tipoOP, dadosTipoOP)) {
+      UltimoErro().usCampo = 3;
+      if (!AdicionaAcumuladoMsgErro()) return false;
+    }
+  }
+  if (!VerificaAtivoInativo(static_cast<uint8_t>(fluxo.GetAtivo())) && !AdicionaAcumuladoMsgErro()) return false;
+  return ConsistirProcesso(fluxo);
+}
+
+bool CPPTrataDadosFluxo::ConsistirProcesso(const CPPDadosFluxo& fluxo) {
+  // Counted by the list: a flow built step by step has no count in its record copy.
+  const int quantidade = fluxo.GetQuantidadeProcesso();
+  if (quantidade == 0) return Registra(206, 5);
+
+  std::set<int32_t> vistos;
+  for (int i = 0; i < quantidade; ++i) {
+    const CPPDadosFluxoProcesso passo = fluxo.GetProcesso(i);
+    const int32_t ponteiro = passo.GetPonteiroProcesso();
+    // Each process stands once in a flow: its reports would not tell which step they belong to.
+    if (vistos.count(ponteiro) != 0) {
+      if (!Registra(204, 4)) return false;
+      continue;
+    }
+    CPPDadosProcesso processo;
+    if (!VerificaProcesso(ponteiro, processo)) {
+      UltimoErro().usCampo = 5;
+      if (!AdicionaAcumuladoMsgErro()) return false;
+    }
+    const uint8_t recebe = static_cast<uint8_t>(passo.GetRecebeApontamento());
+    if (!VerificaSimNao(recebe)) {
+      UltimoErro().usCampo = 6;
+      if (!AdicionaAcumuladoMsgErro()) return false;
+    }
+    if (i == quantidade - 1 && recebe != 1 && !Registra(205, 6)) return false;
+    vistos.insert(ponteiro);
+  }
+  return true;
+}

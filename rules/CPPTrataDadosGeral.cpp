@@ -1,0 +1,5 @@
+#include "rules/CPPTrataDadosGeral.h"
+
+void CPPTrataDadosGeral::AtualizaTipoOperacao(TQVBaseParaDados*) {}
+
+bool CPPTrataDadosGeral::Consistir(TQVBaseParaDados*) { return false; }
