@@ -4,6 +4,7 @@
 
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
+#include "model/PPDescricoesCodigos.h"
 #include "platform/win32/codepage.h"
 
 namespace {
@@ -60,15 +61,13 @@ CString PPTextoOPReprocesso(uint8_t codigo) { return CString(codigo == 0 ? "Norm
 
 CString PPTextoTipoManutencao(uint8_t codigo) { return Procura({{1, "Preventiva"}, {2, "Corretiva"}}, codigo); }
 
-CString PPTextoTipoRegistroNecessidade(uint8_t codigo) {
-  return Procura({{0, "NP"}, {1, "OP"}, {2, "MRP"}, {3, "Agrupamento"}}, codigo);
-}
+CString PPTextoTipoRegistroNecessidade(uint8_t codigo) { return GetDescricaoTipoRegistro(static_cast<char>(codigo)); }
 
 CString PPTextoSimNao(uint8_t codigo) { return CString(codigo == 1 ? "Sim" : "Não"_ansi); }
 
 CString PPTextoAtivoInativo(uint8_t codigo) { return Procura({{'A', "Ativo"}, {'I', "Inativo"}}, codigo); }
 
-CString PPTextoProdutoServico(uint8_t codigo) { return Procura({{'P', "Produto"}, {'S', "Serviço"_ansi}}, codigo); }
+CString PPTextoProdutoServico(uint8_t codigo) { return GetDescricaoTipoProdutoServico(static_cast<char>(codigo)); }
 
 CString PPTextoInternoExterno(uint8_t codigo) { return Procura({{0, "Externo"}, {1, "Interno"}}, codigo); }
 

@@ -29,6 +29,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/registry.h"
 #include "tests/access/MestreFalso.h"
+#include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
 
 namespace {
@@ -46,19 +47,6 @@ CY Reais(int64_t centavos) {
   CY valor;
   valor.int64 = centavos * 100;
   return valor;
-}
-
-template <size_t N>
-void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto, N - 1);
-}
-
-template <class Registro>
-Registro Zerado() {
-  Registro registro;
-  std::memset(static_cast<void*>(&registro), 0, sizeof registro);
-  return registro;
 }
 
 // A number as the table compares it: the empty text for 0, as a cleared object shows it.

@@ -24,6 +24,7 @@
 #include "platform/family/vendas/PedidoFT.h"
 #include "platform/win32/clock.h"
 #include "tests/access/MestreFalso.h"
+#include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
 
 namespace {
@@ -31,12 +32,6 @@ namespace {
 constexpr HRESULT kNegado = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
 constexpr uint16_t kTabela1 = 1;
 constexpr uint16_t kTabela2 = 2;
-
-template <size_t N>
-void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto, N - 1);
-}
 
 CY Reais(int64_t reais) {
   CY valor;

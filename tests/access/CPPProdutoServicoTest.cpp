@@ -14,6 +14,7 @@
 #include "platform/com/bstr.h"
 #include "platform/family/ServidoresFamilia.h"
 #include "platform/family/base/ProdutoDF.h"
+#include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
 
 namespace {
@@ -28,12 +29,6 @@ constexpr uint32_t kSemGrade = 20;     // "B2": no grid, unit KG (3 decimals)
 constexpr uint32_t kGradeUm = 30;      // "C3": grid 1, whose item 300 ...
 constexpr uint32_t kGradeDois = 40;    // "D4": grid 2, whose item 44 would share (grid << 8) + item
 constexpr uint32_t kAusente = 99;
-
-template <size_t N>
-void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto, N - 1);
-}
 
 CY Reais(int64_t reais) {
   CY valor;

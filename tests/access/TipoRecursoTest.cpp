@@ -14,6 +14,7 @@
 #include "platform/com/taskmem.h"
 #include "platform/win32/clock.h"
 #include "tests/access/TipoRecursoFalso.h"
+#include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
 
 namespace {
@@ -22,12 +23,6 @@ constexpr HRESULT kNegado = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
 constexpr uint32_t kPrensa = 7;
 constexpr uint32_t kTorno = 12;
 constexpr const char* kDetalhePrensa = "Trocar a matriz a cada turno";
-
-template <size_t N>
-void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto, N - 1);
-}
 
 // Type 7, "PRENSA": a machine (kind 2) whose reports are detailed, with two operations. Operation 31
 // reports a counter (its definition record 3) and a detail; operation 32 a quantity and an interval.

@@ -31,15 +31,9 @@
 #include "model/CPPDadosUsuario.h"
 #include "platform/com/taskmem.h"
 #include "tests/model/ArvoreRegistro.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
-
-template <class R>
-R Zerado() {
-  R registro;
-  std::memset(static_cast<void*>(&registro), 0, sizeof(R));
-  return registro;
-}
 
 CY Valor(int64_t v) {
   CY cy;

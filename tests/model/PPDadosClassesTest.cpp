@@ -15,15 +15,9 @@
 #include "platform/com/taskmem.h"
 #include "tests/model/ArvoreRegistro.h"
 #include "tests/model/OrdemExemplo.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
-
-template <class R>
-R Zerado() {
-  R registro;
-  std::memset(static_cast<void*>(&registro), 0, sizeof(R));
-  return registro;
-}
 
 TEST(CPPDadosOPProcessoApontamento, IdxToleranciaTravelsWithCopiesButNeverThroughTheRecord) {
   CPPDadosOPProcessoApontamento apontamento;

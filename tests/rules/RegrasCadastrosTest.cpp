@@ -5,8 +5,6 @@
 // counted by their lists; and a section validated and then saved, and a collection that another
 // process saved refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -26,6 +24,7 @@
 #include "rules/CPPTrataDadosSecao.h"
 #include "rules/CPPTrataDadosTipoOP.h"
 #include "server/cadastros/CPPServidorColecao.h"
+#include "tests/rules/ValidaRegra.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/ClasseGravadora.h"
 #include "tests/support/EsperaFilhos.h"
@@ -37,19 +36,6 @@ using PPMensagemErro = CPPServidores::PPMensagemErro;
 // The branch of the resources, one the session's user may work in.
 constexpr uint16_t kFilial = 1;
 constexpr HRESULT kFalhaConsulta = static_cast<HRESULT>(0x80040123);
-
-struct Resultado {
-  bool aceito;
-  PPMensagemErro erro;
-};
-
-// The rule's verdict on `dados`, as a screen asks it.
-template <class Regra>
-Resultado Valida(Regra& regra, TQVBaseParaDados& dados) {
-  PPMensagemErro erro{-1, -1, 0xffff, 0xffff};
-  const bool aceito = regra.TrataGravacao(&dados, erro);
-  return {aceito, erro};
-}
 
 // The data object's record saved through the class's Grava at `ponteiro` (0: a new record).
 template <class Dados, class Gravacao>
@@ -550,24 +536,19 @@ class RegrasDoisProcessos : public EmpresaCadastros {};
 
 TEST_F(RegrasDoisProcessos, ACollectionAnotherProcessSavedIsRefusedAsANewOne) {
   // The child saves before the parent starts the server or a COM thread.
-  const pid_t filho = fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    CPPServidorColecao colecoes;
-    HRESULT hr = colecoes.Inicializa(SessaoTeste(), 0);
-    int32_t ponteiro = 0;
-    if (hr == S_OK) {
-      _REG_PP_COLECAOPS colecao{};
-      std::strcpy(colecao.szCodigo, "C1");
-      std::strcpy(colecao.szDescricao, "Verao");
-      hr = colecoes.Grava(0, colecao, &ponteiro);
-    }
-    _exit(hr == S_OK && ponteiro != 0 ? 0 : 1);
-  }
-  const pid_t filhos[] = {filho};
-  std::vector<int> estados;
-  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, std::chrono::seconds(120)));
-  ASSERT_TRUE(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0);
+  ASSERT_NO_FATAL_FAILURE(CorreFilho(
+      [] {
+        CPPServidorColecao colecoes;
+        HRESULT hr = colecoes.Inicializa(SessaoTeste(), 0);
+        if (FAILED(hr)) return hr;
+        _REG_PP_COLECAOPS colecao{};
+        std::strcpy(colecao.szCodigo, "C1");
+        std::strcpy(colecao.szDescricao, "Verao");
+        int32_t ponteiro = 0;
+        hr = colecoes.Grava(0, colecao, &ponteiro);
+        return hr == S_OK && ponteiro == 0 ? E_FAIL : hr;
+      },
+      std::chrono::seconds(120)));
 
   RegistraServidor();
   CPPTrataDadosColecao regra;

@@ -65,6 +65,21 @@ std::vector<int> EsperaFilhos(std::span<const pid_t> filhos, Relogio::duration l
   return estados;
 }
 
+void CorreFilho(const std::function<HRESULT()>& corpo, Relogio::duration limite) {
+  Partilhado<std::atomic<int32_t>> erro;
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    const HRESULT hr = corpo();
+    *erro = hr;
+    _exit(hr == S_OK ? 0 : 1);
+  }
+  const pid_t filhos[] = {filho};
+  std::vector<int> estados;
+  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, limite));
+  EXPECT_TRUE(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0) << "child: 0x" << std::hex << erro->load();
+}
+
 void CorreDoisFilhos(const CorridaFilho& corrida, Relogio::duration limite, Relogio::duration limiteBarreira) {
   Partilhado<Corrida> relato;
   pid_t filhos[2];

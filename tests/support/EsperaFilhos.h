@@ -15,6 +15,12 @@
 // "child <index> did not end": call it inside ASSERT_NO_FATAL_FAILURE to stop the test there.
 std::vector<int> EsperaFilhos(std::span<const pid_t> filhos, std::chrono::steady_clock::duration limite);
 
+// Forks a child that runs `corpo` (on the clock it inherits) and leaves with _exit, 0 when `corpo`
+// answered S_OK; waits as EsperaFilhos does until `limite` and fails, with the child's HRESULT,
+// unless it ended with 0. Used to save through another process before the parent starts a server
+// or a COM thread. Call it inside ASSERT_NO_FATAL_FAILURE.
+void CorreFilho(const std::function<HRESULT()>& corpo, std::chrono::steady_clock::duration limite);
+
 // What a racing child runs: its preparation, then barreira(), which returns once both children
 // reached it (or after the barrier's time-out), then the race; its answer is the child's result.
 using CorridaFilho = std::function<HRESULT(int indice, const std::function<void()>& barreira)>;

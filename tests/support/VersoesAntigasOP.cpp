@@ -1,3 +1,4 @@
+#include "tests/support/CamposTeste.h"
 #include "tests/support/VersoesAntigasOP.h"
 
 #include <algorithm>
@@ -117,12 +118,6 @@ void EscreveArquivo(const std::string& diretorio, const std::string& nome, const
   std::ofstream arquivo(diretorio + nome, std::ios::binary | std::ios::trunc);
   arquivo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!arquivo) throw std::runtime_error("cannot write " + diretorio + nome);
-}
-
-template <size_t N>
-void Texto(char (&campo)[N], const std::string& texto) {
-  std::memset(campo, 0, N);
-  std::memcpy(campo, texto.data(), std::min(texto.size(), N - 1));
 }
 
 }  // namespace

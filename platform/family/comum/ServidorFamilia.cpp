@@ -39,6 +39,7 @@ HRESULT ClasseFamilia::Criacao() {
 
 HRESULT ClasseFamilia::FalhaChamada(const std::string& metodo) {
   std::lock_guard<std::mutex> lock(mutex_);
+  ++chamadas_[metodo];
   const auto falha = falhasMetodos_.find(metodo);
   if (falha == falhasMetodos_.end() || falha->second.vezes <= 0) return S_OK;
   if (falha->second.passam > 0) {
@@ -47,6 +48,12 @@ HRESULT ClasseFamilia::FalhaChamada(const std::string& metodo) {
   }
   --falha->second.vezes;
   return falha->second.hr;
+}
+
+int ClasseFamilia::Chamadas(const std::string& metodo) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto chamadas = chamadas_.find(metodo);
+  return chamadas == chamadas_.end() ? 0 : chamadas->second;
 }
 
 HRESULT ClasseFamilia::Inicializacao(InicializacaoFamilia recebida) {

@@ -93,6 +93,8 @@ class ClasseFamilia {
   // Objects created so far, and those still alive.
   int Criacoes() const { return criacoes_; }
   int Vivos() const { return vivos_; }
+  // The calls of a method so far, failed ones included (what a test asks of a read it expects).
+  int Chamadas(const std::string& metodo) const;
 
   // For the frame. A creation: 0x800706BA while failing starts are left (one is used up), else
   // S_OK, counted.
@@ -122,6 +124,7 @@ class ClasseFamilia {
   int startsFalhando_ = 0;
   HRESULT falhaInicializacao_ = S_OK;
   std::map<std::string, FalhaInjetada> falhasMetodos_;
+  std::map<std::string, int> chamadas_;
   std::vector<InicializacaoFamilia> inicializacoes_;
 };
 

@@ -13,14 +13,8 @@
 #include "platform/com/apartment.h"
 #include "platform/family/comum/ConsultaFamilia.h"
 #include "platform/family/comum/ServidorFamilia.h"
+#include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
-
-// Fills a text field: the text cut to leave its terminator, zeros after.
-template <size_t N>
-void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::memcpy(campo, texto, std::min(std::strlen(texto), N - 1));
-}
 
 template <class Modulo>
 class FamiliaSemeada : public ::testing::Test {

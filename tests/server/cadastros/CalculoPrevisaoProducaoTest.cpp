@@ -17,18 +17,13 @@
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
 
 constexpr HRESULT kNaoInicializado = static_cast<HRESULT>(0x80040000u | 1585);
 constexpr HRESULT kFichaSemProcessos = static_cast<HRESULT>(0x00040000u | 1617);
 constexpr int64_t kHora = 10000;  // one hour (or one unit) as currency
-
-template <size_t N>
-void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto, N - 1);
-}
 
 template <class T>
 std::string Bytes(const T& registro) {

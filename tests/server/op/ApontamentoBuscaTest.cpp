@@ -15,6 +15,7 @@
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
+#include "tests/support/CamposTeste.h"
 
 using namespace TesteOP;
 
@@ -31,12 +32,6 @@ constexpr uint32_t kA2 = 2;   // OP1, P1, outsourced, one return
 constexpr uint32_t kA3 = 3;   // OP2, P0, internal, entry left for later (kind 4)
 constexpr uint32_t kA4 = 4;   // OP1, P0, removed, its resource in the window of A1
 constexpr uint32_t kA5 = 5;   // OP1, P0, internal, the typed resource twice
-
-template <size_t N>
-void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto, N - 1);
-}
 
 std::vector<uint32_t> Toma(_REG_VARMO_PONTEIROS_ULONGPS& lista) {
   std::vector<uint32_t> chaves(lista.plPonteiro, lista.plPonteiro + lista.lQtd);

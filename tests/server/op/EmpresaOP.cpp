@@ -9,14 +9,9 @@
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
-
-template <size_t N>
-void Texto(char (&campo)[N], const std::string& texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto.c_str(), N - 1);
-}
 
 _REG_PRODUTOPS Produto(uint32_t ponteiro, const char* codigo, bool bTerceiros) {
   _REG_PRODUTOPS produto;

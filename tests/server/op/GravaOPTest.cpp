@@ -25,6 +25,7 @@
 #include "server/cadastros/PPCosturasCadastros.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
+#include "tests/support/CamposTeste.h"
 #include "tests/support/EsperaFilhos.h"
 #include "tests/support/VersoesAntigasCadastros.h"
 
@@ -56,12 +57,6 @@ Bytes& Q(Bytes& bytes, size_t deslocamento, int64_t valor) {
 
 // The record lengths of the files a save writes.
 constexpr uint32_t kOP = 256, kIT = 90, kPR = 128, kMT = 128, kRP = 64, kIP = 16, kPE = 64, kAS = 128, kNC = 128;
-
-template <size_t N>
-void Texto(char (&campo)[N], const std::string& texto) {
-  std::memset(campo, 0, N);
-  std::strncpy(campo, texto.c_str(), N - 1);
-}
 
 // A variable-record text as the file holds it: its 16-bit length, then its bytes.
 std::string TextoDyn(const std::string& texto) { return U16(static_cast<uint16_t>(texto.size())) + texto; }

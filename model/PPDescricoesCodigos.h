@@ -1,0 +1,14 @@
+// The texts of the coded fields that the rules judge a value by (an empty text: a value the field
+// cannot hold), and that the server's history lines and reports print: one table per kind of code.
+#pragma once
+
+#include "platform/mfc/CString.h"
+
+// A maintenance plan's control: 0 period, 1 counter, 2 both, 3 either.
+CString GetDescricaoControleManutencao(char codigo);
+// A maintenance plan's periodicity, 1 (daily) to 9 (yearly).
+CString GetDescricaoPeriodicidade(char codigo);
+// Who made a requirement: 0 by hand, 1 an order, 2 the material planning, 3 a grouping.
+CString GetDescricaoTipoRegistro(char codigo);
+// 'P' a product, 'S' a service.
+CString GetDescricaoTipoProdutoServico(char codigo);

@@ -1,0 +1,137 @@
+#include "rules/CPPTrataDadosGestaoManutencao.h"
+
+#include "foundation/QVChave.h"
+#include "model/PPDescricoesCodigos.h"
+
+namespace {
+
+constexpr uint8_t kPreventiva = 1;
+constexpr uint8_t kCorretiva = 2;
+// The situation of a concluded order.
+constexpr uint8_t kConcluida = 8;
+// The resources that maintenance orders are for: machines.
+constexpr char kRecursoMaquina = 2;
+// What a failed read of the server's clock or of the master settings reports.
+constexpr int32_t kMestreNaoLido = 600;
+
+}  // namespace
+
+CPPTrataDadosGestaoManutencao::~CPPTrataDadosGestaoManutencao() = default;
+
+bool CPPTrataDadosGestaoManutencao::Consistir(TQVBaseParaDados* dados) {
+  const CPPDadosGestaoManutencao& ordem = DadosDe(dados);
+  if (const uint32_t chave = ordem.GetChave(); chave != 0 && !ConsistirOrdemGravada(chave)) return false;
+  if (ordem.GetDescricao().IsEmpty() && !Registra(4, 20)) return false;
+
+  CPPDadosRecurso recurso;
+  // The order's own code replaces the shared check's; its HRESULT and context stay.
+  if (!VerificaRecurso(ordem.GetPonteiroRecurso(), recurso, false) && !Registra(802, 11)) return false;
+  if (recurso.GetTipo() != kRecursoMaquina && !Registra(803, 11)) return false;
+
+  const uint8_t tipo = ordem.GetTipoManutencao();
+  if (!VerificaTipoManutencao(tipo) && !Registra(804, 14)) return false;
+  // Only a preventive order executes a plan; a corrective one may name none.
+  if (tipo == kPreventiva) {
+    CPPDadosPlanoManutencao plano;
+    if (!VerificaPlanoManutencao(ordem.GetPonteiroPlano(), plano) && !Registra(805, 17)) return false;
+  }
+  tagREG_REQUERENTEPS requisitante;
+  if (!VerificaRequisitante(static_cast<uint16_t>(ordem.GetPonteiroRequisitante()), requisitante) &&
+      !Registra(806, 24))
+    return false;
+  REGUSU_PS usuario;
+  if (!VerificaUsuario(ordem.GetUsuarioGravacao(), usuario) && !Registra(800)) return false;
+  return VerificaDatasHoras(ordem) && ConsistirComponenteManutencao(ordem);
+}
+
+bool CPPTrataDadosGestaoManutencao::ConsistirOrdemGravada(uint32_t chave) {
+  IQVPP_GestaoManutencao* servidor = GetIGestaoManutencao();
+  if (!servidor) return RegistraFalhaServidor(GetHR(), {800});
+  // The server reads the key in its text form, "MMYY-nnnnnn".
+  uint32_t encontrada = 0;
+  const HRESULT hr = servidor->Existe(PPCodigoBSTR(QVChaveParaTexto(chave)), &encontrada);
+  if (FAILED(hr)) return RegistraFalhaServidor(hr, {800});
+  return true;
+}
+
+bool CPPTrataDadosGestaoManutencao::VerificaTipoManutencao(uint8_t tipo) {
+  return tipo == kPreventiva || tipo == kCorretiva;
+}
+
+bool CPPTrataDadosGestaoManutencao::VerificaDatasHoras(const CPPDadosGestaoManutencao& ordem) {
+  IQVPP_MestrePP* servidorMestre = GetIMestrePP();
+  if (!servidorMestre) return RegistraFalhaServidor(GetHR(), {kMestreNaoLido});
+  _REG_VARMO_INFO_SERVIDORPS servidor{};
+  // Without the server's clock no date can be judged.
+  if (const HRESULT hr = servidorMestre->BuscaInfoServidor(&servidor); FAILED(hr))
+    return RegistraFalhaServidor(hr, {kMestreNaoLido});
+  CPPDadosMestre mestre;
+  if (!GetDadosMestre(mestre)) return false;
+  if (GetTipoOperacao() == TipoInclusao && !VerificaInclusao(ordem, servidor, mestre)) return false;
+
+  const uint16_t hoje = servidor.usDataAtual;
+  const uint16_t agora = servidor.usHoraAtual;
+  const uint16_t dataInicio = ordem.GetDataInicio();
+  const uint16_t horaInicio = ordem.GetHoraInicio();
+  if (horaInicio != 0 && dataInicio == 0 && !Registra(813, 5)) return false;
+  if (dataInicio > hoje && !Registra(814, 5)) return false;
+  if (dataInicio == hoje && horaInicio > agora && !Registra(815, 6)) return false;
+  if (ordem.GetSituacao() == kConcluida) return VerificaConclusao(ordem, servidor);
+  return true;
+}
+
+bool CPPTrataDadosGestaoManutencao::VerificaInclusao(const CPPDadosGestaoManutencao& ordem,
+                                                     const _REG_VARMO_INFO_SERVIDORPS& servidor,
+                                                     const CPPDadosMestre& mestre) {
+  const uint16_t inferior = mestre.GetDataInferiorPeriodo();
+  const uint16_t superior = mestre.GetDataSuperiorPeriodo();
+  const uint16_t hoje = servidor.usDataAtual;
+  if ((hoje < inferior || hoje > superior) && !Registra(822)) return false;
+  // The order's own dates, when given, lie in the open period too.
+  const uint16_t dataInicio = ordem.GetDataInicio();
+  const uint16_t dataFim = ordem.GetDataFim();
+  if (dataInicio != 0 && dataInicio < inferior && !Registra(823)) return false;
+  if (dataFim != 0 && dataFim > superior && !Registra(824)) return false;
+  // Issuing is a later step of the order's life.
+  if (ordem.GetDataEmissao() != 0 && !Registra(810)) return false;
+  if (ordem.GetHoraEmissao() != 0 && !Registra(811)) return false;
+  if (ordem.GetUsuarioEmissao() != 0 && !Registra(812)) return false;
+  return true;
+}
+
+bool CPPTrataDadosGestaoManutencao::VerificaConclusao(const CPPDadosGestaoManutencao& ordem,
+                                                      const _REG_VARMO_INFO_SERVIDORPS& servidor) {
+  const uint16_t dataInicio = ordem.GetDataInicio();
+  const uint16_t dataFim = ordem.GetDataFim();
+  const uint16_t horaFim = ordem.GetHoraFim();
+  if (dataInicio == 0 && !Registra(816, 5)) return false;
+  if (dataFim == 0 && !Registra(817, 46)) return false;
+  if (dataFim < dataInicio && !Registra(818, 46)) return false;
+  if (dataFim == dataInicio && horaFim < ordem.GetHoraInicio() && !Registra(819, 47)) return false;
+  if (dataFim > servidor.usDataAtual && !Registra(820, 46)) return false;
+  if (dataFim == servidor.usDataAtual && horaFim > servidor.usHoraAtual && !Registra(821, 47)) return false;
+  return true;
+}
+
+bool CPPTrataDadosGestaoManutencao::ConsistirComponenteManutencao(const CPPDadosGestaoManutencao& ordem) {
+  // Counted by the list: an order built component by component has no count in its record copy.
+  const int quantidade = ordem.GetQuantidadeComponente();
+  CMapStringToPtr vistos(10);
+  vistos.InitHashTable(static_cast<uint32_t>(quantidade));
+  for (int i = 0; i < quantidade; ++i) {
+    const CPPDadosGestaoManutencaoComponente componente = ordem.GetComponente(i);
+    const _REG_POSICAO_PRODUTOPS posicao = componente.GetProdutoServico();
+    _REG_PRODUTOLITEPS produto;
+    if (!VerificaProduto(posicao, produto)) return false;
+    const char tipo = static_cast<char>(componente.GetTipoProdutoServico());
+    if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(808, 29)) return false;
+    if (componente.GetQtdRequisitada().int64 == 0 && !Registra(808, 36)) return false;
+    // Nothing is consumed before the order exists.
+    if (GetTipoOperacao() == TipoInclusao && componente.GetQtdConsumida().int64 != 0 && !Registra(809, 39))
+      return false;
+    CString chave;
+    chave.Format("%d_%c", static_cast<int>(posicao.lPonteiroProduto), tipo);
+    if (EhCodigoRepetido(&vistos, chave, i) && !Registra(809, 27)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,87 @@
+#include "rules/CPPTrataDadosNecessidade.h"
+
+#include <cstring>
+
+#include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVRelogio.h"
+#include "model/PPDescricoesCodigos.h"
+
+namespace {
+
+// Only a requirement entered by hand may change: the others follow the order or the planning
+// that generated them.
+constexpr uint8_t kTipoRegistroManual = 0;
+
+}  // namespace
+
+CPPTrataDadosNecessidade::~CPPTrataDadosNecessidade() = default;
+
+bool CPPTrataDadosNecessidade::Consistir(TQVBaseParaDados* dados) {
+  const CPPDadosNecessidade& necessidade = DadosDe(dados);
+  CPPDadosMestre mestre;
+  if (!GetDadosMestre(mestre)) return false;
+  // Nothing is asked of production outside the open period, whatever the requirement's dates.
+  const uint16_t hoje = QVGetDataAtual(false);
+  if ((hoje < mestre.GetDataInferiorPeriodo() || hoje > mestre.GetDataSuperiorPeriodo()) && !Registra(601))
+    return false;
+  const bool gravada = GetTipoOperacao() == TipoAlteracao;
+  if (gravada && necessidade.GetTipoRegistro() != kTipoRegistroManual && !Registra(701)) return false;
+  if (necessidade.GetPonteiroFilial() == 0 && !Registra(30, 1)) return false;
+
+  if (necessidade.GetPonteiroColecao() > 0) {
+    CPPDadosColecao colecao;
+    if (!VerificaColecao(necessidade.GetPonteiroColecao(), colecao)) {
+      UltimoErro().usCampo = 4;
+      if (!AdicionaAcumuladoMsgErro()) return false;
+    }
+  }
+  // A product held for others is not the company's to produce.
+  _REG_PRODUTOLITEPS produto;
+  if (!VerificaProduto(necessidade.GetPosicaoProduto(), produto)) {
+    UltimoErro().usCampo = 2;
+    if (!AdicionaAcumuladoMsgErro()) return false;
+  } else if (produto.cProdutoDeTerceiros != 0 && !Registra(16, 2)) {
+    return false;
+  }
+
+  if (gravada) return ConsistirGravada(necessidade);
+  if (necessidade.GetQtdSolicitada().int64 <= 0 && !Registra(703, 3)) return false;
+  return true;
+}
+
+bool CPPTrataDadosNecessidade::ConsistirGravada(const CPPDadosNecessidade& necessidade) {
+  IQVPP_OP* op = GetIOP();
+  if (!op) return RegistraFalhaServidor(GetHR(), {700});
+  _REG_VARMO_OP_NECESSIDADE gravada;
+  std::memset(&gravada, 0, sizeof gravada);
+  if (const HRESULT hr = op->LeNecessidade(necessidade.GetChave(), &gravada); FAILED(hr))
+    return RegistraFalhaServidor(hr, {700});
+  // What was programmed or cancelled is spoken for: the request cannot fall below it.
+  CY programada, cancelada;
+  programada.int64 = gravada.vQtdProgramada.int64;
+  cancelada.int64 = gravada.vQtdCancelada.int64;
+  const CY comprometida = programada + cancelada;
+  if (comprometida > necessidade.GetQtdSolicitada() && !Registra(702, 3)) return false;
+  return true;
+}
+
+CString CPPTrataDadosNecessidade::GetSituacao(const CPPDadosNecessidade& necessidade) {
+  const CY solicitada = necessidade.GetQtdSolicitada();
+  const CY programada = necessidade.GetQtdProgramada();
+  const CY cancelada = necessidade.GetQtdCancelada();
+  const CY agrupada = necessidade.GetQtdAgrupada();
+  const CY atendida = necessidade.GetQtdProduzida() + necessidade.GetQtdRefugo();
+  const CY encerrada = atendida + cancelada;
+  // The quantities hold four decimals, so their sums and differences need no rounding.
+
+  if ((solicitada - programada - cancelada - agrupada).int64 > 0) return "Pendente";
+  if (programada == solicitada - cancelada && solicitada > encerrada) return "Programada";
+  if (atendida.int64 > 0 && !(solicitada > encerrada)) return "Atendida";
+  if (solicitada == cancelada) return "Cancelada";
+  if (agrupada.int64 > 0) return "Agrupada";
+  return "";
+}
+
+CString CPPTrataDadosNecessidade::GetTipoRegistro(char cTipoRegistro) {
+  return GetDescricaoTipoRegistro(cTipoRegistro);
+}

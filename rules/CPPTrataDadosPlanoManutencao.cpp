@@ -1,0 +1,116 @@
+#include "rules/CPPTrataDadosPlanoManutencao.h"
+
+#include <cstring>
+
+#include "model/PPDescricoesCodigos.h"
+
+namespace {
+
+// The context of a failed call of the plan server.
+constexpr uint16_t kContextoPlano = 1712;
+// Remove's check-only flag: the server answers whether it could remove, and removes nothing.
+constexpr uint8_t kSohConsistencia = 1;
+// The server's "record in use" message, in the low 16 bits of its HRESULT.
+constexpr uint32_t kRegistroEmUso = 1588;
+// Le without detail, components or programmed maintenances: the plan's own fields only.
+constexpr uint8_t kLeituraSimples = 0;
+// The resources that maintenance plans and orders are for: machines.
+constexpr char kRecursoMaquina = 2;
+// The control kinds that the periodicity and the counter cycle depend on.
+constexpr char kControlePeriodo = 0;
+constexpr char kControleContador = 1;
+
+}  // namespace
+
+CPPTrataDadosPlanoManutencao::~CPPTrataDadosPlanoManutencao() = default;
+
+bool CPPTrataDadosPlanoManutencao::PodeExcluir(int32_t plano) {
+  IQVPP_Manutencao* servidor = GetIPlanoManutencao();
+  if (!servidor) return false;
+  const HRESULT hr = servidor->Remove(plano, kSohConsistencia);
+  if (SUCCEEDED(hr)) return true;
+  // A plan in use is an answer, not a failure: nothing to report.
+  if ((static_cast<uint32_t>(hr) & 0xFFFF) == kRegistroEmUso) return false;
+  UltimoErro().hr = hr;
+  return false;
+}
+
+bool CPPTrataDadosPlanoManutencao::Consistir(TQVBaseParaDados* dados) {
+  const CPPDadosPlanoManutencao& plano = DadosDe(dados);
+  if (!ConsistirCodigoPlano(plano)) return false;
+
+  if (const int32_t ponteiroRecurso = plano.GetPonteiroRecurso(); ponteiroRecurso != 0) {
+    CPPDadosRecurso recurso;
+    // An inactive machine keeps its plans: they are still edited.
+    if (!VerificaRecurso(ponteiroRecurso, recurso, true)) return false;
+    if (recurso.GetTipo() != kRecursoMaquina && !Registra(556, 8)) return false;
+  }
+  if (plano.GetTempoPrevisto().int64 == 0 && !Registra(557, 5)) return false;
+  if (plano.GetDataInicio() == 0 && !Registra(558, 6)) return false;
+  // The last maintenance of a new plan is set by the orders that conclude it, never by hand.
+  if (GetTipoOperacao() == TipoInclusao && plano.GetDataUltimaManutencao() != 0 && !Registra(559)) return false;
+
+  const char controle = static_cast<char>(plano.GetControleManutencao());
+  if (GetDescricaoControleManutencao(controle).IsEmpty() && !Registra(564, 3)) return false;
+  // A plan controlled by the counter alone has no period.
+  if (controle != kControleContador &&
+      GetDescricaoPeriodicidade(static_cast<char>(plano.GetTipoPeriodicidade())).IsEmpty() && !Registra(560, 4))
+    return false;
+  if (controle != kControlePeriodo && plano.GetContadorCicloManutencao().int64 == 0 && !Registra(565, 7))
+    return false;
+  if (!VerificaAtivoInativo(plano.GetAtivo()) && !Registra(21)) return false;
+  return ConsistirComponentePlanoManutencao(plano);
+}
+
+bool CPPTrataDadosPlanoManutencao::ConsistirCodigoPlano(const CPPDadosPlanoManutencao& plano) {
+  const CString codigo = plano.GetCodigo();
+  if (codigo.IsEmpty()) {
+    if (!Registra(1, 1)) return false;
+  } else if (!CodigoLivreNoRecurso(plano, codigo)) {
+    return false;
+  }
+  if (plano.GetDescricao().IsEmpty() && !Registra(4, 2)) return false;
+  return true;
+}
+
+bool CPPTrataDadosPlanoManutencao::CodigoLivreNoRecurso(const CPPDadosPlanoManutencao& plano, const CString& codigo) {
+  IQVPP_Manutencao* servidor = GetIPlanoManutencao();
+  if (!servidor) return RegistraFalhaPlano(GetHR());
+  int32_t encontrado = 0;
+  if (const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &encontrado, kUtilizaFiltro); FAILED(hr))
+    return RegistraFalhaPlano(hr);
+  if (encontrado == 0) return true;
+  _REG_PP_PLANO_MANUTENCAOPS lido;
+  std::memset(&lido, 0, sizeof lido);
+  if (const HRESULT hr = servidor->Le(encontrado, &lido, kLeituraSimples); FAILED(hr)) return RegistraFalhaPlano(hr);
+  // Each machine numbers its own plans: the code of another machine's plan is free here.
+  const int32_t recursoLido = lido.lPonteiroRecurso;
+  if (recursoLido == plano.GetPonteiroRecurso() && encontrado != plano.GetPosicao()) return Registra(2, 1);
+  return true;
+}
+
+bool CPPTrataDadosPlanoManutencao::RegistraFalhaPlano(int32_t hr) {
+  return RegistraFalhaServidor(hr, {0, 0, kContextoPlano});
+}
+
+bool CPPTrataDadosPlanoManutencao::ConsistirComponentePlanoManutencao(const CPPDadosPlanoManutencao& plano) {
+  CMapStringToPtr vistos(10);
+  // Counted by the list: a plan built component by component has no count in its record copy.
+  for (int i = 0; i < plano.GetQuantidadeComponente(); ++i) {
+    const CPPDadosPlanoManutencaoComponente componente = plano.GetComponente(i);
+    const _REG_POSICAO_PRODUTOPS posicao = componente.GetProdutoServico();
+    _REG_PRODUTOLITEPS produto;
+    if (!VerificaProduto(posicao, produto)) return false;
+    const char tipo = static_cast<char>(componente.GetTipoProdutoServico());
+    if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(561, 9)) return false;
+    if (componente.GetQuantidade().int64 == 0 && !Registra(562, 11)) return false;
+    CString chave;
+    chave.Format("%d_%d_%d_%d_%c", static_cast<int>(posicao.lPonteiroProduto), posicao.iPonteiroItemGrade1,
+                 posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3, tipo);
+    if (EhCodigoRepetido(&vistos, chave, i)) {
+      UltimoErro().usCampo = 10;
+      if (!AdicionaAcumuladoMsgErro()) return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,45 @@
+// A company for the rules' tests: sessions open, the module's classes registered, and the records
+// the shared checks read seeded. Base system: a product with two grids (sizes 1-3, colours kept as
+// 7, 4, 9), one without grids, one held for others, a service; user 7 (supervisor, branch 1) and a
+// removed user; an active and an inactive requester. Inventory: an active location (1) and an
+// inactive one (2), and a production entry with batch 1 and volume 1. Module, through hub_: an
+// active ([0]) and an inactive ([1]) order type, process, resource, flow (one step over the active
+// process) and maintenance plan (of the active resource), and one collection.
+#pragma once
+
+#include <cstdint>
+
+#include "access/CPPBufferDados.h"
+#include "platform/family/estoque/ServidorEstoque.h"
+#include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/CamposTeste.h"
+
+class EmpresaRegras : public EmpresaCadastros {
+ public:
+  static constexpr uint16_t kFilial = 1;
+  static constexpr uint16_t kGradeTamanho = 5;
+  static constexpr uint16_t kGradeCor = 6;
+  static constexpr int32_t kProdutoComGrades = 10;  // grids 1 (sizes) and 2 (colours), no third
+  static constexpr int32_t kProdutoSemGrade = 20;
+  static constexpr int32_t kProdutoDeTerceiros = 30;  // held for others, no grids
+  static constexpr int32_t kServico = 1;
+  static constexpr uint16_t kUsuarioRemovido = 9;
+  static constexpr int32_t kRequisitanteAtivo = 5;
+  static constexpr int32_t kRequisitanteInativo = 6;
+  static constexpr int32_t kLocalAtivo = 1;
+  static constexpr int32_t kLocalInativo = 2;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  ServidorEstoque estoque_;
+  CPPBufferDados hub_;  // initialised with the session; saves through the module's classes
+  int32_t tipoOP_[2]{}, processo_[2]{}, recurso_[2]{}, fluxo_[2]{}, plano_[2]{};
+  int32_t colecao_ = 0;
+
+ private:
+  void SemeiaFamilia();
+  void SemeiaModulo();
+  void PostaMovimento();
+};
