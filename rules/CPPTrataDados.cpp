@@ -289,12 +289,20 @@ bool CPPTrataDados::VerificaSimNao(uint8_t cValor) {
 // The module's records and the inventory's: a failed read gives its HRESULT; an inactive record
 // is refused only for a new record, so that an existing one that refers to it can still change.
 
-bool CPPTrataDados::Lido(int32_t hr, uint16_t usContexto) {
-  if (SUCCEEDED(hr)) return true;
-  UltimoErro().hr = hr;
-  if (usContexto != 0) UltimoErro().usExtra = usContexto;
+bool CPPTrataDados::FalhaEm(PPMensagemErro& erro, int32_t lCodigo, uint16_t usItem) {
+  erro.lCodigo = lCodigo;
+  erro.usCampo = usItem;
   return false;
 }
+
+bool CPPTrataDados::LidoEm(PPMensagemErro& erro, int32_t hr, uint16_t usContexto) {
+  if (SUCCEEDED(hr)) return true;
+  erro.hr = hr;
+  if (usContexto != 0) erro.usExtra = usContexto;
+  return false;
+}
+
+bool CPPTrataDados::Lido(int32_t hr, uint16_t usContexto) { return LidoEm(UltimoErro(), hr, usContexto); }
 
 bool CPPTrataDados::AceitoNaInclusao(bool inativo, int32_t lCodigo) {
   if (GetTipoOperacao() != TipoInclusao || !inativo) return true;

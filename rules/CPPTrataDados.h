@@ -63,6 +63,12 @@ class CPPTrataDados : public CPPBufferDados {
     UltimoErro().usCampo = usItem;
   }
 
+  // The row checks that screens call answer in the caller's record: a failed check's code and
+  // item set there, false; a read's HRESULT, true when it succeeded, else kept there with the
+  // context given (when not 0).
+  static bool FalhaEm(PPMensagemErro& erro, int32_t lCodigo, uint16_t usItem);
+  static bool LidoEm(PPMensagemErro& erro, int32_t hr, uint16_t usContexto);
+
   // The shared checks.
   bool VerificaProduto(_REG_POSICAO_PRODUTOPS posicao, _REG_PRODUTOLITEPS& produto);
   bool VerificaProduto(_REG_POSICAO_PRODUTOPS posicao, CPPDadosProduto& produto);

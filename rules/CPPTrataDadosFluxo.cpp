@@ -14,10 +14,7 @@ bool CPPTrataDadosFluxo::Consistir(TQVBaseParaDados* dados) {
     if (!Registra(250, 3)) return false;
   } else {
     CPPDadosTipoOP dadosTipoOP;
-    if (!VerificaTipoOP(tipoOP, dadosTipoOP)) {
-      UltimoErro().usCampo = 3;
-      if (!AdicionaAcumuladoMsgErro()) return false;
-    }
+    if (!VerificaTipoOP(tipoOP, dadosTipoOP) && !RegistraNoItem(3)) return false;
   }
   if (!VerificaAtivoInativo(static_cast<uint8_t>(fluxo.GetAtivo())) && !AdicionaAcumuladoMsgErro()) return false;
   return ConsistirProcesso(fluxo);
@@ -38,15 +35,9 @@ bool CPPTrataDadosFluxo::ConsistirProcesso(const CPPDadosFluxo& fluxo) {
       continue;
     }
     CPPDadosProcesso processo;
-    if (!VerificaProcesso(ponteiro, processo)) {
-      UltimoErro().usCampo = 5;
-      if (!AdicionaAcumuladoMsgErro()) return false;
-    }
+    if (!VerificaProcesso(ponteiro, processo) && !RegistraNoItem(5)) return false;
     const uint8_t recebe = static_cast<uint8_t>(passo.GetRecebeApontamento());
-    if (!VerificaSimNao(recebe)) {
-      UltimoErro().usCampo = 6;
-      if (!AdicionaAcumuladoMsgErro()) return false;
-    }
+    if (!VerificaSimNao(recebe) && !RegistraNoItem(6)) return false;
     if (i == quantidade - 1 && recebe != 1 && !Registra(205, 6)) return false;
     vistos.insert(ponteiro);
   }

@@ -30,16 +30,12 @@ bool CPPTrataDadosNecessidade::Consistir(TQVBaseParaDados* dados) {
 
   if (necessidade.GetPonteiroColecao() > 0) {
     CPPDadosColecao colecao;
-    if (!VerificaColecao(necessidade.GetPonteiroColecao(), colecao)) {
-      UltimoErro().usCampo = 4;
-      if (!AdicionaAcumuladoMsgErro()) return false;
-    }
+    if (!VerificaColecao(necessidade.GetPonteiroColecao(), colecao) && !RegistraNoItem(4)) return false;
   }
   // A product held for others is not the company's to produce.
   _REG_PRODUTOLITEPS produto;
   if (!VerificaProduto(necessidade.GetPosicaoProduto(), produto)) {
-    UltimoErro().usCampo = 2;
-    if (!AdicionaAcumuladoMsgErro()) return false;
+    if (!RegistraNoItem(2)) return false;
   } else if (produto.cProdutoDeTerceiros != 0 && !Registra(16, 2)) {
     return false;
   }

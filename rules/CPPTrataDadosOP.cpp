@@ -59,10 +59,7 @@ bool CPPTrataDadosOP::Consistir(TQVBaseParaDados* dados) {
 
   if (op.GetPonteiroFluxoProcesso() <= 0) return Registra(201);
   CPPDadosFluxo fluxo;
-  if (!VerificaFluxo(op.GetPonteiroFluxoProcesso(), fluxo)) {
-    UltimoErro().usCampo = kItemFluxo;
-    return false;
-  }
+  if (!VerificaFluxo(op.GetPonteiroFluxoProcesso(), fluxo) && !RegistraNoItem(kItemFluxo)) return false;
 
   // Equal times pass: an order may be planned to start and finish in the same minute.
   const uint16_t inicio = op.GetDataPrevisaoInicio();

@@ -107,10 +107,7 @@ bool CPPTrataDadosPlanoManutencao::ConsistirComponentePlanoManutencao(const CPPD
     CString chave;
     chave.Format("%d_%d_%d_%d_%c", static_cast<int>(posicao.lPonteiroProduto), posicao.iPonteiroItemGrade1,
                  posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3, tipo);
-    if (EhCodigoRepetido(&vistos, chave, i)) {
-      UltimoErro().usCampo = 10;
-      if (!AdicionaAcumuladoMsgErro()) return false;
-    }
+    if (EhCodigoRepetido(&vistos, chave, i) && !RegistraNoItem(10)) return false;
   }
   return true;
 }

@@ -49,6 +49,12 @@ class PPRegraCadastro : public CPPTrataDados {
     DefineErro(lCodigo, usItem);
     return AdicionaAcumuladoMsgErro();
   }
+  // Records the failure that a shared check left in the current error, under the item given;
+  // whether checking goes on.
+  bool RegistraNoItem(uint16_t usItem) {
+    UltimoErro().usCampo = usItem;
+    return AdicionaAcumuladoMsgErro();
+  }
   // Records a failed server call: its HRESULT and what the rule declares for it.
   bool RegistraFalhaServidor(int32_t hr, const PPFalhaConsulta& falha) {
     PPMensagemErro& erro = UltimoErro();

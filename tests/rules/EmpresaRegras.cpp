@@ -23,6 +23,7 @@ void EmpresaRegras::SetUp() {
 }
 
 void EmpresaRegras::TearDown() {
+  regras_.clear();
   hub_.Finaliza();
   EmpresaCadastros::TearDown();
 }
@@ -139,4 +140,33 @@ void EmpresaRegras::PostaMovimento() {
   uint32_t numero = 0;
   ASSERT_EQ(hub_.GetIMovimento()->GravaMovimento(0, m, texto, &numero), S_OK);
   SysFreeString(texto);
+}
+
+uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item) {
+  auto processo = Zerado<_REG_VARMO_OP_PROCESSOPS>();
+  processo.lPonteiroProcesso = processo_[0];
+  processo.cRecebeApontamento = 1;
+  processo.cSituacao = 1;
+  item.regPosicaoProdutoServico = {kProdutoSemGrade, 0, 0, 0};
+  item.usPonteiroFilial = kFilial;
+  item.usDataEmissao = DiaFixado();
+  item.usDataEntrega = DiaFixado() + 5;
+  item.usIdxItemOP = 1;
+  item.cTipoProdutoServico = 'P';
+  auto op = Zerado<_REG_VARMO_OPPS>();
+  op.lPonteiroTipoOP = tipoOP_[0];
+  op.regPosicaoProdutoServico = {kProdutoSemGrade, 0, 0, 0};
+  op.usPonteiroFilial = kFilial;
+  op.usPonteiroUsuarioEmissao = kUsuarioTeste;
+  op.usDataEmissao = op.usDataPrevisaoInicio = DiaFixado();
+  op.usDataPrevisaoConclusao = DiaFixado() + 5;
+  op.cSituacao = 1;
+  op.cTipoProdutoServico = 'P';
+  op.usQtdProcessos = 1;
+  op.pregProcessos = &processo;
+  op.usQtdItens = 1;
+  op.pregItens = &item;
+  uint32_t chave = 0;
+  EXPECT_EQ(hub_.GetIOP()->GravaOP(0, op, &chave), S_OK);
+  return chave;
 }

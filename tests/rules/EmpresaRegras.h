@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "access/CPPBufferDados.h"
+#include "rules/CPPTrataDados.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/CamposTeste.h"
@@ -33,10 +36,25 @@ class EmpresaRegras : public EmpresaCadastros {
   void SetUp() override;
   void TearDown() override;
 
+  // A rule object initialised for the session; its hub lets go of the classes before the server's
+  // run ends, in TearDown.
+  template <class Regra>
+  Regra& NovaRegra() {
+    auto regra = std::make_shared<Regra>();
+    regra->Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    regras_.push_back(regra);
+    return *regra;
+  }
+  // An order of the active type for the product without grids, emitted on the pinned day at branch
+  // 1, over the active process (which receives reports), with `item` as its one item; its key (0
+  // and a failure when the order class refuses it).
+  uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item);
+
   ServidorEstoque estoque_;
   CPPBufferDados hub_;  // initialised with the session; saves through the module's classes
   int32_t tipoOP_[2]{}, processo_[2]{}, recurso_[2]{}, fluxo_[2]{}, plano_[2]{};
   int32_t colecao_ = 0;
+  std::vector<std::shared_ptr<CPPTrataDados>> regras_;
 
  private:
   void SemeiaFamilia();

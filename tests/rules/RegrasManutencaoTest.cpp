@@ -41,12 +41,6 @@ constexpr uint8_t kCorretiva = 2;
 constexpr uint8_t kNaoIniciada = 2;
 constexpr uint8_t kConcluida = 8;
 
-CY Unidades(int64_t n) {
-  CY valor{};
-  valor.int64 = n * 10000;
-  return valor;
-}
-
 _REG_POSICAO_PRODUTOPS Posicao(uint32_t produto, uint16_t item1 = 0, uint16_t item2 = 0) {
   return {produto, item1, item2, 0};
 }
@@ -95,23 +89,9 @@ class RegrasManutencao : public EmpresaRegras {
     maquina_[1] = GravaMaquina("MQ2", 'A');
     maquinaInativa_ = GravaMaquina("MQ3", 'I');
   }
-  void TearDown() override {
-    // The rules' hubs let go of the classes before the server's run ends.
-    regras_.clear();
-    EmpresaRegras::TearDown();
-  }
-
   // Read by the master settings of every server object created from now on.
   static void DefinePeriodo(uint16_t inferior, uint16_t superior) {
     ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {inferior, superior, {}}), S_OK);
-  }
-
-  template <class Regra>
-  Regra& NovaRegra() {
-    auto regra = std::make_shared<Regra>();
-    regra->Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
-    regras_.push_back(regra);
-    return *regra;
   }
 
   int32_t GravaMaquina(const char* codigo, char cAtivo) {
@@ -172,7 +152,6 @@ class RegrasManutencao : public EmpresaRegras {
   uint16_t agora_ = 0;
   int32_t maquina_[2]{};
   int32_t maquinaInativa_ = 0;
-  std::vector<std::shared_ptr<CPPTrataDados>> regras_;
 };
 
 // ---- Plans ---------------------------------------------------------------------------------------

@@ -25,13 +25,6 @@ using PPMensagemErro = CPPServidores::PPMensagemErro;
 
 constexpr uint8_t kItemNecessidade = 2;  // an order item that serves a requirement
 
-// A quantity as the records hold it: units and ten-thousandths.
-CY Qtd(int64_t unidades, int64_t decimosMilesimos = 0) {
-  CY valor;
-  valor.int64 = unidades * 10000 + decimosMilesimos;
-  return valor;
-}
-
 class RegrasNecessidadeRemessa : public EmpresaRegras {
  protected:
   void SetUp() override {
@@ -40,21 +33,6 @@ class RegrasNecessidadeRemessa : public EmpresaRegras {
     // May 2024 around the pinned 10/05/2024; read by each server as its session opens.
     ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), Dia(31, 5, 2024), {}}), S_OK);
   }
-  void TearDown() override {
-    // The rules' hubs let go of the classes before the server's run ends.
-    regras_.clear();
-    EmpresaRegras::TearDown();
-  }
-
-  // A rule object initialised for the session, destroyed with the test.
-  template <class Regra>
-  Regra& NovaRegra() {
-    auto regra = std::make_shared<Regra>();
-    regra->Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
-    regras_.push_back(regra);
-    return *regra;
-  }
-
   // A requirement by hand of the product without grids at branch 1.
   static CPPDadosNecessidade Necessidade(CY solicitada) {
     CPPDadosNecessidade necessidade;
@@ -77,44 +55,14 @@ class RegrasNecessidadeRemessa : public EmpresaRegras {
     return registro;
   }
 
-  // An order of the active type for the product without grids, emitted today at branch 1, over
-  // the active process (which receives reports), with one item; its key.
-  uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item) {
-    auto processo = Zerado<_REG_VARMO_OP_PROCESSOPS>();
-    processo.lPonteiroProcesso = processo_[0];
-    processo.cRecebeApontamento = 1;
-    processo.cSituacao = 1;
-    item.regPosicaoProdutoServico = {kProdutoSemGrade, 0, 0, 0};
-    item.usPonteiroFilial = kFilial;
-    item.usDataEmissao = DiaFixado();
-    item.usDataEntrega = DiaFixado() + 5;
-    item.usIdxItemOP = 1;
-    item.cTipoProdutoServico = 'P';
-    auto op = Zerado<_REG_VARMO_OPPS>();
-    op.lPonteiroTipoOP = tipoOP_[0];
-    op.regPosicaoProdutoServico = {kProdutoSemGrade, 0, 0, 0};
-    op.usPonteiroFilial = kFilial;
-    op.usPonteiroUsuarioEmissao = kUsuarioTeste;
-    op.usDataEmissao = op.usDataPrevisaoInicio = DiaFixado();
-    op.usDataPrevisaoConclusao = DiaFixado() + 5;
-    op.cSituacao = 1;
-    op.cTipoProdutoServico = 'P';
-    op.usQtdProcessos = 1;
-    op.pregProcessos = &processo;
-    op.usQtdItens = 1;
-    op.pregItens = &item;
-    uint32_t chave = 0;
-    EXPECT_EQ(hub_.GetIOP()->GravaOP(0, op, &chave), S_OK);
-    return chave;
-  }
+  using EmpresaRegras::GravaOP;
+  // An order of one complement item.
   uint32_t GravaOP(CY programada) {
     auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
     item.vQuantidadeProgramada.int64 = item.vQuantidadeSaldo.int64 = programada.int64;
     item.cTipoItem = 1;  // a complement
     return GravaOP(item);
   }
-
-  std::vector<std::shared_ptr<CPPTrataDados>> regras_;
 };
 
 // ---- Requirement: texts ----------------------------------------------------------------------------
@@ -126,17 +74,17 @@ TEST(SituacaoNecessidade, FollowsTheQuantitiesInTheOrderOfItsSteps) {
     const char* situacao;
   };
   const Caso casos[] = {
-      {"10 with 4 programmed", Qtd(10), Qtd(4), {}, {}, {}, {}, "Pendente"},
-      {"a ten-thousandth still open", Qtd(10), Qtd(9, 9999), {}, {}, {}, {}, "Pendente"},
-      {"10 programmed, nothing produced", Qtd(10), Qtd(10), {}, {}, {}, {}, "Programada"},
-      {"6 programmed and 4 cancelled", Qtd(10), Qtd(6), {}, {}, Qtd(4), {}, "Programada"},
-      {"10 programmed and produced", Qtd(10), Qtd(10), Qtd(10), {}, {}, {}, "Atendida"},
-      {"8 produced and 2 scrapped", Qtd(10), Qtd(10), Qtd(8), Qtd(2), {}, {}, "Atendida"},
-      {"produced beyond the request", Qtd(10), Qtd(10), Qtd(12), {}, {}, {}, "Atendida"},
-      {"all cancelled", Qtd(10), {}, {}, {}, Qtd(10), {}, "Cancelada"},
-      {"all grouped", Qtd(10), {}, {}, {}, {}, Qtd(10), "Agrupada"},
-      {"programmed beyond the request", Qtd(10), Qtd(12), {}, {}, {}, {}, ""},
-      {"8 produced, the other 2 cancelled", Qtd(10), Qtd(8), Qtd(8), {}, Qtd(2), {}, "Atendida"},
+      {"10 with 4 programmed", Unidades(10), Unidades(4), {}, {}, {}, {}, "Pendente"},
+      {"a ten-thousandth still open", Unidades(10), Unidades(9, 9999), {}, {}, {}, {}, "Pendente"},
+      {"10 programmed, nothing produced", Unidades(10), Unidades(10), {}, {}, {}, {}, "Programada"},
+      {"6 programmed and 4 cancelled", Unidades(10), Unidades(6), {}, {}, Unidades(4), {}, "Programada"},
+      {"10 programmed and produced", Unidades(10), Unidades(10), Unidades(10), {}, {}, {}, "Atendida"},
+      {"8 produced and 2 scrapped", Unidades(10), Unidades(10), Unidades(8), Unidades(2), {}, {}, "Atendida"},
+      {"produced beyond the request", Unidades(10), Unidades(10), Unidades(12), {}, {}, {}, "Atendida"},
+      {"all cancelled", Unidades(10), {}, {}, {}, Unidades(10), {}, "Cancelada"},
+      {"all grouped", Unidades(10), {}, {}, {}, {}, Unidades(10), "Agrupada"},
+      {"programmed beyond the request", Unidades(10), Unidades(12), {}, {}, {}, {}, ""},
+      {"8 produced, the other 2 cancelled", Unidades(10), Unidades(8), Unidades(8), {}, Unidades(2), {}, "Atendida"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -182,8 +130,8 @@ TEST_F(RegrasNecessidadeRemessa, NewRequirementIsCheckedFieldByField) {
        2, true},
       {"held for others", [](CPPDadosNecessidade& n) { n.SetPosicaoProduto({kProdutoDeTerceiros, 0, 0, 0}); }, 16,
        2, false},
-      {"nothing requested", [](CPPDadosNecessidade& n) { n.SetQtdSolicitada(Qtd(0)); }, 703, 3, false},
-      {"negative request", [](CPPDadosNecessidade& n) { n.SetQtdSolicitada(Qtd(-1)); }, 703, 3, false},
+      {"nothing requested", [](CPPDadosNecessidade& n) { n.SetQtdSolicitada(Unidades(0)); }, 703, 3, false},
+      {"negative request", [](CPPDadosNecessidade& n) { n.SetQtdSolicitada(Unidades(-1)); }, 703, 3, false},
       {"no branch comes before the product", [](CPPDadosNecessidade& n) {
          n.SetPonteiroFilial(0);
          n.SetPosicaoProduto({0, 0, 0, 0});
@@ -192,7 +140,7 @@ TEST_F(RegrasNecessidadeRemessa, NewRequirementIsCheckedFieldByField) {
   auto& regra = NovaRegra<CPPTrataDadosNecessidade>();
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    CPPDadosNecessidade necessidade = Necessidade(Qtd(10));
+    CPPDadosNecessidade necessidade = Necessidade(Unidades(10));
     caso.muda(necessidade);
     const Resultado resultado = Valida(regra, necessidade);
     EXPECT_EQ(resultado.aceito, caso.lCodigo == 0 && caso.usItem == 0);
@@ -224,22 +172,22 @@ TEST_F(RegrasNecessidadeRemessa, GeneratedRequirementCannotChangeWhateverElseItH
 
 TEST_F(RegrasNecessidadeRemessa, StoredRequirementCannotFallBelowWhatWasProgrammedOrCancelled) {
   // 8 asked; an order programs 6 of it; cancelling leaves the other 2 cancelled.
-  const uint32_t chave = GravaNecessidade(Necessidade(Qtd(8)));
+  const uint32_t chave = GravaNecessidade(Necessidade(Unidades(8)));
   auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
-  item.vQuantidadeProgramada.int64 = item.vQuantidadeSaldo.int64 = Qtd(6).int64;
+  item.vQuantidadeProgramada.int64 = item.vQuantidadeSaldo.int64 = Unidades(6).int64;
   item.cTipoItem = kItemNecessidade;
   item.lPonteiroPedidoNecessidade = chave;
   ASSERT_NE(GravaOP(item), 0u);
   ASSERT_EQ(hub_.GetIOP()->CancelaNecessidade(chave), S_OK);
   const _REG_VARMO_OP_NECESSIDADE gravada = LeNecessidade(chave);
-  ASSERT_EQ(gravada.vQtdProgramada.int64, Qtd(6).int64);
-  ASSERT_EQ(gravada.vQtdCancelada.int64, Qtd(2).int64);
+  ASSERT_EQ(gravada.vQtdProgramada.int64, Unidades(6).int64);
+  ASSERT_EQ(gravada.vQtdCancelada.int64, Unidades(2).int64);
 
   auto& regra = NovaRegra<CPPTrataDadosNecessidade>();
   const struct {
     CY solicitada;
     bool aceito;
-  } casos[] = {{Qtd(7), false}, {Qtd(7, 9999), false}, {Qtd(8), true}, {Qtd(9), true}};
+  } casos[] = {{Unidades(7), false}, {Unidades(7, 9999), false}, {Unidades(8), true}, {Unidades(9), true}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.solicitada.int64);
     CPPDadosNecessidade necessidade;
@@ -251,19 +199,19 @@ TEST_F(RegrasNecessidadeRemessa, StoredRequirementCannotFallBelowWhatWasProgramm
     EXPECT_EQ(resultado.erro.usCampo, caso.aceito ? 0 : 3);
   }
   // A stored requirement is not held to a positive request: only to what it already committed.
-  CPPDadosNecessidade semNada = Necessidade(Qtd(0));
-  semNada.SetChave(GravaNecessidade(Necessidade(Qtd(5))));
+  CPPDadosNecessidade semNada = Necessidade(Unidades(0));
+  semNada.SetChave(GravaNecessidade(Necessidade(Unidades(5))));
   EXPECT_TRUE(Valida(regra, semNada).aceito);
 }
 
 TEST_F(RegrasNecessidadeRemessa, StoredRequirementThatCannotBeReadKeepsTheHResult) {
-  const uint32_t chave = GravaNecessidade(Necessidade(Qtd(8)));
+  const uint32_t chave = GravaNecessidade(Necessidade(Unidades(8)));
   const uint32_t inexistente = chave + (5u << 12);  // five records further in the same month
   auto registro = Zerado<_REG_VARMO_OP_NECESSIDADE>();
   const HRESULT esperado = hub_.GetIOP()->LeNecessidade(inexistente, &registro);
   ASSERT_TRUE(FAILED(esperado));
 
-  CPPDadosNecessidade necessidade = Necessidade(Qtd(8));
+  CPPDadosNecessidade necessidade = Necessidade(Unidades(8));
   necessidade.SetChave(inexistente);
   const Resultado resultado = Valida(NovaRegra<CPPTrataDadosNecessidade>(), necessidade);
   EXPECT_FALSE(resultado.aceito);
@@ -272,12 +220,12 @@ TEST_F(RegrasNecessidadeRemessa, StoredRequirementThatCannotBeReadKeepsTheHResul
 }
 
 TEST_F(RegrasNecessidadeRemessa, OutsideTheOpenPeriodByTodayEveryRequirementFails) {
-  const uint32_t chave = GravaNecessidade(Necessidade(Qtd(8)));
+  const uint32_t chave = GravaNecessidade(Necessidade(Unidades(8)));
   // The clock moves on a month: 10/06/2024, past the period's end.
   empresa_.GetInstalacao().GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
                                       "QV_DATETIME", "1;10/06/2024;10:00:00:000;15/01/2024;09:00:00:000");
-  CPPDadosNecessidade nova = Necessidade(Qtd(8));
-  CPPDadosNecessidade gravada = Necessidade(Qtd(8));
+  CPPDadosNecessidade nova = Necessidade(Unidades(8));
+  CPPDadosNecessidade gravada = Necessidade(Unidades(8));
   gravada.SetChave(chave);
   CPPDadosNecessidade gerada = gravada;
   gerada.SetTipoRegistro(1);
@@ -296,14 +244,14 @@ class RegraRemessa : public RegrasNecessidadeRemessa {
   void SetUp() override {
     RegrasNecessidadeRemessa::SetUp();
     if (HasFatalFailure()) return;
-    op_ = GravaOP(Qtd(10));
-    outraOP_ = GravaOP(Qtd(5));
+    op_ = GravaOP(Unidades(10));
+    outraOP_ = GravaOP(Unidades(5));
     ASSERT_NE(op_, 0u);
     ASSERT_NE(outraOP_, 0u);
     auto relato = Zerado<_REG_VARMO_OP_APONTAMENTO>();
     relato.lPonteiroOP = op_;
     relato.lPonteiroProcesso = processo_[0];
-    relato.vQuantidadeApontada.int64 = Qtd(4).int64;
+    relato.vQuantidadeApontada.int64 = Unidades(4).int64;
     relato.cTipoProducao = 1;
     relato.cTipoItem = 1;
     relato.usDataApontamentoInicio = relato.usDataApontamentoFim = DiaFixado();
@@ -327,8 +275,8 @@ class RegraRemessa : public RegrasNecessidadeRemessa {
   static CPPDadosRemessaInsumo Insumo() {
     CPPDadosRemessaInsumo insumo;
     insumo.SetPosicaoProduto({kProdutoSemGrade, 0, 0, 0});
-    insumo.SetQuantidadeTotal(Qtd(3));
-    insumo.SetValorUnitario(Qtd(2, 5000));
+    insumo.SetQuantidadeTotal(Unidades(3));
+    insumo.SetValorUnitario(Unidades(2, 5000));
     insumo.SetPonteiroLocal(kLocalAtivo);
     insumo.SetTipoEstoque(2);
     insumo.SetTipoProducao(1);
@@ -415,15 +363,15 @@ TEST_F(RegraRemessa, EachInputIsCheckedInOrder) {
   const std::vector<Caso> casos = {
       {"valid", [](I&) {}, 0, 1},
       {"a grid item", [](I& i) { i.SetPosicaoProduto({kProdutoComGrades, 1, 7, 0}); }, 0, 1},
-      {"negative quantity", [](I& i) { i.SetQuantidadeTotal(Qtd(-2)); }, 0, 1},
+      {"negative quantity", [](I& i) { i.SetQuantidadeTotal(Unidades(-2)); }, 0, 1},
       {"stock kind 0, production kind 0", [](I& i) {
          i.SetTipoEstoque(0);
          i.SetTipoProducao(0);
        }, 0, 1},
       {"no product", [](I& i) { i.SetPosicaoProduto({0, 0, 0, 0}); }, 10, 0},
       {"unknown product", [](I& i) { i.SetPosicaoProduto({999, 0, 0, 0}); }, 11, 0},
-      {"zero quantity", [](I& i) { i.SetQuantidadeTotal(Qtd(0)); }, 712, 0},
-      {"zero unit value", [](I& i) { i.SetValorUnitario(Qtd(0)); }, 713, 0},
+      {"zero quantity", [](I& i) { i.SetQuantidadeTotal(Unidades(0)); }, 712, 0},
+      {"zero unit value", [](I& i) { i.SetValorUnitario(Unidades(0)); }, 713, 0},
       {"no location", [](I& i) { i.SetPonteiroLocal(0); }, 714, 0},
       {"inactive location", [](I& i) { i.SetPonteiroLocal(kLocalInativo); }, 41, 1},
       {"stock kind 3", [](I& i) { i.SetTipoEstoque(3); }, 715, 1},

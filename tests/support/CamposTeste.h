@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "platform/com/currency.h"
 
 // Fills a text field: the text cut to leave its terminator, zeros after.
 template <size_t N>
@@ -23,4 +26,11 @@ Registro Zerado() {
   Registro registro;
   std::memset(static_cast<void*>(&registro), 0, sizeof registro);
   return registro;
+}
+
+// A quantity or value as the records hold it: units and ten-thousandths.
+inline CY Unidades(int64_t unidades, int64_t decimosMilesimos = 0) {
+  CY valor{};
+  valor.int64 = unidades * 10000 + decimosMilesimos;
+  return valor;
 }

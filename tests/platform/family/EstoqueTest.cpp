@@ -7,6 +7,7 @@
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/win32/clock.h"
 #include "tests/platform/family/FamiliaSemeada.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ constexpr uint16_t kJulho = 64467;  // 01/07/2024
 constexpr uint16_t kMesJulho = 2119;
 constexpr uint32_t kProduto = 500;
 constexpr uint32_t kOutroProduto = 501;
-
-CY Unidades(int64_t quantidade) {
-  CY valor;
-  valor.int64 = quantidade * 10000;
-  return valor;
-}
 
 _REG_ES_MOVIMENTOPS Movimento(uint8_t tipo, int64_t quantidade, uint32_t produto = kProduto) {
   _REG_ES_MOVIMENTOPS m;

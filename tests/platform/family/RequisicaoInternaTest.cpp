@@ -9,14 +9,9 @@
 #include "platform/family/base/RequisicaoInternaDF.h"
 #include "platform/family/base/ServidorBase.h"
 #include "tests/platform/family/FamiliaSemeada.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
-
-CY Unidades(int64_t quantidade) {
-  CY valor;
-  valor.int64 = quantidade * 10000;
-  return valor;
-}
 
 // The readers' release of a requisition that the server answered: every nested array, deepest
 // first, counts and pointers set to 0.

@@ -23,6 +23,7 @@
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/CamposTeste.h"
 #include "tests/support/EsperaFilhos.h"
 
 namespace {
@@ -36,12 +37,6 @@ constexpr HRESULT kFalhaProduto = static_cast<HRESULT>(0x80040777);
 
 const uint16_t kHoje = QVMontaData(10, 5, 2024);
 const uint16_t kMes = QVMontaMesAno(5, 2024);
-
-CY Unidades(int64_t n) {
-  CY valor{};
-  valor.int64 = n * 10000;
-  return valor;
-}
 
 _REG_PRODUTOPS Produto(int32_t ponteiro, uint16_t unidade) {
   _REG_PRODUTOPS produto{};

@@ -14,6 +14,7 @@
 #include "server/cadastros/CPPServidorManutencao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ constexpr size_t kTamanhoPlano = 128;
 constexpr size_t kTamanhoComponente = 64;
 const char* const kArquivoPlanos = "PPPLNMNT.DAT";
 constexpr uint8_t kLeTudo = 0x01 | 0x04 | 0x80;
-
-CY Unidades(int64_t unidades) {
-  CY valor;
-  valor.int64 = unidades * 10000;
-  return valor;
-}
 
 template <class T>
 T Campo(const std::string& bytes, size_t deslocamento) {

@@ -15,6 +15,7 @@
 #include "server/cadastros/CQVPP_Recursos.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ constexpr uint32_t kTamanhoRecurso = 200;
 constexpr uint32_t kTamanhoCorrecao = 40;
 constexpr uint8_t kLeDetalhe = 2;
 constexpr uint16_t kMaio2024 = (2024 - 1848) * 12 + 5;  // the pinned clock's month
-
-CY Unidades(int64_t unidades) {
-  CY valor;
-  valor.int64 = unidades * 10000;
-  return valor;
-}
 
 template <class T>
 T Campo(const std::string& bytes, size_t deslocamento) {

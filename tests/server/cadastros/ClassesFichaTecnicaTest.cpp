@@ -13,14 +13,13 @@
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/cadastros/CPPServidorSecao.h"
 #include "tests/server/cadastros/ClassesCadastros.h"
+#include "tests/support/CamposTeste.h"
 
 namespace {
 
 constexpr uint32_t kProduto = 5;
 constexpr uint16_t kFilial = 1;
 constexpr uint32_t kCalendarioPadrao = 1;
-
-CY Unidades(int64_t unidades) { return CY{.int64 = unidades * 10000}; }
 
 class ClassesFichaTecnica : public ClassesCadastros {
  protected:

@@ -1,0 +1,204 @@
+#include "rules/CPPTrataDadosTipoRecurso.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+using PPMensagemErro = CPPServidores::PPMensagemErro;
+
+// The message numbers that the rule reports.
+constexpr int32_t kCodigoObrigatorio = 1;
+constexpr int32_t kDescricaoObrigatoria = 4;
+constexpr int32_t kTipoInvalido = 411;
+constexpr int32_t kOperacoesSemDetalhar = 412;
+constexpr int32_t kDetalharSemOperacoes = 413;
+constexpr int32_t kOperacaoNaoVisivel = 155;
+constexpr int32_t kOperacaoRepetida = 156;
+constexpr int32_t kOperacaoObrigatoria = 739;
+constexpr int32_t kNomeInicialObrigatorio = 157;
+constexpr int32_t kNomeFinalObrigatorio = 158;
+constexpr int32_t kUnidadeObrigatoria = 1004;
+constexpr int32_t kUnidadeProdutoServicoInvalida = 1083;
+constexpr int32_t kDigitosObrigatorios = 1084;
+constexpr int32_t kDigitosDemais = 1085;
+constexpr int32_t kNomeObrigatorio = 1086;
+constexpr int32_t kMaxCaracteresObrigatorio = 1087;
+constexpr int32_t kMaxCaracteresDemais = 1088;
+constexpr int32_t kMinAcimaDoMax = 1089;
+
+constexpr uint16_t kItemOperacao = 4;
+
+// Where a failed read comes from.
+constexpr uint16_t kContextoBaseSistema = 24;  // a unit read of the base system
+constexpr uint16_t kContextoOperacaoProducao = 1705;
+constexpr uint16_t kContextoGravar = 1717;
+
+constexpr uint8_t kTipoMinimo = 1;
+constexpr uint8_t kTipoMaximo = 2;
+constexpr uint16_t kMaximoDigitos = 9;
+constexpr uint16_t kMaximoCaracteres = 1000;
+constexpr uint8_t kUnidadeProduto = 'P';
+constexpr uint8_t kUnidadeServico = 'S';
+
+}  // namespace
+
+CPPTrataDadosTipoRecurso::~CPPTrataDadosTipoRecurso() = default;
+
+void CPPTrataDadosTipoRecurso::SetDados(CPPDadosTipoRecurso* dados) { tipoRecurso_ = *dados; }
+
+// ---------------------------------------------------------------------------------------------
+// Saving.
+
+bool CPPTrataDadosTipoRecurso::Gravar(TQVBaseParaDados* dados, uint32_t* ponteiro, PPMensagemErro& erro) {
+  const CPPDadosTipoRecurso& tipoRecurso = DadosDe(dados);
+  _REG_PP_TIPO_RECURSOPS registro;
+  std::memset(static_cast<void*>(&registro), 0, sizeof registro);
+  *ponteiro = 0;
+  int32_t hr = E_OUTOFMEMORY;
+  try {
+    tipoRecurso.CopiarPara(&registro);
+    IQVPP_TipoRecurso* servidor = GetITipoRecurso();
+    hr = servidor ? servidor->Grava(tipoRecurso.GetPosicao(), registro, ponteiro) : GetHR();
+  } catch (const std::bad_alloc&) {
+    // CopiarPara stopped part way; the record reaches what it built.
+  }
+  CPPDadosTipoRecurso::LiberaArraysDeCopiarPara(&registro);
+  erro.hr = hr;
+  if (FAILED(hr) && (static_cast<uint32_t>(hr) & 0xFFFFu) != 0) erro.usExtra = kContextoGravar;
+  return SUCCEEDED(hr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole type.
+
+bool CPPTrataDadosTipoRecurso::Consistir(TQVBaseParaDados* dados) {
+  // Not through DadosDe: the operations' checks drop the rows of kinds that are not recorded.
+  CPPDadosTipoRecurso& tipoRecurso = *static_cast<CPPDadosTipoRecurso*>(dados);
+  if (tipoRecurso.GetCodigo().IsEmpty()) return Registra(kCodigoObrigatorio, 1);
+  if (tipoRecurso.GetDescricao().IsEmpty()) return Registra(kDescricaoObrigatoria, 2);
+  const uint8_t tipo = tipoRecurso.GetTipo();
+  if (tipo < kTipoMinimo || tipo > kTipoMaximo) return Registra(kTipoInvalido, 3);
+
+  const int quantidade = tipoRecurso.GetQuantidadeOperacao();
+  if (tipoRecurso.GetDetalharApontamento() == 0) {
+    return quantidade == 0 || Registra(kOperacoesSemDetalhar, kItemOperacao);
+  }
+  if (quantidade == 0) return Registra(kDetalharSemOperacoes, kItemOperacao);
+  for (int i = 0; i < quantidade; ++i) {
+    if (!ValidarOperacao(tipoRecurso.GetRefOperacao(i), UltimoErro())) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations.
+
+bool CPPTrataDadosTipoRecurso::ValidarOperacaoProducao(CPPDadosTipoRecursoOperacao& operacao, PPMensagemErro& erro,
+                                                       bool novo, int indice) {
+  Limpar(erro);
+  const uint32_t producao = operacao.GetPonteiroOperacaoProducao();
+  if (producao == 0) return FalhaEm(erro, kOperacaoObrigatoria, kItemOperacao);
+  // A report of the resource could not tell two rows of one operation apart.
+  for (int i = 0; i < tipoRecurso_.GetQuantidadeOperacao(); ++i) {
+    const bool outraLinha = novo || i != indice;
+    if (outraLinha && tipoRecurso_.GetRefOperacao(i).GetPonteiroOperacaoProducao() == producao)
+      return FalhaEm(erro, kOperacaoRepetida, kItemOperacao);
+  }
+  return ValidarOperacao(operacao, erro);
+}
+
+template <auto GetAponta, auto GetQuantidade, auto GetRef, auto RemoveTodos, auto Valida>
+bool CPPTrataDadosTipoRecurso::ValidarLinhas(CPPDadosTipoRecursoOperacao& operacao, PPMensagemErro& erro) {
+  if ((operacao.*GetAponta)() == 0) {
+    (operacao.*RemoveTodos)();
+    return true;
+  }
+  const int quantidade = (operacao.*GetQuantidade)();
+  for (int i = 0; i < quantidade; ++i) {
+    if (!(this->*Valida)((operacao.*GetRef)(i), erro)) return false;
+  }
+  return true;
+}
+
+bool CPPTrataDadosTipoRecurso::ValidarOperacao(CPPDadosTipoRecursoOperacao& operacao, PPMensagemErro& erro) {
+  Limpar(erro);
+  const uint32_t ponteiro = operacao.GetPonteiroOperacaoProducao();
+  if (ponteiro == 0) return FalhaEm(erro, kOperacaoObrigatoria, kItemOperacao);
+  CPPDadosOperacaoProducao producao;
+  if (!LidoEm(erro, LeOperacaoProducao(static_cast<int32_t>(ponteiro), &producao), kContextoOperacaoProducao))
+    return false;
+  if (producao.GetVisualizarEmApontamentoRecurso() == 0) return FalhaEm(erro, kOperacaoNaoVisivel, kItemOperacao);
+
+  using O = CPPDadosTipoRecursoOperacao;
+  using R = CPPTrataDadosTipoRecurso;
+  return ValidarLinhas<&O::GetApontaContador, &O::GetQuantidadeContador, &O::GetRefContador,
+                       &O::RemoveTodosContador, &R::ValidarOperacaoContador>(operacao, erro) &&
+         ValidarLinhas<&O::GetApontaQuantidade, &O::GetQuantidadeQuantidade, &O::GetRefQuantidade,
+                       &O::RemoveTodosQuantidade, &R::ValidarOperacaoQuantidade>(operacao, erro) &&
+         ValidarLinhas<&O::GetApontaIntervalo, &O::GetQuantidadeIntervalo, &O::GetRefIntervalo,
+                       &O::RemoveTodosIntervalo, &R::ValidarOperacaoIntervalo>(operacao, erro) &&
+         ValidarLinhas<&O::GetApontaDetalhe, &O::GetQuantidadeDetalhe, &O::GetRefDetalhe, &O::RemoveTodosDetalhe,
+                       &R::ValidarOperacaoDetalhe>(operacao, erro);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rows of an operation.
+
+bool CPPTrataDadosTipoRecurso::ValidarOperacaoContador(CPPDadosTipoRecursoOperacaoContador& contador,
+                                                       PPMensagemErro& erro) {
+  // A reading that updates the resource's counter takes the resource's own names, unit and digits.
+  if (contador.GetAtualizarContadorRecurso() != 0) return true;
+  if (contador.GetNomeInicial().IsEmpty()) return FalhaEm(erro, kNomeInicialObrigatorio, 5);
+  if (contador.GetNomeFinal().IsEmpty()) return FalhaEm(erro, kNomeFinalObrigatorio, 6);
+  if (!ValidarUnidade(contador.GetPonteiroUnidadeMedida(), contador.GetUnidadeProdutoServico(), 7, erro))
+    return false;
+  const uint16_t digitos = contador.GetNumeroDigitos();
+  if (digitos == 0) return FalhaEm(erro, kDigitosObrigatorios, 8);
+  if (digitos > kMaximoDigitos) return FalhaEm(erro, kDigitosDemais, 8);
+  return true;
+}
+
+bool CPPTrataDadosTipoRecurso::ValidarOperacaoQuantidade(CPPDadosTipoRecursoOperacaoQuantidade& quantidade,
+                                                         PPMensagemErro& erro) {
+  if (quantidade.GetNome().IsEmpty()) return FalhaEm(erro, kNomeObrigatorio, 9);
+  return ValidarUnidade(quantidade.GetPonteiroUnidadeMedida(), quantidade.GetUnidadeProdutoServico(), 10, erro);
+}
+
+bool CPPTrataDadosTipoRecurso::ValidarOperacaoIntervalo(CPPDadosTipoRecursoOperacaoIntervalo& intervalo,
+                                                        PPMensagemErro& erro) {
+  if (intervalo.GetNomeInicial().IsEmpty()) return FalhaEm(erro, kNomeInicialObrigatorio, 11);
+  if (intervalo.GetNomeFinal().IsEmpty()) return FalhaEm(erro, kNomeFinalObrigatorio, 12);
+  // An interval of dates and times has no unit: it is stored as the product kind without one.
+  if (intervalo.GetValorData() != 0) {
+    intervalo.SetUnidadeProdutoServico(kUnidadeProduto);
+    intervalo.SetPonteiroUnidadeMedida(0);
+    return true;
+  }
+  return ValidarUnidade(intervalo.GetPonteiroUnidadeMedida(), intervalo.GetUnidadeProdutoServico(), 13, erro);
+}
+
+bool CPPTrataDadosTipoRecurso::ValidarOperacaoDetalhe(CPPDadosTipoRecursoOperacaoDetalhe& detalhe,
+                                                      PPMensagemErro& erro) {
+  if (detalhe.GetNome().IsEmpty()) return FalhaEm(erro, kNomeObrigatorio, 14);
+  const uint16_t maximo = detalhe.GetMaxCaracteres();
+  if (maximo == 0) return FalhaEm(erro, kMaxCaracteresObrigatorio, 15);
+  if (maximo > kMaximoCaracteres) return FalhaEm(erro, kMaxCaracteresDemais, 15);
+  if (detalhe.GetMinCaracteres() > maximo) return FalhaEm(erro, kMinAcimaDoMax, 16);
+  return true;
+}
+
+bool CPPTrataDadosTipoRecurso::ValidarUnidade(uint32_t ponteiro, uint8_t cUnidadeProdutoServico, uint16_t usItem,
+                                              PPMensagemErro& erro) {
+  if (ponteiro == 0) return FalhaEm(erro, kUnidadeObrigatoria, usItem);
+  const int32_t unidade = static_cast<int32_t>(ponteiro);
+  if (cUnidadeProdutoServico == kUnidadeProduto) {
+    CPPDadosUnMedida medida;
+    return LidoEm(erro, LeUnidadeMedida(unidade, &medida), kContextoBaseSistema);
+  }
+  if (cUnidadeProdutoServico == kUnidadeServico) {
+    CPPDadosUnServico servico;
+    return LidoEm(erro, LeUnidadeServico(unidade, &servico), kContextoBaseSistema);
+  }
+  return FalhaEm(erro, kUnidadeProdutoServicoInvalida, usItem);
+}
