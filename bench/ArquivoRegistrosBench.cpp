@@ -30,12 +30,6 @@ constexpr uint32_t kTamanho = 128;
 constexpr uint32_t kBloco = 32768;
 constexpr uint32_t kAmostra = 200000;
 
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
 void Mostra(const char* o_que, uint64_t registros, double segundos) {
   std::printf("%-40s %10llu records %8.3f s %14.0f records/s\n", o_que, static_cast<unsigned long long>(registros),
               segundos, registros / segundos);

@@ -64,8 +64,6 @@
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
 double Segundos(Relogio::time_point inicio, Relogio::time_point fim) {
   return std::chrono::duration<double>(fim - inicio).count();
 }
@@ -536,15 +534,11 @@ CString Diretorio(const std::string& raiz, const char* empresa, const char* modu
   return (SystemPathOf(caminho) + "\\").c_str();
 }
 
-void GravaValor(const char* chave, const char* nome, const CString& valor) {
-  if (const LONG erro = QVGravaRegistroString(HKEY_LOCAL_MACHINE, chave, nome, valor))
-    Falha("QVGravaRegistroString", erro);
-}
-
 // The company's key with its data directories; the PP directory.
 CString RegistraEmpresa(const std::string& raiz, const char* empresa, std::initializer_list<const char*> modulos) {
   const CString chave = CString(kChaveEmpresas) + empresa;
-  for (const char* modulo : modulos) GravaValor(chave, modulo, Diretorio(raiz, empresa, modulo));
+  for (const char* modulo : modulos)
+    GravaValorRegistro(chave, modulo, static_cast<const char*>(Diretorio(raiz, empresa, modulo)));
   return CPPNomesArquivos::GetDiretorioDados(empresa);
 }
 

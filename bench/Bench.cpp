@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win32/registry.h"
+
 [[noreturn]] void Falha(const char* o_que, long resultado) {
   std::fprintf(stderr, "%s failed: %ld (0x%lx)\n", o_que, resultado, static_cast<unsigned long>(resultado));
   std::exit(1);
@@ -15,4 +17,19 @@ std::string DiretorioDoBench(int argc, char** argv) {
   std::string modelo = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvbench-XXXXXX";
   if (!mkdtemp(modelo.data())) Falha("mkdtemp", errno);
   return modelo;
+}
+
+double Segundos(Relogio::time_point inicio) {
+  return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+void GravaValorRegistro(const char* chave, const char* nome, const std::string& valor) {
+  HKEY aberta = nullptr;
+  if (const LONG erro =
+          RegCreateKeyExA(HKEY_LOCAL_MACHINE, chave, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &aberta, nullptr))
+    Falha("RegCreateKeyExA", erro);
+  const LONG erro = RegSetValueExA(aberta, nome, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
+                                   static_cast<DWORD>(valor.size() + 1));
+  RegCloseKey(aberta);
+  if (erro) Falha("RegSetValueExA", erro);
 }

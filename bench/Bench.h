@@ -1,7 +1,18 @@
-// What the benchmarks share: stopping on a failed step, and the directory a run works in.
+// What the benchmarks share: stopping on a failed step, the directory a run works in, timing, and
+// the registry values of the company a run makes.
 #pragma once
 
+#include <chrono>
 #include <string>
+
+using Relogio = std::chrono::steady_clock;
+
+// The seconds since `inicio`.
+double Segundos(Relogio::time_point inicio);
+
+// Writes the text value `nome` under HKEY_LOCAL_MACHINE\chave of the run's registry, creating the
+// key; a failure ends the run.
+void GravaValorRegistro(const char* chave, const char* nome, const std::string& valor);
 
 // Prints which step failed with its result and ends the run.
 [[noreturn]] void Falha(const char* o_que, long resultado);

@@ -41,20 +41,6 @@ constexpr uint16_t kTabela = 1;
 constexpr uint16_t kLocais = 10;
 constexpr uint32_t kAcertos = 1000000;
 
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point inicio) { return std::chrono::duration<double>(Relogio::now() - inicio).count(); }
-
-void GravaValor(const char* chave, const char* nome, const std::string& valor) {
-  HKEY aberta = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, chave, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &aberta, nullptr) !=
-      ERROR_SUCCESS)
-    Falha("RegCreateKeyExA", 0);
-  RegSetValueExA(aberta, nome, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
-                 static_cast<DWORD>(valor.size() + 1));
-  RegCloseKey(aberta);
-}
-
 std::string Codigo(uint32_t ponteiro) {
   char codigo[16];
   std::snprintf(codigo, sizeof codigo, "p%06u", ponteiro);
@@ -93,7 +79,7 @@ int main(int argc, char** argv) {
   for (const char* modulo : {"DF", "ES"}) {
     const std::string caminho = diretorio + "/BENCH/" + modulo;
     std::filesystem::create_directories(caminho);
-    GravaValor("SOFTWARE\\QV Rivovoda\\Empresas\\BENCH", modulo, SystemPathOf(caminho) + "\\");
+    GravaValorRegistro("SOFTWARE\\QV Rivovoda\\Empresas\\BENCH", modulo, SystemPathOf(caminho) + "\\");
   }
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   {

@@ -47,10 +47,6 @@ void GravaUsuario() {
 
 }  // namespace
 
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
 void Mostra(const char* o_que, uint32_t registros, Relogio::time_point inicio) {
   const double segundos = Segundos(inicio);
   std::printf("%-52s %9u records %8.3f s %12.0f records/s\n", o_que, registros, segundos, registros / segundos);

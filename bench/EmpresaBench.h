@@ -21,9 +21,6 @@
 #include "platform/mfc/CString.h"
 #include "server/idl/VarmoRegistrosComuns.h"
 
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point inicio);
 // One line: what was timed, the records it went through, the seconds since `inicio` and the rate.
 void Mostra(const char* o_que, uint32_t registros, Relogio::time_point inicio);
 

@@ -29,10 +29,6 @@ constexpr uint32_t kPosicoes = 10000;
 constexpr uint32_t kConsultas = 20000;
 constexpr uint16_t kDia = 64451;  // 15/06/2024
 
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point inicio) { return std::chrono::duration<double>(Relogio::now() - inicio).count(); }
-
 
 }  // namespace
 

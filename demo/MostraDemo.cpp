@@ -1,5 +1,6 @@
 // The listing of SementeDemo.h: every line comes from a call of a server that the hub created and
-// initialised for the session, so what it shows is what the module's readers receive.
+// initialised for the session, or, for the accounting side, that the posting's participant reader
+// created, so what it shows is what the module's readers receive.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/family/comum/ConsultaFamilia.h"
 #include "platform/family/estoque/InterfacesEstoque.h"
 #include "platform/family/vendas/RegistrosPedido.h"
+#include "rules/contabilizacao/CESIntegracaoContabil.h"
 
 namespace {
 
@@ -240,6 +242,35 @@ bool MostraPedido(CPPServidores& hub) {
   return true;
 }
 
+// Four decimals of a currency value, as a percentage.
+std::string Percentual(CY valor) {
+  char texto[32];
+  snprintf(texto, sizeof texto, "%" PRId64 ".%02d%%", valor.int64 / 10000, static_cast<int>(valor.int64 % 10000 / 100));
+  return texto;
+}
+
+// The customer as the production posting reads it: through its account of the ledger chart.
+bool MostraParticipante() {
+  CESIntegracaoContabil integracao;
+  if (const HRESULT hr = integracao.Inicializa("DEMO", 1, 1); FAILED(hr))
+    return Falha("CESIntegracaoContabil::Inicializa", hr);
+  RegParticipanteConta registro;
+  integracao.LimpaRegistro(&registro);
+  registro.lNumeroConta = kDemoContaCliente;
+  if (const HRESULT hr = integracao.LeParticipanteConta(&registro); hr != S_OK)
+    return Falha("CESIntegracaoContabil::LeParticipanteConta", hr);
+  printf("  account %d %s: participant %d \"%s\", type %c, %s, %s, taxpayer %s\n", registro.lNumeroConta,
+         registro.szCodigoConta, registro.lParticipante, registro.szNome, registro.cTipo,
+         registro.cPessoa == 'F' ? "person" : "company", registro.cSituacao == 'A' ? "active" : "inactive",
+         registro.szCnpjCpf);
+  printf("    %s, %s %s, %s - %s/%s, postal code %s\n", registro.szEstadoCivil, registro.szLogradouro, registro.szNumero,
+         registro.szBairro, registro.szCidade, registro.szUF, registro.szCep);
+  printf("    tax rates %s: %s %s %s %s %s\n", registro.szTextoAliquota, Percentual(registro.vAliquota1).c_str(),
+         Percentual(registro.vAliquota2).c_str(), Percentual(registro.vAliquota3).c_str(),
+         Percentual(registro.vAliquota4).c_str(), Percentual(registro.vAliquota5).c_str());
+  return true;
+}
+
 }  // namespace
 
 bool MostraDemo(CPPServidores& hub) {
@@ -251,5 +282,6 @@ bool MostraDemo(CPPServidores& hub) {
   ok = MostraLocais(hub) && ok;
   ok = MostraSaldos(hub) && ok;
   ok = MostraPedido(hub) && ok;
+  ok = MostraParticipante() && ok;
   return ok;
 }

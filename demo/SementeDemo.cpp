@@ -9,6 +9,7 @@
 #include "platform/family/base/CadastrosDF.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/base/UsuarioDF.h"
+#include "platform/family/contabil/ServidorContabil.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/filiais/ServidorFiliais.h"
 #include "platform/family/vendas/PedidoFT.h"
@@ -200,6 +201,93 @@ HRESULT SemeiaEstoque(const std::string& empresa) {
                                          saldo(kMalha, 0, kLocalProducao, 4225)});
 }
 
+// The accounting side: a customer who is a person and a supplier that is a company, each an account
+// of the ledger chart that carries its participant number. The customer's postal code is kept
+// without its leading zero and punctuated on reading; the supplier's stays as kept. The customer
+// has the tax-rate table of the state.
+HRESULT SemeiaContabil(const std::string& empresa) {
+  auto aliquotas = Zerado<_REG_CT_ALIQUOTASPS>();
+  const uint16_t percentuais[] = {1800, 1200, 165, 760, 0};  // hundredths
+  std::memcpy(aliquotas.usPercentual, percentuais, sizeof percentuais);
+  Texto(aliquotas.szTexto, "ICMS SP");
+  if (const HRESULT hr = GravaAliquotasCT(empresa, kDemoAliquotasSP, aliquotas); FAILED(hr)) return hr;
+
+  ParticipanteCT cliente;
+  cliente.numero = kDemoParticipanteCliente;
+  cliente.participante.cFlags = kCTParticipanteCliente | kCTParticipantePessoa;
+  cliente.participante.cFlagsSimNao = 0x01;
+  cliente.participante.cAliquota = 'S';
+  cliente.participante.cTemAliquota = 'S';
+  cliente.participante.usCodigoAliquota = kDemoAliquotasSP;
+  Texto(cliente.participante.szCodigoCurto, "CLI-0501");
+  Texto(cliente.participante.szNome, "Maria Aparecida Souza");
+  Texto(cliente.participante.szCnpjCpf, "123.456.789-01");
+  cliente.pessoa = Zerado<_REG_CT_DADOS_PESSOAPS>();
+  Texto(cliente.pessoa->szRG, "12.345.678-9");
+  cliente.pessoa->cSexo = 'F';
+  cliente.pessoa->cEstadoCivil = 'C';
+  cliente.pessoa->usComplemento = 1;
+  Texto(cliente.pessoa->szProfissao, "Lojista");
+  cliente.pessoaComplemento = Zerado<_REG_CT_DADOS_PESSOA_COMPLEMENTOPS>();
+  Texto(cliente.pessoaComplemento->szNomePai, "Jose Souza");
+  Texto(cliente.pessoaComplemento->szNomeMae, "Ana Aparecida Souza");
+  // 123.456.789-01 in packed decimal, its last nibble the end mark.
+  const uint8_t cpf[] = {0x12, 0x34, 0x56, 0x78, 0x90, 0x1A};
+  std::memcpy(cliente.pessoaComplemento->cCpfCompactado, cpf, sizeof cpf);
+  cliente.endereco = Zerado<_REG_CT_ENDERECOPS>();
+  Texto(cliente.endereco->szCep, "1310100");
+  Texto(cliente.endereco->szNumero, "1000");
+  Texto(cliente.endereco->szLogradouro, "Avenida Paulista");
+  Texto(cliente.endereco->szBairro, "Bela Vista");
+  Texto(cliente.endereco->szCidade, "Sao Paulo");
+  Texto(cliente.endereco->szUF, "SP");
+  Texto(cliente.endereco->szTelefone, "(11) 3000-1000");
+  cliente.endereco->usFlags = kCTEnderecoPontuaCep | kCTEnderecoSemValor;
+  cliente.complemento = Zerado<_REG_CT_PARTICIPANTE_COMPLEMENTOPS>();
+  cliente.complemento->cFlags = 0x01;
+  if (const HRESULT hr = GravaParticipanteCT(empresa, cliente); FAILED(hr)) return hr;
+
+  ParticipanteCT fornecedor;
+  fornecedor.numero = kDemoParticipanteFornecedor;
+  fornecedor.participante.cFlags = kCTParticipanteFornecedor;
+  Texto(fornecedor.participante.szCodigoCurto, "FOR-0502");
+  Texto(fornecedor.participante.szNome, "Fiacao Horizonte S.A.");
+  Texto(fornecedor.participante.szCnpjCpf, "12.345.678/0001-95");
+  fornecedor.empresa = Zerado<_REG_CT_DADOS_EMPRESAPS>();
+  Texto(fornecedor.empresa->szInscricaoEstadual, "250.123.456");
+  Texto(fornecedor.empresa->szNomeFantasia, "Fiacao Horizonte");
+  fornecedor.endereco = Zerado<_REG_CT_ENDERECOPS>();
+  Texto(fornecedor.endereco->szCep, "89010000");
+  Texto(fornecedor.endereco->szNumero, "250");
+  Texto(fornecedor.endereco->szLogradouro, "Rua XV de Novembro");
+  Texto(fornecedor.endereco->szBairro, "Centro");
+  Texto(fornecedor.endereco->szCidade, "Blumenau");
+  Texto(fornecedor.endereco->szUF, "SC");
+  fornecedor.endereco->usFlags = kCTEnderecoSemValor;
+  fornecedor.complemento = Zerado<_REG_CT_PARTICIPANTE_COMPLEMENTOPS>();
+  if (const HRESULT hr = GravaParticipanteCT(empresa, fornecedor); FAILED(hr)) return hr;
+
+  // The ledger chart: one account for each, read by account number (the chart's settings keep the
+  // participant-number mode off).
+  auto conta = [](int32_t numero, const char* classificacao, const ParticipanteCT& participante) {
+    auto registro = Zerado<_RegContaPS>();
+    registro.lIndCon = numero;
+    registro.lParticipante = participante.numero;
+    Texto(registro.szClassificacao, classificacao);
+    Texto(registro.szNome, participante.participante.szNome);
+    registro.cTipo = 'A';
+    Texto(registro.szCnpjCpf, participante.participante.szCnpjCpf);
+    Texto(registro.szCodigoUsado, participante.participante.szCodigoCurto);
+    return registro;
+  };
+  std::vector<_RegContaPS> contas = {conta(kDemoContaCliente, "1.1.2.01.0501", cliente),
+                                     conta(kDemoContaFornecedor, "2.1.1.01.0502", fornecedor)};
+  contas[0].cCliente = 'S';
+  contas[1].cFornecedor = 'S';
+  if (const HRESULT hr = GravaContasDF(empresa, 'C', contas); FAILED(hr)) return hr;
+  return GravaConfiguracaoPlanoDF(empresa, 'C', Zerado<_REG_DF_CONFIGURACAO_PLANOPS>());
+}
+
 }  // namespace
 
 HRESULT SemeiaDemo(const char* empresa, uint16_t usData) {
@@ -208,5 +296,6 @@ HRESULT SemeiaDemo(const char* empresa, uint16_t usData) {
   if (const HRESULT hr = SemeiaProdutos(empresa); FAILED(hr)) return hr;
   if (const HRESULT hr = SemeiaRequerente(empresa); FAILED(hr)) return hr;
   if (const HRESULT hr = SemeiaEstoque(empresa); FAILED(hr)) return hr;
+  if (const HRESULT hr = SemeiaContabil(empresa); FAILED(hr)) return hr;
   return SemeiaPedido(empresa, usData);
 }

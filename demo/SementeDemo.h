@@ -7,7 +7,9 @@
 // of the month of the installation's date; users 1 (full access) and 2, both allowed branch 1;
 // products with their units, one of them on a grid of three sizes and with a price under each of
 // the two price tables; a requester of branch 1 for both users; the two storage places of branch 1
-// with the opening stock of both products there; and a sales order with one item.
+// with the opening stock of both products there; a sales order with one item; and, on the
+// accounting side, a customer (a person) and a supplier (a company) with their addresses, the
+// customer's tax-rate table, and an account of the ledger chart ('C') for each.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,12 @@ class CPPServidores;
 constexpr uint16_t kDemoFilial = 1;
 constexpr int32_t kDemoRequerente = 1;
 constexpr uint32_t kDemoPedido = 1001;
+// The accounting side's participants and their accounts of the ledger chart.
+constexpr int32_t kDemoParticipanteCliente = 501;
+constexpr int32_t kDemoParticipanteFornecedor = 502;
+constexpr int32_t kDemoContaCliente = 1121;
+constexpr int32_t kDemoContaFornecedor = 2111;
+constexpr uint16_t kDemoAliquotasSP = 1;
 // What the daily flow (FluxoPrincipal.h) makes and of what: the shirt made in-house, in size M, of
 // the knitted fabric that the store room (storage place 1) holds.
 constexpr int32_t kDemoCamiseta = 100;

@@ -37,7 +37,7 @@ const char kRazaoSocial[] = "DEMO Industria e Comercio Ltda";
 const char kRazaoSocialAntiga[] = "ANTIGA Confeccoes Ltda";
 // A company's data directories: this module's, the base system's, and those of the family's other
 // modules whose stand-ins keep files for it.
-const char* const kModulos[] = {"PP", "DF", "ES", "CN", "FT", "CM"};
+const char* const kModulos[] = {"PP", "DF", "ES", "CN", "FT", "CM", "CT"};
 
 // One step of the installation: what it does, and the step itself, which answers ERROR_SUCCESS or
 // the Win32 error that stopped it.

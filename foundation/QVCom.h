@@ -89,21 +89,28 @@ class CQVComPtr {
   Interface* m_pInterface = nullptr;
 };
 
-// Calls a method (a, b) of the held interface up to 400 times while it answers 0x800706BA,
-// sleeping 500 ms after each such answer; returns the last result. The caller names the method as
-// a member pointer, so the compiler checks it against the interface.
+// Makes a call up to 400 times while it answers 0x800706BA (the server is starting or ending),
+// sleeping 500 ms after each such answer; returns the last result.
 constexpr int kQVTentativasChamada = 400;
 
-template <class Interface, IID kIid>
-HRESULT QVChamaComRetentativa(CQVComPtr<Interface, kIid>& servidor,
-                              HRESULT (Interface::*metodo)(uint16_t, uint32_t), uint16_t a,
-                              uint32_t b) {
-  HRESULT hr = E_POINTER;
-  if (!servidor.GetInterface()) return hr;
+template <class Chamada>
+HRESULT QVRetentaIndisponivel(Chamada chamada) {
+  HRESULT hr = S_OK;
   for (int i = 0; i < kQVTentativasChamada; ++i) {
-    hr = (servidor.GetInterface()->*metodo)(a, b);
+    hr = chamada();
     if (hr != RPC_S_SERVER_UNAVAILABLE_HRESULT) break;
     Sleep(kQVPausaTentativa);
   }
   return hr;
+}
+
+// QVRetentaIndisponivel of a method (a, b) of the held interface. The caller names the method as a
+// member pointer, so the compiler checks it against the interface.
+template <class Interface, IID kIid>
+HRESULT QVChamaComRetentativa(CQVComPtr<Interface, kIid>& servidor,
+                              HRESULT (Interface::*metodo)(uint16_t, uint32_t), uint16_t a,
+                              uint32_t b) {
+  Interface* const pInterface = servidor.GetInterface();
+  if (!pInterface) return E_POINTER;
+  return QVRetentaIndisponivel([&] { return (pInterface->*metodo)(a, b); });
 }

@@ -48,6 +48,21 @@ CString QVNumeroParaTexto(uint16_t numero) {
   return texto;
 }
 
+void QVCompactadoParaTexto(char* texto, const uint8_t* compactado, int bytes) {
+  for (int i = 0; i < 2 * bytes; ++i) {
+    const uint8_t byte = compactado[i / 2];
+    const uint8_t nibble = (i % 2 == 0) ? byte >> 4 : byte & 0x0F;
+    switch (nibble) {
+      case 0xA: texto[i] = 0; break;
+      case 0xD: texto[i] = '-'; break;
+      case 0xE: texto[i] = '.'; break;
+      case 0xF: texto[i] = '/'; break;
+      default: texto[i] = static_cast<char>('0' + nibble); break;
+    }
+  }
+  texto[bytes > 0 ? 2 * bytes : 0] = 0;
+}
+
 int QVExtraiDigitos(const char* texto, char* buffer) {
   int n = 0;
   for (; texto && *texto; ++texto)

@@ -9,6 +9,11 @@
 
 CString QVNumeroParaTexto(uint16_t numero);
 
+// Unpacks `bytes` packed-decimal bytes into `texto`, two characters a byte, high nibble first:
+// 0xA ends the text there, 0xD is '-', 0xE '.', 0xF '/', any other nibble n the digit '0' + n. The
+// text is terminated after the last position, so it needs 2 * bytes + 1 bytes.
+void QVCompactadoParaTexto(char* texto, const uint8_t* compactado, int bytes);
+
 // Copies only the characters '0'-'9' into the buffer (terminated) and returns their count.
 int QVExtraiDigitos(const char* texto, char* buffer);
 // Keeps only the digits of the text, in place.

@@ -2,7 +2,17 @@
 // cannot hold), and that the server's history lines and reports print: one table per kind of code.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/mfc/CString.h"
+
+// One code of a table and its text.
+struct PPDescricaoCodigo {
+  int codigo;
+  const char* texto;
+};
+// The text of the code in the table; empty when the table lacks it.
+CString PPProcuraDescricao(std::initializer_list<PPDescricaoCodigo> tabela, int codigo);
 
 // A maintenance plan's control: 0 period, 1 counter, 2 both, 3 either.
 CString GetDescricaoControleManutencao(char codigo);

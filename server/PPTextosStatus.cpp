@@ -1,24 +1,11 @@
 #include "server/PPTextosStatus.h"
 
-#include <initializer_list>
-
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "model/PPDescricoesCodigos.h"
 #include "platform/win32/codepage.h"
 
 namespace {
-
-struct Texto {
-  uint8_t codigo;
-  const char* texto;
-};
-
-CString Procura(std::initializer_list<Texto> tabela, uint8_t codigo) {
-  for (const Texto& t : tabela)
-    if (t.codigo == codigo) return CString(t.texto);
-  return CString();
-}
 
 bool Bits(uint32_t tipo, std::initializer_list<int> bits) {
   for (int bit : bits)
@@ -29,47 +16,75 @@ bool Bits(uint32_t tipo, std::initializer_list<int> bits) {
 }  // namespace
 
 CString PPTextoSituacaoOP(uint8_t codigo) {
-  return Procura({{1, "Não iniciada"_ansi}, {2, "Iniciada"}, {49, "Concluída c/ perda"_ansi}, {50, "Concluída"_ansi},
-                  {61, "Suspensa"}, {62, "Interrompida"}, {99, "Cancelada"}},
-                 codigo);
+  return PPProcuraDescricao({{1, "Não iniciada"_ansi},
+                             {2, "Iniciada"},
+                             {49, "Concluída c/ perda"_ansi},
+                             {50, "Concluída"_ansi},
+                             {61, "Suspensa"},
+                             {62, "Interrompida"},
+                             {99, "Cancelada"}},
+                            codigo);
 }
 
 CString PPTextoSituacaoProcessoOP(uint8_t codigo) {
-  return Procura({{1, "Não iniciado"_ansi}, {3, "Em produção"_ansi}, {4, "Parado"}, {5, "Em reprocesso"},
-                  {49, "Concluído c/ perda"_ansi}, {50, "Concluído"_ansi}, {61, "Suspenso"}, {62, "Interrompido"},
-                  {99, "Cancelado"}},
-                 codigo);
+  return PPProcuraDescricao({{1, "Não iniciado"_ansi},
+                             {3, "Em produção"_ansi},
+                             {4, "Parado"},
+                             {5, "Em reprocesso"},
+                             {49, "Concluído c/ perda"_ansi},
+                             {50, "Concluído"_ansi},
+                             {61, "Suspenso"},
+                             {62, "Interrompido"},
+                             {99, "Cancelado"}},
+                            codigo);
 }
 
 CString PPTextoSituacaoManutencao(uint8_t codigo) {
-  return Procura({{1, "Aguardando Componente"}, {2, "Não Iniciada"_ansi}, {4, "Iniciada"}, {8, "Concluída"_ansi},
-                  {16, "Cancelada"}},
-                 codigo);
+  return PPProcuraDescricao({{1, "Aguardando Componente"},
+                             {2, "Não Iniciada"_ansi},
+                             {4, "Iniciada"},
+                             {8, "Concluída"_ansi},
+                             {16, "Cancelada"}},
+                            codigo);
 }
 
 CString PPTextoTipoItemOP(uint8_t codigo) {
-  return Procura({{1, "Complemento"}, {2, "Necessidade"}, {3, "Pedido"}, {4, "Reprocesso"}}, codigo);
+  return PPProcuraDescricao({{1, "Complemento"}, {2, "Necessidade"}, {3, "Pedido"}, {4, "Reprocesso"}},
+                            codigo);
 }
 
 CString PPTextoSituacaoRI(uint8_t codigo) {
-  return Procura({{0, "Pendente"}, {1, "Parcialmente Atendida"}, {2, "Atendida"}, {3, "Cancelada"}}, codigo);
+  return PPProcuraDescricao(
+      {{0, "Pendente"}, {1, "Parcialmente Atendida"}, {2, "Atendida"}, {3, "Cancelada"}}, codigo);
 }
 
-CString PPTextoTipoRecurso(uint8_t codigo) { return Procura({{1, "Pessoa"}, {2, "Máquina"_ansi}}, codigo); }
+CString PPTextoTipoRecurso(uint8_t codigo) {
+  return PPProcuraDescricao({{1, "Pessoa"}, {2, "Máquina"_ansi}}, codigo);
+}
 
 CString PPTextoOPReprocesso(uint8_t codigo) { return CString(codigo == 0 ? "Normal" : "Reprocesso"); }
 
-CString PPTextoTipoManutencao(uint8_t codigo) { return Procura({{1, "Preventiva"}, {2, "Corretiva"}}, codigo); }
+CString PPTextoTipoManutencao(uint8_t codigo) {
+  return PPProcuraDescricao({{1, "Preventiva"}, {2, "Corretiva"}}, codigo);
+}
 
-CString PPTextoTipoRegistroNecessidade(uint8_t codigo) { return GetDescricaoTipoRegistro(static_cast<char>(codigo)); }
+CString PPTextoTipoRegistroNecessidade(uint8_t codigo) {
+  return GetDescricaoTipoRegistro(static_cast<char>(codigo));
+}
 
 CString PPTextoSimNao(uint8_t codigo) { return CString(codigo == 1 ? "Sim" : "Não"_ansi); }
 
-CString PPTextoAtivoInativo(uint8_t codigo) { return Procura({{'A', "Ativo"}, {'I', "Inativo"}}, codigo); }
+CString PPTextoAtivoInativo(uint8_t codigo) {
+  return PPProcuraDescricao({{'A', "Ativo"}, {'I', "Inativo"}}, codigo);
+}
 
-CString PPTextoProdutoServico(uint8_t codigo) { return GetDescricaoTipoProdutoServico(static_cast<char>(codigo)); }
+CString PPTextoProdutoServico(uint8_t codigo) {
+  return GetDescricaoTipoProdutoServico(static_cast<char>(codigo));
+}
 
-CString PPTextoInternoExterno(uint8_t codigo) { return Procura({{0, "Externo"}, {1, "Interno"}}, codigo); }
+CString PPTextoInternoExterno(uint8_t codigo) {
+  return PPProcuraDescricao({{0, "Externo"}, {1, "Interno"}}, codigo);
+}
 
 bool PPTipoLeituraBit0(uint8_t tipo) { return Bits(tipo, {0}); }
 bool PPTipoLeituraBit1(uint8_t tipo) { return Bits(tipo, {1}); }

@@ -26,6 +26,14 @@ union CY {
 };
 static_assert(sizeof(CY) == 8);
 
+// The CY of a count of 1/10,000. CYDeInt64(registro.vCampo.int64) copies a field of a packed record
+// without binding a reference to it.
+inline CY CYDeInt64(int64_t valor) {
+  CY cy;
+  cy.int64 = valor;
+  return cy;
+}
+
 using LCID = DWORD;
 constexpr LCID LOCALE_NEUTRAL = 0x0000;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;

@@ -7,4 +7,4 @@ HRESULT ServidoresFamilia::Registra() {
   return S_OK;
 }
 
-std::vector<ModuloFamilia*> ServidoresFamilia::Modulos() { return {&base, &filiais, &estoque, &vendas, &compras}; }
+std::vector<ModuloFamilia*> ServidoresFamilia::Modulos() { return {&base, &filiais, &estoque, &vendas, &compras, &contabil}; }

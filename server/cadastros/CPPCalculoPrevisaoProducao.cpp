@@ -31,12 +31,6 @@ int64_t Produto(int64_t a, int64_t b) { return std::llround(static_cast<double>(
 int64_t Quociente(int64_t a, int64_t b) {
   return std::llround(static_cast<double>(a) / static_cast<double>(b) * kUm);
 }
-CY Moeda(int64_t bruto) {
-  CY valor;
-  valor.int64 = bruto;
-  return valor;
-}
-
 int64_t QuantidadeProgramada(const _REG_VARMO_OPPS& op) {
   int64_t total = 0;
   for (uint16_t i = 0; i < op.usQtdItens && op.pregItens; ++i) total += op.pregItens[i].vQuantidadeProgramada.int64;
@@ -379,7 +373,7 @@ HRESULT CPPCalculoPrevisaoProducao::ReservaOP(const _REG_VARMO_OPPS& op) {
       if (bEmitidaNoPeriodo) {
         dados->horasProgramadas += previstas;
         dados->horasRealizadasPeriodo += horas;
-        dados->ops.push_back({Moeda(previstas), Moeda(horas), op.ulChaveOP});
+        dados->ops.push_back({CYDeInt64(previstas), CYDeInt64(horas), op.ulChaveOP});
       } else {
         dados->horasRealizadasAnterior += horas;
         if (quantidade - anterior > 0 && capacidade > 0)
@@ -547,17 +541,17 @@ HRESULT CPPCalculoPrevisaoProducao::CapacidadeFicha(_REG_PP_OCUPACAO_FABRICA_OUT
     const int64_t disponivel = Produto(diasUteis, capacidadeDia);
     const int64_t unidades = Produto(processo.vCapacidadeProdutiva.int64, disponivel);
     _REG_PP_OCUPACAO_FABRICA_PROCESSO_OUTPS& linha = linhas[p];
-    linha.vQtdDiasUteis = Moeda(diasUteis);
-    linha.vCapacProcessoDia = Moeda(capacidadeDia);
-    linha.vCapacTotalDisponivel = Moeda(disponivel);
-    linha.vCapacProdutivaHora = Moeda(processo.vCapacidadeProdutiva.int64);
-    linha.vQtdProdutoProcesso = Moeda(unidades);
+    linha.vQtdDiasUteis = CYDeInt64(diasUteis);
+    linha.vCapacProcessoDia = CYDeInt64(capacidadeDia);
+    linha.vCapacTotalDisponivel = CYDeInt64(disponivel);
+    linha.vCapacProdutivaHora = CYDeInt64(processo.vCapacidadeProdutiva.int64);
+    linha.vQtdProdutoProcesso = CYDeInt64(unidades);
     linha.lPonteiroProcesso = processo.lPonteiroProcesso;
     menorDisponivel = p == 0 ? disponivel : std::min(menorDisponivel, disponivel);
     if (unidades > 0) somaInversos += static_cast<double>(kUm) / static_cast<double>(unidades);
   }
   if (hr == S_OK) {
-    pResultado->vQuantidade = Moeda(somaInversos > 0 ? std::llround(menorDisponivel / somaInversos) : 0);
+    pResultado->vQuantidade = CYDeInt64(somaInversos > 0 ? std::llround(menorDisponivel / somaInversos) : 0);
     pResultado->usNroDias = static_cast<uint16_t>(DiasFaixa());
     pResultado->usQtdProcessos = ficha.usQuantidadeProcessos;
     pResultado->pregProcessos = linhas;
@@ -598,13 +592,13 @@ HRESULT CPPCalculoPrevisaoProducao::LinhasFluxo(_REG_PP_OCUPACAO_FABRICA_OUTPS* 
   for (auto& [lPonteiro, dados] : m_processos) {
     if (!dados.bIncluido) continue;
     _REG_PP_OCUPACAO_FABRICA_PROCESSO_OUTPS& linha = linhas[l++];
-    linha.vQtdDiasUteis = Moeda(dados.capacidadeDia > 0 ? Quociente(dados.horasDisponiveis, dados.capacidadeDia) : 0);
-    linha.vCapacProcessoDia = Moeda(dados.capacidadeDia);
-    linha.vCapacTotalDisponivel = Moeda(dados.horasDisponiveis);
-    linha.vCapacidadeProgramada = Moeda(dados.horasProgramadas);
-    linha.vCapacidadeRealizadaDoPeriodo = Moeda(dados.horasRealizadasPeriodo);
-    linha.vCapacidadeRealizadaDoPeriodoAnterior = Moeda(dados.horasRealizadasAnterior);
-    linha.vCapacidadeTransportadaPeriodoAnterior = Moeda(dados.horasTransportadas);
+    linha.vQtdDiasUteis = CYDeInt64(dados.capacidadeDia > 0 ? Quociente(dados.horasDisponiveis, dados.capacidadeDia) : 0);
+    linha.vCapacProcessoDia = CYDeInt64(dados.capacidadeDia);
+    linha.vCapacTotalDisponivel = CYDeInt64(dados.horasDisponiveis);
+    linha.vCapacidadeProgramada = CYDeInt64(dados.horasProgramadas);
+    linha.vCapacidadeRealizadaDoPeriodo = CYDeInt64(dados.horasRealizadasPeriodo);
+    linha.vCapacidadeRealizadaDoPeriodoAnterior = CYDeInt64(dados.horasRealizadasAnterior);
+    linha.vCapacidadeTransportadaPeriodoAnterior = CYDeInt64(dados.horasTransportadas);
     linha.lPonteiroProcesso = lPonteiro;
     // Only whole days absorb load: a day below 100 % gives nothing, one at 200 % two days' hours.
     int64_t carga = dados.horasTransportadas + dados.horasProgramadas;
@@ -744,13 +738,13 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
         const int64_t divisor = Produto(efetiva, uso.horas - uso.setup);
         if (divisor != 0) atingida = Quociente(Produto(uso.eficiencia, uso.quantidade), divisor);
       }
-      entrada.vQuantidadeProgramada = Moeda(quantidade);
-      entrada.vQuantidadeApontada = Moeda(uso.quantidade);
-      entrada.vCapacidadeProdutiva = Moeda(capacidade);
-      entrada.vCapacidadeEfetiva = Moeda(efetiva);
-      entrada.vHorasPrevistas = Moeda(previstas);
-      entrada.vHorasApontadas = Moeda(uso.horas);
-      entrada.vEficienciaAtingida = Moeda(atingida);
+      entrada.vQuantidadeProgramada = CYDeInt64(quantidade);
+      entrada.vQuantidadeApontada = CYDeInt64(uso.quantidade);
+      entrada.vCapacidadeProdutiva = CYDeInt64(capacidade);
+      entrada.vCapacidadeEfetiva = CYDeInt64(efetiva);
+      entrada.vHorasPrevistas = CYDeInt64(previstas);
+      entrada.vHorasApontadas = CYDeInt64(uso.horas);
+      entrada.vEficienciaAtingida = CYDeInt64(atingida);
       entrada.ulChaveOP = op.ulChaveOP;
       entrada.lPonteiroProcesso = processo.lPonteiroProcesso;
       entradas.push_back(entrada);
@@ -758,7 +752,7 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
   }
 
   pLinha->regRecurso = recurso;
-  pLinha->vHorasDisponiveis = Moeda(disponivel);
+  pLinha->vHorasDisponiveis = CYDeInt64(disponivel);
   _REG_PP_CAPACIDADE_RECURSO_OPPS* array = nullptr;
   if (HRESULT hr = AlocaArray(entradas.size(), &array)) return hr;
   std::copy(entradas.begin(), entradas.end(), array);
@@ -772,8 +766,8 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
     ponderada += static_cast<double>(entrada.vEficienciaAtingida.int64) * entrada.vQuantidadeProgramada.int64;
     somaP += static_cast<double>(entrada.vQuantidadeProgramada.int64);
   }
-  pLinha->vHorasPrevistas = Moeda(previstas);
-  pLinha->vHorasApontadas = Moeda(apontadas);
-  pLinha->vEficienciaAtingida = Moeda(somaP > 0 ? std::llround(ponderada / somaP) : 0);
+  pLinha->vHorasPrevistas = CYDeInt64(previstas);
+  pLinha->vHorasApontadas = CYDeInt64(apontadas);
+  pLinha->vEficienciaAtingida = CYDeInt64(somaP > 0 ? std::llround(ponderada / somaP) : 0);
   return S_OK;
 }

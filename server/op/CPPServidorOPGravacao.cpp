@@ -31,22 +31,14 @@ constexpr uint8_t kNecessidadeOP = 1;  // cTipoRegistro of a requirement made by
 
 using Arquivos = CPPArquivosOP;
 
-// Quantities are computed on their 64-bit counts (value x 10,000): a CY field of a packed record
-// is read and written through its int64 member only, never bound as a whole.
-CY ComoCY(int64_t valor) {
-  CY cy;
-  cy.int64 = valor;
-  return cy;
-}
-
 // The product (or, for packaging, the quotient) of a unit quantity and the order's total, kept to
 // the input's decimals (the OLE rounding; four or more keep the value).
 int64_t QuantidadeInsumo(int64_t unitaria, int64_t total, bool bEmbalagem, uint8_t casas) {
-  CY resultado = ComoCY(0);
+  CY resultado = CYDeInt64(0);
   if (bEmbalagem) {
-    QVDivideCY(ComoCY(total), ComoCY(unitaria), resultado);
+    QVDivideCY(CYDeInt64(total), CYDeInt64(unitaria), resultado);
   } else {
-    QVMultiplicaCY(ComoCY(unitaria), ComoCY(total), resultado);
+    QVMultiplicaCY(CYDeInt64(unitaria), CYDeInt64(total), resultado);
   }
   CY arredondado = resultado;
   if (casas < 4) VarCyRound(resultado, casas, &arredondado);

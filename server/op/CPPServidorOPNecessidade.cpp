@@ -52,12 +52,6 @@ constexpr uint16_t kPeriodoAteUltimoDia = 1;
 
 int64_t Valor(CY valor) { return valor.int64; }
 
-CY Quantia(int64_t valor) {
-  CY quantia{};
-  quantia.int64 = valor;
-  return quantia;
-}
-
 // A product position against a filter's: anything when the filter names no product; else the
 // product and each grid item that the filter names.
 bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& filtro, uint32_t lProduto, uint16_t usGrade1, uint16_t usGrade2,
@@ -285,7 +279,7 @@ void NovaNecessidade(const _REG_VARMO_OP_NECESSIDADE& reg, uint16_t usUsuario, P
 _REG_VARMO_OP_ITEMPS ItemDePedido(uint32_t ulChave, const tagREG_PEDIDOPS& pedido, const tagREG_ITENSPEDIDOPS& item,
                                   uint16_t usIdx, int64_t saldo) {
   _REG_VARMO_OP_ITEMPS registro{};
-  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = Quantia(saldo);
+  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = CYDeInt64(saldo);
   registro.lPonteiroPedidoNecessidade = ulChave;
   registro.lPonteiroCliente = pedido.lPonteiroCliente;
   registro.regPosicaoProdutoServico = item.regPosProdutoServico;
@@ -305,7 +299,7 @@ _REG_VARMO_OP_ITEMPS ItemDePedido(uint32_t ulChave, const tagREG_PEDIDOPS& pedid
 // recording date.
 _REG_VARMO_OP_ITEMPS ItemDeNecessidade(uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
   _REG_VARMO_OP_ITEMPS registro{};
-  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = Quantia(SaldoNecessidade(necessidade));
+  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = CYDeInt64(SaldoNecessidade(necessidade));
   registro.lPonteiroPedidoNecessidade = ulChave;
   const int32_t lGeradora = necessidade.lPonteiroOPGeradora;
   registro.lPonteiroOPGeradora =

@@ -177,8 +177,10 @@ TEST_F(HubFamilia, EachFamilyGetterCreatesItsClassOnceAndSendsItsInitialisation)
   // One class, two objects: each chart is its own server.
   EXPECT_NE(static_cast<IUnknown*>(hub_.GetIPlanoGerencial()), static_cast<IUnknown*>(hub_.GetIPlanoContabil()));
   EXPECT_EQ(familia_.base.Plano.Vivos(), 2);
-  // Each module's classes are served by one run of its server.
-  for (ModuloFamilia* modulo : familia_.Modulos()) EXPECT_EQ(modulo->Starts(), 1) << modulo->NomeServidor();
+  // Each module's classes are served by one run of its server; the hub has no getter of the
+  // accounting side, which only the accounting posting creates.
+  for (ModuloFamilia* modulo : familia_.Modulos())
+    EXPECT_EQ(modulo->Starts(), modulo == &familia_.contabil ? 0 : 1) << modulo->NomeServidor();
 }
 
 TEST_F(HubFamilia, LegalNameComesFromTheBranchServerAndOutlivesLimpar) {

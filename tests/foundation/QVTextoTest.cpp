@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 CY Valor(int64_t unidades) {
@@ -51,4 +54,21 @@ TEST(QVTexto, DigitsOnly) {
   EXPECT_STREQ(QVSomenteDigitos(texto), "123");
   EXPECT_STREQ(QVSomenteDigitosTexto(CString("(11) 5555-0000")), "1155550000");
   EXPECT_STREQ(QVNumeroParaTexto(65535), "65535");
+}
+
+TEST(QVTexto, PackedDecimalTwoCharactersAByte) {
+  struct Caso { std::vector<uint8_t> compactado; const char* texto; } casos[] = {
+      {{0x12, 0x34, 0x56, 0x78, 0x90, 0x1A}, "12345678901"},  // 0xA ends the text
+      {{0x0D, 0x9E, 0x4F}, "0-9.4/"},
+      {{0x1C, 0xB2}, "1<;2"},  // nibbles 0xB and 0xC are not special: '0' + n
+      {{0xA1, 0x23}, ""},
+      {{}, ""},
+  };
+  for (const Caso& c : casos) {
+    char texto[16];
+    memset(texto, 'x', sizeof texto);
+    QVCompactadoParaTexto(texto, c.compactado.data(), static_cast<int>(c.compactado.size()));
+    EXPECT_STREQ(texto, c.texto);
+    EXPECT_EQ(texto[2 * c.compactado.size()], 0) << "terminated after the last position";
+  }
 }

@@ -20,9 +20,11 @@ Instalacao::Instalacao() {
   dir_.Write("mensagens/.keep", "");
   dir_.Write("empresas/TESTE/PP/.keep", "");
   dir_.Write("empresas/TESTE/DF/.keep", "");
+  dir_.Write("empresas/TESTE/CT/.keep", "");
   GravaValor(kChaveInstalacao, "Mensagens", DiretorioMensagens());
   GravaValor(std::string(kChaveInstalacao) + "\\Empresas\\TESTE", "PP", DiretorioEmpresa());
   GravaValor(std::string(kChaveInstalacao) + "\\Empresas\\TESTE", "DF", dir_.windows_path() + "empresas\\TESTE\\DF\\");
+  GravaValor(std::string(kChaveInstalacao) + "\\Empresas\\TESTE", "CT", dir_.windows_path() + "empresas\\TESTE\\CT\\");
 }
 
 Instalacao::~Instalacao() {

@@ -1,5 +1,6 @@
 // A temporary installation for a test: a registry file (QV_REGISTRY points at it while the object
-// lives), the message directory, and the company "TESTE" with its PP and DF data directories.
+// lives), the message directory, and the company "TESTE" with its PP and DF data directories and
+// the directory of the accounting side (CT), whose stand-in the participant reader's tests serve.
 #pragma once
 
 #include <string>

@@ -65,7 +65,7 @@ HRESULT QVDF_Plano::Le(int32_t lConta, _RegContaPS* pRegConta) {
       return S_OK;
     }
   }
-  return kFamiliaNaoEncontrado;
+  return kPlanoSemConta;
 }
 
 HRESULT QVDF_Plano::LeConfiguracao(_REG_DF_CONFIGURACAO_PLANOPS* pRegConfiguracao) {
@@ -88,7 +88,8 @@ HRESULT QVDF_Plano::Existe(BSTR bsCodigo, int32_t* plConta, _RegContaPS* pRegCon
   if (const HRESULT hr = Entrada("Existe"); FAILED(hr)) return hr;
   if (!plConta || !pRegConta) return E_POINTER;
   const std::string codigo = TextoFamilia(bsCodigo);
-  if (codigo.empty()) return kFamiliaNaoEncontrado;
+  *plConta = 0;
+  if (codigo.empty()) return kPlanoSemConta;
   std::vector<_RegContaPS> contas;
   if (const HRESULT hr = LeTodosFamilia(Tabela<_RegContaPS>(Sessao(), Arquivo("PLANO")), contas); FAILED(hr))
     return hr;
@@ -100,7 +101,7 @@ HRESULT QVDF_Plano::Existe(BSTR bsCodigo, int32_t* plConta, _RegContaPS* pRegCon
       return S_OK;
     }
   }
-  return kFamiliaNaoEncontrado;
+  return kPlanoSemConta;
 }
 
 // Both answer only whether the object can serve: they carry no data that this system reads.

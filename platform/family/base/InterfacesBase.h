@@ -15,6 +15,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 #include "platform/family/base/RegistrosCadastros.h"
+#include "platform/family/base/RegistrosDocumento.h"
 #include "platform/family/base/RegistrosProduto.h"
 #include "platform/family/base/RegistrosRequisicaoInterna.h"
 
@@ -139,6 +140,16 @@ constexpr CLSID CLSID_QVDF_NotasFiscais = {
     0x0026C16C, 0x45B0, 0x11D4, {0x92, 0x74, 0x00, 0xA0, 0xC9, 0xAC, 0xA8, 0xC4}};
 constexpr IID IID_IQVDF_NotasFiscais = {
     0x0026C16B, 0x45B0, 0x11D4, {0x92, 0x74, 0x00, 0xA0, 0xC9, 0xAC, 0xA8, 0xC4}};
+// {8464723E-C06E-493F-83F6-CAA661762BFD} / {E0A6DA30-2179-4AE5-8373-2812ED797CC5}
+constexpr CLSID CLSID_QVDF_TipoDocumento = {
+    0x8464723E, 0xC06E, 0x493F, {0x83, 0xF6, 0xCA, 0xA6, 0x61, 0x76, 0x2B, 0xFD}};
+constexpr IID IID_IQVDF_TipoDocumento = {
+    0xE0A6DA30, 0x2179, 0x4AE5, {0x83, 0x73, 0x28, 0x12, 0xED, 0x79, 0x7C, 0xC5}};
+// {3EB98B56-9C75-48CA-AC60-B0DAF471F1EE} / {5571CA7B-DE62-4392-AC47-DE9B3517F498}
+constexpr CLSID CLSID_QVDF_CFOP = {
+    0x3EB98B56, 0x9C75, 0x48CA, {0xAC, 0x60, 0xB0, 0xDA, 0xF4, 0x71, 0xF1, 0xEE}};
+constexpr IID IID_IQVDF_CFOP = {
+    0x5571CA7B, 0xDE62, 0x4392, {0xAC, 0x47, 0xDE, 0x9B, 0x35, 0x17, 0xF4, 0x98}};
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
@@ -226,6 +237,10 @@ struct IQVDF_GradesProduto : IUnknown {
   // [m9] A grid's item by its number.
   virtual HRESULT LeItemGrade(uint16_t usGrade, uint16_t usItem, _REG_ITENS_GRADE_PRODUTOPS* pregItem) = 0;
 };
+
+// What the chart answers for an account or a code that it does not keep: a success code, with the
+// record left as it was (and the number 0), which its callers take as "not in the chart".
+constexpr HRESULT kPlanoSemConta = S_FALSE;
 
 // One class serves both charts; each object serves the chart that its initialisation names.
 struct IQVDF_Plano : IUnknown {
@@ -326,6 +341,23 @@ struct IQVDF_NotasFiscais : IUnknown {
   virtual HRESULT Inicializa(_REG_DF_INICIALIZA_NOTASFISCAISPS regInicializa) = 0;
   // [m4] The short form of the invoice of a key; callers pass 3592 as lOpcao.
   virtual HRESULT LeLight(uint32_t ulChave, tagREG_NOTA_LIGHTPS* pRegNota, int32_t lOpcao) = 0;
+};
+
+// Document types (RegistrosDocumento.h).
+struct IQVDF_TipoDocumento : IUnknown {
+  // The real interface's first method.
+  virtual HRESULT Inicializa(_REG_DF_INICIALIZA_TIPODOCUMENTOPS regInicializa) = 0;
+  // [m3] The document type of a pointer; callers pass 0 as lReservado.
+  virtual HRESULT Le(uint16_t iPonteiro, _REG_DF_TIPODOCUMENTOPS* pRegTipoDocumento, int32_t lReservado) = 0;
+};
+
+// Fiscal operations (RegistrosDocumento.h).
+struct IQVDF_CFOP : IUnknown {
+  // The real interface's first method.
+  virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
+  // [m3] The operation of a pointer as it holds on day iData: its record with the latest
+  // iDataValidade not after iData. Callers pass 0 as lReservado.
+  virtual HRESULT Le(uint16_t iPonteiro, uint16_t iData, int32_t lReservado, _REG_DF_CFOPPS* pRegCFOP) = 0;
 };
 
 #pragma GCC diagnostic pop

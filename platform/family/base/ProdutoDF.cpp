@@ -267,6 +267,7 @@ HRESULT QVDF_Produto::LeProdutoLite(int32_t lPonteiro, int32_t lTipoLeitura, _RE
   leve.iPonteiroGrade1 = produto.iPonteiroGrade1;
   leve.iPonteiroGrade2 = produto.iPonteiroGrade2;
   leve.iPonteiroGrade3 = produto.iPonteiroGrade3;
+  std::memcpy(leve.szNome, produto.szNome, sizeof leve.szNome);
   leve.cProdutoDeTerceiros = produto.cProdutoDeTerceiros;
   leve.cKit = produto.cKit;
   *pregProduto = leve;

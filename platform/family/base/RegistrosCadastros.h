@@ -17,24 +17,37 @@
 struct _RegContaPS {
   int32_t lIndCon;
   int32_t lIndTitulo;
-  uint8_t cReservado8[6];
+  int32_t lParticipante;  // the accounting side's participant that the account stands for; 0: none
+  uint8_t cReservado12[2];
   char szClassificacao[32];
   char szCodigoProprio[12];
   char szNome[52];
   uint8_t cTipo;
-  uint8_t cReservado111[21];
+  char cLetra111;
+  char szCnpjCpf[20];  // the participant's taxpayer number, punctuated
   char szCodigoUsado[32];
-  uint8_t cReservado164[12];
+  uint8_t cReservado164[2];
+  // 'S': the participant is a customer, a supplier, a carrier, a representative.
+  char cCliente;
+  char cFornecedor;
+  char cTransportador;
+  char cRepresentante;
+  uint8_t cReservado170[6];
   uint8_t cInativa;
   uint8_t cExcluida;
   uint8_t cReservado178[26];
 };
 static_assert(sizeof(_RegContaPS) == 204);
+static_assert(offsetof(_RegContaPS, lParticipante) == 8);
 static_assert(offsetof(_RegContaPS, szClassificacao) == 14);
 static_assert(offsetof(_RegContaPS, szCodigoProprio) == 46);
 static_assert(offsetof(_RegContaPS, szNome) == 58);
 static_assert(offsetof(_RegContaPS, cTipo) == 110);
+static_assert(offsetof(_RegContaPS, cLetra111) == 111);
+static_assert(offsetof(_RegContaPS, szCnpjCpf) == 112);
 static_assert(offsetof(_RegContaPS, szCodigoUsado) == 132);
+static_assert(offsetof(_RegContaPS, cCliente) == 166);
+static_assert(offsetof(_RegContaPS, cRepresentante) == 169);
 static_assert(offsetof(_RegContaPS, cInativa) == 176);
 static_assert(offsetof(_RegContaPS, cExcluida) == 177);
 

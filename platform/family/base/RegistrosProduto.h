@@ -182,7 +182,9 @@ struct _REG_PRODUTOLITEPS {
   uint16_t iPonteiroGrade1;
   uint16_t iPonteiroGrade2;
   uint16_t iPonteiroGrade3;
-  uint8_t cReservado82[276];
+  uint8_t cReservado82[6];
+  char szNome[122];  // the product's name, zero-terminated
+  uint8_t cReservado210[148];
   uint8_t cProdutoDeTerceiros;  // non-zero: a third party's product
   uint8_t cReservado359[2];
   uint8_t cKit;  // non-zero: the product is a kit
@@ -192,6 +194,7 @@ static_assert(sizeof(_REG_PRODUTOLITEPS) == 368);
 static_assert(offsetof(_REG_PRODUTOLITEPS, iPonteiroGrade1) == 76);
 static_assert(offsetof(_REG_PRODUTOLITEPS, iPonteiroGrade2) == 78);
 static_assert(offsetof(_REG_PRODUTOLITEPS, iPonteiroGrade3) == 80);
+static_assert(offsetof(_REG_PRODUTOLITEPS, szNome) == 88);
 static_assert(offsetof(_REG_PRODUTOLITEPS, cProdutoDeTerceiros) == 358);
 static_assert(offsetof(_REG_PRODUTOLITEPS, cKit) == 361);
 

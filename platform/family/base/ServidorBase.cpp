@@ -1,6 +1,7 @@
 #include "platform/family/base/ServidorBase.h"
 
 #include "platform/family/base/CadastrosDF.h"
+#include "platform/family/base/DocumentoDF.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/base/RequisicaoInternaDF.h"
 #include "platform/family/base/UsuarioDF.h"
@@ -23,4 +24,7 @@ ServidorBase::ServidorBase()
           "QVDF_RequisicaoInterna", CLSID_QVDF_RequisicaoInterna, IID_IQVDF_RequisicaoInterna)),
       Feriado(AdicionaClasse<QVDF_Feriado>("QVDF_Feriado", CLSID_QVDF_Feriado, IID_IQVDF_Feriado)),
       NotasFiscais(AdicionaClasse<QVDF_NotasFiscais>("QVDF_NotasFiscais", CLSID_QVDF_NotasFiscais,
-                                                     IID_IQVDF_NotasFiscais)) {}
+                                                     IID_IQVDF_NotasFiscais)),
+      TipoDocumento(AdicionaClasse<QVDF_TipoDocumento>("QVDF_TipoDocumento", CLSID_QVDF_TipoDocumento,
+                                                       IID_IQVDF_TipoDocumento)),
+      CFOP(AdicionaClasse<QVDF_CFOP>("QVDF_CFOP", CLSID_QVDF_CFOP, IID_IQVDF_CFOP)) {}

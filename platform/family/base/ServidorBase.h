@@ -1,5 +1,5 @@
 // The stand-in of the base system's servers (DF): one StandInServer, "QVServidorDF", serving the
-// twelve classes that this system creates, over the frame of ServidorFamilia.h. Each class's
+// fourteen classes that this system creates, over the frame of ServidorFamilia.h. Each class's
 // objects keep their records in the company's DF directory.
 #pragma once
 
@@ -22,4 +22,6 @@ class ServidorBase : public ModuloFamilia {
   ClasseFamilia& RequisicaoInterna;
   ClasseFamilia& Feriado;
   ClasseFamilia& NotasFiscais;
+  ClasseFamilia& TipoDocumento;
+  ClasseFamilia& CFOP;
 };

@@ -48,6 +48,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/standin.h"
 #include "platform/family/comum/DiretorioModulo.h"
+#include "platform/win32/codepage.h"
 
 // The company has no directory of the module (its key or the module's value is missing).
 constexpr HRESULT kFamiliaSemDiretorio = HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
@@ -250,6 +251,28 @@ HRESULT CriaObjetoFamilia(ClasseFamilia& classe, REFIID riid, void** objeto) {
   const HRESULT hr = novo->QueryInterface(riid, objeto);
   novo->Release();
   return hr;
+}
+
+// An object of a library of the family (made in the process: no server to start), initialised with
+// the company as a BSTR, user and session; *ppInterface holds it on success and is left alone on
+// failure.
+template <class Objeto, class Interface>
+HRESULT AbreObjetoFamilia(ClasseFamilia& classe, const char* empresa, uint16_t usuario, int32_t sessao,
+                          Interface** ppInterface) {
+  Interface* pInterface = nullptr;
+  if (const HRESULT hr = CriaObjetoFamilia<Objeto>(classe, classe.Iid(), reinterpret_cast<void**>(&pInterface));
+      FAILED(hr))
+    return hr;
+  const std::u16string texto = WideFromAnsi(empresa ? empresa : "");
+  const BSTR bsEmpresa = SysAllocStringLen(texto.data(), static_cast<UINT>(texto.size()));
+  const HRESULT hr = bsEmpresa ? pInterface->Inicializa(bsEmpresa, usuario, sessao) : E_OUTOFMEMORY;
+  SysFreeString(bsEmpresa);
+  if (FAILED(hr)) {
+    pInterface->Release();
+    return hr;
+  }
+  *ppInterface = pInterface;
+  return S_OK;
 }
 
 // A module of the family: a StandInServer linked under `nomeServidor`, whose classes find their

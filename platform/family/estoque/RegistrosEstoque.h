@@ -124,6 +124,8 @@ static_assert(offsetof(_REG_ES_LOCAISPS, szNome) == 12);
 static_assert(offsetof(_REG_ES_LOCAISPS, szClassificacao) == 64);
 static_assert(offsetof(_REG_ES_LOCAISPS, cTipo) == 94);
 static_assert(offsetof(_REG_ES_LOCAISPS, cConsumoProprio) == 95);
+static_assert(offsetof(_REG_ES_LOCAISPS, cExpedicao) == 96);
+static_assert(offsetof(_REG_ES_LOCAISPS, cETPE) == 98);
 static_assert(offsetof(_REG_ES_LOCAISPS, cLocalExclusivo) == 100);
 static_assert(offsetof(_REG_ES_LOCAISPS, lPonteiroContaEstoque) == 106);
 static_assert(offsetof(_REG_ES_LOCAISPS, lPonteiroContaCusto) == 110);
@@ -159,21 +161,36 @@ static_assert(offsetof(_REG_ES_RESERVAPS, iIndiceProcesso) == 46);
 static_assert(offsetof(_REG_ES_RESERVAPS, cTipoProducao) == 50);
 static_assert(offsetof(_REG_ES_RESERVAPS, cTipoEstoque) == 51);
 
-// The inventory master settings; the valuation of entries reads its method at 84.
+// The inventory master settings; the valuation of entries reads its method at 84, the accounting
+// posting of production its day and its three posting switches.
 struct _REG_ES_MESTREPS {
-  uint8_t cReservado0[84];  // the inventory module's
+  uint8_t cReservado0[54];  // the inventory module's
+  uint16_t iDataMestre;  // a day number of the master's
+  uint8_t cReservado56[21];  // the inventory module's
+  uint8_t cOrigemContabilizacao;  // 0: whether production is posted is cContabilizaProducao's
+  uint8_t cReservado78[6];  // the inventory module's
   uint8_t cFormaValorizacao;
-  uint8_t cReservado85[19];  // the inventory module's
+  uint8_t cReservado85[3];  // the inventory module's
+  uint8_t cContabilizaProducao;  // 0: production's movements are not posted
+  uint8_t cReservado89;  // the inventory module's
+  uint8_t cContabilizaFilialPropria;  // 0: no posting of movements with the own branch
+  uint8_t cReservado91[13];  // the inventory module's
 };
 static_assert(sizeof(_REG_ES_MESTREPS) == 104);
+static_assert(offsetof(_REG_ES_MESTREPS, iDataMestre) == 54);
+static_assert(offsetof(_REG_ES_MESTREPS, cOrigemContabilizacao) == 77);
 static_assert(offsetof(_REG_ES_MESTREPS, cFormaValorizacao) == 84);
+static_assert(offsetof(_REG_ES_MESTREPS, cContabilizaProducao) == 88);
+static_assert(offsetof(_REG_ES_MESTREPS, cContabilizaFilialPropria) == 90);
 
-// A branch's accounting grids: one grid code per kind of movement, at 2 .. 32.
+// A branch's accounting grids: one grid code per kind of movement, at 2 .. 32 (iGrade[k] at
+// 2 + 2k).
 struct _REG_ES_GRADES_CONTABILIZACAOPS {
   uint16_t iPonteiroFilial;
   uint16_t iGrade[16];
 };
 static_assert(sizeof(_REG_ES_GRADES_CONTABILIZACAOPS) == 34);
+static_assert(offsetof(_REG_ES_GRADES_CONTABILIZACAOPS, iGrade) == 2);
 
 // A storage group, found by the classification of its locations (the text before its first ".").
 struct _REG_ES_GRUPO_ARMAZENAGEMPS {

@@ -17,8 +17,9 @@ struct __MIDL___MIDL_itf_Brisel_0000_0003 {
   char szNomeFantasia[40];  // trade name, zero-terminated
   uint8_t cReservado46[188];
   char szLocalizacao[14];  // where the branch lies, compared with a supplier's without regard to case
-  char szCodigo[20];  // the code that finds the branch (Existe); its first 10 characters identify it
-                      // as a participant of the accounting postings; zero-terminated
+  char szCodigo[20];  // the code that finds the branch (Existe): its taxpayer number, whose first 10
+                      // characters (the root) identify it as a participant of the accounting
+                      // postings; zero-terminated
   uint8_t cReservado268[1439];
   uint8_t cPonteiroFeriado;  // the branch's holiday table
   uint8_t cReservado1708[976];

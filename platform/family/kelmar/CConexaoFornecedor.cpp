@@ -2,7 +2,6 @@
 
 #include "platform/family/comum/ConsultaFamilia.h"
 #include "platform/family/comum/TabelaFamilia.h"
-#include "platform/win32/codepage.h"
 
 namespace {
 
@@ -27,21 +26,7 @@ CConexaoCFRT::~CConexaoCFRT() { Finaliza(); }
 
 HRESULT CConexaoCFRT::Inicializa(const char* empresa, uint16_t usUsuario, int32_t lNumeroSessao) {
   Finaliza();
-  IQVKL_CFRT* pInterface = nullptr;
-  if (const HRESULT hr = CriaObjetoFamilia<QVKL_CFRT>(CadastroCFRT::Classe(), IID_IQVKL_CFRT,
-                                                      reinterpret_cast<void**>(&pInterface));
-      FAILED(hr))
-    return hr;
-  const std::u16string texto = WideFromAnsi(empresa ? empresa : "");
-  const BSTR bsEmpresa = SysAllocStringLen(texto.data(), static_cast<UINT>(texto.size()));
-  const HRESULT hr = bsEmpresa ? pInterface->Inicializa(bsEmpresa, usUsuario, lNumeroSessao) : E_OUTOFMEMORY;
-  SysFreeString(bsEmpresa);
-  if (FAILED(hr)) {
-    pInterface->Release();
-    return hr;
-  }
-  m_pInterface = pInterface;
-  return S_OK;
+  return AbreObjetoFamilia<QVKL_CFRT>(CadastroCFRT::Classe(), empresa, usUsuario, lNumeroSessao, &m_pInterface);
 }
 
 void CConexaoCFRT::Finaliza() {

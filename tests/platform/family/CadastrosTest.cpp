@@ -139,7 +139,7 @@ TEST_F(CadastrosTest, TheTwoChartsKeepApart) {
   EXPECT_STREQ(conta.szNome, "Centro de custo");
   ASSERT_EQ(contabil.servidor->Le(10, &conta), S_OK);
   EXPECT_STREQ(conta.szNome, "Caixa");
-  EXPECT_EQ(gerencial.servidor->Le(20, &conta), kFamiliaNaoEncontrado);
+  EXPECT_EQ(gerencial.servidor->Le(20, &conta), kPlanoSemConta);
   EXPECT_STREQ(conta.szNome, "Caixa");  // left as it was
   int32_t quantidade = 0;
   ASSERT_EQ(gerencial.servidor->BuscaQuantidade(&quantidade), S_OK);
@@ -153,8 +153,10 @@ TEST_F(CadastrosTest, TheTwoChartsKeepApart) {
   EXPECT_STREQ(conta.szNome, "Fornecedores");
   ASSERT_EQ(Existe(gerencial.servidor, u"cc-10", numero, conta), S_OK);
   EXPECT_EQ(numero, 10);
-  EXPECT_EQ(Existe(gerencial.servidor, u"2.1", numero, conta), kFamiliaNaoEncontrado);
-  EXPECT_EQ(Existe(contabil.servidor, u"", numero, conta), kFamiliaNaoEncontrado);
+  EXPECT_EQ(Existe(gerencial.servidor, u"2.1", numero, conta), kPlanoSemConta);
+  EXPECT_EQ(numero, 0);
+  EXPECT_STREQ(conta.szNome, "Centro de custo");  // left as it was
+  EXPECT_EQ(Existe(contabil.servidor, u"", numero, conta), kPlanoSemConta);
 
   EXPECT_EQ(GravaContasDF("TESTE", 'X', {}), E_INVALIDARG);
 }
