@@ -5,10 +5,15 @@
 #include <chrono>
 #include <string>
 
+#include "platform/com/currency.h"
+
 using Relogio = std::chrono::steady_clock;
 
 // The seconds since `inicio`.
 double Segundos(Relogio::time_point inicio);
+
+// A currency value of whole units.
+inline CY Unidades(int64_t unidades) { return CYDeInt64(unidades * 10000); }
 
 // Writes the text value `nome` under HKEY_LOCAL_MACHINE\chave of the run's registry, creating the
 // key; a failure ends the run.

@@ -19,7 +19,9 @@
 
 #include "bench/Bench.h"
 #include "platform/mfc/CString.h"
+#include "server/CPPNomesArquivos.h"
 #include "server/idl/VarmoRegistrosComuns.h"
+#include "server/op/PPRegistrosOP.h"
 
 // One line: what was timed, the records it went through, the seconds since `inicio` and the rate.
 void Mostra(const char* o_que, uint32_t registros, Relogio::time_point inicio);
@@ -59,6 +61,22 @@ class ArquivoMes {
   CString m_prefixo;
   uint32_t m_tamanho;
   std::vector<uint8_t> m_bytes;
+};
+
+// The files of one month of orders that the order readers and the forecasts go through, written
+// whole by Grava.
+struct MesOrdens {
+  ArquivoMes op{CPPNomesArquivos::PrefixoOP(), sizeof(PPDiscoOP)};
+  ArquivoMes processo{CPPNomesArquivos::PrefixoOPProcesso(), sizeof(PPDiscoProcesso)};
+  ArquivoMes item{CPPNomesArquivos::PrefixoOPItem(), sizeof(PPDiscoItem)};
+  ArquivoMes recurso{CPPNomesArquivos::PrefixoOPRP(), sizeof(PPDiscoRecursoProcesso)};
+  ArquivoMes simples{CPPNomesArquivos::PrefixoOPAS(), sizeof(PPDiscoApontamentoSimples)};
+  ArquivoMes apontamento{CPPNomesArquivos::PrefixoApontamento(), sizeof(PPDiscoApontamento)};
+
+  void Grava(const CString& diretorio, uint16_t usMesAno) const {
+    for (const ArquivoMes* arquivo : {&op, &processo, &item, &recurso, &simples, &apontamento})
+      arquivo->Grava(diretorio, usMesAno);
+  }
 };
 
 class EmpresaBench {

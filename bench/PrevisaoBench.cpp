@@ -48,12 +48,6 @@ constexpr uint16_t kInicioExpediente = 8 * 60;
 
 const uint16_t kHoje = QVMontaData(2, 12, 2024);
 
-CY Moeda(int64_t unidades) {
-  CY valor;
-  valor.int64 = unidades * kUm;
-  return valor;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The master data
 
@@ -74,7 +68,7 @@ uint32_t GravaSecao(int n) {
 
 int32_t GravaRecurso(CPPServidorRecursos& recursos, int n, uint32_t secao) {
   _REG_PP_RECURSOPS recurso{};
-  recurso.vCapacidade = Moeda(8);
+  recurso.vCapacidade = Unidades(8);
   recurso.lPonteiroSecao = secao;
   recurso.usPonteiroFilial = kFilial;
   recurso.cAtivo = 'A';
@@ -102,7 +96,7 @@ void GravaFicha(CPPServidorFichaTecnica& fichas, uint32_t produto, int32_t fluxo
   _REG_VARMO_PROCESSO_FICHA_TECNICAPS etapas[kProcessosFluxo] = {};
   for (int p = 0; p < kProcessosFluxo; ++p) {
     etapas[p].lPonteiroProcesso = processos[p];
-    etapas[p].vCapacidadeProdutiva = Moeda(25);
+    etapas[p].vCapacidadeProdutiva = Unidades(25);
     etapas[p].cRecebeApontamento = 1;
   }
   _REG_VARMO_FICHA_TECNICAPS ficha{};
@@ -165,21 +159,6 @@ Cadastros GravaCadastros() {
 // ---------------------------------------------------------------------------------------------------
 // The orders
 
-// The files of one month that the booking reads.
-struct MesOrdens {
-  ArquivoMes op{CPPNomesArquivos::PrefixoOP(), sizeof(PPDiscoOP)};
-  ArquivoMes processo{CPPNomesArquivos::PrefixoOPProcesso(), sizeof(PPDiscoProcesso)};
-  ArquivoMes item{CPPNomesArquivos::PrefixoOPItem(), sizeof(PPDiscoItem)};
-  ArquivoMes recurso{CPPNomesArquivos::PrefixoOPRP(), sizeof(PPDiscoRecursoProcesso)};
-  ArquivoMes simples{CPPNomesArquivos::PrefixoOPAS(), sizeof(PPDiscoApontamentoSimples)};
-  ArquivoMes apontamento{CPPNomesArquivos::PrefixoApontamento(), sizeof(PPDiscoApontamento)};
-
-  void Grava(const CString& diretorio, uint16_t usMesAno) const {
-    for (const ArquivoMes* arquivo : {&op, &processo, &item, &recurso, &simples, &apontamento})
-      arquivo->Grava(diretorio, usMesAno);
-  }
-};
-
 // What the runs must find.
 struct Totais {
   uint32_t ordens = 0;
@@ -189,7 +168,7 @@ struct Totais {
 
 void GravaApontamento(MesOrdens& mes, uint32_t registroOP, int32_t processo, int64_t quantidade, uint16_t usData) {
   PPDiscoApontamento apontamento{};
-  apontamento.vQuantidadeApontada = Moeda(quantidade);
+  apontamento.vQuantidadeApontada = Unidades(quantidade);
   apontamento.ulRegistroOP = registroOP;
   apontamento.lPonteiroProcesso = processo;
   apontamento.usDataApontamentoInicio = apontamento.usDataApontamentoFim = apontamento.usDataGravacao = usData;
@@ -215,14 +194,14 @@ void GravaOrdem(MesOrdens& mes, uint16_t usMesAno, uint32_t j, const Cadastros& 
   op.ulPrimeiroProcesso = mes.processo.Proximo();
   for (int p = 0; p < kProcessosFluxo; ++p) {
     PPDiscoProcesso processo{};
-    processo.vCapacidadeProdutiva = Moeda(20);
+    processo.vCapacidadeProdutiva = Unidades(20);
     processo.lPonteiroProcesso = processos[p];
     processo.cRecebeApontamento = 1;
     processo.cSituacao = 1;
     mes.processo.Acrescenta(processo);
   }
   PPDiscoItem item{};
-  item.vQuantidadeProgramada = Moeda(quantidade);
+  item.vQuantidadeProgramada = Unidades(quantidade);
   item.lPonteiroProduto = op.lPonteiroProduto;
   item.cTipoItem = 1;
   item.cTipoProdutoServico = 'P';
@@ -274,7 +253,7 @@ void Inicializa(CPPCalculoPrevisaoProducao& calculo, bool bMostra) {
 double Previsao(const Totais& totais) {
   _REG_PP_PREV_PRODUCAO_PRODUTOPS produtos[3] = {};
   for (uint32_t p = 0; p < 3; ++p) {
-    produtos[p].vQuantidade = Moeda(200);
+    produtos[p].vQuantidade = Unidades(200);
     produtos[p].lPonteiroFluxo = p < 2 ? 1 : 2;
     produtos[p].regPosicaoProdutoServico.lPonteiroProduto = p + 1;
     produtos[p].cTipoProdutoServico = 'P';

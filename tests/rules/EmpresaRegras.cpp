@@ -1,5 +1,7 @@
 #include "tests/rules/EmpresaRegras.h"
 
+#include <chrono>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,8 @@
 #include "platform/family/base/CadastrosDF.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/base/UsuarioDF.h"
+#include "server/op/CPPServidorOP.h"
+#include "tests/support/EsperaFilhos.h"
 
 void EmpresaRegras::SetUp() {
   EmpresaCadastros::SetUp();
@@ -169,4 +173,20 @@ uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item) {
   uint32_t chave = 0;
   EXPECT_EQ(hub_.GetIOP()->GravaOP(0, op, &chave), S_OK);
   return chave;
+}
+
+void EmpresaRegras::GravaApontamentoEmOutroProcesso(const _REG_VARMO_OP_APONTAMENTO& relato) {
+  CorreFilho(
+      [&relato] {
+        CPPServidorOP ordens;
+        _REG_VARMO_INICIALIZAPS sessao = SessaoTeste();
+        sessao.cInicializarCompleto = 1;
+        HRESULT hr = ordens.Inicializa(sessao);
+        if (FAILED(hr)) return hr;
+        uint32_t chave = 0;
+        hr = ordens.GravaApontamento(relato, &chave, 1);
+        ordens.Finaliza();
+        return hr == S_OK && chave == 0 ? E_FAIL : hr;
+      },
+      std::chrono::seconds(120));
 }

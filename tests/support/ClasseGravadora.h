@@ -48,6 +48,17 @@ class ClasseGravadora {
     RespondeSlot(SlotDoMetodo(metodo), resposta);
   }
 
+  // The slot of a virtual method (named as &IQVPP_Secao::Existe), IUnknown's counted, as the
+  // compiler's member pointer holds it: one more than the slot's byte offset in the table. Also for
+  // tests that replace a slot in a live object's table.
+  template <class Metodo>
+  static size_t SlotDoMetodo(Metodo metodo) {
+    static_assert(sizeof(Metodo) == 2 * sizeof(std::ptrdiff_t));
+    std::ptrdiff_t partes[2];
+    std::memcpy(partes, &metodo, sizeof partes);
+    return static_cast<size_t>(partes[0] - 1) / sizeof(void*);
+  }
+
   // The result of CoRegisterClassObject.
   HRESULT Registro() const { return registro_; }
   std::vector<Chamada> Chamadas() const;
@@ -64,15 +75,6 @@ class ClasseGravadora {
   template <size_t kSlot>
   static HRESULT RespostaDoSlot(Objeto* self);
   void RespondeSlot(size_t slot, HRESULT resposta);
-  // The slot of a virtual method, IUnknown's counted, as the compiler's member pointer holds it:
-  // one more than the slot's byte offset in the table.
-  template <class Metodo>
-  static size_t SlotDoMetodo(Metodo metodo) {
-    static_assert(sizeof(Metodo) == 2 * sizeof(std::ptrdiff_t));
-    std::ptrdiff_t partes[2];
-    std::memcpy(partes, &metodo, sizeof partes);
-    return static_cast<size_t>(partes[0] - 1) / sizeof(void*);
-  }
 
  public:
   // IUnknown's three, then the most methods an interface of the module has.
