@@ -24,6 +24,9 @@ echo "== normal build"
 bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
+# A CI machine's disk holds one build at a time; a developer keeps both to rebuild quickly.
+[ -n "${CI:-}" ] && rm -rf "$root/build"
+
 echo "== sanitizer build"
 # The build lists each executable's tests by running it, so it needs the same environment.
 env "${sanitizer_env[@]}" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror
