@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/QVData.h"
@@ -12,7 +14,9 @@
 #include "platform/family/contabil/ServidorContabil.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/filiais/ServidorFiliais.h"
+#include "platform/family/salvik/LeiauteImportacao.h"
 #include "platform/family/vendas/PedidoFT.h"
+#include "platform/win32/codepage.h"
 
 namespace {
 
@@ -288,7 +292,63 @@ HRESULT SemeiaContabil(const std::string& empresa) {
   return GravaConfiguracaoPlanoDF(empresa, 'C', Zerado<_REG_DF_CONFIGURACAO_PLANOPS>());
 }
 
+// A delimited layout whose letter is in column 1 and whose fields follow in the order given, one
+// column each. Names are written in UTF-8 here and stored in the system's code page.
+LeiauteImportacao LeiauteDelimitado(const char* nome, char letra,
+                                    std::initializer_list<std::pair<WORD, const char*>> campos) {
+  LeiauteImportacao leiaute;
+  leiaute.nome = AnsiFromUtf8(nome);
+  leiaute.delimitado = true;
+  leiaute.separador = ';';
+  leiaute.separadorDecimal = ',';
+  leiaute.posicaoLetra = 1;
+  int coluna = 2;
+  for (const auto& [numero, nomeCampo] : campos) {
+    CampoLeiaute campo;
+    campo.numero = numero;
+    campo.letra = letra;
+    campo.nome = AnsiFromUtf8(nomeCampo);
+    campo.coluna = coluna++;
+    leiaute.campos.push_back(campo);
+  }
+  return leiaute;
+}
+
+// The layouts of one import function of module "PP".
+struct LeiautesFuncao {
+  const char* funcao;
+  std::vector<LeiauteImportacao> leiautes;
+};
+
 }  // namespace
+
+HRESULT SemeiaLeiautesDemo(const char* empresa) {
+  // A function whose layouts are added here ("FTP" technical sheets, "APP" production reports)
+  // is seeded by the same loop.
+  const std::vector<LeiautesFuncao> funcoes = {
+      {"REC",
+       {LeiauteDelimitado("Padrão", 'R',
+                          {{1, "Código"},
+                           {2, "Descrição"},
+                           {3, "Filial"},
+                           {4, "Tipo"},
+                           {5, "Seção"},
+                           {6, "Setup"},
+                           {7, "Custo"},
+                           {8, "Centro de custos"},
+                           {9, "Capacidade"},
+                           {10, "Eficiência (%)"},
+                           {11, "Detalhe"},
+                           {12, "Ativo (S/N)"},
+                           {13, "Tipo de recurso"}})}},
+  };
+  for (const LeiautesFuncao& funcao : funcoes) {
+    for (const LeiauteImportacao& leiaute : funcao.leiautes) {
+      if (!GravaLeiauteImportacao(empresa, "PP", funcao.funcao, leiaute)) return E_FAIL;
+    }
+  }
+  return S_OK;
+}
 
 HRESULT SemeiaDemo(const char* empresa, uint16_t usData) {
   if (const HRESULT hr = SemeiaFilial(empresa, usData); FAILED(hr)) return hr;
@@ -297,5 +357,6 @@ HRESULT SemeiaDemo(const char* empresa, uint16_t usData) {
   if (const HRESULT hr = SemeiaRequerente(empresa); FAILED(hr)) return hr;
   if (const HRESULT hr = SemeiaEstoque(empresa); FAILED(hr)) return hr;
   if (const HRESULT hr = SemeiaContabil(empresa); FAILED(hr)) return hr;
+  if (const HRESULT hr = SemeiaLeiautesDemo(empresa); FAILED(hr)) return hr;
   return SemeiaPedido(empresa, usData);
 }

@@ -9,7 +9,8 @@
 // the two price tables; a requester of branch 1 for both users; the two storage places of branch 1
 // with the opening stock of both products there; a sales order with one item; and, on the
 // accounting side, a customer (a person) and a supplier (a company) with their addresses, the
-// customer's tax-rate table, and an account of the ledger chart ('C') for each.
+// customer's tax-rate table, and an account of the ledger chart ('C') for each. Its import layouts
+// (SemeiaLeiautesDemo) are seeded beside them.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,12 @@ constexpr uint16_t kDemoAlmoxarifado = 1;
 // Seeds the company's records; usData is the day number of the installation's date, the open
 // period is its month. S_OK or the first failure of a stand-in's seeding.
 HRESULT SemeiaDemo(const char* empresa, uint16_t usData);
+
+// The import layouts of module "PP" that DEMO's users pick in the import dialog, per function:
+// resources ("REC") read by the delimited layout "Padrão" (the letter 'R' in column 1, fields 1 to
+// 13 in columns 2 to 14, ';' between columns, ',' before decimals). S_OK, or E_FAIL when a layout
+// cannot be stored (the company has no "DF" directory or its file cannot be written).
+HRESULT SemeiaLeiautesDemo(const char* empresa);
 
 // Prints the seeded records as the hub's servers answer them, one short line each; false when a
 // read fails (its HRESULT is printed).

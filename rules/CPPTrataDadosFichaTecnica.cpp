@@ -78,7 +78,7 @@ bool CPPTrataDadosFichaTecnica::ConsistirTipo(const CPPDadosFichaTecnica& ficha)
 
 // One sheet per key. The sheet server stores whatever it is given, so a change that would move a
 // sheet onto another sheet's key is refused here like a new sheet would be.
-bool CPPTrataDadosFichaTecnica::ConsistirChave(const CPPDadosFichaTecnica& ficha) {
+_REG_VARMO_KEY_FICHA_TECNICAPS CPPTrataDadosFichaTecnica::ChaveDaFicha(const CPPDadosFichaTecnica& ficha) {
   _REG_VARMO_KEY_FICHA_TECNICAPS chave;
   std::memset(&chave, 0, sizeof chave);
   chave.regPosicaoProdutoServico = ficha.GetPosicaoProdutoServico();
@@ -86,6 +86,11 @@ bool CPPTrataDadosFichaTecnica::ConsistirChave(const CPPDadosFichaTecnica& ficha
   chave.lPonteiroFluxoProcesso = ficha.GetPonteiroFluxoProcesso();
   chave.usPonteiroFilial = ficha.GetPonteiroFilial();
   chave.cTipoProdutoServico = ficha.GetTipoProdutoServico();
+  return chave;
+}
+
+bool CPPTrataDadosFichaTecnica::ConsistirChave(const CPPDadosFichaTecnica& ficha) {
+  _REG_VARMO_KEY_FICHA_TECNICAPS chave = ChaveDaFicha(ficha);
 
   IQVPP_FichaTecnica* servidor = GetIFichaTecnica();
   if (!servidor) return RegistraFalhaServidor(GetHR(), kFalhaChave);

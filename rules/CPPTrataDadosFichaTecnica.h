@@ -31,6 +31,10 @@ class CPPTrataDadosFichaTecnica
  protected:
   bool Consistir(TQVBaseParaDados* dados) override;
 
+  // The key of a sheet: one sheet per product or service position, kind, collection, flow and
+  // branch.
+  static _REG_VARMO_KEY_FICHA_TECNICAPS ChaveDaFicha(const CPPDadosFichaTecnica& ficha);
+
  private:
   // Each answers whether checking goes on.
   bool ConsistirTipo(const CPPDadosFichaTecnica& ficha);

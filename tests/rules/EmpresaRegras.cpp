@@ -9,6 +9,7 @@
 #include "platform/family/base/CadastrosDF.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/base/UsuarioDF.h"
+#include "platform/family/filiais/ServidorFiliais.h"
 #include "server/op/CPPServidorOP.h"
 #include "tests/support/EsperaFilhos.h"
 
@@ -189,4 +190,13 @@ void EmpresaRegras::GravaApontamentoEmOutroProcesso(const _REG_VARMO_OP_APONTAME
         return hr == S_OK && chave == 0 ? E_FAIL : hr;
       },
       std::chrono::seconds(120));
+}
+
+void EmpresaRegras::SemeiaFilialComCodigo(const char* codigo) {
+  ASSERT_EQ(ServidorFiliais::GravaEmpresa(Instalacao::kEmpresa, "Industria de Teste Ltda"), S_OK);
+  auto filial = Zerado<__MIDL___MIDL_itf_Brisel_0000_0003>();
+  filial.iCodigo = kFilial;
+  Texto(filial.szCodigo, codigo);
+  Texto(filial.szNomeFantasia, "Matriz");
+  ASSERT_EQ(ServidorFiliais::GravaFiliais(Instalacao::kEmpresa, {filial}), S_OK);
 }

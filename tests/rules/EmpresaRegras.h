@@ -54,6 +54,9 @@ class EmpresaRegras : public EmpresaCadastros {
   // run stays idle meanwhile, and the child calls no class through it. Call it inside
   // ASSERT_NO_FATAL_FAILURE.
   static void GravaApontamentoEmOutroProcesso(const _REG_VARMO_OP_APONTAMENTO& relato);
+  // The branch server's company record and branch kFilial under `codigo`, so that a look-up of the
+  // branch by code (as the importers make) finds it. Call it inside ASSERT_NO_FATAL_FAILURE.
+  static void SemeiaFilialComCodigo(const char* codigo);
 
   ServidorEstoque estoque_;
   CPPBufferDados hub_;  // initialised with the session; saves through the module's classes

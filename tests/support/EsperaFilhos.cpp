@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/win32/clock.h"
-#include "tests/crash/Queda.h"
 
 namespace {
 
@@ -26,30 +25,6 @@ bool Terminou(pid_t filho, Relogio::time_point fim, int& estado) {
 
 // A function of its own, so that the failure does not end the wait for the other children.
 void NaoTerminou(size_t indice) { FAIL() << "child " << indice << " did not end"; }
-
-// What the two racing children share with the parent.
-struct Corrida {
-  std::atomic<int> prontos;
-  std::atomic<int32_t> erro[2];
-};
-
-[[noreturn]] void CorreNoFilho(int indice, const CorridaFilho& corrida, Relogio::duration limiteBarreira,
-                               Corrida& relato) {
-  TestClock relogio(TestClock::SleepMode::kBlocks);
-  std::thread ponteiro([&] {
-    for (;;) {
-      relogio.Advance(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  const HRESULT hr = corrida(indice, [&] {
-    ++relato.prontos;
-    const Relogio::time_point limite = Relogio::now() + limiteBarreira;
-    while (relato.prontos < 2 && Relogio::now() < limite) std::this_thread::yield();
-  });
-  relato.erro[indice] = hr;
-  _exit(hr == S_OK ? 0 : 1);
-}
 
 }  // namespace
 
@@ -80,18 +55,66 @@ void CorreFilho(const std::function<HRESULT()>& corpo, Relogio::duration limite)
   EXPECT_TRUE(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0) << "child: 0x" << std::hex << erro->load();
 }
 
-void CorreDoisFilhos(const CorridaFilho& corrida, Relogio::duration limite, Relogio::duration limiteBarreira) {
-  Partilhado<Corrida> relato;
-  pid_t filhos[2];
+DoisFilhosEmEspera::~DoisFilhosEmEspera() { Encerra(std::chrono::seconds(10)); }
+
+void DoisFilhosEmEspera::Bifurca(const CorridaFilho& corrida, Relogio::duration limiteBarreira) {
+  ASSERT_EQ(pipe(canal_), 0);
   for (int indice = 0; indice < 2; ++indice) {
-    filhos[indice] = fork();
-    ASSERT_GE(filhos[indice], 0);
-    if (filhos[indice] == 0) CorreNoFilho(indice, corrida, limiteBarreira, *relato);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) CorreNoFilho(indice, corrida, limiteBarreira);
+    filhos_.push_back(filho);
   }
+  close(canal_[0]);
+  canal_[0] = -1;
+}
+
+void DoisFilhosEmEspera::Libera(Relogio::duration limite) {
+  const char palavra[2] = {1, 1};
+  ASSERT_EQ(write(canal_[1], palavra, sizeof palavra), static_cast<ssize_t>(sizeof palavra));
   std::vector<int> estados;
-  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(filhos, limite));
-  for (int indice = 0; indice < 2; ++indice) {
+  ASSERT_NO_FATAL_FAILURE(estados = Encerra(limite));
+  for (size_t indice = 0; indice < estados.size(); ++indice) {
     EXPECT_TRUE(WIFEXITED(estados[indice]) && WEXITSTATUS(estados[indice]) == 0)
-        << "child " << indice << ": 0x" << std::hex << relato->erro[indice].load();
+        << "child " << indice << ": 0x" << std::hex << relato_->erro[indice].load();
   }
+}
+
+void DoisFilhosEmEspera::CorreNoFilho(int indice, const CorridaFilho& corrida, Relogio::duration limiteBarreira) {
+  close(canal_[1]);
+  char palavra = 0;
+  if (read(canal_[0], &palavra, 1) != 1) _exit(2);
+  SYSTEMTIME agora;
+  GetLocalTime(&agora);
+  TestClock relogio(TestClock::SleepMode::kBlocks);
+  relogio.SetLocalTime(agora);
+  std::thread ponteiro([&] {
+    for (;;) {
+      relogio.Advance(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const HRESULT hr = corrida(indice, [&] {
+    ++relato_->prontos;
+    const Relogio::time_point limite = Relogio::now() + limiteBarreira;
+    while (relato_->prontos < 2 && Relogio::now() < limite) std::this_thread::yield();
+  });
+  relato_->erro[indice] = hr;
+  _exit(hr == S_OK ? 0 : 1);
+}
+
+std::vector<int> DoisFilhosEmEspera::Encerra(Relogio::duration limite) {
+  for (int& fd : canal_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  const std::vector<pid_t> filhos = std::move(filhos_);
+  filhos_.clear();
+  return filhos.empty() ? std::vector<int>{} : EsperaFilhos(filhos, limite);
+}
+
+void CorreDoisFilhos(const CorridaFilho& corrida, Relogio::duration limite, Relogio::duration limiteBarreira) {
+  DoisFilhosEmEspera filhos;
+  ASSERT_NO_FATAL_FAILURE(filhos.Bifurca(corrida, limiteBarreira));
+  ASSERT_NO_FATAL_FAILURE(filhos.Libera(limite));
 }

@@ -3,12 +3,14 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <span>
 #include <vector>
 
 #include "platform/win32/base.h"
+#include "tests/crash/Queda.h"
 
 // Waits for the children until `limite` from now and gives their wait statuses, in their order. A
 // child still running then is killed, its status the kill's, and reported as the fatal failure
@@ -25,11 +27,44 @@ void CorreFilho(const std::function<HRESULT()>& corpo, std::chrono::steady_clock
 // reached it (or after the barrier's time-out), then the race; its answer is the child's result.
 using CorridaFilho = std::function<HRESULT(int indice, const std::function<void()>& barreira)>;
 
-// Forks children 0 and 1, each running `corrida` on a clock of its own that a thread of its own
-// moves on in real time, so that waiting for the other process's lock takes real time; a child
-// leaves with _exit (the threads of its clock and of the stand-ins still running), 0 when its race
-// answered S_OK. The parent waits as EsperaFilhos does until `limite` and fails, naming the child
-// and its HRESULT, for each that did not end with 0. The parent should start no server or COM
-// thread that the children need before they exist. Call it inside ASSERT_NO_FATAL_FAILURE.
+// Two racing children forked now and let run later, so that the parent can prepare what they race
+// on after they exist: the parent should start no server or COM thread before it forks (a child
+// of a process with threads is unreliable, under the emulator above all).
+//
+// Each child waits on a pipe until Libera, then runs its race on a clock of its own that starts at
+// the parent's local time and that a thread of its own moves on in real time, so that waiting for
+// the other process's lock takes real time; it leaves with _exit (the threads of its clock and of
+// the stand-ins still running), 0 when its race answered S_OK. A parent that gives up (or is
+// destroyed) closes the pipe, and the children leave without running.
+class DoisFilhosEmEspera {
+ public:
+  DoisFilhosEmEspera() = default;
+  ~DoisFilhosEmEspera();
+  DoisFilhosEmEspera(const DoisFilhosEmEspera&) = delete;
+  DoisFilhosEmEspera& operator=(const DoisFilhosEmEspera&) = delete;
+
+  // The barrier lets the children on together once both reached it, or after `limiteBarreira` of
+  // real time. Call it inside ASSERT_NO_FATAL_FAILURE.
+  void Bifurca(const CorridaFilho& corrida, std::chrono::steady_clock::duration limiteBarreira);
+  // Lets the children run, then waits as EsperaFilhos does until `limite` and fails, naming the
+  // child and its HRESULT, for each that did not end with 0. Call it inside ASSERT_NO_FATAL_FAILURE.
+  void Libera(std::chrono::steady_clock::duration limite);
+
+ private:
+  struct Relato {
+    std::atomic<int> prontos;
+    std::atomic<int32_t> erro[2];
+  };
+  [[noreturn]] void CorreNoFilho(int indice, const CorridaFilho& corrida,
+                                 std::chrono::steady_clock::duration limiteBarreira);
+  // Closes the parent's ends of the pipe and waits for the children not yet waited for.
+  std::vector<int> Encerra(std::chrono::steady_clock::duration limite);
+
+  int canal_[2] = {-1, -1};
+  std::vector<pid_t> filhos_;
+  Partilhado<Relato> relato_;  // shared with the children
+};
+
+// Forks the two children and lets them run at once (DoisFilhosEmEspera).
 void CorreDoisFilhos(const CorridaFilho& corrida, std::chrono::steady_clock::duration limite,
                      std::chrono::steady_clock::duration limiteBarreira);
