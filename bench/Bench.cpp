@@ -11,6 +11,13 @@
   std::exit(1);
 }
 
+uint32_t ContagemDoArgumento(int argc, char** argv, int indice, uint32_t padrao, uint32_t maximo, const char* o_que) {
+  if (argc <= indice) return padrao;
+  const uint32_t contagem = static_cast<uint32_t>(std::strtoul(argv[indice], nullptr, 10));
+  if (contagem < 1 || contagem > maximo) Falha(o_que, static_cast<long>(contagem));
+  return contagem;
+}
+
 std::string DiretorioDoBench(int argc, char** argv) {
   if (argc > 2) return argv[2];
   const char* tmp = std::getenv("TMPDIR");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "platform/com/currency.h"
@@ -21,6 +22,10 @@ void GravaValorRegistro(const char* chave, const char* nome, const std::string& 
 
 // Prints which step failed with its result and ends the run.
 [[noreturn]] void Falha(const char* o_que, long resultado);
+
+// The count argv[indice] (1 to `maximo`), `padrao` when it is not given; another ends the run naming
+// `o_que`.
+uint32_t ContagemDoArgumento(int argc, char** argv, int indice, uint32_t padrao, uint32_t maximo, const char* o_que);
 
 // argv[2] when given, else a new directory under TMPDIR (or /tmp).
 std::string DiretorioDoBench(int argc, char** argv);

@@ -224,14 +224,7 @@ uint32_t FichasGravadas() {
 double Importa(const CString& arquivo, uint32_t quantidade) {
   const uint32_t linhas = quantidade * kLinhasFicha;
   ImportadorMedido<CPPImportacaoFichaTecnica> importador;
-  importador.InicializaImportacao(EmpresaBench::kEmpresa, EmpresaBench::kUsuario, EmpresaBench::Sessao().lNumeroSessao);
-  importador.SetArquivo(arquivo);
-  importador.SetFormato("Padrao");
-  importador.SetAbreLog(false);
-  const Relogio::time_point inicio = Relogio::now();
-  const int resultado = importador.ExecutaImportacao();
-  const double segundos = Segundos(inicio);
-  if (resultado != 1) Falha("ExecutaImportacao: errors logged, see the log beside the file", resultado);
+  const double segundos = ImportaMedido(importador, arquivo);
   if (const uint32_t gravadas = FichasGravadas(); gravadas != quantidade) Falha("sheets stored", gravadas);
   std::printf("import of %6u sheets, %8u lines %9.3f s %8.0f lines/s %7.1f sheets/s (saving %.3f s of it)\n",
               quantidade, linhas, segundos, linhas / segundos, quantidade / segundos, importador.segundosGravacao);
@@ -240,10 +233,7 @@ double Importa(const CString& arquivo, uint32_t quantidade) {
 }
 
 uint32_t Quantidade(int argc, char** argv, int indice, uint32_t padrao) {
-  if (argc <= indice) return padrao;
-  const uint32_t quantidade = static_cast<uint32_t>(std::strtoul(argv[indice], nullptr, 10));
-  if (quantidade < 1 || quantidade > kMaximoFichas) Falha("sheets (1 to 87808)", static_cast<long>(quantidade));
-  return quantidade;
+  return ContagemDoArgumento(argc, argv, indice, padrao, kMaximoFichas, "sheets (1 to 87808)");
 }
 
 }  // namespace

@@ -99,14 +99,7 @@ CString GravaArquivoRecursos(const CString& diretorio, char prefixo, uint32_t qu
 // Lines per second of one import.
 double Importa(const CString& arquivo, uint32_t quantidade) {
   ImportadorMedido<CPPImportacaoRecurso> importador;
-  importador.InicializaImportacao(EmpresaBench::kEmpresa, EmpresaBench::kUsuario, EmpresaBench::Sessao().lNumeroSessao);
-  importador.SetArquivo(arquivo);
-  importador.SetFormato("Padrao");
-  importador.SetAbreLog(false);
-  const Relogio::time_point inicio = Relogio::now();
-  const int resultado = importador.ExecutaImportacao();
-  const double segundos = Segundos(inicio);
-  if (resultado != 1) Falha("ExecutaImportacao: errors logged, see the log beside the file", resultado);
+  const double segundos = ImportaMedido(importador, arquivo);
   std::printf("import of %7u resource lines %8.3f s %10.0f lines/s (saving %.3f s of it)\n", quantidade, segundos,
               quantidade / segundos, importador.segundosGravacao);
   return quantidade / segundos;

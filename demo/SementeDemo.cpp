@@ -323,9 +323,8 @@ struct LeiautesFuncao {
 }  // namespace
 
 HRESULT SemeiaLeiautesDemo(const char* empresa) {
-  // A function whose layouts are added here ("FTP" technical sheets, "APP" production reports)
-  // is seeded by the same loop.
-  const std::vector<LeiautesFuncao> funcoes = {
+  // A function whose layouts are added here ("FTP" technical sheets) is seeded by the same loop.
+  std::vector<LeiautesFuncao> funcoes = {
       {"REC",
        {LeiauteDelimitado("Padrão", 'R',
                           {{1, "Código"},
@@ -342,6 +341,22 @@ HRESULT SemeiaLeiautesDemo(const char* empresa) {
                            {12, "Ativo (S/N)"},
                            {13, "Tipo de recurso"}})}},
   };
+  // Production reports: a header 'P', its resources 'R' and its stock entries 'I' in one layout.
+  LeiauteImportacao apontamentos = LeiauteDelimitado(
+      "Padrão", 'P',
+      {{1001, "Ordem de produção"}, {1002, "Processo"}, {1003, "Operação"}, {1004, "Data inicial"},
+       {1005, "Hora inicial"}, {1006, "Data final"}, {1007, "Hora final"}, {1008, "Quantidade bruta"},
+       {1009, "Tara"}, {1010, "Quantidade apontada"}, {1011, "Informação suplementar 1"},
+       {1012, "Informação suplementar 2"}, {1013, "Informação suplementar 3"}, {1014, "Comentário"}});
+  for (const LeiauteImportacao& linhas :
+       {LeiauteDelimitado("", 'R', {{2001, "Recurso"}, {2002, "Desconsiderar tempos (S/N)"}}),
+        LeiauteDelimitado("", 'I',
+                          {{3001, "Produto"}, {3002, "Item da grade 1"}, {3003, "Item da grade 2"},
+                           {3004, "Item da grade 3"}, {3005, "Lote"}, {3006, "Data de fabricação"},
+                           {3007, "Data de validade"}, {3008, "Dias"}, {3009, "Quantidade"},
+                           {3010, "Valor unitário"}, {3011, "Local"}, {3012, "Tipo de produção (E/I)"}})})
+    apontamentos.campos.insert(apontamentos.campos.end(), linhas.campos.begin(), linhas.campos.end());
+  funcoes.push_back({"APP", {apontamentos}});
   for (const LeiautesFuncao& funcao : funcoes) {
     for (const LeiauteImportacao& leiaute : funcao.leiautes) {
       if (!GravaLeiauteImportacao(empresa, "PP", funcao.funcao, leiaute)) return E_FAIL;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "rules/importacao/CPPImportacaoApontamento.h"
 #include "rules/importacao/CPPImportacaoFichaTecnica.h"
 #include "rules/importacao/CPPImportacaoRecurso.h"
 
@@ -16,14 +17,14 @@ Importador Cria() {
   return std::make_unique<T>();
 }
 
-// The kinds of import, one line each. A kind not listed (production reports until their importer
-// joins) answers 0 and builds nothing.
+// The kinds of import, one line each. A kind not listed answers 0 and builds nothing.
 struct TipoImportacao {
   BYTE cTipo;
   Importador (*cria)();
 };
 constexpr TipoImportacao kTipos[] = {
     {1, Cria<CPPImportacaoFichaTecnica>},
+    {2, Cria<CPPImportacaoApontamento>},
     {3, Cria<CPPImportacaoRecurso>},
 };
 

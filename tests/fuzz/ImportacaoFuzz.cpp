@@ -1,17 +1,23 @@
 #include "tests/fuzz/ImportacaoFuzz.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "access/PPLiberaRegistro.h"
 #include "foundation/CQVMensagem.h"
+#include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVSistema.h"
+#include "model/CPPDadosOPProcessoApontamento.h"
+#include "platform/com/taskmem.h"
 #include "platform/family/base/CadastrosDF.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/comum/ConsultaFamilia.h"
@@ -20,6 +26,7 @@
 #include "platform/family/salvik/LinhasTexto.h"
 #include "platform/win32/codepage.h"
 #include "rules/importacao/CArquivoTexto.h"
+#include "rules/importacao/CPPImportacaoApontamento.h"
 #include "rules/importacao/CPPImportacaoFichaTecnica.h"
 #include "rules/importacao/CPPImportacaoRecurso.h"
 
@@ -306,7 +313,7 @@ ArquivoFuzz GeraArquivoImportacao(Fuzz& fuzz, const ImportadorFuzz& importador,
 // ---- The company ------------------------------------------------------------------------------------
 
 void ImportacaoFuzz::SetUp() {
-  ASSERT_NO_FATAL_FAILURE(EmpresaRegras::SetUp());
+  ASSERT_NO_FATAL_FAILURE(EmpresaApontamentos::SetUp());
   const std::string e = Instalacao::kEmpresa;
   // The module's own catalogue: the log's message texts, and 27 to tell a refused save.
   Instalacao& instalacao = empresa_.GetInstalacao();
@@ -361,9 +368,13 @@ void ImportacaoFuzz::SetUp() {
   ASSERT_EQ(SemeiaTabelaFamilia(e, "DF", "UNIDPROD.DAT", sizeof(_REG_UNIDADES_MEDIDAPS), RegistrosFamilia(unidades)),
             S_OK);
   // A location's storage group is its classification up to the first '.'.
+  // The inventory's tables are seeded whole: the ones not changed here are read back first.
   CadastroEstoqueES estoque;
-  ASSERT_EQ(LeTabelaFamilia(instalacao.dir().windows_path() + "empresas\\TESTE\\ES\\", "LOCAIS.DAT", estoque.locais),
-            S_OK);
+  const std::string es = instalacao.dir().windows_path() + "empresas\\TESTE\\ES\\";
+  ASSERT_EQ(LeTabelaFamilia(es, "LOCAIS.DAT", estoque.locais), S_OK);
+  ASSERT_EQ(LeTabelaFamilia(es, "MESTRE.DAT", estoque.mestre), S_OK);
+  ASSERT_EQ(LeTabelaFamilia(es, "GRADES.DAT", estoque.grades), S_OK);
+  ASSERT_EQ(LeTabelaFamilia(es, "VALORES.DAT", estoque.valoresUnitarios), S_OK);
   for (LocalES& local : estoque.locais) Texto(local.regLocal.szClassificacao, "12.1");
   auto grupo = Zerado<_REG_ES_GRUPO_ARMAZENAGEMPS>();
   Texto(grupo.szCodigo, "12");
@@ -511,6 +522,7 @@ std::vector<ImportadorFuzz> ImportacaoFuzz::ImportadoresFuzz() {
   };
   tabela.push_back(std::move(recursos));
   tabela.push_back(ImportadorFichas());
+  tabela.push_back(ImportadorApontamentos());
   return tabela;
 }
 
@@ -767,6 +779,226 @@ ImportadorFuzz ImportacaoFuzz::ImportadorFichas() {
     }
   };
   return fichas;
+}
+
+// Production reports: a 'P' header on P1 of EmpresaApontamentos' order, then 'R' resource and 'I'
+// stock-entry lines mixed at random. A report's comment is its record's tag, which finds it again
+// among the reports stored on the process. Each input reports on an order of its own (limpa), since
+// the reports of a process may not exceed the order's quantity (and a later process's may not
+// exceed what the one before it reported, so P1 is the only one used). Reports are saved as they are read, and a field logged at its
+// line does not by itself stop the save (the rule refuses what is missing): after a damaged file the
+// saved reports are checked against the log's copy, which marks each saved report's lines.
+ImportadorFuzz ImportacaoFuzz::ImportadorApontamentos() {
+  // The key of the input's order (limpa saves one for each): the keys of one month have one width.
+  const auto chave = [this] { return std::string(static_cast<const char*>(QVChaveParaTexto(chaveOP_))); };
+  char texto[16];
+  QVDataParaTexto(DiaFixado(), texto, true);
+  const std::string dia = texto;
+  const auto hora = [](uint32_t minutos) {
+    const std::string h = std::to_string(100 + minutos / 60 % 24), m = std::to_string(100 + minutos % 60);
+    return h.substr(1) + ":" + m.substr(1);
+  };
+  // A positive number of up to `casas` decimals ('.').
+  const auto positivo = [](Fuzz& fuzz, uint32_t maximo, uint32_t casas) {
+    std::string n = std::to_string(fuzz.Entre(1, maximo));
+    if (casas && fuzz.Chance(2)) n += "." + Digitos(fuzz, fuzz.Entre(1, casas));
+    return n;
+  };
+
+  ImportadorFuzz apontamentos;
+  apontamentos.nome = "production reports";
+  apontamentos.funcao = "APP";
+  apontamentos.tipos = {
+      {'P',
+       {{1001, "OP", static_cast<int>(chave().size())},
+        {1002, "Processo", 2},
+        {1003, "Opera\xE7\xE3o", 1},
+        {1004, "Data inicial", 10},
+        {1005, "Hora inicial", 5},
+        {1006, "Data final", 10},
+        {1007, "Hora final", 5},
+        {1008, "Peso bruto", 10, true},
+        {1009, "Tara", 10, true},
+        {1010, "Quantidade", 10, true},
+        {1011, "Informa\xE7\xE3o 1", 2},
+        {1012, "Informa\xE7\xE3o 2", 2},
+        {1013, "Informa\xE7\xE3o 3", 2},
+        {1014, "Coment\xE1rio", 12}},
+       [=](Fuzz& fuzz, int registro) {
+         TextosLinha t;
+         t[1001] = chave();
+         t[1002] = "P1";
+         t[1003] = "O";
+         // The order is emitted on the pinned day at 10:00: a report starts after it.
+         const uint32_t inicio = 630 + fuzz.Numero(300);
+         t[1004] = t[1006] = dia;
+         t[1005] = hora(inicio);
+         t[1007] = hora(inicio + fuzz.Entre(1, 300));
+         t[1010] = positivo(fuzz, 9, 2);
+         t[1014] = "AP" + Base36(registro) + "#";
+         return t;
+       }},
+      {'R',
+       {{2001, "Recurso", 2}, {2002, "Desconsiderar tempos", 1}},
+       [](Fuzz& fuzz, int) {
+         TextosLinha t;
+         t[2001] = "RA";  // in P1's list
+         t[2002] = fuzz.Escolhe(std::vector<std::string>{"S", "N", "s", "n"});
+         return t;
+       }},
+      {'I',
+       {{3001, "Produto", 3},
+        {3002, "Item 1", 1},
+        {3003, "Item 2", 1},
+        {3004, "Item 3", 1},
+        {3005, "Lote", 6},
+        {3006, "Fabrica\xE7\xE3o", 10},
+        {3007, "Validade", 10},
+        {3008, "Dias", 3},
+        {3009, "Quantidade", 6, true},
+        {3010, "Valor unit\xE1rio", 10, true},
+        {3011, "Local", 3},
+        {3012, "Tipo de produ\xE7\xE3o", 1}},
+       [=](Fuzz& fuzz, int) {
+         TextosLinha t;
+         const bool comGrade = fuzz.Chance(3);
+         t[3001] = comGrade ? "P40" : "P50";
+         t[3002] = comGrade ? std::to_string(fuzz.Entre(1, 3)) : "";
+         t[3005] = fuzz.Chance(2) ? "L" + Digitos(fuzz, 4) : "";
+         t[3009] = positivo(fuzz, 99, 0);
+         t[3010] = positivo(fuzz, 999, 2);  // the products keep 2 stock decimals
+         t[3011] = "ALM";
+         t[3012] = fuzz.Chance(2) ? "I" : "E";
+         return t;
+       }},
+  };
+  apontamentos.registro = [](Fuzz& fuzz) {
+    std::vector<char> partes(fuzz.Entre(1, 4), 'I');
+    partes.insert(partes.end(), fuzz.Numero(3), 'R');
+    for (size_t i = partes.size(); i > 1; --i) std::swap(partes[i - 1], partes[fuzz.Numero(static_cast<uint32_t>(i))]);
+    partes.insert(partes.begin(), 'P');
+    return partes;
+  };
+  apontamentos.cria = [] {
+    auto importador = std::make_unique<CPPImportacaoApontamento>();
+    importador->InicializaImportacao(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    return std::unique_ptr<CPPImportacaoV3>(std::move(importador));
+  };
+  apontamentos.gravados = [] { return std::string(); };
+
+  // The reports stored on P1 by comment: process, quantity and entries (product, item 1,
+  // quantity, the inventory movement's unit value), the entries sorted.
+  using Entrada = std::array<int64_t, 4>;
+  struct Lido {
+    int32_t processo;
+    int64_t quantidade;
+    std::vector<Entrada> entradas;
+  };
+  const auto lidos = [this] {
+    std::map<std::string, std::vector<Lido>> relatos;
+    for (int32_t processo : {processos_[0]}) {
+      _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
+      EXPECT_EQ(hub_.GetIOP()->LeApontamentosProcesso(chaveOP_, processo, &lista), S_OK);
+      for (int32_t i = 0; i < lista.lQuantidade; ++i) {
+        CPPDadosOPProcessoApontamento lido;
+        lido.CopiarDe(&lista.pregApontamentos[i]);
+        LiberaRegistroApontamento(&lista.pregApontamentos[i], 0);
+        Lido relato{static_cast<int32_t>(lido.GetPonteiroProcesso()), lido.GetQuantidadeApontada().int64, {}};
+        for (int m = 0; m < lido.GetQuantidadeMovimento(); ++m) {
+          const CPPDadosOPMovimento movimento = lido.GetMovimento(m);
+          const _REG_POSICAO_PRODUTOPS posicao = movimento.GetregPosicaoProduto();
+          // The unit value is the inventory's movement's, which the report names by its number in
+          // the month.
+          auto estoque = Zerado<_REG_ES_MOVIMENTOPS>();
+          EXPECT_EQ(hub_.GetIMovimento()->LeMovimento(
+                        QVMontaChave(QVDataParaMesAno(DiaFixado()), movimento.GetPosicao()), &estoque),
+                    S_OK);
+          relato.entradas.push_back({posicao.lPonteiroProduto, posicao.iPonteiroItemGrade1,
+                                     movimento.GetQuantidade().int64, estoque.v8ValorUnitario.int64});
+          LiberaRegistroMovimentoES(&estoque, 0);
+        }
+        std::sort(relato.entradas.begin(), relato.entradas.end());
+        relatos[std::string(lido.GetComentario())].push_back(std::move(relato));
+      }
+      CoTaskMemFree(lista.pregApontamentos);
+    }
+    return relatos;
+  };
+  apontamentos.limpa = [this] { ASSERT_NO_FATAL_FAILURE(GravaOrdem()); };
+  const auto numero = [](const std::string& texto, int casas) {
+    NumeroFuzz n;
+    const size_t ponto = texto.find('.');
+    n.inteiro = texto.substr(0, ponto);
+    if (ponto != std::string::npos) n.fracao = texto.substr(ponto + 1);
+    return n.Escalado(casas);
+  };
+
+  apontamentos.confere = [this, lidos, numero](const std::vector<RegistroFuzz>& registros, const std::string& contexto) {
+    const std::map<std::string, std::vector<Lido>> relatos = lidos();
+    for (const RegistroFuzz& registro : registros) {
+      const TextosLinha& p = registro.front().textos;
+      const auto achado = relatos.find(p.at(1014));
+      ASSERT_TRUE(achado != relatos.end()) << p.at(1014) << " not saved\n" << contexto;
+      ASSERT_EQ(achado->second.size(), 1u) << p.at(1014) << " saved more than once\n" << contexto;
+      const Lido& lido = achado->second.front();
+      EXPECT_EQ(lido.processo, processos_[0]) << p.at(1014) << "\n" << contexto;
+      EXPECT_EQ(lido.quantidade, numero(p.at(1010), 4)) << p.at(1010) << "\n" << contexto;
+      std::vector<Entrada> entradas;
+      for (const LinhaFuzz& linha : registro) {
+        if (linha.letra != 'I') continue;
+        const TextosLinha& t = linha.textos;
+        entradas.push_back({t.at(3001) == "P40" ? kProdutoComGrade : kProdutoSimples,
+                            t.at(3002).empty() ? 0 : std::stoi(t.at(3002)), numero(t.at(3009), 4),
+                            numero(t.at(3010), 8)});
+      }
+      std::sort(entradas.begin(), entradas.end());
+      EXPECT_EQ(lido.entradas, entradas) << p.at(1014) << "\n" << contexto;
+    }
+  };
+
+  // A report whose header line is in the file once and as made: saved (once) exactly when the log's
+  // copy marks that line.
+  apontamentos.confereGravacao = [lidos](const ArquivoFuzz& arquivo, const ExecucaoImportacao& execucao,
+                                         const std::string& contexto) {
+    const std::string marca = "* RegistroInserido: ";
+    std::vector<std::string> copia;
+    {
+      std::istringstream linhas(execucao.log);
+      int tracos = 0;
+      for (std::string linha; std::getline(linhas, linha);) {
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        if (linha == kTracos) {
+          ++tracos;
+          continue;
+        }
+        if (tracos >= 2) copia.push_back(linha);
+      }
+    }
+    const std::map<std::string, std::vector<Lido>> relatos = lidos();
+    for (const RegistroFuzz& registro : arquivo.registros) {
+      const std::string& etiqueta = registro.front().textos.at(1014);
+      size_t vezes = 0;
+      for (size_t onde = arquivo.bytes.find(etiqueta); onde != std::string::npos;
+           onde = arquivo.bytes.find(etiqueta, onde + 1))
+        ++vezes;
+      if (vezes != 1) continue;
+      TextosLinha escritos = registro.front().textos;
+      std::replace(escritos[1010].begin(), escritos[1010].end(), '.', arquivo.leiaute.separadorDecimal);
+      const std::string cabecalho = LinhaNoLeiaute(arquivo.leiaute, 'P', escritos);
+      const auto achado = relatos.find(etiqueta);
+      const size_t salvos = achado == relatos.end() ? 0 : achado->second.size();
+      EXPECT_LE(salvos, 1u) << etiqueta << " saved more than once\n" << execucao.log << "\n" << contexto;
+      if (execucao.resultado == 1) continue;  // no log, no copy
+      for (const std::string& linha : copia) {
+        const bool marcada = linha.rfind(marca, 0) == 0;
+        if ((marcada ? linha.substr(marca.size()) : linha) != cabecalho) continue;
+        EXPECT_EQ(salvos, marcada ? 1u : 0u)
+            << etiqueta << (marcada ? " marked but not saved\n" : " saved but not marked\n") << execucao.log << "\n"
+            << contexto;
+      }
+    }
+  };
+  return apontamentos;
 }
 
 // ---- The checks -------------------------------------------------------------------------------------
@@ -1082,12 +1314,12 @@ void ImportacaoFuzz::ExercitaImportadores(int entradas, const std::string& funca
     for (const ImportadorFuzz& outro : tabela)
       if (outro.funcao != importador.funcao) outros.push_back(outro);
     for (int entrada = 0; entrada < entradas; ++entrada) {
-      const ArquivoFuzz arquivo = GeraArquivoImportacao(fuzz, importador, outros, 6, contador);
-      const std::string contexto = fuzz.Descreve(arquivo.bytes);
       if (importador.limpa) {
         ASSERT_NO_FATAL_FAILURE(importador.limpa());
       }
-      const std::string antes = importador.gravados();
+      const ArquivoFuzz arquivo = GeraArquivoImportacao(fuzz, importador, outros, 6, contador);
+      const std::string contexto = fuzz.Descreve(arquivo.bytes);
+      const std::string antes = importador.confereGravacao ? std::string() : importador.gravados();
       std::unique_ptr<CPPImportacaoV3> objeto = importador.cria();
       const ExecucaoImportacao execucao = Executa(*objeto, importador.funcao, arquivo.leiaute, arquivo.bytes);
       objeto.reset();
@@ -1103,6 +1335,8 @@ void ImportacaoFuzz::ExercitaImportadores(int entradas, const std::string& funca
       if (arquivo.intacto) {
         EXPECT_EQ(execucao.resultado, 1) << execucao.log << "\n" << contexto;
         if (execucao.resultado == 1) importador.confere(arquivo.registros, contexto);
+      } else if (importador.confereGravacao) {
+        importador.confereGravacao(arquivo, execucao, contexto);
       } else if (execucao.resultado == 0 && !recusado) {
         EXPECT_EQ(importador.gravados(), antes) << "saved after a logged error\n" << execucao.log << "\n" << contexto;
       }

@@ -1,6 +1,6 @@
 // Seeded import files through the import library (its line splitting, line kinds and every field
 // reader), the text file that the framework copies into the log, the framework's converters and
-// the importers, in a temporary company (EmpresaRegras).
+// the importers, in a temporary company (EmpresaApontamentos).
 //
 // An input is mostly a file of valid lines (records of an importer's line kinds, in one of its
 // layouts, delimited or fixed) that is then cut, has lines doubled or re-separated, is given random
@@ -9,15 +9,17 @@
 // - no crash, no sanitizer report;
 // - the run answers 1 exactly when nothing was logged (GetDeuErro and the log agree);
 // - nothing is saved after a logged error: the files that the importer's saves write keep their bytes
-//   (but for records that the server refused, message 27, when the others are saved);
+//   (but for records that the server refused, message 27, when the others are saved); an importer
+//   that saves each record as it is read checks its own rule instead (confereGravacao);
 // - every log entry names a line of the file (1 .. the number of lines);
 // - a valid number reads back exactly, through the library and through an intact import.
 //
 // The importers are a table (ImportadoresFuzz): each declares its line kinds, how a valid record is
 // made of them, how it is created, which files its saves write and how an intact import is read
-// back. Resources ('R') and technical sheets ('G' header, 'P' process, 'I' input, 'T' tolerance)
-// are in it; production reports join it with their own kinds. Files mix the kinds of one importer at random and now and then a line of another importer's kind,
-// which must be ignored.
+// back. Resources ('R'), technical sheets ('G' header, 'P' process, 'I' input, 'T' tolerance) and
+// production reports ('P' header, 'R' resource, 'I' stock entry) are in it. Files mix the kinds of
+// one importer at random and now and then a line of another importer's kind whose letter this one
+// does not know, which must be ignored.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,7 @@
 #include "platform/family/salvik/LeiauteImportacao.h"
 #include "rules/importacao/CPPImportacaoV3.h"
 #include "tests/fuzz/Fuzz.h"
-#include "tests/rules/EmpresaRegras.h"
+#include "tests/rules/EmpresaApontamentos.h"
 
 // A field of a line kind: its number, display name and, for fixed layouts, its width.
 struct CampoFuzz {
@@ -58,6 +60,9 @@ struct LinhaFuzz {
 };
 using RegistroFuzz = std::vector<LinhaFuzz>;
 
+struct ArquivoFuzz;
+struct ExecucaoImportacao;
+
 struct ImportadorFuzz {
   std::string nome;
   std::string funcao;  // the layout's owner: "REC", "FTP", "APP"
@@ -68,12 +73,16 @@ struct ImportadorFuzz {
   std::function<std::unique_ptr<CPPImportacaoV3>()> cria;
   // The bytes of the files that the importer's saves write.
   std::function<std::string()> gravados;
-  // Optional, before each input: clears what earlier inputs saved, for an importer whose records'
-  // keys are few (a key saved before is refused).
+  // Optional, before each input is made: clears what earlier inputs saved, for an importer whose
+  // records' keys are few (a key saved before is refused), or saves what the input's records name.
   std::function<void()> limpa;
   // After an intact file imported with 1: each record read back from its class equals its lines
   // (failures of the test, with `contexto`).
   std::function<void(const std::vector<RegistroFuzz>&, const std::string& contexto)> confere;
+  // Optional, for an importer that saves each record as it is read (then `gravados` is not
+  // compared): after a damaged file, what was saved agrees with the run (failures of the test).
+  std::function<void(const ArquivoFuzz&, const ExecucaoImportacao&, const std::string& contexto)>
+      confereGravacao;
 };
 
 // A generated file: its bytes, the layout it was made in, its records, and whether the bytes are
@@ -119,12 +128,14 @@ struct ExecucaoImportacao {
   std::string log;  // whole, for messages
 };
 
-// The company of EmpresaRegras with what the importers' valid lines name: branch "01", sections
+// The company of EmpresaApontamentos with what the importers' valid lines name: branch "01", sections
 // "S1" and "S2", management account "3.01", resource types "TR1" (kind 1) and "TR2" (kind 2); for
 // sheets, codes on the products (CAMISA with two grids, unit "UN" without decimals; TECIDO, unit
 // "KG" of 3) and the service (COSTURA), and the locations in storage group 12 of branch 1 (flow FA,
-// process PA and collection C1 are EmpresaRegras').
-class ImportacaoFuzz : public EmpresaRegras {
+// process PA and collection C1 are EmpresaRegras'; reports name an order like EmpresaApontamentos'
+// (one for each input), its process P1, operation "O", resource RA, products P50 and P40 and
+// location ALM).
+class ImportacaoFuzz : public EmpresaApontamentos {
  public:
   // Checks with an input count each (the bounded test and fuzz_importacao use the same).
   void ExercitaLeitor(int entradas);
@@ -152,4 +163,5 @@ class ImportacaoFuzz : public EmpresaRegras {
 
  private:
   ImportadorFuzz ImportadorFichas();
+  ImportadorFuzz ImportadorApontamentos();
 };

@@ -1,5 +1,6 @@
 // Seeded import files through the import library, the text file, the converters and the importers
-// (ImportacaoFuzz.h: resources and technical sheets), a fixed number of inputs each; and the bad
+// (ImportacaoFuzz.h: resources, technical sheets and production reports), a fixed number of inputs
+// each; and the bad
 // inputs that must never crash nor save part of a record, through the resource importer.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ constexpr int kConversoes = 80;
 constexpr int kImportacoes = 60;
 // A sheet file holds several lines a record, and its records are read back through the sheet class.
 constexpr int kImportacoesFichas = 40;
+// Each report is checked, posted and saved through the order class as it is read.
+constexpr int kImportacoesApontamentos = 30;
 
 TEST_F(ImportacaoFuzz, TheLibraryReadsDamagedFilesAndValidNumbersExactly) { ExercitaLeitor(kLeituras); }
 
@@ -30,6 +33,10 @@ TEST_F(ImportacaoFuzz, AnImportAnswers1ExactlyWhenNothingWasLoggedAndSavesNothin
 
 TEST_F(ImportacaoFuzz, ASheetImportAnswers1ExactlyWhenNothingWasLoggedAndSavesNothingAfterAnError) {
   ExercitaImportadores(kImportacoesFichas, "FTP");
+}
+
+TEST_F(ImportacaoFuzz, AReportImportAnswers1ExactlyWhenNothingWasLoggedAndSavesWhatTheCopyMarks) {
+  ExercitaImportadores(kImportacoesApontamentos, "APP");
 }
 
 // ---- Fixed bad inputs -------------------------------------------------------------------------------

@@ -152,7 +152,12 @@ uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item) {
   processo.lPonteiroProcesso = processo_[0];
   processo.cRecebeApontamento = 1;
   processo.cSituacao = 1;
-  item.regPosicaoProdutoServico = {kProdutoSemGrade, 0, 0, 0};
+  return GravaOP(item, kProdutoSemGrade, &processo, 1);
+}
+
+uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item, int32_t produto, _REG_VARMO_OP_PROCESSOPS* processos,
+                                uint16_t quantidade) {
+  item.regPosicaoProdutoServico = {static_cast<uint32_t>(produto), 0, 0, 0};
   item.usPonteiroFilial = kFilial;
   item.usDataEmissao = DiaFixado();
   item.usDataEntrega = DiaFixado() + 5;
@@ -160,15 +165,15 @@ uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item) {
   item.cTipoProdutoServico = 'P';
   auto op = Zerado<_REG_VARMO_OPPS>();
   op.lPonteiroTipoOP = tipoOP_[0];
-  op.regPosicaoProdutoServico = {kProdutoSemGrade, 0, 0, 0};
+  op.regPosicaoProdutoServico = {static_cast<uint32_t>(produto), 0, 0, 0};
   op.usPonteiroFilial = kFilial;
   op.usPonteiroUsuarioEmissao = kUsuarioTeste;
   op.usDataEmissao = op.usDataPrevisaoInicio = DiaFixado();
   op.usDataPrevisaoConclusao = DiaFixado() + 5;
   op.cSituacao = 1;
   op.cTipoProdutoServico = 'P';
-  op.usQtdProcessos = 1;
-  op.pregProcessos = &processo;
+  op.usQtdProcessos = quantidade;
+  op.pregProcessos = processos;
   op.usQtdItens = 1;
   op.pregItens = &item;
   uint32_t chave = 0;

@@ -49,6 +49,9 @@ class EmpresaRegras : public EmpresaCadastros {
   // 1, over the active process (which receives reports), with `item` as its one item; its key (0
   // and a failure when the order class refuses it).
   uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item);
+  // The same with `produto` (no grids) and the order's `quantidade` steps.
+  uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item, int32_t produto, _REG_VARMO_OP_PROCESSOPS* processos,
+                   uint16_t quantidade);
   // Saves the report through the order handler of a child process with a session of its own, as
   // another program of the company would; a failure of the test when it is not saved. The server's
   // run stays idle meanwhile, and the child calls no class through it. Call it inside

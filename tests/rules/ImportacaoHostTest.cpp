@@ -1,7 +1,8 @@
 // The import entry points as a host program reaches them: libTessil.so loaded by name, the three
 // functions taken with GetProcAddress, a handle kept between calls, the dialog scripted. Over the
 // company of EmpresaRegras with codes for its products and service, branch 1 as "F01", a section
-// "S01", a resource type "TR1", and a layout "LEI" for sheets and one for resources.
+// "S01", a resource type "TR1", and a layout "LEI" for sheets, one for resources and one for production
+// reports.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -98,6 +99,14 @@ LeiauteImportacao LeiauteRecursos() {
   return leiaute;
 }
 
+// Production reports: the order key alone.
+LeiauteImportacao LeiauteApontamentos() {
+  LeiauteImportacao leiaute;
+  leiaute.nome = "LEI";
+  leiaute.campos = {Campo(1001, 'P', 2)};
+  return leiaute;
+}
+
 // Three clean sheets: the product without grids with a process and a tolerance, the service, the
 // product with grids in size 1 and colour 7.
 constexpr const char* kFichasValidas =
@@ -113,6 +122,8 @@ constexpr const char* kFichasComErro = "G;P;P20;;;FA;F01;A\nI;P20\n";
 constexpr const char* kRecursosValidos = "R;RX1;Serra;F01;S01;S;TR1\nR;RX2;Torno;F01;S01;N;TR1\n";
 // A branch that does not exist: logged, nothing saved.
 constexpr const char* kRecursosComErro = "R;RX9;Erro;NAOHA;S01;S;TR1\n";
+// An order key that is none: logged, and the report refused.
+constexpr const char* kApontamentosComErro = "P;XX-1\n";
 
 class ImportacaoHost : public EmpresaRegras {
  protected:
@@ -131,6 +142,7 @@ class ImportacaoHost : public EmpresaRegras {
     ASSERT_EQ(hub_.GetISecao()->Grava(0, secao, &secao_), S_OK);
     ASSERT_TRUE(GravaLeiauteImportacao(Instalacao::kEmpresa, "PP", "FTP", LeiauteFichas()));
     ASSERT_TRUE(GravaLeiauteImportacao(Instalacao::kEmpresa, "PP", "REC", LeiauteRecursos()));
+    ASSERT_TRUE(GravaLeiauteImportacao(Instalacao::kEmpresa, "PP", "APP", LeiauteApontamentos()));
     ASSERT_TRUE(pontos_.Carrega()) << "libTessil.so or its entry points not found";
     // Message n reads "Mensagem n", so that a log shown with a failure names what failed.
     empresa_.GetInstalacao().GravaCatalogo(CatalogoNumerado());
@@ -223,6 +235,7 @@ TEST_F(ImportacaoHost, ModesByKindsGiveTheImportTheDialogOrItsAnswer) {
   // dialog not confirmed.
   const std::string fichas = Arquivo("fichas_erro.txt", kFichasComErro);
   const std::string recursos = Arquivo("recursos_erro.txt", kRecursosComErro);
+  const std::string apontamentos = Arquivo("apontamentos_erro.txt", kApontamentosComErro);
   const std::string ausente = CaminhoImportar("ausente.txt");
   struct Caso {
     std::vector<BYTE> tipos;
@@ -235,29 +248,31 @@ TEST_F(ImportacaoHost, ModesByKindsGiveTheImportTheDialogOrItsAnswer) {
     size_t pedidosShell;
     Nomes depois;
   } casos[] = {
-      {{kFichas, kRecursos}, 0, Nomes::Dados, Roteiro::Nenhum, 0, 1, 1, 1, Nomes::Dados},
-      {{kFichas, kRecursos}, 0, Nomes::Dados, Roteiro::Cancela, 2, 1, 1, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 0, Nomes::Vazios, Roteiro::Confirma, 0, 1, 1, 1, Nomes::Dados},
-      {{kFichas, kRecursos}, 0, Nomes::Vazios, Roteiro::Nenhum, 2, 1, 1, 0, Nomes::Vazios},
-      {{kFichas, kRecursos}, 0, Nomes::ArquivoAusente, Roteiro::Nenhum, 2, 1, 1, 0, Nomes::ArquivoAusente},
-      {{kFichas, kRecursos}, 1, Nomes::Dados, Roteiro::Nenhum, 1, 1, 0, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 1, Nomes::ArquivoAusente, Roteiro::Nenhum, 1, 1, 0, 0, Nomes::ArquivoAusente},
-      {{kFichas, kRecursos}, 1, Nomes::Outros, Roteiro::Confirma, 1, 1, 0, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 1, Nomes::Dados, Roteiro::Cancela, 2, 1, 0, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 2, Nomes::Dados, Roteiro::Cancela, 0, 0, 0, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 2, Nomes::SoArquivo, Roteiro::Confirma, 0, 1, 1, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 2, Nomes::Vazios, Roteiro::Cancela, 2, 1, 1, 0, Nomes::Vazios},
-      {{kFichas, kRecursos}, 3, Nomes::Dados, Roteiro::Cancela, 1, 0, 0, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 3, Nomes::SoArquivo, Roteiro::Confirma, 1, 1, 1, 0, Nomes::Dados},
-      {{kFichas, kRecursos}, 3, Nomes::Vazios, Roteiro::Cancela, 2, 1, 1, 0, Nomes::Vazios},
-      // Production reports (until their importer joins) and an unknown kind build nothing.
-      {{kApontamentos, kTipoDesconhecido}, 0, Nomes::Dados, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Dados},
-      {{kApontamentos, kTipoDesconhecido}, 1, Nomes::Dados, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Dados},
-      {{kApontamentos, kTipoDesconhecido}, 2, Nomes::Dados, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Dados},
-      {{kApontamentos, kTipoDesconhecido}, 3, Nomes::Vazios, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Vazios},
+      {{kFichas, kApontamentos, kRecursos}, 0, Nomes::Dados, Roteiro::Nenhum, 0, 1, 1, 1, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 0, Nomes::Dados, Roteiro::Cancela, 2, 1, 1, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 0, Nomes::Vazios, Roteiro::Confirma, 0, 1, 1, 1, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 0, Nomes::Vazios, Roteiro::Nenhum, 2, 1, 1, 0, Nomes::Vazios},
+      {{kFichas, kApontamentos, kRecursos}, 0, Nomes::ArquivoAusente, Roteiro::Nenhum, 2, 1, 1, 0, Nomes::ArquivoAusente},
+      {{kFichas, kApontamentos, kRecursos}, 1, Nomes::Dados, Roteiro::Nenhum, 1, 1, 0, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 1, Nomes::ArquivoAusente, Roteiro::Nenhum, 1, 1, 0, 0, Nomes::ArquivoAusente},
+      {{kFichas, kApontamentos, kRecursos}, 1, Nomes::Outros, Roteiro::Confirma, 1, 1, 0, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 1, Nomes::Dados, Roteiro::Cancela, 2, 1, 0, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 2, Nomes::Dados, Roteiro::Cancela, 0, 0, 0, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 2, Nomes::SoArquivo, Roteiro::Confirma, 0, 1, 1, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 2, Nomes::Vazios, Roteiro::Cancela, 2, 1, 1, 0, Nomes::Vazios},
+      {{kFichas, kApontamentos, kRecursos}, 3, Nomes::Dados, Roteiro::Cancela, 1, 0, 0, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 3, Nomes::SoArquivo, Roteiro::Confirma, 1, 1, 1, 0, Nomes::Dados},
+      {{kFichas, kApontamentos, kRecursos}, 3, Nomes::Vazios, Roteiro::Cancela, 2, 1, 1, 0, Nomes::Vazios},
+      // An unknown kind builds nothing.
+      {{kTipoDesconhecido}, 0, Nomes::Dados, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Dados},
+      {{kTipoDesconhecido}, 1, Nomes::Dados, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Dados},
+      {{kTipoDesconhecido}, 2, Nomes::Dados, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Dados},
+      {{kTipoDesconhecido}, 3, Nomes::Vazios, Roteiro::Confirma, 0, 0, 0, 0, Nomes::Vazios},
   };
   ASSERT_EQ(Inicializa(), 1);
-  const auto arquivoDe = [&](BYTE tipo) { return tipo == kRecursos ? recursos : fichas; };
+  const auto arquivoDe = [&](BYTE tipo) {
+    return tipo == kRecursos ? recursos : tipo == kApontamentos ? apontamentos : fichas;
+  };
   const auto nomes = [&](Nomes n, BYTE tipo) -> std::pair<std::string, std::string> {
     switch (n) {
       case Nomes::Dados: return {arquivoDe(tipo), "LEI"};
@@ -287,7 +302,7 @@ TEST_F(ImportacaoHost, ModesByKindsGiveTheImportTheDialogOrItsAnswer) {
         EXPECT_EQ(vistos[0].arquivo, arquivo);
         EXPECT_EQ(vistos[0].formato, formato);
         EXPECT_EQ(vistos[0].arquivoDeveExistir, caso.deveExistir);
-        EXPECT_EQ(vistos[0].funcao, tipo == kRecursos ? "REC" : "FTP");
+        EXPECT_EQ(vistos[0].funcao, tipo == kRecursos ? "REC" : tipo == kApontamentos ? "APP" : "FTP");
       }
       const auto pedidos = shell.requests();
       ASSERT_EQ(pedidos.size(), caso.pedidosShell);

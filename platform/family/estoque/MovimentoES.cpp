@@ -17,6 +17,7 @@ const char kVolumes[] = "VOLUMES.DAT";
 const char kSaldos[] = "SALDOS.DAT";
 const char kReservas[] = "RESERVAS.DAT";
 const char kReposicao[] = "REPOSIC.DAT";
+const char kValores[] = "VALORES.DAT";
 
 constexpr int32_t kTipoReservaOP = 2;
 constexpr DWORD kErroRelogio = 1901;  // ERROR_INVALID_TIME
@@ -657,6 +658,14 @@ HRESULT QVES_Movimento::LeSaldosProdutos(_REG_ES_FILTRO_SALDOS_PRODUTOPS regFilt
     return S_OK;
   });
   if (FAILED(hr)) return hr;
+  // The seeded unit values; a company seeded without them values every balance at 0.
+  std::vector<ValorUnitarioES> valores;
+  if (SUCCEEDED(LeTodosFamilia(TabelaFamilia(Sessao().diretorio + kValores, sizeof(ValorUnitarioES)), valores))) {
+    for (_REG_ES_SALDOS_PRODUTOSPS& saldo : lista)
+      for (const ValorUnitarioES& valor : valores)
+        if (std::memcmp(&saldo, &valor.regChave, sizeof valor.regChave) == 0)
+          saldo.v8ValorUnitario.int64 = valor.v8ValorUnitario.int64;
+  }
   _REG_ES_SALDOS_PRODUTOSPS* array = nullptr;
   if (!CopiaParaTarefaFamilia(lista, &array)) return E_OUTOFMEMORY;
   pregLista->lQuantidade = static_cast<int32_t>(lista.size());

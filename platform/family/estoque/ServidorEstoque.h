@@ -25,7 +25,9 @@
 // Seeded only (GravaCadastroEstoqueES, tables of TabelaFamilia read fresh by every call):
 //   LOCAIS.DAT   LocalES, pointer = place + 1; GRUPOS.DAT _REG_ES_GRUPO_ARMAZENAGEMPS;
 //   MESTRE.DAT   the one _REG_ES_MESTREPS; GRADES.DAT _REG_ES_GRADES_CONTABILIZACAOPS per branch;
-//   REPOSIC.DAT  LoteReposicaoES per product position.
+//   REPOSIC.DAT  LoteReposicaoES per product position;
+//   VALORES.DAT  ValorUnitarioES: the unit value (byte 96) that the balance query gives a balance
+//                of that key; a balance without one, or without the table, answers 0.
 //
 // Which movement types add and which subtract (the callers send types 1 to 18): an odd type adds
 // its quantity to its balance, an even type subtracts it. So 11, the production entry, and 13, the
@@ -66,6 +68,12 @@ struct LoteReposicaoES {
 };
 static_assert(sizeof(LoteReposicaoES) == 18);
 
+struct ValorUnitarioES {
+  _REG_ES_CHAVE_SALDOPS regChave;
+  CY v8ValorUnitario;
+};
+static_assert(sizeof(ValorUnitarioES) == 60);
+
 // A movement as MVmmmm.DAT holds it: the record with its array pointers zeroed, where the rest of
 // it lies in MVmmmm.ANX, and the balance that it moved by how much.
 struct MovimentoGravadoES {
@@ -104,6 +112,7 @@ struct CadastroEstoqueES {
   std::vector<_REG_ES_MESTREPS> mestre;  // one record, or none
   std::vector<_REG_ES_GRADES_CONTABILIZACAOPS> grades;
   std::vector<LoteReposicaoES> lotesReposicao;
+  std::vector<ValorUnitarioES> valoresUnitarios;
 };
 HRESULT GravaCadastroEstoqueES(const std::string& empresa, const CadastroEstoqueES& cadastro);
 

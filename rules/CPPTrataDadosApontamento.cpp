@@ -1,0 +1,524 @@
+#include "rules/CPPTrataDadosApontamento.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "access/PPCodigoBSTR.h"
+#include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVChave.h"
+#include "foundation/QVRelogio.h"
+#include "rules/contabilizacao/CESContabilizacao.h"
+
+namespace {
+
+// The message numbers of the report's checks.
+constexpr int32_t kProdutoNaoInformado = 10;
+constexpr int32_t kProdutoNaoLido = 11;
+constexpr int32_t kQuantidadeInvalida = 17;
+constexpr int32_t kDataInicioMaiorFim = 24;
+constexpr int32_t kLocalNaoInformado = 40;
+constexpr int32_t kLocalInativo = 41;
+constexpr int32_t kLocalNaoLido = 42;
+constexpr int32_t kOperacaoNaoLida = 151;
+constexpr int32_t kTipoOperacaoInvalido = 152;
+constexpr int32_t kQuantidadeEmOperacaoP = 153;
+constexpr int32_t kOperacaoInativa = 161;
+constexpr int32_t kContadorObrigatorio = 162;
+constexpr int32_t kContadorInicialIgualFinal = 163;
+constexpr int32_t kTipoIntervaloInvalido = 164;
+constexpr int32_t kIntervaloInicialMaiorFinal = 165;
+constexpr int32_t kIntervaloObrigatorio = 166;
+constexpr int32_t kDetalheObrigatorio = 167;
+constexpr int32_t kDetalheTamanho = 168;
+constexpr int32_t kOperacaoForaDoTipoRecurso = 169;
+constexpr int32_t kPeriodoForaDoApontamento = 170;
+constexpr int32_t kRecursoForaDoProcesso = 409;
+constexpr int32_t kRecursoNaoLido = 410;
+constexpr int32_t kProcessoNaoLido = 505;
+constexpr int32_t kProcessoNaoRecebeApontamento = 506;
+constexpr int32_t kDataInicioNaoInformada = 552;
+constexpr int32_t kMestreNaoLido = 600;
+constexpr int32_t kDataAtualForaDoPeriodo = 601;
+constexpr int32_t kTipoProducaoInvalido = 716;
+constexpr int32_t kEmissaoForaDoPeriodo = 718;
+constexpr int32_t kDataFimNaoInformada = 734;
+constexpr int32_t kInicioMaiorFim = 735;
+constexpr int32_t kInicioAntesDaEmissao = 737;
+constexpr int32_t kLocalEmTerceiros = 1014;
+constexpr int32_t kInfSuplementarInvalida[] = {1053, 1054, 1055};
+constexpr int32_t kApontamentoNaoImportado = 1057;
+constexpr int32_t kOPNaoLida = 1058;
+constexpr int32_t kProcessoForaDaOP = 1059;
+constexpr int32_t kUltimoProcesso = 1060;
+constexpr int32_t kPesoBrutoInvalido = 1061;
+constexpr int32_t kQuantidadeDiferentePeso = 1062;
+constexpr int32_t kInfSuplementarObrigatoria[] = {1063, 1064, 1065};
+constexpr int32_t kInfoServidorNaoLida = 1067;
+constexpr int32_t kSaldoNaoLido = 1068;
+constexpr int32_t kMestreESNaoLido = 1069;
+constexpr int32_t kContabilizacaoFalhou = 1080;
+
+// The items of a resource-operation line that a failure names.
+constexpr uint16_t kItemOperacao = 1;
+constexpr uint16_t kItemPeriodo = 2;
+constexpr uint16_t kItemContador = 3;
+constexpr uint16_t kItemQuantidade = 4;
+constexpr uint16_t kItemTipoIntervalo = 5;
+constexpr uint16_t kItemIntervaloValor = 6;
+constexpr uint16_t kItemIntervaloData = 7;
+constexpr uint16_t kItemDetalhe = 8;
+
+// Where a failed read of ValidarApontamentoRecursoOperacao comes from.
+constexpr uint16_t kContextoRecurso = 1711;
+constexpr uint16_t kContextoTipoRecurso = 1717;
+constexpr uint16_t kContextoOperacao = 1705;
+
+constexpr uint8_t kApontamentoImportado = 5;
+// The read flags: the order with its processes and items, a process with its resources, a resource
+// with its values, a resource whole, a resource type with its operations.
+constexpr uint16_t kLeituraOP = 139;
+constexpr uint8_t kLeituraProcesso = 2;
+constexpr uint8_t kLeituraRecursoApontamento = 1;
+constexpr uint8_t kLeituraRecursoCompleta = 255;
+constexpr uint16_t kLeituraTipoRecurso = 4;
+constexpr uint16_t kTabelaPrecoMestre = 0;
+
+constexpr char kOperacaoProducao = 'O';
+constexpr char kOperacaoParada = 'P';
+constexpr char kOperacaoAtiva = 'A';
+constexpr uint8_t kTipoMovimentoApontamento = 12;
+constexpr uint8_t kValorDoSaldo = 0;
+constexpr uint8_t kValorInformado = 2;
+constexpr uint8_t kIntervaloNumerico = 0;
+constexpr uint8_t kIntervaloData = 1;
+constexpr uint16_t kNivelDetalheSaldo = 24;
+
+// A date and a minute of the day, compared as one instant.
+constexpr uint32_t Instante(uint16_t data, uint16_t minuto) { return (static_cast<uint32_t>(data) << 16) | minuto; }
+
+// A four-decimal quantity at eight decimals.
+CQVCurrencyEx8 Quantidade8(CY quantidade) {
+  CQVCurrencyEx8 valor;
+  valor += quantidade;
+  return valor;
+}
+
+// The movement record handed to the posting. CopiarPara gets an entry without accounting entries,
+// so the record holds no array of ours: whatever it holds afterwards the posting allocated (task
+// allocator), and it goes back on every path.
+class RegistroContabilizacao {
+ public:
+  RegistroContabilizacao() { std::memset(static_cast<void*>(&registro_), 0, sizeof registro_); }
+  ~RegistroContabilizacao() { CPPDadosOPMovimento::LiberaArraysDoServidor(&registro_); }
+  RegistroContabilizacao(const RegistroContabilizacao&) = delete;
+  RegistroContabilizacao& operator=(const RegistroContabilizacao&) = delete;
+  _REG_ES_MOVIMENTOPS* Get() { return &registro_; }
+
+ private:
+  _REG_ES_MOVIMENTOPS registro_;
+};
+
+}  // namespace
+
+CPPTrataDadosApontamento::~CPPTrataDadosApontamento() = default;
+
+void CPPTrataDadosApontamento::AtualizaTipoOperacao(TQVBaseParaDados*) { SetTipoOperacao(TipoInclusao); }
+
+bool CPPTrataDadosApontamento::Consistir(TQVBaseParaDados* dados) {
+  auto* apontamento = static_cast<CPPDadosOPProcessoApontamento*>(dados);
+  if (apontamento->GetTipoApontamento() == kApontamentoImportado) return ConsistirApontamentoImportacao(apontamento);
+  DefineErro(kApontamentoNaoImportado);
+  return false;
+}
+
+bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcessoApontamento* apontamento) {
+  // Every failure ends the check, also when the rule accumulates: a report is saved whole or not.
+  auto falha = [this](int32_t lCodigo) {
+    DefineErro(lCodigo);
+    return false;
+  };
+  auto falhaLeitura = [this](int32_t hr, int32_t lCodigo) {
+    UltimoErro().hr = hr;
+    DefineErro(lCodigo);
+    return false;
+  };
+
+  // 1. The server's date and time.
+  _REG_VARMO_INFO_SERVIDORPS info;
+  std::memset(&info, 0, sizeof info);
+  {
+    IQVPP_OP* servidor = GetIOP();
+    const int32_t hr = servidor ? servidor->BuscaInfoServidor(&info) : GetHR();
+    if (FAILED(hr)) return falhaLeitura(hr, kInfoServidorNaoLida);
+  }
+  const uint16_t usDataServidor = info.usDataAtual;
+  const uint16_t usHoraServidor = info.usHoraAtual;
+
+  // 2. The inventory master.
+  _REG_ES_MESTREPS mestreES;
+  std::memset(&mestreES, 0, sizeof mestreES);
+  if (const int32_t hr = LeMestreES(&mestreES); FAILED(hr)) return falhaLeitura(hr, kMestreESNaoLido);
+
+  // 3. The derived data are the server's to compute: nothing the file says about them is kept.
+  apontamento->SetQuantidadeRefugo(CY{});
+  apontamento->SetQuantidadeReprocessada(CY{});
+  apontamento->Setv8CustoTerceirizacao(CY{});
+  apontamento->SetPonteiroApontamento(0);
+  apontamento->SetPonteiroNotaFiscalSaida(0);
+  apontamento->SetPonteiroMotivoRefugo(0);
+  apontamento->SetPonteiroIndustrializador(0);
+  apontamento->SetPonteiroPedidoNecessidade(0);
+  apontamento->SetChaveApontamentoOPOrigem(0);
+  apontamento->SetChaveOPReprocesso(0);
+  apontamento->SetPonteiroEncerramentoForcado(0);
+  apontamento->SetDataGravacao(0);
+  apontamento->SetHoraGravacao(0);
+  apontamento->SetPonteiroUsuarioGravacao(0);
+  apontamento->SetIdxItemPedido(0);
+  apontamento->SetMotivoEncerramentoForcado("");
+  apontamento->SetTipoProducao(1);
+  apontamento->SetPossuiRefugo(0);
+  apontamento->SetEncerramentoForcado(0);
+  apontamento->SetGerouReprocesso(0);
+  apontamento->SetLiberacaoItemPedido(0);
+  apontamento->SetPossuiEntradaPendente(0);
+  apontamento->SetUltimoProcesso(0);
+  apontamento->SetExcluido(0);
+  apontamento->SetEncerramentoRemIndustrializacao(0);
+  apontamento->SetTipoItem(0);
+  apontamento->SetMovimentoRefugo(CPPDadosOPMovimento());
+  apontamento->SetRemessaIndustrializacao(CPPDadosRemessaIndustrializacao());
+  apontamento->SetIdxTolerancia(-1);
+  apontamento->RemoveTodosMvtoEntrada();
+  apontamento->RemoveTodosRetornoIndustrializacao();
+  apontamento->RemoveTodosRecursoNaoApontado();
+
+  // 4. The master settings.
+  CPPDadosMestre mestre;
+  if (const int32_t hr = LeBufferMestrePP(&mestre); FAILED(hr)) return falhaLeitura(hr, kMestreNaoLido);
+
+  // 5. The order.
+  CPPDadosOP op;
+  if (const int32_t hr = LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, kLeituraOP); FAILED(hr))
+    return falhaLeitura(hr, kOPNaoLida);
+
+  // 6. The process.
+  CPPDadosProcesso processo;
+  if (const int32_t hr = LeBufferProcesso(apontamento->GetPonteiroProcesso(), &processo, kLeituraProcesso); FAILED(hr))
+    return falhaLeitura(hr, kProcessoNaoLido);
+
+  // 7. The order's step of that process. The last one is reported through the order's closing.
+  const int quantidadeProcessos = op.GetQuantidadeProcesso();
+  int indiceProcesso = -1;
+  for (int i = 0; i < quantidadeProcessos && indiceProcesso < 0; ++i) {
+    if (op.GetRefProcesso(i).GetPonteiroProcesso() == apontamento->GetPonteiroProcesso()) indiceProcesso = i;
+  }
+  if (indiceProcesso < 0) return falha(kProcessoForaDaOP);
+  if (indiceProcesso == quantidadeProcessos - 1) return falha(kUltimoProcesso);
+  CPPDadosOPProcesso& processoOP = op.GetRefProcesso(indiceProcesso);
+  if (!processoOP.GetRecebeApontamento()) return falha(kProcessoNaoRecebeApontamento);
+
+  // 8. The operation.
+  CPPDadosOperacaoProducao operacao;
+  if (const int32_t hr = LeBufferOperacao(apontamento->GetPonteiroOperacaoProducao(), &operacao); FAILED(hr))
+    return falhaLeitura(hr, kOperacaoNaoLida);
+  apontamento->SetTipoOperacao(operacao.GetTipoOperacao());
+
+  // 9. Quantities by the operation's type.
+  const int64_t apontada = apontamento->GetQuantidadeApontada().int64;
+  const int64_t bruta = apontamento->GetQuantidadeBruta().int64;
+  const int64_t tara = apontamento->GetQuantidadeTara().int64;
+  switch (operacao.GetTipoOperacao()) {
+    case kOperacaoProducao:
+      if (apontada <= 0) return falha(kQuantidadeInvalida);
+      if (processoOP.GetApontarPesoBruto() == 1) {
+        if (bruta <= 0) return falha(kPesoBrutoInvalido);
+        if (apontada != bruta - tara) return falha(kQuantidadeDiferentePeso);
+      } else {
+        apontamento->SetQuantidadeBruta(CY{});
+        apontamento->SetQuantidadeTara(CY{});
+      }
+      break;
+    case kOperacaoParada:
+      if (apontada != 0 || bruta != 0 || tara != 0) return falha(kQuantidadeEmOperacaoP);
+      break;
+    default:
+      return falha(kTipoOperacaoInvalido);
+  }
+
+  // 10. Dates against the open period, and the report's own.
+  const uint16_t inferior = mestre.GetDataInferiorPeriodo();
+  const uint16_t superior = mestre.GetDataSuperiorPeriodo();
+  if (op.GetDataEmissao() < inferior || op.GetDataEmissao() > superior) return falha(kEmissaoForaDoPeriodo);
+  const uint16_t hoje = QVGetDataAtual(false);
+  if (hoje < inferior || hoje > superior) return falha(kDataAtualForaDoPeriodo);
+  if (apontamento->GetDataApontamentoInicio() == 0) return falha(kDataInicioNaoInformada);
+  if (apontamento->GetDataApontamentoFim() == 0) return falha(kDataFimNaoInformada);
+  const uint32_t inicio = Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
+  const uint32_t fim = Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
+  if (inicio > fim) return falha(kInicioMaiorFim);
+  if (inicio < Instante(op.GetDataEmissao(), op.GetHoraEmissao())) return falha(kInicioAntesDaEmissao);
+
+  // 11. Supplementary information n must be a category whose code begins with the digit n.
+  const int32_t suplementos[] = {apontamento->GetPonteiroSuplementoInfo1(), apontamento->GetPonteiroSuplementoInfo2(),
+                                 apontamento->GetPonteiroSuplementoInfo3()};
+  const uint8_t obrigatorios[] = {mestre.GetObrigaInfSupl1(), mestre.GetObrigaInfSupl2(), mestre.GetObrigaInfSupl3()};
+  for (int n = 0; n < 3; ++n) {
+    if (suplementos[n] != 0) {
+      CPPDadosCategoria categoria;
+      if (const int32_t hr = LeBufferInfSuplementar(suplementos[n], &categoria); FAILED(hr))
+        return falhaLeitura(hr, kInfSuplementarInvalida[n]);
+      const CString codigo = categoria.GetCodigo();
+      if (codigo.IsEmpty() || codigo[0] != static_cast<char>('1' + n)) return falha(kInfSuplementarInvalida[n]);
+    } else if (obrigatorios[n] != 0) {
+      return falha(kInfSuplementarObrigatoria[n]);
+    }
+  }
+
+  // 12. Resource lines: resources of the process, filled from the resource.
+  for (int i = 0; i < apontamento->GetQuantidadeRecurso(); ++i) {
+    CPPDadosApontamentoRecurso& linha = apontamento->GetRefRecurso(i);
+    CPPDadosRecurso recurso;
+    if (const int32_t hr = LeBufferRecurso(linha.GetPonteiroRecurso(), &recurso, kLeituraRecursoApontamento);
+        FAILED(hr))
+      return falhaLeitura(hr, kRecursoNaoLido);
+    bool doProcesso = false;
+    for (int j = 0; j < processo.GetQuantidadeRecurso() && !doProcesso; ++j)
+      doProcesso = processo.GetRefRecurso(j).GetPonteiroRecurso() == linha.GetPonteiroRecurso();
+    if (!doProcesso) return falha(kRecursoForaDoProcesso);
+    if (!VerificaSimNao(linha.GetDesconsiderarTempos())) return false;
+    linha.SetCapacidade(recurso.GetCapacidade());
+    linha.SetSetup(recurso.GetSetup());
+    linha.Setv8Custo(recurso.Getv8Custo());
+    linha.SetPercEficiencia(recurso.GetPercEficiencia());
+    linha.SetPonteiroCentroCustos(recurso.GetPonteiroCentroCustos());
+    linha.SetPonteiroProcesso(apontamento->GetPonteiroProcesso());
+    linha.SetTipo(static_cast<char>(recurso.GetTipo()));
+  }
+
+  // 13. The balance filter; its branch is set when the first entry needs a balance.
+  CPPDadosFiltroSaldoProdutoES filtro;
+  filtro.SetConsolGrades(0);
+  filtro.SetNivelDetalhe(kNivelDetalheSaldo);
+  filtro.SetFilial(0);
+
+  // 14. Stock entries, each checked, valued and posted on a copy stored back when it passes.
+  for (int i = 0; i < apontamento->GetQuantidadeMovimento(); ++i) {
+    CPPDadosOPMovimento movimento = apontamento->GetMovimento(i);
+
+    // 14.1
+    movimento.SetPonteiroFilial(op.GetPonteiroFilial());
+    movimento.SetDataMovimento(usDataServidor);
+    movimento.SetHoraMovimento(usHoraServidor);
+    movimento.SetHoraInclusao(usHoraServidor);
+    movimento.SetTipoMovimento(kTipoMovimentoApontamento);
+    movimento.SetTipoEstoqueArmazenagem(0);
+
+    // 14.2
+    const _REG_POSICAO_PRODUTOPS posicao = movimento.GetregPosicaoProduto();
+    const int32_t ponteiroProduto = static_cast<int32_t>(posicao.lPonteiroProduto);
+    if (ponteiroProduto == 0) return falha(kProdutoNaoInformado);
+    CPPDadosProduto produto;
+    if (const int32_t hr = LeBufferProduto(ponteiroProduto, &produto, kTabelaPrecoMestre); FAILED(hr))
+      return falhaLeitura(hr, kProdutoNaoLido);
+    if (movimento.GetQuantidade().int64 <= 0) return falha(kQuantidadeInvalida);
+
+    // 14.3 A place of goods of or with third parties takes no production.
+    if (movimento.GetPonteiroLocalArmazenagem() == 0) return falha(kLocalNaoInformado);
+    CPPDadosLocalES local;
+    if (const int32_t hr = LeBufferLocalES(movimento.GetPonteiroLocalArmazenagem(), &local); FAILED(hr))
+      return falhaLeitura(hr, kLocalNaoLido);
+    if (local.GetInativo() != 0) return falha(kLocalInativo);
+    if (local.GetEPT() != 0 || local.GetETPE() != 0) return falha(kLocalEmTerceiros);
+    movimento.SetPonteiroContaProdutoElaboracao(local.GetPonteiroContaCusto());
+
+    // 14.4
+    if (movimento.GetTipoProducao() != 0 && movimento.GetTipoProducao() != 1) return falha(kTipoProducaoInvalido);
+
+    // 14.5 An entry without a unit value takes the stock's, of its position at its branch.
+    CY valorUnitario = movimento.Getv8ValorUnitario();
+    if (valorUnitario.int64 == 0) {
+      if (filtro.GetFilial() != movimento.GetPonteiroFilial()) {
+        filtro.SetFilial(movimento.GetPonteiroFilial());
+        if (const int32_t hr = InicializaBufferSaldosProdutosES(filtro); FAILED(hr))
+          return falhaLeitura(hr, kSaldoNaoLido);
+      }
+      _REG_ES_KEY_SALDOS_PRODUTOSPS chave;
+      std::memset(&chave, 0, sizeof chave);
+      chave.regPosicaoProduto = posicao;
+      const uint16_t filial = movimento.GetPonteiroFilial();
+      std::memcpy(chave.cReservado10, &filial, sizeof filial);
+      CPPDadosSaldoProdutoES saldo;
+      if (const int32_t hr = LeBufferSaldosProdutosES(chave, &saldo); FAILED(hr))
+        return falhaLeitura(hr, kSaldoNaoLido);
+      valorUnitario = saldo.GetSaldoProduto().v8ValorUnitario;
+      movimento.SetTipoValor(kValorDoSaldo);
+    } else {
+      movimento.SetTipoValor(kValorInformado);
+    }
+
+    // 14.6 The total from the unit value as given, then the unit value to the product's decimals.
+    CQVCurrencyEx8 total = Quantidade8(movimento.GetQuantidade()) * CQVCurrencyEx8(valorUnitario);
+    total.SetPrecisao(2, true);
+    CQVCurrencyEx8 unitario(valorUnitario);
+    unitario.SetPrecisao(static_cast<short>(produto.GetQuantidadeCasasDecimaisEstoque()), true);
+    movimento.Setv8ValorUnitario(unitario.GetCY());
+    // Eight decimals to four: exact, the total has two.
+    movimento.SetValorTotal(CYDeInt64(total.GetValorBruto() / 10000));
+    movimento.SetFormaValorizacao(mestreES.cFormaValorizacao);
+
+    // 14.7
+    if (!ContabilizaMovimento(movimento, op)) return false;
+    apontamento->SetMovimento(i, movimento);
+  }
+
+  // 15.
+  return true;
+}
+
+bool CPPTrataDadosApontamento::ContabilizaMovimento(CPPDadosOPMovimento& movimento, const CPPDadosOP& op) {
+  CESContabilizacao contabilizacao;
+  if (contabilizacao.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao()) < 0) {
+    DefineErro(kContabilizacaoFalhou);
+    return false;
+  }
+  contabilizacao.SetIgnoraVerificacaoGerencial(0);
+
+  // The entries are computed anew; the posting would overwrite the old ones without freeing them.
+  movimento.RemoveTodosContabil();
+  RegistroContabilizacao registro;
+  movimento.CopiarPara(registro.Get());
+
+  CString complemento;
+  complemento.Format("Baixa ref. OP %s", static_cast<const char*>(QVChaveParaTexto(op.GetChaveOP())));
+  const PPCodigoBSTR bsComplemento(complemento);
+  CString mensagem;
+  // The posting's own text is not kept: the log shows the rule's message.
+  if (!contabilizacao.Contabilizar(registro.Get(), bsComplemento, mensagem)) {
+    DefineErro(kContabilizacaoFalhou);
+    return false;
+  }
+  movimento.CopiarDe(registro.Get());
+  return true;
+}
+
+bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoDados, CPPDadosOPProcessoApontamento* apontamento,
+                                                                 uint32_t recurso, CPPDadosApontamentoRecursoOperacao* linha,
+                                                                 PPMensagemErro& erro) {
+  erro = PPMensagemErro{};
+
+  // 1-3. The resource, its type and the line's operation.
+  CPPDadosRecurso dadosRecurso;
+  if (!LidoEm(erro, LeBufferRecurso(static_cast<int32_t>(recurso), &dadosRecurso, kLeituraRecursoCompleta),
+              kContextoRecurso))
+    return false;
+  CPPDadosTipoRecurso tipoRecurso;
+  if (!LidoEm(erro, LeBufferTipoRecurso(dadosRecurso.GetPonteiroTipoRecurso(), &tipoRecurso, kLeituraTipoRecurso),
+              kContextoTipoRecurso))
+    return false;
+  CPPDadosOperacaoProducao operacao;
+  if (!LidoEm(erro, LeBufferOperacao(static_cast<int32_t>(linha->GetPonteiroOperacaoProducao()), &operacao),
+              kContextoOperacao))
+    return false;
+
+  // 4.
+  if (!operacao.GetVisualizarEmApontamentoRecurso()) return FalhaEm(erro, kTipoOperacaoInvalido, kItemOperacao);
+  if (operacao.GetAtivo() != kOperacaoAtiva) return FalhaEm(erro, kOperacaoInativa, kItemOperacao);
+
+  // 5. The line lies within the report.
+  const uint32_t inicioLinha = Instante(linha->GetDataApontamentoInicial(), linha->GetHoraApontamentoInicial());
+  const uint32_t fimLinha = Instante(linha->GetDataApontamentoFinal(), linha->GetHoraApontamentoFinal());
+  const uint32_t inicioApontamento =
+      Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
+  const uint32_t fimApontamento = Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
+  if (inicioLinha < inicioApontamento || fimLinha > fimApontamento)
+    return FalhaEm(erro, kPeriodoForaDoApontamento, kItemPeriodo);
+  if (inicioLinha > fimLinha) return FalhaEm(erro, kDataInicioMaiorFim, kItemPeriodo);
+
+  // 6. The type's definition of the operation drives the rest.
+  int indiceDefinicao = -1;
+  for (int i = 0; i < tipoRecurso.GetQuantidadeOperacao() && indiceDefinicao < 0; ++i) {
+    if (tipoRecurso.GetRefOperacao(i).GetPonteiroOperacaoProducao() == linha->GetPonteiroOperacaoProducao())
+      indiceDefinicao = i;
+  }
+  if (indiceDefinicao < 0) return FalhaEm(erro, kOperacaoForaDoTipoRecurso, kItemOperacao);
+  CPPDadosTipoRecursoOperacao& definicao = tipoRecurso.GetRefOperacao(indiceDefinicao);
+
+  // Each row is checked against the definition's row of its index; rows past the definition's have
+  // nothing to be checked against.
+  // 7. Counters.
+  if (definicao.GetApontaContador() && linha->GetApontaContador()) {
+    for (int i = 0; i < linha->GetQuantidadeContador() && i < definicao.GetQuantidadeContador(); ++i) {
+      const CPPDadosApontamentoRecursoOperacaoContador& contador = linha->GetRefContador(i);
+      const CPPDadosTipoRecursoOperacaoContador& regra = definicao.GetRefContador(i);
+      const int64_t inicial = contador.GetContadorInicial().int64;
+      const int64_t final = contador.GetContadorFinal().int64;
+      if (regra.GetObrigatorio() && inicial == 0 && final == 0)
+        return FalhaEm(erro, kContadorObrigatorio, kItemContador);
+      if (inicial == final && !regra.GetPodeInicialIgualFinal())
+        return FalhaEm(erro, kContadorInicialIgualFinal, kItemContador);
+    }
+  } else {
+    linha->RemoveTodosContador();
+    linha->SetApontaContador(0);
+  }
+
+  // 8. Quantities.
+  if (linha->GetApontaQuantidade() == definicao.GetApontaQuantidade()) {
+    for (int i = 0; i < linha->GetQuantidadeQuantidade() && i < definicao.GetQuantidadeQuantidade(); ++i) {
+      if (definicao.GetRefQuantidade(i).GetObrigatorio() && linha->GetRefQuantidade(i).GetQuantidade().int64 <= 0)
+        return FalhaEm(erro, kQuantidadeInvalida, kItemQuantidade);
+    }
+  } else {
+    linha->RemoveTodosQuantidade();
+    linha->SetApontaQuantidade(0);
+  }
+
+  // 9. Intervals, of dates or of numbers.
+  if (linha->GetApontaIntervalo() == definicao.GetApontaIntervalo()) {
+    for (int i = 0; i < linha->GetQuantidadeIntervalo() && i < definicao.GetQuantidadeIntervalo(); ++i) {
+      const CPPDadosApontamentoRecursoOperacaoIntervalo& intervalo = linha->GetRefIntervalo(i);
+      const CPPDadosTipoRecursoOperacaoIntervalo& regra = definicao.GetRefIntervalo(i);
+      const bool obrigatorio = regra.GetObrigatorio() != 0;
+      switch (regra.GetValorData()) {
+        case kIntervaloData:
+          if (Instante(intervalo.GetDataInicial(), intervalo.GetHoraInicial()) >
+              Instante(intervalo.GetDataFinal(), intervalo.GetHoraFinal()))
+            return FalhaEm(erro, kDataInicioMaiorFim, kItemIntervaloData);
+          if (obrigatorio && (intervalo.GetDataInicial() == 0 || intervalo.GetDataFinal() == 0))
+            return FalhaEm(erro, kIntervaloObrigatorio, kItemIntervaloData);
+          break;
+        case kIntervaloNumerico: {
+          const int64_t inicial = intervalo.GetValorInicial().int64;
+          const int64_t final = intervalo.GetValorFinal().int64;
+          if (inicial > final) return FalhaEm(erro, kIntervaloInicialMaiorFinal, kItemIntervaloValor);
+          if (obrigatorio && (inicial <= 0 || final <= 0))
+            return FalhaEm(erro, kIntervaloObrigatorio, kItemIntervaloValor);
+          break;
+        }
+        default:
+          return FalhaEm(erro, kTipoIntervaloInvalido, kItemTipoIntervalo);
+      }
+    }
+  } else {
+    linha->RemoveTodosIntervalo();
+    linha->SetApontaIntervalo(0);
+  }
+
+  // 10. Details: free texts within the definition's length.
+  if (linha->GetApontaDetalhe() == definicao.GetApontaDetalhe()) {
+    for (int i = 0; i < linha->GetQuantidadeDetalhe() && i < definicao.GetQuantidadeDetalhe(); ++i) {
+      const CString texto = linha->GetRefDetalhe(i).GetDetalhe();
+      const CPPDadosTipoRecursoOperacaoDetalhe& regra = definicao.GetRefDetalhe(i);
+      if (texto.IsEmpty()) {
+        if (regra.GetObrigatorio()) return FalhaEm(erro, kDetalheObrigatorio, kItemDetalhe);
+      } else if (texto.GetLength() < regra.GetMinCaracteres() || texto.GetLength() > regra.GetMaxCaracteres()) {
+        return FalhaEm(erro, kDetalheTamanho, kItemDetalhe);
+      }
+    }
+  } else {
+    linha->RemoveTodosDetalhe();
+    linha->SetApontaDetalhe(0);
+  }
+  return true;
+}

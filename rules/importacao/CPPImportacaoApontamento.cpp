@@ -1,0 +1,324 @@
+#include "rules/importacao/CPPImportacaoApontamento.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVChave.h"
+#include "model/CPPDadosCategoria.h"
+#include "model/CPPDadosInfoProdServ.h"
+#include "model/CPPDadosLocalES.h"
+#include "model/CPPDadosOperacaoProducao.h"
+#include "model/CPPDadosProcesso.h"
+#include "model/CPPDadosProduto.h"
+#include "model/CPPDadosRecurso.h"
+#include "model/CPPDadosUnMedida.h"
+#include "platform/win32/codepage.h"
+
+namespace {
+
+constexpr uint8_t kTipoApontamentoImportado = 5;
+// What the reads of the header and of the lines ask of the classes: the order's header only (its
+// product is all the importer needs), a process with its resources, a resource whole.
+constexpr uint16_t kLeituraCabecalhoOP = 0;
+constexpr uint8_t kLeituraProcesso = 2;
+constexpr uint8_t kLeituraRecurso = 255;
+
+constexpr char kProducaoExterna = 0;  // "E"
+constexpr char kProducaoInterna = 1;  // "I", and what an unknown type becomes
+
+// Refusals of GravaApontamento that have a message of their own, by the HRESULT's low 16 bits.
+constexpr WORD kRecusaSituacaoOP = 1592;        // the order or process is not open
+constexpr WORD kRecusaSaldoApontamento = 1596;  // more than the balance allows
+constexpr WORD kRecusaProcessoAnterior = 1604;  // more than the previous process made
+
+}  // namespace
+
+CPPImportacaoApontamento::CPPImportacaoApontamento() = default;
+
+CPPImportacaoApontamento::~CPPImportacaoApontamento() = default;
+
+void CPPImportacaoApontamento::InicializaImportacao(CString empresa, WORD usuario, long sessao) {
+  CPPTrataDadosApontamento::Inicializa(empresa, usuario, static_cast<int32_t>(sessao));
+}
+
+void CPPImportacaoApontamento::OnInicializa() {
+  CPPTrataDadosApontamento::OnInicializa();
+  SetTitulo(CString(AnsiFromUtf8("Importação de Apontamentos")));
+  SetFuncao(CString("APP"));
+  apontamentoAtual.Limpar();
+  SetAcumularMsgErros(true);
+  CPPImportacaoV3::Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
+}
+
+void CPPImportacaoApontamento::TrataLinha() {
+  switch (GetTipoLinha(GetLinhaAtual(), false)) {
+    case kLetraApontamento:
+      TrataLinhaApontamento();
+      // After the pending report was closed, so that its messages went to its own first line.
+      NovoRegistro();
+      break;
+    case kLetraRecurso:
+      ContinuaRegistro();
+      TrataLinhaRecurso();
+      break;
+    case kLetraMovimento:
+      ContinuaRegistro();
+      TrataLinhaMovimento();
+      break;
+    default:
+      break;
+  }
+}
+
+void CPPImportacaoApontamento::IniciaRegistro() {
+  apontamentoAtual.Limpar();
+  SetSemRegistro(true);
+}
+
+void CPPImportacaoApontamento::FinalizaRegistro() {
+  if (GetSemRegistro()) return;
+  const int linha = GetLinhaInicioRegistro();
+
+  // A time that ConverteHora marked bad was logged at its field: the report is not checked (which
+  // would post its entries to accounting) nor saved, and its lines stay for the user to correct.
+  if (apontamentoAtual.GetHoraApontamentoInicio() > kUltimoMinutoDia ||
+      apontamentoAtual.GetHoraApontamentoFim() > kUltimoMinutoDia) {
+    IniciaRegistro();
+    return;
+  }
+
+  PPMensagemErro erro{};
+  if (!TrataGravacao(&apontamentoAtual, erro)) {
+    RegistraRecusa(erro);
+    IniciaRegistro();
+    return;
+  }
+
+  _REG_VARMO_OP_APONTAMENTO registro;
+  std::memset(static_cast<void*>(&registro), 0, sizeof registro);
+  int32_t resultado = E_FAIL;
+  try {
+    apontamentoAtual.CopiarPara(&registro);
+    IQVPP_OP* ordens = GetIOP();
+    uint32_t chave = 0;
+    resultado = ordens ? ordens->GravaApontamento(registro, &chave) : (GetHR() < 0 ? GetHR() : E_FAIL);
+  } catch (const std::bad_alloc&) {
+    resultado = E_OUTOFMEMORY;
+  }
+  // Whatever happened: the arrays are CopiarPara's (also those it made before an allocation failed).
+  CPPDadosOPProcessoApontamento::LiberaArraysDeCopiarPara(&registro);
+  if (resultado < 0)
+    RegistraErroMensagem(linha, MensagemRecusaGravacao(resultado));
+  else
+    RegistroGravado();
+  IniciaRegistro();
+}
+
+void CPPImportacaoApontamento::RegistraRecusa(const PPMensagemErro& erro) {
+  const int linha = GetLinhaInicioRegistro();
+  if (erro.lCodigo == 0)
+    RegistraFalhaServidor(linha, erro.hr);
+  else
+    RegistraErroMensagem(linha, static_cast<WORD>(erro.lCodigo));
+}
+
+WORD CPPImportacaoApontamento::MensagemRecusaGravacao(int32_t hr) {
+  switch (static_cast<WORD>(static_cast<uint32_t>(hr) & 0xFFFF)) {
+    case kRecusaSituacaoOP:
+      return kMsgApontamentoRecusado1592;
+    case kRecusaSaldoApontamento:
+      return kMsgApontamentoRecusado1596;
+    case kRecusaProcessoAnterior:
+      return kMsgApontamentoRecusado1604;
+    default:
+      return kMsgRegistroNaoGravado;
+  }
+}
+
+namespace {
+
+// A required field: LeCampo, and a field that the layout does not place is logged too.
+template <class Valor, class... Extra>
+bool LeObrigatorio(CPPImportacaoV3& imp, WORD campo, Valor& valor, Extra... extra) {
+  if (imp.LeCampo(campo, valor, extra...)) return true;
+  if (imp.TaNoLeiaute(campo, 0) == 0) imp.RegistraErroCampo(campo);
+  return false;
+}
+
+}  // namespace
+
+void CPPImportacaoApontamento::TrataLinhaApontamento() {
+  if (!GetSemRegistro()) FinalizaRegistro();
+  CPPDadosOPProcessoApontamento& apontamento = apontamentoAtual;
+  const int linha = GetLinhaAtual();
+  CString texto;
+
+  uint32_t chaveOP = 0;
+  CPPDadosInfoProdServ produtoOP;
+  if (LeObrigatorio(*this, kCampoOP, texto)) {
+    chaveOP = QVTextoParaChave(texto);
+    CPPDadosOP op;
+    if (chaveOP == 0 || LeOP(chaveOP, &op, kLeituraCabecalhoOP) != 0) {
+      RegistraErroMensagem(linha, kMsgOPIlegivel);
+    } else if (LeBufferProdutoServico(op.GetPosicaoProdutoServico(), &produtoOP,
+                                      static_cast<char>(op.GetTipoProdutoServico()), 0) != 0) {
+      RegistraErroMensagem(linha, kMsgProdutoIlegivel);
+    }
+  }
+  CPPDadosProcesso processo;
+  if (LeObrigatorio(*this, kCampoProcesso, texto)) {
+    if (ExisteBufferProcesso(texto, &processo, kLeituraProcesso) != 0)
+      RegistraErroCampo(kCampoProcesso);
+    else if (processo.GetPosicao() == 0)
+      RegistraErroMensagem(linha, kMsgProcessoObrigatorio);
+  }
+  CPPDadosOperacaoProducao operacao;
+  if (LeObrigatorio(*this, kCampoOperacao, texto)) {
+    if (ExisteBufferOperacao(texto, &operacao) != 0)
+      RegistraErroCampo(kCampoOperacao);
+    else if (operacao.GetPosicao() == 0)
+      RegistraErroMensagem(linha, kMsgOperacaoObrigatoria);
+  }
+  if (LeObrigatorio(*this, kCampoDataInicio, texto))
+    apontamento.SetDataApontamentoInicio(ConverteData(texto, kCampoDataInicio));
+  if (LeCampo(kCampoHoraInicio, texto) && !texto.IsEmpty())
+    apontamento.SetHoraApontamentoInicio(ConverteHora(texto, kCampoHoraInicio));
+  if (LeObrigatorio(*this, kCampoDataFim, texto))
+    apontamento.SetDataApontamentoFim(ConverteData(texto, kCampoDataFim));
+  if (LeCampo(kCampoHoraFim, texto) && !texto.IsEmpty())
+    apontamento.SetHoraApontamentoFim(ConverteHora(texto, kCampoHoraFim));
+  // Quantities with the decimals of the order's product (0 when it could not be read).
+  const WORD decimais = static_cast<WORD>(std::clamp<int>(produtoOP.GetQuantidadeCasasDecimais(), 0, 4));
+  CY quantidade{};
+  if (LeCampo(kCampoQuantidadeBruta, quantidade, decimais)) apontamento.SetQuantidadeBruta(quantidade);
+  if (LeCampo(kCampoQuantidadeTara, quantidade, decimais)) apontamento.SetQuantidadeTara(quantidade);
+  if (LeObrigatorio(*this, kCampoQuantidadeApontada, quantidade, decimais))
+    apontamento.SetQuantidadeApontada(quantidade);
+  // An unknown code is no error here: the category stays 0 and the rule decides whether one is
+  // required.
+  uint16_t categorias[3] = {0, 0, 0};
+  for (int n = 0; n < 3; ++n) {
+    const WORD campo = static_cast<WORD>(kCampoInfSuplementar1 + n);
+    if (!LeCampo(campo, texto)) continue;
+    CPPDadosCategoria categoria;
+    if (ExisteBufferInfSuplementar(texto, &categoria) != 0)
+      RegistraErroCampo(campo);
+    else
+      categorias[n] = static_cast<uint16_t>(categoria.GetPosicao());
+  }
+  if (LeCampo(kCampoComentario, texto)) apontamento.SetComentario(texto);
+
+  apontamento.SetPonteiroOperacaoProducao(static_cast<uint32_t>(operacao.GetPosicao()));
+  apontamento.SetPonteiroSuplementoInfo1(categorias[0]);
+  apontamento.SetPonteiroSuplementoInfo2(categorias[1]);
+  apontamento.SetPonteiroSuplementoInfo3(categorias[2]);
+  apontamento.SetPonteiroOP(chaveOP);
+  apontamento.SetPonteiroProcesso(static_cast<uint32_t>(processo.GetPosicao()));
+  apontamento.SetTipoApontamento(kTipoApontamentoImportado);
+  SetSemRegistro(false);
+}
+
+void CPPImportacaoApontamento::TrataLinhaRecurso() {
+  CPPDadosApontamentoRecurso linhaRecurso;
+  CString texto;
+  CPPDadosRecurso recurso;
+  if (LeObrigatorio(*this, kCampoRecurso, texto)) {
+    if (ExisteBufferRecurso(texto, &recurso, kLeituraRecurso) != 0)
+      RegistraErroCampo(kCampoRecurso);
+    else if (recurso.GetPosicao() == 0)
+      RegistraErroMensagem(GetLinhaAtual(), kMsgRecursoObrigatorio);
+  }
+  if (LeObrigatorio(*this, kCampoDesconsiderarTempos, texto))
+    linhaRecurso.SetDesconsiderarTempos(ConverteSimNao(texto, kCampoDesconsiderarTempos));
+
+  linhaRecurso.SetPonteiroRecurso(static_cast<uint32_t>(recurso.GetPosicao()));
+  apontamentoAtual.AdicionaRecurso(linhaRecurso);
+  SetSemRegistro(false);
+}
+
+void CPPImportacaoApontamento::TrataLinhaMovimento() {
+  CPPDadosOPMovimento movimento;
+  const int linha = GetLinhaAtual();
+  CString texto;
+
+  CPPDadosProduto produto;
+  if (LeObrigatorio(*this, kCampoProduto, texto)) {
+    if (ExisteBufferProduto(texto, &produto, 0) != 0) {
+      RegistraErroCampo(kCampoProduto);
+    } else if (produto.GetPonteiroProduto() == 0) {
+      RegistraErroMensagem(linha, kMsgProdutoNaoInformado);
+    } else {
+      CPPDadosUnMedida unidade;
+      if (LeUnidadeMedida(produto.GetPonteiroUnidadeMedidaEstoque(), &unidade) != 0)
+        RegistraErroMensagem(linha, kMsgUnidadeInsumo);
+    }
+  }
+
+  const uint16_t grades[3] = {produto.GetPonteiroGrade1(), produto.GetPonteiroGrade2(), produto.GetPonteiroGrade3()};
+  uint16_t itens[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    const WORD campo = static_cast<WORD>(kCampoItemGrade1 + k);
+    if (!LeCampo(campo, texto) || texto.IsEmpty()) continue;
+    if (grades[k] == 0) {
+      RegistraErroMensagem(linha, static_cast<WORD>(kMsgProdutoSemGrade1 + k));
+      continue;
+    }
+    CPPDadosGradeProduto item;
+    if (ExisteBufferGrade(grades[k], texto, &item) != 0)
+      RegistraErroCampo(campo);
+    else if (item.GetPosicao() == 0)
+      RegistraErroMensagem(linha, kMsgItemGradeNaoEncontrado);
+    // An item of grade 2 or 3 without the one before it.
+    if (k > 0 && itens[k - 1] == 0) RegistraErroMensagem(linha, kMsgItemGradeAnteriorVazio);
+    itens[k] = item.GetPosicao();
+  }
+
+  _REG_ES_LOTEPS lote;
+  std::memset(&lote, 0, sizeof lote);
+  // A number of the field's full width fills it without a terminator, as the record holds it.
+  if (LeCampo(kCampoNumeroLote, texto))
+    std::memcpy(lote.cNumeroLote, static_cast<const char*>(texto),
+                std::min<size_t>(texto.GetLength(), sizeof lote.cNumeroLote));
+  if (LeCampo(kCampoDataFabricacao, texto) && !texto.IsEmpty())
+    lote.iDataFabricacao = ConverteData(texto, kCampoDataFabricacao);
+  if (LeCampo(kCampoDataValidade, texto) && !texto.IsEmpty())
+    lote.iDataValidade = ConverteData(texto, kCampoDataValidade);
+  WORD dias = 0;
+  if (LeCampo(kCampoNumeroDias, dias)) lote.iNumeroDias = dias;
+
+  CY quantidade{};
+  const WORD decimais = static_cast<WORD>(std::clamp<int>(produto.GetQuantidadeCasasDecimais(), 0, 4));
+  if (LeObrigatorio(*this, kCampoQuantidade, quantidade, decimais)) movimento.SetQuantidade(quantidade);
+  CQVCurrencyEx8 valorUnitario;
+  if (LeCampo(kCampoValorUnitario, valorUnitario)) {
+    valorUnitario.SetPrecisao(static_cast<short>(produto.GetQuantidadeCasasDecimaisEstoque()), true);
+    movimento.Setv8ValorUnitario(valorUnitario.GetCY());
+  }
+  CPPDadosLocalES local;
+  if (LeObrigatorio(*this, kCampoLocal, texto)) {
+    if (ExisteBufferLocalES(texto, &local) != 0) {
+      RegistraErroCampo(kCampoLocal);
+    } else if (local.GetPosicao() == 0) {
+      RegistraErroMensagem(linha, kMsgLocalObrigatorio);
+      RegistraErroCampo(kCampoLocal);
+    }
+  }
+  if (LeObrigatorio(*this, kCampoTipoProducao, texto)) {
+    if (texto.CompareNoCase("E") == 0) {
+      movimento.SetTipoProducao(kProducaoExterna);
+    } else if (texto.CompareNoCase("I") == 0) {
+      movimento.SetTipoProducao(kProducaoInterna);
+    } else {
+      RegistraErroMensagem(linha, kMsgTipoProducaoInvalido);
+      movimento.SetTipoProducao(kProducaoInterna);
+    }
+  }
+
+  movimento.SetregPosicaoProduto({static_cast<uint32_t>(produto.GetPonteiroProduto()), itens[0], itens[1], itens[2]});
+  movimento.SetregLotePS(lote);
+  movimento.SetPonteiroLocalArmazenagem(static_cast<uint16_t>(local.GetPosicao()));
+  apontamentoAtual.AdicionaMovimento(movimento);
+  SetSemRegistro(false);
+}
