@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "access/PPLiberaRegistro.h"
+#include "demo/SaidaDemo.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
@@ -44,23 +45,6 @@ std::string Qtd(int64_t valor) {
   std::snprintf(texto, sizeof texto, "%s%" PRId64 ".%04" PRId64, valor < 0 ? "-" : "", absoluto / kUnidade,
                 absoluto % kUnidade);
   return texto;
-}
-
-std::string Hr(HRESULT hr) {
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "0x%08X", static_cast<unsigned>(hr));
-  return texto;
-}
-
-// Prints a call's HRESULT under its name; the HRESULT.
-HRESULT Mostra(std::ostream& saida, const char* chamada, HRESULT hr) {
-  saida << "  " << chamada << " -> " << Hr(hr) << (FAILED(hr) ? "  FAILED" : "") << "\n";
-  return hr;
-}
-
-BSTR TextoBSTR(const char* texto) {
-  const std::u16string largo = WideFromAnsi(texto);
-  return SysAllocStringLen(largo.data(), static_cast<UINT>(largo.size()));
 }
 
 template <class Interface>

@@ -5,8 +5,8 @@
 # server/idl/ and server/op/ are layers of their own inside server/); a layer may use itself, the
 # layers it names and, in turn, whatever those may use (model/ may use platform/).
 #
-# Seams. server/ reaches server/op/ and server/cadastros/ only through the headers listed in
-# `seams` below: a seam is a header of server/op/ or server/cadastros/ that declares what server/
+# Seams. server/ reaches server/op/, server/cadastros/ and server/relatorios/ only through the
+# headers listed in `seams` below: a seam is a header of one of them that declares what server/
 # calls and that its own folder fills. Adding one is a deliberate, reviewed edit of this list.
 #
 # Includes are written from the root of the tree ("foundation/QVData.h"); one written relative to
@@ -18,7 +18,7 @@ set -euo pipefail
 root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 
 # The folders of the table, longest first, and what each uses directly.
-layers=(server/idl server/op server/cadastros platform foundation model access rules checks controls
+layers=(server/idl server/op server/cadastros server/relatorios platform foundation model access rules checks controls
         server tests demo bench)
 declare -A uses=(
   [platform]="server/idl"
@@ -33,16 +33,18 @@ declare -A uses=(
   # The order handler's checks serve the master-data handlers, whose records the orders name.
   [server/op]="server server/cadastros"
   [server/cadastros]="server server/op"
+  # The reports read through the order and master-data handlers; nothing below includes them.
+  [server/relatorios]="server server/op server/cadastros"
   # The run command's programs stand on top of everything but the tests and the benchmarks; the
   # benchmarks and the tests on top of everything but each other (both run the demo's daily flow).
-  [bench]="controls checks server/op server/cadastros demo"
-  [demo]="controls checks server/op server/cadastros"
-  [tests]="controls checks server/op server/cadastros demo"
+  [bench]="controls checks server/op server/cadastros server/relatorios demo"
+  [demo]="controls checks server/op server/cadastros server/relatorios"
+  [tests]="controls checks server/op server/cadastros server/relatorios demo"
 )
 # The headers of server/op/ and server/cadastros/ that server/ may include (the order files' record
 # layouts give the order file set its record lengths).
 seams=(server/op/PPConsultaMovimentacaoOP.h server/op/PPClasseOP.h server/op/PPRegistrosOP.h
-       server/cadastros/PPClassesCadastros.h)
+       server/cadastros/PPClassesCadastros.h server/relatorios/PPClasseRelatorios.h)
 # Includes that go up the table on purpose, "file:included": the product and service look-up is a
 # rule object that validates nothing, as the rules' base derives from the caches it lies beside.
 upward=(access/CPPProdutoServico.h:rules/CPPTrataDadosGeral.h)
@@ -111,7 +113,7 @@ while IFS=: read -r file line included; do
   where="$file:$line: includes $included"
   if [[ -z "$to" ]]; then
     report "$where, which lies outside every layer of scripts/check_layers.sh"
-  elif [[ "$from" == server && ("$to" == server/op || "$to" == server/cadastros) ]]; then
+  elif [[ "$from" == server && ("$to" == server/op || "$to" == server/cadastros || "$to" == server/relatorios) ]]; then
     is_seam "$included" || report "$where: server/ reaches $to/ only through the seams listed in scripts/check_layers.sh"
   elif [[ "${allowed[$from]}" != *" $to "* ]] && ! is_upward "$file:$included"; then
     case "$to" in

@@ -60,7 +60,8 @@ register_emulator() {
   echo "setup: i386 programs run through /usr/bin/qemu-i386 (registered in binfmt_misc)"
 }
 
-install_packages g++ g++-multilib cmake googletest make
+# chromium: a test opens a generated report's HTML in a headless browser, as a planner would.
+install_packages g++ g++-multilib cmake googletest make chromium
 if ! qv_i386_emulated && { [ -n "${QV_EMULATE_I386:-}" ] || ! qv_i386_runs; }; then
   register_emulator
   qv_i386_runs || fail "i386 programs still do not start after registering qemu-i386"

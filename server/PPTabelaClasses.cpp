@@ -1,9 +1,9 @@
 #include "server/PPTabelaClasses.h"
 
-#include "server/CPPObjetoPendente.h"
 #include "server/CQVPP_MestrePP.h"
 #include "server/cadastros/PPClassesCadastros.h"
 #include "server/op/PPClasseOP.h"
+#include "server/relatorios/PPClasseRelatorios.h"
 #include "server/idl/Varmo.h"
 
 const PPClasseServidor kPPClassesVarmo[kQuantidadeClassesVarmo] = {
@@ -16,7 +16,7 @@ const PPClasseServidor kPPClassesVarmo[kQuantidadeClassesVarmo] = {
     {&kClassesVarmo[6], &PPCriaObjeto<CQVPP_MestrePP>},
     {&kClassesVarmo[7], &PPCriaCalendario},
     {&kClassesVarmo[8], &PPCriaSecao},
-    {&kClassesVarmo[9], &PPCriaObjetoPendente<IQVPP_Relatorios, IID_IQVPP_Relatorios>},
+    {&kClassesVarmo[9], &PPCriaRelatorios},
     {&kClassesVarmo[10], &PPCriaRecursos},
     {&kClassesVarmo[11], &PPCriaManutencao},
     {&kClassesVarmo[12], &PPCriaGestaoManutencao},

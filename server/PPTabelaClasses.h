@@ -2,10 +2,8 @@
 // registration, unregistration and class-object registration, each with the creator of its COM
 // objects; and the record of the type library that registration writes.
 //
-// A class whose handler has arrived names its COM object class here
-// (PPCriaObjeto<CQVPP_TipoOP>, CPPObjetoCOM.h); until then its objects answer every method with
-// E_NOTIMPL (PPCriaObjetoPendente), so that registration, activation, the lock count and the idle
-// shutdown work for all 17 classes. Constant data.
+// Each class names the creator of its COM object class (PPCriaObjeto<CQVPP_MestrePP>, CPPObjetoCOM.h,
+// or a folder's creator such as PPCriaOP). Constant data.
 #pragma once
 
 #include "platform/com/typelib.h"

@@ -66,6 +66,9 @@ class CPPServidorOP : public CPPServidorOPUso {
   bool TipoOPInicializado() const { return m_tipoOP.EstaInicializado(); }
   bool OperacaoProducaoInicializada() const { return m_operacaoProducao.EstaInicializado(); }
   bool HistoricoAberto() const { return m_historico.EstaAberto(); }
+  // The two work flags of the reporting operations; the reports set them before filtering.
+  void SetTrabalho1(uint8_t cValor) { m_cTrabalho1 = cValor; }
+  void SetTrabalho2(uint8_t cValor) { m_cTrabalho2 = cValor; }
 
   // ---- Reading and lists (CPPServidorOPLeitura.cpp) -----------------------------------------------
   // The searches list, month then record, the keys of the orders whose emission date lies between

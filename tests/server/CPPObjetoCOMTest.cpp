@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "server/CPPObjetoCOM.h"
-#include "server/CPPObjetoPendente.h"
 #include "server/PPTabelaClasses.h"
 
 namespace {
@@ -197,33 +196,7 @@ TEST(ObjetoCOM, ObjectLocksTheServerAroundItsHandlerAndAnswersForItsInterfaceOnl
   EXPECT_EQ(PPModulo().GetBloqueios(), antes);
 }
 
-TEST(ObjetoPendente, EveryMethodAnswersNotImplementedWhateverItsParameters) {
-  const LONG antes = PPModulo().GetBloqueios();
-  IQVPP_OP* op = nullptr;
-  ASSERT_EQ(
-      (PPCriaObjetoPendente<IQVPP_OP, IID_IQVPP_OP>(IID_IQVPP_OP, reinterpret_cast<void**>(&op))),
-      S_OK);
-  EXPECT_EQ(PPModulo().GetBloqueios(), antes + 1);
-  EXPECT_EQ(op->Inicializa(Sessao(), 64), E_NOTIMPL);
-  _REG_FUNCAO_GENERICA_VARMO* saida = nullptr;
-  EXPECT_EQ(op->FuncaoGenerica(1, {0, nullptr}, &saida), E_NOTIMPL);
-  _REG_PP_LISTA_REMESSA_INDUSTRIALIZACAOPS lista{};
-  EXPECT_EQ(op->BuscaRemessaIndustrializacaoFiltro(&lista, _REG_PP_REMESSA_FILTROPS{}, 1),
-            E_NOTIMPL);
-  EXPECT_EQ(op->AtualizaRemessaFT(0, nullptr), E_NOTIMPL);  // the last of its 57 methods
-
-  IUnknown* desconhecido = nullptr;
-  ASSERT_EQ(op->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&desconhecido)), S_OK);
-  EXPECT_EQ(static_cast<void*>(desconhecido), static_cast<void*>(op));
-  void* outra = op;
-  EXPECT_EQ(op->QueryInterface(IID_IQVPP_TipoOP, &outra), E_NOINTERFACE);
-  EXPECT_EQ(outra, nullptr);
-  EXPECT_EQ(desconhecido->Release(), 1u);
-  EXPECT_EQ(op->Release(), 0u);
-  EXPECT_EQ(PPModulo().GetBloqueios(), antes);
-}
-
-TEST(ObjetoPendente, EachClassOfTheTableCreatesObjectsOfItsOwnInterface) {
+TEST(TabelaClasses, EachClassOfTheTableCreatesObjectsOfItsOwnInterface) {
   for (int i = 0; i < kQuantidadeClassesVarmo; ++i) {
     const PPClasseServidor& classe = kPPClassesVarmo[i];
     // in the type library's order
@@ -237,10 +210,5 @@ TEST(ObjetoPendente, EachClassOfTheTableCreatesObjectsOfItsOwnInterface) {
         << classe.identificadores->nome;
     objeto->Release();
   }
-  // A class still to come answers E_NOTIMPL.
-  IQVPP_Relatorios* relatorios = nullptr;
-  ASSERT_EQ(kPPClassesVarmo[9].cria(IID_IQVPP_Relatorios, reinterpret_cast<void**>(&relatorios)), S_OK);
-  EXPECT_EQ(relatorios->Inicializa(_REG_VARMO_INICIALIZAPS{}, 64), E_NOTIMPL);
-  relatorios->Release();
   EXPECT_EQ(PPModulo().GetBloqueios(), 0);
 }

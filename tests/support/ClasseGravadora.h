@@ -6,12 +6,13 @@
 // that fails.
 //
 // Its objects stand for any interface of the module, all of which begin with
-// Inicializa(_REG_VARMO_INICIALIZAPS, uint16_t). They are built as COM defines an object, the way
-// the server's pending objects are (server/CPPObjetoPendente.h): a table of function pointers,
-// IUnknown's three slots, Inicializa, and E_NOTIMPL in every further slot but those that Responde
-// names, which answer without touching their arguments; in front of the slots
-// the table carries the given interface's type information, so that the sanitizers' checks of the
-// dynamic type see an object of that interface.
+// Inicializa(_REG_VARMO_INICIALIZAPS, uint16_t). They are built as COM defines an object, without a
+// C++ class of the interface: a table of function pointers, IUnknown's three slots, Inicializa, and
+// E_NOTIMPL in every further slot but those that Responde names, which answer without touching their
+// arguments. One function can serve slots of any parameters because on this target an interface
+// method returns its HRESULT in a register and its caller removes the arguments it pushed. In front
+// of the slots the table carries the given interface's type information, so that the sanitizers'
+// checks of the dynamic type see an object of that interface.
 //
 // Calls may come from any thread.
 #pragma once

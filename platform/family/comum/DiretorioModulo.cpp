@@ -4,18 +4,20 @@
 
 #include "platform/win32/registry.h"
 
-std::string DiretorioModuloEmpresa(const std::string& empresa, const char* modulo) {
-  if (empresa.empty() || empresa.find('\\') != std::string::npos) return {};
-  const std::string chave = "SOFTWARE\\QV Rivovoda\\Empresas\\" + empresa;
+namespace {
+
+// A string value of a key of HKEY_LOCAL_MACHINE as a directory with a trailing backslash; empty when
+// the key or the value is missing.
+std::string DiretorioDoValor(const std::string& chave, const char* nome) {
   HKEY aberta = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, chave.c_str(), 0, KEY_READ, &aberta) != ERROR_SUCCESS) return {};
   DWORD tipo = REG_NONE;
   DWORD tamanho = 0;
   std::vector<char> valor;
-  LONG erro = RegQueryValueExA(aberta, modulo, nullptr, &tipo, nullptr, &tamanho);
+  LONG erro = RegQueryValueExA(aberta, nome, nullptr, &tipo, nullptr, &tamanho);
   if (erro == ERROR_SUCCESS) {
     valor.resize(tamanho + 1);
-    erro = RegQueryValueExA(aberta, modulo, nullptr, &tipo, reinterpret_cast<BYTE*>(valor.data()), &tamanho);
+    erro = RegQueryValueExA(aberta, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(valor.data()), &tamanho);
   }
   RegCloseKey(aberta);
   if (erro != ERROR_SUCCESS || (tipo != REG_SZ && tipo != REG_EXPAND_SZ)) return {};
@@ -28,3 +30,12 @@ std::string DiretorioModuloEmpresa(const std::string& empresa, const char* modul
   if (!diretorio.empty() && diretorio.back() != '\\') diretorio += '\\';
   return diretorio;
 }
+
+}  // namespace
+
+std::string DiretorioModuloEmpresa(const std::string& empresa, const char* modulo) {
+  if (empresa.empty() || empresa.find('\\') != std::string::npos) return {};
+  return DiretorioDoValor("SOFTWARE\\QV Rivovoda\\Empresas\\" + empresa, modulo);
+}
+
+std::string DiretorioInstalacao(const char* nome) { return DiretorioDoValor("SOFTWARE\\QV Rivovoda", nome); }

@@ -10,3 +10,7 @@
 // company, its key or the module's value is missing, or the company name is empty or names a
 // path (a backslash in it).
 std::string DiretorioModuloEmpresa(const std::string& empresa, const char* modulo);
+// A directory of the installation: the value `nome` ("Relatorios", "Mensagens"...) under
+// HKEY_LOCAL_MACHINE "SOFTWARE\QV Rivovoda", as the registry holds it, with a trailing backslash;
+// empty when it is missing.
+std::string DiretorioInstalacao(const char* nome);

@@ -1,0 +1,195 @@
+#include "server/relatorios/CPPRelatorio.h"
+
+#include "server/cadastros/CPPServidorCadastro.h"
+
+CPPRelatorio::CPPRelatorio() = default;
+
+CPPRelatorio::~CPPRelatorio() = default;
+
+void CPPRelatorio::Prepara(_REG_VARMO_INICIALIZAPS regPS, BSTR bsNomeArquivo, BSTR bsNomeEmpresa,
+                           BSTR bsRelatorioSelecionado) {
+  // 1. The session; the company field need not hold its terminator.
+  char szEmpresa[sizeof regPS.szEmpresa + 1] = {};
+  std::memcpy(szEmpresa, regPS.szEmpresa, sizeof regPS.szEmpresa);
+  const uint16_t usUsuario = regPS.usUsuario;
+  const int32_t lSessao = regPS.lNumeroSessao;
+  Inicializa(CString(szEmpresa), usUsuario, lSessao);
+
+  // 2. The line flags and the three texts.
+  bPrimeiraLinha_ = true;
+  bPrimeiraSubordinada_ = true;
+  nomeArquivo_ = PPTextoBSTR(bsNomeArquivo);
+  nomeEmpresa_ = PPTextoBSTR(bsNomeEmpresa);
+  relatorioSelecionado_ = PPTextoBSTR(bsRelatorioSelecionado);
+
+  // 3.
+  bModoSubordinado_ = false;
+  bLinhaAberta_ = false;
+  lLinhaAtual_ = 0;
+  bUsaLaco_ = true;
+  bUsaLinhaSub_ = true;
+
+  // 4. The master settings through a handler of its own. Neither result is looked at: without a
+  // record the flags stay those of a zeroed one (two-digit years, no collection).
+  {
+    CPPServidorMestrePP mestre;
+    (void)mestre.Inicializa(regPS);
+    (void)mestre.Le(&regMestre_);
+  }
+  bDataQuatroDigitos_ = regMestre_.cDigitosDataRelatorio != 0;
+  bUsaColecao_ = regMestre_.cUtilizarColecaoProjeto != 0;
+
+  // 5.
+  buffer_.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
+}
+
+int32_t CPPRelatorio::Executa(TQVBaseParaDados* pDetalhe) {
+  // 1.
+  pDetalhe_ = pDetalhe;
+  bPrimeiraLinha_ = true;
+  bPrimeiraSubordinada_ = true;
+  lQtdeLinhas_ = 0;
+
+  // 2. From here on an early return leaves the builder open; the report's destruction ends it.
+  const int32_t hrAbre = montagem_.AbreRelatorio(GetEmpresa(), GetUsuario(), GetNumeroSessao(), nomeEmpresa_, "PP",
+                                                 GetCodigoRelatorio(), nomeArquivo_, relatorioSelecionado_, 0);
+  if (hrAbre != 0) return hrAbre;
+
+  // 3.
+  usQtdeCampos_ = montagem_.GetQtdeCampos();
+  bUsaLinhaSub_ = montagem_.GetUtilizaLinhaSub(true);
+  lLinhaAtual_ = 0;
+  bTemLinhaSub_ = false;
+
+  // 4.
+  const int32_t hrMonta = Monta();
+  if (hrMonta < 0) return hrMonta;
+
+  // 5.
+  if (bUsaLaco_) {
+    AntesDasLinhas();
+    const int32_t hrLinhas = MontaLinhas();
+    if (hrLinhas < 0) return hrLinhas;
+  } else if (bLinhaAberta_) {
+    montagem_.FinalizaLinha();
+    bPrimeiraLinha_ = false;
+    bLinhaAberta_ = false;
+  }
+
+  // 6.
+  if (montagem_.DemonstrarFiltros() != TDF_NAO_DEMONSTRAR) {
+    const int32_t hrResumo = ResumoFiltro();
+    if (hrResumo < 0) return hrResumo;
+  }
+
+  // 7.
+  if (lQtdeLinhas_ > 0) {
+    const int32_t hrGera = montagem_.GeraRelatorio();
+    if (hrGera != 0) {
+      montagem_.FechaRelatorio();
+      return hrGera;
+    }
+  }
+
+  // 8.
+  montagem_.FechaRelatorio();
+  return lQtdeLinhas_ > 0 ? 0 : kPPRelatorioSemLinhas;
+}
+
+int32_t CPPRelatorio::MontaLinhas() {
+  // 1.
+  lQtdeLinhas_ = GetQtdeLinhas();
+  if (lLinhaAtual_ >= lQtdeLinhas_) return 0;
+
+  // 2.
+  while (lLinhaAtual_ < lQtdeLinhas_) {
+    // a.
+    montagem_.InicializaLinha();
+    const int32_t hrLinha = EscreveColunas(false);
+    if (hrLinha < 0) return hrLinha;
+    // b.
+    ++lLinhaAtual_;
+    // c.
+    if (bUsaLinhaSub_ && bTemLinhaSub_) {
+      while (lLinhaAtual_ < lQtdeLinhas_ && TemLinhaSubordinada(lLinhaAtual_)) {
+        usQtdeCampos_ = montagem_.GetQtdeCampos();
+        const int32_t hrSub = EscreveLinhaSubordinada();
+        if (hrSub < 0) return hrSub;
+        ++lLinhaAtual_;
+      }
+    }
+    // d.
+    montagem_.FinalizaLinha();
+    bPrimeiraLinha_ = false;
+  }
+  return 0;
+}
+
+int32_t CPPRelatorio::AdicionaLinhaRelatorio() {
+  // 1. Counted whether it is written or not.
+  ++lQtdeLinhas_;
+
+  // 2. A main line, left open for its subordinate lines.
+  if (!bModoSubordinado_) {
+    if (bLinhaAberta_) {
+      montagem_.FinalizaLinha();
+      bPrimeiraLinha_ = false;
+    }
+    montagem_.InicializaLinha();
+    bLinhaAberta_ = true;
+    return EscreveColunas(false);
+  }
+
+  // 3. A subordinate line, only under an open main line that has them in a layout that prints them.
+  if (bLinhaAberta_ && bUsaLinhaSub_ && bTemLinhaSub_) return EscreveLinhaSubordinada();
+  return 0;
+}
+
+void CPPRelatorio::SetCabecalhoPeriodo(uint16_t usDataInicial, uint16_t usDataFinal) {
+  if (usDataInicial == 0) usDataInicial = regMestre_.usDataInferiorPeriodo;
+  if (usDataFinal == 0) usDataFinal = regMestre_.usDataSuperiorPeriodo;
+  montagem_.SetCabecalhoPeriodo(usDataInicial, usDataFinal, bDataQuatroDigitos_);
+}
+
+int32_t CPPRelatorio::AdicionaInfoExtra(uint16_t usCodigo, uint32_t ulChave) {
+  CRelatorioInfoExtra& infoExtra = montagem_.GetRelatorioInfoExtras();
+  const int32_t hr = infoExtra.AdicionaPorInformacaoExtra(usCodigo, ulChave);
+  if (bPrimeiraLinha_) infoExtra.AdicionaDetalhePorInformacaoExtra(usCodigo);
+  return hr;
+}
+
+void CPPRelatorio::AdicionaCelula(uint16_t usCodigo, const CString& texto, int iLargura, int iTipo) {
+  montagem_.Adiciona(texto, iLargura);
+  if (bPrimeiraLinha_) montagem_.AdicionaDetalhe(usCodigo, iTipo, iLargura, 0, "", true);
+}
+
+bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {
+  for (int i = 0; i < usQtdeCampos_; ++i) {
+    uint16_t usCodigo = 0;
+    montagem_.GetCampoEscolhido(i, usCodigo);
+    if (usCodigo >= usPrimeiro && usCodigo <= usUltimo) return true;
+  }
+  return false;
+}
+
+int32_t CPPRelatorio::EscreveColunas(bool extra) {
+  for (int i = 0; i < usQtdeCampos_; ++i) {
+    uint16_t usCodigo = 0;
+    montagem_.GetCampoEscolhido(i, usCodigo);
+    const int32_t hr = extra || EhCampoExtra(usCodigo) ? EscreveCampoExtra(usCodigo, lLinhaAtual_)
+                                                       : EscreveCampo(usCodigo, lLinhaAtual_);
+    if (hr < 0) return hr;
+  }
+  return 0;
+}
+
+int32_t CPPRelatorio::EscreveLinhaSubordinada() {
+  if (bPrimeiraSubordinada_) bPrimeiraLinha_ = true;
+  montagem_.InicializaLinhaSubordinada();
+  const int32_t hr = EscreveColunas(true);
+  if (hr < 0) return hr;
+  montagem_.FinalizaLinhaSubordinada();
+  bPrimeiraSubordinada_ = false;
+  bPrimeiraLinha_ = false;
+  return 0;
+}

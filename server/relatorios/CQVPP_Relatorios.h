@@ -1,0 +1,20 @@
+// The COM object of QVPP_Relatorios: the frame (server/CPPObjetoCOM.h) around one reports handler,
+// each report method forwarded unchanged with the three texts as they came and a copy of the
+// record. Inicializa (the version check, then the session record alone) and FuncaoGenerica
+// (0x80040001, output untouched) are the frame's.
+#pragma once
+
+#include "server/CPPObjetoCOM.h"
+#include "server/relatorios/CPPServidorRelatorios.h"
+
+class CQVPP_Relatorios
+    : public CPPObjetoCOM<IQVPP_Relatorios, IID_IQVPP_Relatorios, CPPServidorRelatorios> {
+ public:
+#define PP_ENCAMINHA_RELATORIO(metodo, Registro, Dados, Relatorio)                                     \
+  HRESULT metodo(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BSTR bsRelatorioSelecionado,                   \
+                 Registro regDetalhamento) override {                                                   \
+    return Tratador().metodo(bsNomeArquivo, bsNomeEmpresa, bsRelatorioSelecionado, regDetalhamento);     \
+  }
+  PP_RELATORIOS(PP_ENCAMINHA_RELATORIO)
+#undef PP_ENCAMINHA_RELATORIO
+};
