@@ -6,6 +6,7 @@
 #include "access/CPPBufferDados.h"
 #include "bench/Bench.h"
 #include "bench/EmpresaBench.h"
+#include "bench/RelogioBench.h"
 #include "foundation/QVData.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/filiais/ServidorFiliais.h"
@@ -84,3 +85,23 @@ void RodaRelatorioBench(const char* codigo, CPPRelatorio& relatorio, TQVBasePara
   }
   CadastroRelatorios::LimpaTranscricao();
 }
+
+namespace {
+
+char** ArgvDe(const char* programa) {
+  static char* argv[1];
+  argv[0] = const_cast<char*>(programa);
+  return argv;
+}
+
+}  // namespace
+
+EmpresaRelatorioBench::EmpresaRelatorioBench(const char* programa) : empresa(1, ArgvDe(programa)) {
+  FixaRelogio(15, 1, 2020);
+  empresa.IniciaSessoes();
+  SemeiaFamiliaBench();
+  raiz = DiretorioDoBench(1, nullptr);
+  saida = SystemPathOf(raiz) + "\\relatorio";
+}
+
+EmpresaRelatorioBench::~EmpresaRelatorioBench() { std::filesystem::remove_all(raiz); }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/Bench.h"
+#include "bench/EmpresaBench.h"
 #include "platform/com/bstr.h"
 
 class CPPRelatorio;
@@ -50,3 +53,29 @@ void RodaBench(const char* codigo, const Registro& registro, const std::string& 
   Relatorio relatorio;
   RodaRelatorioBench(codigo, relatorio, dados, saida);
 }
+
+// The same, timed: prints "<code> over <quantidade> <registros>: <ms> ms per <registro>" and
+// answers the milliseconds per record.
+template <class Relatorio, class Dados, class Registro>
+double MedeBench(const char* codigo, const Registro& registro, const std::string& saida, uint32_t quantidade,
+                 const char* registros, const char* umRegistro) {
+  const Relogio::time_point inicio = Relogio::now();
+  RodaBench<Relatorio, Dados>(codigo, registro, saida);
+  const double ms = Segundos(inicio) * 1000 / quantidade;
+  std::printf("%s over %u %s: %.3f ms per %s\n", codigo, quantidade, registros, ms, umRegistro);
+  return ms;
+}
+
+// A fresh company of one size of a reports' bench: EmpresaBench with the clock pinned on
+// DiaBench(), its sessions started and the family seeded; `saida` is the stem of the report files
+// in a directory of its own, which the destructor removes.
+struct EmpresaRelatorioBench {
+  explicit EmpresaRelatorioBench(const char* programa);
+  ~EmpresaRelatorioBench();
+  EmpresaRelatorioBench(const EmpresaRelatorioBench&) = delete;
+  EmpresaRelatorioBench& operator=(const EmpresaRelatorioBench&) = delete;
+
+  EmpresaBench empresa;
+  std::string raiz;
+  std::string saida;
+};

@@ -107,32 +107,20 @@ struct Tempos {
 
 // Milliseconds per record of PXP and NCP over `quantidade` orders and requirements.
 Tempos Relatorios(uint32_t quantidade) {
-  char* argv[] = {const_cast<char*>("bench_relatorios")};
-  EmpresaBench empresa(1, argv);
-  FixaRelogio(15, 1, 2020);
-  empresa.IniciaSessoes();
-  SemeiaFamiliaBench();
-  const std::string raiz = DiretorioDoBench(1, nullptr);
-  const std::string saida = SystemPathOf(raiz) + "\\relatorio";
-  GravaLayoutBench(raiz, "PXP", {101, 102, 103, 104, 105, 106, 107, 108, 113, 114, 115, 116, 117, 118, 119, 120});
-  GravaLayoutBench(raiz, "NCP", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113});
-  GravaMes(empresa.Diretorio(), quantidade);
+  EmpresaRelatorioBench bench("bench_relatorios");
+  GravaLayoutBench(bench.raiz, "PXP", {101, 102, 103, 104, 105, 106, 107, 108, 113, 114, 115, 116, 117, 118, 119, 120});
+  GravaLayoutBench(bench.raiz, "NCP", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113});
+  GravaMes(bench.empresa.Diretorio(), quantidade);
 
   Tempos tempos;
   auto pxp = Zerado<_REG_PP_DET_RELATORIO_PROG_X_PRODPS>();
   pxp.usDataEmissaoInicial = pxp.usDataEmissaoFinal = DiaBench();
-  Relogio::time_point inicio = Relogio::now();
-  RodaBench<CPPRelatorioProgramadoXProduzido, CPPDadosDetRelatorioProgramadoXProduzido>("PXP", pxp, saida + "-pxp");
-  tempos.pxp = Segundos(inicio) * 1000 / quantidade;
-  std::printf("PXP over %u orders: %.3f ms per order\n", quantidade, tempos.pxp);
-
+  tempos.pxp = MedeBench<CPPRelatorioProgramadoXProduzido, CPPDadosDetRelatorioProgramadoXProduzido>(
+      "PXP", pxp, bench.saida + "-pxp", quantidade, "orders", "order");
   auto ncp = Zerado<_REG_PP_DET_RELATORIO_NECESSIDADEPS>();
   ncp.usDataEmissaoInicial = ncp.usDataEmissaoFinal = DiaBench();
-  inicio = Relogio::now();
-  RodaBench<CPPRelatorioNecessidade, CPPDadosDetRelatorioNecessidade>("NCP", ncp, saida + "-ncp");
-  tempos.ncp = Segundos(inicio) * 1000 / quantidade;
-  std::printf("NCP over %u requirements: %.3f ms per requirement\n", quantidade, tempos.ncp);
-  std::filesystem::remove_all(raiz);
+  tempos.ncp = MedeBench<CPPRelatorioNecessidade, CPPDadosDetRelatorioNecessidade>(
+      "NCP", ncp, bench.saida + "-ncp", quantidade, "requirements", "requirement");
   return tempos;
 }
 

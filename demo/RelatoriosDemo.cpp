@@ -21,6 +21,8 @@ const std::vector<ColunasRelatorioDemo> kRelatoriosDemo = {
     {"NCP", 101, 113},  // requirements
     {"PSF", 101, 106},  // products without a technical sheet
     {"PXP", 101, 120},  // planned versus produced
+    {"IOP", 101, 117},  // inputs per order
+    {"APN", 101, 125},  // follow-up of sales orders and requirements
 };
 
 namespace {

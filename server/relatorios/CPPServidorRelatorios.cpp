@@ -5,6 +5,9 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosFiltroApontamento.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/cadastros/CPPServidorCadastro.h"
+#include "server/relatorios/CPPRelatorioAcompanhamentoPedNec.h"
+#include "server/relatorios/CPPRelatorioInsumoPorOP.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"
 #include "server/relatorios/CPPRelatorioProdutoSemFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioProgramadoXProduzido.h"
@@ -15,8 +18,27 @@ HRESULT CPPServidorRelatorios::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   return S_OK;
 }
 
-// RelatorioInsumoPorOP, when it comes, builds and prepares its report before it fills the data
-// object; nothing that either step does depends on the other, so it runs through here as well.
+namespace {
+
+// What a detail record must hold before anything is built: 0, or the method's refusal.
+template <class Registro>
+HRESULT ValidaDetalhe(const Registro&) {
+  return S_OK;
+}
+
+// A list with a count and no array would be read through the null pointer.
+bool ListaSemArray(const _REG_VARMO_PONTEIROS_ULONGPS& lista) { return lista.lQtd != 0 && lista.plPonteiro == nullptr; }
+
+HRESULT ValidaDetalhe(const _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS& registro) {
+  if (ListaSemArray(registro.regListaOP) || ListaSemArray(registro.regListaProcesso))
+    return PPErroHResult(kPPErroArgumentoInvalido);
+  return S_OK;
+}
+
+}  // namespace
+
+// RelatorioInsumoPorOP builds and prepares its report before it fills the data object; nothing
+// that either step does depends on the other, so it runs through here as well.
 template <class Dados, class Relatorio, class Registro>
 HRESULT CPPServidorRelatorios::Relata(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BSTR bsRelatorioSelecionado,
                                       const Registro& regDetalhamento) {
@@ -25,6 +47,7 @@ HRESULT CPPServidorRelatorios::Relata(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BS
   } else {
     // 1.
     if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
+    if (const HRESULT hr = ValidaDetalhe(regDetalhamento); FAILED(hr)) return hr;
     // 2. The record and its arrays stay the caller's.
     Dados dados;
     dados.CopiarDe(&regDetalhamento);

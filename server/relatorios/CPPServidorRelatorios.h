@@ -51,11 +51,11 @@ class PPRelatorioPendente;
   X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS,                               \
     CPPDadosDetRelatorioResumoIndustrializador, PPRelatorioPendente)                                                \
   X(RelatorioInsumoPorOP, _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS, CPPDadosDetRelatorioInsumoPorOP,                   \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioInsumoPorOP)                                                                                        \
   X(RelatorioEncerramentoApontamentos, _REG_PP_DET_RELATORIO_ENCERRAMENTO_FORCADOPS,                                \
     CPPDadosDetRelatorioEncerramentoForcado, PPRelatorioPendente)                                                   \
   X(RelatorioAcompanhamentoPedNec, _REG_PP_DET_RELATORIO_ACOMPANHAMENTO_PED_NECPS,                                  \
-    CPPDadosDetRelatorioAcompanhamentoPedNec, PPRelatorioPendente)                                                  \
+    CPPDadosDetRelatorioAcompanhamentoPedNec, CPPRelatorioAcompanhamentoPedNec)                                     \
   X(RelatorioApontamentoRecurso, _REG_PP_FILTRO_APONTAMENTO_RECURSOPS, CPPDadosFiltroApontamentoRecurso,            \
     PPRelatorioPendente)
 

@@ -120,6 +120,7 @@ void EmpresaRelatorios::SemeiaProdutos() {
     ::Texto(registro.regItem.szNomeItemGrade, nome);
     c.itensGrade.push_back(registro);
   }
+  AjustaProdutos(c);
   ASSERT_EQ(GravaCadastroProdutosDF(Instalacao::kEmpresa, c), S_OK);
 }
 
@@ -205,29 +206,40 @@ uint32_t EmpresaRelatorios::GravaNecessidade(const NecessidadeRelatorioTeste& n)
 }
 
 uint32_t EmpresaRelatorios::GravaOrdem(const OrdemRelatorioTeste& ordem) {
+  // What the production reports and the closing leave: the produced quantity and the situation.
+  return GravaOrdemAjustada(ordem.produto, ordem.programada, [&](PPDiscoOP& op, PPDiscoItem& item) {
+    op.cSituacao = ordem.situacao;
+    item.vQuantidadeProduzida.int64 = ordem.produzida;
+  });
+}
+
+uint32_t EmpresaRelatorios::GravaOrdemAjustada(int32_t produto, int64_t programada,
+                                               const std::function<void(PPDiscoOP&, PPDiscoItem&)>& ajusta) {
   auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
-  item.vQuantidadeProgramada.int64 = ordem.programada;
+  item.vQuantidadeProgramada.int64 = programada;
   item.cTipoItem = 1;
   auto processo = Zerado<_REG_VARMO_OP_PROCESSOPS>();
   processo.lPonteiroProcesso = processo_[0];
   processo.cRecebeApontamento = 1;
   processo.cSituacao = 1;
-  const uint32_t chave = GravaOP(item, ordem.produto, &processo, 1);
+  const uint32_t chave = GravaOP(item, produto, &processo, 1);
   if (chave == 0) return 0;
 
-  // What the production reports and the closing leave: the produced quantity of the item (bytes
-  // 8-15 of its PPIT record) and the order's situation (byte 170 of its PPOP record).
   const uint16_t usMesAno = chave & 0xFFF;
-  const uint32_t registro = chave >> 12;
   const std::string nomeOP = MesOP::Nome("PPOP", usMesAno);
-  std::string op = empresa_.Le(nomeOP);
-  op[registro * 256 + 170] = static_cast<char>(ordem.situacao);
-  uint32_t primeiroItem = 0;
-  std::memcpy(&primeiroItem, &op[registro * 256 + 64], sizeof primeiroItem);
-  empresa_.Escreve(nomeOP, op);
   const std::string nomeIT = MesOP::Nome("PPIT", usMesAno);
+  std::string ordens = empresa_.Le(nomeOP);
   std::string itens = empresa_.Le(nomeIT);
-  std::memcpy(&itens[primeiroItem * 90 + 8], &ordem.produzida, sizeof ordem.produzida);
+  PPDiscoOP op;
+  char* bytesOP = &ordens[(chave >> 12) * sizeof op];
+  std::memcpy(&op, bytesOP, sizeof op);
+  PPDiscoItem disco;
+  char* bytesItem = &itens[op.ulPrimeiroItem * sizeof disco];
+  std::memcpy(&disco, bytesItem, sizeof disco);
+  ajusta(op, disco);
+  std::memcpy(bytesOP, &op, sizeof op);
+  std::memcpy(bytesItem, &disco, sizeof disco);
+  empresa_.Escreve(nomeOP, ordens);
   empresa_.Escreve(nomeIT, itens);
   return chave;
 }

@@ -14,11 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/family/base/ProdutoDF.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "server/idl/VarmoRelatorios.h"
+#include "server/op/PPRegistrosOP.h"
 #include "tests/rules/EmpresaRegras.h"
 
 // One product of the base system.
@@ -116,11 +119,20 @@ class EmpresaRelatorios : public EmpresaRegras {
   uint32_t GravaNecessidade(const NecessidadeRelatorioTeste& necessidade);
   // Saves an order as the tables describe it; its key.
   uint32_t GravaOrdem(const OrdemRelatorioTeste& ordem);
+  // Saves an order of `produto` at branch 1 with one item of `programada` over the active process,
+  // then lets `ajusta` change its header and its item in the month's files, as production reports,
+  // a closing or a sales order would leave them; its key (0 when the order class refuses it).
+  uint32_t GravaOrdemAjustada(int32_t produto, int64_t programada,
+                              const std::function<void(PPDiscoOP&, PPDiscoItem&)>& ajusta);
   // The Windows path of an output file of the temporary output directory.
   std::string ArquivoSaida(const std::string& nome);
   std::string DiretorioSaida();
 
   static BSTR Texto(const std::string& texto);
+
+  // Called with the base system's products and services before they are written, for a subclass
+  // that needs more of a product than the table gives.
+  virtual void AjustaProdutos(CadastroProdutosDF&) {}
 
  private:
   void SemeiaProdutos();

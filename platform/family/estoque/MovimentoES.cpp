@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <unordered_map>
@@ -423,6 +424,10 @@ _REG_ES_SALDOS_PRODUTOSPS SaldoParaLista(const SaldoGravadoES& gravado) {
   std::memset(&saldo, 0, sizeof saldo);
   std::memcpy(&saldo, &gravado.regChave, sizeof gravado.regChave);
   saldo.vQuantidade.int64 = gravado.vQuantidade.int64;
+  // A balance is of one stock type: its quantity stands again under that type's own field.
+  CY* const porTipo[] = {&saldo.vQuantidadePropria, &saldo.vQuantidadeEmTerceiros, &saldo.vQuantidadeDeTerceiros};
+  if (gravado.regChave.cTipoEstoque < std::size(porTipo))
+    porTipo[gravado.regChave.cTipoEstoque]->int64 = gravado.vQuantidade.int64;
   return saldo;
 }
 

@@ -76,20 +76,28 @@ static_assert(offsetof(_REG_ES_SALDO_POSICAOPS, vSaldoTipoEstoque2) == 26);
 static_assert(offsetof(_REG_ES_SALDO_POSICAOPS, vSaldoTipoEstoque) == 34);
 static_assert(offsetof(_REG_ES_SALDO_POSICAOPS, vQuantidadeReservada) == 202);
 
-// One balance: its key, its quantity, and the unit values that the production forecasts read at
-// 96 and, when that one is zero, at 104 (with the 144-byte block from 96 shown by the requirement
-// report).
+// One balance: its key, its quantity, the same quantity under its kind of stock (own stock in
+// the company's hands, own stock in third parties' hands, third parties' stock in the company's
+// hands: stock types 0, 1 and 2), whose sum the order follow-up by sales order shows as the
+// product's balance, and the unit values that the production forecasts read at 96 and, when that
+// one is zero, at 104 (with the 144-byte block from 96 shown by the requirement report).
 struct _REG_ES_SALDOS_PRODUTOSPS {
   _REG_POSICAO_PRODUTOPS regPosicaoProduto;
   uint8_t cChaveSaldo[42];  // the rest of the balance key (_REG_ES_CHAVE_SALDOPS from byte 10)
   CY vQuantidade;
-  uint8_t cDadosEstoque1[36];  // the inventory module's
+  CY vQuantidadePropria;
+  CY vQuantidadeEmTerceiros;
+  CY vQuantidadeDeTerceiros;
+  uint8_t cDadosEstoque1[12];  // the inventory module's
   CY v8ValorUnitario;
   CY v8ValorUnitarioAlternativo;
   uint8_t cDadosEstoque2[130];  // the inventory module's
 };
 static_assert(sizeof(_REG_ES_SALDOS_PRODUTOSPS) == 242);
 static_assert(offsetof(_REG_ES_SALDOS_PRODUTOSPS, vQuantidade) == 52);
+static_assert(offsetof(_REG_ES_SALDOS_PRODUTOSPS, vQuantidadePropria) == 60);
+static_assert(offsetof(_REG_ES_SALDOS_PRODUTOSPS, vQuantidadeEmTerceiros) == 68);
+static_assert(offsetof(_REG_ES_SALDOS_PRODUTOSPS, vQuantidadeDeTerceiros) == 76);
 static_assert(offsetof(_REG_ES_SALDOS_PRODUTOSPS, v8ValorUnitario) == 96);
 static_assert(offsetof(_REG_ES_SALDOS_PRODUTOSPS, v8ValorUnitarioAlternativo) == 104);
 

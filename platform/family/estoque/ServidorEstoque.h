@@ -28,6 +28,9 @@
 //   REPOSIC.DAT  LoteReposicaoES per product position;
 //   VALORES.DAT  ValorUnitarioES: the unit value (byte 96) that the balance query gives a balance
 //                of that key; a balance without one, or without the table, answers 0.
+// The balance query and the branch's balances give each balance's quantity at 52 and again in the
+// field of its stock type (0, 1, 2 at 60, 68, 76); whatever the filter's level of detail, a balance
+// stays one per key.
 //
 // Which movement types add and which subtract (the callers send types 1 to 18): an odd type adds
 // its quantity to its balance, an even type subtracts it. So 11, the production entry, and 13, the

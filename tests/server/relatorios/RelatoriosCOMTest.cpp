@@ -159,8 +159,7 @@ TEST_F(RelatoriosCOM, AReportStillToComeAnswersNotImplemented) {
     EXPECT_EQ(relatorios->RelatorioAcompanhamento(arquivo_, empresa_nome_, layout_,
                                                   _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS{}),
               E_NOTIMPL);
-    EXPECT_EQ(relatorios->RelatorioInsumoPorOP(arquivo_, empresa_nome_, layout_,
-                                               _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS{}),
+    EXPECT_EQ(relatorios->RelatorioPerdas(arquivo_, empresa_nome_, layout_, _REG_PP_DET_RELATORIO_PERDASPS{}),
               E_NOTIMPL);
     EXPECT_EQ(relatorios->RelatorioApontamentoRecurso(arquivo_, empresa_nome_, layout_,
                                                       _REG_PP_FILTRO_APONTAMENTO_RECURSOPS{}),
