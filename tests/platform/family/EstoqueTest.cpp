@@ -175,6 +175,32 @@ TEST_F(Estoque, EntryAndConsumptionMoveOneBalanceAndReadBackWithServerFieldsAndA
   EXPECT_EQ(movimento_->LeMovimento(chaveConsumo, &lido), kFamiliaNaoEncontrado);
 }
 
+// A balance is of one stock type: the query gives its quantity again under that type's field.
+TEST_F(Estoque, TheBalanceQueryGivesEachQuantityUnderItsStockType) {
+  std::vector<SaldoInicialES> saldos(3);
+  for (uint8_t tipo = 0; tipo < 3; ++tipo) {
+    saldos[tipo].regChave.regPosicaoProduto.lPonteiroProduto = kProduto;
+    saldos[tipo].regChave.iPonteiroFilial = 1;
+    saldos[tipo].regChave.cTipoEstoque = tipo;
+    saldos[tipo].vQuantidade = Unidades(tipo + 2);
+  }
+  ASSERT_EQ(GravaSaldosIniciaisES("TESTE", saldos), S_OK);
+  _REG_ES_FILTRO_SALDOS_PRODUTOPS filtro;
+  std::memset(&filtro, 0, sizeof filtro);
+  _REG_ES_LISTA_SALDOS_PRODUTOSPS lista{};
+  ASSERT_EQ(movimento_->LeSaldosProdutos(filtro, &lista), S_OK);
+  ASSERT_EQ(lista.lQuantidade, 3);
+  for (int i = 0; i < 3; ++i) {
+    const _REG_ES_SALDOS_PRODUTOSPS& saldo = lista.pregSaldos[i];
+    const int64_t porTipo[] = {saldo.vQuantidadePropria.int64, saldo.vQuantidadeEmTerceiros.int64,
+                               saldo.vQuantidadeDeTerceiros.int64};
+    const uint8_t tipo = saldo.cChaveSaldo[14 - sizeof saldo.regPosicaoProduto];
+    for (uint8_t t = 0; t < 3; ++t)
+      EXPECT_EQ(porTipo[t], t == tipo ? Unidades(tipo + 2).int64 : 0) << int{tipo} << " " << int{t};
+  }
+  CoTaskMemFree(lista.pregSaldos);
+}
+
 TEST_F(Estoque, KeysTakeTheMonthOfTheMovementsDateAndNumberEachMonthApart) {
   _REG_ES_MOVIMENTOPS julho = Movimento(11, 1);
   julho.iDataMovimento = kJulho;
