@@ -2,7 +2,8 @@
 // between calls; each report method turns the caller's detail record into its data class, builds
 // a report object of its class, sets it up with the session and the call's three texts, runs it
 // and returns what the run returned (0, 99 for a report without lines, or the first failure),
-// adding no result of its own but 1585 before Inicializa.
+// adding no result of its own but 1585 before Inicializa and 1587, before anything is built, for
+// an inputs-per-order list with a count and no array.
 //
 // Every report method is one line of PP_RELATORIOS: the method, its detail record, the data class
 // built from the record and the report class. A method whose report is not built yet names
