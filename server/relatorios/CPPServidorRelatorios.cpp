@@ -5,9 +5,27 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosFiltroApontamento.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/cadastros/CPPServidorCadastro.h"
+#include "server/relatorios/CPPRelatorioCapacidade.h"
+#include "server/relatorios/CPPRelatorioCapacidadeRecurso.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"
+#include "server/relatorios/CPPRelatorioRegistroHoras.h"
 #include "server/relatorios/CPPRelatorioProdutoSemFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioProgramadoXProduzido.h"
+
+namespace {
+
+// A detail record that cannot be read as it stands: 0, or the message number of the refusal. A
+// count of items over a missing array would have the report read through a null pointer.
+template <class Registro>
+uint32_t DetalheRecusado(const Registro&) {
+  return 0;
+}
+uint32_t DetalheRecusado(const _REG_PP_DET_RELATORIO_CAPACIDADEPS& registro) {
+  return registro.usQtdProdutosServicos > 0 && !registro.pregProdutosServicos ? kPPErroArgumentoInvalido : 0;
+}
+
+}  // namespace
 
 HRESULT CPPServidorRelatorios::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   m_regSessao = RegPS;
@@ -25,6 +43,7 @@ HRESULT CPPServidorRelatorios::Relata(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BS
   } else {
     // 1.
     if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
+    if (const uint32_t recusa = DetalheRecusado(regDetalhamento)) return PPErroHResult(recusa);
     // 2. The record and its arrays stay the caller's.
     Dados dados;
     dados.CopiarDe(&regDetalhamento);

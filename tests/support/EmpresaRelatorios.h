@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/family/base/ProdutoDF.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "server/idl/VarmoRelatorios.h"
 #include "tests/rules/EmpresaRegras.h"
@@ -121,6 +122,8 @@ class EmpresaRelatorios : public EmpresaRegras {
   std::string DiretorioSaida();
 
   static BSTR Texto(const std::string& texto);
+  // What a subclass adds to the base system's products before they are written (nothing here).
+  virtual void CompletaProdutos(CadastroProdutosDF&) {}
 
  private:
   void SemeiaProdutos();
