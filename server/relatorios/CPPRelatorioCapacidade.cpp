@@ -120,8 +120,7 @@ int32_t CPPRelatorioCapacidade::RelataFicha(CPPCalculoPrevisaoProducao& calculo,
   LimpaProcesso();
   SetModoSubordinado(false);
 
-  // 6.2.
-  // A sheet without branch has none to read: its line keeps the cleared one.
+  // 6.2. A sheet without branch has none to read: its line keeps the cleared one.
   int32_t hr = 0;
   const uint16_t usFilial = ficha.GetPonteiroFilial();
   if ((leituras & kLeFilial) && usFilial != 0 && (hr = buffer_.LeBufferFilial(usFilial, &filial_)) < 0) return hr;
