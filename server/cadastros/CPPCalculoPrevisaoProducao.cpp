@@ -771,3 +771,12 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
   pLinha->vEficienciaAtingida = CYDeInt64(somaP > 0 ? std::llround(ponderada / somaP) : 0);
   return S_OK;
 }
+
+HRESULT PPCalculaOcupacao(CPPCalculoPrevisaoProducao& calculo, const _REG_PP_PERIODO_CAPACIDADEPS& regFaixa,
+                          uint8_t cModo, CPPDadosOcupacaoFabrica* pOcupacao) {
+  _REG_PP_OCUPACAO_FABRICA_OUTPS resultado{};
+  const HRESULT hr = calculo.CalculaCapacidade(regFaixa, cModo, &resultado);
+  if (SUCCEEDED(hr)) pOcupacao->CopiarDe(&resultado);
+  CPPDadosOcupacaoFabrica::LiberaArraysDoServidor(&resultado);
+  return hr;
+}

@@ -104,6 +104,12 @@ static_assert(sizeof(_REG_PP_CAPACIDADE_RECURSO_OUTPS) == 8);
 // Frees what CalculaCapacidadeRecurso gave (the rows and their entries) and empties the result.
 void PPLiberaCapacidadeRecurso(_REG_PP_CAPACIDADE_RECURSO_OUTPS* pResultado);
 
+class CPPCalculoPrevisaoProducao;
+// CalculaCapacidade taken into `pOcupacao` (on success only) with the result record's arrays freed,
+// also those of a failed calculation; the calculation's result.
+HRESULT PPCalculaOcupacao(CPPCalculoPrevisaoProducao& calculo, const _REG_PP_PERIODO_CAPACIDADEPS& regFaixa,
+                          uint8_t cModo, CPPDadosOcupacaoFabrica* pOcupacao);
+
 class CPPCalculoPrevisaoProducao {
  public:
   CPPCalculoPrevisaoProducao() = default;

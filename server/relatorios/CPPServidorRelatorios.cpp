@@ -7,10 +7,13 @@
 #include "server/CPPServidorMestrePP.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/relatorios/CPPRelatorioAcompanhamentoPedNec.h"
+#include "server/relatorios/CPPRelatorioCapacidade.h"
+#include "server/relatorios/CPPRelatorioCapacidadeRecurso.h"
 #include "server/relatorios/CPPRelatorioInsumoPorOP.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"
 #include "server/relatorios/CPPRelatorioProdutoSemFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioProgramadoXProduzido.h"
+#include "server/relatorios/CPPRelatorioRegistroHoras.h"
 
 HRESULT CPPServidorRelatorios::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   m_regSessao = RegPS;
@@ -31,6 +34,12 @@ bool ListaSemArray(const _REG_VARMO_PONTEIROS_ULONGPS& lista) { return lista.lQt
 
 HRESULT ValidaDetalhe(const _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS& registro) {
   if (ListaSemArray(registro.regListaOP) || ListaSemArray(registro.regListaProcesso))
+    return PPErroHResult(kPPErroArgumentoInvalido);
+  return S_OK;
+}
+
+HRESULT ValidaDetalhe(const _REG_PP_DET_RELATORIO_CAPACIDADEPS& registro) {
+  if (registro.usQtdProdutosServicos > 0 && !registro.pregProdutosServicos)
     return PPErroHResult(kPPErroArgumentoInvalido);
   return S_OK;
 }

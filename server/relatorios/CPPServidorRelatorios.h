@@ -40,11 +40,12 @@ class PPRelatorioPendente;
   X(RelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS, CPPDadosDetRelatorioPerdas, PPRelatorioPendente)               \
   X(RelatorioCustoProducao, _REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS, CPPDadosDetRelatorioCustoProducao,              \
     PPRelatorioPendente)                                                                                            \
-  X(RelatorioCapacidade, _REG_PP_DET_RELATORIO_CAPACIDADEPS, CPPDadosDetRelatorioCapacidade, PPRelatorioPendente)   \
+  X(RelatorioCapacidade, _REG_PP_DET_RELATORIO_CAPACIDADEPS, CPPDadosDetRelatorioCapacidade,                        \
+    CPPRelatorioCapacidade)                                                                                         \
   X(RelatorioRegistroHoras, _REG_PP_DET_RELATORIO_REGISTRO_HORASPS, CPPDadosDetRelatorioRegistroHoras,              \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioRegistroHoras)                                                                                      \
   X(RelatorioCapacidadeRecurso, _REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS, CPPDadosDetRelatorioCapacidadeRecursos, \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioCapacidadeRecurso)                                                                                  \
   X(RelatorioGestaoManutencao, _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS, CPPDadosDetRelatorioGestaoManutencao,     \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS, CPPDadosDetRelatorioCustoProjeto,                 \

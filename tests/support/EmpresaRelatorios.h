@@ -129,7 +129,6 @@ class EmpresaRelatorios : public EmpresaRegras {
   std::string DiretorioSaida();
 
   static BSTR Texto(const std::string& texto);
-
   // Called with the base system's products and services before they are written, for a subclass
   // that needs more of a product than the table gives.
   virtual void AjustaProdutos(CadastroProdutosDF&) {}

@@ -1,0 +1,186 @@
+#include "server/relatorios/CPPRelatorioRegistroHoras.h"
+
+#include "foundation/QVChave.h"
+#include "foundation/QVData.h"
+#include "foundation/QVTexto.h"
+#include "model/CPPDadosDetRelatorio.h"
+#include "server/PPDatas.h"
+#include "server/PPTextosStatus.h"
+#include "server/cadastros/CPPCalculoPrevisaoProducao.h"
+
+namespace {
+
+using Relatorio = CPPRelatorioRegistroHoras;
+
+// The reads of an order's line that the chosen columns need.
+constexpr uint32_t kLeOP = 1;
+constexpr uint32_t kLeTipoOP = 2 | kLeOP;
+constexpr uint32_t kLeFluxo = 4 | kLeOP;
+
+CQVCurrencyEx Menos(CY a, CY b) {
+  CQVCurrencyEx diferenca(a);
+  diferenca -= b;
+  return diferenca;
+}
+CString Horas(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
+CString Data(const Relatorio& r, uint16_t usData) { return PPFormataData(usData, r.QuatroDigitos()); }
+const CPPDadosOcupacaoFabricaProcesso& Ocupacao(const Relatorio& r) { return r.GetOcupacaoProcesso(); }
+
+const PPColunaRelatorio<Relatorio> kColunasProcesso[] = {
+    {101, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProcesso().GetCodigo(); }},
+    {102, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProcesso().GetDescricao(); }},
+    {103, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(Ocupacao(r).GetCapacProcessoDia()); }},
+    {104, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(Ocupacao(r).GetCapacTotalDisponivel()); }},
+    {105, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(Ocupacao(r).GetCapacidadeProgramada()); }},
+    {106, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetSaldoDisponivel()); }},
+    {107, 16, kTipoCampoQuantidade, 0,
+     [](const Relatorio& r) { return Horas(Ocupacao(r).GetCapacidadeRealizadaDoPeriodo()); }},
+    {108, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetHorasRestantes()); }},
+    {109, 16, kTipoCampoQuantidade, 0,
+     [](const Relatorio& r) { return Horas(Ocupacao(r).GetCapacidadeTransportadaPeriodoAnterior()); }},
+    {110, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetSaldoTransportado()); }},
+    {111, 16, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPInteiroParaTexto(Ocupacao(r).GetDiasParaTrabalhar()); }},
+    {112, 16, kTipoCampoTexto, 0, [](const Relatorio& r) { return Data(r, Ocupacao(r).GetDataFinalOcupacao()); }},
+};
+
+const PPColunaRelatorio<Relatorio> kColunasOP[] = {
+    {201, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return QVChaveParaTexto(r.GetOcupacaoOP().GetChaveOP()); }},
+    {202, 8, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPInteiroParaTexto(r.GetOP().GetNumeroOP()); }},
+    {203, 30, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPTextoOPReprocesso(r.GetOP().GetOPReprocesso()); }},
+    {204, 12, kTipoCampoTexto, kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetCodigo(); }},
+    {205, 52, kTipoCampoTexto, kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
+    {206, 12, kTipoCampoTexto, kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
+    {207, 52, kTipoCampoTexto, kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
+    {208, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataEmissao()); }},
+    {209, 6, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPFormataHora(r.GetOP().GetHoraEmissao()); }},
+    {210, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataConclusao()); }},
+    {211, 6, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPFormataHora(r.GetOP().GetHoraConclusao()); }},
+    {212, 30, kTipoCampoTexto, kLeOP,
+     [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())); }},
+    {213, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetOcupacaoOP().GetHorasPrevistas()); }},
+    {214, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetOcupacaoOP().GetHorasExecutadas()); }},
+    {215, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) {
+       return Horas(Menos(r.GetOcupacaoOP().GetHorasPrevistas(), r.GetOcupacaoOP().GetHorasExecutadas()));
+     }},
+};
+
+}  // namespace
+
+CPPRelatorioRegistroHoras::CPPRelatorioRegistroHoras() = default;
+CPPRelatorioRegistroHoras::~CPPRelatorioRegistroHoras() = default;
+
+void CPPRelatorioRegistroHoras::LimpaProcesso() {
+  processo_.Limpar();
+  ocupacaoProcesso_.Limpar();
+  saldoTransportado_ = CQVCurrencyEx();
+  saldoDisponivel_ = CQVCurrencyEx();
+  horasRestantes_ = CQVCurrencyEx();
+}
+
+void CPPRelatorioRegistroHoras::LimpaOP() {
+  op_.Limpar();
+  tipoOP_.Limpar();
+  fluxo_.Limpar();
+  ocupacaoOP_.Limpar();
+}
+
+int32_t CPPRelatorioRegistroHoras::Monta() {
+  // 1.
+  SetUsaLaco(false);
+  const uint32_t leituras = Necessidades(kColunasOP);
+  SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
+  const auto* detalhe = static_cast<const CPPDadosDetRelatorioRegistroHoras*>(GetDetalhe());
+
+  // 2.
+  CPPCalculoPrevisaoProducao calculo;
+  int32_t hr = calculo.Inicializa(GetPPInicializa());
+  if (hr < 0) return hr;
+
+  // 3. The day before the next month's first: December ends on the 31st.
+  const uint16_t usMesAno = detalhe->GetMesAnoReferencia();
+  const uint16_t usPrimeiro = QVMesAnoParaData(1, usMesAno);
+  const uint16_t usUltimo = static_cast<uint16_t>(QVMesAnoParaData(1, static_cast<uint16_t>(usMesAno + 1)) - 1);
+
+  // 4.
+  _REG_PP_PERIODO_CAPACIDADEPS faixa{};
+  faixa.lPonteiroFluxoProcesso = detalhe->GetPonteiroFluxo();
+  faixa.usPonteiroFilial = detalhe->GetPonteiroFilial();
+  faixa.usDataInicio = usPrimeiro;
+  faixa.usDataFim = usUltimo;
+  faixa.cMontaDias = 1;
+  // 5.
+  CPPDadosOcupacaoFabrica ocupacao;
+  if ((hr = PPCalculaOcupacao(calculo, faixa, 1, &ocupacao)) < 0) return hr;
+
+  // 6.
+  for (int i = 0; i < ocupacao.GetQuantidadeProcesso(); ++i)
+    if ((hr = RelataProcesso(ocupacao.GetRefProcesso(i), leituras)) < 0) return hr;
+  // 7.
+  return hr;
+}
+
+int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcesso& ocupacao, uint32_t leituras) {
+  // 6.1.
+  LimpaProcesso();
+  LimpaOP();
+  SetModoSubordinado(false);
+  // 6.2.
+  int32_t hr = buffer_.LeBufferProcesso(ocupacao.GetPonteiroProcesso(), &processo_, 0);
+  if (hr < 0) return hr;
+  // 6.3.
+  ocupacaoProcesso_ = ocupacao;
+  ocupacaoProcesso_.RemoveTodosOP();
+  // 6.4. to 6.6.
+  saldoTransportado_ =
+      Menos(ocupacao.GetCapacidadeTransportadaPeriodoAnterior(), ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior());
+  saldoDisponivel_ = Menos(ocupacao.GetCapacTotalDisponivel(), ocupacao.GetCapacidadeProgramada());
+  saldoDisponivel_ -= saldoTransportado_.GetCY();
+  horasRestantes_ = Menos(ocupacao.GetCapacidadeProgramada(), ocupacao.GetCapacidadeRealizadaDoPeriodo());
+  horasRestantes_ += saldoTransportado_.GetCY();
+
+  // 6.8.
+  if (!GetTemLinhaSub() || ocupacao.GetQuantidadeOP() == 0) return AdicionaLinhaRelatorio();
+  // 6.7.
+  for (int j = 0; j < ocupacao.GetQuantidadeOP(); ++j) {
+    LimpaOP();
+    if (GetUsaLinhaSub() && j > 0) {
+      LimpaProcesso();
+      SetModoSubordinado(true);
+    }
+    ocupacaoOP_ = ocupacao.GetRefOP(j);
+    if ((hr = LeOP(leituras)) < 0) return hr;
+    if ((hr = AdicionaLinhaRelatorio()) < 0) return hr;
+  }
+  return hr;
+}
+
+// Through the caches: an order that loads several processes is read once.
+int32_t CPPRelatorioRegistroHoras::LeOP(uint32_t leituras) {
+  int32_t hr = 0;
+  if ((leituras & kLeOP) && (hr = buffer_.LeBufferOP(ocupacaoOP_.GetChaveOP(), &op_, 0)) < 0) return hr;
+  if ((leituras & kLeTipoOP) == kLeTipoOP && (hr = buffer_.LeBufferTipoOP(op_.GetPonteiroTipoOP(), &tipoOP_, 0)) < 0)
+    return hr;
+  // An order without a flow has none to name.
+  const int32_t lFluxo = op_.GetPonteiroFluxoProcesso();
+  if ((leituras & kLeFluxo) == kLeFluxo && lFluxo != 0 && (hr = buffer_.LeBufferFluxo(lFluxo, &fluxo_)) < 0) return hr;
+  return hr;
+}
+
+int32_t CPPRelatorioRegistroHoras::EscreveCampo(uint16_t usCodigo, int32_t) {
+  // A subordinate line's process is cleared: its process columns stay empty.
+  if (processo_.GetPosicao() == 0 || !EscreveColunaTabela(kColunasProcesso, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
+  return 0;
+}
+
+int32_t CPPRelatorioRegistroHoras::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
+  // A process without orders leaves the order columns empty, not zero.
+  if (ocupacaoOP_.GetChaveOP() == 0 || !EscreveColunaTabela(kColunasOP, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  return 0;
+}
+
+void CPPRelatorioRegistroHoras::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
+  const uint8_t cTipo =
+      usCodigo > 200 ? TipoColunaTabela(kColunasOP, usCodigo) : TipoColunaTabela(kColunasProcesso, usCodigo);
+  AdicionaCelula(usCodigo, texto, iLargura, cTipo);
+}
