@@ -1,6 +1,10 @@
 #include "tests/support/EmpresaRelatoriosAcompanhamento.h"
 
+#include <cstring>
+
+#include "platform/family/base/RequisicaoInternaDF.h"
 #include "server/idl/Varmo.h"
+#include "tests/server/op/PeriodosOP.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ void EmpresaRelatoriosAcompanhamento::SetUp() {
   ASSERT_EQ(GravaSaldosIniciaisES(Instalacao::kEmpresa, {alm, old}), S_OK);
   ASSERT_NO_FATAL_FAILURE(GravaOrdens());
   ASSERT_NO_FATAL_FAILURE(GravaApontamento());
+  ASSERT_NO_FATAL_FAILURE(GravaRequisicao());
 }
 
 _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS EmpresaRelatoriosAcompanhamento::Filtro() {
@@ -89,4 +94,32 @@ void EmpresaRelatoriosAcompanhamento::GravaApontamento() {
   relato.pregMovimentos = consumos;
   uint32_t chave = 0;
   ASSERT_EQ(hub_.GetIOP()->GravaApontamento(relato, &chave), S_OK);
+}
+
+void EmpresaRelatoriosAcompanhamento::GravaRequisicao() {
+  requisicao_ = 1u << 12 | (ordemInsumos_ & 0xFFF);
+  RequisicaoInternaDF requisicao{};
+  requisicao.regRequisicao.ulChave = requisicao_;
+  requisicao.regRequisicao.ulQtdItens = 1;
+  ItemRequisicaoInternaDF item{};
+  item.regItem.regProdutoServico = {kProdutoDeTerceiros, 0, 0, 0};
+  item.regItem.vQuantidade.int64 = 5 * kUm;
+  AtendimentoDF entregue{};
+  entregue.regAtendimento.vQuantidade.int64 = 4 * kUm;
+  entregue.regAtendimento.vQtdDevolucao.int64 = 1 * kUm;
+  entregue.regAtendimento.lLocalEstoqueDestino = 1;
+  AtendimentoDF cancelado = entregue;
+  cancelado.regAtendimento.vQuantidade.int64 = 9 * kUm;
+  cancelado.regAtendimento.cCancelado = 1;
+  item.atendimentos = {entregue, cancelado};
+  item.regItem.ulQtdAtendimentos = 2;
+  requisicao.itens = {item};
+  ASSERT_EQ(GravaRequisicoesInternasDF(Instalacao::kEmpresa, {requisicao}), S_OK);
+
+  // The order's requisition key (bytes 40-43 of its PPOP record), as the order class leaves it
+  // when it requisitions the inputs.
+  const std::string nome = MesOP::Nome("PPOP", ordemInsumos_ & 0xFFF);
+  std::string op = empresa_.Le(nome);
+  std::memcpy(&op[(ordemInsumos_ >> 12) * 256 + 40], &requisicao_, sizeof requisicao_);
+  empresa_.Escreve(nome, op);
 }

@@ -112,6 +112,15 @@ TEST_F(RelatorioAcompanhamento, AMovementOfAnotherBatchJoinsThePlannedInputOnlyW
                     {A(), "TER-30", "L-01", "ALM", "0,0000", "1,0000", "-1,0000", "-1,0000"}}));
 }
 
+// The requisition's first item pairs with the order's first input: its delivery counts, the
+// cancelled one does not.
+TEST_F(RelatorioAcompanhamento, RequisitionedAndReturnedQuantitiesCountOnlyDeliveriesNotCancelled) {
+  const Resultado r = Relata("requisicao", {101, 121, 401, 417, 421, 422});
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(LinhasDe(r, A()), (Tabela{{A(), Chave(Requisicao()), "TER-30", "3,0000", "4,0000", "1,0000"}}));
+  EXPECT_EQ(LinhasDe(r, B()), (Tabela{{B(), "", "", "", "", ""}, {B(), "", "", "", "", ""}}));
+}
+
 TEST_F(RelatorioAcompanhamento, ReportLinesShowEachReportOfTheProcess) {
   const Resultado r = Relata("relatos", {101, 301, 302, 305});
   ASSERT_EQ(r.hr, S_OK);
