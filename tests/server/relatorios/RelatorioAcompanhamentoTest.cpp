@@ -74,6 +74,15 @@ TEST_F(RelatorioAcompanhamento, OnlyOrderColumnsGiveOneLinePerOrder) {
   EXPECT_EQ(r.linhas, (Tabela{{Base(), "CAL-20", "7,00"}, {A(), "CAL-20", "9,00"}, {B(), "CAL-20", "5,00"}}));
 }
 
+// Item columns without process columns: each item has its line, and the order no further one.
+TEST_F(RelatorioAcompanhamento, ItemColumnsWithoutProcessesGiveOneLinePerItem) {
+  const Resultado r = Relata("itens", {101, 501, 513, 524, 526});
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.linhas, (Tabela{{Base(), "Complemento", "CAL-20", "7,00", "0,00"},
+                              {A(), "Complemento", "CAL-20", "10,00", "1,00"},
+                              {B(), "Complemento", "CAL-20", "5,00", "0,00"}}));
+}
+
 // The only item stays on the first process line; planned hours are the total over the capacity
 // (9 / 4), 0 without capacity; reported hours are those of the report (08:00 to 10:30). Without
 // subordinate lines the second process keeps the order's columns but not the item's; with them
