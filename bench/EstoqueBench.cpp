@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
 
   inicio = Relogio::now();
   uint32_t quantidade = 0;
-  if (const HRESULT hr = movimento->QuantidadeSaldosFilial(1, &quantidade); FAILED(hr)) Falha("QuantidadeSaldosFilial", hr);
+  if (const HRESULT hr = movimento->QuantidadeSaldosFilial(1, 1, &quantidade); FAILED(hr)) Falha("QuantidadeSaldosFilial", hr);
   std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos(quantidade);
-  if (const HRESULT hr = movimento->LeSaldosFilial(1, quantidade, saldos.data()); FAILED(hr)) Falha("LeSaldosFilial", hr);
+  if (const HRESULT hr = movimento->LeSaldosFilial(1, 1, quantidade, saldos.data()); FAILED(hr)) Falha("LeSaldosFilial", hr);
   std::printf("%-32s %10u balances  %8.3f s\n", "balance list of the branch", quantidade, Segundos(inicio));
 
   SysFreeString(texto);

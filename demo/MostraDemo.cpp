@@ -204,10 +204,10 @@ bool MostraSaldos(CPPServidores& hub) {
   IQVES_Movimento* movimento = hub.GetIMovimento();
   if (!movimento) return Falha("GetIMovimento", hub.GetHR());
   uint32_t quantidade = 0;
-  if (const HRESULT hr = movimento->QuantidadeSaldosFilial(kDemoFilial, &quantidade); FAILED(hr))
+  if (const HRESULT hr = movimento->QuantidadeSaldosFilial(kDemoFilial, 1, &quantidade); FAILED(hr))
     return Falha("IQVES_Movimento::QuantidadeSaldosFilial", hr);
   std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos(quantidade);
-  if (const HRESULT hr = movimento->LeSaldosFilial(kDemoFilial, quantidade, saldos.data()); FAILED(hr))
+  if (const HRESULT hr = movimento->LeSaldosFilial(kDemoFilial, 1, quantidade, saldos.data()); FAILED(hr))
     return Falha("IQVES_Movimento::LeSaldosFilial", hr);
   printf("  balances of branch %u:\n", kDemoFilial);
   for (const _REG_ES_SALDOS_PRODUTOSPS& saldo : saldos) {

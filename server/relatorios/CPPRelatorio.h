@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "access/CPPBufferDados.h"
 #include "access/CPPProdutoServico.h"
@@ -142,6 +143,27 @@ class CPPRelatorio : public CPPServidores {
     }
     return leituras;
   }
+  // The fields of the order handler's filter that the order reports' detail records share; the
+  // situations and the rest stay 0 for the report to set.
+  template <class Detalhe>
+  static _REG_VARMO_FILTROPS FiltroOrdens(const Detalhe& detalhe) {
+    _REG_VARMO_FILTROPS filtro{};
+    filtro.regPosicaoProdutoServico = detalhe.GetPosicaoProdutoServico();
+    filtro.lPonteiroTipoOP = detalhe.GetPonteiroTipoOP();
+    filtro.lPonteiroFluxoProcesso = detalhe.GetPonteiroFluxoProcesso();
+    filtro.usPonteiroFilial = detalhe.GetPonteiroFilial();
+    filtro.usDataEmissaoInicial = detalhe.GetDataEmissaoInicial();
+    filtro.usDataEmissaoFinal = detalhe.GetDataEmissaoFinal();
+    filtro.cTipoProdutoServico = detalhe.GetTipoProdutoServico();
+    filtro.cFiltroProdutoServico =
+        static_cast<uint8_t>((detalhe.GetFiltroProdutos() != 0 ? 1 : 0) + (detalhe.GetFiltroServicos() != 0 ? 2 : 0));
+    return filtro;
+  }
+  // The orders that `filtro` selects through the report's order handler (initialised by the
+  // report), read with `usTipoLeitura` into `registros`, whose arrays the report gives back
+  // (LiberaRegistroOP). 0 and none when nothing passes; a negative result leaves `registros` empty.
+  int32_t LeOrdensFiltro(const _REG_VARMO_FILTROPS& filtro, uint16_t usTipoLeitura,
+                         std::vector<_REG_VARMO_OPPS>& registros);
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
 

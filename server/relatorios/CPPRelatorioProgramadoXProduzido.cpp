@@ -6,7 +6,6 @@
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
-#include "platform/com/taskmem.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 
@@ -77,34 +76,12 @@ int32_t CPPRelatorioProgramadoXProduzido::Monta() {
   if (hr < 0) return hr;
   servidorOP_.SetTrabalho1(1);
 
-  _REG_VARMO_FILTROPS filtro{};
-  filtro.regPosicaoProdutoServico = detalhe->GetPosicaoProdutoServico();
-  filtro.lPonteiroTipoOP = detalhe->GetPonteiroTipoOP();
-  filtro.lPonteiroFluxoProcesso = detalhe->GetPonteiroFluxoProcesso();
-  filtro.usPonteiroFilial = detalhe->GetPonteiroFilial();
-  filtro.usDataEmissaoInicial = detalhe->GetDataEmissaoInicial();
-  filtro.usDataEmissaoFinal = detalhe->GetDataEmissaoFinal();
-  filtro.cTipoProdutoServico = detalhe->GetTipoProdutoServico();
-  filtro.cFiltroProdutoServico =
-      static_cast<uint8_t>((detalhe->GetFiltroProdutos() != 0 ? 1 : 0) + (detalhe->GetFiltroServicos() != 0 ? 2 : 0));
+  _REG_VARMO_FILTROPS filtro = FiltroOrdens(*detalhe);
   filtro.cOPConcluida = 1;
   filtro.cOPInterrompida = 1;
-  hr = servidorOP_.SetFiltro(filtro);
+  std::vector<_REG_VARMO_OPPS> registros;
+  hr = LeOrdensFiltro(filtro, 8, registros);
   if (hr < 0) return hr;
-  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  hr = servidorOP_.BuscaPonteiros(&ponteiros);
-  if (hr < 0 || ponteiros.lQtd == 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
-
-  std::vector<_REG_VARMO_OPPS> registros(ponteiros.lQtd);
-  hr = servidorOP_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros.data(), 8);
-  CoTaskMemFree(ponteiros.plPonteiro);
-  if (hr < 0) {
-    for (_REG_VARMO_OPPS& registro : registros) LiberaRegistroOP(&registro, 0);
-    return hr;
-  }
 
   size_t i = 0;
   for (; i < registros.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "model/CPPDadosFiltroApontamento.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/cadastros/CPPServidorCadastro.h"
+#include "server/relatorios/CPPRelatorioAcompanhamento.h"
 #include "server/relatorios/CPPRelatorioAcompanhamentoPedNec.h"
 #include "server/relatorios/CPPRelatorioCapacidade.h"
 #include "server/relatorios/CPPRelatorioCapacidadeRecurso.h"

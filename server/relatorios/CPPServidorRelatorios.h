@@ -27,7 +27,7 @@ class PPRelatorioPendente;
   X(RelatorioNecessidade, _REG_PP_DET_RELATORIO_NECESSIDADEPS, CPPDadosDetRelatorioNecessidade,                     \
     CPPRelatorioNecessidade)                                                                                        \
   X(RelatorioAcompanhamento, _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS, CPPDadosDetRelatorioAcompanhamento,            \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioAcompanhamento)                                                                                     \
   X(RelatorioDemandaProducao, _REG_PP_DET_RELATORIO_DEMANDAPS, CPPDadosDetRelatorioDemanda, PPRelatorioPendente)    \
   X(RelatorioProdutoSemFichaTecnica, _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS, CPPDadosDetRelatorioProdutoSemFicha,\
     CPPRelatorioProdutoSemFichaTecnica)                                                                             \

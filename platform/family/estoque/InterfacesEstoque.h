@@ -73,9 +73,13 @@ struct IQVES_Movimento : IUnknown {
   // The balances that the filter selects (its branch when not 0), the array for the caller to free.
   virtual HRESULT LeSaldosProdutos(_REG_ES_FILTRO_SALDOS_PRODUTOPS regFiltro,
                                    _REG_ES_LISTA_SALDOS_PRODUTOSPS* pregLista) = 0;
-  // The balances of a branch: their number, then as many into the caller's array.
-  virtual HRESULT QuantidadeSaldosFilial(uint16_t usFilial, uint32_t* pulQtd) = 0;
-  virtual HRESULT LeSaldosFilial(uint16_t usFilial, uint32_t ulQtd, _REG_ES_SALDOS_PRODUTOSPS* pregSaldos) = 0;
+  // The stock positions of a branch: their number, then as many into the caller's array (each its
+  // balance key in the first 52 bytes and its quantity). Without lot detail (lDetalheLote 0) the
+  // balances that differ only in batch, batch supplier, EPT/ETPE supplier or customer and volume
+  // come as one position with those fields 0 and their quantities summed.
+  virtual HRESULT QuantidadeSaldosFilial(uint16_t usFilial, int32_t lDetalheLote, uint32_t* pulQtd) = 0;
+  virtual HRESULT LeSaldosFilial(uint16_t usFilial, int32_t lDetalheLote, uint32_t ulQtd,
+                                 _REG_ES_SALDOS_PRODUTOSPS* pregSaldos) = 0;
   // The balance of a product position at a branch; the last two arguments are 0.
   virtual HRESULT LeSaldoPosicao(_REG_ES_CHAVE_SALDOPS regChave, _REG_ES_SALDO_POSICAOPS* pregSaldo,
                                  int32_t lReservado1, int32_t lReservado2) = 0;

@@ -419,6 +419,16 @@ bool MontaArrays(const std::vector<uint8_t>& anexo, _REG_ES_MOVIMENTOPS& m) {
   return inteiro;
 }
 
+// A balance's key without what tells its batches apart: the summed positions of a branch without
+// lot detail.
+void SemDetalheLote(_REG_ES_CHAVE_SALDOPS& chave) {
+  chave.lPonteiroLote = 0;
+  chave.lPonteiroForLote = 0;
+  chave.lPonteiroForEPTETPE = 0;
+  chave.lPonteiroCliEPTETPE = 0;
+  chave.lPonteiroVolume = 0;
+}
+
 _REG_ES_SALDOS_PRODUTOSPS SaldoParaLista(const SaldoGravadoES& gravado) {
   _REG_ES_SALDOS_PRODUTOSPS saldo;
   std::memset(&saldo, 0, sizeof saldo);
@@ -678,23 +688,29 @@ HRESULT QVES_Movimento::LeSaldosProdutos(_REG_ES_FILTRO_SALDOS_PRODUTOPS regFilt
   return S_OK;
 }
 
-HRESULT QVES_Movimento::QuantidadeSaldosFilial(uint16_t usFilial, uint32_t* pulQtd) {
+HRESULT QVES_Movimento::QuantidadeSaldosFilial(uint16_t usFilial, int32_t lDetalheLote, uint32_t* pulQtd) {
   if (const HRESULT hr = Entrada("QuantidadeSaldosFilial"); FAILED(hr)) return hr;
   if (!pulQtd) return E_POINTER;
-  if (usFilial == 0) return E_INVALIDARG;
-  const std::string& diretorio = Sessao().diretorio;
-  return ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) {
-    return ComIndice(arquivoSaldos, leitura, diretorio, [&](const IndiceSaldos& indice) {
-      const auto filial = indice.porFilial.find(usFilial);
-      *pulQtd = filial == indice.porFilial.end() ? 0 : static_cast<uint32_t>(filial->second.size());
-      return S_OK;
-    });
-  });
+  std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos;
+  if (const HRESULT hr = SaldosFilial(usFilial, lDetalheLote != 0, saldos); FAILED(hr)) return hr;
+  *pulQtd = static_cast<uint32_t>(saldos.size());
+  return S_OK;
 }
 
-HRESULT QVES_Movimento::LeSaldosFilial(uint16_t usFilial, uint32_t ulQtd, _REG_ES_SALDOS_PRODUTOSPS* pregSaldos) {
+HRESULT QVES_Movimento::LeSaldosFilial(uint16_t usFilial, int32_t lDetalheLote, uint32_t ulQtd,
+                                       _REG_ES_SALDOS_PRODUTOSPS* pregSaldos) {
   if (const HRESULT hr = Entrada("LeSaldosFilial"); FAILED(hr)) return hr;
   if (!pregSaldos && ulQtd != 0) return E_POINTER;
+  std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos;
+  if (const HRESULT hr = SaldosFilial(usFilial, lDetalheLote != 0, saldos); FAILED(hr)) return hr;
+  // A count taken before another process added a balance is refused rather than answered in part.
+  if (saldos.size() != ulQtd) return E_INVALIDARG;
+  std::copy(saldos.begin(), saldos.end(), pregSaldos);
+  return S_OK;
+}
+
+HRESULT QVES_Movimento::SaldosFilial(uint16_t usFilial, bool bDetalheLote,
+                                     std::vector<_REG_ES_SALDOS_PRODUTOSPS>& lista) {
   if (usFilial == 0) return E_INVALIDARG;
   const std::string& diretorio = Sessao().diretorio;
   return ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) -> HRESULT {
@@ -707,13 +723,19 @@ HRESULT QVES_Movimento::LeSaldosFilial(uint16_t usFilial, uint32_t ulQtd, _REG_E
                                      });
         FAILED(hr))
       return hr;
-    // A count taken before another process added a balance is refused rather than answered in part.
-    if (registros.size() != ulQtd) return E_INVALIDARG;
+    if (registros.empty()) return S_OK;
     std::vector<SaldoGravadoES> saldos;
     if (const HRESULT hr = LeTodos(leitura, kSaldos, saldos); FAILED(hr)) return hr;
-    for (uint32_t i = 0; i < ulQtd; ++i) {
-      if (registros[i] >= saldos.size()) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
-      pregSaldos[i] = SaldoParaLista(saldos[registros[i]]);
+    std::unordered_map<std::string, size_t> porChave;
+    for (const uint32_t registro : registros) {
+      if (registro >= saldos.size()) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+      SaldoGravadoES saldo = saldos[registro];
+      if (!bDetalheLote) SemDetalheLote(saldo.regChave);
+      const auto [posicao, nova] = porChave.emplace(Chave(saldo.regChave), lista.size());
+      if (nova)
+        lista.push_back(SaldoParaLista(saldo));
+      else
+        lista[posicao->second].vQuantidade.int64 += saldo.vQuantidade.int64;
     }
     return S_OK;
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "platform/family/estoque/ServidorEstoque.h"
 
@@ -30,12 +31,17 @@ class QVES_Movimento : public ObjetoEstoque<IQVES_Movimento> {
   HRESULT LeVolume(int32_t lPonteiro, _REG_ES_VOLUMEPS* pregVolume) override;
   HRESULT LeSaldosProdutos(_REG_ES_FILTRO_SALDOS_PRODUTOPS regFiltro,
                            _REG_ES_LISTA_SALDOS_PRODUTOSPS* pregLista) override;
-  HRESULT QuantidadeSaldosFilial(uint16_t usFilial, uint32_t* pulQtd) override;
-  HRESULT LeSaldosFilial(uint16_t usFilial, uint32_t ulQtd, _REG_ES_SALDOS_PRODUTOSPS* pregSaldos) override;
+  HRESULT QuantidadeSaldosFilial(uint16_t usFilial, int32_t lDetalheLote, uint32_t* pulQtd) override;
+  HRESULT LeSaldosFilial(uint16_t usFilial, int32_t lDetalheLote, uint32_t ulQtd,
+                         _REG_ES_SALDOS_PRODUTOSPS* pregSaldos) override;
   HRESULT LeSaldoPosicao(_REG_ES_CHAVE_SALDOPS regChave, _REG_ES_SALDO_POSICAOPS* pregSaldo, int32_t lReservado1,
                          int32_t lReservado2) override;
   HRESULT GravaReservas(uint32_t ulChave, int32_t lTipo, uint16_t usFilial, uint32_t ulQtd,
                         const _REG_ES_RESERVAPS* pregReservas) override;
   HRESULT RemoveReservas(uint32_t ulChave, int32_t lTipo, uint16_t usFilial) override;
   HRESULT LeLoteReposicao(_REG_POSICAO_PRODUTOPS regPosicao, CY* pvLoteReposicao) override;
+
+ private:
+  // What the two calls of a branch's positions answer, in the order of the balances' records.
+  HRESULT SaldosFilial(uint16_t usFilial, bool bDetalheLote, std::vector<_REG_ES_SALDOS_PRODUTOSPS>& lista);
 };

@@ -147,13 +147,13 @@ TEST_F(Estoque, EntryAndConsumptionMoveOneBalanceAndReadBackWithServerFieldsAndA
 
   EXPECT_EQ(Saldo().vSaldoTipoEstoque0.int64, Unidades(6).int64);
   uint32_t quantidade = 0;
-  ASSERT_EQ(movimento_->QuantidadeSaldosFilial(1, &quantidade), S_OK);
+  ASSERT_EQ(movimento_->QuantidadeSaldosFilial(1, 1, &quantidade), S_OK);
   ASSERT_EQ(quantidade, 1u);
   _REG_ES_SALDOS_PRODUTOSPS saldo;
-  ASSERT_EQ(movimento_->LeSaldosFilial(1, 1, &saldo), S_OK);
+  ASSERT_EQ(movimento_->LeSaldosFilial(1, 1, 1, &saldo), S_OK);
   EXPECT_EQ(saldo.regPosicaoProduto.lPonteiroProduto, kProduto);
   EXPECT_EQ(saldo.vQuantidade.int64, Unidades(6).int64);
-  EXPECT_EQ(movimento_->LeSaldosFilial(1, 2, &saldo), E_INVALIDARG);
+  EXPECT_EQ(movimento_->LeSaldosFilial(1, 1, 2, &saldo), E_INVALIDARG);
 
   _REG_ES_FILTRO_SALDOS_PRODUTOPS filtro;
   std::memset(&filtro, 0, sizeof filtro);
@@ -353,7 +353,7 @@ TEST_F(Estoque, OpeningBalancesSetTheirKeysBalance) {
   EXPECT_EQ(Saldo().vSaldoTipoEstoque0.int64, Unidades(20).int64);
   EXPECT_EQ(Saldo(Posicao(kOutroProduto)).vSaldoTipoEstoque0.int64, Unidades(7).int64);
   uint32_t quantidade = 0;
-  ASSERT_EQ(movimento_->QuantidadeSaldosFilial(1, &quantidade), S_OK);
+  ASSERT_EQ(movimento_->QuantidadeSaldosFilial(1, 1, &quantidade), S_OK);
   EXPECT_EQ(quantidade, 2u);
   EXPECT_EQ(GravaSaldosIniciaisES("NENHUMA", {inicial}), kFamiliaSemDiretorio);
 }
@@ -444,3 +444,50 @@ TEST_F(Estoque, SeededLocationsGroupsMasterGridsAndReplenishmentAnswer) {
 }
 
 }  // namespace
+
+// Two batches of one location, one more location and another branch: with lot detail every
+// balance of the branch is a position; without it the batches add up into one position whose
+// batch fields are 0, and the other location stays apart.
+TEST_F(Estoque, BranchPositionsSumTheBatchesOfALocationWithoutLotDetail) {
+  SaldoInicialES loteA{Posicao(), Unidades(4)};
+  loteA.regChave.iPonteiroLocalArmazenagem = 1;
+  loteA.regChave.lPonteiroLote = 1;
+  loteA.regChave.lPonteiroForLote = 8;
+  SaldoInicialES loteB = loteA;
+  loteB.regChave.lPonteiroLote = 2;
+  loteB.regChave.lPonteiroForEPTETPE = 9;
+  loteB.vQuantidade = Unidades(6);
+  SaldoInicialES outroLocal{Posicao(), Unidades(5)};
+  outroLocal.regChave.iPonteiroLocalArmazenagem = 2;
+  SaldoInicialES outraFilial{Posicao(kProduto, 2), Unidades(50)};
+  ASSERT_EQ(GravaSaldosIniciaisES("TESTE", {loteA, loteB, outroLocal, outraFilial}), S_OK);
+
+  const auto posicoes = [&](int32_t lDetalheLote) {
+    uint32_t quantidade = 0;
+    EXPECT_EQ(movimento_->QuantidadeSaldosFilial(1, lDetalheLote, &quantidade), S_OK);
+    std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos(quantidade);
+    EXPECT_EQ(movimento_->LeSaldosFilial(1, lDetalheLote, quantidade, saldos.data()), S_OK);
+    std::vector<std::pair<_REG_ES_CHAVE_SALDOPS, int64_t>> lidas;
+    for (const _REG_ES_SALDOS_PRODUTOSPS& saldo : saldos) {
+      _REG_ES_CHAVE_SALDOPS chave;
+      std::memcpy(&chave, &saldo, sizeof chave);
+      lidas.emplace_back(chave, saldo.vQuantidade.int64);
+    }
+    return lidas;
+  };
+  const auto detalhadas = posicoes(1);
+  ASSERT_EQ(detalhadas.size(), 3u);
+  EXPECT_EQ(detalhadas[1].first.lPonteiroLote, 2);
+  EXPECT_EQ(detalhadas[1].first.lPonteiroForEPTETPE, 9);
+  EXPECT_EQ(detalhadas[1].second, Unidades(6).int64);
+
+  const auto somadas = posicoes(0);
+  ASSERT_EQ(somadas.size(), 2u);
+  EXPECT_EQ(somadas[0].first.iPonteiroLocalArmazenagem, 1);
+  EXPECT_EQ(somadas[0].first.lPonteiroLote, 0);
+  EXPECT_EQ(somadas[0].first.lPonteiroForLote, 0);
+  EXPECT_EQ(somadas[0].first.lPonteiroForEPTETPE, 0);
+  EXPECT_EQ(somadas[0].second, Unidades(10).int64);
+  EXPECT_EQ(somadas[1].first.iPonteiroLocalArmazenagem, 2);
+  EXPECT_EQ(somadas[1].second, Unidades(5).int64);
+}
