@@ -27,7 +27,8 @@ class PPRelatorioPendente;
     CPPRelatorioNecessidade)                                                                                        \
   X(RelatorioAcompanhamento, _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS, CPPDadosDetRelatorioAcompanhamento,            \
     PPRelatorioPendente)                                                                                            \
-  X(RelatorioDemandaProducao, _REG_PP_DET_RELATORIO_DEMANDAPS, CPPDadosDetRelatorioDemanda, PPRelatorioPendente)    \
+  X(RelatorioDemandaProducao, _REG_PP_DET_RELATORIO_DEMANDAPS, CPPDadosDetRelatorioDemanda,                         \
+    CPPRelatorioDemandaProducao)                                                                                    \
   X(RelatorioProdutoSemFichaTecnica, _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS, CPPDadosDetRelatorioProdutoSemFicha,\
     CPPRelatorioProdutoSemFichaTecnica)                                                                             \
   X(RelatorioFichaTecnica, _REG_PP_DET_RELATORIO_FICHA_TECNICAPS, CPPDadosDetRelatorioFichaTecnica,                 \
@@ -45,7 +46,7 @@ class PPRelatorioPendente;
   X(RelatorioCapacidadeRecurso, _REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS, CPPDadosDetRelatorioCapacidadeRecursos, \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioGestaoManutencao, _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS, CPPDadosDetRelatorioGestaoManutencao,     \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioGestaoManutencao)                                                                                            \
   X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS, CPPDadosDetRelatorioCustoProjeto,                 \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS,                               \
