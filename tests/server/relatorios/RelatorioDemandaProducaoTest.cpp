@@ -49,10 +49,11 @@ TEST_F(RelatorioDemandaProducao, TheNetToProduceIsNeverNegative) {
   ASSERT_NO_FATAL_FAILURE(GravaEstoque(kProdutoSemFicha, kFilial, Unidades(5)));
   auto filtro = Filtro();
   filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemFicha;
-  const Resultado r = Relata("liquido", {102, 111, 113}, filtro);
+  // No product column: the quantities still read the product for its decimals.
+  const Resultado r = Relata("liquido", {111, 113}, filtro);
   ASSERT_EQ(r.hr, S_OK);
   // 3 demanded against a stock that is now 5.
-  EXPECT_EQ(r.linhas, (Tabela{{"BOT-40", "5,0000", "0,0000"}}));
+  EXPECT_EQ(r.linhas, (Tabela{{"5,0000", "0,0000"}}));
 }
 
 TEST_F(RelatorioDemandaProducao, ExplodedEachInputIsOneLineSummedOverProductsAndAProductWithoutSheetStaysItself) {
@@ -72,11 +73,14 @@ TEST_F(RelatorioDemandaProducao, ExplodedEachInputIsOneLineSummedOverProductsAnd
 TEST_F(RelatorioDemandaProducao, TheOutsideDemandIsWhatTheUnfilteredReadAddsForTheSameProductAndBranch) {
   auto filtro = Filtro(true);
   filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemGrade;
-  const Resultado r = Relata("fora", {102, 107, 114, 113}, filtro);
-  ASSERT_EQ(r.hr, S_OK);
   // Only Calça's Tecido, 30 (38,0004 with scrap); Linha's own 4 of Tecido lie outside the filter, so
-  // the net is 38,0004 + 4.
-  EXPECT_EQ(r.linhas, (Tabela{{"TER-30", "30,0000", "4,0000", "42,0004"}}));
+  // the net is 38,0004 + 4, also when the outside demand's own column is not chosen.
+  const Resultado fora = Relata("fora", {102, 107, 114}, filtro);
+  ASSERT_EQ(fora.hr, S_OK);
+  EXPECT_EQ(fora.linhas, (Tabela{{"TER-30", "30,0000", "4,0000"}}));
+  const Resultado liquido = Relata("fora-liquido", {102, 113}, filtro);
+  ASSERT_EQ(liquido.hr, S_OK);
+  EXPECT_EQ(liquido.linhas, (Tabela{{"TER-30", "42,0004"}}));
 }
 
 TEST_F(RelatorioDemandaProducao, ItemColumnsPutEachDemandsItemsUnderItAndStayEmptyWhenExploded) {
@@ -100,6 +104,20 @@ TEST_F(RelatorioDemandaProducao, ItemColumnsPutEachDemandsItemsUnderItAndStayEmp
   const Resultado explodido = Relata("itens-insumos", colunas, filtro);
   ASSERT_EQ(explodido.hr, S_OK);
   EXPECT_EQ(explodido.linhas, (Tabela{{"BOT-40", "3,0000", "", "", "", "", ""}}));
+}
+
+TEST_F(RelatorioDemandaProducao, WithItemColumnsADemandWithoutItemsDisappears) {
+  // Items are looked for from the master settings' viewing date on: from tomorrow, no requirement
+  // of today is an item, though each is still a demand.
+  _REG_VARMO_MESTRE mestre{};
+  ASSERT_EQ(hub_.GetIMestrePP()->Le(&mestre), S_OK);
+  mestre.cUsaDataVisualizacao = 1;
+  mestre.usDataVisualizacao = static_cast<uint16_t>(DiaFixado() + 1);
+  ASSERT_EQ(hub_.GetIMestrePP()->Grava(mestre), S_OK);
+  EXPECT_EQ(Relata("sem-itens-demandas", {102}).linhas.size(), 4u);
+  const Resultado r = Relata("sem-itens", {102, 201});
+  EXPECT_EQ(r.hr, kPPRelatorioSemLinhas);
+  EXPECT_FALSE(r.arquivo);
 }
 
 TEST_F(RelatorioDemandaProducao, AFailedStockReadEndsTheReportWithItsErrorAndNoFile) {
