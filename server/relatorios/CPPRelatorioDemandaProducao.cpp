@@ -225,6 +225,14 @@ int32_t CPPRelatorioDemandaProducao::ExplodeDemandas(std::vector<_REG_VARMO_QTDS
     destino.vSaldoProduzirComQuebra.int64 += quantidadeComQuebra.int64;
   };
 
+  // One open set of the sheets' files for the whole list: opening it for every demand costs more
+  // than composing the sheet.
+  CPPArquivosFichaTecnica arquivos;
+  int32_t hr = arquivos.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
+  if (hr < 0) return hr;
+  hr = arquivos.SetModo('L');
+  if (hr < 0) return hr;
+
   for (const _REG_VARMO_QTDS_NECESSARIASPS& demanda : lista) {
     _REG_VARMO_KEY_FICHA_TECNICAPS chave{};
     chave.regPosicaoProdutoServico = demanda.regPosicaoProduto;
@@ -233,7 +241,7 @@ int32_t CPPRelatorioDemandaProducao::ExplodeDemandas(std::vector<_REG_VARMO_QTDS
     chave.cUtilizarFormaRecursiva = 1;
     chave.cTipoProdutoServico = 'P';
     _REG_VARMO_FICHA_TECNICAPS ficha{};
-    const int32_t hr = servidorFichaTecnica_.SugerirFichaTecnica(chave, &ficha);
+    hr = servidorFichaTecnica_.SugerirFichaTecnica(chave, &ficha, &arquivos);
     if (hr < 0) {
       CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
       return hr;
