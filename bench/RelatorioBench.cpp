@@ -30,16 +30,18 @@ void GravaLayoutBench(const std::string& raiz, const char* codigo, const std::ve
   if (!CadastroRelatorios::GravaLayoutRelatorio("PP", codigo, layout)) Falha("GravaLayoutRelatorio", 0);
 }
 
-void SemeiaFamiliaBench() {
+void SemeiaFamiliaBench(uint32_t produtos) {
   CadastroProdutosDF c;
-  auto produto = Zerado<_REG_PRODUTOPS>();
-  produto.lPonteiroProduto = kProdutoBench;
-  produto.cTipo = 'P';
-  produto.iPonteiroUnidadeMedidaEstoque = 1;
-  std::strcpy(produto.szCodigo, "P1");
-  std::strcpy(produto.szNome, "Produto");
-  c.produtos = {produto};
-  c.precos = {{'P', 0, kProdutoBench, 1, {}}};
+  for (uint32_t ponteiro = kProdutoBench; ponteiro < kProdutoBench + produtos; ++ponteiro) {
+    auto produto = Zerado<_REG_PRODUTOPS>();
+    produto.lPonteiroProduto = static_cast<int32_t>(ponteiro);
+    produto.cTipo = 'P';
+    produto.iPonteiroUnidadeMedidaEstoque = 1;
+    std::snprintf(produto.szCodigo, sizeof produto.szCodigo, "P%u", ponteiro);
+    std::strcpy(produto.szNome, "Produto");
+    c.produtos.push_back(produto);
+    c.precos.push_back({'P', 0, ponteiro, 1, {}});
+  }
   auto unidade = Zerado<_REG_UNIDADES_MEDIDAPS>();
   std::strcpy(unidade.szCodigo, "UN");
   unidade.cCasasDecimais = 2;

@@ -35,10 +35,10 @@ BSTR TextoLargo(const std::string& texto);
 // `codigo` holding `colunas`.
 void GravaLayoutBench(const std::string& raiz, const char* codigo, const std::vector<uint16_t>& colunas);
 
-// Product 1 in unit "UN" (two unit decimals) and branch 1 in the family's stand-ins; an order type
-// and a production operation saved through the module's classes, so that their files exist for the
-// order handler.
-void SemeiaFamiliaBench();
+// Products 1 to `produtos` ("P1", ...) in unit "UN" (two unit decimals) and branch 1 in the family's
+// stand-ins; an order type and a production operation saved through the module's classes, so that
+// their files exist for the order handler.
+void SemeiaFamiliaBench(uint32_t produtos = 1);
 
 // Prepares and runs `relatorio` with `dados` as the reports handler does; a result other than 0
 // prints the builder's last calls and fails the bench.

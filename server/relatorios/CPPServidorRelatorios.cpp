@@ -10,6 +10,8 @@
 #include "server/relatorios/CPPRelatorioAcompanhamentoPedNec.h"
 #include "server/relatorios/CPPRelatorioCapacidade.h"
 #include "server/relatorios/CPPRelatorioCapacidadeRecurso.h"
+#include "server/relatorios/CPPRelatorioDemandaProducao.h"
+#include "server/relatorios/CPPRelatorioGestaoManutencao.h"
 #include "server/relatorios/CPPRelatorioInsumoPorOP.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"
 #include "server/relatorios/CPPRelatorioProdutoSemFichaTecnica.h"

@@ -47,7 +47,7 @@ class PPRelatorioPendente;
   X(RelatorioCapacidadeRecurso, _REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS, CPPDadosDetRelatorioCapacidadeRecursos, \
     CPPRelatorioCapacidadeRecurso)                                                                                  \
   X(RelatorioGestaoManutencao, _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS, CPPDadosDetRelatorioGestaoManutencao,     \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioGestaoManutencao)                                                                                            \
   X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS, CPPDadosDetRelatorioCustoProjeto,                 \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS,                               \

@@ -1,0 +1,140 @@
+// The demand report ("EXP") through QVPP_Relatorios over the reports' company grown for it
+// (tests/support/EmpresaRelatoriosDemanda.h holds the data the expected rows are worked out from).
+#include <gtest/gtest.h>
+
+#include "server/relatorios/CPPRelatorio.h"
+#include "tests/support/EmpresaRelatoriosDemanda.h"
+
+namespace {
+
+using Tabela = std::vector<std::vector<std::string>>;
+
+class RelatorioDemandaProducao : public EmpresaRelatoriosDemanda {
+ protected:
+  // The requirements, all dates.
+  static _REG_PP_DET_RELATORIO_DEMANDAPS Filtro(bool insumos = false) {
+    auto filtro = Zerado<_REG_PP_DET_RELATORIO_DEMANDAPS>();
+    filtro.cNecessidade = 1;
+    filtro.cBaseNosInsumos = insumos ? 1 : 0;
+    return filtro;
+  }
+  Resultado Relata(const std::string& nome, const std::vector<uint16_t>& colunas,
+                   _REG_PP_DET_RELATORIO_DEMANDAPS filtro = Filtro()) {
+    GravaLayout("EXP", nome, colunas);
+    return Gera(nome, nome, [&](IQVPP_Relatorios* r, BSTR a, BSTR e, BSTR s) {
+      return r->RelatorioDemandaProducao(a, e, s, filtro);
+    });
+  }
+};
+
+// Branch, code, grid items, balance, first stock, net, outside demand, balance with scrap, scrap.
+const std::vector<uint16_t> kColunasDemanda = {101, 102, 104, 105, 107, 111, 113, 114, 115, 116};
+
+TEST_F(RelatorioDemandaProducao, WithoutItemColumnsEachDemandIsOneLineWithItsProductsDecimals) {
+  const Resultado r = Relata("demandas", kColunasDemanda);
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_TRUE(r.arquivo);
+  // Camisa and Botão print 4 decimals, Calça and Linha 2. Botão's stock of 1 leaves 2 to produce;
+  // the unfiltered read is the filtered one, so nothing is demanded outside.
+  const Tabela esperadas = {
+      {"1", "CAM-10", "M", "Verde", "9,5000", "0,0000", "9,5000", "0,0000", "9,5000", "0,0000"},
+      {"1", "CAL-20", "", "", "12,00", "0,00", "12,00", "0,00", "12,00", "0,0000"},
+      {"1", "P-01", "", "", "4,00", "0,00", "4,00", "0,00", "4,00", "0,0000"},
+      {"1", "BOT-40", "", "", "3,0000", "1,0000", "2,0000", "0,0000", "3,0000", "0,0000"},
+  };
+  EXPECT_EQ(r.linhas, esperadas);
+}
+
+TEST_F(RelatorioDemandaProducao, TheNetToProduceIsNeverNegative) {
+  ASSERT_NO_FATAL_FAILURE(GravaEstoque(kProdutoSemFicha, kFilial, Unidades(5)));
+  auto filtro = Filtro();
+  filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemFicha;
+  // No product column: the quantities still read the product for its decimals.
+  const Resultado r = Relata("liquido", {111, 113}, filtro);
+  ASSERT_EQ(r.hr, S_OK);
+  // 3 demanded against a stock that is now 5.
+  EXPECT_EQ(r.linhas, (Tabela{{"5,0000", "0,0000"}}));
+}
+
+TEST_F(RelatorioDemandaProducao, ExplodedEachInputIsOneLineSummedOverProductsAndAProductWithoutSheetStaysItself) {
+  const Resultado r = Relata("insumos", kColunasDemanda, Filtro(true));
+  ASSERT_EQ(r.hr, S_OK);
+  // Camisa's sheet has no inputs. Calça's 12: Tecido 24 and, through Linha's sheet, 12 x 0,5 x 1 = 6
+  // more; Linha's own 4: Tecido 4 more. So Tecido 34. With scrap, the sheet handler makes Calça's 2
+  // of Tecido 2 / (1 - 25 %) = 2,6667, so 32,0004 + 6 + 4 = 42,0004, and the scrap percentage
+  // (42,0004 / 34 - 1) x 100 = 23,530588 at eight decimals, 23,5306 as money. Botão has no sheet.
+  const Tabela esperadas = {
+      {"1", "TER-30", "", "", "34,0000", "0,0000", "42,0004", "0,0000", "42,0004", "23,5306"},
+      {"1", "BOT-40", "", "", "3,0000", "1,0000", "2,0000", "0,0000", "3,0000", "0,0000"},
+  };
+  EXPECT_EQ(r.linhas, esperadas);
+}
+
+TEST_F(RelatorioDemandaProducao, TheOutsideDemandIsWhatTheUnfilteredReadAddsForTheSameProductAndBranch) {
+  auto filtro = Filtro(true);
+  filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemGrade;
+  // Only Calça's Tecido, 30 (38,0004 with scrap); Linha's own 4 of Tecido lie outside the filter, so
+  // the net is 38,0004 + 4, also when the outside demand's own column is not chosen.
+  const Resultado fora = Relata("fora", {102, 107, 114}, filtro);
+  ASSERT_EQ(fora.hr, S_OK);
+  EXPECT_EQ(fora.linhas, (Tabela{{"TER-30", "30,0000", "4,0000"}}));
+  const Resultado liquido = Relata("fora-liquido", {102, 113}, filtro);
+  ASSERT_EQ(liquido.hr, S_OK);
+  EXPECT_EQ(liquido.linhas, (Tabela{{"TER-30", "42,0004"}}));
+}
+
+TEST_F(RelatorioDemandaProducao, ItemColumnsPutEachDemandsItemsUnderItAndStayEmptyWhenExploded) {
+  const std::vector<uint16_t> colunas = {102, 107, 201, 202, 205, 208, 210};
+  auto filtro = Filtro();
+  filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemFicha;
+  const Resultado itens = Relata("itens", colunas, filtro);
+  ASSERT_EQ(itens.hr, S_OK);
+  ASSERT_EQ(itens.linhas.size(), 1u);
+  // The requirement of Botão: its key, item 1, no delivery date (not a sales order), its balance.
+  const std::vector<std::string>& linha = itens.linhas[0];
+  ASSERT_EQ(linha.size(), colunas.size());
+  EXPECT_EQ(linha[0], "BOT-40");
+  EXPECT_EQ(linha[1], "3,0000");
+  EXPECT_EQ(linha[2].size(), 11u) << linha[2];
+  EXPECT_EQ(linha[2][4], '-');
+  EXPECT_EQ((std::vector<std::string>(linha.begin() + 3, linha.end())),
+            (std::vector<std::string>{"1", "", "3,0000", "Necessidade"}));
+
+  filtro.cBaseNosInsumos = 1;
+  const Resultado explodido = Relata("itens-insumos", colunas, filtro);
+  ASSERT_EQ(explodido.hr, S_OK);
+  EXPECT_EQ(explodido.linhas, (Tabela{{"BOT-40", "3,0000", "", "", "", "", ""}}));
+}
+
+TEST_F(RelatorioDemandaProducao, WithItemColumnsADemandWithoutItemsDisappears) {
+  // Items are looked for from the master settings' viewing date on: from tomorrow, no requirement
+  // of today is an item, though each is still a demand.
+  _REG_VARMO_MESTRE mestre{};
+  ASSERT_EQ(hub_.GetIMestrePP()->Le(&mestre), S_OK);
+  mestre.cUsaDataVisualizacao = 1;
+  mestre.usDataVisualizacao = static_cast<uint16_t>(DiaFixado() + 1);
+  ASSERT_EQ(hub_.GetIMestrePP()->Grava(mestre), S_OK);
+  EXPECT_EQ(Relata("sem-itens-demandas", {102}).linhas.size(), 4u);
+  const Resultado r = Relata("sem-itens", {102, 201});
+  EXPECT_EQ(r.hr, kPPRelatorioSemLinhas);
+  EXPECT_FALSE(r.arquivo);
+}
+
+TEST_F(RelatorioDemandaProducao, AFailedStockReadEndsTheReportWithItsErrorAndNoFile) {
+  constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
+  estoque_.Movimento.FalhaMetodo("LeSaldoPosicao", 1, kNegado, 2);
+  const Resultado r = Relata("falha", kColunasDemanda);
+  EXPECT_EQ(r.hr, kNegado);
+  EXPECT_FALSE(r.arquivo);
+  estoque_.Movimento.FalhaMetodo("LeSaldoPosicao", 0, S_OK);
+}
+
+TEST_F(RelatorioDemandaProducao, NoDemandGives99AndNoFile) {
+  auto filtro = Filtro();
+  filtro.regPosicaoProduto.lPonteiroProduto = kProdutoDeTerceiros;
+  const Resultado r = Relata("vazio", kColunasDemanda, filtro);
+  EXPECT_EQ(r.hr, kPPRelatorioSemLinhas);
+  EXPECT_FALSE(r.arquivo);
+}
+
+}  // namespace
