@@ -1,5 +1,6 @@
 #include "server/relatorios/CPPRelatorio.h"
 
+#include "platform/com/taskmem.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 
 CPPRelatorio::CPPRelatorio() = default;
@@ -170,6 +171,25 @@ bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {
     if (usCodigo >= usPrimeiro && usCodigo <= usUltimo) return true;
   }
   return false;
+}
+
+int32_t CPPRelatorio::LeFichasDoFiltro(std::vector<CPPDadosFichaTecnica>* fichas) {
+  fichas->clear();
+  _REG_VARMO_PONTEIROSPS ponteiros{};
+  int32_t hr = servidorFichaTecnica_.BuscaPonteiros(&ponteiros);
+  if (hr < 0 || ponteiros.lQtd <= 0) {
+    CoTaskMemFree(ponteiros.plPonteiro);
+    return hr;
+  }
+  std::vector<_REG_VARMO_FICHA_TECNICAPS> registros(ponteiros.lQtd);
+  hr = servidorFichaTecnica_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros.data());
+  CoTaskMemFree(ponteiros.plPonteiro);
+  if (hr >= 0) {
+    fichas->resize(registros.size());
+    for (size_t i = 0; i < registros.size(); ++i) (*fichas)[i].CopiarDe(&registros[i]);
+  }
+  for (_REG_VARMO_FICHA_TECNICAPS& registro : registros) CPPDadosFichaTecnica::LiberaArraysDoServidor(&registro);
+  return hr;
 }
 
 int32_t CPPRelatorio::EscreveColunas(bool extra) {

@@ -20,10 +20,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "access/CPPBufferDados.h"
 #include "access/CPPProdutoServico.h"
 #include "access/CPPServidores.h"
+#include "model/CPPDadosFichaTecnica.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "platform/family/kelmar/CConexaoFilial.h"
 #include "platform/family/kelmar/CConexaoPlanoGerencial.h"
@@ -144,6 +146,9 @@ class CPPRelatorio : public CPPServidores {
   }
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
+  // The sheets that the filter set on servidorFichaTecnica_ finds, with their processes, in the
+  // handler's order; the handler's arrays are freed whatever happens.
+  int32_t LeFichasDoFiltro(std::vector<CPPDadosFichaTecnica>* fichas);
 
   CMontaRelatorio& Montagem() { return montagem_; }
   CString GetNomeArquivo() const { return nomeArquivo_; }

@@ -120,6 +120,7 @@ void EmpresaRelatorios::SemeiaProdutos() {
     ::Texto(registro.regItem.szNomeItemGrade, nome);
     c.itensGrade.push_back(registro);
   }
+  CompletaProdutos(c);
   ASSERT_EQ(GravaCadastroProdutosDF(Instalacao::kEmpresa, c), S_OK);
 }
 

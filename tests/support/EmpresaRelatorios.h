@@ -21,6 +21,8 @@
 #include "server/idl/VarmoRelatorios.h"
 #include "tests/rules/EmpresaRegras.h"
 
+struct CadastroProdutosDF;
+
 // One product of the base system.
 struct ProdutoRelatorioTeste {
   int32_t ponteiro;
@@ -121,6 +123,9 @@ class EmpresaRelatorios : public EmpresaRegras {
   std::string DiretorioSaida();
 
   static BSTR Texto(const std::string& texto);
+  // Rows that a report area's company adds to the base system's products, units and grid items
+  // before they are written.
+  virtual void CompletaProdutos(CadastroProdutosDF&) {}
 
  private:
   void SemeiaProdutos();
