@@ -194,6 +194,25 @@ bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {
   return false;
 }
 
+int32_t CPPRelatorio::LeFichasDoFiltro(std::vector<CPPDadosFichaTecnica>* fichas) {
+  fichas->clear();
+  _REG_VARMO_PONTEIROSPS ponteiros{};
+  int32_t hr = servidorFichaTecnica_.BuscaPonteiros(&ponteiros);
+  if (hr < 0 || ponteiros.lQtd <= 0) {
+    CoTaskMemFree(ponteiros.plPonteiro);
+    return hr;
+  }
+  std::vector<_REG_VARMO_FICHA_TECNICAPS> registros(ponteiros.lQtd);
+  hr = servidorFichaTecnica_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros.data());
+  CoTaskMemFree(ponteiros.plPonteiro);
+  if (hr >= 0) {
+    fichas->resize(registros.size());
+    for (size_t i = 0; i < registros.size(); ++i) (*fichas)[i].CopiarDe(&registros[i]);
+  }
+  for (_REG_VARMO_FICHA_TECNICAPS& registro : registros) CPPDadosFichaTecnica::LiberaArraysDoServidor(&registro);
+  return hr;
+}
+
 int32_t CPPRelatorio::EscreveColunas(bool extra) {
   for (int i = 0; i < usQtdeCampos_; ++i) {
     uint16_t usCodigo = 0;

@@ -25,6 +25,7 @@
 #include "access/CPPBufferDados.h"
 #include "access/CPPProdutoServico.h"
 #include "access/CPPServidores.h"
+#include "model/CPPDadosFichaTecnica.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "platform/family/kelmar/CConexaoFilial.h"
 #include "platform/family/kelmar/CConexaoPlanoGerencial.h"
@@ -166,6 +167,9 @@ class CPPRelatorio : public CPPServidores {
                          std::vector<_REG_VARMO_OPPS>& registros);
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
+  // The sheets that the filter set on servidorFichaTecnica_ finds, with their processes, in the
+  // handler's order; the handler's arrays are freed whatever happens.
+  int32_t LeFichasDoFiltro(std::vector<CPPDadosFichaTecnica>* fichas);
 
   CMontaRelatorio& Montagem() { return montagem_; }
   CString GetNomeArquivo() const { return nomeArquivo_; }

@@ -47,24 +47,9 @@ int32_t CPPRelatorioProdutoSemFichaTecnica::Monta() {
   filtro.cFiltroProdutoServico = cTipo == 'P' ? 1 : 2;
   hr = servidorFichaTecnica_.SetFiltro(filtro);
   if (hr < 0) return hr;
-  _REG_VARMO_PONTEIROSPS ponteirosFichas{};
-  hr = servidorFichaTecnica_.BuscaPonteiros(&ponteirosFichas);
-  if (hr < 0) return hr;
-
   std::vector<CPPDadosFichaTecnica> fichas;
-  if (ponteirosFichas.lQtd > 0) {
-    std::vector<_REG_VARMO_FICHA_TECNICAPS> registros(ponteirosFichas.lQtd);
-    hr = servidorFichaTecnica_.LePonteiros(ponteirosFichas.lQtd, ponteirosFichas.plPonteiro, registros.data());
-    CoTaskMemFree(ponteirosFichas.plPonteiro);
-    if (hr >= 0) {
-      fichas.resize(registros.size());
-      for (size_t i = 0; i < registros.size(); ++i) fichas[i].CopiarDe(&registros[i]);
-    }
-    for (_REG_VARMO_FICHA_TECNICAPS& registro : registros) CPPDadosFichaTecnica::LiberaArraysDoServidor(&registro);
-    if (hr < 0) return hr;
-  } else {
-    CoTaskMemFree(ponteirosFichas.plPonteiro);
-  }
+  hr = LeFichasDoFiltro(&fichas);
+  if (hr < 0) return hr;
 
   hr = BuscaPonteirosProdutos(cTipo);
   if (hr < 0) return hr;

@@ -11,6 +11,7 @@
 #include "server/relatorios/CPPRelatorioCapacidade.h"
 #include "server/relatorios/CPPRelatorioCapacidadeRecurso.h"
 #include "server/relatorios/CPPRelatorioDemandaProducao.h"
+#include "server/relatorios/CPPRelatorioFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioGestaoManutencao.h"
 #include "server/relatorios/CPPRelatorioInsumoPorOP.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"

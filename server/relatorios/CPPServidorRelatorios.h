@@ -32,7 +32,7 @@ class PPRelatorioPendente;
   X(RelatorioProdutoSemFichaTecnica, _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS, CPPDadosDetRelatorioProdutoSemFicha,\
     CPPRelatorioProdutoSemFichaTecnica)                                                                             \
   X(RelatorioFichaTecnica, _REG_PP_DET_RELATORIO_FICHA_TECNICAPS, CPPDadosDetRelatorioFichaTecnica,                 \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioFichaTecnica)                                                                                       \
   X(RelatorioProgramadoXProduzido, _REG_PP_DET_RELATORIO_PROG_X_PRODPS, CPPDadosDetRelatorioProgramadoXProduzido,   \
     CPPRelatorioProgramadoXProduzido)                                                                               \
   X(RelatorioApontamentoInterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento, PPRelatorioPendente)   \

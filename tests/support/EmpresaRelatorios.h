@@ -24,6 +24,8 @@
 #include "server/op/PPRegistrosOP.h"
 #include "tests/rules/EmpresaRegras.h"
 
+struct CadastroProdutosDF;
+
 // One product of the base system.
 struct ProdutoRelatorioTeste {
   int32_t ponteiro;

@@ -441,6 +441,18 @@ _REG_ES_SALDOS_PRODUTOSPS SaldoParaLista(const SaldoGravadoES& gravado) {
   return saldo;
 }
 
+// The seeded unit values into the balances; a company seeded without them values every balance at 0.
+void AplicaValoresUnitarios(const std::string& diretorio, _REG_ES_SALDOS_PRODUTOSPS* saldos, size_t qtd) {
+  std::vector<ValorUnitarioES> valores;
+  if (FAILED(LeTodosFamilia(TabelaFamilia(diretorio + kValores, sizeof(ValorUnitarioES)), valores))) return;
+  for (size_t i = 0; i < qtd; ++i)
+    for (const ValorUnitarioES& valor : valores)
+      if (std::memcmp(&saldos[i], &valor.regChave, sizeof valor.regChave) == 0) {
+        saldos[i].v8ValorUnitario.int64 = valor.v8ValorUnitario.int64;
+        saldos[i].v8ValorUnitarioAlternativo.int64 = valor.v8ValorUnitarioAlternativo.int64;
+      }
+}
+
 }  // namespace
 
 int SinalTipoMovimentoES(uint8_t cTipoMovimento) {
@@ -673,14 +685,7 @@ HRESULT QVES_Movimento::LeSaldosProdutos(_REG_ES_FILTRO_SALDOS_PRODUTOPS regFilt
     return S_OK;
   });
   if (FAILED(hr)) return hr;
-  // The seeded unit values; a company seeded without them values every balance at 0.
-  std::vector<ValorUnitarioES> valores;
-  if (SUCCEEDED(LeTodosFamilia(TabelaFamilia(Sessao().diretorio + kValores, sizeof(ValorUnitarioES)), valores))) {
-    for (_REG_ES_SALDOS_PRODUTOSPS& saldo : lista)
-      for (const ValorUnitarioES& valor : valores)
-        if (std::memcmp(&saldo, &valor.regChave, sizeof valor.regChave) == 0)
-          saldo.v8ValorUnitario.int64 = valor.v8ValorUnitario.int64;
-  }
+  AplicaValoresUnitarios(Sessao().diretorio, lista.data(), lista.size());
   _REG_ES_SALDOS_PRODUTOSPS* array = nullptr;
   if (!CopiaParaTarefaFamilia(lista, &array)) return E_OUTOFMEMORY;
   pregLista->lQuantidade = static_cast<int32_t>(lista.size());
@@ -737,6 +742,7 @@ HRESULT QVES_Movimento::SaldosFilial(uint16_t usFilial, bool bDetalheLote,
       else
         lista[posicao->second].vQuantidade.int64 += saldo.vQuantidade.int64;
     }
+    AplicaValoresUnitarios(diretorio, pregSaldos, ulQtd);
     return S_OK;
   });
 }

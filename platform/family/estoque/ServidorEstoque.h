@@ -26,8 +26,9 @@
 //   LOCAIS.DAT   LocalES, pointer = place + 1; GRUPOS.DAT _REG_ES_GRUPO_ARMAZENAGEMPS;
 //   MESTRE.DAT   the one _REG_ES_MESTREPS; GRADES.DAT _REG_ES_GRADES_CONTABILIZACAOPS per branch;
 //   REPOSIC.DAT  LoteReposicaoES per product position;
-//   VALORES.DAT  ValorUnitarioES: the unit value (byte 96) that the balance query gives a balance
-//                of that key; a balance without one, or without the table, answers 0.
+//   VALORES.DAT  ValorUnitarioES: the unit values (bytes 96 and 104) that the balance query and a
+//                branch's balances give a balance of that key; a balance without one, or without
+//                the table, answers 0.
 // The balance query and the branch's balances give each balance's quantity at 52 and again in the
 // field of its stock type (0, 1, 2 at 60, 68, 76); whatever the filter's level of detail, a balance
 // stays one per key.
@@ -74,8 +75,9 @@ static_assert(sizeof(LoteReposicaoES) == 18);
 struct ValorUnitarioES {
   _REG_ES_CHAVE_SALDOPS regChave;
   CY v8ValorUnitario;
+  CY v8ValorUnitarioAlternativo;
 };
-static_assert(sizeof(ValorUnitarioES) == 60);
+static_assert(sizeof(ValorUnitarioES) == 68);
 
 // A movement as MVmmmm.DAT holds it: the record with its array pointers zeroed, where the rest of
 // it lies in MVmmmm.ANX, and the balance that it moved by how much.

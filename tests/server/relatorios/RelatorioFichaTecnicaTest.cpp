@@ -1,0 +1,201 @@
+// The technical-sheet report ("FPR") through QVPP_Relatorios over the reports' company grown with
+// the sheets of EmpresaRelatoriosFicha. Quantities print with twice the unit's decimals (UN 4,
+// KG 2, PC 0); stock values with the product's stock decimals (Madeira 3, Parafuso 2).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/family/estoque/ServidorEstoque.h"
+#include "server/relatorios/CPPRelatorio.h"
+#include "tests/support/EmpresaRelatoriosFicha.h"
+
+namespace {
+
+using Tabela = std::vector<std::vector<std::string>>;
+
+constexpr HRESULT kArgumentoInvalido = static_cast<HRESULT>(0x80040633);
+constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
+
+class RelatorioFichaTecnica : public EmpresaRelatoriosFicha {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(EmpresaRelatoriosFicha::SetUp());
+    ASSERT_NO_FATAL_FAILURE(DefineMestre(0, false));
+    ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Explosao", {101, 201, 302, 307, 310}, false));
+    ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Estoque", {302, 308, 311, 312, 313}, false));
+  }
+};
+
+// Perna stands twice under Tampo and once more under the table: each time it is exploded down to
+// its bought inputs, the quantities multiplied level by level and cut to twice the decimals of
+// the child's unit (Madeira's 0,625 with scrap is 0,62, not 0,63).
+TEST_F(RelatorioFichaTecnica, ExplodesASubAssemblyWhereverItIsUsedAndMultipliesDown) {
+  const Resultado r = Relata("explosao", Filtro(kMesa, true, kFilial), "Explosao");
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_TRUE(r.arquivo);
+  const Tabela esperadas = {
+      {"MESA", "CORTE", "Tampo", "1,0000", "1,0000"},
+      {"MESA", "CORTE", "  Perna", "2,0000", "2,0000"},
+      {"MESA", "CORTE", "    Madeira", "1,00", "1,25"},
+      {"MESA", "MONTAGEM", "    Parafuso", "6", "6"},
+      {"MESA", "CORTE", "  Madeira", "1,50", "1,50"},
+      {"MESA", "MONTAGEM", "  Perna", "1,0000", "1,0000"},
+      {"MESA", "CORTE", "    Madeira", "0,50", "0,62"},
+      {"MESA", "MONTAGEM", "    Parafuso", "3", "3"},
+      {"MESA", "MONTAGEM", "  Caixa", "4,0000", "4,0000"},
+      {"MESA", "MONTAGEM", "Perna", "4,0000", "4,0000"},
+      {"MESA", "CORTE", "  Madeira", "2,00", "2,50"},
+      {"MESA", "MONTAGEM", "  Parafuso", "12", "12"},
+      {"MESA", "MONTAGEM", "Caixa", "2,0000", "2,0000"},
+  };
+  EXPECT_EQ(r.linhas, esperadas);
+}
+
+TEST_F(RelatorioFichaTecnica, WithoutExplosionOnlyTheSheetsOwnInputs) {
+  const Resultado r = Relata("plana", Filtro(kMesa, false, kFilial), "Explosao");
+  ASSERT_EQ(r.hr, S_OK);
+  const Tabela esperadas = {
+      {"MESA", "CORTE", "Tampo", "1,0000", "1,0000"},
+      {"MESA", "MONTAGEM", "Perna", "4,0000", "4,0000"},
+      {"MESA", "MONTAGEM", "Caixa", "2,0000", "2,0000"},
+  };
+  EXPECT_EQ(r.linhas, esperadas);
+}
+
+// CicA uses CicB, which uses CicA: a product already on its path is printed and not exploded again.
+// Stock values are those of the sheet's branch 2.
+TEST_F(RelatorioFichaTecnica, ACyclicSheetEndsAndTakesTheStockValuesOfItsBranch) {
+  const Resultado r = Relata("ciclo", Filtro(kCicA, true, kFilial2), "Estoque");
+  ASSERT_EQ(r.hr, S_OK);
+  const Tabela esperadas = {
+      {"CicB", "", "0", "0", "0"},
+      {"  CicA", "", "0", "0", "0"},
+      {"    CicB", "", "0", "0", "0"},
+      {"    Madeira", "", "20,000", "0,000", "21,000"},
+      {"Madeira", "", "20,000", "0,000", "21,000"},
+  };
+  EXPECT_EQ(r.linhas, esperadas);
+}
+
+// Madeira has two balances at branch 1: the first one's values win. The branch's balances are read
+// once for all the input lines of the run.
+TEST_F(RelatorioFichaTecnica, StockValuesComeFromTheFirstBalanceOfThePositionReadOncePerBranch) {
+  const Resultado r = Relata("estoque", Filtro(kPerna, false, kFilial), "Estoque");
+  ASSERT_EQ(r.hr, S_OK);
+  const Tabela esperadas = {
+      {"Madeira", "Almoxarifado", "12,500", "7,250", "13,000"},
+      {"Parafuso", "", "0,10", "0,00", "0,20"},
+  };
+  EXPECT_EQ(r.linhas, esperadas);
+
+  const int antes = estoque_.Movimento.Chamadas("QuantidadeSaldosFilial");
+  const Resultado todas = Relata("todas", Filtro(0, true), "Estoque");
+  ASSERT_EQ(todas.hr, S_OK);
+  EXPECT_GT(todas.linhas.size(), 20u);
+  EXPECT_EQ(estoque_.Movimento.Chamadas("QuantidadeSaldosFilial") - antes, 2);  // branches 1 and 2
+}
+
+// Mesa's CORTE breaks 10 %: under rule 1 the inputs of MONTAGEM, after it, lose 10 %; under rule 2
+// the inputs of CORTE are raised by 1 / 0,9 to meet the quantity.
+TEST_F(RelatorioFichaTecnica, TheLossRuleOfTheMasterSettingsScalesTheQuantityWithScrap) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Perda", {302, 310}, false));
+  struct Caso {
+    uint8_t regra;
+    Tabela linhas;
+  };
+  const Caso casos[] = {
+      {0, {{"Tampo", "1,0000"}, {"Perna", "4,0000"}, {"Caixa", "2,0000"}}},
+      {1, {{"Tampo", "1,0000"}, {"Perna", "3,6000"}, {"Caixa", "1,8000"}}},
+      {2, {{"Tampo", "1,1111"}, {"Perna", "4,0000"}, {"Caixa", "2,0000"}}},
+  };
+  for (const Caso& caso : casos) {
+    ASSERT_NO_FATAL_FAILURE(DefineMestre(caso.regra, false));
+    const Resultado r = Relata("perda" + std::to_string(caso.regra), Filtro(kMesa, false, kFilial), "Perda");
+    ASSERT_EQ(r.hr, S_OK) << int{caso.regra};
+    EXPECT_EQ(r.linhas, caso.linhas) << int{caso.regra};
+  }
+}
+
+// Caixa is packaging: under Tampo (one per table) four tables share a box when the master settings
+// treat packaging; the sheet's own top-level inputs are never divided.
+TEST_F(RelatorioFichaTecnica, APackagingChildDividesWhenTheMasterSettingsSaySo) {
+  for (const bool embalagem : {false, true}) {
+    ASSERT_NO_FATAL_FAILURE(DefineMestre(0, embalagem));
+    const Resultado r = Relata(embalagem ? "divide" : "multiplica", Filtro(kMesa, true, kFilial), "Explosao");
+    ASSERT_EQ(r.hr, S_OK) << embalagem;
+    ASSERT_EQ(r.linhas.size(), 13u) << embalagem;
+    EXPECT_EQ(r.linhas[8], (std::vector<std::string>{"MESA", "MONTAGEM", "  Caixa", embalagem ? "0,2500" : "4,0000",
+                                                     embalagem ? "0,2500" : "4,0000"}));
+    EXPECT_EQ(r.linhas[12][3], "2,0000") << embalagem;
+  }
+}
+
+// With subordinate lines the sheet's columns print once per sheet and a process's columns once per
+// process; without them every line carries all of its columns. The cost is read as four decimals.
+TEST_F(RelatorioFichaTecnica, SubordinateLinesPrintTheSheetOnceAndEachProcessOnce) {
+  const std::vector<uint16_t> colunas = {101, 201, 203, 204, 302, 309};
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Sub", colunas, true));
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Plana", colunas, false));
+
+  const Resultado sub = Relata("sub", Filtro(kMesa, false, kFilial), "Sub");
+  ASSERT_EQ(sub.hr, S_OK);
+  const Tabela esperadas = {
+      {"=", "MESA", "CORTE", "25.000,00000000", "Sim", "Tampo", "Sim"},
+      {"+", "", "MONTAGEM", "0,00000000", "Não", "Perna", "Não"},
+      {"+", "", "", "", "", "Caixa", "Não"},
+  };
+  EXPECT_EQ(TodasAsLinhas(sub), esperadas);
+
+  const Resultado plana = Relata("plana", Filtro(kMesa, false, kFilial), "Plana");
+  ASSERT_EQ(plana.hr, S_OK);
+  const Tabela planas = {
+      {"MESA", "CORTE", "25.000,00000000", "Sim", "Tampo", "Sim"},
+      {"MESA", "MONTAGEM", "0,00000000", "Não", "Perna", "Não"},
+      {"MESA", "MONTAGEM", "0,00000000", "Não", "Caixa", "Não"},
+  };
+  EXPECT_EQ(plana.linhas, planas);
+}
+
+// Without process or input columns, one line per sheet of the filter; a process without inputs
+// (CicB's MONTAGEM) is a line of its own when process columns are chosen.
+TEST_F(RelatorioFichaTecnica, TheFilterSheetsOneLineEachOrOneLinePerProcessWithoutInputs) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Fichas", {101, 107, 108, 109}, false));
+  const Resultado fichas = Relata("fichas", Filtro(), "Fichas");
+  ASSERT_EQ(fichas.hr, S_OK);
+  const Tabela esperadas = {
+      {"MESA", "FM", "Moveis", "1"}, {"TAMPO", "FM", "Moveis", "1"}, {"PERNA", "FM", "Moveis", "1"},
+      {"CICA", "FM", "Moveis", "2"}, {"CICB", "FM", "Moveis", "2"},
+  };
+  EXPECT_EQ(fichas.linhas, esperadas);
+
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Processos", {101, 201, 302, 307}, false));
+  const Resultado processos = Relata("processos", Filtro(kCicB, false, kFilial2), "Processos");
+  ASSERT_EQ(processos.hr, S_OK);
+  EXPECT_EQ(processos.linhas, (Tabela{{"CICB", "CORTE", "CicA", "1,0000"}, {"CICB", "MONTAGEM", "", ""}}));
+}
+
+TEST_F(RelatorioFichaTecnica, FailuresEndTheReportWithTheirResultAndNoFile) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+    _REG_PP_DET_RELATORIO_FICHA_TECNICAPS filtro;
+    HRESULT hr;
+  };
+  const Caso casos[] = {
+      {"sem_ficha", [] {}, Filtro(kQuebrado, true, kFilial), kPPRelatorioSemLinhas},
+      {"quebra_100", [&] { GravaFicha({kQuebrado, kFilial, {{kMadeira, 10000, 10000}}, {}}); }, Filtro(),
+       kArgumentoInvalido},
+      {"quantidade", [&] { estoque_.Movimento.FalhaMetodo("QuantidadeSaldosFilial", 1, kNegado); },
+       Filtro(kPerna, false, kFilial), kNegado},
+      {"saldos", [&] { estoque_.Movimento.FalhaMetodo("LeSaldosFilial", 1, kNegado); },
+       Filtro(kPerna, false, kFilial), kNegado},
+  };
+  for (const Caso& caso : casos) {
+    caso.prepara();
+    const Resultado r = Relata(caso.nome, caso.filtro, "Estoque");
+    EXPECT_EQ(r.hr, caso.hr) << caso.nome;
+    EXPECT_FALSE(r.arquivo) << caso.nome;
+  }
+}
+
+}  // namespace
