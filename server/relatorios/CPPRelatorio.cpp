@@ -1,5 +1,7 @@
 #include "server/relatorios/CPPRelatorio.h"
 
+#include "access/PPLiberaRegistro.h"
+#include "platform/com/taskmem.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 
 CPPRelatorio::CPPRelatorio() = default;
@@ -161,6 +163,18 @@ int32_t CPPRelatorio::AdicionaInfoExtra(uint16_t usCodigo, uint32_t ulChave) {
 void CPPRelatorio::AdicionaCelula(uint16_t usCodigo, const CString& texto, int iLargura, int iTipo) {
   montagem_.Adiciona(texto, iLargura);
   if (bPrimeiraLinha_) montagem_.AdicionaDetalhe(usCodigo, iTipo, iLargura, 0, "", true);
+}
+
+int32_t CPPRelatorio::LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t usTipoLeitura,
+                               std::vector<_REG_VARMO_OPPS>* registros) {
+  registros->assign(static_cast<size_t>(ponteiros.lQtd), _REG_VARMO_OPPS{});
+  const int32_t hr =
+      ponteiros.lQtd == 0 ? 0 : servidorOP_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros->data(), usTipoLeitura);
+  CoTaskMemFree(ponteiros.plPonteiro);
+  if (hr >= 0) return hr;
+  for (_REG_VARMO_OPPS& registro : *registros) LiberaRegistroOP(&registro, 0);
+  registros->clear();
+  return hr;
 }
 
 bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {

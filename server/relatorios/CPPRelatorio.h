@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "access/CPPBufferDados.h"
 #include "access/CPPProdutoServico.h"
@@ -142,6 +143,10 @@ class CPPRelatorio : public CPPServidores {
     }
     return leituras;
   }
+  // The orders of the listed keys, read with `usTipoLeitura` into `registros`; the key list is
+  // freed. On a failure every record is released and the list emptied: the first negative result.
+  int32_t LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t usTipoLeitura,
+                   std::vector<_REG_VARMO_OPPS>* registros);
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
 

@@ -5,6 +5,8 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosFiltroApontamento.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/relatorios/CPPRelatorioCustoProducao.h"
+#include "server/relatorios/CPPRelatorioCustoProjeto.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"
 #include "server/relatorios/CPPRelatorioProdutoSemFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioProgramadoXProduzido.h"

@@ -38,7 +38,7 @@ class PPRelatorioPendente;
   X(RelatorioApontamentoExterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento, PPRelatorioPendente)   \
   X(RelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS, CPPDadosDetRelatorioPerdas, PPRelatorioPendente)               \
   X(RelatorioCustoProducao, _REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS, CPPDadosDetRelatorioCustoProducao,              \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioCustoProducao)                                                                                      \
   X(RelatorioCapacidade, _REG_PP_DET_RELATORIO_CAPACIDADEPS, CPPDadosDetRelatorioCapacidade, PPRelatorioPendente)   \
   X(RelatorioRegistroHoras, _REG_PP_DET_RELATORIO_REGISTRO_HORASPS, CPPDadosDetRelatorioRegistroHoras,              \
     PPRelatorioPendente)                                                                                            \
@@ -47,7 +47,7 @@ class PPRelatorioPendente;
   X(RelatorioGestaoManutencao, _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS, CPPDadosDetRelatorioGestaoManutencao,     \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS, CPPDadosDetRelatorioCustoProjeto,                 \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioCustoProjeto)                                                                                       \
   X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS,                               \
     CPPDadosDetRelatorioResumoIndustrializador, PPRelatorioPendente)                                                \
   X(RelatorioInsumoPorOP, _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS, CPPDadosDetRelatorioInsumoPorOP,                   \

@@ -120,6 +120,7 @@ void EmpresaRelatorios::SemeiaProdutos() {
     ::Texto(registro.regItem.szNomeItemGrade, nome);
     c.itensGrade.push_back(registro);
   }
+  CompletaProdutos(c);
   ASSERT_EQ(GravaCadastroProdutosDF(Instalacao::kEmpresa, c), S_OK);
 }
 
@@ -218,18 +219,23 @@ uint32_t EmpresaRelatorios::GravaOrdem(const OrdemRelatorioTeste& ordem) {
   // What the production reports and the closing leave: the produced quantity of the item (bytes
   // 8-15 of its PPIT record) and the order's situation (byte 170 of its PPOP record).
   const uint16_t usMesAno = chave & 0xFFF;
-  const uint32_t registro = chave >> 12;
-  const std::string nomeOP = MesOP::Nome("PPOP", usMesAno);
-  std::string op = empresa_.Le(nomeOP);
-  op[registro * 256 + 170] = static_cast<char>(ordem.situacao);
+  const uint8_t situacao = ordem.situacao;
+  AlteraRegistroOP(chave, 170, &situacao, sizeof situacao);
   uint32_t primeiroItem = 0;
-  std::memcpy(&primeiroItem, &op[registro * 256 + 64], sizeof primeiroItem);
-  empresa_.Escreve(nomeOP, op);
+  std::memcpy(&primeiroItem, &empresa_.Le(MesOP::Nome("PPOP", usMesAno))[(chave >> 12) * 256 + 64],
+              sizeof primeiroItem);
   const std::string nomeIT = MesOP::Nome("PPIT", usMesAno);
   std::string itens = empresa_.Le(nomeIT);
   std::memcpy(&itens[primeiroItem * 90 + 8], &ordem.produzida, sizeof ordem.produzida);
   empresa_.Escreve(nomeIT, itens);
   return chave;
+}
+
+void EmpresaRelatorios::AlteraRegistroOP(uint32_t chave, size_t deslocamento, const void* dados, size_t tamanho) {
+  const std::string nomeOP = MesOP::Nome("PPOP", chave & 0xFFF);
+  std::string op = empresa_.Le(nomeOP);
+  std::memcpy(&op[(chave >> 12) * 256 + deslocamento], dados, tamanho);
+  empresa_.Escreve(nomeOP, op);
 }
 
 IQVPP_Relatorios* EmpresaRelatorios::Relatorios() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/family/base/ProdutoDF.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "server/idl/VarmoRelatorios.h"
 #include "tests/rules/EmpresaRegras.h"
@@ -100,6 +101,8 @@ class EmpresaRelatorios : public EmpresaRegras {
     Conclui(nome, resultado);
     return resultado;
   }
+  // What a subclass adds to the base system's product tables before they are written.
+  virtual void CompletaProdutos(CadastroProdutosDF&) {}
   // The layout `nome` of a report with these columns.
   static void GravaLayout(const std::string& codigo, const std::string& nome, const std::vector<uint16_t>& colunas);
   // A header of extra information for records of kind `processo` with the fields `campos`, and the
@@ -116,6 +119,9 @@ class EmpresaRelatorios : public EmpresaRegras {
   uint32_t GravaNecessidade(const NecessidadeRelatorioTeste& necessidade);
   // Saves an order as the tables describe it; its key.
   uint32_t GravaOrdem(const OrdemRelatorioTeste& ordem);
+  // Overwrites `tamanho` bytes at `deslocamento` of the order's PPOP record, as a later operation on
+  // the order would leave them.
+  void AlteraRegistroOP(uint32_t chave, size_t deslocamento, const void* dados, size_t tamanho);
   // The Windows path of an output file of the temporary output directory.
   std::string ArquivoSaida(const std::string& nome);
   std::string DiretorioSaida();
