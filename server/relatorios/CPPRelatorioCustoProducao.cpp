@@ -45,13 +45,8 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {126, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Total(r.GetPrevisto()); }},
 };
 
+const auto& kColunasProdutoMovimento = kColunasProdutoDetalhe<Relatorio, &Relatorio::GetProdutoMovimento>;
 const PPColunaRelatorio<Relatorio> kColunasMovimento[] = {
-    {201, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProdutoMovimento().GetCodigo(); }},
-    {202, 122, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProdutoMovimento().GetNomeProdServ(); }},
-    {203, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProdutoMovimento().GetNomeItemGrade1(); }},
-    {204, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProdutoMovimento().GetNomeItemGrade2(); }},
-    {205, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProdutoMovimento().GetNomeItemGrade3(); }},
-    {206, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProdutoMovimento().GetUnidadeMedida(); }},
     {207, 16, kTipoCampoQuantidade, 0,
      [](const Relatorio& r) { return QVFormataValorDecimais(r.GetQuantidadeMovimento().GetCY(), 4); }},
     {208, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetValorMovimento()); }},
@@ -237,13 +232,15 @@ int32_t CPPRelatorioCustoProducao::EscreveCampo(uint16_t usCodigo, int32_t) {
 }
 
 int32_t CPPRelatorioCustoProducao::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
+  if (EscreveColunaTabela(kColunasProdutoMovimento, usCodigo, *this)) return 0;
   if (EscreveColunaTabela(kColunasMovimento, usCodigo, *this)) return 0;
   AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioCustoProducao::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  uint8_t cTipo = TipoColunaTabela(kColunasMovimento, usCodigo);
+  uint8_t cTipo = usCodigo < 207 ? TipoColunaTabela(kColunasProdutoMovimento, usCodigo)
+                                 : TipoColunaTabela(kColunasMovimento, usCodigo);
   if (usCodigo < 118) cTipo = TipoColunaTabela(kColunasCabecalhoOP<Relatorio>, usCodigo);
   else if (usCodigo < 200) cTipo = TipoColunaTabela(kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);

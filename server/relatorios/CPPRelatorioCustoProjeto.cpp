@@ -21,15 +21,10 @@ CString Quantidade(const Relatorio& r, const CQVCurrencyEx& valor) {
   return QVFormataValorDecimais(valor.GetCY(), r.GetProduto().GetCasasDecimais());
 }
 
+const auto& kColunasProduto = kColunasProdutoDetalhe<Relatorio, &Relatorio::GetProduto>;
 const PPColunaRelatorio<Relatorio> kColunas[] = {
     {101, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetCodigo(); }},
     {102, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetDescricao(); }},
-    {201, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
-    {202, 122, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeProdServ(); }},
-    {203, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade1(); }},
-    {204, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
-    {205, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
-    {206, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetUnidadeMedida(); }},
     {207, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetConsumida()); }},
     {208, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustosDireto()); }},
     {209, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustosIndireto()); }},
@@ -280,7 +275,8 @@ int32_t CPPRelatorioCustoProjeto::AdicionaLinhaProduto(PPTotaisProduto::Entrada&
 }
 
 int32_t CPPRelatorioCustoProjeto::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(kColunas, usCodigo, *this) && !EscreveColunaTabela(kColunasProduto, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
@@ -289,5 +285,7 @@ int32_t CPPRelatorioCustoProjeto::EscreveCampoExtra(uint16_t usCodigo, int32_t l
 }
 
 void CPPRelatorioCustoProjeto::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  const uint8_t cTipo = usCodigo >= 201 && usCodigo <= 206 ? TipoColunaTabela(kColunasProduto, usCodigo)
+                                                          : TipoColunaTabela(kColunas, usCodigo);
+  AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

@@ -56,6 +56,18 @@ inline const PPColunaRelatorio<Relatorio> kColunasCabecalhoOP[] = {
      [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())); }},
 };
 
+// Columns 201 to 206 of the product or service that the report's accessor `Produto` gives: code,
+// name, the three grid items' names and the unit.
+template <class Relatorio, const CPPDadosInfoProdServ& (Relatorio::*Produto)() const>
+inline const PPColunaRelatorio<Relatorio> kColunasProdutoDetalhe[] = {
+    {201, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return (r.*Produto)().GetCodigo(); }},
+    {202, 122, kTipoCampoTexto, 0, [](const Relatorio& r) { return (r.*Produto)().GetNomeProdServ(); }},
+    {203, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return (r.*Produto)().GetNomeItemGrade1(); }},
+    {204, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return (r.*Produto)().GetNomeItemGrade2(); }},
+    {205, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return (r.*Produto)().GetNomeItemGrade3(); }},
+    {206, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return (r.*Produto)().GetUnidadeMedida(); }},
+};
+
 // The branch, product or service, order type and flow of the order, as `leituras` asks; the
 // first negative result.
 int32_t PPLeDadosCabecalhoOP(CPPBufferDados& buffer, uint32_t leituras, const CPPDadosOP& op, CPPDadosFilial* filial,
