@@ -171,17 +171,22 @@ int32_t CPPRelatorio::LeOrdensFiltro(const _REG_VARMO_FILTROPS& filtro, uint16_t
   if (hr < 0) return hr;
   _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
   hr = servidorOP_.BuscaPonteiros(&ponteiros);
-  if (hr < 0 || ponteiros.lQtd == 0) {
+  if (hr < 0) {
     CoTaskMemFree(ponteiros.plPonteiro);
     return hr;
   }
-  registros.resize(ponteiros.lQtd);
-  hr = servidorOP_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros.data(), usTipoLeitura);
+  return LeOrdens(ponteiros, usTipoLeitura, &registros);
+}
+
+int32_t CPPRelatorio::LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t usTipoLeitura,
+                               std::vector<_REG_VARMO_OPPS>* registros) {
+  registros->assign(static_cast<size_t>(ponteiros.lQtd), _REG_VARMO_OPPS{});
+  const int32_t hr =
+      ponteiros.lQtd == 0 ? 0 : servidorOP_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros->data(), usTipoLeitura);
   CoTaskMemFree(ponteiros.plPonteiro);
-  if (hr < 0) {
-    for (_REG_VARMO_OPPS& registro : registros) LiberaRegistroOP(&registro, 0);
-    registros.clear();
-  }
+  if (hr >= 0) return hr;
+  for (_REG_VARMO_OPPS& registro : *registros) LiberaRegistroOP(&registro, 0);
+  registros->clear();
   return hr;
 }
 

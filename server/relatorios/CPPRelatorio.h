@@ -165,6 +165,10 @@ class CPPRelatorio : public CPPServidores {
   // (LiberaRegistroOP). 0 and none when nothing passes; a negative result leaves `registros` empty.
   int32_t LeOrdensFiltro(const _REG_VARMO_FILTROPS& filtro, uint16_t usTipoLeitura,
                          std::vector<_REG_VARMO_OPPS>& registros);
+  // The orders of the listed keys, read with `usTipoLeitura` into `registros`; the key list is
+  // freed. On a failure every record is released and the list emptied: the first negative result.
+  int32_t LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t usTipoLeitura,
+                   std::vector<_REG_VARMO_OPPS>* registros);
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
   // The sheets that the filter set on servidorFichaTecnica_ finds, with their processes, in the

@@ -10,6 +10,8 @@
 #include "server/relatorios/CPPRelatorioAcompanhamentoPedNec.h"
 #include "server/relatorios/CPPRelatorioCapacidade.h"
 #include "server/relatorios/CPPRelatorioCapacidadeRecurso.h"
+#include "server/relatorios/CPPRelatorioCustoProducao.h"
+#include "server/relatorios/CPPRelatorioCustoProjeto.h"
 #include "server/relatorios/CPPRelatorioDemandaProducao.h"
 #include "server/relatorios/CPPRelatorioFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioGestaoManutencao.h"

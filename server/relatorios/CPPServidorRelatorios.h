@@ -49,7 +49,7 @@ class PPRelatorioPendente;
   X(RelatorioGestaoManutencao, _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS, CPPDadosDetRelatorioGestaoManutencao,     \
     CPPRelatorioGestaoManutencao)                                                                                            \
   X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS, CPPDadosDetRelatorioCustoProjeto,                 \
-    PPRelatorioPendente)                                                                                            \
+    CPPRelatorioCustoProjeto)                                                                                       \
   X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS,                               \
     CPPDadosDetRelatorioResumoIndustrializador, PPRelatorioPendente)                                                \
   X(RelatorioInsumoPorOP, _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS, CPPDadosDetRelatorioInsumoPorOP,                   \

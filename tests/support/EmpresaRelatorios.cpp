@@ -244,6 +244,13 @@ uint32_t EmpresaRelatorios::GravaOrdemAjustada(int32_t produto, int64_t programa
   return chave;
 }
 
+void EmpresaRelatorios::AlteraRegistroOP(uint32_t chave, size_t deslocamento, const void* dados, size_t tamanho) {
+  const std::string nomeOP = MesOP::Nome("PPOP", chave & 0xFFF);
+  std::string op = empresa_.Le(nomeOP);
+  std::memcpy(&op[(chave >> 12) * 256 + deslocamento], dados, tamanho);
+  empresa_.Escreve(nomeOP, op);
+}
+
 IQVPP_Relatorios* EmpresaRelatorios::Relatorios() {
   if (relatorios_) return relatorios_;
   MULTI_QI resultado{&IID_IQVPP_Relatorios, nullptr, E_FAIL};

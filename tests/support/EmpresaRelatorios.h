@@ -105,6 +105,8 @@ class EmpresaRelatorios : public EmpresaRegras {
     Conclui(nome, resultado);
     return resultado;
   }
+  // What a subclass adds to the base system's product tables before they are written.
+  virtual void AjustaProdutos(CadastroProdutosDF&) {}
   // The layout `nome` of a report with these columns.
   static void GravaLayout(const std::string& codigo, const std::string& nome, const std::vector<uint16_t>& colunas);
   // A header of extra information for records of kind `processo` with the fields `campos`, and the
@@ -126,14 +128,14 @@ class EmpresaRelatorios : public EmpresaRegras {
   // a closing or a sales order would leave them; its key (0 when the order class refuses it).
   uint32_t GravaOrdemAjustada(int32_t produto, int64_t programada,
                               const std::function<void(PPDiscoOP&, PPDiscoItem&)>& ajusta);
+  // Overwrites `tamanho` bytes at `deslocamento` of the order's PPOP record, as a later operation on
+  // the order would leave them.
+  void AlteraRegistroOP(uint32_t chave, size_t deslocamento, const void* dados, size_t tamanho);
   // The Windows path of an output file of the temporary output directory.
   std::string ArquivoSaida(const std::string& nome);
   std::string DiretorioSaida();
 
   static BSTR Texto(const std::string& texto);
-  // Called with the base system's products and services before they are written, for a subclass
-  // that needs more of a product than the table gives.
-  virtual void AjustaProdutos(CadastroProdutosDF&) {}
 
  private:
   void SemeiaProdutos();

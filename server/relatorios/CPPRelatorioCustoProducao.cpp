@@ -1,0 +1,247 @@
+#include "server/relatorios/CPPRelatorioCustoProducao.h"
+
+#include "access/PPLiberaRegistro.h"
+#include "model/CPPDadosDetRelatorio.h"
+#include "platform/com/taskmem.h"
+#include "server/relatorios/PPColunasOP.h"
+
+namespace {
+
+using Relatorio = CPPRelatorioCustoProducao;
+
+// The forecast is worked out only for the columns that print it.
+constexpr uint32_t kLePrevisao = kPPLeituraPropria;
+// The order filter's reprocessing option that the production costs take.
+constexpr uint8_t kOPReprocesso = 2;
+// The read kind of the listed orders: items, processes with their resources and reports with their
+// movements and returns.
+constexpr uint16_t kLeituraOrdens = 4746;
+
+enum Custo { kInsumos, kDireto, kIndireto };
+
+CString Centavos(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 2); }
+CString Total(const CQVCurrencyEx (&custos)[3]) {
+  CQVCurrencyEx total = custos[kInsumos];
+  total += custos[kDireto].GetCY();
+  total += custos[kIndireto].GetCY();
+  return Centavos(total);
+}
+
+// The programmed quantity prints with the product's decimals whether or not a product column is
+// chosen, so it needs the product read as much as the product's code does.
+const PPColunaRelatorio<Relatorio> kColunas[] = {
+    {118, 16, kTipoCampoQuantidade, kPPLeProduto,
+     [](const Relatorio& r) {
+       return QVFormataValorDecimais(r.GetProgramado().GetCY(), r.GetProduto().GetCasasDecimais());
+     }},
+    {119, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetRealizado()[kInsumos]); }},
+    {120, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetRealizado()[kDireto]); }},
+    {121, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetRealizado()[kIndireto]); }},
+    {122, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Total(r.GetRealizado()); }},
+    {123, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Centavos(r.GetPrevisto()[kInsumos]); }},
+    {124, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Centavos(r.GetPrevisto()[kDireto]); }},
+    {125, 16, kTipoCampoPercentual, kLePrevisao,
+     [](const Relatorio& r) { return Centavos(r.GetPrevisto()[kIndireto]); }},
+    {126, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Total(r.GetPrevisto()); }},
+};
+
+const auto& kColunasProdutoMovimento = kColunasProdutoDetalhe<Relatorio, &Relatorio::GetProdutoMovimento>;
+const PPColunaRelatorio<Relatorio> kColunasMovimento[] = {
+    {207, 16, kTipoCampoQuantidade, 0,
+     [](const Relatorio& r) { return QVFormataValorDecimais(r.GetQuantidadeMovimento().GetCY(), 4); }},
+    {208, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetValorMovimento()); }},
+};
+
+void PegaCustos(const _REG_PP_CUSTO_OPPS& custo, CQVCurrencyEx (&custos)[3]) {
+  custos[kInsumos] = PPCustoEmCentavos(custo.v8CustoInsumos);
+  custos[kDireto] = PPCustoEmCentavos(custo.v8CustoDireto);
+  custos[kIndireto] = PPCustoEmCentavos(custo.v8CustoIndireto);
+}
+
+}  // namespace
+
+uint64_t PPAgregadoMovimentos::Chave(const _REG_POSICAO_PRODUTOPS& posicao) {
+  // The grid items are 16-bit pointers of at most a few hundred items: 10 bits each keep the key
+  // in 64 bits; the equality of the entry found is checked on the whole position all the same.
+  return (static_cast<uint64_t>(posicao.lPonteiroProduto) << 30) ^
+         (static_cast<uint64_t>(posicao.iPonteiroItemGrade1) << 20) ^
+         (static_cast<uint64_t>(posicao.iPonteiroItemGrade2) << 10) ^ posicao.iPonteiroItemGrade3;
+}
+
+void PPAgregadoMovimentos::Adiciona(const _REG_POSICAO_PRODUTOPS& posicao, CY quantidade, CY valor) {
+  auto [inicio, fim] = indice_.equal_range(Chave(posicao));
+  for (auto it = inicio; it != fim; ++it) {
+    Entrada& entrada = entradas_[it->second];
+    if (std::memcmp(&entrada.regPosicao, &posicao, sizeof posicao) != 0) continue;
+    entrada.quantidade += quantidade;
+    entrada.valor += valor;
+    return;
+  }
+  indice_.emplace(Chave(posicao), entradas_.size());
+  entradas_.push_back({posicao, CQVCurrencyEx(quantidade), CQVCurrencyEx(valor)});
+}
+
+void PPAgregadoMovimentos::Limpa() {
+  entradas_.clear();
+  indice_.clear();
+}
+
+CPPRelatorioCustoProducao::CPPRelatorioCustoProducao() = default;
+CPPRelatorioCustoProducao::~CPPRelatorioCustoProducao() = default;
+
+void CPPRelatorioCustoProducao::LimpaOP() {
+  op_.Limpar();
+  filial_.Limpar();
+  produto_.Limpar();
+  tipoOP_.Limpar();
+  fluxo_.Limpar();
+  programado_ = CQVCurrencyEx();
+  for (CQVCurrencyEx& valor : previsto_) valor = CQVCurrencyEx();
+  for (CQVCurrencyEx& valor : realizado_) valor = CQVCurrencyEx();
+}
+
+void CPPRelatorioCustoProducao::LimpaMovimento() {
+  produtoMovimento_.Limpar();
+  quantidadeMovimento_ = CQVCurrencyEx();
+  valorMovimento_ = CQVCurrencyEx();
+}
+
+int32_t CPPRelatorioCustoProducao::Monta() {
+  // 1.
+  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<Relatorio>) | Necessidades(kColunas);
+  SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
+  SetUsaLaco(false);
+  // 2.
+  calculo_.Inicializa(&buffer_);
+
+  // 3.
+  int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
+  if (hr < 0) return hr;
+  const auto* detalhe = static_cast<const CPPDadosDetRelatorioCustoProducao*>(GetDetalhe());
+  _REG_VARMO_FILTROPS filtro{};
+  filtro.lPonteiroOP = detalhe->GetChaveOP();
+  filtro.regPosicaoProdutoServico = detalhe->GetPosicaoProdutoServico();
+  filtro.lPonteiroTipoOP = detalhe->GetPonteiroTipoOP();
+  filtro.lPonteiroFluxoProcesso = detalhe->GetPonteiroFluxoProcesso();
+  filtro.usPonteiroFilial = detalhe->GetPonteiroFilial();
+  filtro.usDataEmissaoInicial = detalhe->GetDataInicial();
+  filtro.usDataEmissaoFinal = detalhe->GetDataFinal();
+  filtro.cTipoProdutoServico = detalhe->GetTipoProdutoServico();
+  filtro.cFiltroProdutoServico =
+      static_cast<uint8_t>((detalhe->GetFiltroProdutos() != 0 ? 1 : 0) + (detalhe->GetFiltroServicos() != 0 ? 2 : 0));
+  filtro.cOPConcluida = 1;
+  filtro.cOPInterrompida = 1;
+  filtro.cOPReprocesso = kOPReprocesso;
+  hr = servidorOP_.SetFiltro(filtro);
+  if (hr < 0) return hr;
+  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
+  hr = servidorOP_.BuscaPonteiros(&ponteiros);
+  if (hr < 0) {
+    CoTaskMemFree(ponteiros.plPonteiro);
+    return hr;
+  }
+  std::vector<_REG_VARMO_OPPS> registros;
+  hr = LeOrdens(ponteiros, kLeituraOrdens, &registros);
+  if (hr < 0) return hr;
+
+  // 4. Each record is released once its order is reported, the rest also after a failure.
+  size_t i = 0;
+  for (; i < registros.size() && hr >= 0; ++i) {
+    hr = RelataOrdem(registros[i], leituras);
+    LiberaRegistroOP(&registros[i], 0);
+  }
+  for (; i < registros.size(); ++i) LiberaRegistroOP(&registros[i], 0);
+  return hr;
+}
+
+int32_t CPPRelatorioCustoProducao::RelataOrdem(const _REG_VARMO_OPPS& registro, uint32_t leituras) {
+  // 4.1 - 4.2
+  LimpaOP();
+  LimpaMovimento();
+  SetModoSubordinado(false);
+  CPPDadosOP op;
+  op.CopiarDe(&registro);
+  op_.CopiarDe(&registro);
+  op_.RemoveTodosProcesso();
+  op_.RemoveTodosItem();
+  // 4.3
+  int32_t hr = PPLeDadosCabecalhoOP(buffer_, leituras, op, &filial_, &produto_, &tipoOP_, &fluxo_);
+  if (hr < 0) return hr;
+  // 4.4
+  _REG_PP_CUSTO_OPPS custo{};
+  if (leituras & kLePrevisao) {
+    hr = calculo_.CalcularPrevisaoCustos(&op, &custo);
+    if (hr < 0) return hr;
+    PegaCustos(custo, previsto_);
+  }
+  // 4.5
+  custo = _REG_PP_CUSTO_OPPS{};
+  hr = calculo_.CalcularCustoRealizado(&op, &custo);
+  if (hr < 0) return hr;
+  PegaCustos(custo, realizado_);
+  // 4.6
+  for (int item = 0; item < op.GetQuantidadeItem(); ++item) programado_ += op.GetRefItem(item).GetQuantidadeProgramada();
+  // 4.7 - 4.9
+  agregado_.Limpa();
+  if (!GetTemLinhaSub()) return AdicionaLinhaRelatorio();
+  AgregaMovimentos(op);
+  return AdicionaLinhasMovimentos();
+}
+
+void CPPRelatorioCustoProducao::AgregaMovimentos(CPPDadosOP& op) {
+  auto agrega = [this](CPPDadosOPMovimento& movimento) {
+    if (movimento.GetTipoEstoqueArmazenagem() != 0) return;
+    agregado_.Adiciona(movimento.GetregPosicaoProduto(), movimento.GetQuantidade(), movimento.GetValorTotal());
+  };
+  for (int p = 0; p < op.GetQuantidadeProcesso(); ++p) {
+    CPPDadosOPProcesso& processo = op.GetRefProcesso(p);
+    for (int a = 0; a < processo.GetQuantidadeApontamento(); ++a) {
+      CPPDadosOPProcessoApontamento& apontamento = processo.GetRefApontamento(a);
+      for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m) agrega(apontamento.GetRefMovimento(m));
+      for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
+        CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
+        for (int m = 0; m < retorno.GetQuantidadeMovimento(); ++m) agrega(retorno.GetRefMovimento(m));
+      }
+    }
+  }
+}
+
+int32_t CPPRelatorioCustoProducao::AdicionaLinhasMovimentos() {
+  const std::vector<PPAgregadoMovimentos::Entrada>& entradas = agregado_.Entradas();
+  if (entradas.empty()) return AdicionaLinhaRelatorio();
+  for (size_t e = 0; e < entradas.size(); ++e) {
+    if (GetUsaLinhaSub() && e > 0) {
+      LimpaOP();
+      SetModoSubordinado(true);
+    }
+    LimpaMovimento();
+    const int32_t hr = buffer_.LeBufferProdutoServico(entradas[e].regPosicao, &produtoMovimento_, 'P', 0);
+    if (hr < 0) return hr;
+    quantidadeMovimento_ = entradas[e].quantidade;
+    valorMovimento_ = entradas[e].valor;
+    if (const int32_t hrLinha = AdicionaLinhaRelatorio(); hrLinha < 0) return hrLinha;
+  }
+  return 0;
+}
+
+int32_t CPPRelatorioCustoProducao::EscreveCampo(uint16_t usCodigo, int32_t) {
+  if (EscreveColunaTabela(kColunasCabecalhoOP<Relatorio>, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  AdicionaColuna(usCodigo, CString(), 1);
+  return 0;
+}
+
+int32_t CPPRelatorioCustoProducao::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
+  if (EscreveColunaTabela(kColunasProdutoMovimento, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(kColunasMovimento, usCodigo, *this)) return 0;
+  AdicionaColuna(usCodigo, CString(), 1);
+  return 0;
+}
+
+void CPPRelatorioCustoProducao::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
+  uint8_t cTipo = usCodigo < 207 ? TipoColunaTabela(kColunasProdutoMovimento, usCodigo)
+                                 : TipoColunaTabela(kColunasMovimento, usCodigo);
+  if (usCodigo < 118) cTipo = TipoColunaTabela(kColunasCabecalhoOP<Relatorio>, usCodigo);
+  else if (usCodigo < 200) cTipo = TipoColunaTabela(kColunas, usCodigo);
+  AdicionaCelula(usCodigo, texto, iLargura, cTipo);
+}

@@ -1,0 +1,91 @@
+// The production-cost report ("CPR"): per concluded or interrupted production order that passes the
+// filter, its quantities and its forecast and realised costs from the order-cost calculation,
+// rounded to cents; with detail columns, the stock movements of its production reports and of
+// their outsourced returns follow, summed per product into one line each.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/CQVCurrencyEx.h"
+#include "model/CPPDadosFilial.h"
+#include "model/CPPDadosFluxo.h"
+#include "model/CPPDadosInfoProdServ.h"
+#include "model/CPPDadosOP.h"
+#include "model/CPPDadosTipoOP.h"
+#include "rules/calculo/CPPCalculoCustoOP.h"
+#include "server/relatorios/CPPRelatorio.h"
+
+// The movements of one order summed per product position, in the order each product first
+// appeared; an index by position keeps an order of many movements linear.
+class PPAgregadoMovimentos {
+ public:
+  struct Entrada {
+    _REG_POSICAO_PRODUTOPS regPosicao;
+    CQVCurrencyEx quantidade;
+    CQVCurrencyEx valor;
+  };
+
+  void Adiciona(const _REG_POSICAO_PRODUTOPS& posicao, CY quantidade, CY valor);
+  const std::vector<Entrada>& Entradas() const { return entradas_; }
+  void Limpa();
+
+ private:
+  // Product pointer and the three grid items in one number.
+  static uint64_t Chave(const _REG_POSICAO_PRODUTOPS& posicao);
+
+  std::vector<Entrada> entradas_;
+  std::unordered_map<uint64_t, size_t> indice_;
+};
+
+class CPPRelatorioCustoProducao : public CPPRelatorio {
+ public:
+  CPPRelatorioCustoProducao();
+  ~CPPRelatorioCustoProducao() override;
+
+  CString GetCodigoRelatorio() override { return "CPR"; }
+  int32_t Monta() override;
+  bool EhCampoExtra(uint16_t usCodigo) override { return CampoExtraAcima200(usCodigo); }
+  int32_t EscreveCampo(uint16_t usCodigo, int32_t lLinha) override;
+  int32_t EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha) override;
+  void AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) override;
+
+  const CPPDadosOP& GetOP() const { return op_; }
+  const CPPDadosFilial& GetFilial() const { return filial_; }
+  const CPPDadosInfoProdServ& GetProduto() const { return produto_; }
+  const CPPDadosTipoOP& GetTipoOP() const { return tipoOP_; }
+  const CPPDadosFluxo& GetFluxo() const { return fluxo_; }
+  bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
+  const CQVCurrencyEx& GetProgramado() const { return programado_; }
+  // Inputs, direct and indirect, each in cents.
+  const CQVCurrencyEx (&GetPrevisto() const)[3] { return previsto_; }
+  const CQVCurrencyEx (&GetRealizado() const)[3] { return realizado_; }
+  const CPPDadosInfoProdServ& GetProdutoMovimento() const { return produtoMovimento_; }
+  const CQVCurrencyEx& GetQuantidadeMovimento() const { return quantidadeMovimento_; }
+  const CQVCurrencyEx& GetValorMovimento() const { return valorMovimento_; }
+
+ private:
+  void LimpaOP();
+  void LimpaMovimento();
+  // The build's step 4 for one order record; the first negative result.
+  int32_t RelataOrdem(const _REG_VARMO_OPPS& registro, uint32_t leituras);
+  // The order's stock-type-0 movements of its reports and their returns into agregado_.
+  void AgregaMovimentos(CPPDadosOP& op);
+  // One line per aggregated product, or the order's own line when there is none.
+  int32_t AdicionaLinhasMovimentos();
+
+  CPPDadosOP op_;
+  CPPDadosFilial filial_;
+  CPPDadosInfoProdServ produto_;
+  CPPDadosTipoOP tipoOP_;
+  CPPDadosFluxo fluxo_;
+  CQVCurrencyEx programado_;
+  CQVCurrencyEx previsto_[3];
+  CQVCurrencyEx realizado_[3];
+  CPPDadosInfoProdServ produtoMovimento_;
+  CQVCurrencyEx quantidadeMovimento_;
+  CQVCurrencyEx valorMovimento_;
+  CPPCalculoCustoOP calculo_;
+  PPAgregadoMovimentos agregado_;
+};

@@ -1,0 +1,291 @@
+#include "server/relatorios/CPPRelatorioCustoProjeto.h"
+
+#include <cstring>
+
+#include "access/PPLiberaRegistro.h"
+#include "foundation/QVTexto.h"
+#include "model/CPPDadosDetRelatorio.h"
+#include "platform/com/taskmem.h"
+#include "server/relatorios/PPColunasOP.h"
+
+namespace {
+
+using Relatorio = CPPRelatorioCustoProjeto;
+
+// The read kind of a project's orders: items, and processes with their reports, movements and
+// returns.
+constexpr uint16_t kLeituraOrdens = 4616;
+
+CString Centavos(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 2); }
+CString Quantidade(const Relatorio& r, const CQVCurrencyEx& valor) {
+  return QVFormataValorDecimais(valor.GetCY(), r.GetProduto().GetCasasDecimais());
+}
+
+const auto& kColunasProduto = kColunasProdutoDetalhe<Relatorio, &Relatorio::GetProduto>;
+const PPColunaRelatorio<Relatorio> kColunas[] = {
+    {101, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetCodigo(); }},
+    {102, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetDescricao(); }},
+    {207, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetConsumida()); }},
+    {208, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustosDireto()); }},
+    {209, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustosIndireto()); }},
+    {210, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetValorProducao()); }},
+    {211, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetProduzida()); }},
+    {212, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustoTotal()); }},
+};
+
+CY Soma(CY a, CY b) {
+  a.int64 += b.int64;
+  return a;
+}
+
+}  // namespace
+
+// ---- Totals ------------------------------------------------------------------------------------
+
+uint32_t PPTotaisProduto::Balde(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo) {
+  uint32_t h = posicao.lPonteiroProduto << 8 | (posicao.iPonteiroItemGrade1 & 0x1FFu);
+  h = h << 4 | (posicao.iPonteiroItemGrade2 & 0xFu);
+  h = h << 3 | (posicao.iPonteiroItemGrade3 & 0x7u);
+  h = h << 1 | (cTipo != 'P' ? 1u : 0u);
+  return h % kBaldes;
+}
+
+uint64_t PPTotaisProduto::Chave(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo) {
+  // Not unique for every position: an entry found is compared whole.
+  return (static_cast<uint64_t>(posicao.lPonteiroProduto) << 32) ^
+         (static_cast<uint64_t>(posicao.iPonteiroItemGrade1) << 20) ^
+         (static_cast<uint64_t>(posicao.iPonteiroItemGrade2) << 10) ^ posicao.iPonteiroItemGrade3 ^
+         (static_cast<uint64_t>(static_cast<uint8_t>(cTipo)) << 24);
+}
+
+PPTotaisProduto::Entrada* PPTotaisProduto::Procura(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo) {
+  auto [inicio, fim] = indice_.equal_range(Chave(posicao, cTipo));
+  for (auto it = inicio; it != fim; ++it) {
+    Entrada& entrada = nos_[static_cast<size_t>(it->second)].entrada;
+    if (entrada.cTipo == cTipo && std::memcmp(&entrada.regPosicao, &posicao, sizeof posicao) == 0) return &entrada;
+  }
+  return nullptr;
+}
+
+PPTotaisProduto::Entrada& PPTotaisProduto::Entra(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo) {
+  if (Entrada* entrada = Procura(posicao, cTipo)) return *entrada;
+  const uint32_t balde = Balde(posicao, cTipo);
+  const auto indice = static_cast<int32_t>(nos_.size());
+  No no{};
+  no.entrada.regPosicao = posicao;
+  no.entrada.cTipo = cTipo;
+  no.proximo = cabecas_[balde];
+  nos_.push_back(no);
+  cabecas_[balde] = indice;
+  indice_.emplace(Chave(posicao, cTipo), indice);
+  return nos_.back().entrada;
+}
+
+std::vector<PPTotaisProduto::Entrada*> PPTotaisProduto::EmOrdemDosBaldes() {
+  std::vector<Entrada*> entradas;
+  entradas.reserve(nos_.size());
+  for (int32_t cabeca : cabecas_)
+    for (int32_t i = cabeca; i >= 0; i = nos_[static_cast<size_t>(i)].proximo)
+      entradas.push_back(&nos_[static_cast<size_t>(i)].entrada);
+  return entradas;
+}
+
+void PPTotaisProduto::Limpa() {
+  nos_.clear();
+  cabecas_ = Cabecas();
+  indice_.clear();
+}
+
+// ---- Report ------------------------------------------------------------------------------------
+
+CPPRelatorioCustoProjeto::CPPRelatorioCustoProjeto() = default;
+CPPRelatorioCustoProjeto::~CPPRelatorioCustoProjeto() = default;
+
+void CPPRelatorioCustoProjeto::LimpaProduto() {
+  produto_.Limpar();
+  consumida_ = CQVCurrencyEx();
+  produzida_ = CQVCurrencyEx();
+  custosDireto_ = CQVCurrencyEx();
+  custosIndireto_ = CQVCurrencyEx();
+  valorProducao_ = CQVCurrencyEx();
+  custoTotal_ = CQVCurrencyEx();
+}
+
+int32_t CPPRelatorioCustoProjeto::Monta() {
+  // 1. - 2.
+  SetUsaLaco(false);
+  SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
+  calculo_.Inicializa(&buffer_);
+  // 3. - 4.
+  int32_t hr = servidorColecao_.Inicializa(GetPPInicializa(), 0);
+  if (hr < 0) return hr;
+  std::vector<_REG_PP_COLECAOPS> projetos;
+  hr = LeProjetos(&projetos);
+  if (hr < 0) return hr;
+  // 5. - 6.
+  hr = servidorOP_.Inicializa(GetPPInicializa());
+  if (hr < 0) return hr;
+  for (const _REG_PP_COLECAOPS& projeto : projetos) {
+    hr = RelataProjeto(projeto);
+    if (hr < 0) return hr;
+  }
+  // 7.
+  return hr;
+}
+
+int32_t CPPRelatorioCustoProjeto::LeProjetos(std::vector<_REG_PP_COLECAOPS>* projetos) {
+  const auto* detalhe = static_cast<const CPPDadosDetRelatorioCustoProjeto*>(GetDetalhe());
+  if (detalhe->GetPonteiroColecao() != 0) {
+    projetos->resize(1);
+    return servidorColecao_.Le(detalhe->GetPonteiroColecao(), projetos->data());
+  }
+  _REG_VARMO_PONTEIROSPS ponteiros{};
+  int32_t hr = servidorColecao_.BuscaPonteiros(&ponteiros);
+  if (hr >= 0 && ponteiros.lQtd > 0) {
+    projetos->resize(static_cast<size_t>(ponteiros.lQtd));
+    hr = servidorColecao_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, projetos->data());
+  }
+  CoTaskMemFree(ponteiros.plPonteiro);
+  return hr;
+}
+
+int32_t CPPRelatorioCustoProjeto::RelataProjeto(const _REG_PP_COLECAOPS& projeto) {
+  _REG_VARMO_FILTROPS filtro{};
+  filtro.lPonteiroColecao = projeto.lPosicao;
+  filtro.cOPIniciada = 1;
+  filtro.cOPConcluida = 1;
+  filtro.cOPSuspensa = 1;
+  filtro.cOPInterrompida = 1;
+  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
+  int32_t hr = servidorOP_.BuscaPonteirosFiltro(filtro, &ponteiros);
+  if (hr < 0 || ponteiros.lQtd == 0) {
+    CoTaskMemFree(ponteiros.plPonteiro);
+    return hr;
+  }
+  std::vector<_REG_VARMO_OPPS> registros;
+  hr = LeOrdens(ponteiros, kLeituraOrdens, &registros);
+  if (hr < 0) return hr;
+  std::vector<CPPDadosOP> ordens(registros.size());
+  for (size_t i = 0; i < registros.size(); ++i) {
+    ordens[i].CopiarDe(&registros[i]);
+    LiberaRegistroOP(&registros[i], 0);
+  }
+
+  // Lines 1.
+  LimpaProduto();
+  SetModoSubordinado(false);
+  projeto_.CopiarDe(&projeto);
+  // Lines 2.
+  totais_.Limpa();
+  for (CPPDadosOP& op : ordens) {
+    hr = SomaOrdem(op);
+    if (hr < 0) return hr;
+  }
+  // Lines 3. - 4.
+  return AdicionaLinhasProjeto(ordens);
+}
+
+int32_t CPPRelatorioCustoProjeto::SomaOrdem(CPPDadosOP& op) {
+  if (op.GetTipoProdutoServico() == 'S') {
+    _REG_PP_CUSTO_OPPS custo{};
+    const int32_t hr = calculo_.CalcularCustoRealizado(&op, &custo);
+    if (hr < 0) return hr;
+    PPTotaisProduto::Entrada& entrada = totais_.Entra(op.GetPosicaoProdutoServico(), 'S');
+    entrada.vCustosDireto = Soma(entrada.vCustosDireto, PPCustoEmCentavos(custo.v8CustoDireto).GetCY());
+    entrada.vCustosIndireto = Soma(entrada.vCustosIndireto, PPCustoEmCentavos(custo.v8CustoIndireto).GetCY());
+  }
+  for (int p = 0; p < op.GetQuantidadeProcesso(); ++p) {
+    CPPDadosOPProcesso& processo = op.GetRefProcesso(p);
+    for (int a = 0; a < processo.GetQuantidadeApontamento(); ++a) {
+      CPPDadosOPProcessoApontamento& apontamento = processo.GetRefApontamento(a);
+      for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m) SomaMovimento(totais_, apontamento.GetRefMovimento(m));
+      for (int m = 0; m < apontamento.GetQuantidadeMvtoEntrada(); ++m)
+        SomaMovimento(totais_, apontamento.GetRefMvtoEntrada(m));
+      if (apontamento.GetPossuiRefugo()) {
+        CPPDadosOPMovimento refugo = apontamento.GetMovimentoRefugo();
+        SomaMovimento(totais_, refugo);
+      }
+      for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
+        CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
+        for (int m = 0; m < retorno.GetQuantidadeMovimento(); ++m) SomaMovimento(totais_, retorno.GetRefMovimento(m));
+        if (retorno.GetPossuiRefugo()) {
+          CPPDadosOPMovimento refugo = retorno.GetMovimentoRefugo();
+          SomaMovimento(totais_, refugo);
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+void CPPRelatorioCustoProjeto::SomaMovimento(PPTotaisProduto& totais, CPPDadosOPMovimento& movimento) {
+  PPTotaisProduto::Entrada& entrada = totais.Entra(movimento.GetregPosicaoProduto(), 'P');
+  if (movimento.GetTipoMovimento() == kMovimentoConsumo) {
+    entrada.vConsumida = Soma(entrada.vConsumida, movimento.GetQuantidade());
+    entrada.vCustosDireto = Soma(entrada.vCustosDireto, movimento.GetValorTotalCustosDireto());
+    entrada.vCustosIndireto = Soma(entrada.vCustosIndireto, movimento.GetValorTotalCustosIndireto());
+    entrada.vSaldo.int64 -= movimento.GetValorTotalInsumos().int64;
+  } else if (movimento.GetTipoMovimento() == kMovimentoProducao) {
+    entrada.vProduzida = Soma(entrada.vProduzida, movimento.GetQuantidade());
+    CY& destino = movimento.GetTipoProducao() == 0 ? entrada.vValorProducao : entrada.vSaldo;
+    destino = Soma(destino, movimento.GetValorTotal());
+  }
+}
+
+int32_t CPPRelatorioCustoProjeto::AdicionaLinhasProjeto(const std::vector<CPPDadosOP>& ordens) {
+  // The orders' own products first, in the orders' order; then the rest as the buckets hold them.
+  std::vector<PPTotaisProduto::Entrada*> linhas;
+  for (const CPPDadosOP& op : ordens) {
+    PPTotaisProduto::Entrada* entrada =
+        totais_.Procura(op.GetPosicaoProdutoServico(), static_cast<char>(op.GetTipoProdutoServico()));
+    if (!entrada || entrada->bImpresso) continue;
+    entrada->bImpresso = true;
+    linhas.push_back(entrada);
+  }
+  for (PPTotaisProduto::Entrada* entrada : totais_.EmOrdemDosBaldes()) {
+    if (entrada->bImpresso) continue;
+    entrada->bImpresso = true;
+    linhas.push_back(entrada);
+  }
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    const int32_t hr = AdicionaLinhaProduto(*linhas[i], i == 0);
+    if (hr < 0) return hr;
+  }
+  return 0;
+}
+
+int32_t CPPRelatorioCustoProjeto::AdicionaLinhaProduto(PPTotaisProduto::Entrada& entrada, bool primeira) {
+  if (GetUsaLinhaSub() && !primeira) {
+    projeto_.Limpar();
+    SetModoSubordinado(true);
+  }
+  LimpaProduto();
+  const int32_t hr = buffer_.LeBufferProdutoServico(entrada.regPosicao, &produto_, entrada.cTipo, 0);
+  if (hr < 0) return hr;
+  consumida_ = entrada.vConsumida;
+  produzida_ = entrada.vProduzida;
+  custosDireto_ = entrada.vCustosDireto;
+  custosIndireto_ = entrada.vCustosIndireto;
+  valorProducao_ = entrada.vValorProducao;
+  if (entrada.vConsumida.int64 < entrada.vProduzida.int64) valorProducao_ += entrada.vSaldo;
+  custoTotal_ = custosDireto_;
+  custoTotal_ += custosIndireto_.GetCY();
+  custoTotal_ += valorProducao_.GetCY();
+  return AdicionaLinhaRelatorio();
+}
+
+int32_t CPPRelatorioCustoProjeto::EscreveCampo(uint16_t usCodigo, int32_t) {
+  if (!EscreveColunaTabela(kColunas, usCodigo, *this) && !EscreveColunaTabela(kColunasProduto, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
+  return 0;
+}
+
+int32_t CPPRelatorioCustoProjeto::EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha) {
+  return EscreveCampo(usCodigo, lLinha);
+}
+
+void CPPRelatorioCustoProjeto::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
+  const uint8_t cTipo = usCodigo >= 201 && usCodigo <= 206 ? TipoColunaTabela(kColunasProduto, usCodigo)
+                                                          : TipoColunaTabela(kColunas, usCodigo);
+  AdicionaCelula(usCodigo, texto, iLargura, cTipo);
+}
