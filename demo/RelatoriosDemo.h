@@ -1,12 +1,14 @@
 // The run command's reports: the layout "Padrão" of every report built so far, with all of its
 // columns in the order of the report's table, written to the installation's report-definitions
-// directory (value "Relatorios"), and the report of products without a technical sheet (PSF) of a
-// company made through QVPP_Relatorios as a screen program makes it. Each prints what it wrote.
+// directory (value "Relatorios"), and the report of products without a technical sheet (PSF) and
+// the listing of in-house production reports (API) of a company, made through QVPP_Relatorios as a
+// screen program makes them. Each prints what it wrote.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/base.h"
@@ -14,11 +16,10 @@
 // The layout name that the run command writes and asks for (Windows-1252).
 extern const char kLayoutDemo[];
 
-// One report that the server builds: its code and the range of its column codes.
+// One report that the server builds: its code and the ranges of its column codes, in order.
 struct ColunasRelatorioDemo {
   const char* codigo;
-  uint16_t usPrimeira;
-  uint16_t usUltima;
+  std::vector<std::pair<uint16_t, uint16_t>> faixas;
 };
 extern const std::vector<ColunasRelatorioDemo> kRelatoriosDemo;
 
@@ -32,4 +33,10 @@ HRESULT GravaLayoutsDemo(std::vector<std::string>& arquivos, std::ostream& saida
 // HRESULT and then the paths of the files written into `arquivos`. The report's result (0; 99 when
 // no product lacks a sheet, nothing written), or the first failure.
 HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
+                         std::vector<std::string>& arquivos, std::ostream& saida);
+
+// API of `empresa` (user 1, session 1, its in-house reports) in the layout kLayoutDemo, as
+// RelatorioPSFDemo makes PSF: the report's result (0; 99 when no report is listed, nothing
+// written), or the first failure.
+HRESULT RelatorioAPIDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
                          std::vector<std::string>& arquivos, std::ostream& saida);

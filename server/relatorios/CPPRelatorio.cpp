@@ -159,8 +159,10 @@ int32_t CPPRelatorio::AdicionaInfoExtra(uint16_t usCodigo, uint32_t ulChave) {
 }
 
 void CPPRelatorio::AdicionaCelula(uint16_t usCodigo, const CString& texto, int iLargura, int iTipo) {
-  montagem_.Adiciona(texto, iLargura);
-  if (bPrimeiraLinha_) montagem_.AdicionaDetalhe(usCodigo, iTipo, iLargura, 0, "", true);
+  montagem_.Adiciona(texto, iLargura < 0 ? 0 : iLargura);
+  // The builder takes a long text of any length in a column declared four wide.
+  const int iLarguraDetalhe = iTipo == kTipoCampoTextoLongo ? 4 : iLargura;
+  if (bPrimeiraLinha_) montagem_.AdicionaDetalhe(usCodigo, iTipo, iLarguraDetalhe, 0, "", true);
 }
 
 bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {
