@@ -4,7 +4,6 @@
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
 #include "platform/com/taskmem.h"
-#include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 
 namespace {
@@ -45,22 +44,22 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     {212, 52, kTipoCampoTexto, Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
     {213, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataEmissao()); }},
     {214, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return Relatorio::Hora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
     {215, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataInicio()); }},
     {216, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return Relatorio::Hora(r.GetOP().GetDataInicio(), r.GetOP().GetHoraInicio()); }},
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataInicio(), r.GetOP().GetHoraInicio()); }},
     {217, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataConclusao()); }},
     {218, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return Relatorio::Hora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
     {219, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataPrevisaoInicio()); }},
     {220, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
-       return Relatorio::Hora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio());
+       return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio());
      }},
     {221, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataPrevisaoConclusao()); }},
     {222, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
-       return Relatorio::Hora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao());
+       return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao());
      }},
     {223, 30, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
@@ -80,13 +79,7 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
 CPPRelatorioApontamento::CPPRelatorioApontamento() = default;
 CPPRelatorioApontamento::~CPPRelatorioApontamento() = default;
 
-CString CPPRelatorioApontamento::Data(uint16_t usData) const {
-  return usData ? PPFormataData(usData, QuatroDigitos()) : CString();
-}
-
-CString CPPRelatorioApontamento::Hora(uint16_t usData, uint16_t usMinutos) {
-  return usData ? PPFormataHora(usMinutos) : CString();
-}
+CString CPPRelatorioApontamento::Data(uint16_t usData) const { return TextoData(usData, QuatroDigitos()); }
 
 CString CPPRelatorioApontamento::Quantidade(const CY& valor) const {
   return QVFormataValorDecimais(valor, produto_.GetCasasDecimais());
@@ -153,19 +146,9 @@ int32_t CPPRelatorioApontamento::CarregaApontamento(uint32_t leituras) {
     hr = buffer_.LeBufferOperacao(apontamento_.GetPonteiroOperacaoProducao(), &operacao_);
     if (hr < 0) return hr;
   }
-  if (leituras & kLeProduto) {
-    hr = buffer_.LeBufferProdutoServico(op_.GetPosicaoProdutoServico(), &produto_,
-                                        static_cast<char>(op_.GetTipoProdutoServico()), 0);
-    if (hr < 0) return hr;
-  }
-  if ((leituras & kLeTipoOP) && op_.GetPonteiroTipoOP()) {
-    hr = buffer_.LeBufferTipoOP(op_.GetPonteiroTipoOP(), &tipoOP_, 0);
-    if (hr < 0) return hr;
-  }
-  if ((leituras & kLeFluxo) && op_.GetPonteiroFluxoProcesso()) {
-    hr = buffer_.LeBufferFluxo(op_.GetPonteiroFluxoProcesso(), &fluxo_);
-    if (hr < 0) return hr;
-  }
+  hr = LeCadastrosOP(op_, leituras & kLeProduto ? &produto_ : nullptr, leituras & kLeTipoOP ? &tipoOP_ : nullptr,
+                     leituras & kLeFluxo ? &fluxo_ : nullptr);
+  if (hr < 0) return hr;
   if ((leituras & kLeFilial) && op_.GetPonteiroFilial()) {
     hr = buffer_.LeBufferFilial(op_.GetPonteiroFilial(), &filial_);
     if (hr < 0) return hr;

@@ -51,8 +51,6 @@ class CPPRelatorioApontamento : public CPPRelatorio {
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
   // A date of the row; empty for no date.
   CString Data(uint16_t usData) const;
-  // The time beside a date; empty beside no date.
-  static CString Hora(uint16_t usData, uint16_t usMinutos);
   // A quantity with the decimals of the order's product.
   CString Quantidade(const CY& valor) const;
 

@@ -24,13 +24,13 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return r.Data(r.GetApontamento().GetDataApontamentoInicio()); }},
     {107, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
-       return Relatorio::Hora(r.GetApontamento().GetDataApontamentoInicio(),
+       return Relatorio::TextoHora(r.GetApontamento().GetDataApontamentoInicio(),
                               r.GetApontamento().GetHoraApontamentoInicio());
      }},
     {108, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetApontamento().GetDataApontamentoFim()); }},
     {109, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
-       return Relatorio::Hora(r.GetApontamento().GetDataApontamentoFim(), r.GetApontamento().GetHoraApontamentoFim());
+       return Relatorio::TextoHora(r.GetApontamento().GetDataApontamentoFim(), r.GetApontamento().GetHoraApontamentoFim());
      }},
     // The quantities print with the product's decimals, so they need the product as much as its
     // code does.

@@ -18,8 +18,8 @@ constexpr uint32_t kLeOP = Relatorio::kLeOP;
 constexpr uint32_t kLeProdutoOP = Relatorio::kLeOP | Relatorio::kLeProduto;
 constexpr uint32_t kLeApontamento = Relatorio::kLeApontamento;
 
-CString Data(const Relatorio& r, uint16_t usData) { return usData ? PPFormataData(usData, r.QuatroDigitos()) : CString(); }
-CString Hora(uint16_t usData, uint16_t usMinutos) { return usData ? PPFormataHora(usMinutos) : CString(); }
+CString Data(const Relatorio& r, uint16_t usData) { return Relatorio::TextoData(usData, r.QuatroDigitos()); }
+CString Hora(uint16_t usData, uint16_t usMinutos) { return Relatorio::TextoHora(usData, usMinutos); }
 CString DataHora(uint16_t usData, uint16_t usMinutos) {
   return usData ? PPFormataDataHora(usData, usMinutos) : CString();
 }
@@ -283,19 +283,9 @@ int32_t CPPRelatorioApontamentoRecurso::CarregaCadastros(uint32_t leituras) {
   if ((leituras & kLeOP) && resumo_.GetChaveOP()) {
     hr = buffer_.LeBufferOP(resumo_.GetChaveOP(), &op_, 0);
     if (hr < 0) return hr;
-    if (leituras & kLeProduto) {
-      hr = buffer_.LeBufferProdutoServico(op_.GetPosicaoProdutoServico(), &produto_,
-                                          static_cast<char>(op_.GetTipoProdutoServico()), 0);
-      if (hr < 0) return hr;
-    }
-    if ((leituras & kLeTipoOP) && op_.GetPonteiroTipoOP()) {
-      hr = buffer_.LeBufferTipoOP(op_.GetPonteiroTipoOP(), &tipoOP_, 0);
-      if (hr < 0) return hr;
-    }
-    if ((leituras & kLeFluxo) && op_.GetPonteiroFluxoProcesso()) {
-      hr = buffer_.LeBufferFluxo(op_.GetPonteiroFluxoProcesso(), &fluxo_);
-      if (hr < 0) return hr;
-    }
+    hr = LeCadastrosOP(op_, leituras & kLeProduto ? &produto_ : nullptr, leituras & kLeTipoOP ? &tipoOP_ : nullptr,
+                       leituras & kLeFluxo ? &fluxo_ : nullptr);
+    if (hr < 0) return hr;
   }
   if ((leituras & kLeApontamento) && resumo_.GetChaveApontamento()) {
     hr = buffer_.LeBufferApontamento(resumo_.GetChaveApontamento(), &apontamento_, 0);
