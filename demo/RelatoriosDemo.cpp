@@ -18,11 +18,14 @@ const char kLayoutDemo[] = "Padr\xE3o";
 
 // The reports of QVPP_Relatorios that answer something other than E_NOTIMPL, with their tables.
 const std::vector<ColunasRelatorioDemo> kRelatoriosDemo = {
-    {"NCP", 101, 113},  // requirements
-    {"PSF", 101, 106},  // products without a technical sheet
-    {"PXP", 101, 120},  // planned versus produced
-    {"IOP", 101, 117},  // inputs per order
-    {"APN", 101, 125},  // follow-up of sales orders and requirements
+    {"NCP", {{101, 113}}},                          // requirements
+    {"PSF", {{101, 106}}},                          // products without a technical sheet
+    {"PXP", {{101, 120}}},                          // planned versus produced
+    {"IOP", {{101, 117}}},                          // inputs per order
+    {"APN", {{101, 125}}},                          // follow-up of sales orders and requirements
+    {"API", {{101, 129}, {201, 227}}},              // in-house production reports
+    {"APE", {{101, 107}, {201, 227}, {301, 306}, {401, 413}}},  // outsourced production reports
+    {"APR", {{101, 123}, {201, 206}, {301, 304}, {402, 406}, {501, 502}, {601, 611}, {701, 724}}},  // resources
 };
 
 namespace {
@@ -44,25 +47,32 @@ HRESULT GravaLayoutsDemo(std::vector<std::string>& arquivos, std::ostream& saida
   for (const ColunasRelatorioDemo& relatorio : kRelatoriosDemo) {
     LayoutRelatorio layout;
     layout.nome = kLayoutDemo;
-    for (uint16_t coluna = relatorio.usPrimeira; coluna <= relatorio.usUltima; ++coluna)
-      layout.colunas.push_back(coluna);
+    std::string faixas;
+    for (const auto& [usPrimeira, usUltima] : relatorio.faixas) {
+      for (uint16_t coluna = usPrimeira; coluna <= usUltima; ++coluna) layout.colunas.push_back(coluna);
+      faixas += (faixas.empty() ? "" : ", ") + std::to_string(usPrimeira) + "-" + std::to_string(usUltima);
+    }
     if (!CadastroRelatorios::GravaLayoutRelatorio(kModulo, relatorio.codigo, layout)) {
       saida << "  " << relatorio.codigo << ": the layout could not be written  FAILED\n";
       return E_FAIL;
     }
     const std::string arquivo = CadastroRelatorios::ArquivoLayouts(kModulo, relatorio.codigo);
-    saida << "  " << relatorio.codigo << " columns " << relatorio.usPrimeira << "-" << relatorio.usUltima << ": "
-          << arquivo << "\n";
+    saida << "  " << relatorio.codigo << " columns " << faixas << ": " << arquivo << "\n";
     arquivos.push_back(arquivo);
   }
   return S_OK;
 }
 
-HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
-                         std::vector<std::string>& arquivos, std::ostream& saida) {
+namespace {
+
+// One report of `empresa` through QVPP_Relatorios in the layout kLayoutDemo: `chamada` calls the
+// report method with the file name, the company name and the layout; `nada` says what a report
+// without lines means. Prints each HRESULT and the paths written.
+template <class Chamada>
+HRESULT RelatorioDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
+                      const char* metodo, const char* nada, Chamada chamada, std::vector<std::string>& arquivos,
+                      std::ostream& saida) {
   arquivos.clear();
-  saida << "Products without a technical sheet (PSF) of " << empresa << ", branch " << kDemoFilial
-        << ", through QVPP_Relatorios:\n";
   IQVPP_Relatorios* relatorios = nullptr;
   HRESULT hr = Mostra(saida, "CoCreateInstance(QVPP_Relatorios)",
                       CoCreateInstance(CLSID_QVPP_Relatorios, nullptr, CLSCTX_LOCAL_SERVER, IID_IQVPP_Relatorios,
@@ -76,14 +86,10 @@ HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std
   sessao.cInicializarCompleto = 1;
   hr = Mostra(saida, "Inicializa(64)", relatorios->Inicializa(sessao, kVersaoInterface));
   if (SUCCEEDED(hr)) {
-    _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS filtro{};
-    filtro.usPonteiroFilial = kDemoFilial;
-    filtro.cTipoProdutoServico = 'P';
     BSTR arquivo = TextoBSTR(nomeArquivo);
     BSTR nome = TextoBSTR(nomeEmpresa);
     BSTR layout = TextoBSTR(kLayoutDemo);
-    hr = Mostra(saida, "RelatorioProdutoSemFichaTecnica", relatorios->RelatorioProdutoSemFichaTecnica(
-                                                              arquivo, nome, layout, filtro));
+    hr = Mostra(saida, metodo, chamada(relatorios, arquivo, nome, layout));
     SysFreeString(arquivo);
     SysFreeString(nome);
     SysFreeString(layout);
@@ -91,7 +97,7 @@ HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std
   relatorios->Release();
   if (FAILED(hr)) return hr;
   if (hr != S_OK) {
-    saida << "  no product lacks a technical sheet: nothing written\n";
+    saida << "  " << nada << ": nothing written\n";
     return hr;
   }
   for (const char* extensao : {".html", ".txt"}) {
@@ -104,4 +110,19 @@ HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std
     arquivos.push_back(caminho);
   }
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
+                         std::vector<std::string>& arquivos, std::ostream& saida) {
+  saida << "Products without a technical sheet (PSF) of " << empresa << ", branch " << kDemoFilial
+        << ", through QVPP_Relatorios:\n";
+  _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS filtro{};
+  filtro.usPonteiroFilial = kDemoFilial;
+  filtro.cTipoProdutoServico = 'P';
+  return RelatorioDemo(
+      empresa, nomeEmpresa, nomeArquivo, "RelatorioProdutoSemFichaTecnica", "no product lacks a technical sheet",
+      [&](IQVPP_Relatorios* r, BSTR a, BSTR n, BSTR l) { return r->RelatorioProdutoSemFichaTecnica(a, n, l, filtro); },
+      arquivos, saida);
 }

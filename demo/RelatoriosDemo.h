@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/base.h"
@@ -14,11 +15,10 @@
 // The layout name that the run command writes and asks for (Windows-1252).
 extern const char kLayoutDemo[];
 
-// One report that the server builds: its code and the range of its column codes.
+// One report that the server builds: its code and the ranges of its column codes, in order.
 struct ColunasRelatorioDemo {
   const char* codigo;
-  uint16_t usPrimeira;
-  uint16_t usUltima;
+  std::vector<std::pair<uint16_t, uint16_t>> faixas;
 };
 extern const std::vector<ColunasRelatorioDemo> kRelatoriosDemo;
 
@@ -33,3 +33,4 @@ HRESULT GravaLayoutsDemo(std::vector<std::string>& arquivos, std::ostream& saida
 // no product lacks a sheet, nothing written), or the first failure.
 HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
                          std::vector<std::string>& arquivos, std::ostream& saida);
+

@@ -2,6 +2,7 @@
 
 #include "access/PPLiberaRegistro.h"
 #include "platform/com/taskmem.h"
+#include "server/PPDatas.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 
 CPPRelatorio::CPPRelatorio() = default;
@@ -161,8 +162,37 @@ int32_t CPPRelatorio::AdicionaInfoExtra(uint16_t usCodigo, uint32_t ulChave) {
 }
 
 void CPPRelatorio::AdicionaCelula(uint16_t usCodigo, const CString& texto, int iLargura, int iTipo) {
-  montagem_.Adiciona(texto, iLargura);
-  if (bPrimeiraLinha_) montagem_.AdicionaDetalhe(usCodigo, iTipo, iLargura, 0, "", true);
+  montagem_.Adiciona(texto, iLargura < 0 ? 0 : iLargura);
+  // The builder takes a long text of any length in a column declared four wide.
+  const int iLarguraDetalhe = iTipo == kTipoCampoTextoLongo ? 4 : iLargura;
+  if (bPrimeiraLinha_) montagem_.AdicionaDetalhe(usCodigo, iTipo, iLarguraDetalhe, 0, "", true);
+}
+
+CString CPPRelatorio::TextoData(uint16_t usData, bool bQuatroDigitos) {
+  return usData ? PPFormataData(usData, bQuatroDigitos) : CString();
+}
+
+CString CPPRelatorio::TextoHora(uint16_t usData, uint16_t usMinutos) {
+  return usData ? PPFormataHora(usMinutos) : CString();
+}
+
+int32_t CPPRelatorio::LeCadastrosOP(const CPPDadosOP& op, CPPDadosInfoProdServ* produto, CPPDadosTipoOP* tipoOP,
+                                    CPPDadosFluxo* fluxo) {
+  int32_t hr = S_OK;
+  if (produto) {
+    hr = buffer_.LeBufferProdutoServico(op.GetPosicaoProdutoServico(), produto,
+                                        static_cast<char>(op.GetTipoProdutoServico()), 0);
+    if (hr < 0) return hr;
+  }
+  if (tipoOP && op.GetPonteiroTipoOP()) {
+    hr = buffer_.LeBufferTipoOP(op.GetPonteiroTipoOP(), tipoOP, 0);
+    if (hr < 0) return hr;
+  }
+  if (fluxo && op.GetPonteiroFluxoProcesso()) {
+    hr = buffer_.LeBufferFluxo(op.GetPonteiroFluxoProcesso(), fluxo);
+    if (hr < 0) return hr;
+  }
+  return S_OK;
 }
 
 int32_t CPPRelatorio::LeOrdensFiltro(const _REG_VARMO_FILTROPS& filtro, uint16_t usTipoLeitura,

@@ -26,6 +26,10 @@
 #include "access/CPPProdutoServico.h"
 #include "access/CPPServidores.h"
 #include "model/CPPDadosFichaTecnica.h"
+#include "model/CPPDadosFluxo.h"
+#include "model/CPPDadosInfoProdServ.h"
+#include "model/CPPDadosOP.h"
+#include "model/CPPDadosTipoOP.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "platform/family/kelmar/CConexaoFilial.h"
 #include "platform/family/kelmar/CConexaoPlanoGerencial.h"
@@ -99,6 +103,11 @@ class CPPRelatorio : public CPPServidores {
   // Runs the report with the call's filter object (not owned).
   int32_t Executa(TQVBaseParaDados* pDetalhe);
 
+  // A date of a row; empty for no date (day 0).
+  static CString TextoData(uint16_t usData, bool bQuatroDigitos);
+  // The time beside a date; empty beside no date.
+  static CString TextoHora(uint16_t usData, uint16_t usMinutos);
+
   // The three shared bodies of slot 6.
   static bool NenhumCampoExtra(uint16_t) { return false; }
   static bool CampoExtraAcima200(uint16_t usCodigo) { return usCodigo > 200; }
@@ -169,6 +178,10 @@ class CPPRelatorio : public CPPServidores {
   // freed. On a failure every record is released and the list emptied: the first negative result.
   int32_t LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t usTipoLeitura,
                    std::vector<_REG_VARMO_OPPS>* registros);
+  // Through the cache: the order's product when `produto` is given, its order type (without users)
+  // and its flow when given and the order names them; the first negative result.
+  int32_t LeCadastrosOP(const CPPDadosOP& op, CPPDadosInfoProdServ* produto, CPPDadosTipoOP* tipoOP,
+                        CPPDadosFluxo* fluxo);
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
   // The sheets that the filter set on servidorFichaTecnica_ finds, with their processes, in the

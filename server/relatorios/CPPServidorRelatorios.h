@@ -35,8 +35,10 @@ class PPRelatorioPendente;
     CPPRelatorioFichaTecnica)                                                                                       \
   X(RelatorioProgramadoXProduzido, _REG_PP_DET_RELATORIO_PROG_X_PRODPS, CPPDadosDetRelatorioProgramadoXProduzido,   \
     CPPRelatorioProgramadoXProduzido)                                                                               \
-  X(RelatorioApontamentoInterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento, PPRelatorioPendente)   \
-  X(RelatorioApontamentoExterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento, PPRelatorioPendente)   \
+  X(RelatorioApontamentoInterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento,                     \
+    CPPRelatorioApontamentoInterno)                                                                                 \
+  X(RelatorioApontamentoExterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento,                     \
+    CPPRelatorioApontamentoExterno)                                                                                 \
   X(RelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS, CPPDadosDetRelatorioPerdas, PPRelatorioPendente)               \
   X(RelatorioCustoProducao, _REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS, CPPDadosDetRelatorioCustoProducao,              \
     PPRelatorioPendente)                                                                                            \
@@ -59,7 +61,7 @@ class PPRelatorioPendente;
   X(RelatorioAcompanhamentoPedNec, _REG_PP_DET_RELATORIO_ACOMPANHAMENTO_PED_NECPS,                                  \
     CPPDadosDetRelatorioAcompanhamentoPedNec, CPPRelatorioAcompanhamentoPedNec)                                     \
   X(RelatorioApontamentoRecurso, _REG_PP_FILTRO_APONTAMENTO_RECURSOPS, CPPDadosFiltroApontamentoRecurso,            \
-    PPRelatorioPendente)
+    CPPRelatorioApontamentoRecurso)
 
 class CPPServidorRelatorios {
  public:

@@ -48,13 +48,12 @@ TEST_F(RelatoriosDemo, LayoutsHoldEveryColumnInOrderAndThePrintedFilesExist) {
     CMontaRelatorio montagem;
     ASSERT_EQ(montagem.AbreRelatorio(Instalacao::kEmpresa, 1, 1, "", "PP", relatorio.codigo, "saida", kLayoutDemo, 0),
               0);
-    const uint16_t qtde = montagem.GetQtdeCampos();
-    ASSERT_EQ(qtde, relatorio.usUltima - relatorio.usPrimeira + 1);
-    for (uint16_t coluna = 0; coluna < qtde; ++coluna) {
-      uint16_t codigo = 0;
-      montagem.GetCampoEscolhido(coluna, codigo);
-      EXPECT_EQ(codigo, relatorio.usPrimeira + coluna);
-    }
+    std::vector<uint16_t> esperadas;
+    for (const auto& [usPrimeira, usUltima] : relatorio.faixas)
+      for (uint16_t coluna = usPrimeira; coluna <= usUltima; ++coluna) esperadas.push_back(coluna);
+    std::vector<uint16_t> escolhidas(montagem.GetQtdeCampos());
+    for (uint16_t coluna = 0; coluna < escolhidas.size(); ++coluna) montagem.GetCampoEscolhido(coluna, escolhidas[coluna]);
+    EXPECT_EQ(escolhidas, esperadas);
     montagem.FechaRelatorio();
   }
 }

@@ -161,8 +161,8 @@ TEST_F(RelatoriosCOM, AReportStillToComeAnswersNotImplemented) {
               E_NOTIMPL);
     EXPECT_EQ(relatorios->RelatorioPerdas(arquivo_, empresa_nome_, layout_, _REG_PP_DET_RELATORIO_PERDASPS{}),
               E_NOTIMPL);
-    EXPECT_EQ(relatorios->RelatorioApontamentoRecurso(arquivo_, empresa_nome_, layout_,
-                                                      _REG_PP_FILTRO_APONTAMENTO_RECURSOPS{}),
+    EXPECT_EQ(relatorios->RelatorioFichaTecnica(arquivo_, empresa_nome_, layout_,
+                                                _REG_PP_DET_RELATORIO_FICHA_TECNICAPS{}),
               E_NOTIMPL);
   }
   EXPECT_TRUE(Aberturas().empty());

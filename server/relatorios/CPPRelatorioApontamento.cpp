@@ -1,0 +1,165 @@
+#include "server/relatorios/CPPRelatorioApontamento.h"
+
+#include "access/PPLiberaRegistro.h"
+#include "foundation/QVChave.h"
+#include "foundation/QVTexto.h"
+#include "platform/com/taskmem.h"
+#include "server/PPTextosStatus.h"
+
+namespace {
+
+using Relatorio = CPPRelatorioApontamento;
+
+CString Inteiro(int32_t valor) {
+  CString texto;
+  texto.Format("%d", valor);
+  return texto;
+}
+
+const PPColunaRelatorio<Relatorio> kColunasOP[] = {
+    {102, 12, kTipoCampoTexto, Relatorio::kLeProcesso, [](const Relatorio& r) { return r.GetProcesso().GetCodigo(); }},
+    {103, 52, kTipoCampoTexto, Relatorio::kLeProcesso,
+     [](const Relatorio& r) { return r.GetProcesso().GetDescricao(); }},
+    {104, 12, kTipoCampoTexto, Relatorio::kLeOperacao, [](const Relatorio& r) { return r.GetOperacao().GetCodigo(); }},
+    {105, 52, kTipoCampoTexto, Relatorio::kLeOperacao,
+     [](const Relatorio& r) { return r.GetOperacao().GetDescricao(); }},
+    {201, 12, kTipoCampoChave, 0,
+     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? QVChaveParaTexto(r.GetOP().GetChaveOP()) : CString(); }},
+    {202, 8, kTipoCampoTexto, 0,
+     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? Inteiro(r.GetOP().GetNumeroOP()) : CString(); }},
+    {203, 22, kTipoCampoTexto, Relatorio::kLeProduto, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
+    {204, 30, kTipoCampoTexto, Relatorio::kLeProduto,
+     [](const Relatorio& r) { return r.GetProduto().GetClassificacao(); }},
+    {205, 122, kTipoCampoTexto, Relatorio::kLeProduto,
+     [](const Relatorio& r) { return r.GetProduto().GetNomeProdServ(); }},
+    {206, 52, kTipoCampoTexto, Relatorio::kLeProduto,
+     [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade1(); }},
+    {207, 52, kTipoCampoTexto, Relatorio::kLeProduto,
+     [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
+    {208, 52, kTipoCampoTexto, Relatorio::kLeProduto,
+     [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
+    {209, 12, kTipoCampoTexto, Relatorio::kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetCodigo(); }},
+    {210, 52, kTipoCampoTexto, Relatorio::kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
+    {211, 12, kTipoCampoTexto, Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
+    {212, 52, kTipoCampoTexto, Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
+    {213, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataEmissao()); }},
+    {214, 6, kTipoCampoTexto, 0,
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
+    {215, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataInicio()); }},
+    {216, 6, kTipoCampoTexto, 0,
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataInicio(), r.GetOP().GetHoraInicio()); }},
+    {217, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataConclusao()); }},
+    {218, 6, kTipoCampoTexto, 0,
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
+    {219, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataPrevisaoInicio()); }},
+    {220, 6, kTipoCampoTexto, 0,
+     [](const Relatorio& r) {
+       return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio());
+     }},
+    {221, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataPrevisaoConclusao()); }},
+    {222, 6, kTipoCampoTexto, 0,
+     [](const Relatorio& r) {
+       return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao());
+     }},
+    {223, 30, kTipoCampoTexto, 0,
+     [](const Relatorio& r) {
+       return r.GetOP().GetChaveOP() ? PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())) : CString();
+     }},
+    {224, 6, kTipoCampoTexto, Relatorio::kLeFilial,
+     [](const Relatorio& r) { return r.GetFilial().GetCodigo() ? Inteiro(r.GetFilial().GetCodigo()) : CString(); }},
+    {225, 40, kTipoCampoTexto, Relatorio::kLeFilial,
+     [](const Relatorio& r) { return r.GetFilial().GetNomeFantasia(); }},
+    {226, 12, kTipoCampoTexto, Relatorio::kLeColecao, [](const Relatorio& r) { return r.GetColecao().GetCodigo(); }},
+    {227, 52, kTipoCampoTexto, Relatorio::kLeColecao,
+     [](const Relatorio& r) { return r.GetColecao().GetDescricao(); }},
+};
+
+}  // namespace
+
+CPPRelatorioApontamento::CPPRelatorioApontamento() = default;
+CPPRelatorioApontamento::~CPPRelatorioApontamento() = default;
+
+CString CPPRelatorioApontamento::Data(uint16_t usData) const { return TextoData(usData, QuatroDigitos()); }
+
+CString CPPRelatorioApontamento::Quantidade(const CY& valor) const {
+  return QVFormataValorDecimais(valor, produto_.GetCasasDecimais());
+}
+
+uint8_t CPPRelatorioApontamento::TipoColunaOP(uint16_t usCodigo) { return TipoColunaTabela(kColunasOP, usCodigo); }
+
+uint32_t CPPRelatorioApontamento::NecessidadesOP() { return Necessidades(kColunasOP); }
+
+int32_t CPPRelatorioApontamento::BuscaApontamentos(uint16_t usTipoLeitura, _REG_VARMO_LISTA_OP_APONTAMENTOS* lista) {
+  _REG_VARMO_FILTRO_APONTAMENTOPS filtro{};
+  static_cast<CPPDadosFiltroApontamento*>(GetDetalhe())->CopiarPara(&filtro);
+  int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
+  if (hr < 0) return hr;
+  hr = servidorOP_.SetFiltroApontamento(filtro);
+  if (hr < 0) return hr;
+  return servidorOP_.BuscaApontamentos(lista, nullptr, usTipoLeitura);
+}
+
+void CPPRelatorioApontamento::LiberaApontamentos(_REG_VARMO_LISTA_OP_APONTAMENTOS* lista) {
+  for (int32_t i = 0; i < lista->lQuantidade; ++i) LiberaRegistroApontamento(&lista->pregApontamentos[i], 0);
+  CoTaskMemFree(lista->pregApontamentos);
+  *lista = _REG_VARMO_LISTA_OP_APONTAMENTOS{};
+}
+
+void CPPRelatorioApontamento::LimpaApontamento() {
+  apontamento_.Limpar();
+  op_.Limpar();
+  colecao_.Limpar();
+  processo_.Limpar();
+  operacao_.Limpar();
+  produto_.Limpar();
+  tipoOP_.Limpar();
+  fluxo_.Limpar();
+  filial_.Limpar();
+}
+
+int32_t CPPRelatorioApontamento::LeOP(uint32_t ulChaveOP) {
+  if (auto lida = ordensLidas_.find(ulChaveOP); lida != ordensLidas_.end()) {
+    op_ = lida->second;
+    return S_OK;
+  }
+  _REG_VARMO_OPPS registro{};
+  const int32_t hr = servidorOP_.LePonteiros(1, &ulChaveOP, &registro, 0);
+  if (hr >= 0) op_.CopiarDe(&registro);
+  LiberaRegistroOP(&registro, 0);
+  if (hr < 0) return hr;
+  ordensLidas_.emplace(ulChaveOP, op_);
+  return hr;
+}
+
+int32_t CPPRelatorioApontamento::CarregaApontamento(uint32_t leituras) {
+  int32_t hr = LeOP(apontamento_.GetPonteiroOP());
+  if (hr < 0) return hr;
+  if ((leituras & kLeColecao) && op_.GetPonteiroColecao()) {
+    hr = buffer_.LeBufferProjeto(op_.GetPonteiroColecao(), &colecao_);
+    if (hr < 0) return hr;
+  }
+  if ((leituras & kLeProcesso) && apontamento_.GetPonteiroProcesso()) {
+    hr = buffer_.LeBufferProcesso(apontamento_.GetPonteiroProcesso(), &processo_, 0);
+    if (hr < 0) return hr;
+  }
+  if ((leituras & kLeOperacao) && apontamento_.GetPonteiroOperacaoProducao()) {
+    hr = buffer_.LeBufferOperacao(apontamento_.GetPonteiroOperacaoProducao(), &operacao_);
+    if (hr < 0) return hr;
+  }
+  hr = LeCadastrosOP(op_, leituras & kLeProduto ? &produto_ : nullptr, leituras & kLeTipoOP ? &tipoOP_ : nullptr,
+                     leituras & kLeFluxo ? &fluxo_ : nullptr);
+  if (hr < 0) return hr;
+  if ((leituras & kLeFilial) && op_.GetPonteiroFilial()) {
+    hr = buffer_.LeBufferFilial(op_.GetPonteiroFilial(), &filial_);
+    if (hr < 0) return hr;
+  }
+  return S_OK;
+}
+
+int32_t CPPRelatorioApontamento::EscreveColunaOP(uint16_t usCodigo) {
+  if (EscreveColunaTabela(kColunasOP, usCodigo, *this)) return 0;
+  if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
+    return AdicionaInfoExtra(usCodigo, op_.GetChaveOP());
+  AdicionaColuna(usCodigo, CString(), 1);
+  return 0;
+}

@@ -1,0 +1,76 @@
+// The listing of resource reports ("APR") through QVPP_Relatorios over the reports' company grown by
+// its production and resource reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "server/relatorios/CPPRelatorio.h"
+#include "tests/server/EmpresaAtualizacao.h"
+#include "tests/support/EmpresaRelatoriosApontamentos.h"
+
+namespace {
+
+using Linha = std::vector<std::string>;
+using Tabela = std::vector<Linha>;
+
+class RelatorioApontamentoRecurso : public EmpresaRelatoriosApontamentos {
+ protected:
+  Resultado Relata(const std::string& nome, const std::string& layout, _REG_PP_FILTRO_APONTAMENTO_RECURSOPS filtro) {
+    return Gera(nome, layout, [&](IQVPP_Relatorios* r, BSTR a, BSTR e, BSTR s) {
+      return r->RelatorioApontamentoRecurso(a, e, s, filtro);
+    });
+  }
+  static bool Chamou(const Resultado& r, const std::string& chamada) {
+    return std::find(r.transcricao.begin(), r.transcricao.end(), chamada) != r.transcricao.end();
+  }
+};
+
+// One line per operation. The counter turned over; without a counter its readings print 0; the
+// detail prints whole; the report's quantity takes its product's four decimals with no order
+// column chosen.
+TEST_F(RelatorioApontamentoRecurso, OneLinePerOperationWithCounterQuantityIntervalsAndDetail) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Linhas",
+              {101, 121, 123, 201, 202, 203, 204, 205, 206, 301, 302, 303, 304, 402, 403, 404, 405, 406, 501, 502,
+               606}));
+  const Resultado r = Relata("apr", "Linhas", Zerado<_REG_PP_FILTRO_APONTAMENTO_RECURSOPS>());
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_TRUE(r.arquivo);
+  const Linha inicio = {"RA", "10/05/24 08:00", "1,0000"};
+  const auto linha = [&](const Linha& resto) {
+    Linha l = inicio;
+    l.insert(l.end(), resto.begin(), resto.end());
+    l.push_back("3,0000");
+    return l;
+  };
+  const Tabela esperado = {
+      linha({"Inicial", "Final", "KG", "9.990,00", "20,00", "30,00", "", "", "", "", "", "", "", "", "", "", ""}),
+      linha({"", "", "", "0", "0", "0", "", "UN", "7,5000", "", "", "", "", "", "", "", ""}),
+      linha({"", "", "", "0", "0", "0", "", "", "", "", "", "KG", "2,00", "5,50", "3,50", "", DetalheLongo()}),
+  };
+  EXPECT_EQ(r.linhas, esperado);
+  EXPECT_TRUE(Chamou(r, "AdicionaDetalhe(502, 7, 4, 0, \"\", true)"));
+}
+
+// A zero date of the filter takes the master settings' period bound into the head.
+TEST_F(RelatorioApontamentoRecurso, ZeroFilterDatesPutTheMastersPeriodInTheHead) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Recurso", {101}));
+  _REG_VARMO_MESTRE mestre{};
+  ASSERT_EQ(hub_.GetIMestrePP()->Le(&mestre), S_OK);
+  auto filtro = Zerado<_REG_PP_FILTRO_APONTAMENTO_RECURSOPS>();
+  filtro.usDataApontamentoRecursoFim = static_cast<uint16_t>(DiaFixado() + 3);
+  const Resultado r = Relata("apr-periodo", "Recurso", filtro);
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_TRUE(Chamou(r, "SetCabecalhoPeriodo(" + std::to_string(mestre.usDataInferiorPeriodo) + ", " +
+                            std::to_string(DiaFixado() + 3) + ", false)"));
+}
+
+TEST_F(RelatorioApontamentoRecurso, AFilterThatSelectsNothingIs99WithoutFile) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Recurso", {101}));
+  auto filtro = Zerado<_REG_PP_FILTRO_APONTAMENTO_RECURSOPS>();
+  filtro.ulPonteiroRecurso = static_cast<uint32_t>(recurso_[1]);
+  const Resultado r = Relata("apr-vazio", "Recurso", filtro);
+  EXPECT_EQ(r.hr, kPPRelatorioSemLinhas);
+  EXPECT_FALSE(r.arquivo);
+}
+
+}  // namespace
