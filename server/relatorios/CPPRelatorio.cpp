@@ -1,5 +1,7 @@
 #include "server/relatorios/CPPRelatorio.h"
 
+#include "foundation/QVTexto.h"
+#include "platform/com/taskmem.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 
 CPPRelatorio::CPPRelatorio() = default;
@@ -161,6 +163,25 @@ int32_t CPPRelatorio::AdicionaInfoExtra(uint16_t usCodigo, uint32_t ulChave) {
 void CPPRelatorio::AdicionaCelula(uint16_t usCodigo, const CString& texto, int iLargura, int iTipo) {
   montagem_.Adiciona(texto, iLargura);
   if (bPrimeiraLinha_) montagem_.AdicionaDetalhe(usCodigo, iTipo, iLargura, 0, "", true);
+}
+
+int32_t CPPRelatorio::LeOrdensFiltro(std::vector<_REG_VARMO_OPPS>& ordens, uint16_t usTipoLeitura) {
+  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
+  int32_t hr = servidorOP_.BuscaPonteiros(&ponteiros);
+  if (hr < 0 || ponteiros.lQtd == 0) {
+    CoTaskMemFree(ponteiros.plPonteiro);
+    return hr;
+  }
+  ordens.assign(ponteiros.lQtd, _REG_VARMO_OPPS{});
+  hr = servidorOP_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, ordens.data(), usTipoLeitura);
+  CoTaskMemFree(ponteiros.plPonteiro);
+  return hr;
+}
+
+CString CPPRelatorio::QuantidadeDecimais(int64_t valor, int casas) {
+  CY cy;
+  cy.int64 = valor;
+  return QVFormataValorDecimais(cy, casas);
 }
 
 bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "access/CPPBufferDados.h"
 #include "access/CPPProdutoServico.h"
@@ -101,6 +102,8 @@ class CPPRelatorio : public CPPServidores {
   static bool NenhumCampoExtra(uint16_t) { return false; }
   static bool CampoExtraAcima200(uint16_t usCodigo) { return usCodigo > 200; }
   static bool CampoExtraEntre200e9000(uint16_t usCodigo) { return usCodigo > 200 && usCodigo < 9000; }
+  // A quantity in ten-thousandths with `casas` decimals, for the reports' column tables.
+  static CString QuantidadeDecimais(int64_t valor, int casas);
 
  protected:
   // The builder's period head; a day of 0 takes the master settings' period bound.
@@ -142,6 +145,9 @@ class CPPRelatorio : public CPPServidores {
     }
     return leituras;
   }
+  // The orders that the order handler's filter (set by the caller) finds, read with
+  // usTipoLeitura into `ordens`; their arrays are the caller's to free, also after a failure.
+  int32_t LeOrdensFiltro(std::vector<_REG_VARMO_OPPS>& ordens, uint16_t usTipoLeitura);
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
 

@@ -5,9 +5,12 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosFiltroApontamento.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/relatorios/CPPRelatorioEncerramentoApontamentos.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"
+#include "server/relatorios/CPPRelatorioPerdas.h"
 #include "server/relatorios/CPPRelatorioProdutoSemFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioProgramadoXProduzido.h"
+#include "server/relatorios/CPPRelatorioResumoIndustrializador.h"
 
 HRESULT CPPServidorRelatorios::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   m_regSessao = RegPS;

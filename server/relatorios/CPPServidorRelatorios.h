@@ -36,7 +36,7 @@ class PPRelatorioPendente;
     CPPRelatorioProgramadoXProduzido)                                                                               \
   X(RelatorioApontamentoInterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento, PPRelatorioPendente)   \
   X(RelatorioApontamentoExterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento, PPRelatorioPendente)   \
-  X(RelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS, CPPDadosDetRelatorioPerdas, PPRelatorioPendente)               \
+  X(RelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS, CPPDadosDetRelatorioPerdas, CPPRelatorioPerdas)                \
   X(RelatorioCustoProducao, _REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS, CPPDadosDetRelatorioCustoProducao,              \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioCapacidade, _REG_PP_DET_RELATORIO_CAPACIDADEPS, CPPDadosDetRelatorioCapacidade, PPRelatorioPendente)   \
@@ -49,11 +49,11 @@ class PPRelatorioPendente;
   X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS, CPPDadosDetRelatorioCustoProjeto,                 \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS,                               \
-    CPPDadosDetRelatorioResumoIndustrializador, PPRelatorioPendente)                                                \
+    CPPDadosDetRelatorioResumoIndustrializador, CPPRelatorioResumoIndustrializador)                                 \
   X(RelatorioInsumoPorOP, _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS, CPPDadosDetRelatorioInsumoPorOP,                   \
     PPRelatorioPendente)                                                                                            \
   X(RelatorioEncerramentoApontamentos, _REG_PP_DET_RELATORIO_ENCERRAMENTO_FORCADOPS,                                \
-    CPPDadosDetRelatorioEncerramentoForcado, PPRelatorioPendente)                                                   \
+    CPPDadosDetRelatorioEncerramentoForcado, CPPRelatorioEncerramentoApontamentos)                                  \
   X(RelatorioAcompanhamentoPedNec, _REG_PP_DET_RELATORIO_ACOMPANHAMENTO_PED_NECPS,                                  \
     CPPDadosDetRelatorioAcompanhamentoPedNec, PPRelatorioPendente)                                                  \
   X(RelatorioApontamentoRecurso, _REG_PP_FILTRO_APONTAMENTO_RECURSOPS, CPPDadosFiltroApontamentoRecurso,            \
