@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "model/PPDadosBase.h"
+#include "platform/com/taskmem.h"
 
 // The walk is this file's own rather than the data classes' release (LiberaArraysCom): that one
 // zeroes a count whose array is null and frees a shipment's inputs whatever their count. Here a
@@ -174,3 +175,12 @@ LIBERA_REGISTRO(LiberaRegistroApontamentoRecursoOperacao, _REG_PP_APONTAMENTO_RE
 LIBERA_REGISTRO(LiberaRegistroResumoApontamentoRecurso, _REG_PP_RESUMO_APONTAMENTO_RECURSOPS,
                 ResumoApontamentoRecurso)
 LIBERA_REGISTRO(LiberaRegistroTipoRecurso, _REG_PP_TIPO_RECURSOPS, TipoRecurso)
+
+void LiberaListaApontamentos(_REG_VARMO_LISTA_OP_APONTAMENTOS* lista) {
+  if (!lista) return;
+  for (int32_t i = 0; i < lista->lQuantidade && lista->pregApontamentos; ++i)
+    LiberaRegistroApontamento(&lista->pregApontamentos[i], 0);
+  CoTaskMemFree(lista->pregApontamentos);
+  lista->pregApontamentos = nullptr;
+  lista->lQuantidade = 0;
+}

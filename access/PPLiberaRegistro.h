@@ -46,3 +46,5 @@ void LiberaRegistroResumoApontamentoRecurso(_REG_PP_RESUMO_APONTAMENTO_RECURSOPS
 // A resource type read with reading kind 0 states its operations by the count alone (no array):
 // that count is the type's data and stays.
 void LiberaRegistroTipoRecurso(_REG_PP_TIPO_RECURSOPS* tipoRecurso, uint8_t bAlocadoPorNew);
+// A server's list of production reports: each record's arrays, then the array; the list left empty.
+void LiberaListaApontamentos(_REG_VARMO_LISTA_OP_APONTAMENTOS* lista);

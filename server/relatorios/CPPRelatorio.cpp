@@ -1,6 +1,7 @@
 #include "server/relatorios/CPPRelatorio.h"
 
 #include "access/PPLiberaRegistro.h"
+#include "foundation/QVTexto.h"
 #include "platform/com/taskmem.h"
 #include "server/PPDatas.h"
 #include "server/cadastros/CPPServidorCadastro.h"
@@ -197,10 +198,14 @@ int32_t CPPRelatorio::LeCadastrosOP(const CPPDadosOP& op, CPPDadosInfoProdServ* 
 
 int32_t CPPRelatorio::LeOrdensFiltro(const _REG_VARMO_FILTROPS& filtro, uint16_t usTipoLeitura,
                                      std::vector<_REG_VARMO_OPPS>& registros) {
-  int32_t hr = servidorOP_.SetFiltro(filtro);
+  const int32_t hr = servidorOP_.SetFiltro(filtro);
   if (hr < 0) return hr;
+  return LeOrdensFiltro(registros, usTipoLeitura);
+}
+
+int32_t CPPRelatorio::LeOrdensFiltro(std::vector<_REG_VARMO_OPPS>& registros, uint16_t usTipoLeitura) {
   _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  hr = servidorOP_.BuscaPonteiros(&ponteiros);
+  const int32_t hr = servidorOP_.BuscaPonteiros(&ponteiros);
   if (hr < 0) {
     CoTaskMemFree(ponteiros.plPonteiro);
     return hr;
@@ -218,6 +223,13 @@ int32_t CPPRelatorio::LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t 
   for (_REG_VARMO_OPPS& registro : *registros) LiberaRegistroOP(&registro, 0);
   registros->clear();
   return hr;
+}
+
+
+CString CPPRelatorio::QuantidadeDecimais(int64_t valor, int casas) {
+  CY cy;
+  cy.int64 = valor;
+  return QVFormataValorDecimais(cy, casas);
 }
 
 bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {

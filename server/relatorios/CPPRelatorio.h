@@ -112,6 +112,8 @@ class CPPRelatorio : public CPPServidores {
   static bool NenhumCampoExtra(uint16_t) { return false; }
   static bool CampoExtraAcima200(uint16_t usCodigo) { return usCodigo > 200; }
   static bool CampoExtraEntre200e9000(uint16_t usCodigo) { return usCodigo > 200 && usCodigo < 9000; }
+  // A quantity in ten-thousandths with `casas` decimals, for the reports' column tables.
+  static CString QuantidadeDecimais(int64_t valor, int casas);
 
  protected:
   // The builder's period head; a day of 0 takes the master settings' period bound.
@@ -182,6 +184,8 @@ class CPPRelatorio : public CPPServidores {
   // and its flow when given and the order names them; the first negative result.
   int32_t LeCadastrosOP(const CPPDadosOP& op, CPPDadosInfoProdServ* produto, CPPDadosTipoOP* tipoOP,
                         CPPDadosFluxo* fluxo);
+  // The same with the filter that the caller set on the order handler.
+  int32_t LeOrdensFiltro(std::vector<_REG_VARMO_OPPS>& registros, uint16_t usTipoLeitura);
   // Whether a chosen column's code lies in [usPrimeiro, usUltimo].
   bool CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo);
   // The sheets that the filter set on servidorFichaTecnica_ finds, with their processes, in the

@@ -1,7 +1,5 @@
 #include "server/relatorios/CPPServidorRelatorios.h"
 
-#include <type_traits>
-
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosFiltroApontamento.h"
 #include "server/CPPServidorMestrePP.h"
@@ -16,13 +14,16 @@
 #include "server/relatorios/CPPRelatorioCustoProducao.h"
 #include "server/relatorios/CPPRelatorioCustoProjeto.h"
 #include "server/relatorios/CPPRelatorioDemandaProducao.h"
+#include "server/relatorios/CPPRelatorioEncerramentoApontamentos.h"
 #include "server/relatorios/CPPRelatorioFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioGestaoManutencao.h"
 #include "server/relatorios/CPPRelatorioInsumoPorOP.h"
 #include "server/relatorios/CPPRelatorioNecessidade.h"
+#include "server/relatorios/CPPRelatorioPerdas.h"
 #include "server/relatorios/CPPRelatorioProdutoSemFichaTecnica.h"
 #include "server/relatorios/CPPRelatorioProgramadoXProduzido.h"
 #include "server/relatorios/CPPRelatorioRegistroHoras.h"
+#include "server/relatorios/CPPRelatorioResumoIndustrializador.h"
 
 HRESULT CPPServidorRelatorios::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   m_regSessao = RegPS;
@@ -60,25 +61,21 @@ HRESULT ValidaDetalhe(const _REG_PP_DET_RELATORIO_CAPACIDADEPS& registro) {
 template <class Dados, class Relatorio, class Registro>
 HRESULT CPPServidorRelatorios::Relata(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BSTR bsRelatorioSelecionado,
                                       const Registro& regDetalhamento) {
-  if constexpr (std::is_same_v<Relatorio, PPRelatorioPendente>) {
-    return E_NOTIMPL;
-  } else {
-    // 1.
-    if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
-    if (const HRESULT hr = ValidaDetalhe(regDetalhamento); FAILED(hr)) return hr;
-    // 2. The record and its arrays stay the caller's.
-    Dados dados;
-    dados.CopiarDe(&regDetalhamento);
-    // 3. to 5.
-    int32_t lResultado = 0;
-    {
-      Relatorio relatorio;
-      relatorio.Prepara(m_regSessao, bsNomeArquivo, bsNomeEmpresa, bsRelatorioSelecionado);
-      lResultado = relatorio.Executa(&dados);
-    }
-    // 6. The report is gone before the data object.
-    return lResultado;
+  // 1.
+  if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
+  if (const HRESULT hr = ValidaDetalhe(regDetalhamento); FAILED(hr)) return hr;
+  // 2. The record and its arrays stay the caller's.
+  Dados dados;
+  dados.CopiarDe(&regDetalhamento);
+  // 3. to 5.
+  int32_t lResultado = 0;
+  {
+    Relatorio relatorio;
+    relatorio.Prepara(m_regSessao, bsNomeArquivo, bsNomeEmpresa, bsRelatorioSelecionado);
+    lResultado = relatorio.Executa(&dados);
   }
+  // 6. The report is gone before the data object.
+  return lResultado;
 }
 
 #define PP_DEFINE_RELATORIO(metodo, Registro, Dados, Relatorio)                                                  \

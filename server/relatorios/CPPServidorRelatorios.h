@@ -6,9 +6,7 @@
 // an inputs-per-order list with a count and no array.
 //
 // Every report method is one line of PP_RELATORIOS: the method, its detail record, the data class
-// built from the record and the report class. A method whose report is not built yet names
-// PPRelatorioPendente and answers E_NOTIMPL, building and reading nothing; building one is
-// replacing that name with the report's class (and including its header in the .cpp).
+// built from the record and the report class.
 //
 // No lock: a client initialises an object before it reports with it, and concurrent report calls
 // only read the stored session.
@@ -19,49 +17,48 @@
 #include "platform/com/bstr.h"
 #include "server/idl/Varmo.h"
 
-// The report class of a method whose report is still to come.
-class PPRelatorioPendente;
-
 // method, detail record, data class, report class; in the interface's order.
-#define PP_RELATORIOS(X)                                                                                            \
-  X(RelatorioNecessidade, _REG_PP_DET_RELATORIO_NECESSIDADEPS, CPPDadosDetRelatorioNecessidade,                     \
-    CPPRelatorioNecessidade)                                                                                        \
-  X(RelatorioAcompanhamento, _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS, CPPDadosDetRelatorioAcompanhamento,            \
-    CPPRelatorioAcompanhamento)                                                                                     \
-  X(RelatorioDemandaProducao, _REG_PP_DET_RELATORIO_DEMANDAPS, CPPDadosDetRelatorioDemanda, PPRelatorioPendente)    \
-  X(RelatorioProdutoSemFichaTecnica, _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS, CPPDadosDetRelatorioProdutoSemFicha,\
-    CPPRelatorioProdutoSemFichaTecnica)                                                                             \
-  X(RelatorioFichaTecnica, _REG_PP_DET_RELATORIO_FICHA_TECNICAPS, CPPDadosDetRelatorioFichaTecnica,                 \
-    CPPRelatorioFichaTecnica)                                                                                       \
-  X(RelatorioProgramadoXProduzido, _REG_PP_DET_RELATORIO_PROG_X_PRODPS, CPPDadosDetRelatorioProgramadoXProduzido,   \
-    CPPRelatorioProgramadoXProduzido)                                                                               \
-  X(RelatorioApontamentoInterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento,                     \
-    CPPRelatorioApontamentoInterno)                                                                                 \
-  X(RelatorioApontamentoExterno, _REG_VARMO_FILTRO_APONTAMENTOPS, CPPDadosFiltroApontamento,                     \
-    CPPRelatorioApontamentoExterno)                                                                                 \
-  X(RelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS, CPPDadosDetRelatorioPerdas, PPRelatorioPendente)               \
-  X(RelatorioCustoProducao, _REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS, CPPDadosDetRelatorioCustoProducao,              \
-    PPRelatorioPendente)                                                                                            \
-  X(RelatorioCapacidade, _REG_PP_DET_RELATORIO_CAPACIDADEPS, CPPDadosDetRelatorioCapacidade,                        \
-    CPPRelatorioCapacidade)                                                                                         \
-  X(RelatorioRegistroHoras, _REG_PP_DET_RELATORIO_REGISTRO_HORASPS, CPPDadosDetRelatorioRegistroHoras,              \
-    CPPRelatorioRegistroHoras)                                                                                      \
-  X(RelatorioCapacidadeRecurso, _REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS, CPPDadosDetRelatorioCapacidadeRecursos, \
-    CPPRelatorioCapacidadeRecurso)                                                                                  \
-  X(RelatorioGestaoManutencao, _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS, CPPDadosDetRelatorioGestaoManutencao,     \
-    CPPRelatorioGestaoManutencao)                                                                                            \
-  X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS, CPPDadosDetRelatorioCustoProjeto,                 \
-    CPPRelatorioCustoProjeto)                                                                                       \
-  X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS,                               \
-    CPPDadosDetRelatorioResumoIndustrializador, PPRelatorioPendente)                                                \
-  X(RelatorioInsumoPorOP, _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS, CPPDadosDetRelatorioInsumoPorOP,                   \
-    CPPRelatorioInsumoPorOP)                                                                                        \
-  X(RelatorioEncerramentoApontamentos, _REG_PP_DET_RELATORIO_ENCERRAMENTO_FORCADOPS,                                \
-    CPPDadosDetRelatorioEncerramentoForcado, PPRelatorioPendente)                                                   \
-  X(RelatorioAcompanhamentoPedNec, _REG_PP_DET_RELATORIO_ACOMPANHAMENTO_PED_NECPS,                                  \
-    CPPDadosDetRelatorioAcompanhamentoPedNec, CPPRelatorioAcompanhamentoPedNec)                                     \
-  X(RelatorioApontamentoRecurso, _REG_PP_FILTRO_APONTAMENTO_RECURSOPS, CPPDadosFiltroApontamentoRecurso,            \
-    CPPRelatorioApontamentoRecurso)
+#define PP_RELATORIOS(X)                                                              \
+  X(RelatorioNecessidade, _REG_PP_DET_RELATORIO_NECESSIDADEPS,                        \
+    CPPDadosDetRelatorioNecessidade, CPPRelatorioNecessidade)                         \
+  X(RelatorioAcompanhamento, _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS,                  \
+    CPPDadosDetRelatorioAcompanhamento, CPPRelatorioAcompanhamento)                   \
+  X(RelatorioDemandaProducao, _REG_PP_DET_RELATORIO_DEMANDAPS,                        \
+    CPPDadosDetRelatorioDemanda, CPPRelatorioDemandaProducao)                         \
+  X(RelatorioProdutoSemFichaTecnica, _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS,       \
+    CPPDadosDetRelatorioProdutoSemFicha, CPPRelatorioProdutoSemFichaTecnica)          \
+  X(RelatorioFichaTecnica, _REG_PP_DET_RELATORIO_FICHA_TECNICAPS,                     \
+    CPPDadosDetRelatorioFichaTecnica, CPPRelatorioFichaTecnica)                       \
+  X(RelatorioProgramadoXProduzido, _REG_PP_DET_RELATORIO_PROG_X_PRODPS,               \
+    CPPDadosDetRelatorioProgramadoXProduzido, CPPRelatorioProgramadoXProduzido)       \
+  X(RelatorioApontamentoInterno, _REG_VARMO_FILTRO_APONTAMENTOPS,                     \
+    CPPDadosFiltroApontamento, CPPRelatorioApontamentoInterno)                        \
+  X(RelatorioApontamentoExterno, _REG_VARMO_FILTRO_APONTAMENTOPS,                     \
+    CPPDadosFiltroApontamento, CPPRelatorioApontamentoExterno)                        \
+  X(RelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS,                                  \
+    CPPDadosDetRelatorioPerdas, CPPRelatorioPerdas)                                   \
+  X(RelatorioCustoProducao, _REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS,                   \
+    CPPDadosDetRelatorioCustoProducao, CPPRelatorioCustoProducao)                     \
+  X(RelatorioCapacidade, _REG_PP_DET_RELATORIO_CAPACIDADEPS,                          \
+    CPPDadosDetRelatorioCapacidade, CPPRelatorioCapacidade)                           \
+  X(RelatorioRegistroHoras, _REG_PP_DET_RELATORIO_REGISTRO_HORASPS,                   \
+    CPPDadosDetRelatorioRegistroHoras, CPPRelatorioRegistroHoras)                     \
+  X(RelatorioCapacidadeRecurso, _REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS,           \
+    CPPDadosDetRelatorioCapacidadeRecursos, CPPRelatorioCapacidadeRecurso)            \
+  X(RelatorioGestaoManutencao, _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS,             \
+    CPPDadosDetRelatorioGestaoManutencao, CPPRelatorioGestaoManutencao)               \
+  X(RelatorioCustoProjeto, _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS,                     \
+    CPPDadosDetRelatorioCustoProjeto, CPPRelatorioCustoProjeto)                       \
+  X(RelatorioResumoIndustrializador, _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS, \
+    CPPDadosDetRelatorioResumoIndustrializador, CPPRelatorioResumoIndustrializador)   \
+  X(RelatorioInsumoPorOP, _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS,                      \
+    CPPDadosDetRelatorioInsumoPorOP, CPPRelatorioInsumoPorOP)                         \
+  X(RelatorioEncerramentoApontamentos, _REG_PP_DET_RELATORIO_ENCERRAMENTO_FORCADOPS,  \
+    CPPDadosDetRelatorioEncerramentoForcado, CPPRelatorioEncerramentoApontamentos)    \
+  X(RelatorioAcompanhamentoPedNec, _REG_PP_DET_RELATORIO_ACOMPANHAMENTO_PED_NECPS,    \
+    CPPDadosDetRelatorioAcompanhamentoPedNec, CPPRelatorioAcompanhamentoPedNec)       \
+  X(RelatorioApontamentoRecurso, _REG_PP_FILTRO_APONTAMENTO_RECURSOPS,                \
+    CPPDadosFiltroApontamentoRecurso, CPPRelatorioApontamentoRecurso)
 
 class CPPServidorRelatorios {
  public:

@@ -1,0 +1,252 @@
+#include "server/relatorios/CPPRelatorioResumoIndustrializador.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "access/PPLiberaRegistro.h"
+#include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVTexto.h"
+#include "model/CPPDadosDetRelatorio.h"
+#include "model/CPPDadosNotaFiscalFT.h"
+#include "platform/com/taskmem.h"
+
+namespace {
+
+using Relatorio = CPPRelatorioResumoIndustrializador;
+
+CString Quantidade(const Relatorio& r, int64_t valor) {
+  return CPPRelatorio::QuantidadeDecimais(valor, r.GetProduto().GetCasasDecimais());
+}
+// A share of what was sent, in percent with two decimals; nothing when nothing was sent.
+CString Percentual(const Relatorio& r, int64_t parte) {
+  const int64_t enviada = r.GetResumo().enviada;
+  if (enviada == 0) return CString();
+  const CQVCurrencyEx percentual(static_cast<double>(parte) * 100.0 / static_cast<double>(enviada));
+  return QVFormataValorDecimais(percentual.GetCY(), 2);
+}
+
+const PPColunaRelatorio<Relatorio> kColunas[] = {
+    {101, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProcesso().GetCodigo(); }},
+    {102, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProcesso().GetDescricao(); }},
+    {201, 32, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetIndustrializador().GetCodigoUsado(); }},
+    {202, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetIndustrializador().GetNome(); }},
+    {301, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
+    {302, 122, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeProdServ(); }},
+    {303, 6, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigoItemGrade1(); }},
+    {304, 6, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigoItemGrade2(); }},
+    {305, 6, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigoItemGrade3(); }},
+    {306, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade1(); }},
+    {307, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
+    {308, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
+    {309, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetResumo().enviada); }},
+    {310, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetResumo().retornada); }},
+    {311, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetResumo().refugo); }},
+    {312, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Percentual(r, r.GetResumo().retornada); }},
+    {313, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Percentual(r, r.GetResumo().refugo); }},
+};
+
+// Project, process and processor compare signed; kind, product and grid items unsigned.
+auto ChaveOrdenacao(const Relatorio::Resumo& r) {
+  return std::make_tuple(r.lProjeto, r.lProcesso, r.lIndustrializador, r.cTipo, r.posicao.lPonteiroProduto,
+                         r.posicao.iPonteiroItemGrade1, r.posicao.iPonteiroItemGrade2, r.posicao.iPonteiroItemGrade3);
+}
+
+// A report in the filter's dates: started not before the first day, ended not after the last.
+bool NoPeriodo(const _REG_VARMO_OP_APONTAMENTO& a, uint16_t usInicial, uint16_t usFinal) {
+  return (usInicial == 0 || a.usDataApontamentoInicio >= usInicial) &&
+         (usFinal == 0 || a.usDataApontamentoFim <= usFinal);
+}
+
+}  // namespace
+
+CPPRelatorioResumoIndustrializador::CPPRelatorioResumoIndustrializador() = default;
+CPPRelatorioResumoIndustrializador::~CPPRelatorioResumoIndustrializador() = default;
+
+void CPPRelatorioResumoIndustrializador::LimpaLinha() {
+  resumo_ = Resumo{};
+  projeto_.Limpar();
+  processo_.Limpar();
+  industrializador_.Limpar();
+  produto_.Limpar();
+}
+
+int32_t CPPRelatorioResumoIndustrializador::Monta() {
+  // 1.
+  SetUsaLaco(false);
+  SetTemLinhaSub(CampoEscolhidoEntre(201, UINT16_MAX));
+  const auto* detalhe = static_cast<const CPPDadosDetRelatorioResumoIndustrializador*>(GetDetalhe());
+  usDataInicial_ = detalhe->GetDataInicial();
+  usDataFinal_ = detalhe->GetDataFinal();
+  lFornecedor_ = detalhe->GetPonteiroFornecedor();
+  bQuebraPagina_ = detalhe->GetQuebrarPaginaProjeto() != 0;
+
+  // 2.
+  int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
+  if (hr < 0) return hr;
+
+  // 3.
+  _REG_VARMO_FILTROPS filtro{};
+  filtro.lPonteiroOP = static_cast<int32_t>(detalhe->GetChaveOP());
+  filtro.lPonteiroColecao = detalhe->GetPonteiroProjeto();
+  filtro.usPonteiroFilial = detalhe->GetPonteiroFilial();
+  filtro.cOPIniciada = filtro.cOPConcluida = filtro.cOPSuspensa = filtro.cOPInterrompida = 1;
+  hr = servidorOP_.SetFiltro(filtro);
+  if (hr < 0) return hr;
+
+  // 4. and 5.
+  std::vector<_REG_VARMO_OPPS> ordens;
+  hr = LeOrdensFiltro(ordens, 32);
+  for (_REG_VARMO_OPPS& op : ordens) {
+    if (hr >= 0) hr = Coleta(op);
+    LiberaRegistroOP(&op, 0);
+  }
+  if (hr < 0) return hr;
+
+  // 6.
+  Agrupa();
+
+  // 7.
+  for (const Resumo& resumo : resumos_) {
+    hr = EscreveResumo(resumo);
+    if (hr < 0) return hr;
+  }
+  return hr;
+}
+
+int32_t CPPRelatorioResumoIndustrializador::IndustrializadorDaNota(uint32_t ulNota, int32_t* plIndustrializador) {
+  const auto lida = clientesNotas_.find(ulNota);
+  if (lida != clientesNotas_.end()) {
+    *plIndustrializador = lida->second;
+    return 0;
+  }
+  CPPDadosNotaFiscalFT nota;
+  const int32_t hr = buffer_.LeNotaFiscalFT(ulNota, &nota);
+  if (hr < 0) return hr;
+  *plIndustrializador = clientesNotas_[ulNota] = nota.GetPonteiroCliente();
+  return hr;
+}
+
+int32_t CPPRelatorioResumoIndustrializador::Coleta(const _REG_VARMO_OPPS& op) {
+  for (uint16_t p = 0; p < op.usQtdProcessos; ++p) {
+    const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[p];
+    for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
+      const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
+      // 1.
+      if (apontamento.cTipoProducao != 0 || !NoPeriodo(apontamento, usDataInicial_, usDataFinal_) ||
+          apontamento.lPonteiroNotaFiscalSaida == 0)
+        continue;
+      // 2.
+      int32_t lIndustrializador = apontamento.lPonteiroIndustrializador;
+      if (lIndustrializador == 0) {
+        const int32_t hr = IndustrializadorDaNota(apontamento.lPonteiroNotaFiscalSaida, &lIndustrializador);
+        if (hr < 0) return hr;
+      }
+      if (lFornecedor_ != 0 && lFornecedor_ != lIndustrializador) continue;
+      // 3. and 4.
+      Resumo remessa{apontamento.lPonteiroProcesso,
+                     op.lPonteiroColecao,
+                     lIndustrializador,
+                     op.regPosicaoProdutoServico,
+                     apontamento.vQuantidadeApontada.int64,
+                     0,
+                     0,
+                     op.cTipoProdutoServico};
+      resumos_.push_back(remessa);
+      for (uint16_t r = 0; r < apontamento.usQtdRetornoIndustExt; ++r) {
+        const _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& retorno = apontamento.pregRetornoIndustrializacao[r];
+        Resumo volta = remessa;
+        volta.enviada = 0;
+        volta.retornada = retorno.vQuantidadeRetornada.int64 - retorno.vQuantidadeRefugo.int64;
+        volta.refugo = retorno.vQuantidadeRefugo.int64;
+        resumos_.push_back(volta);
+      }
+    }
+  }
+  return 0;
+}
+
+void CPPRelatorioResumoIndustrializador::Agrupa() {
+  std::stable_sort(resumos_.begin(), resumos_.end(),
+                   [](const Resumo& a, const Resumo& b) { return ChaveOrdenacao(a) < ChaveOrdenacao(b); });
+  std::vector<Resumo> linhas;
+  for (const Resumo& resumo : resumos_) {
+    if (!linhas.empty() && ChaveOrdenacao(linhas.back()) == ChaveOrdenacao(resumo)) {
+      linhas.back().enviada += resumo.enviada;
+      linhas.back().retornada += resumo.retornada;
+      linhas.back().refugo += resumo.refugo;
+      continue;
+    }
+    linhas.push_back(resumo);
+  }
+  resumos_ = std::move(linhas);
+}
+
+int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) {
+  // 1.
+  LimpaLinha();
+  SetModoSubordinado(false);
+  resumo_ = resumo;
+  // 2.
+  int32_t hr = 0;
+  if (resumo.lProjeto != 0) {
+    hr = buffer_.LeBufferProjeto(resumo.lProjeto, &projeto_);
+    if (hr < 0) return hr;
+  }
+  hr = buffer_.LeBufferProcesso(resumo.lProcesso, &processo_, 0);
+  if (hr < 0) return hr;
+  // 3.
+  const bool mesmoProcesso = processoAnterior_ == resumo.lProcesso;
+  if (!mesmoProcesso) industrializadorAnterior_.reset();
+  processoAnterior_ = resumo.lProcesso;
+  if (GetUsaLinhaSub() && mesmoProcesso) {
+    processo_.Limpar();
+    SetModoSubordinado(true);
+  }
+  // 4.
+  hr = buffer_.LeBufferContaContabil(resumo.lIndustrializador, &industrializador_);
+  if (hr < 0) return hr;
+  const bool mesmoIndustrializador = industrializadorAnterior_ == resumo.lIndustrializador;
+  industrializadorAnterior_ = resumo.lIndustrializador;
+  if (GetUsaLinhaSub() && mesmoIndustrializador) {
+    industrializador_.Limpar();
+    SetModoSubordinado(true);
+  }
+  // 5.
+  if (resumo.posicao.lPonteiroProduto != 0) {
+    hr = buffer_.LeBufferProdutoServico(resumo.posicao, &produto_, static_cast<char>(resumo.cTipo), 0);
+    if (hr < 0) return hr;
+  }
+  // 6.
+  return AdicionaLinhaRelatorio();
+}
+
+int32_t CPPRelatorioResumoIndustrializador::AdicionaLinhaRelatorio() {
+  if (GetUsaColecao() && !GetModoSubordinado()) {
+    if (GetLinhaAberta()) {
+      Montagem().FinalizaLinha();
+      SetPrimeiraLinha(false);
+      SetLinhaAberta(false);
+    }
+    const bool outroProjeto = projetoTitulo_ != resumo_.lProjeto;
+    if (bQuebraPagina_ && projetoTitulo_ && outroProjeto) Montagem().AdicionaLinhaEspecial(1);
+    if (outroProjeto) {
+      Montagem().AdicionaLinha("Projeto: " + projeto_.GetDescricao());
+      Montagem().AdicionaLinhaEspecial(100);
+    }
+    projetoTitulo_ = resumo_.lProjeto;
+  }
+  return CPPRelatorio::AdicionaLinhaRelatorio();
+}
+
+int32_t CPPRelatorioResumoIndustrializador::EscreveCampo(uint16_t usCodigo, int32_t) {
+  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  return 0;
+}
+
+int32_t CPPRelatorioResumoIndustrializador::EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha) {
+  return EscreveCampo(usCodigo, lLinha);
+}
+
+void CPPRelatorioResumoIndustrializador::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+}
