@@ -169,9 +169,12 @@ int32_t CPPRelatorioCapacidadeRecurso::LeRecurso(const _REG_PP_CAPACIDADE_RECURS
   int32_t hr = buffer_.LeBufferSecao(static_cast<int32_t>(regRecurso.lPonteiroSecao), &linha.secao);
   if (hr < 0) return hr;
 
-  IQVCN_Filial* filiais = GetIFilial();
-  if (!filiais) return GetHR();
-  if ((hr = filiais->Le(regRecurso.usPonteiroFilial, &linha.regFilial)) < 0) return hr;
+  // A resource of no branch has no branch to name; the branch server knows no branch 0.
+  if (regRecurso.usPonteiroFilial != 0) {
+    IQVCN_Filial* filiais = GetIFilial();
+    if (!filiais) return GetHR();
+    if ((hr = filiais->Le(regRecurso.usPonteiroFilial, &linha.regFilial)) < 0) return hr;
+  }
   // A resource without a cost centre has no account to name.
   if (regRecurso.lPonteiroCentroCustos != 0) {
     IQVDF_Plano* plano = GetIPlanoGerencial();

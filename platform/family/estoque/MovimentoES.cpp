@@ -742,7 +742,7 @@ HRESULT QVES_Movimento::SaldosFilial(uint16_t usFilial, bool bDetalheLote,
       else
         lista[posicao->second].vQuantidade.int64 += saldo.vQuantidade.int64;
     }
-    AplicaValoresUnitarios(diretorio, pregSaldos, ulQtd);
+    AplicaValoresUnitarios(diretorio, lista.data(), lista.size());
     return S_OK;
   });
 }

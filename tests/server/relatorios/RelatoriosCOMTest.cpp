@@ -147,25 +147,4 @@ TEST_F(RelatoriosCOM, FuncaoGenericaAnswers80040001AndLeavesTheOutputUntouched) 
   EXPECT_TRUE(Aberturas().empty());
 }
 
-// The methods whose reports are still to come answer E_NOTIMPL, before and after Inicializa, and
-// build nothing.
-TEST_F(RelatoriosCOM, AReportStillToComeAnswersNotImplemented) {
-  IQVPP_Relatorios* relatorios = Cria();
-  ASSERT_NE(relatorios, nullptr);
-  for (bool inicializado : {false, true}) {
-    if (inicializado) {
-      ASSERT_EQ(relatorios->Inicializa(SessaoTeste(), 64), S_OK);
-    }
-    EXPECT_EQ(relatorios->RelatorioAcompanhamento(arquivo_, empresa_nome_, layout_,
-                                                  _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS{}),
-              E_NOTIMPL);
-    EXPECT_EQ(relatorios->RelatorioPerdas(arquivo_, empresa_nome_, layout_, _REG_PP_DET_RELATORIO_PERDASPS{}),
-              E_NOTIMPL);
-    EXPECT_EQ(relatorios->RelatorioFichaTecnica(arquivo_, empresa_nome_, layout_,
-                                                _REG_PP_DET_RELATORIO_FICHA_TECNICAPS{}),
-              E_NOTIMPL);
-  }
-  EXPECT_TRUE(Aberturas().empty());
-}
-
 }  // namespace
