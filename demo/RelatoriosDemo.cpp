@@ -126,3 +126,14 @@ HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std
       [&](IQVPP_Relatorios* r, BSTR a, BSTR n, BSTR l) { return r->RelatorioProdutoSemFichaTecnica(a, n, l, filtro); },
       arquivos, saida);
 }
+
+HRESULT RelatorioAPIDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
+                         std::vector<std::string>& arquivos, std::ostream& saida) {
+  saida << "In-house production reports (API) of " << empresa << ", through QVPP_Relatorios:\n";
+  _REG_VARMO_FILTRO_APONTAMENTOPS filtro{};
+  filtro.cProcessoInterno = 1;
+  return RelatorioDemo(
+      empresa, nomeEmpresa, nomeArquivo, "RelatorioApontamentoInterno", "no in-house report is listed",
+      [&](IQVPP_Relatorios* r, BSTR a, BSTR n, BSTR l) { return r->RelatorioApontamentoInterno(a, n, l, filtro); },
+      arquivos, saida);
+}

@@ -1,7 +1,8 @@
 // The run command's reports: the layout "Padrão" of every report built so far, with all of its
 // columns in the order of the report's table, written to the installation's report-definitions
-// directory (value "Relatorios"), and the report of products without a technical sheet (PSF) of a
-// company made through QVPP_Relatorios as a screen program makes it. Each prints what it wrote.
+// directory (value "Relatorios"), and the report of products without a technical sheet (PSF) and
+// the listing of in-house production reports (API) of a company, made through QVPP_Relatorios as a
+// screen program makes them. Each prints what it wrote.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,8 @@ HRESULT GravaLayoutsDemo(std::vector<std::string>& arquivos, std::ostream& saida
 HRESULT RelatorioPSFDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
                          std::vector<std::string>& arquivos, std::ostream& saida);
 
+// API of `empresa` (user 1, session 1, its in-house reports) in the layout kLayoutDemo, as
+// RelatorioPSFDemo makes PSF: the report's result (0; 99 when no report is listed, nothing
+// written), or the first failure.
+HRESULT RelatorioAPIDemo(const char* empresa, const char* nomeEmpresa, const std::string& nomeArquivo,
+                         std::vector<std::string>& arquivos, std::ostream& saida);

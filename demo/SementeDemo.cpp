@@ -127,6 +127,11 @@ HRESULT SemeiaProdutos(const std::string& empresa) {
     Texto(item.regItem.szCodigoItemGrade, tamanhos[i][0]);
     Texto(item.regItem.szNomeItemGrade, tamanhos[i][1]);
     c.itensGrade.push_back(item);
+    // Each size has its retail price, which the product information of an order's size reads.
+    ItemTabelaPrecoDF preco{};
+    preco.regFiltro = {kCamiseta, kTabelaVarejo, static_cast<uint16_t>(i + 1), 0, 0, 0};
+    preco.regItem.vPrecoVendaV8 = Valor(2990);
+    c.itensTabelaPreco.push_back(preco);
   }
   return GravaCadastroProdutosDF(empresa, c);
 }

@@ -1,10 +1,11 @@
 // qvrelatorios <directory>: the reports of the local installation in <directory> (QV_REGISTRY), run
 // after "Varmo /RegServer" and qvfluxo: writes the layout "Padrão" of every report the server builds,
 // with all of its columns, to the installation's report-definitions directory, then makes the
-// report of DEMO's products without a technical sheet through QVPP_Relatorios into
-// <directory>/relatorios-gerados/DEMO_PSF (.html and .txt), with the family's stand-ins and the
-// history service served from inside this process (RelatoriosDemo.h). Prints each path written;
-// exits with 1 when a layout or the report fails.
+// report of DEMO's products without a technical sheet and the listing of its in-house production
+// reports (those qvfluxo left) through QVPP_Relatorios into <directory>/relatorios-gerados/DEMO_PSF
+// and DEMO_API (.html and .txt), with the family's stand-ins and the history service served from
+// inside this process (RelatoriosDemo.h). Prints each path written; exits with 1 when a layout or a
+// report fails.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -34,7 +35,10 @@ HRESULT Relatorios(const std::string& raiz) {
   StandInHistorico historico;
   if (HRESULT hr = historico.Register(); FAILED(hr)) return hr;
   if (HRESULT hr = familia.Registra(); FAILED(hr)) return hr;
-  const HRESULT hr = RelatorioPSFDemo(kEmpresa, kRazaoSocial, saida + kEmpresa + "_PSF", arquivos, std::cout);
+  if (HRESULT hr = RelatorioPSFDemo(kEmpresa, kRazaoSocial, saida + kEmpresa + "_PSF", arquivos, std::cout);
+      FAILED(hr))
+    return hr;
+  const HRESULT hr = RelatorioAPIDemo(kEmpresa, kRazaoSocial, saida + kEmpresa + "_API", arquivos, std::cout);
   return FAILED(hr) ? hr : S_OK;
 }
 
