@@ -20,14 +20,17 @@ else
 fi
 
 bash "$root/scripts/check_layers.sh"
-echo "== normal build"
+echo "== normal build (after $SECONDS s)"
 bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 # A CI machine's disk holds one build at a time; a developer keeps both to rebuild quickly.
 [ -n "${CI:-}" ] && rm -rf "$root/build"
 
-echo "== sanitizer build"
+echo "== sanitizer build (after $SECONDS s)"
 # The build lists each executable's tests by running it, so it needs the same environment.
 env "${sanitizer_env[@]}" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror
-(cd "$root/build-asan" && env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs")
+# The tests that kill writers at random check what is left on disk, which the normal run has shown;
+# under the sanitizers they would take a large share of the run for nothing more.
+(cd "$root/build-asan" && env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" -LE crash)
+echo "tests: done after $SECONDS s"

@@ -156,7 +156,9 @@ int32_t CPPRelatorioEncerramentoApontamentos::ColetaOrdens(std::vector<uint32_t>
     const _REG_VARMO_OP_APONTAMENTO& apontamento = lista.pregApontamentos[i];
     bool escolhe = false;
     hr = ApontamentoEscolhe(apontamento, &escolhe);
-    if (escolhe && vistas.insert(apontamento.lPonteiroOP).second) chaves.push_back(apontamento.lPonteiroOP);
+    // A copy: the set takes its key by reference, and the packed record's field may be unaligned.
+    const uint32_t lPonteiroOP = apontamento.lPonteiroOP;
+    if (escolhe && vistas.insert(lPonteiroOP).second) chaves.push_back(lPonteiroOP);
   }
   LiberaListaApontamentos(&lista);
   return hr;

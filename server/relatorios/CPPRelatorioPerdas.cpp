@@ -178,9 +178,11 @@ void CPPRelatorioPerdas::Acumula(const _REG_VARMO_OPPS& op) {
         }
       }
     }
-    const auto [posicao, novo] = linha.indiceProcessos.try_emplace(processo.lPonteiroProcesso, linha.processos.size());
+    // The record is packed: the map takes its key by reference, so it gets a copy.
+    const int32_t lPonteiroProcesso = processo.lPonteiroProcesso;
+    const auto [posicao, novo] = linha.indiceProcessos.try_emplace(lPonteiroProcesso, linha.processos.size());
     if (novo) {
-      linha.processos.push_back(Processo{processo.lPonteiroProcesso, boa, refugo, std::move(motivos)});
+      linha.processos.push_back(Processo{lPonteiroProcesso, boa, refugo, std::move(motivos)});
       continue;
     }
     Processo& entrada = linha.processos[posicao->second];
