@@ -107,3 +107,18 @@ EmpresaRelatorioBench::EmpresaRelatorioBench(const char* programa) : empresa(1, 
 }
 
 EmpresaRelatorioBench::~EmpresaRelatorioBench() { std::filesystem::remove_all(raiz); }
+
+int ComparaTamanhosBench(int argc, char** argv, int indice, uint32_t menor, uint32_t maior, uint32_t maximo,
+                         const std::vector<RelatorioComparadoBench>& relatorios,
+                         const std::function<std::vector<double>(uint32_t)>& mede) {
+  menor = ContagemDoArgumento(argc, argv, indice, menor, maximo, "smaller size");
+  maior = ContagemDoArgumento(argc, argv, indice + 1, maior, maximo, "larger size");
+  const std::vector<double> a = mede(menor);
+  const std::vector<double> b = mede(maior);
+  for (size_t i = 0; i < relatorios.size(); ++i) {
+    const RelatorioComparadoBench& r = relatorios[i];
+    std::printf("%s: %u vs %u %s, time per %s x%.2f\n", r.codigo, maior, menor, r.registros, r.umRegistro,
+                b[i] / a[i]);
+  }
+  return 0;
+}

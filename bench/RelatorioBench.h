@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,3 +80,17 @@ struct EmpresaRelatorioBench {
   std::string raiz;
   std::string saida;
 };
+
+// One report a bench times at two sizes: its code and what the sizes count ("orders", "order").
+struct RelatorioComparadoBench {
+  const char* codigo;
+  const char* registros;
+  const char* umRegistro;
+};
+
+// Reads the smaller and larger sizes from argv[indice] and argv[indice + 1] (up to `maximo`),
+// runs `mede` at each, which answers the milliseconds per record of each report of `relatorios`
+// in their order, and prints how each report's time per record grows. Answers main's result.
+int ComparaTamanhosBench(int argc, char** argv, int indice, uint32_t menor, uint32_t maior, uint32_t maximo,
+                         const std::vector<RelatorioComparadoBench>& relatorios,
+                         const std::function<std::vector<double>(uint32_t)>& mede);

@@ -158,10 +158,6 @@ double Acompanhamento(uint32_t quantidade) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 1, 1000, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 2, 10000, kMaximo, "larger size");
-  const double a = Acompanhamento(menor);
-  const double b = Acompanhamento(maior);
-  std::printf("ACP: %u vs %u orders, time per order x%.2f\n", maior, menor, b / a);
-  return 0;
+  return ComparaTamanhosBench(argc, argv, 1, 1000, 10000, kMaximo, {{"ACP", "orders", "order"}},
+                              [](uint32_t n) { return std::vector<double>{Acompanhamento(n)}; });
 }

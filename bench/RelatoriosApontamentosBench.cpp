@@ -92,10 +92,6 @@ double Listagem(uint32_t quantidade) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 1, 1000, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 2, 10000, kMaximo, "larger size");
-  const double a = Listagem(menor);
-  const double b = Listagem(maior);
-  std::printf("API: %u vs %u orders, time per order x%.2f\n", maior, menor, b / a);
-  return 0;
+  return ComparaTamanhosBench(argc, argv, 1, 1000, 10000, kMaximo, {{"API", "orders", "order"}},
+                              [](uint32_t n) { return std::vector<double>{Listagem(n)}; });
 }

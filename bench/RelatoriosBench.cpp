@@ -100,41 +100,29 @@ void GravaMes(const CString& diretorio, uint32_t quantidade) {
   necessidades.Grava(diretorio, kMesAnoBench);
 }
 
-struct Tempos {
-  double pxp = 0;
-  double ncp = 0;
-};
-
 // Milliseconds per record of PXP and NCP over `quantidade` orders and requirements.
-Tempos Relatorios(uint32_t quantidade) {
+std::vector<double> Relatorios(uint32_t quantidade) {
   EmpresaRelatorioBench bench("bench_relatorios");
   GravaLayoutBench(bench.raiz, "PXP", {101, 102, 103, 104, 105, 106, 107, 108, 113, 114, 115, 116, 117, 118, 119, 120});
   GravaLayoutBench(bench.raiz, "NCP", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113});
   GravaMes(bench.empresa.Diretorio(), quantidade);
 
-  Tempos tempos;
   auto pxp = Zerado<_REG_PP_DET_RELATORIO_PROG_X_PRODPS>();
   pxp.usDataEmissaoInicial = pxp.usDataEmissaoFinal = DiaBench();
-  tempos.pxp = MedeBench<CPPRelatorioProgramadoXProduzido, CPPDadosDetRelatorioProgramadoXProduzido>(
+  const double msPXP = MedeBench<CPPRelatorioProgramadoXProduzido, CPPDadosDetRelatorioProgramadoXProduzido>(
       "PXP", pxp, bench.saida + "-pxp", quantidade, "orders", "order");
   auto ncp = Zerado<_REG_PP_DET_RELATORIO_NECESSIDADEPS>();
   ncp.usDataEmissaoInicial = ncp.usDataEmissaoFinal = DiaBench();
-  tempos.ncp = MedeBench<CPPRelatorioNecessidade, CPPDadosDetRelatorioNecessidade>(
+  const double msNCP = MedeBench<CPPRelatorioNecessidade, CPPDadosDetRelatorioNecessidade>(
       "NCP", ncp, bench.saida + "-ncp", quantidade, "requirements", "requirement");
-  return tempos;
+  return {msPXP, msNCP};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t linhas = ContagemDoArgumento(argc, argv, 1, 100000, kMaximo, "builder lines");
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 2, 1000, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 3, 10000, kMaximo, "larger size");
-  Construtor(linhas);
-  const Tempos a = Relatorios(menor);
-  const Tempos b = Relatorios(maior);
-  std::printf("PXP: %u vs %u orders, time per order x%.2f\n", maior, menor, b.pxp / a.pxp);
-  std::printf("NCP: %u vs %u requirements, time per requirement x%.2f\n", maior, menor, b.ncp / a.ncp);
-  return 0;
+  Construtor(ContagemDoArgumento(argc, argv, 1, 100000, kMaximo, "builder lines"));
+  return ComparaTamanhosBench(argc, argv, 2, 1000, 10000, kMaximo,
+                              {{"PXP", "orders", "order"}, {"NCP", "requirements", "requirement"}}, Relatorios);
 }

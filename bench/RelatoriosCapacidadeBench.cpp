@@ -116,11 +116,8 @@ double Capacidade(uint32_t quantidade) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 1, 500, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 2, 5000, kMaximo, "larger size");
-  if (menor < kItens) Falha("the smaller size must hold the items' sheets", static_cast<long>(menor));
-  const double a = Capacidade(menor);
-  const double b = Capacidade(maior);
-  std::printf("CPC: %u vs %u sheets, time per sheet x%.2f\n", maior, menor, b / a);
-  return 0;
+  return ComparaTamanhosBench(argc, argv, 1, 500, 5000, kMaximo, {{"CPC", "sheets", "sheet"}}, [](uint32_t n) {
+    if (n < kItens) Falha("the sizes must hold the items' sheets", static_cast<long>(n));
+    return std::vector<double>{Capacidade(n)};
+  });
 }

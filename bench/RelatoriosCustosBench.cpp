@@ -128,12 +128,7 @@ void GravaMes(const CString& diretorio, uint32_t quantidade, int32_t projeto) {
   movimentos.Grava(diretorio, kMesAnoBench);
 }
 
-struct Tempos {
-  double cpr = 0;
-  double cpj = 0;
-};
-
-Tempos Relatorios(uint32_t quantidade) {
+std::vector<double> Relatorios(uint32_t quantidade) {
   char* argv[] = {const_cast<char*>("bench_relatorios_custos")};
   EmpresaBench empresa(1, argv);
   FixaRelogio(15, 1, 2020);
@@ -150,33 +145,22 @@ Tempos Relatorios(uint32_t quantidade) {
   GravaLayoutBench(raiz, "CPJ", {101, 102, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212});
   GravaMes(empresa.Diretorio(), quantidade, projeto);
 
-  Tempos tempos;
   auto cpr = Zerado<_REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS>();
   cpr.usDataInicial = cpr.usDataFinal = DiaBench();
-  Relogio::time_point inicio = Relogio::now();
-  RodaBench<CPPRelatorioCustoProducao, CPPDadosDetRelatorioCustoProducao>("CPR", cpr, saida + "-cpr");
-  tempos.cpr = Segundos(inicio) * 1000 / quantidade;
-  std::printf("CPR over %u orders: %.3f ms per order\n", quantidade, tempos.cpr);
-
+  const double msCPR = MedeBench<CPPRelatorioCustoProducao, CPPDadosDetRelatorioCustoProducao>(
+      "CPR", cpr, saida + "-cpr", quantidade, "orders", "order");
   auto cpj = Zerado<_REG_PP_DET_RELATORIO_CUSTO_PROJETOPS>();
   cpj.lPonteiroColecao = projeto;
-  inicio = Relogio::now();
-  RodaBench<CPPRelatorioCustoProjeto, CPPDadosDetRelatorioCustoProjeto>("CPJ", cpj, saida + "-cpj");
-  tempos.cpj = Segundos(inicio) * 1000 / quantidade;
-  std::printf("CPJ over %u orders of one project: %.3f ms per order\n", quantidade, tempos.cpj);
+  const double msCPJ = MedeBench<CPPRelatorioCustoProjeto, CPPDadosDetRelatorioCustoProjeto>(
+      "CPJ", cpj, saida + "-cpj", quantidade, "orders of one project", "order");
   std::filesystem::remove_all(raiz);
-  return tempos;
+  return {msCPR, msCPJ};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 1, 1000, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 2, 10000, kMaximo, "larger size");
-  const Tempos a = Relatorios(menor);
-  const Tempos b = Relatorios(maior);
-  std::printf("CPR: %u vs %u orders, time per order x%.2f\n", maior, menor, b.cpr / a.cpr);
-  std::printf("CPJ: %u vs %u orders, time per order x%.2f\n", maior, menor, b.cpj / a.cpj);
-  return 0;
+  return ComparaTamanhosBench(argc, argv, 1, 1000, 10000, kMaximo,
+                              {{"CPR", "orders", "order"}, {"CPJ", "orders", "order"}}, Relatorios);
 }

@@ -123,10 +123,6 @@ double Demanda(uint32_t demandas) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 1, 1000, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 2, 10000, kMaximo, "larger size");
-  const double a = Demanda(menor);
-  const double b = Demanda(maior);
-  std::printf("EXP: %u vs %u demands, time per demand x%.2f\n", maior, menor, b / a);
-  return 0;
+  return ComparaTamanhosBench(argc, argv, 1, 1000, 10000, kMaximo, {{"EXP", "demands", "demand"}},
+                              [](uint32_t n) { return std::vector<double>{Demanda(n)}; });
 }

@@ -183,10 +183,6 @@ double Ficha(uint32_t quantidade) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 1, 100, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 2, 1000, kMaximo, "larger size");
-  const double a = Ficha(menor);
-  const double b = Ficha(maior);
-  std::printf("FPR: %u vs %u sheets, time per sheet x%.2f\n", maior, menor, b / a);
-  return 0;
+  return ComparaTamanhosBench(argc, argv, 1, 100, 1000, kMaximo, {{"FPR", "sheets", "sheet"}},
+                              [](uint32_t n) { return std::vector<double>{Ficha(n)}; });
 }

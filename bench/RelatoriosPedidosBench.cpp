@@ -83,39 +83,28 @@ std::vector<uint32_t> GravaMes(const CString& diretorio, uint32_t quantidade) {
   return chaves;
 }
 
-struct Tempos {
-  double apn = 0;
-  double iop = 0;
-};
-
 // Milliseconds per order of APN and IOP over `quantidade` orders.
-Tempos Relatorios(uint32_t quantidade) {
+std::vector<double> Relatorios(uint32_t quantidade) {
   EmpresaRelatorioBench bench("bench_relatorios_pedidos");
   GravaLayoutBench(bench.raiz, "APN", {103, 104, 111, 113, 114, 121, 124});
   GravaLayoutBench(bench.raiz, "IOP", {101, 102, 103, 114, 115, 116, 117});
   std::vector<uint32_t> chaves = GravaMes(bench.empresa.Diretorio(), quantidade);
 
-  Tempos tempos;
   auto apn = Zerado<_REG_PP_DET_RELATORIO_ACOMPANHAMENTO_PED_NECPS>();
   apn.usDataInicial = apn.usDataFinal = DiaBench();
-  tempos.apn = MedeBench<CPPRelatorioAcompanhamentoPedNec, CPPDadosDetRelatorioAcompanhamentoPedNec>(
+  const double msAPN = MedeBench<CPPRelatorioAcompanhamentoPedNec, CPPDadosDetRelatorioAcompanhamentoPedNec>(
       "APN", apn, bench.saida + "-apn", quantidade, "orders (one group each)", "order");
   auto iop = Zerado<_REG_PP_DET_RELATORIO_INSUMO_POR_OPPS>();
   iop.regListaOP = {static_cast<uint32_t>(chaves.size()), chaves.data()};
-  tempos.iop = MedeBench<CPPRelatorioInsumoPorOP, CPPDadosDetRelatorioInsumoPorOP>(
+  const double msIOP = MedeBench<CPPRelatorioInsumoPorOP, CPPDadosDetRelatorioInsumoPorOP>(
       "IOP", iop, bench.saida + "-iop", quantidade, "orders", "order");
-  return tempos;
+  return {msAPN, msIOP};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const uint32_t menor = ContagemDoArgumento(argc, argv, 1, 1000, kMaximo, "smaller size");
-  const uint32_t maior = ContagemDoArgumento(argc, argv, 2, 10000, kMaximo, "larger size");
-  const Tempos a = Relatorios(menor);
-  const Tempos b = Relatorios(maior);
-  std::printf("APN: %u vs %u orders, time per order x%.2f\n", maior, menor, b.apn / a.apn);
-  std::printf("IOP: %u vs %u orders, time per order x%.2f\n", maior, menor, b.iop / a.iop);
-  return 0;
+  return ComparaTamanhosBench(argc, argv, 1, 1000, 10000, kMaximo,
+                              {{"APN", "orders", "order"}, {"IOP", "orders", "order"}}, Relatorios);
 }
