@@ -120,11 +120,6 @@ CString PPNumeroParaTexto(uint16_t numero) {
   return texto;
 }
 
-CString PPSufixoPeriodo(uint16_t usMesAno) {
-  char mesAno[8];
-  CString sufixo(QVMesAnoParaTexto(usMesAno, mesAno, false));
-  sufixo.Remove('/');
-  return sufixo;
-}
+CString PPSufixoPeriodo(uint16_t usMesAno) { return QVCodigoPeriodo(usMesAno); }
 
 int PPComparaChaves(uint32_t a, uint32_t b) { return QVComparaChave(a, b); }
