@@ -77,6 +77,8 @@ class CPPCheck : public CPPTrataDadosGeral {
   int AvancaProgresso();
   // Sends the record's identity line and its pending lines when it has any.
   void EnviaRegistro(const CString& identidade);
+  // The list a validator appends to: the given one, or Erros.
+  CStringArray& Lista(CStringArray* lista) { return lista != nullptr ? *lista : Erros; }
 
   // Opens a fixed-record file at once for reading and writing (created empty when missing), then
   // tests its alignment and, with verificarZero, its record zero. A refused open adds
@@ -154,8 +156,6 @@ class CPPCheck : public CPPTrataDadosGeral {
   CString GetDiretorioDados() const;
 
  protected:
-  // The list a validator appends to: the given one, or Erros.
-  CStringArray& Lista(CStringArray* lista) { return lista != nullptr ? *lista : Erros; }
   // Appends the line and answers false, the shape of every failing validator.
   static bool Falha(CStringArray& lista, const CString& linha);
 

@@ -156,7 +156,7 @@ struct PPNivelFilho {
   const char* textoInconsistencia; // bare line when the parent names no child; null: none
   int16_t exclusao = kPPSemExclusao;
   PPTabela<PPCampoCheck> campos;
-  PPTabela<PPNivelFilho> filhos;   // nested levels
+  PPTabela<PPNivelFilho> filhos = {};  // nested levels
 };
 
 struct PPPassagem {
@@ -165,7 +165,7 @@ struct PPPassagem {
   bool pularExcluido;                 // a record whose deletion flag is 1 is not examined
   PPIdentidade identidade;
   PPTabela<PPCampoCheck> campos;
-  PPTabela<PPNivelFilho> filhos;
+  PPTabela<PPNivelFilho> filhos = {};
 };
 
 enum class PPPercurso : uint8_t { kPlano, kMeses };
