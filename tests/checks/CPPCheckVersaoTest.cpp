@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/CFile.h"
+#include "platform/win32/codepage.h"
 #include "tests/checks/HostChecks.h"
 
 namespace {
@@ -91,6 +93,15 @@ TEST_F(CPPCheckVersaoHost, AMisalignedVersionFileStopsWithItsOpeningLine) {
   empresa_.Escreve(kVersao, empresa_.Le(kVersao) + '\0');
   EXPECT_EQ(Roda(), E_FAIL);
   EXPECT_EQ(host_.linhas, AberturaParada(Erros({"Arquivo PPVERSAO.DAT desalinhado!"})));
+}
+
+TEST_F(CPPCheckVersaoHost, AVersionFileHeldUnsharedStopsWithTheOpenLine) {
+  ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+  const std::string caminho = empresa_.Diretorio() + kVersao;
+  CFile segurado;
+  ASSERT_TRUE(segurado.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareExclusive));
+  EXPECT_EQ(Roda(), E_FAIL);
+  EXPECT_EQ(host_.linhas, AberturaParada({{2, "Não foi possível abrir o arquivo "_ansi + caminho + "!"}}));
 }
 
 TEST_F(CPPCheckVersaoHost, FillerBytesStopTheRunThroughTheRealClass) {
