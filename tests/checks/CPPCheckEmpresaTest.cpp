@@ -109,6 +109,26 @@ TEST_F(CheckEmpresa, ExecutarSendsTheHeaderLinesThenEachFaultyRecord) {
   EXPECT_FALSE(check.GetParar());
 }
 
+// A check that gives up while opening, with a line of its own.
+class CheckSemArquivos : public CPPCheck {
+ public:
+  CheckSemArquivos() { SetTitulo("S E M"); }
+  bool AbrirArquivos() override {
+    AdicionaErro("Sem arquivos!");
+    return false;
+  }
+  void VerificarArquivos() override { AdicionaErro("verificado"); }
+  void FecharArquivos() override { AdicionaErro("fechado"); }
+};
+
+TEST_F(CheckEmpresa, NoLineStaysPendingWhenACheckEnds) {
+  auto check = std::make_shared<CheckSemArquivos>();
+  check->Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  regras_.push_back(check);
+  EXPECT_EQ(check->Executar(&Host::Mensagem, &Host::Progresso, &host_, 0), 0);
+  EXPECT_EQ(host_.linhas, (std::vector<LinhaHost>{{0, ""}, {0, "S E M"}, {2, "Sem arquivos!"}}));
+}
+
 TEST_F(CheckEmpresa, WithoutAMessageCallbackNothingRunsNorIsRepaired) {
   const std::string dados = std::string("\0\7\0\0", 4) + std::string("\2\0\0\0", 4);
   EscreveDados("PPTESTE.DAT", dados);
