@@ -36,9 +36,12 @@ int32_t CPPCheck::Executar(PPQVCheckMensagem mensagem, PPQVCheckProgresso progre
   // A name relative to the current directory would check some other company's files.
   if (Diretorio.IsEmpty()) return static_cast<int32_t>(0x80040000u | kErroDiretorioEmpresa);
   if (GetIMestrePP() == nullptr) return GetHR();
-  if (!AbrirArquivos()) return 0;
-  VerificarArquivos();
-  FecharArquivos();
+  // A check's own lines are sent before it ends, so that none is lost with the object.
+  if (AbrirArquivos()) {
+    VerificarArquivos();
+    FecharArquivos();
+  }
+  EnviaErros();
   return 0;
 }
 
