@@ -32,8 +32,9 @@ class CPP_QVCheck : public CPPInicializa {
   CPP_QVCheck(const CPP_QVCheck&) = delete;
   CPP_QVCheck& operator=(const CPP_QVCheck&) = delete;
 
-  // The checks in their order. A check's negative result ends the run with it, a check's stop
-  // flag with E_FAIL; otherwise the last check's result (0).
+  // The checks in their order. A check's negative result ends the run with it (E_POINTER without
+  // a message callback, before anything is opened), a check's stop flag with E_FAIL; otherwise the
+  // last check's result (0).
   int32_t Executar(PPQVCheckMensagem pfnMensagem, PPQVCheckProgresso pfnProgresso, void* contexto,
                    BYTE reparar);
 };
