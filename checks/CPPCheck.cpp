@@ -105,7 +105,9 @@ bool CPPCheck::AbrirArquivoDinamico(CQVArqDyn& arquivo, const CString& nome) {
 }
 
 bool CPPCheck::VerificaAlinhamento(CQVArqEx& arquivo, bool reportar, CStringArray* lista) {
-  if (arquivo.GetTamanho() % arquivo.GetTamanhoRegistro() == 0) return true;
+  // An object never given a name has no record length and no file to be misaligned.
+  const uint32_t tamanhoRegistro = arquivo.GetTamanhoRegistro();
+  if (tamanhoRegistro == 0 || arquivo.GetTamanho() % tamanhoRegistro == 0) return true;
   if (!reportar) return false;
   CString linha;
   linha.Format("Arquivo %s desalinhado!", static_cast<const char*>(arquivo.GetFileName()));

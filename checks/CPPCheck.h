@@ -173,6 +173,7 @@ class CPPCheck : public CPPTrataDadosGeral {
   CQVArqEx ArquivoNecessidade;
 
  public:
+  // A pointer reference's two lines and its read (the table beside the validators).
   struct Referencia;
 
  private:
