@@ -28,13 +28,22 @@ int QVComparaChave(uint32_t a, uint32_t b) {
   return 0;
 }
 
-CString QVChaveParaTexto(uint32_t chave) {
+CString QVCodigoPeriodo(uint16_t usMesAno) {
   char mesAno[8];
-  QVMesAnoParaTexto(QVGetMesAnoDaChave(chave), mesAno, false);
+  QVMesAnoParaTexto(usMesAno, mesAno, false);
   CString semBarra(mesAno);
   semBarra.Remove('/');
+  return semBarra;
+}
+
+CString QVNomeArquivoPeriodo(const char* diretorioEPrefixo, uint16_t usMesAno) {
+  return CString(diretorioEPrefixo) + QVCodigoPeriodo(usMesAno) + ".DAT";
+}
+
+CString QVChaveParaTexto(uint32_t chave) {
   CString texto;
-  texto.Format("%s-%06d", static_cast<const char*>(semBarra), static_cast<int>(QVGetNumeroDaChave(chave)));
+  texto.Format("%s-%06d", static_cast<const char*>(QVCodigoPeriodo(QVGetMesAnoDaChave(chave))),
+               static_cast<int>(QVGetNumeroDaChave(chave)));
   return texto;
 }
 

@@ -17,6 +17,10 @@ uint32_t QVSeparaChave(uint32_t chave, char* textoMesAno, uint32_t* numero);
 // -1, 0, 1: by month first, then by the whole key.
 int QVComparaChave(uint32_t a, uint32_t b);
 CString QVChaveParaTexto(uint32_t chave);
+// MMAA of a month number: the month code of the period files' names and of the keys' texts.
+CString QVCodigoPeriodo(uint16_t usMesAno);
+// The directory and prefix, already joined, followed by the month code and ".DAT".
+CString QVNomeArquivoPeriodo(const char* diretorioEPrefixo, uint16_t usMesAno);
 // The largest sequence number that a key holds: its 20 high bits.
 constexpr uint32_t kQVMaiorNumeroChave = 0xFFFFF;
 // 0 unless the text names a month 1..12 and a sequence number from 1 to kQVMaiorNumeroChave; a

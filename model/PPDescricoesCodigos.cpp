@@ -34,3 +34,59 @@ CString GetDescricaoTipoRegistro(char codigo) {
 CString GetDescricaoTipoProdutoServico(char codigo) {
   return PPProcuraDescricao({{'P', "Produto"}, {'S', "Serviço"_ansi}}, codigo);
 }
+
+CString GetDescricaoSituacaoOP(char codigo) {
+  return PPProcuraDescricao({{1, "Não iniciada"_ansi},
+                             {2, "Iniciada"},
+                             {49, "Concluída c/ perda"_ansi},
+                             {50, "Concluída"_ansi},
+                             {61, "Suspensa"},
+                             {62, "Interrompida"},
+                             {99, "Cancelada"}},
+                            codigo);
+}
+
+CString GetDescricaoSituacaoProcesso(char codigo) {
+  return PPProcuraDescricao({{1, "Não iniciado"_ansi},
+                             {3, "Em produção"_ansi},
+                             {4, "Parado"},
+                             {5, "Em reprocesso"},
+                             {49, "Concluído c/ perda"_ansi},
+                             {50, "Concluído"_ansi},
+                             {61, "Suspenso"},
+                             {62, "Interrompido"},
+                             {99, "Cancelado"}},
+                            codigo);
+}
+
+CString GetDescricaoSituacaoGestaoManutencao(char codigo) {
+  return PPProcuraDescricao({{1, "Aguardando Componente"},
+                             {2, "Não Iniciada"_ansi},
+                             {4, "Iniciada"},
+                             {8, "Concluída"_ansi},
+                             {16, "Cancelada"}},
+                            codigo);
+}
+
+CString GetDescricaoTipoItem(char codigo) {
+  return PPProcuraDescricao({{1, "Complemento"}, {2, "Necessidade"}, {3, "Pedido"}, {4, "Reprocesso"}},
+                            codigo);
+}
+
+CString GetDescricaoTipoRecurso(char codigo) {
+  return PPProcuraDescricao({{1, "Pessoa"}, {2, "Máquina"_ansi}}, codigo);
+}
+
+CString GetDescricaoTipoManutencao(char codigo) {
+  return PPProcuraDescricao({{1, "Preventiva"}, {2, "Corretiva"}}, codigo);
+}
+
+CString GetDescricaoTipoMovimentoApontamento(char codigo) {
+  return PPProcuraDescricao({{0, "Normal"},
+                             {1, "Trânsito entre industrializador"_ansi},
+                             {2, "Trânsito entre OPs"_ansi},
+                             {3, "Transito entre OPs em diferentes industrializadores"},
+                             {4, "Realizar entrada no estoque em outro momento"},
+                             {5, "Importação"_ansi}},
+                            codigo);
+}

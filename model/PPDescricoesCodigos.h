@@ -22,3 +22,17 @@ CString GetDescricaoPeriodicidade(char codigo);
 CString GetDescricaoTipoRegistro(char codigo);
 // 'P' a product, 'S' a service.
 CString GetDescricaoTipoProdutoServico(char codigo);
+// An order's situation: 1 not started .. 99 cancelled.
+CString GetDescricaoSituacaoOP(char codigo);
+// An order process's situation: 1 not started .. 99 cancelled.
+CString GetDescricaoSituacaoProcesso(char codigo);
+// A maintenance order's situation: 1, 2, 4, 8, 16.
+CString GetDescricaoSituacaoGestaoManutencao(char codigo);
+// An order item's kind: 1 complement, 2 requirement, 3 sales order, 4 reprocessing.
+CString GetDescricaoTipoItem(char codigo);
+// A resource's kind: 1 a person, 2 a machine.
+CString GetDescricaoTipoRecurso(char codigo);
+// A maintenance's kind: 1 preventive, 2 corrective.
+CString GetDescricaoTipoManutencao(char codigo);
+// A production report's movement kind, 0 to 5.
+CString GetDescricaoTipoMovimentoApontamento(char codigo);

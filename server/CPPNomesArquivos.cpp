@@ -1,6 +1,7 @@
 #include "server/CPPNomesArquivos.h"
 
 #include "foundation/QVCaminho.h"
+#include "foundation/QVChave.h"
 #include "foundation/QVInstalacao.h"
 #include "foundation/QVSistema.h"
 #include "server/PPTextosStatus.h"
@@ -34,5 +35,5 @@ CString CPPNomesArquivos::MontaCaminhoArquivoPeriodo(const char* empresa, const 
 }
 
 CString CPPNomesArquivos::MontaNomeArquivoPeriodo(const char* diretorioEPrefixo, uint16_t usMesAno) {
-  return CString(diretorioEPrefixo) + PPSufixoPeriodo(usMesAno) + ".DAT";
+  return QVNomeArquivoPeriodo(diretorioEPrefixo, usMesAno);
 }

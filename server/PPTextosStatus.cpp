@@ -15,57 +15,29 @@ bool Bits(uint32_t tipo, std::initializer_list<int> bits) {
 
 }  // namespace
 
-CString PPTextoSituacaoOP(uint8_t codigo) {
-  return PPProcuraDescricao({{1, "Não iniciada"_ansi},
-                             {2, "Iniciada"},
-                             {49, "Concluída c/ perda"_ansi},
-                             {50, "Concluída"_ansi},
-                             {61, "Suspensa"},
-                             {62, "Interrompida"},
-                             {99, "Cancelada"}},
-                            codigo);
-}
+CString PPTextoSituacaoOP(uint8_t codigo) { return GetDescricaoSituacaoOP(static_cast<char>(codigo)); }
 
 CString PPTextoSituacaoProcessoOP(uint8_t codigo) {
-  return PPProcuraDescricao({{1, "Não iniciado"_ansi},
-                             {3, "Em produção"_ansi},
-                             {4, "Parado"},
-                             {5, "Em reprocesso"},
-                             {49, "Concluído c/ perda"_ansi},
-                             {50, "Concluído"_ansi},
-                             {61, "Suspenso"},
-                             {62, "Interrompido"},
-                             {99, "Cancelado"}},
-                            codigo);
+  return GetDescricaoSituacaoProcesso(static_cast<char>(codigo));
 }
 
 CString PPTextoSituacaoManutencao(uint8_t codigo) {
-  return PPProcuraDescricao({{1, "Aguardando Componente"},
-                             {2, "Não Iniciada"_ansi},
-                             {4, "Iniciada"},
-                             {8, "Concluída"_ansi},
-                             {16, "Cancelada"}},
-                            codigo);
+  return GetDescricaoSituacaoGestaoManutencao(static_cast<char>(codigo));
 }
 
-CString PPTextoTipoItemOP(uint8_t codigo) {
-  return PPProcuraDescricao({{1, "Complemento"}, {2, "Necessidade"}, {3, "Pedido"}, {4, "Reprocesso"}},
-                            codigo);
-}
+CString PPTextoTipoItemOP(uint8_t codigo) { return GetDescricaoTipoItem(static_cast<char>(codigo)); }
 
 CString PPTextoSituacaoRI(uint8_t codigo) {
   return PPProcuraDescricao(
       {{0, "Pendente"}, {1, "Parcialmente Atendida"}, {2, "Atendida"}, {3, "Cancelada"}}, codigo);
 }
 
-CString PPTextoTipoRecurso(uint8_t codigo) {
-  return PPProcuraDescricao({{1, "Pessoa"}, {2, "Máquina"_ansi}}, codigo);
-}
+CString PPTextoTipoRecurso(uint8_t codigo) { return GetDescricaoTipoRecurso(static_cast<char>(codigo)); }
 
 CString PPTextoOPReprocesso(uint8_t codigo) { return CString(codigo == 0 ? "Normal" : "Reprocesso"); }
 
 CString PPTextoTipoManutencao(uint8_t codigo) {
-  return PPProcuraDescricao({{1, "Preventiva"}, {2, "Corretiva"}}, codigo);
+  return GetDescricaoTipoManutencao(static_cast<char>(codigo));
 }
 
 CString PPTextoTipoRegistroNecessidade(uint8_t codigo) {
@@ -120,11 +92,6 @@ CString PPNumeroParaTexto(uint16_t numero) {
   return texto;
 }
 
-CString PPSufixoPeriodo(uint16_t usMesAno) {
-  char mesAno[8];
-  CString sufixo(QVMesAnoParaTexto(usMesAno, mesAno, false));
-  sufixo.Remove('/');
-  return sufixo;
-}
+CString PPSufixoPeriodo(uint16_t usMesAno) { return QVCodigoPeriodo(usMesAno); }
 
 int PPComparaChaves(uint32_t a, uint32_t b) { return QVComparaChave(a, b); }

@@ -209,17 +209,6 @@ class CalculoCustoOP : public EmpresaRegras {
     return relato;
   }
 
-  // An order of 10 emitted on the pinned day, which the open period then holds.
-  uint32_t OrdemDe10() {
-    EXPECT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa,
-                                            {static_cast<uint16_t>(DiaFixado() - 30), DiaFixado(), {}}),
-              S_OK);
-    auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
-    item.vQuantidadeProgramada = item.vQuantidadeSaldo = Unidades(10);
-    item.cTipoItem = 1;
-    return GravaOP(item);
-  }
-
   CPPCalculoCustoOP calculo_;
 };
 

@@ -155,6 +155,16 @@ uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item) {
   return GravaOP(item, kProdutoSemGrade, &processo, 1);
 }
 
+uint32_t EmpresaRegras::OrdemDe10() {
+  EXPECT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa,
+                                          {static_cast<uint16_t>(DiaFixado() - 30), DiaFixado(), {}}),
+            S_OK);
+  auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
+  item.vQuantidadeProgramada = item.vQuantidadeSaldo = Unidades(10);
+  item.cTipoItem = 1;
+  return GravaOP(item);
+}
+
 uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item, int32_t produto, _REG_VARMO_OP_PROCESSOPS* processos,
                                 uint16_t quantidade) {
   item.regPosicaoProdutoServico = {static_cast<uint32_t>(produto), 0, 0, 0};

@@ -49,6 +49,8 @@ class EmpresaRegras : public EmpresaCadastros {
   // 1, over the active process (which receives reports), with `item` as its one item; its key (0
   // and a failure when the order class refuses it).
   uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item);
+  // An order of 10 emitted on the pinned day, which the open period then holds (GravaOP above).
+  uint32_t OrdemDe10();
   // The same with `produto` (no grids) and the order's `quantidade` steps.
   uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item, int32_t produto, _REG_VARMO_OP_PROCESSOPS* processos,
                    uint16_t quantidade);

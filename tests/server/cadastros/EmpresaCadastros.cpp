@@ -57,10 +57,14 @@ void EmpresaCadastros::RegistraServidor() {
   bServidor_ = true;
 }
 
+void EmpresaCadastros::EncerraServidor() {
+  if (const DWORD execucao = LocalServerRunThread(kPPNomeModuloVarmo)) PostThreadMessageA(execucao, WM_QUIT, 0, 0);
+  WaitForLocalServerRunEnd(kPPNomeModuloVarmo, INFINITE);
+}
+
 void EmpresaCadastros::TearDown() {
   if (bServidor_) {
-    if (const DWORD execucao = LocalServerRunThread(kPPNomeModuloVarmo)) PostThreadMessageA(execucao, WM_QUIT, 0, 0);
-    WaitForLocalServerRunEnd(kPPNomeModuloVarmo, INFINITE);
+    EncerraServidor();
     UnlinkLocalServer(kPPNomeModuloVarmo);
   }
   CoUninitialize();

@@ -40,6 +40,9 @@ class EmpresaCadastros : public ::testing::Test {
   // Registers the server's classes and links its run into the process, for the tests that create
   // them through COM (also through the hub); TearDown ends the run.
   void RegistraServidor();
+  // Ends the server's run, if one is live, and waits for its end; the classes stay linked, so the
+  // next creation starts a new run.
+  void EncerraServidor();
 
   EmpresaTeste empresa_;
   StandInHistorico historico_;

@@ -1,0 +1,225 @@
+// The one walk of the checks. A check declares what is its own (title, files, walk, deletion flag,
+// identity line, field tests in order, child levels) in constant tables; CPPCheckDeclarado opens,
+// walks, tests and reports from them with the protocol of CPPCheck:
+//
+// - Flat walk: AbrirArquivos opens the files of every pass in order (the first failure ends the
+//   check); each pass examines records 1..n of its first file.
+// - Month walk: AbrirArquivos opens nothing; each pass runs over the months 949..2148 (01/1927 to
+//   12/2026). A month whose first file does not exist is passed over; otherwise the files of the
+//   month before are closed and the month's files opened in order, the first failure abandoning
+//   the month. A second pass, when declared, walks the months again with its own files.
+// - Per record: progress, read into a zeroed buffer ("Não foi possível ler o registro!" and the
+//   tests still run), a record whose deletion flag is 1 skipped when the pass says so, then the
+//   field tests in the declared order, then each child level, then the identity line and the lines.
+// - Child level: the parent holds the first child's record number and a count (or a single
+//   reference); child i is record first + i of the child file. Each child gets its own context
+//   (the sub-label formatted with the parent's context and its record number); its lines go out as
+//   context + joining + line among the parent's lines; levels nest.
+//
+// What a table cannot say (a rule by record type, a test that depends on another field) is a
+// PPRegraCheck in the field list: a small function that tests the record and appends its lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "checks/CPPCheck.h"
+
+class CPPCheckDeclarado;
+
+// A constant table of a declaration, seen from a C array.
+template <class T>
+struct PPTabela {
+  const T* itens = nullptr;
+  size_t quantidade = 0;
+
+  constexpr PPTabela() = default;
+  template <size_t N>
+  constexpr PPTabela(const T (&tabela)[N]) : itens(tabela), quantidade(N) {}
+  constexpr const T* begin() const { return itens; }
+  constexpr const T* end() const { return itens + quantidade; }
+  constexpr size_t size() const { return quantidade; }
+  constexpr const T& operator[](size_t i) const { return itens[i]; }
+};
+
+// A test that a table cannot state; the record is the buffer of the level being tested.
+using PPRegraCheck = void (*)(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
+
+// What a field test applies to the field's bytes (little-endian numbers of the field's width).
+enum class PPRegra : uint8_t {
+  kCodigo,               // text: ValidaCodigo with the record number; presence only when deleted
+  kTexto,                // text: ValidaTexto
+  kFlag,                 // byte: ValidaFlag
+  kZerosBytes,           // ValidaZerosBytes over the width
+  kZerosWords,           // ValidaZerosWords over the width
+  kZerosLongs,           // ValidaZerosLongs over the width
+  kZerosMoedas,          // ValidaZerosMoedas over the width
+  kValor,                // signed number: ValidaValor (kPPNaoZero, kPPNaoNegativo)
+  kValorMoeda,           // 8-byte currency: ValidaValorMoeda (kPPNaoZero)
+  kData,                 // day number: ValidaData (kPPObrigatorio)
+  kHora,                 // minutes: ValidaHora
+  kMesAno,               // month number: ValidaMesAno
+  kAtivoInativo,         // byte: ValidaAtivoInativo
+  kOperacaoParada,       // byte: ValidaOperacaoParada
+  kIgual,                // number other than `valor` -> the label as the whole line
+  kDiferente,            // number equal to `valor` -> the label as the whole line
+  kReferenciaDinamica,   // byte offset into the variable-record file number `valor` of the level's files
+  kTipoOP,               // the reference validators of the same names
+  kSecao,
+  kRecurso,
+  kProcesso,
+  kFluxo,
+  kFilial,
+  kProjeto,
+  kLocal,
+  kMensagem,
+  kTipoRecurso,
+  kLote,
+  kVolume,
+  kOperacao,
+  kInfSuplementar,
+  kMotivoRefugo,
+  kPlanoManutencao,
+  kRequisitante,
+  kContaGerencial,
+  kContaContabil,        // `valor` is the mode of ValidaContaContabil
+  kUsuario,
+  kMovimento,            // period keys (kPPChaveDoMes: a record number of the month walked)
+  kOP,
+  kApontamento,
+  kNecessidade,
+  kFuncao,               // the declaration's own function
+};
+
+// Switches of a field test.
+enum : uint8_t {
+  kPPObrigatorio = 0x01,
+  kPPNaoZero = 0x02,
+  kPPNaoNegativo = 0x04,
+  // Dispensed (not read) while the level's deletion flag is not 0.
+  kPPDispensarExcluido = 0x08,
+  // Tested only when the field is not 0.
+  kPPSeNaoZero = 0x10,
+  // The field is a record number of the month being walked, tested as its period key.
+  kPPChaveDoMes = 0x20,
+};
+
+struct PPCampoCheck {
+  uint16_t deslocamento;
+  uint16_t tamanho;
+  PPRegra regra;
+  const char* rotulo = nullptr;  // the %s of the rule's lines (kIgual: the whole line)
+  uint8_t chaves = 0;
+  int32_t valor = 0;
+  PPRegraCheck funcao = nullptr;
+};
+
+struct PPArquivoCheck {
+  const char* nome;          // the file's name, or in a month walk the prefix of the month's file
+  uint16_t tamanhoRegistro;  // 0: a variable-record file
+  bool verificarZero = true;
+  // A missing file ends a flat walk silently instead of being created (a month walk always passes
+  // over a month whose first file is missing).
+  bool exigeExistencia = false;
+};
+
+// An argument of an identity or context line, put in for the format's conversions in order.
+enum class PPArgumento : uint8_t {
+  kRegistro,  // the record number
+  kTexto,     // the text of the field (read within its width)
+  kChave,     // the period key of (month walked, record number) as text
+};
+struct PPArgumentoIdentidade {
+  PPArgumento tipo;
+  uint16_t deslocamento = 0;
+  uint16_t tamanho = 0;
+};
+struct PPIdentidade {
+  const char* formato;
+  PPTabela<PPArgumentoIdentidade> argumentos;
+};
+
+// Deletion flag offset of a level without one.
+constexpr int16_t kPPSemExclusao = -1;
+// Count offset of a child level that is a single reference.
+constexpr int16_t kPPReferenciaUnica = -1;
+
+struct PPNivelFilho {
+  uint16_t deslocamentoPrimeiro;   // 32-bit record number of the first child in the parent record
+  int16_t deslocamentoQuantidade;  // 16-bit count in the parent record, or kPPReferenciaUnica
+  uint8_t arquivo;                 // index of the child file among the pass's files
+  const char* subRotulo;           // the child's context: parent context (%s), child record (%i)
+  const char* juncao;              // between the child's context and each of its lines
+  const char* textoLeitura;        // line of a child that cannot be read
+  const char* textoInconsistencia; // bare line when the parent names no child; null: none
+  int16_t exclusao = kPPSemExclusao;
+  PPTabela<PPCampoCheck> campos;
+  PPTabela<PPNivelFilho> filhos = {};  // nested levels
+};
+
+struct PPPassagem {
+  PPTabela<PPArquivoCheck> arquivos;  // in opening order; the first is walked
+  int16_t exclusao;                   // deletion flag of the walked record, or kPPSemExclusao
+  bool pularExcluido;                 // a record whose deletion flag is 1 is not examined
+  PPIdentidade identidade;
+  PPTabela<PPCampoCheck> campos;
+  PPTabela<PPNivelFilho> filhos = {};
+};
+
+enum class PPPercurso : uint8_t { kPlano, kMeses };
+
+// Months of a month walk: 01/1927 to 12/2026.
+constexpr uint16_t kPPPrimeiroMesAno = 949;
+constexpr uint16_t kPPUltimoMesAno = 2148;
+
+struct PPDeclaracaoCheck {
+  const char* titulo;  // Windows-1252
+  PPPercurso percurso;
+  PPTabela<PPPassagem> passagens;
+};
+
+class CPPCheckDeclarado : public CPPCheck {
+ public:
+  explicit CPPCheckDeclarado(const PPDeclaracaoCheck& declaracao);
+  ~CPPCheckDeclarado() override;
+
+  bool AbrirArquivos() override;
+  void VerificarArquivos() override;
+  void FecharArquivos() override;
+
+  // What the declarations' functions see: the month walked (0 in a flat walk), the record being
+  // examined at the level being tested, its deletion flag, and the files of the pass walked.
+  uint16_t GetMesAno() const { return usMesAno; }
+  uint32_t GetRegistro() const { return registroAtual; }
+  bool GetExcluido() const { return excluidoAtual; }
+  uint32_t ChaveDoMes(uint32_t registro) const;
+  CQVArqEx& GetArquivo(size_t indice);
+  CQVArqDyn& GetArquivoDinamico(size_t indice);
+
+ protected:
+  struct Arquivo;
+  // Runs one field test on the record.
+  void TestaCampo(const PPCampoCheck& campo, const uint8_t* registro, CStringArray* lista);
+
+ private:
+  bool AbreArquivos(size_t passagem);
+  void PercorrePassagem(const PPPassagem& passagem);
+  void PercorreMeses(const PPPassagem& passagem);
+  void VerificaRegistro(const PPPassagem& passagem, uint32_t registro);
+  void VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai, const CString& contexto);
+  // `numero` is first + i as the parent's numbers give it, possibly past 32 bits.
+  void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, const CString& contexto);
+  void TestaCampos(const PPTabela<PPCampoCheck>& campos, const uint8_t* registro, CStringArray* lista);
+  CString Identidade(const PPIdentidade& identidade, const uint8_t* registro) const;
+  CString TextoArgumento(const PPArgumentoIdentidade& argumento, const uint8_t* registro) const;
+
+  const PPDeclaracaoCheck& declaracao;
+  // The files of each pass, in the pass's order.
+  std::vector<std::vector<std::unique_ptr<Arquivo>>> arquivos;
+  size_t passagemAtual = 0;
+  uint16_t usMesAno = 0;
+  uint32_t registroAtual = 0;
+  bool excluidoAtual = false;
+};

@@ -1,0 +1,17 @@
+// The version check, first of every run: record 1 of "PPVERSAO.DAT" must carry this program's
+// format version of every group of files and nothing in its filler. It is the one check that stops
+// the run (GetParar), before any later check reads files of a format it may not know: when the
+// file is missing, cannot be opened, is misaligned or empty, or its record is wrong.
+//
+// Its record is read once, outside the walk of the other checks (one record, its own lines).
+#pragma once
+
+#include "checks/CPPCheckDeclaracao.h"
+
+class CPPCheckVersao : public CPPCheckDeclarado {
+ public:
+  CPPCheckVersao();
+
+  bool AbrirArquivos() override;
+  void VerificarArquivos() override;
+};

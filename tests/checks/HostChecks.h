@@ -1,0 +1,67 @@
+// The check entry points as a host program reaches them: libTessil.so loaded by name, the three
+// functions taken with GetProcAddress, and callbacks that keep every line (level and Windows-1252
+// text, copied during the call) and count the progress calls (Host).
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checks/CPP_QVCheck.h"
+#include "tests/checks/CheckTeste.h"
+#include "platform/win32/module.h"
+#include "tests/support/ClasseGravadora.h"
+#include "tests/support/EmpresaChecks.h"
+
+using LinhaCheck = LinhaHost;
+
+class HostChecks : public Host {
+ public:
+  HostChecks() = default;
+  ~HostChecks();
+  HostChecks(const HostChecks&) = delete;
+  HostChecks& operator=(const HostChecks&) = delete;
+
+  // Loads the library and takes the three entry points; false when one is missing.
+  bool Carrega();
+
+  PP_QVCHECK_InicializaFn Inicializa = nullptr;
+  PP_QVCHECK_ExcutarFn Excutar = nullptr;
+  PP_QVCHECK_FinalizaFn Finaliza = nullptr;
+
+  // Excutar over `handle` with this host's callbacks; the lines and the count start afresh.
+  int Executa(void* handle, bool reparar);
+  // A whole session of the company as a host runs it: Inicializa (user 7, session 4242), one
+  // Excutar, Finaliza.
+  int Sessao(const char* empresa, bool reparar);
+
+ private:
+
+  HMODULE modulo_ = nullptr;
+};
+
+// The fixture company with the library loaded as a host loads it.
+class ChecksHost : public EmpresaChecks {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A whole session over the company (Sessao); every line must be of level 0 or 2, and the first
+  // two must be the version check's header.
+  int Roda(bool reparar = false);
+  // The header lines of a check: an empty text and its title (UTF-8 here), both at level 0.
+  static std::vector<LinhaCheck> Cabecalho(const char* tituloUtf8);
+  // The lines of a clean company until the master check's header, inclusive.
+  static std::vector<LinhaCheck> CabecalhosVersaoMestre();
+  // Lines of level 2 from UTF-8 texts.
+  static std::vector<LinhaCheck> Erros(std::initializer_list<const char*> textosUtf8);
+
+  // Puts a recording class object in the place of the master settings class: it answers every
+  // Inicializa with S_OK and touches no file, where the real class would mend the version record.
+  // Call it inside ASSERT_NO_FATAL_FAILURE.
+  void ComClasseGravadora();
+
+  HostChecks host_;
+  std::optional<ClasseGravadora> gravadora_;
+};
