@@ -56,10 +56,14 @@ void GravaTexto(CQVArqDyn& arquivo, const char* texto, uint32_t* ponteiro) {
 HRESULT PPCriaArquivoDyn(const char* caminho) {
   if (QVTestaExistenciaArquivo(caminho)) return S_OK;
   // Made without truncation: a file that another process created a moment ago keeps its texts.
-  return ComoResultado(kPPErroCriaArquivoTexto, [&] {
+  const HRESULT hr = ComoResultado(kPPErroCriaArquivoTexto, [&] {
     CQVArqDyn arquivo(caminho, CFile::modeCreate | CFile::modeNoTruncate | kFlagsGravacao);
     arquivo.Fecha();
   });
+  // Another process creating the same file holds it against writers for that moment: the file is
+  // there all the same, and what the caller does next opens it with its own sharing.
+  if (hr && QVTestaExistenciaArquivo(caminho)) return S_OK;
+  return hr;
 }
 
 HRESULT PPAbreArquivoDyn(const char* caminho, CQVArqDyn* arquivo, UINT flags) {

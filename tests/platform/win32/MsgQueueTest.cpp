@@ -11,12 +11,16 @@
 namespace {
 
 struct Recebidas {
+  // The loop starts once everything is posted, so that the post after the quit message cannot
+  // find the thread already gone.
+  HANDLE posted = nullptr;
   std::vector<UINT> messages;
   int quit_code = -1;
 };
 
 DWORD RunLoop(void* parameter) {
   auto* received = static_cast<Recebidas*>(parameter);
+  WaitForSingleObject(received->posted, INFINITE);
   MSG message;
   BOOL result;
   while ((result = GetMessageA(&message, nullptr, 0, 0)) > 0) {
@@ -31,6 +35,8 @@ DWORD RunLoop(void* parameter) {
 
 TEST(MessageQueue, LoopGetsPostedMessagesInOrderUntilTheQuitMessage) {
   Recebidas received;
+  received.posted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(received.posted, nullptr);
   DWORD thread_id = 0;
   HANDLE thread = CreateThread(nullptr, 0, &RunLoop, &received, 0, &thread_id);
   ASSERT_NE(thread, nullptr);
@@ -41,6 +47,7 @@ TEST(MessageQueue, LoopGetsPostedMessagesInOrderUntilTheQuitMessage) {
   EXPECT_TRUE(PostThreadMessageA(thread_id, WM_USER + 2, 0, 0));
   EXPECT_TRUE(PostThreadMessageA(thread_id, WM_QUIT, 42, 0));
   EXPECT_TRUE(PostThreadMessageA(thread_id, WM_USER + 3, 0, 0));  // after the quit: never read
+  ASSERT_TRUE(SetEvent(received.posted));
   ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
 
   EXPECT_EQ(received.messages, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
@@ -49,6 +56,7 @@ TEST(MessageQueue, LoopGetsPostedMessagesInOrderUntilTheQuitMessage) {
   EXPECT_TRUE(GetExitCodeThread(thread, &exit_code));
   EXPECT_EQ(exit_code, 7u);
   CloseHandle(thread);
+  CloseHandle(received.posted);
 }
 
 TEST(MessageQueue, PostingToAThreadThatHasEndedFails) {
