@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "checks/CPPCheckCalendario.h"
+#include "checks/CPPCheckColecao.h"
 #include "checks/CPPCheckMestre.h"
 #include "checks/CPPCheckVersao.h"
 
@@ -20,6 +22,11 @@ std::unique_ptr<CPPCheck> Cria() {
 constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckVersao>,  // "V E R S Ã O"
     &Cria<CPPCheckMestre>,  // "M E S T R E"
+    &Cria<CPPCheckColecao>,  // "C O L E Ç Ã O  /  P R O J E T O"
+    &Cria<CPPCheckCalendario>,  // "C A L E N D Á R I O   I N D U S T R I A L"
+    &Cria<CPPCheckSecao>,  // "S E Ç Õ E S  D E  P R O D U Ç Ã O"
+    &Cria<CPPCheckOperacaoProducao>,  // "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
+    &Cria<CPPCheckMotivoRefugo>,  // "M O T I V O   D E   R E F U G O"
 };
 
 }  // namespace
