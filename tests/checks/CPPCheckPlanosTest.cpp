@@ -25,9 +25,6 @@ constexpr const char* kTituloCalendario = "C A L E N D Á R I O   I N D U S T R 
 constexpr const char* kTituloSecao = "S E Ç Õ E S  D E  P R O D U Ç Ã O";
 constexpr const char* kTituloOperacao = "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O";
 constexpr const char* kTituloMotivoRefugo = "M O T I V O   D E   R E F U G O";
-// The run's steps over this company, in order.
-constexpr const char* kTitulos[] = {"V E R S Ã O",  "M E S T R E",    kTituloColecao,     kTituloCalendario,
-                                    kTituloSecao, kTituloOperacao, kTituloMotivoRefugo};
 
 // Where the fixture's calendars lie, as the calendar class writes them (asserted by the fixture
 // test): calendar 1's months from record 1 and its days from record 1, calendar 2's after them.
@@ -70,15 +67,6 @@ class CPPCheckPlanos : public EmpresaChecksPlanos {
  protected:
   void Escreve(const std::vector<Escrita>& escritas) {
     for (const Escrita& escrita : escritas) EscreveBytes(escrita.arquivo, escrita.posicao, escrita.bytes);
-  }
-  // The lines of a run in which the check titled `titulo` sends `linhas` and every other is silent.
-  static std::vector<LinhaCheck> Execucao(const char* titulo = nullptr, const std::vector<LinhaCheck>& linhas = {}) {
-    std::vector<LinhaCheck> execucao;
-    for (const char* passo : kTitulos) {
-      for (const LinhaCheck& linha : Cabecalho(passo)) execucao.push_back(linha);
-      if (titulo != nullptr && std::string(titulo) == passo) execucao.insert(execucao.end(), linhas.begin(), linhas.end());
-    }
-    return execucao;
   }
   void RodaCasos(const std::vector<Caso>& casos) {
     const auto limpo = Arquivos();
@@ -298,11 +286,12 @@ TEST_F(CPPCheckPlanos, RecordZeroIsReportedAndZeroedOnlyWithRepair) {
   const auto limpo = Arquivos();
   for (const auto& [arquivo, titulo] : kArquivos) EscreveByte(arquivo, 1, 0x5A);
   const auto danificado = Arquivos();
+  // Each file's line follows its check's header.
   std::vector<LinhaCheck> esperado;
-  for (const char* passo : kTitulos) {
-    for (const LinhaCheck& linha : Cabecalho(passo)) esperado.push_back(linha);
+  for (const LinhaCheck& linha : Execucao()) {
+    esperado.push_back(linha);
     for (const auto& [arquivo, titulo] : kArquivos)
-      if (std::string(titulo) == passo)
+      if (linha.texto == AnsiFromUtf8(titulo))
         esperado.push_back(Erro((std::string("Registro zero do arquivo ") + arquivo + " contém informações!").c_str()));
   }
 

@@ -2,8 +2,9 @@
 // changed, cut, grown, emptied, deleted), then run with and without reparar. A run never crashes,
 // answers 0 or a failure, sends only levels 0 and 2, and changes nothing but what a run may change:
 // a record zero zeroed (with reparar) and a missing file created empty. The master settings class
-// is a recording class object throughout, so that the checks are the only writers of the files
-// (the real class rewrites the version record and the month of implantation as it starts).
+// and the calendar class are recording class objects throughout, so that the checks are the only
+// writers of the files (the real classes rewrite the version record and the month of implantation,
+// and make a default calendar, as they start).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "server/idl/VarmoFichaTecnicaMestre.h"
+#include "server/idl/VarmoIdentificadores.h"
 #include "tests/checks/HostChecks.h"
 #include "tests/fuzz/Fuzz.h"
 
@@ -18,9 +21,6 @@ namespace {
 
 // Enough to meet every kind of damage on every file a few times; each input is one whole run.
 constexpr int kEntradas = 150;
-// The record-file engine's control file, where it notes the files it creates: the engine's, not
-// the module's, so neither damaged nor compared.
-constexpr const char* kArquivoControle = "QVCTLARQ.DAT";
 // The longest record zero of the module's files.
 constexpr size_t kMaiorRegistroZero = 512;
 
@@ -36,11 +36,11 @@ bool SoZeros(const std::string& bytes) {
 }
 
 // What a run may have done to one file: nothing, its record zero zeroed (with reparar), or its
-// creation with nothing but zeros when it was missing (or its zero header when it was empty).
+// creation empty when it was missing (or its zero header when it was empty).
 bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std::string& nome,
                       const std::string& depois, bool reparar) {
   const auto anterior = antes.find(nome);
-  if (anterior == antes.end() || anterior->second.empty()) return SoZeros(depois);
+  if (anterior == antes.end() || anterior->second.empty()) return CriadoVazio(depois);
   if (anterior->second == depois) return true;
   if (!reparar || anterior->second.size() != depois.size()) return false;
   size_t primeira = 0;
@@ -87,6 +87,11 @@ class ChecksFuzz : public ChecksHost {
 
 TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
   ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+  // The section check reads calendars through their class, which as it starts makes a default
+  // calendar in a company without one and starts the master settings (which mend what the real
+  // master class would): the server's own start, not the check's doing.
+  ClasseGravadora calendario(CLSID_QVPP_Calendario, IID_IQVPP_Calendario, typeid(IQVPP_Calendario), S_OK);
+  ASSERT_EQ(calendario.Registro(), S_OK);
   const auto limpo = Arquivos();
   std::vector<std::string> nomes;
   for (const auto& [nome, bytes] : limpo)

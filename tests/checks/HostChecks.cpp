@@ -1,6 +1,7 @@
 #include "tests/checks/HostChecks.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/win32/codepage.h"
 #include "server/idl/VarmoFichaTecnicaMestre.h"
@@ -56,16 +57,48 @@ std::vector<LinhaCheck> ChecksHost::Cabecalho(const char* tituloUtf8) {
   return {{0, ""}, {0, AnsiFromUtf8(tituloUtf8)}};
 }
 
-std::vector<LinhaCheck> ChecksHost::CabecalhosVersaoMestre() {
-  std::vector<LinhaCheck> linhas = Cabecalho("V E R S Ã O");
-  for (const LinhaCheck& linha : Cabecalho("M E S T R E")) linhas.push_back(linha);
-  return linhas;
+// The titles of the run's steps, in order.
+constexpr const char* kTitulosExecucao[] = {
+    "V E R S Ã O",
+    "M E S T R E",
+    "C O L E Ç Ã O  /  P R O J E T O",
+    "C A L E N D Á R I O   I N D U S T R I A L",
+    "S E Ç Õ E S  D E  P R O D U Ç Ã O",
+    "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O",
+    "M O T I V O   D E   R E F U G O",
+};
+
+std::vector<LinhaCheck> ChecksHost::Execucao(const char* tituloUtf8, const std::vector<LinhaCheck>& linhas) {
+  std::vector<LinhaCheck> execucao;
+  for (const char* titulo : kTitulosExecucao) {
+    for (const LinhaCheck& linha : Cabecalho(titulo)) execucao.push_back(linha);
+    if (tituloUtf8 != nullptr && std::string(tituloUtf8) == titulo)
+      execucao.insert(execucao.end(), linhas.begin(), linhas.end());
+  }
+  return execucao;
 }
 
 std::vector<LinhaCheck> ChecksHost::Erros(std::initializer_list<const char*> textosUtf8) {
   std::vector<LinhaCheck> linhas;
   for (const char* texto : textosUtf8) linhas.push_back({2, AnsiFromUtf8(texto)});
   return linhas;
+}
+
+bool CriadoVazio(const std::string& bytes) {
+  return bytes == "QV" || bytes.find_first_not_of('\0') == std::string::npos;
+}
+
+void ChecksHost::EsperaSemMudanca(const std::map<std::string, std::string>& antes,
+                                  const std::map<std::string, std::string>& depois) {
+  for (const auto& [nome, bytes] : depois) {
+    if (nome == kArquivoControle) continue;
+    if (antes.count(nome) == 0) {
+      EXPECT_TRUE(CriadoVazio(bytes)) << nome;
+    } else {
+      EXPECT_EQ(bytes, antes.at(nome)) << nome;
+    }
+  }
+  for (const auto& [nome, bytes] : antes) EXPECT_EQ(depois.count(nome), 1u) << nome << " was deleted";
 }
 
 void ChecksHost::ComClasseGravadora() {

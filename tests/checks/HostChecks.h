@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "tests/support/EmpresaChecks.h"
 
 using LinhaCheck = LinhaHost;
+
+// The record-file engine's control file, where it notes the files it creates: the engine's, not
+// the module's, so neither damaged nor compared.
+constexpr const char* kArquivoControle = "QVCTLARQ.DAT";
+
+// True when a file that a run found missing was created empty, as the checks' files are: a
+// fixed-record file with nothing but zeros, a variable-record file with its signature alone.
+bool CriadoVazio(const std::string& bytes);
 
 class HostChecks : public Host {
  public:
@@ -52,10 +61,16 @@ class ChecksHost : public EmpresaChecks {
   int Roda(bool reparar = false);
   // The header lines of a check: an empty text and its title (UTF-8 here), both at level 0.
   static std::vector<LinhaCheck> Cabecalho(const char* tituloUtf8);
-  // The lines of a clean company until the master check's header, inclusive.
-  static std::vector<LinhaCheck> CabecalhosVersaoMestre();
+  // The lines of a run on which every check is silent but the one titled `tituloUtf8`, which sends
+  // `linhas` after its header: each check's header in the run's order.
+  static std::vector<LinhaCheck> Execucao(const char* tituloUtf8 = nullptr, const std::vector<LinhaCheck>& linhas = {});
   // Lines of level 2 from UTF-8 texts.
   static std::vector<LinhaCheck> Erros(std::initializer_list<const char*> textosUtf8);
+
+  // Every file of `antes` unchanged in `depois`, and every file added created empty (the engine's
+  // control file aside).
+  static void EsperaSemMudanca(const std::map<std::string, std::string>& antes,
+                               const std::map<std::string, std::string>& depois);
 
   // Puts a recording class object in the place of the master settings class: it answers every
   // Inicializa with S_OK and touches no file, where the real class would mend the version record.
