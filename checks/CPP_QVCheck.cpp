@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "checks/CPPCheckMestre.h"
+#include "checks/CPPCheckTipoOP.h"
+#include "checks/CPPCheckTipoRecurso.h"
 #include "checks/CPPCheckVersao.h"
 
 namespace {
@@ -20,6 +22,8 @@ std::unique_ptr<CPPCheck> Cria() {
 constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckVersao>,  // "V E R S Ã O"
     &Cria<CPPCheckMestre>,  // "M E S T R E"
+    &Cria<CPPCheckTipoOP>,  // "T I P O  D E  O P"
+    &Cria<CPPCheckTipoRecurso>,  // "T I P O  D E  R E C U R S O"
 };
 
 }  // namespace

@@ -56,10 +56,22 @@ std::vector<LinhaCheck> ChecksHost::Cabecalho(const char* tituloUtf8) {
   return {{0, ""}, {0, AnsiFromUtf8(tituloUtf8)}};
 }
 
-std::vector<LinhaCheck> ChecksHost::CabecalhosVersaoMestre() {
-  std::vector<LinhaCheck> linhas = Cabecalho("V E R S Ã O");
-  for (const LinhaCheck& linha : Cabecalho("M E S T R E")) linhas.push_back(linha);
-  return linhas;
+namespace {
+
+// The titles of the run's checks, in its order.
+constexpr const char* kTitulos[] = {"V E R S Ã O", "M E S T R E", "T I P O  D E  O P", "T I P O  D E  R E C U R S O"};
+
+}  // namespace
+
+std::vector<LinhaCheck> ChecksHost::CabecalhosExecucao() { return Execucao("", {}); }
+
+std::vector<LinhaCheck> ChecksHost::Execucao(const char* tituloUtf8, const std::vector<LinhaCheck>& linhas) {
+  std::vector<LinhaCheck> execucao;
+  for (const char* titulo : kTitulos) {
+    for (const LinhaCheck& linha : Cabecalho(titulo)) execucao.push_back(linha);
+    if (std::string(titulo) == tituloUtf8) execucao.insert(execucao.end(), linhas.begin(), linhas.end());
+  }
+  return execucao;
 }
 
 std::vector<LinhaCheck> ChecksHost::Erros(std::initializer_list<const char*> textosUtf8) {

@@ -52,8 +52,10 @@ class ChecksHost : public EmpresaChecks {
   int Roda(bool reparar = false);
   // The header lines of a check: an empty text and its title (UTF-8 here), both at level 0.
   static std::vector<LinhaCheck> Cabecalho(const char* tituloUtf8);
-  // The lines of a clean company until the master check's header, inclusive.
-  static std::vector<LinhaCheck> CabecalhosVersaoMestre();
+  // The header lines of every check of the run, in its order: a clean company's run.
+  static std::vector<LinhaCheck> CabecalhosExecucao();
+  // The lines of a run in which only the check titled `tituloUtf8` sends `linhas`.
+  static std::vector<LinhaCheck> Execucao(const char* tituloUtf8, const std::vector<LinhaCheck>& linhas);
   // Lines of level 2 from UTF-8 texts.
   static std::vector<LinhaCheck> Erros(std::initializer_list<const char*> textosUtf8);
 
