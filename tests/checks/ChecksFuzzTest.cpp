@@ -1,17 +1,22 @@
-// Bounded fuzz of a whole run: the fixture company's data files damaged from a seed (bytes
-// changed, cut, grown, emptied, deleted), then run with and without reparar. A run never crashes,
-// answers 0 or a failure, sends only levels 0 and 2, and changes nothing but what a run may change:
-// a record zero zeroed (with reparar) and a missing file created empty. The master settings class
-// is a recording class object throughout, so that the checks are the only writers of the files
-// (the real class rewrites the version record and the month of implantation as it starts).
+// Bounded fuzz of a whole run: the fixture company's data files (its order types and resource types
+// among them) damaged from a seed (bytes changed, cut, grown, emptied, deleted), then run with and
+// without reparar. A run never crashes, answers 0 or a failure, sends only levels 0 and 2, and
+// changes nothing but what a run may change: a record zero zeroed (with reparar) and a missing file
+// created empty (a variable-record file with its signature alone). The master settings class and
+// the production operations' class, which the resource types' references start, are recording class
+// objects throughout, so that the checks are the only writers of the files (the real classes
+// rewrite the version record and the master settings, and create their own files, as they start).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/checks/HostChecks.h"
+#include "server/idl/VarmoIdentificadores.h"
+#include "server/idl/VarmoTipoOPProcessos.h"
+#include "tests/checks/EmpresaChecksTipos.h"
 #include "tests/fuzz/Fuzz.h"
 
 namespace {
@@ -31,6 +36,9 @@ bool EhArquivoDados(const std::string& nome) {
   return extensao == ".DAT";
 }
 
+// What a variable-record file holds as it is created.
+constexpr const char* kAssinaturaDinamica = "QV";
+
 bool SoZeros(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
@@ -40,7 +48,7 @@ bool SoZeros(const std::string& bytes) {
 bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std::string& nome,
                       const std::string& depois, bool reparar) {
   const auto anterior = antes.find(nome);
-  if (anterior == antes.end() || anterior->second.empty()) return SoZeros(depois);
+  if (anterior == antes.end() || anterior->second.empty()) return SoZeros(depois) || depois == kAssinaturaDinamica;
   if (anterior->second == depois) return true;
   if (!reparar || anterior->second.size() != depois.size()) return false;
   size_t primeira = 0;
@@ -50,8 +58,22 @@ bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std
   return ultima <= kMaiorRegistroZero && SoZeros(depois.substr(0, ultima));
 }
 
-class ChecksFuzz : public ChecksHost {
+class ChecksFuzz : public ChecksTipos {
  protected:
+  void TearDown() override {
+    operacoes_.reset();
+    ChecksTipos::TearDown();
+  }
+
+  // Puts recording class objects in the place of the master settings and the production
+  // operations. Call it inside ASSERT_NO_FATAL_FAILURE.
+  void ComClassesGravadoras() {
+    ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+    operacoes_.emplace(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, typeid(IQVPP_OperacaoProducao),
+                       S_OK);
+    ASSERT_EQ(operacoes_->Registro(), S_OK);
+  }
+
   // Damages one data file of the company; the kind of damage counted in the tally.
   void Danifica(Fuzz& fuzz, const std::vector<std::string>& nomes) {
     const std::string& nome = fuzz.Escolhe(nomes);
@@ -81,12 +103,14 @@ class ChecksFuzz : public ChecksHost {
     }
     empresa_.Escreve(nome, bytes);
   }
+
+  std::optional<ClasseGravadora> operacoes_;
 };
 
 }  // namespace
 
 TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
-  ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+  ASSERT_NO_FATAL_FAILURE(ComClassesGravadoras());
   const auto limpo = Arquivos();
   std::vector<std::string> nomes;
   for (const auto& [nome, bytes] : limpo)
