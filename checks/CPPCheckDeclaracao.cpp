@@ -141,13 +141,16 @@ void CPPCheckDeclarado::VerificaRegistro(const PPPassagem& passagem, uint32_t re
   excluidoAtual = exclusao != 0;
   TestaCampos(passagem.campos, buffer, nullptr);
   const CString identidade = Identidade(passagem.identidade, buffer);
-  VerificaFilhos(passagem.filhos, buffer, identidade);
+  const bool contextoProprio = passagem.contexto.formato != nullptr;
+  VerificaFilhos(passagem.filhos, buffer, contextoProprio ? Identidade(passagem.contexto, buffer) : identidade);
   EnviaRegistro(identidade);
 }
 
 void CPPCheckDeclarado::VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai,
                                        const CString& contexto) {
   for (const PPNivelFilho& nivel : filhos) {
+    if ((nivel.chaves & kPPFilhoDispensarExcluido) != 0 && excluidoAtual) continue;
+    if (nivel.condicao != kPPSemCondicao && pai[nivel.condicao] == 0) continue;
     const uint32_t primeiro = LeNumero(pai, nivel.deslocamentoPrimeiro, 4);
     const uint32_t quantidade = nivel.deslocamentoQuantidade == kPPReferenciaUnica
                                     ? 1
@@ -156,18 +159,22 @@ void CPPCheckDeclarado::VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, con
       if (nivel.textoInconsistencia != nullptr) AdicionaErro(nivel.textoInconsistencia);
       continue;
     }
-    for (uint32_t i = 0; i < quantidade; ++i) VerificaFilho(nivel, uint64_t{primeiro} + i, contexto);
+    for (uint32_t i = 0; i < quantidade; ++i) VerificaFilho(nivel, uint64_t{primeiro} + i, i, contexto);
   }
 }
 
-void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, const CString& contextoPai) {
-  AvancaProgresso();
+void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice,
+                                      const CString& contextoPai) {
+  if ((nivel.chaves & kPPFilhoSemProgresso) == 0) AvancaProgresso();
   Arquivo& arquivo = *arquivos[passagemAtual].at(nivel.arquivo);
   // A record of its own: a nested level may read the parent's file again.
   std::vector<uint8_t> registro(arquivo.declaracao.tamanhoRegistro, 0);
   const auto registroFilho = static_cast<uint32_t>(numero);
   CString contexto;
-  contexto.Format(nivel.subRotulo, static_cast<const char*>(contextoPai), static_cast<int>(registroFilho));
+  if ((nivel.chaves & kPPFilhoPorIndice) != 0)
+    contexto.Format(nivel.subRotulo, static_cast<int>(indice));
+  else
+    contexto.Format(nivel.subRotulo, static_cast<const char*>(contextoPai), static_cast<int>(registroFilho));
   CStringArray linhas;
   // A number past 32 bits names no record: read as record 0 it would test the header.
   if (numero > UINT32_MAX || arquivo.fixo.Le(registroFilho, registro.data()) != 0)
@@ -262,6 +269,7 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
     case PPRegra::kRequisitante: ValidaRequisitante(ponteiro, obrigatorio, lista); return;
     case PPRegra::kContaGerencial: ValidaContaGerencial(ponteiro, obrigatorio, lista); return;
     case PPRegra::kContaContabil: ValidaContaContabil(ponteiro, static_cast<uint8_t>(campo.valor), lista); return;
+    case PPRegra::kUnidadeMedida: ValidaUnidadeMedida(ponteiro, registro[campo.valor], obrigatorio, lista); return;
     case PPRegra::kUsuario: ValidaUsuario(ponteiro, lista); return;
     case PPRegra::kMovimento: ValidaMovimento(chave, lista); return;
     case PPRegra::kOP: ValidaOP(chave, obrigatorio, lista); return;

@@ -14,7 +14,10 @@
 // - Child level: the parent holds the first child's record number and a count (or a single
 //   reference); child i is record first + i of the child file. Each child gets its own context
 //   (the sub-label formatted with the parent's context and its record number); its lines go out as
-//   context + joining + line among the parent's lines; levels nest.
+//   context + joining + line among the parent's lines; levels nest. A level may be passed over while
+//   the parent is deleted or while a byte of the parent is 0, may number its children by their index
+//   instead of their record, and may leave them out of the progress. A pass may give its children a
+//   context of their own instead of the identity line.
 //
 // What a table cannot say (a rule by record type, a test that depends on another field) is a
 // PPRegraCheck in the field list: a small function that tests the record and appends its lines.
@@ -22,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -43,6 +47,14 @@ struct PPTabela {
   constexpr size_t size() const { return quantidade; }
   constexpr const T& operator[](size_t i) const { return itens[i]; }
 };
+
+// A field of a record as a declaration's function reads it (copied out: records are unaligned).
+template <class T>
+T PPLeCampo(const uint8_t* registro, size_t deslocamento) {
+  T valor;
+  std::memcpy(&valor, registro + deslocamento, sizeof valor);
+  return valor;
+}
 
 // A test that a table cannot state; the record is the buffer of the level being tested.
 using PPRegraCheck = void (*)(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
@@ -85,6 +97,7 @@ enum class PPRegra : uint8_t {
   kRequisitante,
   kContaGerencial,
   kContaContabil,        // `valor` is the mode of ValidaContaContabil
+  kUnidadeMedida,        // ValidaUnidadeMedida (kPPObrigatorio); `valor` is the offset of the unit's kind byte
   kUsuario,
   kMovimento,            // period keys (kPPChaveDoMes: a record number of the month walked)
   kOP,
@@ -145,6 +158,18 @@ struct PPIdentidade {
 constexpr int16_t kPPSemExclusao = -1;
 // Count offset of a child level that is a single reference.
 constexpr int16_t kPPReferenciaUnica = -1;
+// Condition offset of a child level that is always walked.
+constexpr int16_t kPPSemCondicao = -1;
+
+// Switches of a child level.
+enum : uint8_t {
+  // The children do not advance the progress.
+  kPPFilhoSemProgresso = 0x01,
+  // The sub-label takes the child's index (from 0) as its only argument, without the parent's context.
+  kPPFilhoPorIndice = 0x02,
+  // The level is passed over while the parent's deletion flag is not 0.
+  kPPFilhoDispensarExcluido = 0x04,
+};
 
 struct PPNivelFilho {
   uint16_t deslocamentoPrimeiro;   // 32-bit record number of the first child in the parent record
@@ -157,6 +182,8 @@ struct PPNivelFilho {
   int16_t exclusao = kPPSemExclusao;
   PPTabela<PPCampoCheck> campos;
   PPTabela<PPNivelFilho> filhos = {};  // nested levels
+  uint8_t chaves = 0;                  // kPPFilho... switches
+  int16_t condicao = kPPSemCondicao;   // a byte of the parent that must not be 0 for the level to be walked
 };
 
 struct PPPassagem {
@@ -166,6 +193,7 @@ struct PPPassagem {
   PPIdentidade identidade;
   PPTabela<PPCampoCheck> campos;
   PPTabela<PPNivelFilho> filhos = {};
+  PPIdentidade contexto = {nullptr, {}};  // the children's context; without a format, the identity line
 };
 
 enum class PPPercurso : uint8_t { kPlano, kMeses };
@@ -197,6 +225,11 @@ class CPPCheckDeclarado : public CPPCheck {
   uint32_t ChaveDoMes(uint32_t registro) const;
   CQVArqEx& GetArquivo(size_t indice);
   CQVArqDyn& GetArquivoDinamico(size_t indice);
+  // Runs field tests in order on the record, as the walk runs a level's (a rule that chooses a table
+  // by a field of the record runs the chosen one).
+  void TestaCampos(const PPTabela<PPCampoCheck>& campos, const uint8_t* registro, CStringArray* lista);
+  // The text of an identity or context line of the record.
+  CString Identidade(const PPIdentidade& identidade, const uint8_t* registro) const;
 
  protected:
   struct Arquivo;
@@ -209,10 +242,9 @@ class CPPCheckDeclarado : public CPPCheck {
   void PercorreMeses(const PPPassagem& passagem);
   void VerificaRegistro(const PPPassagem& passagem, uint32_t registro);
   void VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai, const CString& contexto);
-  // `numero` is first + i as the parent's numbers give it, possibly past 32 bits.
-  void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, const CString& contexto);
-  void TestaCampos(const PPTabela<PPCampoCheck>& campos, const uint8_t* registro, CStringArray* lista);
-  CString Identidade(const PPIdentidade& identidade, const uint8_t* registro) const;
+  // Child `indice` of the level; `numero` is first + indice as the parent's numbers give it, possibly
+  // past 32 bits.
+  void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, const CString& contexto);
   CString TextoArgumento(const PPArgumentoIdentidade& argumento, const uint8_t* registro) const;
 
   const PPDeclaracaoCheck& declaracao;

@@ -1,7 +1,5 @@
 #include "checks/CPPCheckMestre.h"
 
-#include <cstring>
-
 #include "checks/PPCheckArquivos.h"
 #include "foundation/QVRelogio.h"
 #include "platform/family/base/RegistrosCadastros.h"
@@ -26,24 +24,17 @@ constexpr size_t kCancelarRemessas = 47;
 constexpr size_t kUtilizaCalendario = 53;
 constexpr size_t kPerdaPreBaixa = 57;
 
-template <class T>
-T Campo(const uint8_t* registro, size_t deslocamento) {
-  T valor;
-  std::memcpy(&valor, registro + deslocamento, sizeof valor);
-  return valor;
-}
-
 void VerificaVisualizacao(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const auto mes = Campo<uint16_t>(registro, kMesVisualizacao);
+  const auto mes = PPLeCampo<uint16_t>(registro, kMesVisualizacao);
   const bool valido = registro[kUsaDataVisualizacao] != 0
-                          ? mes != 0 && mes >= Campo<uint16_t>(registro, kMesImplantacao) &&
+                          ? mes != 0 && mes >= PPLeCampo<uint16_t>(registro, kMesImplantacao) &&
                                 mes <= static_cast<CPPCheckMestre&>(check).GetMesAtual()
                           : mes == 0;
   if (!valido) check.Lista(lista).Add("Visualizar movimentos a partir de - inválido!"_ansi);
 }
 
 void VerificaImplantacao(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const auto mes = Campo<uint16_t>(registro, kMesImplantacao);
+  const auto mes = PPLeCampo<uint16_t>(registro, kMesImplantacao);
   if (mes < kPPPrimeiroMesAno || mes > kPPUltimoMesAno)
     check.Lista(lista).Add("Mês e ano de implantação - inválido!"_ansi);
 }
@@ -53,7 +44,7 @@ void VerificaPerda(CPPCheckDeclarado& check, const uint8_t* registro, CStringArr
 }
 
 void VerificaCodigoBarras(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const auto ponteiro = Campo<int32_t>(registro, kPonteiroCodigoBarras);
+  const auto ponteiro = PPLeCampo<int32_t>(registro, kPonteiroCodigoBarras);
   if (ponteiro <= 0) return;
   IQVDF_EstrCodBar* servidor = check.GetICodigoBarras();
   if (servidor == nullptr) {
@@ -69,7 +60,7 @@ void VerificaCodigoBarras(CPPCheckDeclarado& check, const uint8_t* registro, CSt
 }
 
 void VerificaCalendario(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const auto ponteiro = Campo<uint32_t>(registro, kPonteiroCalendario);
+  const auto ponteiro = PPLeCampo<uint32_t>(registro, kPonteiroCalendario);
   if (registro[kUtilizaCalendario] != 0 && ponteiro == 0)
     check.Lista(lista).Add("Ponteiro para calendário industrial não informado!"_ansi);
   if (registro[kUtilizaCalendario] == 0 && ponteiro != 0)
@@ -77,8 +68,8 @@ void VerificaCalendario(CPPCheckDeclarado& check, const uint8_t* registro, CStri
 }
 
 void VerificaNotaFaturamento(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const auto primeira = Campo<uint32_t>(registro, kPonteiroFiliais);
-  const auto quantidade = Campo<uint16_t>(registro, kQuantidadeFiliais);
+  const auto primeira = PPLeCampo<uint32_t>(registro, kPonteiroFiliais);
+  const auto quantidade = PPLeCampo<uint16_t>(registro, kQuantidadeFiliais);
   if (registro[kSolicitarNota] == 0) {
     if (primeira != 0 || quantidade != 0 || registro[kCancelarRemessas] != 0)
       check.Lista(lista).Add("Informações inválida sobre a emissão de nota ao faturamento!"_ansi);

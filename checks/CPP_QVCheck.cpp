@@ -5,6 +5,8 @@
 #include "checks/CPPCheckCalendario.h"
 #include "checks/CPPCheckColecao.h"
 #include "checks/CPPCheckMestre.h"
+#include "checks/CPPCheckTipoOP.h"
+#include "checks/CPPCheckTipoRecurso.h"
 #include "checks/CPPCheckVersao.h"
 
 namespace {
@@ -22,6 +24,8 @@ std::unique_ptr<CPPCheck> Cria() {
 constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckVersao>,  // "V E R S Ã O"
     &Cria<CPPCheckMestre>,  // "M E S T R E"
+    &Cria<CPPCheckTipoOP>,  // "T I P O  D E  O P"
+    &Cria<CPPCheckTipoRecurso>,  // "T I P O  D E  R E C U R S O"
     &Cria<CPPCheckColecao>,  // "C O L E Ç Ã O  /  P R O J E T O"
     &Cria<CPPCheckCalendario>,  // "C A L E N D Á R I O   I N D U S T R I A L"
     &Cria<CPPCheckSecao>,  // "S E Ç Õ E S  D E  P R O D U Ç Ã O"

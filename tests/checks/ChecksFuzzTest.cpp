@@ -1,10 +1,11 @@
-// Bounded fuzz of a whole run: the fixture company's data files damaged from a seed (bytes
-// changed, cut, grown, emptied, deleted), then run with and without reparar. A run never crashes,
-// answers 0 or a failure, sends only levels 0 and 2, and changes nothing but what a run may change:
-// a record zero zeroed (with reparar) and a missing file created empty. The master settings class
-// and the calendar class are recording class objects throughout, so that the checks are the only
-// writers of the files (the real classes rewrite the version record and the month of implantation,
-// and make a default calendar, as they start).
+// Bounded fuzz of a whole run: the data files of the company with every group of master data
+// damaged from a seed (bytes changed, cut, grown, emptied, deleted), then run with and without
+// reparar. A run never crashes, answers 0 or a failure, sends only levels 0 and 2, and changes
+// nothing but what a run may change: a record zero zeroed (with reparar) and a missing file created
+// empty. The classes that the checks' references start (master settings, calendars, production
+// operations) are recording class objects throughout, so that the checks are the only writers of
+// the files: the real classes rewrite the version record and the master settings, make a default
+// calendar and create their own files as they start, which is the server's doing, not the check's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,8 @@
 
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoIdentificadores.h"
-#include "tests/checks/HostChecks.h"
+#include "server/idl/VarmoTipoOPProcessos.h"
+#include "tests/checks/EmpresaChecksTipos.h"
 #include "tests/fuzz/Fuzz.h"
 
 namespace {
@@ -50,7 +52,7 @@ bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std
   return ultima <= kMaiorRegistroZero && SoZeros(depois.substr(0, ultima));
 }
 
-class ChecksFuzz : public ChecksHost {
+class ChecksFuzz : public ChecksTipos {
  protected:
   // Damages one data file of the company; the kind of damage counted in the tally.
   void Danifica(Fuzz& fuzz, const std::vector<std::string>& nomes) {
@@ -87,11 +89,11 @@ class ChecksFuzz : public ChecksHost {
 
 TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
   ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
-  // The section check reads calendars through their class, which as it starts makes a default
-  // calendar in a company without one and starts the master settings (which mend what the real
-  // master class would): the server's own start, not the check's doing.
   ClasseGravadora calendario(CLSID_QVPP_Calendario, IID_IQVPP_Calendario, typeid(IQVPP_Calendario), S_OK);
   ASSERT_EQ(calendario.Registro(), S_OK);
+  ClasseGravadora operacoes(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, typeid(IQVPP_OperacaoProducao),
+                            S_OK);
+  ASSERT_EQ(operacoes.Registro(), S_OK);
   const auto limpo = Arquivos();
   std::vector<std::string> nomes;
   for (const auto& [nome, bytes] : limpo)

@@ -61,6 +61,8 @@ std::vector<LinhaCheck> ChecksHost::Cabecalho(const char* tituloUtf8) {
 constexpr const char* kTitulosExecucao[] = {
     "V E R S Ã O",
     "M E S T R E",
+    "T I P O  D E  O P",
+    "T I P O  D E  R E C U R S O",
     "C O L E Ç Ã O  /  P R O J E T O",
     "C A L E N D Á R I O   I N D U S T R I A L",
     "S E Ç Õ E S  D E  P R O D U Ç Ã O",
