@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "checks/CPPCheckFluxoProcesso.h"
 #include "checks/CPPCheckMestre.h"
+#include "checks/CPPCheckProcesso.h"
+#include "checks/CPPCheckRecurso.h"
 #include "checks/CPPCheckVersao.h"
 
 namespace {
@@ -20,6 +23,9 @@ std::unique_ptr<CPPCheck> Cria() {
 constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckVersao>,  // "V E R S Ã O"
     &Cria<CPPCheckMestre>,  // "M E S T R E"
+    &Cria<CPPCheckRecurso>,        // 8, "R E C U R S O S"
+    &Cria<CPPCheckProcesso>,       // 10, "P R O C E S S O S"
+    &Cria<CPPCheckFluxoProcesso>,  // 11, "F L U X O S  D E  P R O C E S S O S"
 };
 
 }  // namespace

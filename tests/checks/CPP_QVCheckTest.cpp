@@ -7,19 +7,32 @@
 
 namespace {
 
-using CPP_QVCheckHost = ChecksHost;
-
-std::vector<LinhaCheck> Juntas(std::vector<LinhaCheck> primeiras, const std::vector<LinhaCheck>& depois) {
-  primeiras.insert(primeiras.end(), depois.begin(), depois.end());
-  return primeiras;
-}
+class CPP_QVCheckHost : public ChecksHost {
+ protected:
+  // A run creates the files that the company lacks, empty (a variable-record file with its
+  // signature): one clean run, and each of them is there.
+  void CriaArquivosDaRun() {
+    const auto antes = Arquivos();
+    EXPECT_EQ(Roda(), 0);
+    EXPECT_EQ(host_.linhas, LinhasRun());
+    for (const auto& [nome, bytes] : Arquivos()) {
+      // The record-file engine notes there the files it creates.
+      if (nome == "QVCTLARQ.DAT") continue;
+      if (antes.count(nome) != 0)
+        EXPECT_EQ(bytes, antes.at(nome)) << nome;
+      else
+        EXPECT_TRUE(bytes == "QV" || bytes.find_first_not_of('\0') == std::string::npos) << nome;
+    }
+  }
+};
 
 }  // namespace
 
 TEST_F(CPP_QVCheckHost, ACleanCompanyRunsSilentlyAndChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(CriaArquivosDaRun());
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(true), 0);
-  EXPECT_EQ(host_.linhas, CabecalhosVersaoMestre());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   EXPECT_EQ(host_.progresso, 2) << "one record of each check";
   EXPECT_EQ(Arquivos(), antes);
 }
@@ -38,7 +51,7 @@ TEST_F(CPP_QVCheckHost, OneHandleServesTwoRunsAndASecondInicializaKeepsItWithThe
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(host_.Executa(handle, false), 0);
-    EXPECT_EQ(host_.linhas, CabecalhosVersaoMestre());
+    EXPECT_EQ(host_.linhas, LinhasRun());
   }
 
   EXPECT_EQ(host_.Finaliza(&handle), 0);
@@ -71,15 +84,16 @@ TEST_F(CPP_QVCheckHost, WithoutAProgressCallbackTheRunGoesOn) {
   ASSERT_EQ(host_.Inicializa(&handle, Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste), 0);
   host_.linhas.clear();
   EXPECT_EQ(host_.Excutar(handle, &Host::Mensagem, nullptr, static_cast<Host*>(&host_), 0), 0);
-  EXPECT_EQ(host_.linhas, CabecalhosVersaoMestre());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   host_.Finaliza(&handle);
 }
 
 TEST_F(CPP_QVCheckHost, ARepairedRecordZeroIsStillReported) {
+  ASSERT_NO_FATAL_FAILURE(CriaArquivosDaRun());
   EscreveByte("PPMSIAEF.DAT", 3, 1);
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(false), 0);
-  const auto esperadas = Juntas(CabecalhosVersaoMestre(), Erros({"Registro zero do arquivo PPMSIAEF.DAT contém informações!"}));
+  const auto esperadas = LinhasRun({{"M E S T R E", Erros({"Registro zero do arquivo PPMSIAEF.DAT contém informações!"})}});
   EXPECT_EQ(host_.linhas, esperadas);
   EXPECT_EQ(Arquivos(), antes) << "without reparar nothing changes";
 

@@ -23,6 +23,10 @@ constexpr int kEntradas = 150;
 constexpr const char* kArquivoControle = "QVCTLARQ.DAT";
 // The longest record zero of the module's files.
 constexpr size_t kMaiorRegistroZero = 512;
+// The module's settings.
+constexpr const char* kArquivoMestre = "PPMESTRE.DAT";
+// What a new variable-record file holds.
+constexpr const char* kAssinaturaDinamico = "QV";
 
 bool EhArquivoDados(const std::string& nome) {
   if (nome.size() < 4 || nome == kArquivoControle) return false;
@@ -36,11 +40,12 @@ bool SoZeros(const std::string& bytes) {
 }
 
 // What a run may have done to one file: nothing, its record zero zeroed (with reparar), or its
-// creation with nothing but zeros when it was missing (or its zero header when it was empty).
+// creation when it was missing (or its header when it was empty): nothing but zeros, or the
+// signature alone of a variable-record file.
 bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std::string& nome,
                       const std::string& depois, bool reparar) {
   const auto anterior = antes.find(nome);
-  if (anterior == antes.end() || anterior->second.empty()) return SoZeros(depois);
+  if (anterior == antes.end() || anterior->second.empty()) return SoZeros(depois) || depois == kAssinaturaDinamico;
   if (anterior->second == depois) return true;
   if (!reparar || anterior->second.size() != depois.size()) return false;
   size_t primeira = 0;
@@ -52,8 +57,9 @@ bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std
 
 class ChecksFuzz : public ChecksHost {
  protected:
-  // Damages one data file of the company; the kind of damage counted in the tally.
-  void Danifica(Fuzz& fuzz, const std::vector<std::string>& nomes) {
+  // Damages one data file of the company, whose name it answers; the kind of damage counted in the
+  // tally.
+  std::string Danifica(Fuzz& fuzz, const std::vector<std::string>& nomes) {
     const std::string& nome = fuzz.Escolhe(nomes);
     std::string bytes = empresa_.Le(nome);
     switch (fuzz.Numero(5)) {
@@ -77,9 +83,10 @@ class ChecksFuzz : public ChecksHost {
       default:
         fuzz.Conta("damage", "deleted");
         empresa_.Apaga(nome);
-        return;
+        return nome;
     }
     empresa_.Escreve(nome, bytes);
+    return nome;
   }
 };
 
@@ -87,6 +94,8 @@ class ChecksFuzz : public ChecksHost {
 
 TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
   ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+  // A first run creates the files that the company lacks, so that they are damaged too.
+  ASSERT_EQ(Roda(), 0);
   const auto limpo = Arquivos();
   std::vector<std::string> nomes;
   for (const auto& [nome, bytes] : limpo)
@@ -97,7 +106,7 @@ TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
   for (int entrada = 0; entrada < kEntradas; ++entrada) {
     fuzz.NovaEntrada();
     empresa_.Restaura(limpo);
-    Danifica(fuzz, nomes);
+    const std::string danificado = Danifica(fuzz, nomes);
     const bool reparar = fuzz.Chance(2);
     const auto antes = Arquivos();
     const int resultado = Roda(reparar);
@@ -107,6 +116,9 @@ TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
     for (const auto& [nome, bytes] : antes) EXPECT_TRUE(depois.count(nome)) << nome << " was deleted";
     for (const auto& [nome, bytes] : depois) {
       if (nome == kArquivoControle) continue;
+      // A reference read starts the module's servers, and a starting server mends a damaged
+      // settings record as every session's start does.
+      if (nome == kArquivoMestre && danificado == kArquivoMestre) continue;
       EXPECT_TRUE(MudancaPermitida(antes, nome, bytes, reparar)) << nome << ", input " << entrada;
     }
   }

@@ -56,10 +56,18 @@ std::vector<LinhaCheck> ChecksHost::Cabecalho(const char* tituloUtf8) {
   return {{0, ""}, {0, AnsiFromUtf8(tituloUtf8)}};
 }
 
-std::vector<LinhaCheck> ChecksHost::CabecalhosVersaoMestre() {
-  std::vector<LinhaCheck> linhas = Cabecalho("V E R S Ã O");
-  for (const LinhaCheck& linha : Cabecalho("M E S T R E")) linhas.push_back(linha);
-  return linhas;
+std::vector<LinhaCheck> ChecksHost::LinhasRun(std::initializer_list<LinhasCheck> linhas) {
+  // The titles of the run's checks, in its order.
+  static const char* const kTitulos[] = {
+      "V E R S Ã O", "M E S T R E", "R E C U R S O S", "P R O C E S S O S", "F L U X O S  D E  P R O C E S S O S",
+  };
+  std::vector<LinhaCheck> run;
+  for (const char* titulo : kTitulos) {
+    for (const LinhaCheck& linha : Cabecalho(titulo)) run.push_back(linha);
+    for (const auto& [tituloLinhas, linhasCheck] : linhas)
+      if (tituloLinhas == titulo) run.insert(run.end(), linhasCheck.begin(), linhasCheck.end());
+  }
+  return run;
 }
 
 std::vector<LinhaCheck> ChecksHost::Erros(std::initializer_list<const char*> textosUtf8) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/CPP_QVCheck.h"
@@ -52,8 +53,10 @@ class ChecksHost : public EmpresaChecks {
   int Roda(bool reparar = false);
   // The header lines of a check: an empty text and its title (UTF-8 here), both at level 0.
   static std::vector<LinhaCheck> Cabecalho(const char* tituloUtf8);
-  // The lines of a clean company until the master check's header, inclusive.
-  static std::vector<LinhaCheck> CabecalhosVersaoMestre();
+  // The lines of a whole run: the header of each check in the run's order, each followed by the
+  // lines given for its title (UTF-8).
+  using LinhasCheck = std::pair<std::string, std::vector<LinhaCheck>>;
+  static std::vector<LinhaCheck> LinhasRun(std::initializer_list<LinhasCheck> linhas = {});
   // Lines of level 2 from UTF-8 texts.
   static std::vector<LinhaCheck> Erros(std::initializer_list<const char*> textosUtf8);
 

@@ -1,0 +1,61 @@
+// The fixture company of the resource, process and flow checks: the checks' company with, saved
+// through the server's classes (created through COM, initialised with the session and 64), two
+// resources (a machine without a counter, with a management account and a detail text; a person
+// with a product-unit counter), two processes (the first linked to both resources, the second to
+// the machine) and one flow of both processes whose first process receives no reports and whose
+// last does. The records they point at (a calendar and its section, a resource type, an order
+// type) are minimal ones; the branch, the management and accounting accounts and the units of
+// measure are the base system's stand-in data. Every check finds it clean.
+//
+// The server's run has ended when SetUp returns. Tests damage the records with bytes at their
+// offsets (EscreveByte and its kin) and read the record numbers of the children from the files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/checks/HostChecks.h"
+
+class EmpresaChecksRecursos : public ChecksHost {
+ public:
+  static constexpr const char* kRecursos = "PPRECURS.DAT";
+  static constexpr const char* kProcessos = "PPPROCES.DAT";
+  static constexpr const char* kVinculos = "PPPRCREC.DAT";
+  static constexpr const char* kFluxos = "PPFLXCAB.DAT";
+  static constexpr const char* kEtapas = "PPFLXPRO.DAT";
+  static constexpr uint32_t kTamanhoRecurso = 200;
+  static constexpr uint32_t kTamanhoProcesso = 128;
+  static constexpr uint32_t kTamanhoVinculo = 32;
+  static constexpr uint32_t kTamanhoFluxo = 128;
+  static constexpr uint32_t kTamanhoEtapa = 16;
+  static constexpr int32_t kContaGerencial = 10;
+  static constexpr int32_t kContaContabil = 20;
+  static constexpr int32_t kUnidade = 1;
+
+ protected:
+  void SetUp() override;
+
+  // The base system's stand-in data: the branch, the two accounts, a product and a service unit.
+  void SemeiaBaseRecursos();
+  // Minimal records of other groups that the resources, processes and flows point at.
+  void SemeiaDependenciasRecursos();
+  void SemeiaRecursos();
+  void SemeiaProcessos();
+  void SemeiaFluxos();
+
+  // The byte offset of a field of record `registro` of a file of `tamanho`-byte records.
+  static size_t Posicao(uint32_t registro, uint32_t tamanho, size_t campo) {
+    return size_t{registro} * tamanho + campo;
+  }
+  // The 32-bit number at `posicao` of the data file `nome`.
+  uint32_t LeLong(const std::string& nome, size_t posicao) const;
+
+  uint32_t calendario_ = 0;
+  uint32_t secao_ = 0;
+  uint32_t tipoRecurso_ = 0;
+  int32_t tipoOP_ = 0;
+  int32_t maquina_ = 0;  // without a counter
+  int32_t pessoa_ = 0;   // with a counter
+  int32_t processos_[2] = {};
+  int32_t fluxo_ = 0;
+};
