@@ -21,8 +21,8 @@ std::unique_ptr<CPPCheck> Cria() {
 // The order of the run. The version check comes first: it is the one that stops the run, before
 // any other check reads files of a format it may not know.
 constexpr CriaCheck kChecks[] = {
-    &Cria<CPPCheckVersao>,  // "V E R S Ã O"
-    &Cria<CPPCheckMestre>,  // "M E S T R E"
+    &Cria<CPPCheckVersao>,         // 1, "V E R S Ã O"
+    &Cria<CPPCheckMestre>,         // 2, "M E S T R E"
     &Cria<CPPCheckRecurso>,        // 8, "R E C U R S O S"
     &Cria<CPPCheckProcesso>,       // 10, "P R O C E S S O S"
     &Cria<CPPCheckFluxoProcesso>,  // 11, "F L U X O S  D E  P R O C E S S O S"
