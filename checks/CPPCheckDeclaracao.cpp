@@ -159,11 +159,12 @@ void CPPCheckDeclarado::VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, con
       if (nivel.textoInconsistencia != nullptr) AdicionaErro(nivel.textoInconsistencia);
       continue;
     }
-    for (uint32_t i = 0; i < quantidade; ++i) VerificaFilho(nivel, uint64_t{primeiro} + i, i, contexto);
+    for (uint32_t i = 0; i < quantidade; ++i)
+      VerificaFilho(nivel, uint64_t{primeiro} + i, i, i + 1 == quantidade, contexto);
   }
 }
 
-void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice,
+void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, bool ultimo,
                                       const CString& contextoPai) {
   if ((nivel.chaves & kPPFilhoSemProgresso) == 0) AvancaProgresso();
   Arquivo& arquivo = *arquivos[passagemAtual].at(nivel.arquivo);
@@ -181,13 +182,16 @@ void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero
     linhas.Add(nivel.textoLeitura != nullptr ? nivel.textoLeitura : kLeituraRegistro);
   const uint32_t registroPai = registroAtual;
   const bool excluidoPai = excluidoAtual;
+  const bool ultimoPai = ultimoFilho;
   registroAtual = registroFilho;
   excluidoAtual = nivel.exclusao != kPPSemExclusao && registro[nivel.exclusao] != 0;
+  ultimoFilho = ultimo;
   TestaCampos(nivel.campos, registro.data(), &linhas);
   for (int i = 0; i < linhas.GetSize(); ++i) AdicionaErro(contexto + nivel.juncao + linhas[i]);
   VerificaFilhos(nivel.filhos, registro.data(), contexto);
   registroAtual = registroPai;
   excluidoAtual = excluidoPai;
+  ultimoFilho = ultimoPai;
 }
 
 void CPPCheckDeclarado::TestaCampos(const PPTabela<PPCampoCheck>& campos, const uint8_t* registro,
@@ -209,7 +213,7 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
   switch (campo.regra) {
     case PPRegra::kCodigo:
       ValidaCodigo(static_cast<int32_t>(registroAtual), LeTexto(registro, campo.deslocamento, campo.tamanho),
-                   excluidoAtual, lista);
+                   excluidoAtual && (campo.chaves & kPPCodigoCompleto) == 0, lista);
       return;
     case PPRegra::kTexto:
       ValidaTexto(LeTexto(registro, campo.deslocamento, campo.tamanho), rotulo, lista);

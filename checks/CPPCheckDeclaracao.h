@@ -62,6 +62,7 @@ using PPRegraCheck = void (*)(CPPCheckDeclarado& check, const uint8_t* registro,
 // What a field test applies to the field's bytes (little-endian numbers of the field's width).
 enum class PPRegra : uint8_t {
   kCodigo,               // text: ValidaCodigo with the record number; presence only when deleted
+                         // (kPPCodigoCompleto: always whole)
   kTexto,                // text: ValidaTexto
   kFlag,                 // byte: ValidaFlag
   kZerosBytes,           // ValidaZerosBytes over the width
@@ -117,6 +118,8 @@ enum : uint8_t {
   kPPSeNaoZero = 0x10,
   // The field is a record number of the month being walked, tested as its period key.
   kPPChaveDoMes = 0x20,
+  // kCodigo: the whole code rule whatever the deletion flag.
+  kPPCodigoCompleto = 0x40,
 };
 
 struct PPCampoCheck {
@@ -218,10 +221,12 @@ class CPPCheckDeclarado : public CPPCheck {
   void FecharArquivos() override;
 
   // What the declarations' functions see: the month walked (0 in a flat walk), the record being
-  // examined at the level being tested, its deletion flag, and the files of the pass walked.
+  // examined at the level being tested, its deletion flag, whether it is the last child of its
+  // level, and the files of the pass walked.
   uint16_t GetMesAno() const { return usMesAno; }
   uint32_t GetRegistro() const { return registroAtual; }
   bool GetExcluido() const { return excluidoAtual; }
+  bool GetUltimoFilho() const { return ultimoFilho; }
   uint32_t ChaveDoMes(uint32_t registro) const;
   CQVArqEx& GetArquivo(size_t indice);
   CQVArqDyn& GetArquivoDinamico(size_t indice);
@@ -242,9 +247,10 @@ class CPPCheckDeclarado : public CPPCheck {
   void PercorreMeses(const PPPassagem& passagem);
   void VerificaRegistro(const PPPassagem& passagem, uint32_t registro);
   void VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai, const CString& contexto);
-  // Child `indice` of the level; `numero` is first + indice as the parent's numbers give it, possibly
-  // past 32 bits.
-  void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, const CString& contexto);
+  // Child `indice` of the level, the last one when `ultimo`; `numero` is first + indice as the
+  // parent's numbers give it, possibly past 32 bits.
+  void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, bool ultimo,
+                     const CString& contexto);
   CString TextoArgumento(const PPArgumentoIdentidade& argumento, const uint8_t* registro) const;
 
   const PPDeclaracaoCheck& declaracao;
@@ -254,4 +260,5 @@ class CPPCheckDeclarado : public CPPCheck {
   uint16_t usMesAno = 0;
   uint32_t registroAtual = 0;
   bool excluidoAtual = false;
+  bool ultimoFilho = false;
 };

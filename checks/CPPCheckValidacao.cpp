@@ -239,10 +239,17 @@ constexpr Referencia kRequisitante{"Requisitante não informado!"_ansi,
                                    Ler<CPPDadosRequisitante, static_cast<int32_t (CPPAcessoDados::*)(
                                                                  int32_t, CPPDadosRequisitante*)>(
                                                                  &CPPAcessoDados::LeRequisitante)>};
+// The chart answers an account that it does not keep with success and no account: the number read
+// back tells.
+int32_t LeContaGerencial(CPPCheck& check, int32_t ponteiro) {
+  CPPDadosPlanoDF conta;
+  const int32_t hr = check.LeBufferContaGerencial(ponteiro, &conta);
+  if (hr < 0 || conta.GetIndCon() == ponteiro) return hr;
+  return E_FAIL;
+}
 // Its read line names no pointer: a format without a conversion ignores it.
 constexpr Referencia kContaGerencial{"Conta gerencial não informada!"_ansi,
-                                     "Não foi possível ler a conta contábil!"_ansi,
-                                     Ler<CPPDadosPlanoDF, &CPPBufferDados::LeBufferContaGerencial>};
+                                     "Não foi possível ler a conta contábil!"_ansi, &LeContaGerencial};
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 
 #include "checks/CPPCheckCalendario.h"
 #include "checks/CPPCheckColecao.h"
+#include "checks/CPPCheckFluxoProcesso.h"
 #include "checks/CPPCheckMestre.h"
+#include "checks/CPPCheckProcesso.h"
+#include "checks/CPPCheckRecurso.h"
 #include "checks/CPPCheckTipoOP.h"
 #include "checks/CPPCheckTipoRecurso.h"
 #include "checks/CPPCheckVersao.h"
@@ -22,15 +25,18 @@ std::unique_ptr<CPPCheck> Cria() {
 // The order of the run. The version check comes first: it is the one that stops the run, before
 // any other check reads files of a format it may not know.
 constexpr CriaCheck kChecks[] = {
-    &Cria<CPPCheckVersao>,  // "V E R S Ã O"
-    &Cria<CPPCheckMestre>,  // "M E S T R E"
-    &Cria<CPPCheckTipoOP>,  // "T I P O  D E  O P"
-    &Cria<CPPCheckTipoRecurso>,  // "T I P O  D E  R E C U R S O"
-    &Cria<CPPCheckColecao>,  // "C O L E Ç Ã O  /  P R O J E T O"
-    &Cria<CPPCheckCalendario>,  // "C A L E N D Á R I O   I N D U S T R I A L"
-    &Cria<CPPCheckSecao>,  // "S E Ç Õ E S  D E  P R O D U Ç Ã O"
-    &Cria<CPPCheckOperacaoProducao>,  // "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
-    &Cria<CPPCheckMotivoRefugo>,  // "M O T I V O   D E   R E F U G O"
+    &Cria<CPPCheckVersao>,             // 1, "V E R S Ã O"
+    &Cria<CPPCheckMestre>,             // 2, "M E S T R E"
+    &Cria<CPPCheckTipoOP>,             // 3, "T I P O  D E  O P"
+    &Cria<CPPCheckTipoRecurso>,        // 4, "T I P O  D E  R E C U R S O"
+    &Cria<CPPCheckColecao>,            // 5, "C O L E Ç Ã O  /  P R O J E T O"
+    &Cria<CPPCheckCalendario>,         // 6, "C A L E N D Á R I O   I N D U S T R I A L"
+    &Cria<CPPCheckSecao>,              // 7, "S E Ç Õ E S  D E  P R O D U Ç Ã O"
+    &Cria<CPPCheckRecurso>,            // 8, "R E C U R S O S"
+    &Cria<CPPCheckProcesso>,           // 10, "P R O C E S S O S"
+    &Cria<CPPCheckFluxoProcesso>,      // 11, "F L U X O S  D E  P R O C E S S O S"
+    &Cria<CPPCheckOperacaoProducao>,   // 13, "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
+    &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
 };
 
 }  // namespace

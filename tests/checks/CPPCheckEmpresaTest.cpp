@@ -197,8 +197,9 @@ TEST_F(CheckEmpresa, PointerReferencesFoundMissingAndAbsent) {
        "Não foi possível ler o plano de manutenção! Registro 999"_ansi},
       {simples(&CPPCheck::ValidaRequisitante), kRequisitanteInativo, "Requisitante não informado!"_ansi,
        "Não foi possível ler o requisitante! Registro 999"_ansi},
+      {simples(&CPPCheck::ValidaContaGerencial), 10, "Conta gerencial não informada!"_ansi,
+       "Não foi possível ler a conta contábil!"_ansi},
       // Whole-load caches answer a pointer they lack with the load's result: only found and absent.
-      {simples(&CPPCheck::ValidaContaGerencial), 10, "Conta gerencial não informada!"_ansi, nullptr},
       {simples(&CPPCheck::ValidaInfSuplementar), 1, "Inf. Suplementar não informada!"_ansi, nullptr},
   };
   for (size_t i = 0; i < std::size(casos); ++i) {

@@ -98,7 +98,7 @@ class CPPCheckMestreHost : public ChecksHost {
     if (escrita.tamanho == 4) EscreveLong(kMestre, escrita.offset, escrita.valor);
   }
   // The lines of a run whose master check sends `erros`.
-  static std::vector<LinhaCheck> Linhas(const std::vector<LinhaCheck>& erros) { return Execucao("M E S T R E", erros); }
+  static std::vector<LinhaCheck> Linhas(const std::vector<LinhaCheck>& erros) { return LinhasRun({{"M E S T R E", erros}}); }
 };
 
 }  // namespace

@@ -74,7 +74,7 @@ class CPPCheckPlanos : public EmpresaChecksPlanos {
       SCOPED_TRACE(caso.nome);
       Escreve(caso.escritas);
       EXPECT_EQ(Roda(), 0);
-      EXPECT_EQ(host_.linhas, Execucao(caso.titulo, caso.linhas));
+      EXPECT_EQ(host_.linhas, LinhasRun({{caso.titulo, caso.linhas}}));
       empresa_.Restaura(limpo);
     }
   }
@@ -88,7 +88,7 @@ TEST_F(CPPCheckPlanos, TheCleanCompanyIsSilentInTheRunsOrder) {
   EXPECT_EQ(LeNumero(kMeses, Em(16, 1, 0), 4), 1u);
   EXPECT_EQ(LeNumero(kMeses, Em(16, kPrimeiroMes2, 0), 4), kPrimeiroDia2);
   EXPECT_EQ(Roda(), 0);
-  EXPECT_EQ(host_.linhas, Execucao());
+  EXPECT_EQ(host_.linhas, LinhasRun());
 }
 
 // The code is read within its 10 bytes, so a full code never takes in the description after it.
@@ -259,7 +259,7 @@ TEST_F(CPPCheckPlanos, ProgressCountsEveryRecordMonthAndDayWalked) {
            {kOperacao, Em128(2, 66), Byte(1)},
            {kMotivoRefugo, Em128(2, 61), Byte(1)}});
   EXPECT_EQ(Roda(), 0);
-  EXPECT_EQ(host_.linhas, Execucao());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   EXPECT_EQ(host_.progresso, limpo);
 
   // Calendar 2 down to two months of one and two days.
@@ -267,7 +267,7 @@ TEST_F(CPPCheckPlanos, ProgressCountsEveryRecordMonthAndDayWalked) {
            {kMeses, Em(16, kPrimeiroMes2, 6), Word(1)},
            {kMeses, Em(16, kPrimeiroMes2 + 1, 6), Word(2)}});
   EXPECT_EQ(Roda(), 0);
-  EXPECT_EQ(host_.linhas, Execucao());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   EXPECT_EQ(host_.progresso, limpo - static_cast<int>(kMesesPorCalendario - 2) - static_cast<int>(kDiasPorCalendario - 3));
 
   EscreveWord(kCalendario, Em(64, 2, 4), 0);
@@ -288,7 +288,7 @@ TEST_F(CPPCheckPlanos, RecordZeroIsReportedAndZeroedOnlyWithRepair) {
   const auto danificado = Arquivos();
   // Each file's line follows its check's header.
   std::vector<LinhaCheck> esperado;
-  for (const LinhaCheck& linha : Execucao()) {
+  for (const LinhaCheck& linha : LinhasRun()) {
     esperado.push_back(linha);
     for (const auto& [arquivo, titulo] : kArquivos)
       if (linha.texto == AnsiFromUtf8(titulo))
@@ -310,6 +310,6 @@ TEST_F(CPPCheckPlanos, AMissingCalendarFileEndsTheCheckSilently) {
   empresa_.Apaga(kCalendario);
   empresa_.Escreve(kSecao, "");
   EXPECT_EQ(Roda(), 0);
-  EXPECT_EQ(host_.linhas, Execucao());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   EXPECT_FALSE(empresa_.Existe(kCalendario));
 }

@@ -280,7 +280,7 @@ class CPPCheckTiposHost : public ChecksTipos {
       SCOPED_TRACE(caso.nome);
       for (const Escrita& escrita : caso.escritas) Escreve(escrita);
       EXPECT_EQ(Roda(), 0);
-      EXPECT_EQ(host_.linhas, Execucao(titulo, Linhas(caso.linhas)));
+      EXPECT_EQ(host_.linhas, LinhasRun({{titulo, Linhas(caso.linhas)}}));
       empresa_.Restaura(limpo);
     }
   }
@@ -291,7 +291,7 @@ class CPPCheckTiposHost : public ChecksTipos {
 TEST_F(CPPCheckTiposHost, TheCleanCompanyRunsSilentlyWithOneProgressPerRecordAndDefinition) {
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(true), 0);
-  EXPECT_EQ(host_.linhas, Execucao());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   // Version and settings 1 each; order types 2, their users none; resource types 2, operations 2,
   // definitions 4 + 2.
   EXPECT_EQ(host_.progresso, 1 + 1 + 2 + 2 + 2 + 6);
@@ -310,18 +310,18 @@ TEST_F(CPPCheckTiposHost, EachDamageOfAResourceTypeGivesItsLines) {
 TEST_F(CPPCheckTiposHost, UsersThatCannotBeReadAreReportedEachUnderItsIndex) {
   base_.Usuario.FalhaMetodo("LeTodos", 2, E_FAIL);
   EXPECT_EQ(Roda(), 0);
-  EXPECT_EQ(host_.linhas, Execucao(kTituloTipoOP, Linhas({{0, "Código: TA; Registro: {TA}"},
+  EXPECT_EQ(host_.linhas, LinhasRun({{kTituloTipoOP, Linhas({{0, "Código: TA; Registro: {TA}"},
                                                           {2, "Registro usuário 0 -> Não foi possível ler o usuário!"},
-                                                          {2, "Registro usuário 1 -> Não foi possível ler o usuário!"}})));
+                                                          {2, "Registro usuário 1 -> Não foi possível ler o usuário!"}})}}));
 }
 
 TEST_F(CPPCheckTiposHost, AnOperationPastTheEndIsReadAsZerosAndCounted) {
   EscreveWord("PPTIPREC.DAT", 104 * tipoRecurso_[0] + 8, 3);
   EXPECT_EQ(Roda(), 0);
   const std::string operacao = "Tipo de Recurso: MAQ -> Operação: " + std::to_string(operacao_[1] + 1) + " - ";
-  EXPECT_EQ(host_.linhas, Execucao(kTituloTipoRecurso, {{0, Texto("Código: MAQ; Registro: {MAQ}")},
+  EXPECT_EQ(host_.linhas, LinhasRun({{kTituloTipoRecurso, {{0, Texto("Código: MAQ; Registro: {MAQ}")},
                                                         {2, AnsiFromUtf8((operacao + "Não foi possível ler a operação!").c_str())},
-                                                        {2, AnsiFromUtf8((operacao + "Operação de produção não informada!").c_str())}}));
+                                                        {2, AnsiFromUtf8((operacao + "Operação de produção não informada!").c_str())}}}}));
   EXPECT_EQ(host_.progresso, 1 + 1 + 2 + 2 + 3 + 6);
 }
 
@@ -342,7 +342,7 @@ TEST_F(CPPCheckTiposHost, RecordZeroIsRepairedInEveryTestedFileButTheOrderTypes)
   std::vector<LinhaCheck> linhasRecurso;
   for (const char* arquivo : testados)
     linhasRecurso.push_back({2, AnsiFromUtf8((std::string("Registro zero do arquivo ") + arquivo + " contém informações!").c_str())});
-  std::vector<LinhaCheck> esperadas = Execucao(kTituloTipoRecurso, linhasRecurso);
+  std::vector<LinhaCheck> esperadas = LinhasRun({{kTituloTipoRecurso, linhasRecurso}});
   const std::vector<LinhaCheck> tipoOP = Erros({"Registro zero do arquivo PPTOPUSU.DAT contém informações!"});
   esperadas.insert(esperadas.begin() + 6, tipoOP.begin(), tipoOP.end());
 

@@ -14,7 +14,7 @@ using CPP_QVCheckHost = ChecksHost;
 TEST_F(CPP_QVCheckHost, ACleanCompanyRunsSilentlyAndChangesNothing) {
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(true), 0);
-  EXPECT_EQ(host_.linhas, Execucao());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   EXPECT_EQ(host_.progresso, 2) << "the version and the settings records: no other check finds one";
   // A file that a check opens and the company lacks is created empty.
   EsperaSemMudanca(antes, Arquivos());
@@ -34,7 +34,7 @@ TEST_F(CPP_QVCheckHost, OneHandleServesTwoRunsAndASecondInicializaKeepsItWithThe
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(host_.Executa(handle, false), 0);
-    EXPECT_EQ(host_.linhas, Execucao());
+    EXPECT_EQ(host_.linhas, LinhasRun());
   }
 
   EXPECT_EQ(host_.Finaliza(&handle), 0);
@@ -67,7 +67,7 @@ TEST_F(CPP_QVCheckHost, WithoutAProgressCallbackTheRunGoesOn) {
   ASSERT_EQ(host_.Inicializa(&handle, Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste), 0);
   host_.linhas.clear();
   EXPECT_EQ(host_.Excutar(handle, &Host::Mensagem, nullptr, static_cast<Host*>(&host_), 0), 0);
-  EXPECT_EQ(host_.linhas, Execucao());
+  EXPECT_EQ(host_.linhas, LinhasRun());
   host_.Finaliza(&handle);
 }
 
@@ -75,7 +75,7 @@ TEST_F(CPP_QVCheckHost, ARepairedRecordZeroIsStillReported) {
   EscreveByte("PPMSIAEF.DAT", 3, 1);
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(false), 0);
-  const auto esperadas = Execucao("M E S T R E", Erros({"Registro zero do arquivo PPMSIAEF.DAT contém informações!"}));
+  const auto esperadas = LinhasRun({{"M E S T R E", Erros({"Registro zero do arquivo PPMSIAEF.DAT contém informações!"})}});
   EXPECT_EQ(host_.linhas, esperadas);
   SCOPED_TRACE("without reparar nothing changes");
   EsperaSemMudanca(antes, Arquivos());

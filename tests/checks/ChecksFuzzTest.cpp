@@ -25,6 +25,8 @@ namespace {
 constexpr int kEntradas = 150;
 // The longest record zero of the module's files.
 constexpr size_t kMaiorRegistroZero = 512;
+// The module's settings.
+constexpr const char* kArquivoMestre = "PPMESTRE.DAT";
 
 bool EhArquivoDados(const std::string& nome) {
   if (nome.size() < 4 || nome == kArquivoControle) return false;
@@ -54,8 +56,9 @@ bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std
 
 class ChecksFuzz : public ChecksTipos {
  protected:
-  // Damages one data file of the company; the kind of damage counted in the tally.
-  void Danifica(Fuzz& fuzz, const std::vector<std::string>& nomes) {
+  // Damages one data file of the company, whose name it answers; the kind of damage counted in the
+  // tally.
+  std::string Danifica(Fuzz& fuzz, const std::vector<std::string>& nomes) {
     const std::string& nome = fuzz.Escolhe(nomes);
     std::string bytes = empresa_.Le(nome);
     switch (fuzz.Numero(5)) {
@@ -79,9 +82,10 @@ class ChecksFuzz : public ChecksTipos {
       default:
         fuzz.Conta("damage", "deleted");
         empresa_.Apaga(nome);
-        return;
+        return nome;
     }
     empresa_.Escreve(nome, bytes);
+    return nome;
   }
 };
 
@@ -94,6 +98,8 @@ TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
   ClasseGravadora operacoes(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, typeid(IQVPP_OperacaoProducao),
                             S_OK);
   ASSERT_EQ(operacoes.Registro(), S_OK);
+  // A first run creates the files that the company lacks, so that they are damaged too.
+  ASSERT_EQ(Roda(), 0);
   const auto limpo = Arquivos();
   std::vector<std::string> nomes;
   for (const auto& [nome, bytes] : limpo)
@@ -104,7 +110,7 @@ TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
   for (int entrada = 0; entrada < kEntradas; ++entrada) {
     fuzz.NovaEntrada();
     empresa_.Restaura(limpo);
-    Danifica(fuzz, nomes);
+    const std::string danificado = Danifica(fuzz, nomes);
     const bool reparar = fuzz.Chance(2);
     const auto antes = Arquivos();
     const int resultado = Roda(reparar);
@@ -114,6 +120,9 @@ TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
     for (const auto& [nome, bytes] : antes) EXPECT_TRUE(depois.count(nome)) << nome << " was deleted";
     for (const auto& [nome, bytes] : depois) {
       if (nome == kArquivoControle) continue;
+      // A reference read starts the module's servers, and a starting server mends a damaged
+      // settings record as every session's start does.
+      if (nome == kArquivoMestre && danificado == kArquivoMestre) continue;
       EXPECT_TRUE(MudancaPermitida(antes, nome, bytes, reparar)) << nome << ", input " << entrada;
     }
   }

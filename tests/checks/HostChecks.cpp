@@ -66,18 +66,21 @@ constexpr const char* kTitulosExecucao[] = {
     "C O L E Ç Ã O  /  P R O J E T O",
     "C A L E N D Á R I O   I N D U S T R I A L",
     "S E Ç Õ E S  D E  P R O D U Ç Ã O",
+    "R E C U R S O S",
+    "P R O C E S S O S",
+    "F L U X O S  D E  P R O C E S S O S",
     "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O",
     "M O T I V O   D E   R E F U G O",
 };
 
-std::vector<LinhaCheck> ChecksHost::Execucao(const char* tituloUtf8, const std::vector<LinhaCheck>& linhas) {
-  std::vector<LinhaCheck> execucao;
+std::vector<LinhaCheck> ChecksHost::LinhasRun(std::initializer_list<LinhasCheck> linhas) {
+  std::vector<LinhaCheck> run;
   for (const char* titulo : kTitulosExecucao) {
-    for (const LinhaCheck& linha : Cabecalho(titulo)) execucao.push_back(linha);
-    if (tituloUtf8 != nullptr && std::string(tituloUtf8) == titulo)
-      execucao.insert(execucao.end(), linhas.begin(), linhas.end());
+    for (const LinhaCheck& linha : Cabecalho(titulo)) run.push_back(linha);
+    for (const auto& [tituloLinhas, linhasCheck] : linhas)
+      if (tituloLinhas == titulo) run.insert(run.end(), linhasCheck.begin(), linhasCheck.end());
   }
-  return execucao;
+  return run;
 }
 
 std::vector<LinhaCheck> ChecksHost::Erros(std::initializer_list<const char*> textosUtf8) {

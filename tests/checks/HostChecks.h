@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/CPP_QVCheck.h"
@@ -61,9 +62,10 @@ class ChecksHost : public EmpresaChecks {
   int Roda(bool reparar = false);
   // The header lines of a check: an empty text and its title (UTF-8 here), both at level 0.
   static std::vector<LinhaCheck> Cabecalho(const char* tituloUtf8);
-  // The lines of a run on which every check is silent but the one titled `tituloUtf8`, which sends
-  // `linhas` after its header: each check's header in the run's order.
-  static std::vector<LinhaCheck> Execucao(const char* tituloUtf8 = nullptr, const std::vector<LinhaCheck>& linhas = {});
+  // The lines of a whole run: the header of each check in the run's order, each followed by the
+  // lines given for its title (UTF-8).
+  using LinhasCheck = std::pair<std::string, std::vector<LinhaCheck>>;
+  static std::vector<LinhaCheck> LinhasRun(std::initializer_list<LinhasCheck> linhas = {});
   // Lines of level 2 from UTF-8 texts.
   static std::vector<LinhaCheck> Erros(std::initializer_list<const char*> textosUtf8);
 
