@@ -16,7 +16,7 @@
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoIdentificadores.h"
 #include "server/idl/VarmoTipoOPProcessos.h"
-#include "tests/checks/EmpresaChecksTipos.h"
+#include "tests/checks/EmpresaChecksRecursos.h"
 #include "tests/fuzz/Fuzz.h"
 
 namespace {
@@ -54,7 +54,7 @@ bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std
   return ultima <= kMaiorRegistroZero && SoZeros(depois.substr(0, ultima));
 }
 
-class ChecksFuzz : public ChecksTipos {
+class ChecksFuzz : public EmpresaChecksRecursos {
  protected:
   // Damages one data file of the company, whose name it answers; the kind of damage counted in the
   // tally.
