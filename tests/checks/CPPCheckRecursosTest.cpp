@@ -28,7 +28,7 @@ struct Caso {
   const char* nome;
   std::vector<Dano> danos;
   std::vector<LinhaCheck> linhas;     // of the check, after its header
-  std::vector<LinhaCheck> seguintes;  // of the next check, whose records point at this one's
+  std::vector<LinhaCheck> seguintes = {};  // of the next check, whose records point at this one's
 };
 
 std::string Byte(uint8_t valor) { return std::string(1, static_cast<char>(valor)); }
