@@ -14,7 +14,9 @@
 // - Child level: the parent holds the first child's record number and a count (or a single
 //   reference); child i is record first + i of the child file. Each child gets its own context
 //   (the sub-label formatted with the parent's context and its record number); its lines go out as
-//   context + joining + line among the parent's lines; levels nest.
+//   context + joining + line among the parent's lines; levels nest. A level may name a third
+//   number of the reference (a 16-bit word in the parent): then all of them zero means no child,
+//   and some zero with others set gives the parent's context + the level's reference line.
 //
 // What a table cannot say (a rule by record type, a test that depends on another field) is a
 // PPRegraCheck in the field list: a small function that tests the record and appends its lines.
@@ -104,6 +106,8 @@ enum : uint8_t {
   kPPSeNaoZero = 0x10,
   // The field is a record number of the month being walked, tested as its period key.
   kPPChaveDoMes = 0x20,
+  // kValor: the field (1 or 2 bytes) is unsigned, so never negative.
+  kPPSemSinal = 0x40,
 };
 
 struct PPCampoCheck {
@@ -145,6 +149,8 @@ struct PPIdentidade {
 constexpr int16_t kPPSemExclusao = -1;
 // Count offset of a child level that is a single reference.
 constexpr int16_t kPPReferenciaUnica = -1;
+// Offset of the third number of a child level whose reference has none.
+constexpr int16_t kPPSemComplemento = -1;
 
 struct PPNivelFilho {
   uint16_t deslocamentoPrimeiro;   // 32-bit record number of the first child in the parent record
@@ -157,6 +163,11 @@ struct PPNivelFilho {
   int16_t exclusao = kPPSemExclusao;
   PPTabela<PPCampoCheck> campos;
   PPTabela<PPNivelFilho> filhos = {};  // nested levels
+  // Line after the parent's context when the parent's numbers are partly zero; all zero is a
+  // parent without such children, silent. Null: textoInconsistencia as above.
+  const char* textoReferencia = nullptr;
+  // A 16-bit number of the parent that the reference also needs, or kPPSemComplemento.
+  int16_t deslocamentoComplemento = kPPSemComplemento;
 };
 
 struct PPPassagem {
@@ -211,6 +222,8 @@ class CPPCheckDeclarado : public CPPCheck {
   void VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai, const CString& contexto);
   // `numero` is first + i as the parent's numbers give it, possibly past 32 bits.
   void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, const CString& contexto);
+  // A parent that names no child of the level, or only part of the reference.
+  void ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto);
   void TestaCampos(const PPTabela<PPCampoCheck>& campos, const uint8_t* registro, CStringArray* lista);
   CString Identidade(const PPIdentidade& identidade, const uint8_t* registro) const;
   CString TextoArgumento(const PPArgumentoIdentidade& argumento, const uint8_t* registro) const;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "checks/CPPCheckFichaTecnica.h"
 #include "checks/CPPCheckMestre.h"
 #include "checks/CPPCheckVersao.h"
 
@@ -20,6 +21,7 @@ std::unique_ptr<CPPCheck> Cria() {
 constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckVersao>,  // "V E R S Ã O"
     &Cria<CPPCheckMestre>,  // "M E S T R E"
+    &Cria<CPPCheckFichaTecnica>,  // "F I C H A S  T É C N I C A S"
 };
 
 }  // namespace

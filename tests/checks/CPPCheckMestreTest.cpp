@@ -98,11 +98,7 @@ class CPPCheckMestreHost : public ChecksHost {
     if (escrita.tamanho == 4) EscreveLong(kMestre, escrita.offset, escrita.valor);
   }
   // The lines of a run whose master check sends `erros`.
-  static std::vector<LinhaCheck> Linhas(const std::vector<LinhaCheck>& erros) {
-    std::vector<LinhaCheck> linhas = CabecalhosVersaoMestre();
-    linhas.insert(linhas.end(), erros.begin(), erros.end());
-    return linhas;
-  }
+  static std::vector<LinhaCheck> Linhas(const std::vector<LinhaCheck>& erros) { return LinhasComMestre(erros); }
 };
 
 }  // namespace

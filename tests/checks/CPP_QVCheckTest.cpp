@@ -9,18 +9,13 @@ namespace {
 
 using CPP_QVCheckHost = ChecksHost;
 
-std::vector<LinhaCheck> Juntas(std::vector<LinhaCheck> primeiras, const std::vector<LinhaCheck>& depois) {
-  primeiras.insert(primeiras.end(), depois.begin(), depois.end());
-  return primeiras;
-}
-
 }  // namespace
 
 TEST_F(CPP_QVCheckHost, ACleanCompanyRunsSilentlyAndChangesNothing) {
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(true), 0);
-  EXPECT_EQ(host_.linhas, CabecalhosVersaoMestre());
-  EXPECT_EQ(host_.progresso, 2) << "one record of each check";
+  EXPECT_EQ(host_.linhas, LinhasComMestre());
+  EXPECT_EQ(host_.progresso, 2) << "one record of each check that has records";
   EXPECT_EQ(Arquivos(), antes);
 }
 
@@ -38,7 +33,7 @@ TEST_F(CPP_QVCheckHost, OneHandleServesTwoRunsAndASecondInicializaKeepsItWithThe
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(host_.Executa(handle, false), 0);
-    EXPECT_EQ(host_.linhas, CabecalhosVersaoMestre());
+    EXPECT_EQ(host_.linhas, LinhasComMestre());
   }
 
   EXPECT_EQ(host_.Finaliza(&handle), 0);
@@ -71,7 +66,7 @@ TEST_F(CPP_QVCheckHost, WithoutAProgressCallbackTheRunGoesOn) {
   ASSERT_EQ(host_.Inicializa(&handle, Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste), 0);
   host_.linhas.clear();
   EXPECT_EQ(host_.Excutar(handle, &Host::Mensagem, nullptr, static_cast<Host*>(&host_), 0), 0);
-  EXPECT_EQ(host_.linhas, CabecalhosVersaoMestre());
+  EXPECT_EQ(host_.linhas, LinhasComMestre());
   host_.Finaliza(&handle);
 }
 
@@ -79,7 +74,7 @@ TEST_F(CPP_QVCheckHost, ARepairedRecordZeroIsStillReported) {
   EscreveByte("PPMSIAEF.DAT", 3, 1);
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(false), 0);
-  const auto esperadas = Juntas(CabecalhosVersaoMestre(), Erros({"Registro zero do arquivo PPMSIAEF.DAT contém informações!"}));
+  const auto esperadas = LinhasComMestre(Erros({"Registro zero do arquivo PPMSIAEF.DAT contém informações!"}));
   EXPECT_EQ(host_.linhas, esperadas);
   EXPECT_EQ(Arquivos(), antes) << "without reparar nothing changes";
 

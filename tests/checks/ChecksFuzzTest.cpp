@@ -36,11 +36,12 @@ bool SoZeros(const std::string& bytes) {
 }
 
 // What a run may have done to one file: nothing, its record zero zeroed (with reparar), or its
-// creation with nothing but zeros when it was missing (or its zero header when it was empty).
+// creation with nothing but zeros when it was missing (or its zero header when it was empty), or
+// with the signature alone for a variable-record file.
 bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std::string& nome,
                       const std::string& depois, bool reparar) {
   const auto anterior = antes.find(nome);
-  if (anterior == antes.end() || anterior->second.empty()) return SoZeros(depois);
+  if (anterior == antes.end() || anterior->second.empty()) return SoZeros(depois) || depois == "QV";
   if (anterior->second == depois) return true;
   if (!reparar || anterior->second.size() != depois.size()) return false;
   size_t primeira = 0;

@@ -62,6 +62,15 @@ std::vector<LinhaCheck> ChecksHost::CabecalhosVersaoMestre() {
   return linhas;
 }
 
+std::vector<LinhaCheck> ChecksHost::CabecalhosDepoisDoMestre() { return Cabecalho("F I C H A S  T É C N I C A S"); }
+
+std::vector<LinhaCheck> ChecksHost::LinhasComMestre(const std::vector<LinhaCheck>& erros) {
+  std::vector<LinhaCheck> linhas = CabecalhosVersaoMestre();
+  linhas.insert(linhas.end(), erros.begin(), erros.end());
+  for (const LinhaCheck& linha : CabecalhosDepoisDoMestre()) linhas.push_back(linha);
+  return linhas;
+}
+
 std::vector<LinhaCheck> ChecksHost::Erros(std::initializer_list<const char*> textosUtf8) {
   std::vector<LinhaCheck> linhas;
   for (const char* texto : textosUtf8) linhas.push_back({2, AnsiFromUtf8(texto)});

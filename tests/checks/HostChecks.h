@@ -54,6 +54,10 @@ class ChecksHost : public EmpresaChecks {
   static std::vector<LinhaCheck> Cabecalho(const char* tituloUtf8);
   // The lines of a clean company until the master check's header, inclusive.
   static std::vector<LinhaCheck> CabecalhosVersaoMestre();
+  // The headers of the checks that run after the master check, in the run's order.
+  static std::vector<LinhaCheck> CabecalhosDepoisDoMestre();
+  // The lines of a whole run whose master check sends `erros` and the others nothing.
+  static std::vector<LinhaCheck> LinhasComMestre(const std::vector<LinhaCheck>& erros = {});
   // Lines of level 2 from UTF-8 texts.
   static std::vector<LinhaCheck> Erros(std::initializer_list<const char*> textosUtf8);
 
