@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
   Mostra("CPPCheckFichaTecnica, records examined (sheets, processes, inputs)", contagem.progresso, inicio);
   std::printf("  %u lines sent (the header's 2 when every sheet is clean)\n", contagem.linhas);
   if (resultado != 0) Falha("Executar", resultado);
-  if (contagem.progresso != fichas * (1 + kProcessosFicha * (1 + kInsumosProcesso))) Falha("progress", contagem.progresso);
+  const uint32_t examinados = fichas * (1 + kProcessosFicha * (1 + kInsumosProcesso));
+  if (contagem.progresso != examinados) Falha("progress", contagem.progresso);
   check.Finaliza();
   return 0;
 }
