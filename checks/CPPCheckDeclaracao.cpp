@@ -155,13 +155,24 @@ void CPPCheckDeclarado::VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, con
     const uint32_t quantidade = nivel.deslocamentoQuantidade == kPPReferenciaUnica
                                     ? 1
                                     : LeNumero(pai, static_cast<uint16_t>(nivel.deslocamentoQuantidade), 2);
-    if (primeiro == 0 || quantidade == 0) {
-      if (nivel.textoInconsistencia != nullptr) AdicionaErro(nivel.textoInconsistencia);
+    const bool semComplemento = nivel.deslocamentoComplemento == kPPSemComplemento;
+    const uint32_t complemento =
+        semComplemento ? 0 : LeNumero(pai, static_cast<uint16_t>(nivel.deslocamentoComplemento), 2);
+    if (primeiro == 0 || quantidade == 0 || (!semComplemento && complemento == 0)) {
+      ReferenciaIncompleta(nivel, primeiro == 0 && quantidade == 0 && complemento == 0, contexto);
       continue;
     }
     for (uint32_t i = 0; i < quantidade; ++i)
       VerificaFilho(nivel, uint64_t{primeiro} + i, i, i + 1 == quantidade, contexto);
   }
+}
+
+void CPPCheckDeclarado::ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto) {
+  if (nivel.textoReferencia == nullptr) {
+    if (nivel.textoInconsistencia != nullptr) AdicionaErro(nivel.textoInconsistencia);
+    return;
+  }
+  if (!semFilhos) AdicionaErro(contexto + nivel.textoReferencia);
 }
 
 void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, bool ultimo,
@@ -224,7 +235,9 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
     case PPRegra::kZerosLongs: ValidaZerosLongs(dados, campo.tamanho, rotulo, lista); return;
     case PPRegra::kZerosMoedas: ValidaZerosMoedas(dados, campo.tamanho, rotulo, lista); return;
     case PPRegra::kValor:
-      ValidaValor(LeNumeroComSinal(registro, campo.deslocamento, campo.tamanho), rotulo,
+      ValidaValor((campo.chaves & kPPSemSinal) != 0 ? static_cast<int32_t>(numero)
+                                                     : LeNumeroComSinal(registro, campo.deslocamento, campo.tamanho),
+                  rotulo,
                   (campo.chaves & kPPNaoZero) != 0, (campo.chaves & kPPNaoNegativo) != 0, lista);
       return;
     case PPRegra::kValorMoeda: {

@@ -17,7 +17,9 @@
 //   context + joining + line among the parent's lines; levels nest. A level may be passed over while
 //   the parent is deleted or while a byte of the parent is 0, may number its children by their index
 //   instead of their record, and may leave them out of the progress. A pass may give its children a
-//   context of their own instead of the identity line.
+//   context of their own instead of the identity line. A level may also name a third
+//   number of the reference (a 16-bit word in the parent): then all of them zero means no child,
+//   and some zero with others set gives the parent's context + the level's reference line.
 //
 // What a table cannot say (a rule by record type, a test that depends on another field) is a
 // PPRegraCheck in the field list: a small function that tests the record and appends its lines.
@@ -120,6 +122,8 @@ enum : uint8_t {
   kPPChaveDoMes = 0x20,
   // kCodigo: the whole code rule whatever the deletion flag.
   kPPCodigoCompleto = 0x40,
+  // kValor: the field (1 or 2 bytes) is unsigned, so never negative.
+  kPPSemSinal = 0x80,
 };
 
 struct PPCampoCheck {
@@ -173,6 +177,8 @@ enum : uint8_t {
   // The level is passed over while the parent's deletion flag is not 0.
   kPPFilhoDispensarExcluido = 0x04,
 };
+// Offset of the third number of a child level whose reference has none.
+constexpr int16_t kPPSemComplemento = -1;
 
 struct PPNivelFilho {
   uint16_t deslocamentoPrimeiro;   // 32-bit record number of the first child in the parent record
@@ -187,6 +193,11 @@ struct PPNivelFilho {
   PPTabela<PPNivelFilho> filhos = {};  // nested levels
   uint8_t chaves = 0;                  // kPPFilho... switches
   int16_t condicao = kPPSemCondicao;   // a byte of the parent that must not be 0 for the level to be walked
+  // Line after the parent's context when the parent's numbers are partly zero; all zero is a
+  // parent without such children, silent. Null: textoInconsistencia as above.
+  const char* textoReferencia = nullptr;
+  // A 16-bit number of the parent that the reference also needs, or kPPSemComplemento.
+  int16_t deslocamentoComplemento = kPPSemComplemento;
 };
 
 struct PPPassagem {
@@ -251,6 +262,8 @@ class CPPCheckDeclarado : public CPPCheck {
   // parent's numbers give it, possibly past 32 bits.
   void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, bool ultimo,
                      const CString& contexto);
+  // A parent that names no child of the level, or only part of the reference.
+  void ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto);
   CString TextoArgumento(const PPArgumentoIdentidade& argumento, const uint8_t* registro) const;
 
   const PPDeclaracaoCheck& declaracao;

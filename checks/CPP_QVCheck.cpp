@@ -4,6 +4,7 @@
 
 #include "checks/CPPCheckCalendario.h"
 #include "checks/CPPCheckColecao.h"
+#include "checks/CPPCheckFichaTecnica.h"
 #include "checks/CPPCheckFluxoProcesso.h"
 #include "checks/CPPCheckMestre.h"
 #include "checks/CPPCheckProcesso.h"
@@ -35,6 +36,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckRecurso>,            // 8, "R E C U R S O S"
     &Cria<CPPCheckProcesso>,           // 10, "P R O C E S S O S"
     &Cria<CPPCheckFluxoProcesso>,      // 11, "F L U X O S  D E  P R O C E S S O S"
+    &Cria<CPPCheckFichaTecnica>,       // 12, "F I C H A S  T É C N I C A S"
     &Cria<CPPCheckOperacaoProducao>,   // 13, "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
 };

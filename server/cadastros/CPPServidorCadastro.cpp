@@ -45,6 +45,9 @@ CString PPCaminhoCadastro(const CString& diretorio, const PPDeclaracaoCadastro& 
 HRESULT PPCriaArquivosCadastro(const CString& diretorio, const PPDeclaracaoCadastro& declaracao) {
   for (int i = 0; i < declaracao.iQuantArquivos; ++i) {
     const CString caminho = PPCaminhoCadastro(diretorio, declaracao, i);
+    // A file that exists is not opened: a reader may hold it against writers (a consistency check
+    // does while it runs), and a session that only reads must still start.
+    if (QVTestaExistenciaArquivo(caminho)) continue;
     const uint32_t tamanho = declaracao.pArquivos[i].ulTamanhoRegistro;
     if (tamanho == 0) {
       if (PPCriaArquivoDyn(caminho)) return PPErroHResult(kPPErroCriaArquivoTexto);

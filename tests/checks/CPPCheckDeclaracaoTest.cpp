@@ -180,4 +180,36 @@ TEST_F(CheckDeclaracao, AMonthWalkVisitsTheMonthsOfTheWindowThenItsSecondPass) {
   EXPECT_EQ(dir_.Read("PPTE1226.DAT"), "") << "a month without its file is passed over, not created";
 }
 
+// ---- A reference of three numbers ----
+// Parent (8 bytes): 0 first child, 4 number of children, 6 kind of the children (all three or none).
+// Child (2 bytes): 0 an unsigned quantity, not zero.
+
+constexpr PPArquivoCheck kArquivosTrio[] = {{"TRIO.DAT", 8}, {"ITEM.DAT", 2}};
+constexpr PPArgumentoIdentidade kSoRegistro[] = {{PPArgumento::kRegistro}};
+constexpr PPCampoCheck kCamposItem[] = {
+    {0, 2, PPRegra::kValor, "Quantidade", kPPNaoZero | kPPNaoNegativo | kPPSemSinal},
+};
+constexpr PPNivelFilho kItensTrio[] = {
+    {0, 4, 1, "%s -> Item: %i", " - ", nullptr, nullptr, kPPSemExclusao, kCamposItem, {}, 0, kPPSemCondicao,
+     " - Referência parcial!"_ansi, 6},
+};
+constexpr PPPassagem kPassagemTrio[] = {
+    {kArquivosTrio, kPPSemExclusao, false, {"Registro: %i", kSoRegistro}, {}, kItensTrio},
+};
+constexpr PPDeclaracaoCheck kCheckTrio{"T R I O", PPPercurso::kPlano, kPassagemTrio};
+
+TEST_F(CheckDeclaracao, AThreeNumberReferenceIsWholeOrAbsentAndUnsignedValuesAreNeverNegative) {
+  auto pai = [](uint32_t primeiro, uint16_t quantidade, uint16_t tipo) {
+    return Registro(8, {{0, U32(primeiro)}, {4, U16(quantidade)}, {6, U16(tipo)}});
+  };
+  Escreve("TRIO.DAT", {std::string(8, '\0'), pai(0, 0, 0), pai(1, 2, 0), pai(0, 0, 5), pai(1, 2, 5)});
+  Escreve("ITEM.DAT", {std::string(2, '\0'), U16(0x8000), U16(0)});
+  const std::vector<LinhaHost> esperado = {
+      {0, "Registro: 2"}, {2, "Registro: 2 - Referência parcial!"_ansi},
+      {0, "Registro: 3"}, {2, "Registro: 3 - Referência parcial!"_ansi},
+      {0, "Registro: 4"}, {2, "Registro: 4 -> Item: 2 - Quantidade contém valor zero!"_ansi},
+  };
+  EXPECT_EQ(Roda(kCheckTrio), esperado);
+}
+
 }  // namespace

@@ -55,6 +55,13 @@ void EmpresaChecks::SetUp() {
   ASSERT_EQ(mestre->GravaInfApontExternoFiliais(kFiliaisFaturamento, filiais, &ponteiroFiliais_), S_OK);
   ASSERT_EQ(mestre->Grava(MestreLimpo(ponteiroFiliais_)), S_OK);
   mestre->Release();
+  // The sheet class makes its ten files as it starts, as a client's first session does.
+  IQVPP_FichaTecnica* fichas = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_QVPP_FichaTecnica, nullptr, CLSCTX_LOCAL_SERVER, IID_IQVPP_FichaTecnica,
+                             reinterpret_cast<void**>(&fichas)),
+            S_OK);
+  ASSERT_EQ(fichas->Inicializa(SessaoTeste(), 64), S_OK);
+  fichas->Release();
   EncerraServidor();
 }
 

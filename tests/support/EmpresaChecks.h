@@ -2,9 +2,10 @@
 // classes registered, the master settings saved through QVPP_MestrePP (created through COM,
 // initialised with the session and version 64, which also writes the version record) with the
 // outside-reporting list of two branches, invoicing asked for, the movements shown from 06/2023 and
-// the barcode structure 1 of the order kind seeded in the base system's stand-in. Every check finds
-// it clean. The server's run has ended when SetUp returns, so that a test may put a recording class
-// object in the place of a class before anything creates it.
+// the barcode structure 1 of the order kind seeded in the base system's stand-in; the technical
+// sheets' files made empty by their class. Every check finds it clean. The server's run has ended
+// when SetUp returns, so that a test may put a recording class object in the place of a class
+// before anything creates it.
 //
 // Tests damage the company with bytes at the records' offsets (EscreveBytes and its kin), never
 // through the checks' own declarations, and compare the data directory before and after a run with
