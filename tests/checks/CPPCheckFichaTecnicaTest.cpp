@@ -204,7 +204,7 @@ class CPPCheckFichaTecnicaHost : public EmpresaChecksFichas {
 
 TEST_F(CPPCheckFichaTecnicaHost, TheCleanSheetsAreSilent) {
   EXPECT_EQ(Roda(), 0);
-  EXPECT_EQ(host_.linhas, LinhasRun());
+  EXPECT_TRUE(LinhasDaFicha().empty());
 }
 
 TEST_F(CPPCheckFichaTecnicaHost, EachDamageGivesItsLinesUnderItsPath) {
@@ -253,13 +253,14 @@ TEST_F(CPPCheckFichaTecnicaHost, RepairZeroesEachRecordZeroAndNothingElse) {
 
   EXPECT_EQ(Roda(), 0);
   EXPECT_EQ(LinhasDaFicha(), linhas);
-  EXPECT_EQ(Arquivos(), danificado) << "nothing is repaired without reparar";
+  SCOPED_TRACE("nothing is repaired without reparar");
+  EsperaSemMudanca(danificado, Arquivos());
 
   EXPECT_EQ(Roda(true), 0);
   EXPECT_EQ(LinhasDaFicha(), linhas);
   auto esperado = danificado;
   for (const auto& [nome, tamanho] : kFixos) esperado[nome][tamanho - 1] = '\0';
-  EXPECT_EQ(Arquivos(), esperado);
+  EsperaSemMudanca(esperado, Arquivos());
   EXPECT_EQ(Roda(), 0);
   EXPECT_TRUE(LinhasDaFicha().empty());
 }

@@ -297,11 +297,11 @@ TEST_F(CPPCheckPlanos, RecordZeroIsReportedAndZeroedOnlyWithRepair) {
 
   EXPECT_EQ(Roda(false), 0);
   EXPECT_EQ(host_.linhas, esperado);
-  EXPECT_EQ(Arquivos(), danificado);
+  EsperaSemMudanca(danificado, Arquivos());
 
   EXPECT_EQ(Roda(true), 0);
   EXPECT_EQ(host_.linhas, esperado);
-  EXPECT_EQ(Arquivos(), limpo);
+  EsperaSemMudanca(limpo, Arquivos());
 }
 
 // Without a calendar file the calendar check ends silently and makes none; the sections, which

@@ -49,6 +49,12 @@ LinhaCheck Erro(const std::string& textoUtf8) { return {2, AnsiFromUtf8(textoUtf
 
 class CPPCheckRecursosHost : public EmpresaChecksRecursos {
  protected:
+  // The progress of the version, settings, resource, process and flow checks: the company's other
+  // records count under their own checks.
+  int Progresso() const {
+    return host_.ProgressoDe({"V E R S Ã O", "M E S T R E", kTituloRecursos, kTituloProcessos, kTituloFluxos});
+  }
+ protected:
   void Danifica(const Dano& dano) const {
     EscreveBytes(dano.arquivo, Posicao(dano.registro, dano.tamanhoRegistro, dano.campo), dano.bytes);
   }
@@ -97,8 +103,8 @@ TEST_F(CPPCheckRecursosHost, TheCleanCompanyIsSilentAndEveryRecordAndChildCounts
   EXPECT_EQ(Roda(true), 0);
   EXPECT_EQ(host_.linhas, LinhasRun());
   // Version and master 1 each; 2 resources; 2 processes with 2 + 1 links; 1 flow with 2 processes.
-  EXPECT_EQ(host_.progresso, 1 + 1 + 2 + (2 + 3) + (1 + 2));
-  EXPECT_EQ(Arquivos(), antes);
+  EXPECT_EQ(Progresso(), 1 + 1 + 2 + (2 + 3) + (1 + 2));
+  EsperaSemMudanca(antes, Arquivos());
 
   // A deleted process still counts; its links are not visited. The flow's reference to it fails.
   Danifica(Processo(processos_[0], 85, Byte(1)));
@@ -106,7 +112,7 @@ TEST_F(CPPCheckRecursosHost, TheCleanCompanyIsSilentAndEveryRecordAndChildCounts
   const std::string linha = "Não foi possível ler o processo! Registro " + std::to_string(processos_[0]);
   EXPECT_EQ(host_.linhas,
             LinhasRun({{kTituloFluxos, {Registro(fluxo_), Filho(fluxo_, "Processo", PrimeiraEtapa(), linha)}}}));
-  EXPECT_EQ(host_.progresso, 1 + 1 + 2 + (2 + 1) + (1 + 2));
+  EXPECT_EQ(Progresso(), 1 + 1 + 2 + (2 + 1) + (1 + 2));
 }
 
 TEST_F(CPPCheckRecursosHost, EachDamagedResourceFieldGivesItsLine) {

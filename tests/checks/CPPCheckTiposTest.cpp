@@ -219,6 +219,11 @@ const Caso kCasosTipoRecurso[] = {
 
 class CPPCheckTiposHost : public ChecksTipos {
  protected:
+  // The progress of the version, settings, order-type and resource-type checks: the company's
+  // other records count under their own checks.
+  int Progresso() const { return host_.ProgressoDe({"V E R S Ã O", "M E S T R E", kTituloTipoOP, kTituloTipoRecurso}); }
+
+ protected:
   // The file, record length and record number of a target.
   struct Registro {
     const char* arquivo;
@@ -294,8 +299,8 @@ TEST_F(CPPCheckTiposHost, TheCleanCompanyRunsSilentlyWithOneProgressPerRecordAnd
   EXPECT_EQ(host_.linhas, LinhasRun());
   // Version and settings 1 each; order types 2, their users none; resource types 2, operations 2,
   // definitions 4 + 2.
-  EXPECT_EQ(host_.progresso, 1 + 1 + 2 + 2 + 2 + 6);
-  EXPECT_EQ(Arquivos(), antes);
+  EXPECT_EQ(Progresso(), 1 + 1 + 2 + 2 + 2 + 6);
+  EsperaSemMudanca(antes, Arquivos());
 }
 
 TEST_F(CPPCheckTiposHost, EachDamageOfAnOrderTypeGivesItsLines) {
@@ -322,13 +327,13 @@ TEST_F(CPPCheckTiposHost, AnOperationPastTheEndIsReadAsZerosAndCounted) {
   EXPECT_EQ(host_.linhas, LinhasRun({{kTituloTipoRecurso, {{0, Texto("Código: MAQ; Registro: {MAQ}")},
                                                         {2, AnsiFromUtf8((operacao + "Não foi possível ler a operação!").c_str())},
                                                         {2, AnsiFromUtf8((operacao + "Operação de produção não informada!").c_str())}}}}));
-  EXPECT_EQ(host_.progresso, 1 + 1 + 2 + 2 + 3 + 6);
+  EXPECT_EQ(Progresso(), 1 + 1 + 2 + 2 + 3 + 6);
 }
 
 TEST_F(CPPCheckTiposHost, ATypeThatDoesNotDetailItsReportsCountsNoOperation) {
   EscreveByte("PPTIPREC.DAT", 104 * tipoRecurso_[0] + 71, 0);
   EXPECT_EQ(Roda(), 0);
-  EXPECT_EQ(host_.progresso, 1 + 1 + 2 + 2);
+  EXPECT_EQ(Progresso(), 1 + 1 + 2 + 2);
 }
 
 // Record 0 of the order types is never looked at; every other file's is reported and, with
@@ -349,12 +354,13 @@ TEST_F(CPPCheckTiposHost, RecordZeroIsRepairedInEveryTestedFileButTheOrderTypes)
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(false), 0);
   EXPECT_EQ(host_.linhas, esperadas);
-  EXPECT_EQ(Arquivos(), antes) << "without reparar nothing changes";
+  SCOPED_TRACE("without reparar nothing changes");
+  EsperaSemMudanca(antes, Arquivos());
 
   EXPECT_EQ(Roda(true), 0);
   EXPECT_EQ(host_.linhas, esperadas);
   auto reparados = antes;
   reparados["PPTOPUSU.DAT"][3] = '\0';
   for (const char* arquivo : testados) reparados[arquivo][3] = '\0';
-  EXPECT_EQ(Arquivos(), reparados);
+  EsperaSemMudanca(reparados, Arquivos());
 }

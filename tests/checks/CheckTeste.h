@@ -1,6 +1,8 @@
 // What the checks' tests share: the lines a check sends, captured as the host would receive them.
 #pragma once
 
+#include <initializer_list>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,12 @@ void PrintTo(const LinhaHost& linha, std::ostream* os);
 struct Host {
   std::vector<LinhaHost> linhas;
   int progresso = 0;
+  // The progress calls counted under the title of the check that made them (the last header).
+  std::map<std::string, int> progressoPorCheck;
+
+  // The progress calls of the checks titled `titulosUtf8`.
+  int ProgressoDe(std::initializer_list<const char*> titulosUtf8) const;
+  void Limpa();
 
   static int Mensagem(void* contexto, int nivel, const char* texto);
   static int Progresso(void* contexto);

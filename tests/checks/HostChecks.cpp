@@ -22,8 +22,7 @@ bool HostChecks::Carrega() {
 }
 
 int HostChecks::Executa(void* handle, bool reparar) {
-  linhas.clear();
-  progresso = 0;
+  Limpa();
   return Excutar(handle, &Host::Mensagem, &Host::Progresso, static_cast<Host*>(this), reparar ? 1 : 0);
 }
 
