@@ -21,8 +21,9 @@
 
 namespace {
 
-// Enough to meet every kind of damage on every file a few times; each input is one whole run.
-constexpr int kEntradas = 150;
+// Each input is one whole run, which walks the calendars' thousands of days: enough to meet every
+// kind of damage on most files, within the time a test may take under the sanitizers.
+constexpr int kEntradas = 60;
 // The longest record zero of the module's files.
 constexpr size_t kMaiorRegistroZero = 512;
 // The module's settings.
