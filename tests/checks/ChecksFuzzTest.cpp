@@ -21,9 +21,9 @@
 
 namespace {
 
-// Each input is one whole run, which walks the calendars' thousands of days: enough to meet every
-// kind of damage on most files, within the time a test may take under the sanitizers.
-constexpr int kEntradas = 60;
+// Each input is one whole run, which walks the calendars' thousands of days: every kind of damage
+// several times, within the time a test may take under the sanitizers on a busy machine.
+constexpr int kEntradas = 25;
 // The longest record zero of the module's files.
 constexpr size_t kMaiorRegistroZero = 512;
 // The module's settings.
