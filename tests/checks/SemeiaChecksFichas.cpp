@@ -10,33 +10,11 @@
 #include "server/idl/VarmoTipoOPProcessos.h"
 #include "tests/checks/EmpresaChecksFichas.h"
 #include "tests/support/CamposTeste.h"
+#include "tests/support/ObjetoServidor.h"
 
 namespace {
 
 using E = EmpresaChecksFichas;
-
-// A server class created as a client creates it, initialised with the session and version 64;
-// released when the object goes.
-template <class Interface>
-class Classe {
- public:
-  Classe(const CLSID& clsid, const IID& iid) {
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, iid, reinterpret_cast<void**>(&objeto_)), S_OK);
-    if (objeto_ != nullptr) {
-      EXPECT_EQ(objeto_->Inicializa(SessaoTeste(), 64), S_OK);
-    }
-  }
-  ~Classe() {
-    if (objeto_ != nullptr) objeto_->Release();
-  }
-  Classe(const Classe&) = delete;
-  Classe& operator=(const Classe&) = delete;
-  Interface* operator->() const { return objeto_; }
-  bool Valida() const { return objeto_ != nullptr; }
-
- private:
-  Interface* objeto_ = nullptr;
-};
 
 // Own products and one held for others, in unit 1, priced under table 1, the master settings'
 // sale table; the service likewise.
@@ -148,16 +126,16 @@ void EmpresaChecksFichas::SemeiaDependenciasFichas() {
   estoque.locais = {local};
   ASSERT_EQ(GravaCadastroEstoqueES(e, estoque), S_OK);
 
-  Classe<IQVPP_TipoOP> tipos(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP);
-  ASSERT_TRUE(tipos.Valida());
+  ObjetoServidor<IQVPP_TipoOP> tipos(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP);
+  ASSERT_TRUE(tipos.Valido());
   auto tipo = Zerado<_REG_VARMO_TIPO_OPPS>();
   Texto(tipo.szCodigo, "TF");
   Texto(tipo.szDescricao, "Tipo");
   tipo.cAtivo = 'A';
   ASSERT_EQ(tipos->Grava(0, tipo, &tipoOP_), S_OK);
 
-  Classe<IQVPP_Processo> processos(CLSID_QVPP_Processo, IID_IQVPP_Processo);
-  ASSERT_TRUE(processos.Valida());
+  ObjetoServidor<IQVPP_Processo> processos(CLSID_QVPP_Processo, IID_IQVPP_Processo);
+  ASSERT_TRUE(processos.Valido());
   int32_t* ponteiros[] = {&corte_, &montagem_};
   const char* codigos[] = {"CORTE", "MONTAGEM"};
   for (int i = 0; i < 2; ++i) {
@@ -168,8 +146,8 @@ void EmpresaChecksFichas::SemeiaDependenciasFichas() {
     ASSERT_EQ(processos->Grava(0, processo, ponteiros[i]), S_OK);
   }
 
-  Classe<IQVPP_FluxoProcesso> fluxos(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso);
-  ASSERT_TRUE(fluxos.Valida());
+  ObjetoServidor<IQVPP_FluxoProcesso> fluxos(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso);
+  ASSERT_TRUE(fluxos.Valido());
   _REG_VARMO_FLUXO_PROCESSOPS etapas[] = {{corte_, 1, {}}, {montagem_, 1, {}}};
   auto fluxo = Zerado<_REG_VARMO_FLUXOPS>();
   Texto(fluxo.szCodigo, "FC");
@@ -180,8 +158,8 @@ void EmpresaChecksFichas::SemeiaDependenciasFichas() {
   fluxo.pregProcessos = etapas;
   ASSERT_EQ(fluxos->GravaFluxo(0, fluxo, &fluxo_), S_OK);
 
-  Classe<IQVPP_Colecao> colecoes(CLSID_QVPP_Colecao, IID_IQVPP_Colecao);
-  ASSERT_TRUE(colecoes.Valida());
+  ObjetoServidor<IQVPP_Colecao> colecoes(CLSID_QVPP_Colecao, IID_IQVPP_Colecao);
+  ASSERT_TRUE(colecoes.Valido());
   auto colecao = Zerado<_REG_PP_COLECAOPS>();
   Texto(colecao.szCodigo, "VERAO");
   Texto(colecao.szDescricao, "Verao");
@@ -190,8 +168,8 @@ void EmpresaChecksFichas::SemeiaDependenciasFichas() {
 }
 
 void EmpresaChecksFichas::SemeiaFichasTecnicas() {
-  Classe<IQVPP_FichaTecnica> fichas(CLSID_QVPP_FichaTecnica, IID_IQVPP_FichaTecnica);
-  ASSERT_TRUE(fichas.Valida());
+  ObjetoServidor<IQVPP_FichaTecnica> fichas(CLSID_QVPP_FichaTecnica, IID_IQVPP_FichaTecnica);
+  ASSERT_TRUE(fichas.Valido());
 
   // Sheet 1: the grid lines of input 20 name the sheet product's items.
   _REG_PP_GRADE_PRODUTO_FICHAPS grades[2];

@@ -9,31 +9,9 @@
 #include "tests/checks/EmpresaChecksPlanos.h"
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/support/CamposTeste.h"
+#include "tests/support/ObjetoServidor.h"
 
 namespace {
-
-// An object of one of the module's classes, created through COM and initialised with the session;
-// released at the end of the scope.
-template <class Interface>
-class Objeto {
- public:
-  Objeto(REFCLSID clsid, REFIID iid) {
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, iid, reinterpret_cast<void**>(&objeto_)), S_OK);
-    if (objeto_ == nullptr) return;
-    EXPECT_EQ(objeto_->Inicializa(SessaoTeste(), 64), S_OK);
-  }
-  ~Objeto() {
-    if (objeto_ != nullptr) objeto_->Release();
-  }
-  Objeto(const Objeto&) = delete;
-  Objeto& operator=(const Objeto&) = delete;
-
-  bool Valido() const { return objeto_ != nullptr; }
-  Interface* operator->() const { return objeto_; }
-
- private:
-  Interface* objeto_ = nullptr;
-};
 
 // Code and description of a code-table record.
 template <class Registro>
@@ -59,7 +37,7 @@ void EmpresaChecksPlanos::SetUp() {
 
 // The class makes calendar 1 as it starts; it is renamed, which touches nothing else.
 void EmpresaChecksPlanos::SemeiaCalendarios() {
-  Objeto<IQVPP_Calendario> calendario(CLSID_QVPP_Calendario, IID_IQVPP_Calendario);
+  ObjetoServidor<IQVPP_Calendario> calendario(CLSID_QVPP_Calendario, IID_IQVPP_Calendario);
   ASSERT_TRUE(calendario.Valido());
   auto registro = Zerado<_REG_PP_CALENDARIOPS>();
   Texto(registro.szNome, "PADRAO");
@@ -69,7 +47,7 @@ void EmpresaChecksPlanos::SemeiaCalendarios() {
 }
 
 void EmpresaChecksPlanos::SemeiaSecoes() {
-  Objeto<IQVPP_Secao> secao(CLSID_QVPP_Secao, IID_IQVPP_Secao);
+  ObjetoServidor<IQVPP_Secao> secao(CLSID_QVPP_Secao, IID_IQVPP_Secao);
   ASSERT_TRUE(secao.Valido());
   auto registro = Zerado<_REG_PP_SECAOPS>();
   Texto(registro.szCodigo, "S1");
@@ -83,7 +61,7 @@ void EmpresaChecksPlanos::SemeiaSecoes() {
 }
 
 void EmpresaChecksPlanos::SemeiaColecoes() {
-  Objeto<IQVPP_Colecao> colecao(CLSID_QVPP_Colecao, IID_IQVPP_Colecao);
+  ObjetoServidor<IQVPP_Colecao> colecao(CLSID_QVPP_Colecao, IID_IQVPP_Colecao);
   ASSERT_TRUE(colecao.Valido());
   auto registro = RegistroTabela<_REG_PP_COLECAOPS>("C1", "Verao");
   registro.cSituacao = 1;
@@ -94,7 +72,7 @@ void EmpresaChecksPlanos::SemeiaColecoes() {
 }
 
 void EmpresaChecksPlanos::SemeiaMotivosRefugo() {
-  Objeto<IQVPP_MotivoRefugo> motivo(CLSID_QVPP_MotivoRefugo, IID_IQVPP_MotivoRefugo);
+  ObjetoServidor<IQVPP_MotivoRefugo> motivo(CLSID_QVPP_MotivoRefugo, IID_IQVPP_MotivoRefugo);
   ASSERT_TRUE(motivo.Valido());
   auto registro = RegistroTabela<_REG_PP_MOTIVO_REFUGOPS>("R1", "Trinca");
   registro.cAtivo = 'A';
@@ -105,7 +83,7 @@ void EmpresaChecksPlanos::SemeiaMotivosRefugo() {
 }
 
 void EmpresaChecksPlanos::SemeiaOperacoesProducao() {
-  Objeto<IQVPP_OperacaoProducao> operacao(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao);
+  ObjetoServidor<IQVPP_OperacaoProducao> operacao(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao);
   ASSERT_TRUE(operacao.Valido());
   auto registro = RegistroTabela<_REG_VARMO_OPERACAO_PRODUCAOPS>("OP1", "Corte");
   registro.cTipoOperacao = 'O';

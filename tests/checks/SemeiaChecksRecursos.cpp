@@ -12,22 +12,19 @@
 #include "server/idl/VarmoTipoOPProcessos.h"
 #include "tests/checks/EmpresaChecksRecursos.h"
 #include "tests/support/CamposTeste.h"
+#include "tests/support/ObjetoServidor.h"
 
 namespace {
 
 constexpr uint16_t kFilial = 1;
 
-// Saves a new record through a new object of a server class, created through COM and initialised
-// with the session.
+// Saves a new record through a new object of a server class.
 template <class Interface, class Registro, class Ponteiro>
 void Grava(const CLSID& clsid, const IID& iid, HRESULT (Interface::*grava)(Ponteiro, Registro, Ponteiro*),
            const Registro& registro, Ponteiro* ponteiro) {
-  Interface* classe = nullptr;
-  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, iid, reinterpret_cast<void**>(&classe)), S_OK);
-  const HRESULT inicializa = classe->Inicializa(SessaoTeste(), 64);
-  const HRESULT hr = inicializa == S_OK ? (classe->*grava)(0, registro, ponteiro) : inicializa;
-  classe->Release();
-  ASSERT_EQ(hr, S_OK);
+  ObjetoServidor<Interface> classe(clsid, iid);
+  ASSERT_TRUE(classe.Valido());
+  ASSERT_EQ((classe.Objeto()->*grava)(0, registro, ponteiro), S_OK);
 }
 
 _REG_PP_RECURSOPS Recurso(const char* codigo, uint32_t secao, uint32_t tipo) {

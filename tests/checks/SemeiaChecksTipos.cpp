@@ -13,29 +13,9 @@
 #include "server/idl/VarmoTipoOPProcessos.h"
 #include "tests/checks/EmpresaChecksTipos.h"
 #include "tests/support/CamposTeste.h"
+#include "tests/support/ObjetoServidor.h"
 
 namespace {
-
-// One object of a class of the server, created through COM and initialised with the session.
-template <class Interface>
-class Classe {
- public:
-  Classe(const CLSID& clsid, const IID& iid) {
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, iid, reinterpret_cast<void**>(&objeto_)), S_OK);
-    if (objeto_ == nullptr) return;
-    EXPECT_EQ(objeto_->Inicializa(SessaoTeste(), 64), S_OK);
-  }
-  ~Classe() {
-    if (objeto_ != nullptr) objeto_->Release();
-  }
-  Classe(const Classe&) = delete;
-  Classe& operator=(const Classe&) = delete;
-  Interface* operator->() const { return objeto_; }
-  bool Criado() const { return objeto_ != nullptr; }
-
- private:
-  Interface* objeto_ = nullptr;
-};
 
 UsuarioDF Usuario(uint16_t numero, bool supervisor) {
   UsuarioDF usuario;
@@ -114,8 +94,8 @@ void ChecksTipos::SemeiaFamiliaTipos() {
 }
 
 void ChecksTipos::SemeiaTiposOP() {
-  Classe<IQVPP_TipoOP> tipos(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP);
-  ASSERT_TRUE(tipos.Criado());
+  ObjetoServidor<IQVPP_TipoOP> tipos(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP);
+  ASSERT_TRUE(tipos.Valido());
   _REG_VARMO_TIPO_OP_USUARIOPS usuarios[2] = {{kUsuarioTeste, 1, 1, 1, {}}, {kOutroUsuario, 1, 0, 0, {}}};
   auto ativo = TipoOP("TA", 'A');
   ativo.usQtdUsuarios = 2;
@@ -126,8 +106,8 @@ void ChecksTipos::SemeiaTiposOP() {
 }
 
 void ChecksTipos::SemeiaTiposRecurso() {
-  Classe<IQVPP_TipoRecurso> tipos(CLSID_QVPP_TipoRecurso, IID_IQVPP_TipoRecurso);
-  ASSERT_TRUE(tipos.Criado());
+  ObjetoServidor<IQVPP_TipoRecurso> tipos(CLSID_QVPP_TipoRecurso, IID_IQVPP_TipoRecurso);
+  ASSERT_TRUE(tipos.Valido());
   _REG_PP_TIPO_RECURSO_CONTADORPS contadores[2] = {ContadorProprio(), ContadorDoRecurso()};
   auto quantidade = Zerado<_REG_PP_TIPO_RECURSO_QUANTIDADEPS>();
   quantidade.ulPonteiroUnidadeMedida = 1;
