@@ -31,6 +31,9 @@ constexpr uint16_t kLeProcessosItens = 0x1 | 0x8;
 // stock reservations.
 constexpr uint32_t kFuncaoAtualizaSituacao = 1;
 const char* const kCodigosProcessos[2] = {"CORTE", "COSTURA"};
+// The records' active flag, and the resource-type kind of a machine.
+constexpr uint8_t kAtivo = 'A';
+constexpr uint8_t kTipoRecursoMaquina = 2;
 
 template <size_t N>
 void Texto(char (&campo)[N], const char* texto) {
@@ -74,8 +77,8 @@ _REG_POSICAO_PRODUTOPS PosicaoInsumo(const ParametrosFluxo& p) { return {p.ulIns
 uint16_t MesAtual() { return QVDataParaMesAno(QVGetDataAtual(false)); }
 
 // The pointer of the record of `codigo` (0 when none), through the class's Existe.
-template <class Interface>
-HRESULT ProcuraCodigo(Interface* objeto, const char* codigo, int32_t& lPonteiro) {
+template <class Interface, class Ponteiro>
+HRESULT ProcuraCodigo(Interface* objeto, const char* codigo, Ponteiro& lPonteiro) {
   BSTR texto = TextoBSTR(codigo);
   const HRESULT hr = objeto->Existe(texto, &lPonteiro, 0);
   SysFreeString(texto);
@@ -83,9 +86,9 @@ HRESULT ProcuraCodigo(Interface* objeto, const char* codigo, int32_t& lPonteiro)
 }
 
 // Finds the record of `codigo` or, when there is none, writes the one that `grava` makes.
-template <class Interface, class Grava>
+template <class Interface, class Ponteiro, class Grava>
 HRESULT CodigoOuNovo(std::ostream& saida, const char* classe, Interface* objeto, const char* codigo,
-                     int32_t& lPonteiro, Grava grava) {
+                     Ponteiro& lPonteiro, Grava grava) {
   const std::string nome = classe;
   if (HRESULT hr = ProcuraCodigo(objeto, codigo, lPonteiro); FAILED(hr))
     return Mostra(saida, (nome + "::Existe").c_str(), hr);
@@ -98,12 +101,47 @@ HRESULT CodigoOuNovo(std::ostream& saida, const char* classe, Interface* objeto,
   return S_OK;
 }
 
+// The company's first calendar, or a new default one when it has none.
+HRESULT CalendarioPadrao(ObjetosFluxo& o, uint32_t& ulCalendario, std::ostream& saida) {
+  _REG_VARMO_PONTEIROS_ULONGPS lista{};
+  if (HRESULT hr = o.calendario->BuscaPonteirosCalendario(&lista); FAILED(hr))
+    return Mostra(saida, "QVPP_Calendario::BuscaPonteirosCalendario", hr);
+  ulCalendario = lista.lQtd > 0 ? lista.plPonteiro[0] : 0;
+  CoTaskMemFree(lista.plPonteiro);
+  if (ulCalendario != 0) return S_OK;
+  _REG_PP_CALENDARIOPS calendario{};
+  Texto(calendario.szNome, "PADRAO");
+  return Mostra(saida, "QVPP_Calendario::GravaCalendario", o.calendario->GravaCalendario(1, calendario, &ulCalendario));
+}
+
+HRESULT CadastraSecao(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
+  return CodigoOuNovo(saida, "QVPP_Secao", o.secao, "FLX-COST", c.ulSecao, [&](uint32_t& ulPonteiro) {
+    _REG_PP_SECAOPS secao{};
+    Texto(secao.szCodigo, "FLX-COST");
+    Texto(secao.szDescricao, "Costura");
+    if (HRESULT hr = CalendarioPadrao(o, secao.lPonteiroCalendario, saida); FAILED(hr)) return hr;
+    return o.secao->Grava(0, secao, &ulPonteiro);
+  });
+}
+
+HRESULT CadastraTipoRecurso(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
+  return CodigoOuNovo(saida, "QVPP_TipoRecurso", o.tipoRecurso, "FLX-MAQ", c.ulTipoRecurso,
+                      [&](uint32_t& ulPonteiro) {
+                        _REG_PP_TIPO_RECURSOPS tipo{};
+                        Texto(tipo.szCodigo, "FLX-MAQ");
+                        Texto(tipo.szDescricao, "Maquina");
+                        tipo.cTipo = kTipoRecursoMaquina;
+                        return o.tipoRecurso->Grava(0, tipo, &ulPonteiro);
+                      });
+}
+
 HRESULT CadastraTipoOP(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
   return CodigoOuNovo(saida, "QVPP_TipoOP", o.tipoOP, "FLX", c.lTipoOP, [&](int32_t& lPonteiro) {
     _REG_VARMO_TIPO_OPPS tipo{};
     Texto(tipo.szCodigo, "FLX");
     Texto(tipo.szDescricao, "Producao do fluxo diario");
-    tipo.cAtivo = 1;
+    tipo.cAtivo = kAtivo;
+    tipo.lPonteiroContaContabil = p.lContaContabil;
     _REG_VARMO_TIPO_OP_USUARIOPS usuario{};
     usuario.usUsuario = p.usUsuario;
     usuario.cManutencao = usuario.cCancelamento = usuario.cInterrupcao = 1;
@@ -119,7 +157,7 @@ HRESULT CadastraOperacao(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida
                         _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
                         Texto(operacao.szCodigo, "FLX-PROD");
                         Texto(operacao.szDescricao, "Producao");
-                        operacao.cAtivo = 1;
+                        operacao.cAtivo = kAtivo;
                         operacao.cTipoOperacao = 'O';
                         operacao.cVisualizarEmApontamentoOP = 1;
                         return o.operacao->Grava(0, operacao, &lPonteiro);
@@ -131,8 +169,11 @@ HRESULT CadastraRecurso(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFlux
     _REG_PP_RECURSOPS recurso{};
     Texto(recurso.szCodigo, "FLX-MAQ");
     Texto(recurso.szDescricao, "Maquina de costura");
-    recurso.cAtivo = 1;
+    recurso.cAtivo = kAtivo;
     recurso.usPonteiroFilial = p.usFilial;
+    recurso.lPonteiroSecao = c.ulSecao;
+    recurso.ulPonteiroTipoRecurso = c.ulTipoRecurso;
+    recurso.cTipo = kTipoRecursoMaquina;
     recurso.vCapacidade.int64 = 60 * kUnidade;
     return o.recursos->Grava(0, recurso, &lPonteiro);
   });
@@ -146,7 +187,8 @@ HRESULT CadastraProcessos(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& said
                                 _REG_VARMO_PROCESSOPS processo{};
                                 Texto(processo.szCodigo, codigo);
                                 Texto(processo.szDescricao, codigo);
-                                processo.cAtivo = 1;
+                                processo.cAtivo = kAtivo;
+                                processo.lPonteiroSecao = c.ulSecao;
                                 return o.processo->Grava(0, processo, &lPonteiro);
                               });
     if (FAILED(hr)) return hr;
@@ -447,6 +489,9 @@ HRESULT RemoveUltimo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
 }  // namespace
 
 ObjetosFluxo::~ObjetosFluxo() {
+  Solta(calendario);
+  Solta(secao);
+  Solta(tipoRecurso);
   Solta(tipoOP);
   Solta(operacao);
   Solta(recursos);
@@ -462,7 +507,10 @@ HRESULT ObjetosFluxo::Cria(const ParametrosFluxo& p, std::ostream& saida) {
   sessao.usUsuario = p.usUsuario;
   sessao.lNumeroSessao = p.lSessao;
   sessao.cInicializarCompleto = 1;
-  HRESULT hr = CriaInicializa(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP, tipoOP, sessao);
+  HRESULT hr = CriaInicializa(CLSID_QVPP_Calendario, IID_IQVPP_Calendario, calendario, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_Secao, IID_IQVPP_Secao, secao, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_TipoRecurso, IID_IQVPP_TipoRecurso, tipoRecurso, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP, tipoOP, sessao);
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, operacao, sessao);
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_Recursos, IID_IQVPP_Recursos, recursos, sessao);
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_Processo, IID_IQVPP_Processo, processo, sessao);
@@ -494,6 +542,8 @@ HRESULT LeEstadoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const Cadastros
 HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,
                       std::ostream& saida) {
   saida << "1. Master data\n";
+  if (HRESULT hr = CadastraSecao(objetos, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraTipoRecurso(objetos, cadastros, saida); FAILED(hr)) return hr;
   if (HRESULT hr = CadastraTipoOP(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
   if (HRESULT hr = CadastraOperacao(objetos, cadastros, saida); FAILED(hr)) return hr;
   if (HRESULT hr = CadastraRecurso(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;

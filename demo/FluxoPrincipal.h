@@ -28,10 +28,13 @@ struct ParametrosFluxo {
   uint32_t ulInsumo = 0;
   uint16_t usLocal = 1;
   uint8_t cEstoqueRefugo = 3;
+  int32_t lContaContabil = 0;  // the ledger account of the order type (0: none)
 };
 
 // The records of step 1.
 struct CadastrosFluxo {
+  uint32_t ulSecao = 0;
+  uint32_t ulTipoRecurso = 0;
   int32_t lTipoOP = 0;
   int32_t lOperacao = 0;
   int32_t lRecurso = 0;
@@ -78,6 +81,9 @@ class ObjetosFluxo {
   // Creates and initialises every object; S_OK or the first failure, printed.
   HRESULT Cria(const ParametrosFluxo& parametros, std::ostream& saida);
 
+  IQVPP_Calendario* calendario = nullptr;
+  IQVPP_Secao* secao = nullptr;
+  IQVPP_TipoRecurso* tipoRecurso = nullptr;
   IQVPP_TipoOP* tipoOP = nullptr;
   IQVPP_OperacaoProducao* operacao = nullptr;
   IQVPP_Recursos* recursos = nullptr;
@@ -87,8 +93,8 @@ class ObjetosFluxo {
   IQVES_Movimento* estoque = nullptr;
 };
 
-// Step 1: the order type that numbers orders, the production operation of type 'O', the resource,
-// the two processes that receive reports and the product's target of the current month.
+// Step 1: the section (on the company's first calendar, or a new default one) and the machine type of the resource and processes, the order type that
+// numbers orders, the production operation of type 'O', the resource, the two processes that receive reports and the product's target of the current month.
 HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,
                       std::ostream& saida);
 

@@ -276,8 +276,8 @@ HRESULT SemeiaContabil(const std::string& empresa) {
   fornecedor.complemento = Zerado<_REG_CT_PARTICIPANTE_COMPLEMENTOPS>();
   if (const HRESULT hr = GravaParticipanteCT(empresa, fornecedor); FAILED(hr)) return hr;
 
-  // The ledger chart: one account for each, read by account number (the chart's settings keep the
-  // participant-number mode off).
+  // The ledger chart: one account for each participant and the orders' production in progress,
+  // read by account number (the chart's settings keep the participant-number mode off).
   auto conta = [](int32_t numero, const char* classificacao, const ParticipanteCT& participante) {
     auto registro = Zerado<_RegContaPS>();
     registro.lIndCon = numero;
@@ -293,6 +293,12 @@ HRESULT SemeiaContabil(const std::string& empresa) {
                                      conta(kDemoContaFornecedor, "2.1.1.01.0502", fornecedor)};
   contas[0].cCliente = 'S';
   contas[1].cFornecedor = 'S';
+  auto producao = Zerado<_RegContaPS>();
+  producao.lIndCon = kDemoContaProducao;
+  Texto(producao.szClassificacao, "1.1.5.01.0001");
+  Texto(producao.szNome, "Produtos em elaboracao");
+  producao.cTipo = 'A';
+  contas.push_back(producao);
   if (const HRESULT hr = GravaContasDF(empresa, 'C', contas); FAILED(hr)) return hr;
   return GravaConfiguracaoPlanoDF(empresa, 'C', Zerado<_REG_DF_CONFIGURACAO_PLANOPS>());
 }

@@ -28,6 +28,8 @@ constexpr int32_t kDemoParticipanteCliente = 501;
 constexpr int32_t kDemoParticipanteFornecedor = 502;
 constexpr int32_t kDemoContaCliente = 1121;
 constexpr int32_t kDemoContaFornecedor = 2111;
+// The ledger account of the orders' production in progress, the order type's.
+constexpr int32_t kDemoContaProducao = 1151;
 constexpr uint16_t kDemoAliquotasSP = 1;
 // What the daily flow (FluxoPrincipal.h) makes and of what: the shirt made in-house, in size M, of
 // the knitted fabric that the store room (storage place 1) holds.

@@ -30,6 +30,7 @@ HRESULT Fluxo() {
   parametros.usItemGrade = kDemoItemGradeM;
   parametros.ulInsumo = kDemoMalha;
   parametros.usLocal = kDemoAlmoxarifado;
+  parametros.lContaContabil = kDemoContaProducao;
   std::cout << "The daily flow, company DEMO, user 1, session 1:\n";
   ResultadoFluxo resultado;
   return ExecutaFluxo(parametros, resultado, std::cout);

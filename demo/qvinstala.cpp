@@ -105,7 +105,7 @@ Passo GravaMestre(const CString& diretorio) {
             mestre.cPermiteInsercaoManualNecessidade = 1;
             mestre.cPermiteCancelarNecessidadeAutomatica = 1;
             mestre.cGerarNecessidadeAutomatica = 1;
-            mestre.cDigitosDataRelatorio = 4;
+            mestre.cDigitosDataRelatorio = 1;
             mestre.cLiberarItemPedido = 1;
             mestre.ulPonteiroTabelaPrecoVendaProduto = 1;
             mestre.ulPonteiroTabelaPrecoVendaServico = 1;

@@ -11,4 +11,5 @@ export QV_REGISTRY="$root/var/registry.reg"
 "$root/build/server/Varmo" /RegServer
 "$root/build/demo/qvclasses"
 "$root/build/demo/qvfluxo"
+"$root/build/demo/qvchecks" DEMO
 "$root/build/demo/qvrelatorios" "$root/var"
