@@ -1,6 +1,5 @@
-// Bounded fuzz of a whole run: the data files of the company with every group of master data
-// damaged from a seed (bytes changed, cut, grown, emptied, deleted), then run with and without
-// reparar. A run never crashes, answers 0 or a failure, sends only levels 0 and 2, and changes
+// Bounded fuzz of a whole run over each fixture company: its data files damaged from a seed (bytes
+// changed, cut, grown, emptied, deleted), then run with and without reparar. A run never crashes, answers 0 or a failure, sends only levels 0 and 2, and changes
 // nothing but what a run may change: a record zero zeroed (with reparar) and a missing file created
 // empty. The classes that the checks' references start (master settings, calendars, production
 // operations) are recording class objects throughout, so that the checks are the only writers of
@@ -11,19 +10,22 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoIdentificadores.h"
 #include "server/idl/VarmoTipoOPProcessos.h"
+#include "tests/checks/EmpresaChecksFichas.h"
 #include "tests/checks/EmpresaChecksRecursos.h"
 #include "tests/fuzz/Fuzz.h"
 
 namespace {
 
 // Each input is one whole run, which walks the calendars' thousands of days: every kind of damage
-// several times, within the time a test may take under the sanitizers on a busy machine.
-constexpr int kEntradas = 25;
+// several times over the companies, within the time a test may take under the sanitizers on a busy
+// machine.
+constexpr int kEntradas = 12;
 // The longest record zero of the module's files.
 constexpr size_t kMaiorRegistroZero = 512;
 // The module's settings.
@@ -55,8 +57,11 @@ bool MudancaPermitida(const std::map<std::string, std::string>& antes, const std
   return ultima <= kMaiorRegistroZero && SoZeros(depois.substr(0, ultima));
 }
 
-class ChecksFuzz : public EmpresaChecksRecursos {
+template <class Empresa>
+class ChecksFuzz : public Empresa {
  protected:
+  using Empresa::empresa_;
+
   // Damages one data file of the company, whose name it answers; the kind of damage counted in the
   // tally.
   std::string Danifica(Fuzz& fuzz, const std::vector<std::string>& nomes) {
@@ -90,34 +95,38 @@ class ChecksFuzz : public EmpresaChecksRecursos {
   }
 };
 
+// The companies: every group of master data, and the technical sheets with what they point at.
+using Empresas = ::testing::Types<EmpresaChecksRecursos, EmpresaChecksFichas>;
+TYPED_TEST_SUITE(ChecksFuzz, Empresas);
+
 }  // namespace
 
-TEST_F(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
-  ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+TYPED_TEST(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
+  ASSERT_NO_FATAL_FAILURE(this->ComClasseGravadora());
   ClasseGravadora calendario(CLSID_QVPP_Calendario, IID_IQVPP_Calendario, typeid(IQVPP_Calendario), S_OK);
   ASSERT_EQ(calendario.Registro(), S_OK);
   ClasseGravadora operacoes(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, typeid(IQVPP_OperacaoProducao),
                             S_OK);
   ASSERT_EQ(operacoes.Registro(), S_OK);
   // A first run creates the files that the company lacks, so that they are damaged too.
-  ASSERT_EQ(Roda(), 0);
-  const auto limpo = Arquivos();
+  ASSERT_EQ(this->Roda(), 0);
+  const auto limpo = this->Arquivos();
   std::vector<std::string> nomes;
   for (const auto& [nome, bytes] : limpo)
     if (EhArquivoDados(nome)) nomes.push_back(nome);
   ASSERT_FALSE(nomes.empty());
 
-  Fuzz fuzz("checks");
+  Fuzz fuzz(std::string("checks ") + typeid(TypeParam).name());
   for (int entrada = 0; entrada < kEntradas; ++entrada) {
     fuzz.NovaEntrada();
-    empresa_.Restaura(limpo);
-    const std::string danificado = Danifica(fuzz, nomes);
+    this->empresa_.Restaura(limpo);
+    const std::string danificado = this->Danifica(fuzz, nomes);
     const bool reparar = fuzz.Chance(2);
-    const auto antes = Arquivos();
-    const int resultado = Roda(reparar);
+    const auto antes = this->Arquivos();
+    const int resultado = this->Roda(reparar);
     fuzz.Conta("result", resultado == 0 ? "0" : resultado == E_FAIL ? "E_FAIL" : "negative");
     EXPECT_LE(resultado, 0) << "input " << entrada;
-    const auto depois = Arquivos();
+    const auto depois = this->Arquivos();
     for (const auto& [nome, bytes] : antes) EXPECT_TRUE(depois.count(nome)) << nome << " was deleted";
     for (const auto& [nome, bytes] : depois) {
       if (nome == kArquivoControle) continue;
