@@ -85,3 +85,12 @@ TEST_F(CPP_QVCheckHost, ARepairedRecordZeroIsStillReported) {
   EXPECT_EQ(empresa_.Le("PPMSIAEF.DAT").substr(0, 32), std::string(32, '\0'));
   EXPECT_EQ(empresa_.Le("PPMSIAEF.DAT").substr(32), antes.at("PPMSIAEF.DAT").substr(32));
 }
+
+TEST_F(CPP_QVCheckHost, AFailedStartOfTheSettingsClassEndsTheRunWithItsResult) {
+  constexpr HRESULT kFalha = static_cast<HRESULT>(0x80040123);
+  ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+  gravadora_->RespondeInicializa(3, kFalha);
+  EXPECT_EQ(Roda(), kFalha);
+  const std::vector<LinhaCheck> run = LinhasRun();
+  EXPECT_EQ(host_.linhas, std::vector<LinhaCheck>(run.begin(), run.begin() + 6));
+}

@@ -98,7 +98,13 @@ HRESULT ClasseGravadora::Inicializa(Objeto* self, _REG_VARMO_INICIALIZAPS regist
   ClasseGravadora& classe = *self->classe;
   std::lock_guard<std::mutex> lock(classe.mutex_);
   classe.chamadas_.push_back({registro, versao});
-  return classe.resposta_;
+  const auto resposta = classe.respostasInicializa_.find(classe.chamadas_.size());
+  return resposta != classe.respostasInicializa_.end() ? resposta->second : classe.resposta_;
+}
+
+void ClasseGravadora::RespondeInicializa(size_t chamada, HRESULT resposta) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  respostasInicializa_[chamada] = resposta;
 }
 
 void ClasseGravadora::RespondeSlot(size_t slot, HRESULT resposta) {

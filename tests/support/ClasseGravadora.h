@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <typeinfo>
 #include <vector>
@@ -60,6 +61,10 @@ class ClasseGravadora {
     return static_cast<size_t>(partes[0] - 1) / sizeof(void*);
   }
 
+  // From now on the `chamada`-th Inicializa of the class's objects (counted from 1 over all of them)
+  // answers `resposta`, the others the class's answer.
+  void RespondeInicializa(size_t chamada, HRESULT resposta);
+
   // The result of CoRegisterClassObject.
   HRESULT Registro() const { return registro_; }
   std::vector<Chamada> Chamadas() const;
@@ -91,6 +96,7 @@ class ClasseGravadora {
   std::atomic<int> vivos_{0};
   mutable std::mutex mutex_;
   std::vector<Chamada> chamadas_;
+  std::map<size_t, HRESULT> respostasInicializa_;
   DWORD cookie_ = 0;
   HRESULT registro_ = E_FAIL;
 };
