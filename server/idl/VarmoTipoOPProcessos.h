@@ -45,7 +45,7 @@ struct _REG_VARMO_TIPO_OPPS {
   uint8_t cSugerirDataApontamentoConformeFicha;
   uint8_t cSugerirSaldoNaQuantidadeApontada;
   uint8_t cOPGerada;
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' active, 'I' inactive
   uint8_t cFiller[6];
   _REG_VARMO_TIPO_OP_USUARIOPS* pregTipoOPUsuario;  // count in usQtdUsuarios
 };
@@ -91,7 +91,7 @@ struct _REG_VARMO_PROCESSOPS {
   char szCodigo[12];
   char szDescricao[52];
   char szObservacao[502];
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' active, 'I' inactive
   uint8_t cCustoPorApontamento;
   uint8_t cFiller[8];
   _REG_PP_PROCESSO_RECURSOPS* pregRecursos;  // count in usQtdRecursos
@@ -124,7 +124,7 @@ struct _REG_VARMO_FLUXOPS {
   uint16_t usQtdProcessos;
   char szCodigo[12];
   char szDescricao[52];
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' active, 'I' inactive
   uint8_t cFiller[9];
   _REG_VARMO_FLUXO_PROCESSOPS* pregProcessos;  // count in usQtdProcessos
 };
@@ -158,7 +158,7 @@ struct _REG_VARMO_OPERACAO_PRODUCAOPS {
   uint8_t cTipoOperacao;
   uint8_t cVisualizarEmApontamentoOP;
   uint8_t cVisualizarEmApontamentoRecurso;
-  uint8_t cAtivo;  // 1 = active
+  uint8_t cAtivo;  // 'A' active, 'I' inactive
   uint8_t cFiller[8];
 };
 static_assert(sizeof(_REG_VARMO_OPERACAO_PRODUCAOPS) == 80);
