@@ -28,6 +28,11 @@ function(qv_add_test name)
   if(T_LABEL)
     list(APPEND properties LABELS ${T_LABEL})
   endif()
+  # The long ones (the random kills, those given more time) start first, so that a parallel run
+  # does not end waiting for one of them alone.
+  if(T_LABEL STREQUAL "crash" OR T_TIMEOUT GREATER 300)
+    list(APPEND properties COST 1000)
+  endif()
   # Listing a test's cases starts the program once: under the emulator, with the sanitizers, on a
   # busy machine that alone can take a minute.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES ${properties})

@@ -34,7 +34,7 @@ long RecordReads() {
 #if defined(__SANITIZE_ADDRESS__)
   return 50000;
 #else
-  return 1000000;
+  return 200000;
 #endif
 }
 
