@@ -11,12 +11,15 @@
 //     3  type 2, raised by an integration
 //
 // SemeiaDependenciasMetas seeds what they point at that the resource company lacks: the products
-// and the service of the base system, the open period from 03/2010 and the order. The keys that
+// and the service of the base system, the open period from 03/2010, the stock and sales modules
+// and the order. The keys that
 // the servers gave are kept. The server's run has ended when SetUp returns.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/family/estoque/ServidorEstoque.h"
+#include "platform/family/vendas/ServidorVendas.h"
 #include "tests/checks/EmpresaChecksRecursos.h"
 
 class EmpresaChecksMetas : public EmpresaChecksRecursos {
@@ -25,10 +28,9 @@ class EmpresaChecksMetas : public EmpresaChecksRecursos {
   static constexpr int32_t kProdutoDeTerceiros = 30;
   static constexpr int32_t kServico = 1;
   static constexpr uint16_t kFilialMetas = 1;
-  static constexpr uint32_t kTamanhoMeta = 128;
-  static constexpr uint32_t kTamanhoNecessidade = 128;
   // Month numbers count from 01/1848 (month 1).
   static constexpr uint16_t kMesMetas = (2010 - 1848) * 12 + 3;
+  static constexpr uint16_t kMesNecessidades = kMesAtual;  // 05/2024, of the pinned clock
 
  protected:
   void SetUp() override;
@@ -37,6 +39,9 @@ class EmpresaChecksMetas : public EmpresaChecksRecursos {
   void SemeiaMetas();
   void SemeiaNecessidades();
 
+  // The stock and sales modules that an order is written with, registered with the dependencies.
+  ServidorEstoque estoque_;
+  ServidorVendas vendas_;
   uint32_t metas_[2] = {};
   uint32_t ordem_ = 0;
   uint32_t necessidades_[3] = {};  // of types 0, 1 and 2
