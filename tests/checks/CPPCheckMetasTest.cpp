@@ -256,3 +256,20 @@ TEST_F(CPPCheckMetasHost, ARequirementOfAnotherMonthIsKeyedByItsMonthAndItsOrder
   EXPECT_FALSE(empresa_.Existe(ArquivoDoMes("PPOP", janeiro2011)));
   EXPECT_EQ(Arquivos().size(), antes.size());
 }
+
+// With repairs allowed, the record zero of each month file examined is zeroed, and said so when
+// its month is opened; nothing else of the company changes.
+TEST_F(CPPCheckMetasHost, ARepairZeroesTheRecordZeroOfEachMonthFileAndNothingElse) {
+  const std::string metas = ArquivoDoMes("PPMP", kMesMetas);
+  const std::string necessidades = ArquivoDoMes("PPNC", kMesNecessidades);
+  const auto limpo = Arquivos();
+  EscreveByte(metas, 5, 1);
+  EscreveByte(necessidades, kTamanhoRegistro - 1, 1);
+
+  EXPECT_EQ(Roda(true), 0);
+  EXPECT_EQ(host_.linhas,
+            LinhasRun({{kTituloMetas, {Erro("Registro zero do arquivo " + metas + " contém informações!")}},
+                       {kTituloNecessidades,
+                        {Erro("Registro zero do arquivo " + necessidades + " contém informações!")}}}));
+  EsperaSemMudanca(limpo, Arquivos());
+}
