@@ -50,7 +50,8 @@ _REG_PP_META_PRODUCAOPS Meta(uint8_t tipo, int32_t produto, int32_t projeto) {
   return meta;
 }
 
-// An order of today for product 10 in branch 1, of one process and one item, as GravaOP takes it.
+// An order for product 10 in branch 1, of one process and one item, as GravaOP takes it: without
+// an issue date, the server issues it today.
 struct OrdemMetas {
   OrdemMetas(int32_t tipoOP, int32_t processoOP) {
     item.vQuantidadeProgramada = Unidades(12);
@@ -62,7 +63,6 @@ struct OrdemMetas {
     cabecalho.regPosicaoProdutoServico.lPonteiroProduto = E::kProduto;
     cabecalho.usPonteiroFilial = E::kFilialMetas;
     cabecalho.usPonteiroUsuarioEmissao = kUsuarioTeste;
-    cabecalho.usDataEmissao = DiaFixado();
     cabecalho.usDataPrevisaoInicio = DiaFixado();
     cabecalho.usDataPrevisaoConclusao = DiaFixado() + 5;
     cabecalho.cSituacao = 1;
