@@ -326,6 +326,19 @@ CString CPPCheckDeclarado::TextoArgumento(const PPArgumentoIdentidade& argumento
   return texto;
 }
 
+void CPPCheckDeclarado::ValidaProdutoProprio(const uint8_t* registro, size_t produto, size_t grades,
+                                             CStringArray* lista) {
+  const _REG_POSICAO_PRODUTOPS posicao = PPLePosicaoProduto(registro, produto, grades);
+  ValidaProduto(static_cast<int32_t>(posicao.lPonteiroProduto), posicao, excluidoAtual, true, true, lista);
+}
+
+void CPPCheckDeclarado::ValidaProdutoServicoProprio(const uint8_t* registro, size_t produto, size_t grades,
+                                                    size_t tipo, CStringArray* lista) {
+  const _REG_POSICAO_PRODUTOPS posicao = PPLePosicaoProduto(registro, produto, grades);
+  ValidaProdutoServico(registro[tipo], static_cast<int32_t>(posicao.lPonteiroProduto), posicao, excluidoAtual, true,
+                       true, lista);
+}
+
 uint32_t CPPCheckDeclarado::ChaveDoMes(uint32_t registro) const {
   return registro == 0 ? 0 : QVMontaChave(usMesAno, registro);
 }

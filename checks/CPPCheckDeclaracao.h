@@ -58,6 +58,17 @@ T PPLeCampo(const uint8_t* registro, size_t deslocamento) {
   return valor;
 }
 
+// A product number and its three 16-bit grid positions, as a record keeps them from `produto` and
+// `grades`.
+inline _REG_POSICAO_PRODUTOPS PPLePosicaoProduto(const uint8_t* registro, size_t produto, size_t grades) {
+  _REG_POSICAO_PRODUTOPS posicao{};
+  posicao.lPonteiroProduto = PPLeCampo<uint32_t>(registro, produto);
+  posicao.iPonteiroItemGrade1 = PPLeCampo<uint16_t>(registro, grades);
+  posicao.iPonteiroItemGrade2 = PPLeCampo<uint16_t>(registro, grades + 2);
+  posicao.iPonteiroItemGrade3 = PPLeCampo<uint16_t>(registro, grades + 4);
+  return posicao;
+}
+
 // A test that a table cannot state; the record is the buffer of the level being tested.
 using PPRegraCheck = void (*)(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
 
@@ -241,6 +252,12 @@ class CPPCheckDeclarado : public CPPCheck {
   uint32_t ChaveDoMes(uint32_t registro) const;
   CQVArqEx& GetArquivo(size_t indice);
   CQVArqDyn& GetArquivoDinamico(size_t indice);
+  // The product of the record at `produto`, with its grid positions from `grades` (by the kind
+  // letter at `tipo`, a product or a service): required, the company's own, and not read while
+  // the record is deleted.
+  void ValidaProdutoProprio(const uint8_t* registro, size_t produto, size_t grades, CStringArray* lista);
+  void ValidaProdutoServicoProprio(const uint8_t* registro, size_t produto, size_t grades, size_t tipo,
+                                   CStringArray* lista);
   // Runs field tests in order on the record, as the walk runs a level's (a rule that chooses a table
   // by a field of the record runs the chosen one).
   void TestaCampos(const PPTabela<PPCampoCheck>& campos, const uint8_t* registro, CStringArray* lista);

@@ -7,6 +7,8 @@
 #include "checks/CPPCheckFichaTecnica.h"
 #include "checks/CPPCheckFluxoProcesso.h"
 #include "checks/CPPCheckMestre.h"
+#include "checks/CPPCheckMetaProducao.h"
+#include "checks/CPPCheckNecessidadeProducao.h"
 #include "checks/CPPCheckProcesso.h"
 #include "checks/CPPCheckRecurso.h"
 #include "checks/CPPCheckTipoOP.h"
@@ -38,6 +40,8 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckFluxoProcesso>,      // 11, "F L U X O S  D E  P R O C E S S O S"
     &Cria<CPPCheckFichaTecnica>,       // 12, "F I C H A S  T É C N I C A S"
     &Cria<CPPCheckOperacaoProducao>,   // 13, "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
+    &Cria<CPPCheckMetaProducao>,       // 14, "M E T A  D E  P R O D U Ç Ã O"
+    &Cria<CPPCheckNecessidadeProducao>,  // 15, "N E C E S S I D A D E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
 };
 

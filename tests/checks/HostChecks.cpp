@@ -70,6 +70,8 @@ constexpr const char* kTitulosExecucao[] = {
     "F L U X O S  D E  P R O C E S S O S",
     "F I C H A S  T É C N I C A S",
     "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O",
+    "M E T A  D E  P R O D U Ç Ã O",
+    "N E C E S S I D A D E S  D A  P R O D U Ç Ã O",
     "M O T I V O   D E   R E F U G O",
 };
 
