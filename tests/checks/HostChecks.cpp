@@ -66,6 +66,7 @@ constexpr const char* kTitulosExecucao[] = {
     "C A L E N D Á R I O   I N D U S T R I A L",
     "S E Ç Õ E S  D E  P R O D U Ç Ã O",
     "R E C U R S O S",
+    "P L A N O  D E  M A N U T E N Ç Ã O",
     "P R O C E S S O S",
     "F L U X O S  D E  P R O C E S S O S",
     "F I C H A S  T É C N I C A S",
