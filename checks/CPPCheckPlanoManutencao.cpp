@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "checks/PPCheckArquivos.h"
+#include "checks/PPComponentesManutencao.h"
 #include "model/PPDescricoesCodigos.h"
 #include "platform/win32/codepage.h"
 
@@ -50,10 +51,7 @@ constexpr PPCampoCheck kCamposComponente[] = {
     {12, 10, PPRegra::kProdutoServico, nullptr, kPPObrigatorio, 22},
 };
 
-constexpr PPNivelFilho kFilhos[] = {
-    {16, 20, kComponentes, "%s -> Componente: %i", " - ", "Não foi possível ler o componente!"_ansi, nullptr,
-     kPPSemExclusao, kCamposComponente, {}, 0, kPPSemCondicao, " - Referência inválida para os componentes!"_ansi},
-};
+constexpr PPNivelFilho kFilhos[] = {PPNivelComponentesManutencao(16, 20, kComponentes, kCamposComponente)};
 
 constexpr PPArquivoCheck kArquivos[] = {
     {PPCheckArquivos::kArquivoPlanoManutencao, kTamanhoPlano},

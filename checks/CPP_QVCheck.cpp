@@ -6,6 +6,7 @@
 #include "checks/CPPCheckColecao.h"
 #include "checks/CPPCheckFichaTecnica.h"
 #include "checks/CPPCheckFluxoProcesso.h"
+#include "checks/CPPCheckGestaoManutencao.h"
 #include "checks/CPPCheckMestre.h"
 #include "checks/CPPCheckPlanoManutencao.h"
 #include "checks/CPPCheckProcesso.h"
@@ -41,6 +42,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckFichaTecnica>,       // 12, "F I C H A S  T É C N I C A S"
     &Cria<CPPCheckOperacaoProducao>,   // 13, "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
+    &Cria<CPPCheckGestaoManutencao>,   // 19, "G E S T Ã O  D A  M A N U T E N Ç Ã O"
 };
 
 }  // namespace
