@@ -22,10 +22,10 @@ enum : uint8_t { kOrdens, kComponentes, kDescricoes, kComplementosOrdem, kComple
 
 // A product may be requisitioned in three ways (0 to 2); a service in none but 0.
 void VerificaTipoRequisicao(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const uint8_t tipo = registro[kTipoRequisicao];
-  const uint8_t limite = registro[kTipoComponente] == 'P' ? 2 : 0;
-  if (registro[kTipoComponente] != 'P' && registro[kTipoComponente] != 'S') return;
-  if (tipo > limite) check.Lista(lista).Add("Tipo de RI inválido!"_ansi);
+  const uint8_t tipo = registro[kTipoComponente];
+  if (tipo != 'P' && tipo != 'S') return;
+  const uint8_t limite = tipo == 'P' ? 2 : 0;
+  if (registro[kTipoRequisicao] > limite) check.Lista(lista).Add("Tipo de RI inválido!"_ansi);
 }
 
 constexpr PPCampoCheck kCampos[] = {
