@@ -272,6 +272,9 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
     case PPRegra::kMensagem: ValidaMensagem(ponteiro, dispensar, obrigatorio, lista); return;
     case PPRegra::kTipoRecurso: ValidaTipoRecurso(ponteiro, dispensar, obrigatorio, lista); return;
     case PPRegra::kFuncao: campo.funcao(*this, registro, lista); return;
+    case PPRegra::kDescricao:
+      if (campo.descricao(static_cast<char>(dados[0])).IsEmpty()) Lista(lista).Add(rotulo);
+      return;
     default: break;
   }
   // The references without a dispensing argument of their own are dispensed here.
@@ -292,7 +295,19 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
     case PPRegra::kOP: ValidaOP(chave, obrigatorio, lista); return;
     case PPRegra::kApontamento: ValidaApontamento(chave, obrigatorio, lista); return;
     case PPRegra::kNecessidade: ValidaNecessidade(chave, obrigatorio, lista); return;
+    case PPRegra::kProdutoServico: TestaProdutoServico(campo, registro, lista); return;
     default: return;
+  }
+}
+
+void CPPCheckDeclarado::TestaProdutoServico(const PPCampoCheck& campo, const uint8_t* registro, CStringArray* lista) {
+  const auto posicao = PPLeCampo<_REG_POSICAO_PRODUTOPS>(registro, campo.deslocamento);
+  const auto codigo = static_cast<int32_t>(posicao.lPonteiroProduto);
+  const bool obrigatorio = (campo.chaves & kPPObrigatorio) != 0;
+  switch (registro[campo.valor]) {
+    case 'P': ValidaProduto(codigo, posicao, false, obrigatorio, false, lista); return;
+    case 'S': ValidaServico(codigo, obrigatorio, lista); return;
+    default: Lista(lista).Add("Tipo produto/serviço inválido!"_ansi); return;
   }
 }
 

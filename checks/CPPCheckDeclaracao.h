@@ -118,7 +118,14 @@ enum class PPRegra : uint8_t {
   kApontamento,
   kNecessidade,
   kFuncao,               // the declaration's own function
+  kDescricao,            // byte without a text of `descricao` -> the label as the whole line
+  kProdutoServico,       // number and grid positions of a product or service whose kind byte is at `valor`
+                         // ('P' ValidaProduto without the own-product demand, 'S' ValidaServico, another
+                         // kind "Tipo produto/serviço inválido!" and no reference test)
 };
+
+// The text of a code of the module's tables (GetDescricao...); empty for a code without one.
+using PPTextoCodigo = CString (*)(char codigo);
 
 // Switches of a field test.
 enum : uint8_t {
@@ -145,6 +152,7 @@ struct PPCampoCheck {
   uint8_t chaves = 0;
   int32_t valor = 0;
   PPRegraCheck funcao = nullptr;
+  PPTextoCodigo descricao = nullptr;  // kDescricao
 };
 
 struct PPArquivoCheck {
@@ -281,6 +289,7 @@ class CPPCheckDeclarado : public CPPCheck {
                      const CString& contexto);
   // A parent that names no child of the level, or only part of the reference.
   void ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto);
+  void TestaProdutoServico(const PPCampoCheck& campo, const uint8_t* registro, CStringArray* lista);
   CString TextoArgumento(const PPArgumentoIdentidade& argumento, const uint8_t* registro) const;
 
   const PPDeclaracaoCheck& declaracao;

@@ -6,9 +6,11 @@
 #include "checks/CPPCheckColecao.h"
 #include "checks/CPPCheckFichaTecnica.h"
 #include "checks/CPPCheckFluxoProcesso.h"
+#include "checks/CPPCheckGestaoManutencao.h"
 #include "checks/CPPCheckMestre.h"
 #include "checks/CPPCheckMetaProducao.h"
 #include "checks/CPPCheckNecessidadeProducao.h"
+#include "checks/CPPCheckPlanoManutencao.h"
 #include "checks/CPPCheckProcesso.h"
 #include "checks/CPPCheckRecurso.h"
 #include "checks/CPPCheckTipoOP.h"
@@ -36,6 +38,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckCalendario>,         // 6, "C A L E N D Á R I O   I N D U S T R I A L"
     &Cria<CPPCheckSecao>,              // 7, "S E Ç Õ E S  D E  P R O D U Ç Ã O"
     &Cria<CPPCheckRecurso>,            // 8, "R E C U R S O S"
+    &Cria<CPPCheckPlanoManutencao>,    // 9, "P L A N O  D E  M A N U T E N Ç Ã O"
     &Cria<CPPCheckProcesso>,           // 10, "P R O C E S S O S"
     &Cria<CPPCheckFluxoProcesso>,      // 11, "F L U X O S  D E  P R O C E S S O S"
     &Cria<CPPCheckFichaTecnica>,       // 12, "F I C H A S  T É C N I C A S"
@@ -43,6 +46,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckMetaProducao>,       // 14, "M E T A  D E  P R O D U Ç Ã O"
     &Cria<CPPCheckNecessidadeProducao>,  // 15, "N E C E S S I D A D E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
+    &Cria<CPPCheckGestaoManutencao>,   // 19, "G E S T Ã O  D A  M A N U T E N Ç Ã O"
 };
 
 }  // namespace

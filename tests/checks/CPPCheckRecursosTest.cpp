@@ -3,6 +3,7 @@
 // the clean company stays silent, and a repair touches nothing but record zero.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -279,21 +280,11 @@ TEST_F(CPPCheckRecursosHost, EachDamagedFlowOrFlowProcessGivesItsLine) {
 TEST_F(CPPCheckRecursosHost, RepairZeroesEachRecordZeroAndNothingElse) {
   const char* const arquivos[] = {kRecursos, kProcessos, kVinculos, kFluxos, kEtapas};
   for (const char* arquivo : arquivos) EscreveByte(arquivo, 3, 7);
-  const auto danificados = Arquivos();
   const auto linha = [](const char* arquivo) {
     return Erro(std::string("Registro zero do arquivo ") + arquivo + " contém informações!");
   };
   const std::vector<LinhaCheck> esperadas = LinhasRun({{kTituloRecursos, {linha(kRecursos)}},
                                                        {kTituloProcessos, {linha(kProcessos), linha(kVinculos)}},
                                                        {kTituloFluxos, {linha(kFluxos), linha(kEtapas)}}});
-
-  EXPECT_EQ(Roda(false), 0);
-  EXPECT_EQ(host_.linhas, esperadas);
-  EXPECT_EQ(Arquivos(), danificados) << "without reparar nothing changes";
-
-  EXPECT_EQ(Roda(true), 0);
-  EXPECT_EQ(host_.linhas, esperadas);
-  auto reparados = danificados;
-  for (const char* arquivo : arquivos) reparados[arquivo][3] = '\0';
-  EXPECT_EQ(Arquivos(), reparados);
+  EsperaReparo(esperadas, {std::begin(arquivos), std::end(arquivos)});
 }

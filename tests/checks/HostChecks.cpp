@@ -66,6 +66,7 @@ constexpr const char* kTitulosExecucao[] = {
     "C A L E N D Á R I O   I N D U S T R I A L",
     "S E Ç Õ E S  D E  P R O D U Ç Ã O",
     "R E C U R S O S",
+    "P L A N O  D E  M A N U T E N Ç Ã O",
     "P R O C E S S O S",
     "F L U X O S  D E  P R O C E S S O S",
     "F I C H A S  T É C N I C A S",
@@ -73,6 +74,7 @@ constexpr const char* kTitulosExecucao[] = {
     "M E T A  D E  P R O D U Ç Ã O",
     "N E C E S S I D A D E S  D A  P R O D U Ç Ã O",
     "M O T I V O   D E   R E F U G O",
+    "G E S T Ã O  D A  M A N U T E N Ç Ã O",
 };
 
 std::vector<LinhaCheck> ChecksHost::LinhasRun(std::initializer_list<LinhasCheck> linhas) {
@@ -106,6 +108,19 @@ void ChecksHost::EsperaSemMudanca(const std::map<std::string, std::string>& ante
     }
   }
   for (const auto& [nome, bytes] : antes) EXPECT_EQ(depois.count(nome), 1u) << nome << " was deleted";
+}
+
+void ChecksHost::EsperaReparo(const std::vector<LinhaCheck>& esperadas, const std::vector<std::string>& arquivos) {
+  const auto danificados = Arquivos();
+  EXPECT_EQ(Roda(false), 0);
+  EXPECT_EQ(host_.linhas, esperadas);
+  EsperaSemMudanca(danificados, Arquivos());
+
+  EXPECT_EQ(Roda(true), 0);
+  EXPECT_EQ(host_.linhas, esperadas);
+  auto reparados = danificados;
+  for (const std::string& arquivo : arquivos) reparados[arquivo][3] = '\0';
+  EsperaSemMudanca(reparados, Arquivos());
 }
 
 void ChecksHost::ComClasseGravadora() {

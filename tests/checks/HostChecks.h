@@ -73,6 +73,10 @@ class ChecksHost : public EmpresaChecks {
   // control file aside).
   static void EsperaSemMudanca(const std::map<std::string, std::string>& antes,
                                const std::map<std::string, std::string>& depois);
+  // The repair of record zero over the company as it is (each of `arquivos` with byte 3 damaged):
+  // a run without reparar sends `esperadas` and changes nothing; one with it sends them again and
+  // zeroes that byte of each file, nothing else (both may create the files they miss, empty).
+  void EsperaReparo(const std::vector<LinhaCheck>& esperadas, const std::vector<std::string>& arquivos);
 
   // Puts a recording class object in the place of the master settings class: it answers every
   // Inicializa with S_OK and touches no file, where the real class would mend the version record.
