@@ -4,6 +4,7 @@
 // months that have a file, from 01/1927 to 12/2026, and creates none.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,16 @@ LinhaCheck Erro(const std::string& textoUtf8) { return {2, AnsiFromUtf8(textoUtf
 // The file of a month of the period files named by `prefixo`.
 std::string ArquivoDoMes(const char* prefixo, uint16_t mes) {
   return static_cast<const char*>(QVNomeArquivoPeriodo(prefixo, mes));
+}
+
+// The files of `depois` that `antes` lacks whose names hold `parte`: a month walk creates none of
+// its months' files (the run's other checks may create files of their own).
+std::vector<std::string> Criados(const std::map<std::string, std::string>& antes,
+                                 const std::map<std::string, std::string>& depois, const std::string& parte) {
+  std::vector<std::string> criados;
+  for (const auto& [nome, bytes] : depois)
+    if (antes.count(nome) == 0 && nome.find(parte) != std::string::npos) criados.push_back(nome);
+  return criados;
 }
 
 class CPPCheckMetasHost : public EmpresaChecksMetas {
@@ -171,7 +182,7 @@ TEST_F(CPPCheckMetasHost, TheWalkRunsFromTheFirstToTheLastMonthAndGoesOnPastAMon
                          Erro("Quant. pretendida contém valor zero!"), IdentidadeMeta(QVMontaChave(kUltimoMes, 1)),
                          Erro("cFiller contém informações!")}}}));
   EXPECT_EQ(host_.ProgressoDe({kTituloMetas}), 1 + 2 + 1);
-  EXPECT_EQ(Arquivos().size(), antes.size());
+  EXPECT_EQ(Criados(antes, Arquivos(), "PPMP"), std::vector<std::string>{});
 }
 
 TEST_F(CPPCheckMetasHost, EachDamagedRequirementFieldGivesItsLine) {
@@ -254,7 +265,7 @@ TEST_F(CPPCheckMetasHost, ARequirementOfAnotherMonthIsKeyedByItsMonthAndItsOrder
                                       {IdentidadeNecessidade(chave),
                                        Erro("Não foi possível ler a OP! Registro 0111-000003")}}}));
   EXPECT_FALSE(empresa_.Existe(ArquivoDoMes("PPOP", janeiro2011)));
-  EXPECT_EQ(Arquivos().size(), antes.size());
+  EXPECT_EQ(Criados(antes, Arquivos(), "0111"), std::vector<std::string>{});
 }
 
 // With repairs allowed, the record zero of each month file examined is zeroed, and said so when

@@ -17,6 +17,8 @@
 #include "server/idl/VarmoIdentificadores.h"
 #include "server/idl/VarmoTipoOPProcessos.h"
 #include "tests/checks/EmpresaChecksFichas.h"
+#include "tests/checks/EmpresaChecksManutencao.h"
+#include "tests/checks/EmpresaChecksMetas.h"
 #include "tests/checks/EmpresaChecksRecursos.h"
 #include "tests/fuzz/Fuzz.h"
 
@@ -95,8 +97,10 @@ class ChecksFuzz : public Empresa {
   }
 };
 
-// The companies: every group of master data, and the technical sheets with what they point at.
-using Empresas = ::testing::Types<EmpresaChecksRecursos, EmpresaChecksFichas>;
+// The companies: every group of master data; the technical sheets with what they point at; the
+// maintenance plans and orders; the targets and requirements.
+using Empresas =
+    ::testing::Types<EmpresaChecksRecursos, EmpresaChecksFichas, EmpresaChecksManutencao, EmpresaChecksMetas>;
 TYPED_TEST_SUITE(ChecksFuzz, Empresas);
 
 }  // namespace
