@@ -39,6 +39,17 @@ bool CampoZerado(const uint8_t* registro, const PPCampoCheck& campo) {
 
 }  // namespace
 
+_REG_POSICAO_PRODUTOPS PPLePosicaoProduto(const uint8_t* registro, size_t produto, size_t grades) {
+  _REG_POSICAO_PRODUTOPS posicao{};
+  uint16_t itens[3];
+  std::memcpy(itens, registro + grades, sizeof itens);
+  posicao.lPonteiroProduto = PPLeCampo<uint32_t>(registro, produto);
+  posicao.iPonteiroItemGrade1 = itens[0];
+  posicao.iPonteiroItemGrade2 = itens[1];
+  posicao.iPonteiroItemGrade3 = itens[2];
+  return posicao;
+}
+
 struct CPPCheckDeclarado::Arquivo {
   explicit Arquivo(const PPArquivoCheck& arquivo) : declaracao(arquivo), buffer(arquivo.tamanhoRegistro, 0) {}
 

@@ -58,6 +58,9 @@ T PPLeCampo(const uint8_t* registro, size_t deslocamento) {
   return valor;
 }
 
+// The product number at `produto` and its three grid positions, the 16-bit words from `grades`.
+_REG_POSICAO_PRODUTOPS PPLePosicaoProduto(const uint8_t* registro, size_t produto, size_t grades);
+
 // A test that a table cannot state; the record is the buffer of the level being tested.
 using PPRegraCheck = void (*)(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
 

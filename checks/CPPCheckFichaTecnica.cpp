@@ -39,30 +39,16 @@ constexpr size_t kCabecalhoTipo = 25;
 constexpr size_t kInsumoProduto = 8;
 constexpr size_t kInsumoGrades = 12;
 
-// The product number and its three grid positions, as they lie from `produto` and `grades`.
-_REG_POSICAO_PRODUTOPS Posicao(const uint8_t* registro, size_t produto, size_t grades) {
-  _REG_POSICAO_PRODUTOPS posicao{};
-  uint32_t numero;
-  uint16_t itens[3];
-  std::memcpy(&numero, registro + produto, sizeof numero);
-  std::memcpy(itens, registro + grades, sizeof itens);
-  posicao.lPonteiroProduto = numero;
-  posicao.iPonteiroItemGrade1 = itens[0];
-  posicao.iPonteiroItemGrade2 = itens[1];
-  posicao.iPonteiroItemGrade3 = itens[2];
-  return posicao;
-}
-
 // The sheet's product or service must be the company's own.
 void VerificaProdutoServico(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const _REG_POSICAO_PRODUTOPS posicao = Posicao(registro, kCabecalhoProduto, kCabecalhoGrades);
+  const _REG_POSICAO_PRODUTOPS posicao = PPLePosicaoProduto(registro, kCabecalhoProduto, kCabecalhoGrades);
   check.ValidaProdutoServico(registro[kCabecalhoTipo], static_cast<int32_t>(posicao.lPonteiroProduto), posicao,
                              check.GetExcluido(), true, true, lista);
 }
 
 // An input may be held for others.
 void VerificaInsumo(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const _REG_POSICAO_PRODUTOPS posicao = Posicao(registro, kInsumoProduto, kInsumoGrades);
+  const _REG_POSICAO_PRODUTOPS posicao = PPLePosicaoProduto(registro, kInsumoProduto, kInsumoGrades);
   check.ValidaProduto(static_cast<int32_t>(posicao.lPonteiroProduto), posicao, false, true, false, lista);
 }
 

@@ -7,6 +7,7 @@
 #include "checks/CPPCheckFichaTecnica.h"
 #include "checks/CPPCheckFluxoProcesso.h"
 #include "checks/CPPCheckMestre.h"
+#include "checks/CPPCheckOP.h"
 #include "checks/CPPCheckProcesso.h"
 #include "checks/CPPCheckRecurso.h"
 #include "checks/CPPCheckTipoOP.h"
@@ -39,6 +40,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckFichaTecnica>,       // 12, "F I C H A S  T É C N I C A S"
     &Cria<CPPCheckOperacaoProducao>,   // 13, "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
+    &Cria<CPPCheckOP>,                 // 17, "O R D E N S  D E  P R O D U Ç Ã O"
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoIdentificadores.h"
 #include "tests/server/EmpresaAtualizacao.h"
+#include "tests/support/CamposTeste.h"
 
 HostChecks::~HostChecks() {
   if (modulo_) FreeLibrary(modulo_);
@@ -71,6 +72,7 @@ constexpr const char* kTitulosExecucao[] = {
     "F I C H A S  T É C N I C A S",
     "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O",
     "M O T I V O   D E   R E F U G O",
+    "O R D E N S  D E  P R O D U Ç Ã O",
 };
 
 std::vector<LinhaCheck> ChecksHost::LinhasRun(std::initializer_list<LinhasCheck> linhas) {
@@ -104,6 +106,20 @@ void ChecksHost::EsperaSemMudanca(const std::map<std::string, std::string>& ante
     }
   }
   for (const auto& [nome, bytes] : antes) EXPECT_EQ(depois.count(nome), 1u) << nome << " was deleted";
+}
+
+void ChecksHost::SemeiaLocalEstoque(ServidorEstoque& estoque, uint16_t filial) {
+  Instalacao& instalacao = empresa_.GetInstalacao();
+  instalacao.dir().Write("empresas/TESTE/ES/.keep", "");
+  instalacao.GravaValor("SOFTWARE\\QV Rivovoda\\Empresas\\TESTE", "ES",
+                        instalacao.dir().windows_path() + "empresas\\TESTE\\ES\\");
+  ASSERT_EQ(estoque.Registra(), S_OK);
+  CadastroEstoqueES cadastro;
+  LocalES local{};
+  local.iPonteiroFilial = filial;
+  Texto(local.regLocal.szCodigo, "ALM");
+  cadastro.locais = {local};
+  ASSERT_EQ(GravaCadastroEstoqueES(Instalacao::kEmpresa, cadastro), S_OK);
 }
 
 void ChecksHost::ComClasseGravadora() {

@@ -1,0 +1,147 @@
+// The production-order check over its fixture company: damage written as bytes at the records'
+// offsets gives the order's (or the issued label's) identity line and its lines after the check's
+// header; the clean company stays silent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/codepage.h"
+#include "tests/checks/DanoChecks.h"
+#include "tests/checks/EmpresaChecksOP.h"
+
+namespace {
+
+constexpr const char* kTitulo = "O R D E N S  D E  P R O D U Ç Ã O";
+
+struct Caso {
+  const char* nome;
+  std::vector<Dano> danos;
+  std::vector<LinhaCheck> linhas;
+};
+
+std::string Moeda(int64_t valor) { return Long(static_cast<uint32_t>(valor)) + Long(static_cast<uint32_t>(valor >> 32)); }
+
+LinhaCheck Erro(const std::string& textoUtf8) { return {2, AnsiFromUtf8(textoUtf8.c_str())}; }
+
+class CPPCheckOPHost : public EmpresaChecksOP {
+ protected:
+  int Progresso() const { return host_.ProgressoDe({kTitulo}); }
+
+  void RodaCasos(const std::vector<Caso>& casos) {
+    const auto limpo = Arquivos();
+    for (const Caso& caso : casos) {
+      SCOPED_TRACE(caso.nome);
+      for (const Dano& dano : caso.danos)
+        EscreveBytes(dano.arquivo, Posicao(dano.registro, dano.tamanhoRegistro, dano.campo), dano.bytes);
+      EXPECT_EQ(Roda(), 0);
+      EXPECT_EQ(host_.linhas, LinhasRun({{kTitulo, caso.linhas}}));
+      empresa_.Restaura(limpo);
+    }
+  }
+
+  // The identity line of the 05/2024 order and the lines of its children.
+  static std::string Maio(uint32_t registro) {
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "0524-%06u", registro);
+    return texto;
+  }
+  LinhaCheck Ordem() const { return {0, "Registro: " + Maio(op_)}; }
+  std::string ContextoProcesso(uint32_t processo) const {
+    return "Registro: " + Maio(op_) + " -> Processo: " + std::to_string(processo);
+  }
+  LinhaCheck LinhaProcesso(uint32_t processo, const std::string& linha) const {
+    return Erro(ContextoProcesso(processo) + " - " + linha);
+  }
+  LinhaCheck LinhaFilho(const char* rotulo, uint32_t filho, const std::string& linha) const {
+    return Erro(ContextoProcesso(corte_) + " -> " + rotulo + ": " + std::to_string(filho) + " - " + linha);
+  }
+  LinhaCheck LinhaItem(const std::string& linha) const {
+    return Erro("Registro: " + Maio(op_) + " -> Item: " + std::to_string(item_) + " - " + linha);
+  }
+
+  Dano OP(size_t campo, const std::string& bytes) const { return {kOPMaio, 256, op_, campo, bytes}; }
+  Dano Item(size_t campo, const std::string& bytes) const {
+    return {Arquivo("PPIT", kMesAtual), 90, item_, campo, bytes};
+  }
+  Dano Processo(uint32_t registro, size_t campo, const std::string& bytes) const {
+    return {Arquivo("PPPR", kMesAtual), 128, registro, campo, bytes};
+  }
+  Dano Filho(const char* prefixo, uint32_t tamanho, uint32_t registro, size_t campo, const std::string& bytes) const {
+    return {Arquivo(prefixo, kMesAtual), tamanho, registro, campo, bytes};
+  }
+};
+
+}  // namespace
+
+TEST_F(CPPCheckOPHost, TheCleanCompanyIsSilentAndEveryOrderChildAndIssuedLabelCountsItsProgress) {
+  const auto antes = Arquivos();
+  EXPECT_EQ(Roda(true), 0);
+  EXPECT_EQ(host_.linhas, LinhasRun());
+  // 03/2010: an order, its process, its item. 05/2024: an order, two processes, CORTE's five
+  // children, an item. The issued label.
+  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 1) + 1);
+  EsperaSemMudanca(antes, Arquivos());
+}
+
+TEST_F(CPPCheckOPHost, EachDamagedOrderHeaderGivesItsLine) {
+  const LinhaCheck ordem = Ordem();
+  std::vector<Caso> casos = {
+      {"excluida com lixo", {OP(171, Byte(1)), OP(170, Byte(3)), OP(0, Long(0)), OP(64, Long(0))}, {}},
+      {"numero 0", {OP(0, Long(0))}, {ordem, Erro("Número OP contém valor zero!")}},
+      {"outra OP do mes", {OP(72, Long(op_))}, {}},
+      {"outra OP ausente", {OP(72, Long(7))}, {ordem, Erro("Não foi possível ler a OP! Registro 0524-000007")}},
+      {"observacao alem do fim", {OP(24, Long(99999))}, {ordem, Erro("Observação não foi lido!")}},
+      {"sem tipo nem fluxo", {OP(44, Long(0)), OP(48, Long(0))},
+       {ordem, Erro("Tipo de OP não informado!"), Erro("Fluxo não informado!")}},
+      {"fillers", {OP(84, Byte(1)), OP(154, Byte(1)), OP(255, Byte(1))},
+       {ordem, Erro("lFiller contém informações!"), Erro("usFiller contém informações!"),
+        Erro("cFiller contém informações!")}},
+      {"sem filial", {OP(116, Word(0))}, {ordem, Erro("Filial não informada!")}},
+      {"sem emissao", {OP(126, Word(0))}, {ordem, Erro("Data de emissão não informada!")}},
+      {"hora 1439", {OP(128, Word(1439))}, {}},
+      {"hora 0", {OP(152, Word(0))}, {}},
+      {"hora 1440", {OP(152, Word(1440))}, {ordem, Erro("Hora de interrupção inválida!")}},
+      {"flags e exclusao 2", {OP(171, Byte(2)), OP(174, Byte(2)), OP(181, Byte(2))},
+       {ordem, Erro("Flag de reprocesso - inválido!"), Erro("Flag apontar ocorrência recurso - inválido!"),
+        Erro("Flag de exclusão - inválido!")}},
+      {"situacao 3, decimais 3, perda 3", {OP(170, Byte(3)), OP(172, Byte(3)), OP(173, Byte(3))},
+       {ordem, Erro("Situação inválida!"), Erro("Quantidade de casas decimais inválida!"),
+        Erro("Tipo de perda nos insumos inválido!")}},
+      {"primeiro item 0", {OP(64, Long(0))}, {ordem, Erro("Não existem itens vinculados!")}},
+      {"nenhum processo", {OP(108, Word(0))}, {ordem, Erro("Não existem processos vinculados!")}},
+      {"OP de marco", {{kOPMarco, 256, opMarco_, 0, Long(0)}},
+       {{0, "Registro: 0310-" + std::string(Maio(opMarco_)).substr(5)}, Erro("Número OP contém valor zero!")}},
+  };
+  for (uint8_t situacao : {1, 2, 49, 50, 61, 62, 99})
+    casos.push_back({"situacao valida", {OP(170, Byte(situacao))}, {}});
+  for (uint8_t decimais : {2, 4, 8}) casos.push_back({"decimais validos", {OP(172, Byte(decimais))}, {}});
+  RodaCasos(casos);
+}
+
+// The references of an item follow its type; a reprocessing item's order may lie in another month.
+TEST_F(CPPCheckOPHost, EachDamagedItemGivesItsLineUnderItsOrder) {
+  const LinhaCheck ordem = Ordem();
+  const std::vector<Caso> casos = {
+      {"item programado 0", {Item(0, Moeda(0))}, {ordem, LinhaItem("Quantidade Programada contém valor zero!")}},
+      {"item complemento com referencias", {Item(32, Long(1)), Item(54, Word(1))},
+       {ordem, LinhaItem("Ponteiro para pedido/necessidade informado!"), LinhaItem("Idx item pedido informado!")}},
+      {"item de necessidade sem necessidade", {Item(56, Byte(2))},
+       {ordem, LinhaItem("Necessidade da Produção não informada!")}},
+      {"item de pedido sem pedido", {Item(56, Byte(3)), Item(54, Word(2))},
+       {ordem, LinhaItem("Ponteiro para pedido/necessidade não informado!")}},
+      {"item de reprocesso vazio com indice", {Item(56, Byte(4)), Item(54, Word(1))},
+       {ordem, LinhaItem("OP não informada!"), LinhaItem("Chave para apontamento OP origem não informada!"),
+        LinhaItem("Idx item pedido informado!")}},
+      {"item de reprocesso de outro mes", {Item(56, Byte(4)), Item(40, Long(chaveMarco_)), Item(44, Long(1))}, {}},
+      {"item de reprocesso de OP ausente", {Item(56, Byte(4)), Item(40, Long(chaveMarco_ + 4096)), Item(44, Long(1))},
+       {ordem, LinhaItem("Não foi possível ler a OP! Registro 0310-" + Maio(opMarco_ + 1).substr(5))}},
+      {"item tipo 5", {Item(56, Byte(5)), Item(32, Long(1)), Item(40, Long(1))},
+       {ordem, LinhaItem("Tipo de item inválido!")}},
+      {"item flags e filler", {Item(57, Byte(2)), Item(61, Byte(2)), Item(81, Byte(1))},
+       {ordem, LinhaItem("Flag de integração de quantidades - inválido!"),
+        LinhaItem("Flag GerouOPQtdLimitada - inválido!"), LinhaItem("cFiller contém informações!")}},
+      {"item replicado negativo", {Item(82, Negativo())}, {ordem, LinhaItem("Quantidade Replicada contém valor negativo!")}},
+  };
+  RodaCasos(casos);
+}
