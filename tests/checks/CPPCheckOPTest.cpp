@@ -145,3 +145,26 @@ TEST_F(CPPCheckOPHost, EachDamagedItemGivesItsLineUnderItsOrder) {
   };
   RodaCasos(casos);
 }
+
+// A deleted issued label is still tested, but for its process.
+TEST_F(CPPCheckOPHost, EachDamagedIssuedLabelGivesItsLine) {
+  const LinhaCheck etiqueta{0, "Etiqueta Emitida: " + Maio(etiquetaEmitida_)};
+  const std::string arquivo = Arquivo("PPEE", kMesAtual);
+  auto emitida = [&](size_t campo, const std::string& bytes) {
+    return Dano{arquivo, 64, etiquetaEmitida_, campo, bytes};
+  };
+  const std::vector<Caso> casos = {
+      {"sem OP", {emitida(0, Long(0))}, {etiqueta, Erro("OP não informada!")}},
+      {"OP ausente", {emitida(0, Long(7))}, {etiqueta, Erro("Não foi possível ler a OP! Registro 0524-000007")}},
+      {"sem processo", {emitida(4, Long(0))}, {etiqueta, Erro("Processo não informado!")}},
+      {"excluida sem processo", {emitida(16, Byte(1)), emitida(4, Long(0))}, {}},
+      {"excluida sem data", {emitida(16, Byte(1)), emitida(4, Long(999)), emitida(12, Word(0))},
+       {etiqueta, Erro("Data de emissão não informada!")}},
+      {"exclusao 2", {emitida(16, Byte(2)), emitida(4, Long(999))}, {etiqueta, Erro("Flag de exclusão - inválido!")}},
+      {"processo ausente", {emitida(4, Long(999))},
+       {etiqueta, Erro("Não foi possível ler o processo! Registro 999")}},
+      {"hora 1440 e filler", {emitida(14, Word(1440)), emitida(51, Byte(1))},
+       {etiqueta, Erro("Hora de emissão inválida!"), Erro("cFiller contém informações!")}},
+  };
+  RodaCasos(casos);
+}
