@@ -168,3 +168,52 @@ TEST_F(CPPCheckOPHost, EachDamagedIssuedLabelGivesItsLine) {
   };
   RodaCasos(casos);
 }
+
+// Under each process, its children in the order resources, inputs, images, simple reports,
+// labels, report links; each line with the whole path.
+TEST_F(CPPCheckOPHost, EachDamagedProcessOrChildGivesItsLineAfterItsProcess) {
+  const LinhaCheck ordem = Ordem();
+  auto recurso = [&](size_t campo, const std::string& bytes) { return Filho("PPRP", 64, recurso_, campo, bytes); };
+  auto insumo = [&](size_t campo, const std::string& bytes) { return Filho("PPMT", 128, insumo_, campo, bytes); };
+  auto apontamento = [&](size_t campo, const std::string& bytes) {
+    return Filho("PPAS", 128, apontamento_, campo, bytes);
+  };
+  auto etiqueta = [&](size_t campo, const std::string& bytes) { return Filho("PPPE", 64, etiqueta_, campo, bytes); };
+  const std::string referencia = ContextoProcesso(corte_) + " - Referência inválida para os recursos do processo!";
+  std::vector<Caso> casos = {
+      {"recurso 7 sem quantidade", {Processo(corte_, 56, Long(7)), Processo(corte_, 76, Word(0))},
+       {ordem, Erro(referencia)}},
+      {"sem recursos", {Processo(corte_, 56, Long(0)), Processo(corte_, 76, Word(0))}, {}},
+      {"situacao 2", {Processo(dobra_, 95, Byte(2))}, {ordem, LinhaProcesso(dobra_, "Situação inválida!")}},
+      {"situacao 5", {Processo(dobra_, 95, Byte(5))}, {}},
+      {"processo e filho na ordem", {recurso(37, Byte(0)), Processo(corte_, 0, Negativo())},
+       {ordem, LinhaProcesso(corte_, "Custo Indireto contém valor negativo!"),
+        LinhaFilho("Recurso", recurso_, "Tipo de recurso inválido!")}},
+      {"tipo de recurso 3", {recurso(37, Byte(3))}, {ordem, LinhaFilho("Recurso", recurso_, "Tipo de recurso inválido!")}},
+      {"insumo decimais 3, estoque 3", {insumo(97, Byte(3)), insumo(99, Byte(3))},
+       {ordem, LinhaFilho("Insumo", insumo_, "Número de casas decimais inválido!"),
+        LinhaFilho("Insumo", insumo_, "Tipo de estoque inválido!")}},
+      {"insumo com conta", {insumo(64, Long(kConta))}, {}},
+      {"imagem sem caminho", {Filho("PPIP", 16, imagem_, 0, Long(0))},
+       {ordem, LinhaFilho("Imagem", imagem_, "Caminho do arquivo de imagem não informado!")}},
+      {"operacao sem quantidade", {apontamento(0, Moeda(0))},
+       {ordem, LinhaFilho("Apontamento Simples", apontamento_, "Quantidade Apontada contém valor zero!")}},
+      {"parada sem quantidade", {apontamento(0, Moeda(0)), apontamento(84, "P")}, {}},
+      {"setup sem quantidade", {apontamento(0, Moeda(0)), apontamento(84, "S")}, {}},
+      {"indicador X", {apontamento(84, "X")},
+       {ordem, LinhaFilho("Apontamento Simples", apontamento_, "Indicador de operação/parada inválido!")}},
+      {"etiqueta total 0", {etiqueta(8, Long(0))},
+       {ordem, LinhaFilho("Etiqueta", etiqueta_, "Qtd. Total contém valor zero!")}},
+      {"etiqueta emitida negativa", {etiqueta(4, Long(0xFFFFFFFF))},
+       {ordem, LinhaFilho("Etiqueta", etiqueta_, "Qtd. Emitida contém valor negativo!")}},
+      {"etiqueta sem descricao", {etiqueta(14, std::string(50, '\0'))},
+       {ordem, LinhaFilho("Etiqueta", etiqueta_, "Descrição não informado(a)!")}},
+      // The description fills the record to its end: nothing past it is read.
+      {"etiqueta de descricao inteira", {etiqueta(14, std::string(50, 'D'))}, {}},
+      {"relacionamento sem apontamento",
+       {Processo(corte_, 68, Long(1)), Processo(corte_, 82, Word(2)), Filho("PPRA", 4, 2, 0, Long(5))},
+       {ordem, LinhaFilho("Relacionamento", 1, "Apontamento da Produção não informado!"),
+        LinhaFilho("Relacionamento", 2, "Não foi possível ler o Apontamento da Produção! Registro 0524-000005")}},
+  };
+  RodaCasos(casos);
+}
