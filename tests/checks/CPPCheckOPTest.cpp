@@ -217,3 +217,53 @@ TEST_F(CPPCheckOPHost, EachDamagedProcessOrChildGivesItsLineAfterItsProcess) {
   };
   RodaCasos(casos);
 }
+
+// Child numbers past 32 bits name no record: they are not wrapped round to the file's header.
+// A child that cannot be read is tested as zeros; so is a process.
+TEST_F(CPPCheckOPHost, ChildrenThatCannotBeReadAreTestedAsZerosWithoutWrapping) {
+  const uint32_t processoMarco = LeLong(kOPMarco, Posicao(opMarco_, 256, 60));
+  const std::string marco = "Registro: 0310-" + Maio(opMarco_).substr(5) + " -> Processo: " +
+                            std::to_string(processoMarco) + " -> Recurso: 1 - ";
+  auto ilegivel = [&](const std::string& recurso) {
+    const std::string contexto = ContextoProcesso(corte_) + " -> Recurso: " + recurso + " - ";
+    return std::vector<LinhaCheck>{Erro(contexto + "Não foi possível ler o recurso!"),
+                                   Erro(contexto + "Recurso não informado!"),
+                                   Erro(contexto + "Tipo de recurso inválido!")};
+  };
+  std::vector<LinhaCheck> semVolta = {Ordem()};
+  for (const char* recurso : {"-1", "0"})
+    for (const LinhaCheck& linha : ilegivel(recurso)) semVolta.push_back(linha);
+  const std::string terceiro = ContextoProcesso(dobra_ + 1) + " - ";
+  const std::vector<Caso> casos = {
+      {"recursos alem de 32 bits", {Processo(corte_, 56, Long(0xFFFFFFFF)), Processo(corte_, 76, Word(2))}, semVolta},
+      {"terceiro processo alem do arquivo", {OP(108, Word(3))},
+       {Ordem(), Erro(terceiro + "Não foi possível ler o processo!"), Erro(terceiro + "Processo não informado!"),
+        Erro(terceiro + "Situação inválida!")}},
+      {"recurso de marco", {{Arquivo("PPPR", kMesMarco2010), 128, processoMarco, 56, Long(1)},
+                            {Arquivo("PPPR", kMesMarco2010), 128, processoMarco, 76, Word(1)},
+                            {Arquivo("PPRP", kMesMarco2010), 64, 1, 0, std::string(37, '\0') + Byte(1) + std::string(26, '\0')}},
+       {{0, "Registro: 0310-" + Maio(opMarco_).substr(5)}, Erro(marco + "Recurso não informado!")}},
+      // The month whose files cannot all be opened says so at once; the next month is walked.
+      {"arquivo de marco desalinhado", {{Arquivo("PPRP", kMesMarco2010), 64, 1, 0, Byte(1)}, OP(0, Long(0))},
+       {Erro("Arquivo PPRP0310.DAT desalinhado!"), Ordem(), Erro("Número OP contém valor zero!")}},
+  };
+  RodaCasos(casos);
+}
+
+// The walk runs from 01/1927 to 12/2026 and opens only the months whose order file exists.
+TEST_F(CPPCheckOPHost, TheFirstAndLastMonthsAreWalkedAndNoOtherMonthGetsFiles) {
+  const std::string excluida = std::string(256, '\0') + std::string(171, '\0') + Byte(1) + std::string(84, '\0');
+  for (const char* arquivo : {"PPOP0127.DAT", "PPOP1226.DAT"}) empresa_.Escreve(arquivo, excluida);
+  EXPECT_EQ(Roda(), 0);
+  EXPECT_EQ(host_.linhas, LinhasRun());
+  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 1) + 1 + 2);
+  for (const auto& [nome, bytes] : Arquivos()) {
+    // A month file: one of the check's prefixes, the month code, ".DAT".
+    const std::string prefixo = nome.substr(0, 4), mes = nome.substr(4, 4);
+    if (nome.size() != 12 || mes.find_first_not_of("0123456789") != std::string::npos ||
+        std::string("PPOP PPPR PPMT PPRP PPIT PPAS PPIP PPPE PPRA PPIE PPIN PPEE").find(prefixo) == std::string::npos)
+      continue;
+    EXPECT_TRUE(mes == "0127" || mes == "1226" || mes == "0310" || mes == "0524") << nome;
+  }
+  EXPECT_TRUE(Arquivos().count("PPPR1226.DAT"));
+}
