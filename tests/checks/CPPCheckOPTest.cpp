@@ -267,3 +267,16 @@ TEST_F(CPPCheckOPHost, TheFirstAndLastMonthsAreWalkedAndNoOtherMonthGetsFiles) {
   }
   EXPECT_TRUE(Arquivos().count("PPPR1226.DAT"));
 }
+
+// A repair zeros the record zeros of the month files and changes nothing else.
+TEST_F(CPPCheckOPHost, ARepairZerosTheMonthFilesRecordZerosAlone) {
+  const auto limpo = Arquivos();
+  EscreveByte(Arquivo("PPMT", kMesMarco2010), 0, 1);
+  EscreveByte(kOPMaio, 5, 1);
+  EscreveByte(Arquivo("PPEE", kMesAtual), 63, 1);
+  EXPECT_EQ(Roda(true), 0);
+  EXPECT_EQ(host_.linhas, LinhasRun({{kTitulo, Erros({"Registro zero do arquivo PPMT0310.DAT contém informações!",
+                                                      "Registro zero do arquivo PPOP0524.DAT contém informações!",
+                                                      "Registro zero do arquivo PPEE0524.DAT contém informações!"})}}));
+  EsperaSemMudanca(limpo, Arquivos());
+}
