@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QVChave.h"
 #include "platform/win32/codepage.h"
 #include "tests/checks/DanoChecks.h"
 #include "tests/checks/EmpresaChecksOP.h"
@@ -79,8 +80,8 @@ TEST_F(CPPCheckOPHost, TheCleanCompanyIsSilentAndEveryOrderChildAndIssuedLabelCo
   EXPECT_EQ(Roda(true), 0);
   EXPECT_EQ(host_.linhas, LinhasRun());
   // 03/2010: an order, its process, its item. 05/2024: an order, two processes, CORTE's five
-  // children, an item. The issued label.
-  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 1) + 1);
+  // children, two items. The issued label.
+  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 2) + 1);
   EsperaSemMudanca(antes, Arquivos());
 }
 
@@ -128,6 +129,10 @@ TEST_F(CPPCheckOPHost, EachDamagedItemGivesItsLineUnderItsOrder) {
        {ordem, LinhaItem("Ponteiro para pedido/necessidade informado!"), LinhaItem("Idx item pedido informado!")}},
       {"item de necessidade sem necessidade", {Item(56, Byte(2))},
        {ordem, LinhaItem("Necessidade da Produção não informada!")}},
+      {"item de necessidade ausente", {{Arquivo("PPIT", kMesAtual), 90, item_ + 1, 32, Long(necessidade_ + 4096)}},
+       {ordem, Erro("Registro: " + Maio(op_) + " -> Item: " + std::to_string(item_ + 1) +
+                    " - Não foi possível ler a Necessidade da Produção! Registro 0524-" +
+                    Maio(QVGetNumeroDaChave(necessidade_) + 1).substr(5))}},
       {"item de pedido sem pedido", {Item(56, Byte(3)), Item(54, Word(2))},
        {ordem, LinhaItem("Ponteiro para pedido/necessidade não informado!")}},
       {"item de reprocesso vazio com indice", {Item(56, Byte(4)), Item(54, Word(1))},
@@ -256,7 +261,7 @@ TEST_F(CPPCheckOPHost, TheFirstAndLastMonthsAreWalkedAndNoOtherMonthGetsFiles) {
   for (const char* arquivo : {"PPOP0127.DAT", "PPOP1226.DAT"}) empresa_.Escreve(arquivo, excluida);
   EXPECT_EQ(Roda(), 0);
   EXPECT_EQ(host_.linhas, LinhasRun());
-  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 1) + 1 + 2);
+  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 2) + 1 + 2);
   for (const auto& [nome, bytes] : Arquivos()) {
     // A month file: one of the check's prefixes, the month code, ".DAT".
     const std::string prefixo = nome.substr(0, 4), mes = nome.substr(4, 4);

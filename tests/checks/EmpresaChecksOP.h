@@ -5,8 +5,9 @@
 //   05/2024  order 1  type "TA", flow "CHAPA", own product 1, two processes:
 //                     CORTE with the machine, an input (product 2 at location 1), an image, a
 //                     simple report of operation 1 and a label; DOBRA without children;
-//                     one complement item of product 1
+//                     a complement item of product 1 and an item of the requirement
 //            an issued label of CORTE's label (EmitirEtiquetas)
+//            a requirement of product 1 (GravaNecessidade)
 //   03/2010  order 1  the same type, flow and product, process DOBRA alone, one complement item
 //
 // SemeiaDependenciasOP seeds what the orders point at beyond the resource company: the open period
@@ -34,6 +35,7 @@ class EmpresaChecksOP : public EmpresaChecksRecursos {
   void SetUp() override;
 
   void SemeiaDependenciasOP();
+  void SemeiaNecessidade();
   void SemeiaOP();
   void SemeiaEtiquetasEmitidas();
 
@@ -43,8 +45,9 @@ class EmpresaChecksOP : public EmpresaChecksRecursos {
   ServidorEstoque estoque_;
   uint32_t chaveMaio_ = 0;   // the 05/2024 order's period key
   uint32_t chaveMarco_ = 0;  // the 03/2010 order's
+  uint32_t necessidade_ = 0;  // the requirement's period key
   // Records of the 05/2024 order: its header, processes CORTE and DOBRA, CORTE's resource, input,
-  // image, simple report and label, the item; the issued label; the 03/2010 order's header.
+  // image, simple report and label, the complement item (the requirement's follows it); the issued label; the 03/2010 order's header.
   uint32_t op_ = 0;
   uint32_t corte_ = 0;
   uint32_t dobra_ = 0;

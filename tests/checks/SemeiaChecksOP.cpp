@@ -77,6 +77,7 @@ void EmpresaChecksOP::SetUp() {
   // The resource company's SetUp ended the server's run: the first creation below starts a new one.
   ASSERT_NO_FATAL_FAILURE(EmpresaChecksRecursos::SetUp());
   ASSERT_NO_FATAL_FAILURE(SemeiaDependenciasOP());
+  ASSERT_NO_FATAL_FAILURE(SemeiaNecessidade());
   ASSERT_NO_FATAL_FAILURE(SemeiaOP());
   ASSERT_NO_FATAL_FAILURE(SemeiaEtiquetasEmitidas());
   EncerraServidor();
@@ -103,6 +104,16 @@ void EmpresaChecksOP::SemeiaDependenciasOP() {
   cadastro.unidadesServico.resize(1, Zerado<_REG_UNIDADES_MEDIDA_SERVICOSPS>());
   ASSERT_EQ(GravaCadastroProdutosDF(e, cadastro), S_OK);
   ASSERT_NO_FATAL_FAILURE(SemeiaLocalEstoque(estoque_, kFilialOP));
+}
+
+void EmpresaChecksOP::SemeiaNecessidade() {
+  ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP);
+  ASSERT_TRUE(ordens.Valido());
+  auto necessidade = Zerado<_REG_VARMO_OP_NECESSIDADE>();
+  necessidade.vQtdSolicitada = Unidades(30);
+  necessidade.regPosProduto.lPonteiroProduto = kProduto;
+  necessidade.usPonteiroFilial = kFilialOP;
+  ASSERT_EQ(ordens->GravaNecessidade(0, necessidade, &necessidade_), S_OK);
 }
 
 void EmpresaChecksOP::SemeiaOP() {
@@ -140,12 +151,15 @@ void EmpresaChecksOP::SemeiaOP() {
   corte.pregImagens = &imagem;
   corte.pregApontamentosSimples = &apontamento;
   corte.pregEtiquetas = &etiqueta;
-  _REG_VARMO_OP_ITEMPS item = Item(maio);
+  std::vector<_REG_VARMO_OP_ITEMPS> itens = {Item(maio), Item(maio)};
+  itens[1].cTipoItem = 2;
+  itens[1].lPonteiroPedidoNecessidade = necessidade_;
+  itens[1].usIdxItemOP = 2;
   _REG_VARMO_OPPS op = CabecalhoOP(tipoOP_[0], fluxo_, maio);
   op.usQtdProcessos = static_cast<uint16_t>(processos.size());
   op.pregProcessos = processos.data();
-  op.usQtdItens = 1;
-  op.pregItens = &item;
+  op.usQtdItens = static_cast<uint16_t>(itens.size());
+  op.pregItens = itens.data();
   chaveMaio_ = GravaOP(op);
   ASSERT_NE(chaveMaio_, 0u);
 
