@@ -80,8 +80,8 @@ TEST_F(CPPCheckOPHost, TheCleanCompanyIsSilentAndEveryOrderChildAndIssuedLabelCo
   EXPECT_EQ(Roda(true), 0);
   EXPECT_EQ(host_.linhas, LinhasRun());
   // 03/2010: an order, its process, its item. 05/2024: an order, two processes, CORTE's five
-  // children, two items. The issued label.
-  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 2) + 1);
+  // children, DOBRA's report link, two items. The issued label.
+  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 1 + 2) + 1);
   EsperaSemMudanca(antes, Arquivos());
 }
 
@@ -215,10 +215,14 @@ TEST_F(CPPCheckOPHost, EachDamagedProcessOrChildGivesItsLineAfterItsProcess) {
        {ordem, LinhaFilho("Etiqueta", etiqueta_, "Descrição não informado(a)!")}},
       // The description fills the record to its end: nothing past it is read.
       {"etiqueta de descricao inteira", {etiqueta(14, std::string(50, 'D'))}, {}},
-      {"relacionamento sem apontamento",
-       {Processo(corte_, 68, Long(1)), Processo(corte_, 82, Word(2)), Filho("PPRA", 4, 2, 0, Long(5))},
-       {ordem, LinhaFilho("Relacionamento", 1, "Apontamento da Produção não informado!"),
-        LinhaFilho("Relacionamento", 2, "Não foi possível ler o Apontamento da Produção! Registro 0524-000005")}},
+      {"relacionamentos sem apontamento",
+       {Processo(corte_, 68, Long(relacionamento_ + 1)), Processo(corte_, 82, Word(2)),
+        Filho("PPRA", 4, relacionamento_ + 2, 0, Long(99))},
+       {ordem, LinhaFilho("Relacionamento", relacionamento_ + 1, "Apontamento da Produção não informado!"),
+        LinhaFilho("Relacionamento", relacionamento_ + 2,
+                   "Não foi possível ler o Apontamento da Produção! Registro 0524-000099")}},
+      {"relacionamento de DOBRA sem quantidade", {Processo(dobra_, 82, Word(0))},
+       {ordem, Erro(ContextoProcesso(dobra_) + " - Referência inválida para os apontamentos do processo!")}},
   };
   RodaCasos(casos);
 }
@@ -261,7 +265,7 @@ TEST_F(CPPCheckOPHost, TheFirstAndLastMonthsAreWalkedAndNoOtherMonthGetsFiles) {
   for (const char* arquivo : {"PPOP0127.DAT", "PPOP1226.DAT"}) empresa_.Escreve(arquivo, excluida);
   EXPECT_EQ(Roda(), 0);
   EXPECT_EQ(host_.linhas, LinhasRun());
-  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 2) + 1 + 2);
+  EXPECT_EQ(Progresso(), (1 + 1 + 1) + (1 + 2 + 5 + 1 + 2) + 1 + 2);
   for (const auto& [nome, bytes] : Arquivos()) {
     // A month file: one of the check's prefixes, the month code, ".DAT".
     const std::string prefixo = nome.substr(0, 4), mes = nome.substr(4, 4);

@@ -38,6 +38,7 @@ class EmpresaChecksOP : public EmpresaChecksRecursos {
   void SemeiaNecessidade();
   void SemeiaOP();
   void SemeiaEtiquetasEmitidas();
+  void SemeiaApontamento();
 
   // The file of a month of the period prefix, "PPPR0524.DAT" for ("PPPR", 05/2024).
   static std::string Arquivo(const char* prefixo, uint16_t mesAno);
@@ -58,5 +59,6 @@ class EmpresaChecksOP : public EmpresaChecksRecursos {
   uint32_t etiqueta_ = 0;
   uint32_t item_ = 0;
   uint32_t etiquetaEmitida_ = 0;
+  uint32_t relacionamento_ = 0;  // DOBRA's link to its report
   uint32_t opMarco_ = 0;
 };

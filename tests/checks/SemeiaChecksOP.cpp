@@ -80,6 +80,7 @@ void EmpresaChecksOP::SetUp() {
   ASSERT_NO_FATAL_FAILURE(SemeiaNecessidade());
   ASSERT_NO_FATAL_FAILURE(SemeiaOP());
   ASSERT_NO_FATAL_FAILURE(SemeiaEtiquetasEmitidas());
+  ASSERT_NO_FATAL_FAILURE(SemeiaApontamento());
   EncerraServidor();
 }
 
@@ -185,6 +186,26 @@ void EmpresaChecksOP::SemeiaOP() {
   imagem_ = LeLong(processosMaio, Posicao(corte_, 128, 64));
   apontamento_ = LeLong(processosMaio, Posicao(corte_, 128, 52));
   etiqueta_ = LeLong(processosMaio, Posicao(corte_, 128, 60));
+}
+
+// A report of DOBRA, the process that receives them: the process links it in "PPRA".
+void EmpresaChecksOP::SemeiaApontamento() {
+  ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP);
+  ASSERT_TRUE(ordens.Valido());
+  InicializaCompleto(ordens);
+  auto apontamento = Zerado<_REG_VARMO_OP_APONTAMENTO>();
+  apontamento.lPonteiroOP = chaveMaio_;
+  apontamento.lPonteiroProcesso = processos_[1];
+  apontamento.lPonteiroOperacaoProducao = operacoes_[0];
+  apontamento.vQuantidadeApontada = Unidades(2);
+  apontamento.cTipoProducao = 1;
+  apontamento.cTipoItem = 1;
+  apontamento.usDataApontamentoInicio = apontamento.usDataApontamentoFim = Dia(10, 5, 2024);
+  apontamento.usHoraApontamentoInicio = 600;
+  apontamento.usHoraApontamentoFim = 660;
+  uint32_t chave = 0;
+  ASSERT_EQ(ordens->GravaApontamento(apontamento, &chave), S_OK);
+  relacionamento_ = LeLong(Arquivo("PPPR", kMesAtual), Posicao(dobra_, 128, 68));
 }
 
 void EmpresaChecksOP::SemeiaEtiquetasEmitidas() {
