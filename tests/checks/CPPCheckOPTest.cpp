@@ -3,6 +3,7 @@
 // header; the clean company stays silent.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 

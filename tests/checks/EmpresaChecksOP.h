@@ -4,7 +4,8 @@
 //
 //   05/2024  order 1  type "TA", flow "CHAPA", own product 1, two processes:
 //                     CORTE with the machine, an input (product 2 at location 1), an image, a
-//                     simple report of operation 1 and a label; DOBRA without children;
+//                     simple report of operation 1 and a label; DOBRA, which receives reports,
+//                     with the link to its one production report (GravaApontamento);
 //                     a complement item of product 1 and an item of the requirement
 //            an issued label of CORTE's label (EmitirEtiquetas)
 //            a requirement of product 1 (GravaNecessidade)
