@@ -200,6 +200,13 @@ TEST_F(CPPCheckOPHost, EachDamagedProcessOrChildGivesItsLineAfterItsProcess) {
        {ordem, LinhaFilho("Insumo", insumo_, "Número de casas decimais inválido!"),
         LinhaFilho("Insumo", insumo_, "Tipo de estoque inválido!")}},
       {"insumo com conta", {insumo(64, Long(kConta))}, {}},
+      // The input names a requirement of its own month by its record number.
+      {"insumo com necessidade do mes", {insumo(52, Long(QVGetNumeroDaChave(necessidade_)))}, {}},
+      {"insumo com necessidade ausente", {insumo(52, Long(999))},
+       {ordem, LinhaFilho("Insumo", insumo_, "Não foi possível ler a Necessidade da Produção! Registro 0524-000999")}},
+      {"insumo sem produto nem local", {insumo(48, Long(0)), insumo(82, Word(0))},
+       {ordem, LinhaFilho("Insumo", insumo_, "Produto não informado!"),
+        LinhaFilho("Insumo", insumo_, "Local não informado!")}},
       {"imagem sem caminho", {Filho("PPIP", 16, imagem_, 0, Long(0))},
        {ordem, LinhaFilho("Imagem", imagem_, "Caminho do arquivo de imagem não informado!")}},
       {"operacao sem quantidade", {apontamento(0, Moeda(0))},
