@@ -10,6 +10,7 @@
 #include "checks/CPPCheckMestre.h"
 #include "checks/CPPCheckMetaProducao.h"
 #include "checks/CPPCheckNecessidadeProducao.h"
+#include "checks/CPPCheckOP.h"
 #include "checks/CPPCheckPlanoManutencao.h"
 #include "checks/CPPCheckProcesso.h"
 #include "checks/CPPCheckRecurso.h"
@@ -46,6 +47,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckMetaProducao>,       // 14, "M E T A  D E  P R O D U Ç Ã O"
     &Cria<CPPCheckNecessidadeProducao>,  // 15, "N E C E S S I D A D E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
+    &Cria<CPPCheckOP>,                 // 17, "O R D E N S  D E  P R O D U Ç Ã O"
     &Cria<CPPCheckGestaoManutencao>,   // 19, "G E S T Ã O  D A  M A N U T E N Ç Ã O"
 };
 

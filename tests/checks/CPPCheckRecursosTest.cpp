@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/codepage.h"
+#include "tests/checks/DanoChecks.h"
 #include "tests/checks/EmpresaChecksRecursos.h"
 
 namespace {
@@ -16,15 +17,6 @@ constexpr const char* kTituloRecursos = "R E C U R S O S";
 constexpr const char* kTituloProcessos = "P R O C E S S O S";
 constexpr const char* kTituloFluxos = "F L U X O S  D E  P R O C E S S O S";
 
-// Bytes written over one record's field.
-struct Dano {
-  const char* arquivo;
-  uint32_t tamanhoRegistro;
-  uint32_t registro;
-  size_t campo;
-  std::string bytes;
-};
-
 struct Caso {
   const char* nome;
   std::vector<Dano> danos;
@@ -32,12 +24,6 @@ struct Caso {
   std::vector<LinhaCheck> seguintes = {};  // of the next check, whose records point at this one's
 };
 
-std::string Byte(uint8_t valor) { return std::string(1, static_cast<char>(valor)); }
-std::string Long(uint32_t valor) {
-  return {static_cast<char>(valor), static_cast<char>(valor >> 8), static_cast<char>(valor >> 16),
-          static_cast<char>(valor >> 24)};
-}
-std::string Negativo() { return std::string(8, '\xff'); }
 // A text field of `largura` bytes.
 std::string Texto(const char* texto, size_t largura) {
   std::string campo(texto);

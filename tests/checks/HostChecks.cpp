@@ -7,6 +7,7 @@
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoIdentificadores.h"
 #include "tests/server/EmpresaAtualizacao.h"
+#include "tests/support/CamposTeste.h"
 
 HostChecks::~HostChecks() {
   if (modulo_) FreeLibrary(modulo_);
@@ -74,6 +75,7 @@ constexpr const char* kTitulosExecucao[] = {
     "M E T A  D E  P R O D U Ç Ã O",
     "N E C E S S I D A D E S  D A  P R O D U Ç Ã O",
     "M O T I V O   D E   R E F U G O",
+    "O R D E N S  D E  P R O D U Ç Ã O",
     "G E S T Ã O  D A  M A N U T E N Ç Ã O",
 };
 
@@ -121,6 +123,20 @@ void ChecksHost::EsperaReparo(const std::vector<LinhaCheck>& esperadas, const st
   auto reparados = danificados;
   for (const std::string& arquivo : arquivos) reparados[arquivo][3] = '\0';
   EsperaSemMudanca(reparados, Arquivos());
+}
+
+void ChecksHost::SemeiaLocalEstoque(ServidorEstoque& estoque, uint16_t filial) {
+  Instalacao& instalacao = empresa_.GetInstalacao();
+  instalacao.dir().Write("empresas/TESTE/ES/.keep", "");
+  instalacao.GravaValor("SOFTWARE\\QV Rivovoda\\Empresas\\TESTE", "ES",
+                        instalacao.dir().windows_path() + "empresas\\TESTE\\ES\\");
+  ASSERT_EQ(estoque.Registra(), S_OK);
+  CadastroEstoqueES cadastro;
+  LocalES local{};
+  local.iPonteiroFilial = filial;
+  Texto(local.regLocal.szCodigo, "ALM");
+  cadastro.locais = {local};
+  ASSERT_EQ(GravaCadastroEstoqueES(Instalacao::kEmpresa, cadastro), S_OK);
 }
 
 void ChecksHost::ComClasseGravadora() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "checks/CPP_QVCheck.h"
+#include "platform/family/estoque/ServidorEstoque.h"
 #include "tests/checks/CheckTeste.h"
 #include "platform/win32/module.h"
 #include "tests/support/ClasseGravadora.h"
@@ -82,6 +83,9 @@ class ChecksHost : public EmpresaChecks {
   // Inicializa with S_OK and touches no file, where the real class would mend the version record.
   // Call it inside ASSERT_NO_FATAL_FAILURE.
   void ComClasseGravadora();
+  // Gives the company its stock module's directory, registers the stock stand-in `estoque` and
+  // seeds its one stock location "ALM" (number 1) of branch `filial`.
+  void SemeiaLocalEstoque(ServidorEstoque& estoque, uint16_t filial);
 
   HostChecks host_;
   std::optional<ClasseGravadora> gravadora_;

@@ -114,17 +114,7 @@ void EmpresaChecksFichas::SemeiaDependenciasFichas() {
   // The branches are read through the company's record.
   ASSERT_EQ(ServidorFiliais::GravaEmpresa(e, "Confeccao Teste"), S_OK);
   ASSERT_EQ(ServidorFiliais::GravaFiliais(e, {__MIDL___MIDL_itf_Brisel_0000_0003{}}), S_OK);
-  Instalacao& instalacao = empresa_.GetInstalacao();
-  instalacao.dir().Write("empresas/TESTE/ES/.keep", "");
-  instalacao.GravaValor("SOFTWARE\\QV Rivovoda\\Empresas\\TESTE", "ES",
-                        instalacao.dir().windows_path() + "empresas\\TESTE\\ES\\");
-  ASSERT_EQ(estoque_.Registra(), S_OK);
-  CadastroEstoqueES estoque;
-  LocalES local{};
-  local.iPonteiroFilial = kFilial;
-  Texto(local.regLocal.szCodigo, "ALM");
-  estoque.locais = {local};
-  ASSERT_EQ(GravaCadastroEstoqueES(e, estoque), S_OK);
+  ASSERT_NO_FATAL_FAILURE(SemeiaLocalEstoque(estoque_, kFilial));
 
   ObjetoServidor<IQVPP_TipoOP> tipos(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP);
   ASSERT_TRUE(tipos.Valido());

@@ -50,16 +50,19 @@ _REG_PP_META_PRODUCAOPS Meta(uint8_t tipo, int32_t produto, int32_t projeto) {
   return meta;
 }
 
-// An order for product 10 in branch 1, of one process and one item, as GravaOP takes it: without
-// an issue date, the server issues it today.
+// An order for product 10 in branch 1, of one process of a flow and one item of the product, as
+// GravaOP takes it: without an issue date, the server issues it today.
 struct OrdemMetas {
-  OrdemMetas(int32_t tipoOP, int32_t processoOP) {
+  OrdemMetas(int32_t tipoOP, int32_t processoOP, int32_t fluxo) {
     item.vQuantidadeProgramada = Unidades(12);
     item.cTipoItem = 1;
+    item.cTipoProdutoServico = 'P';
+    item.regPosicaoProdutoServico.lPonteiroProduto = E::kProduto;
     processo.lPonteiroProcesso = processoOP;
     processo.cRecebeApontamento = 1;
     processo.cSituacao = 1;
     cabecalho.lPonteiroTipoOP = tipoOP;
+    cabecalho.lPonteiroFluxoProcesso = fluxo;
     cabecalho.regPosicaoProdutoServico.lPonteiroProduto = E::kProduto;
     cabecalho.usPonteiroFilial = E::kFilialMetas;
     cabecalho.usPonteiroUsuarioEmissao = kUsuarioTeste;
@@ -115,7 +118,7 @@ void EmpresaChecksMetas::SemeiaDependenciasMetas() {
   }
   ASSERT_EQ(estoque_.Registra(), S_OK);
   ASSERT_EQ(vendas_.Registra(), S_OK);
-  OrdemMetas ordem(tipoOP_[0], processos_[0]);
+  OrdemMetas ordem(tipoOP_[0], processos_[0], fluxo_);
   ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP);
   ASSERT_TRUE(ordens.Valido());
   // An order is written by a whole session, which knows the order types the user may use.
