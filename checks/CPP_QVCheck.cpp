@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "checks/CPPCheckApontamento.h"
 #include "checks/CPPCheckCalendario.h"
 #include "checks/CPPCheckColecao.h"
 #include "checks/CPPCheckFichaTecnica.h"
@@ -39,6 +40,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckFichaTecnica>,       // 12, "F I C H A S  T É C N I C A S"
     &Cria<CPPCheckOperacaoProducao>,   // 13, "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
+    &Cria<CPPCheckApontamento>,        // 18, "A P O N T A M E N T O S  D A  P R O D U Ç Ã O"
 };
 
 }  // namespace

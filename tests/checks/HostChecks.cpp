@@ -71,6 +71,7 @@ constexpr const char* kTitulosExecucao[] = {
     "F I C H A S  T É C N I C A S",
     "O P E R A Ç Õ E S  D A  P R O D U Ç Ã O",
     "M O T I V O   D E   R E F U G O",
+    "A P O N T A M E N T O S  D A  P R O D U Ç Ã O",
 };
 
 std::vector<LinhaCheck> ChecksHost::LinhasRun(std::initializer_list<LinhasCheck> linhas) {

@@ -1,0 +1,41 @@
+// The fixture company of the production-report check: the resource, process and flow checks'
+// company with, saved through the order class (created through COM, initialised with the session
+// and 64), one order of the own product on the first process (whose resources are the machine and
+// the person) and its reports of 05/2024:
+//  - a report of the machine with one operation that reads a counter of its own (unit 1, with its
+//    names), the order's entry posted to the inventory stand-in (a movement of the report);
+//  - a plain report of 2 units.
+// The product, its price, the stock location and the inventory stand-in are the base system's
+// data. Every check finds it clean.
+//
+// The server's run has ended when SetUp returns. Tests damage the records with bytes at their
+// offsets and read the children's record numbers from the files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/family/estoque/ServidorEstoque.h"
+#include "tests/checks/EmpresaChecksRecursos.h"
+
+class EmpresaChecksApontamentos : public EmpresaChecksRecursos {
+ public:
+  static constexpr uint16_t kMes = (2024 - 1848) * 12 + 5;  // 05/2024, of the pinned clock
+  static constexpr int32_t kProduto = 30;
+  static constexpr uint32_t kTamanhoApontamento = 200;
+  // The month's file of a prefix, as the order class names it.
+  static std::string Arquivo(const char* prefixo, uint16_t mes = kMes);
+
+ protected:
+  void SetUp() override;
+
+  void SemeiaDependenciasApontamentos();
+  void SemeiaApontamentos();
+
+  // The 16-bit number at `posicao` of a data file.
+  uint16_t LeWord(const std::string& nome, size_t posicao) const;
+
+  ServidorEstoque estoque_;
+  uint32_t ordem_ = 0;            // the order's key
+  uint32_t apontamentos_[2] = {};  // the reports' record numbers in 05/2024: with the machine, plain
+};
