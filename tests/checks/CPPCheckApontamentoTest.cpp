@@ -225,6 +225,9 @@ TEST_F(CPPCheckApontamentoHost, EachMonthIsLabelledWithItsOwnKeys) {
       {"nota de marco de 2010 sem apontamento",
        {Em("PPNF", 32, 1, 8, Word(7), kMarco2010), Em("PPNF", 32, 1, 14, Byte(1), kMarco2010)},
        {Identidade("Retorno NF Pendente: 0310-000001"), Erro("Apontamento da Produção não informado!")}},
+      // A month whose files cannot be opened is passed over; its line goes out at once.
+      {"marco de 2010 desalinhado", {Em("PPAP", 75, 1, 0, Byte(0), kMarco2010), Relato(apontamentos_[1], 183, Byte(6))},
+       {Erro("Arquivo PPAP0310.DAT desalinhado!"), Rotulo(apontamentos_[1]), Erro("Tipo de apontamento inválido!")}},
       {"apontamento de marco de 2010", marco,
        {Identidade("Apontamento 0310-000007 em 05/03/10 da OP 0310-000012"),
         Erro("Não foi possível ler a OP! Registro 0310-000012")}},
