@@ -4,7 +4,8 @@
 // the person) and its reports of 05/2024:
 //  - a report of the machine with one operation that reads a counter of its own (unit 1, with its
 //    names), the order's entry posted to the inventory stand-in (a movement of the report);
-//  - a plain report of 2 units.
+//  - a plain report of 2 units;
+//  - a report of 1 unit, reversed (RemoveApontamento) with its movement.
 // The product, its price, the stock location and the inventory stand-in are the base system's
 // data. Every check finds it clean.
 //
@@ -37,5 +38,6 @@ class EmpresaChecksApontamentos : public EmpresaChecksRecursos {
 
   ServidorEstoque estoque_;
   uint32_t ordem_ = 0;            // the order's key
-  uint32_t apontamentos_[2] = {};  // the reports' record numbers in 05/2024: with the machine, plain
+  // The reports' record numbers in 05/2024: with the machine's report, plain, reversed.
+  uint32_t apontamentos_[3] = {};
 };

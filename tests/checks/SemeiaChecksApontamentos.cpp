@@ -169,6 +169,13 @@ void EmpresaChecksApontamentos::SemeiaApontamentos() {
   entrada = Entrada(2);
   ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
   apontamentos_[1] = chave >> 12;
+
+  // A third report, reversed with its movement.
+  relato.vQuantidadeApontada = Unidades(1);
+  entrada = Entrada(1);
+  ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
+  ASSERT_EQ(ordens->RemoveApontamento(chave), S_OK);
+  apontamentos_[2] = chave >> 12;
 }
 
 uint16_t EmpresaChecksApontamentos::LeWord(const std::string& nome, size_t posicao) const {
