@@ -96,9 +96,9 @@ TEST_F(CPPCheckApontamentoHost, TheCleanCompanyIsSilentAndCountsReportsAndLinked
   const auto antes = Arquivos();
   EXPECT_EQ(Roda(true), 0);
   EXPECT_EQ(host_.linhas, LinhasRun());
-  // Three reports (the reversed one too); the first's resource report, its operation and its
+  // Four reports (the reversed one too); the first's resource report, its operation and its
   // counter; movements do not count.
-  EXPECT_EQ(Progresso(), 3 + 3);
+  EXPECT_EQ(Progresso(), 4 + 3);
   EsperaSemMudanca(antes, Arquivos());
 }
 
@@ -107,7 +107,7 @@ TEST_F(CPPCheckApontamentoHost, EachDamagedReportFieldGivesItsLine) {
   const uint32_t b = apontamentos_[1];  // with a movement
   const std::vector<Caso> casos = {
       {"excluido com lixo", {Relato(a, 176, Byte(1)), Relato(a, 0, Negativo()), Relato(a, 183, Byte(9))}, {}},
-      {"estornado com lixo", {Relato(apontamentos_[2], 0, Negativo()), Relato(apontamentos_[2], 183, Byte(9))}, {}},
+      {"estornado com lixo", {Relato(apontamentos_[3], 0, Negativo()), Relato(apontamentos_[3], 183, Byte(9))}, {}},
       {"exclusao 2", {Relato(a, 176, Byte(2))}, {Rotulo(a), Erro("Flag de exclusão - inválido!")}},
       {"quantidades negativas na ordem",
        {Relato(a, 48, Negativo()), Relato(a, 0, Negativo())},

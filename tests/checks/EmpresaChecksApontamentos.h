@@ -5,6 +5,8 @@
 //  - a report of the machine with one operation that reads a counter of its own (unit 1, with its
 //    names), the order's entry posted to the inventory stand-in (a movement of the report);
 //  - a plain report of 2 units;
+//  - an imported report (type 5) of 1 unit whose imported keys name the plain one (the order
+//    class keeps them outside the report's chain of linked reports);
 //  - a report of 1 unit, reversed (RemoveApontamento) with its movement.
 // The product, its price, the stock location and the inventory stand-in are the base system's
 // data. Every check finds it clean.
@@ -38,6 +40,6 @@ class EmpresaChecksApontamentos : public EmpresaChecksRecursos {
 
   ServidorEstoque estoque_;
   uint32_t ordem_ = 0;            // the order's key
-  // The reports' record numbers in 05/2024: with the machine's report, plain, reversed.
-  uint32_t apontamentos_[3] = {};
+  // The reports' record numbers in 05/2024: with the machine's report, plain, imported, reversed.
+  uint32_t apontamentos_[4] = {};
 };

@@ -170,12 +170,25 @@ void EmpresaChecksApontamentos::SemeiaApontamentos() {
   ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
   apontamentos_[1] = chave >> 12;
 
-  // A third report, reversed with its movement.
+  // An imported report that names the plain one among its linked keys.
+  uint32_t importada = chave;
+  relato.vQuantidadeApontada = Unidades(1);
+  relato.cTipoApontamento = 5;
+  entrada = Entrada(1);
+  relato.usQtdChaveApontamentoImportado = 1;
+  relato.plistaChaveApontamentoImportado = &importada;
+  ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
+  apontamentos_[2] = chave >> 12;
+  relato.cTipoApontamento = 0;
+  relato.usQtdChaveApontamentoImportado = 0;
+  relato.plistaChaveApontamentoImportado = nullptr;
+
+  // A report, reversed with its movement.
   relato.vQuantidadeApontada = Unidades(1);
   entrada = Entrada(1);
   ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
   ASSERT_EQ(ordens->RemoveApontamento(chave), S_OK);
-  apontamentos_[2] = chave >> 12;
+  apontamentos_[3] = chave >> 12;
 }
 
 uint16_t EmpresaChecksApontamentos::LeWord(const std::string& nome, size_t posicao) const {
