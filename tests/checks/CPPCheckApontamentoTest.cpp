@@ -236,3 +236,22 @@ TEST_F(CPPCheckApontamentoHost, EachMonthIsLabelledWithItsOwnKeys) {
   };
   RodaCasos(casos);
 }
+
+TEST_F(CPPCheckApontamentoHost, AMonthWithAReportFileOpensAllItsFilesAndCreatesTheMissingOnesEmpty) {
+  std::string excluido(2 * kTamanhoApontamento, '\0');
+  excluido[kTamanhoApontamento + 176] = 1;
+  empresa_.Escreve(Arquivo("PPAP", kMarco2010), excluido);
+  EXPECT_EQ(Roda(), 0);
+  EXPECT_EQ(host_.linhas, LinhasRun());
+  // The deleted report counts like the fixture's seven records.
+  EXPECT_EQ(Progresso(), 4 + 3 + 1);
+  for (const char* prefixo : {"PPME", "PPLT", "PPRI", "PPAR", "PPRM", "PPTA", "PPTI", "PPIO", "PPUP", "PPAO", "PPAC",
+                              "PPAQ", "PPAI", "PPAD", "PPIE", "PPID"}) {
+    SCOPED_TRACE(prefixo);
+    const std::string nome = Arquivo(prefixo, kMarco2010);
+    ASSERT_TRUE(empresa_.Existe(nome));
+    EXPECT_TRUE(CriadoVazio(empresa_.Le(nome)));
+  }
+  // A month without a report file gets none of them.
+  EXPECT_FALSE(empresa_.Existe(Arquivo("PPME", kMarco2010 - 1)));
+}
