@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/CFile.h"
 #include "platform/win32/codepage.h"
 #include "tests/checks/EmpresaChecksApontamentos.h"
 #include "tests/server/EmpresaAtualizacao.h"
@@ -254,4 +255,20 @@ TEST_F(CPPCheckApontamentoHost, AMonthWithAReportFileOpensAllItsFilesAndCreatesT
   }
   // A month without a report file gets none of them.
   EXPECT_FALSE(empresa_.Existe(Arquivo("PPME", kMarco2010 - 1)));
+}
+
+// The engine's retries run on the fixture's clock; the month is passed over and the second walk
+// still examines its pending invoice returns.
+TEST_F(CPPCheckApontamentoHost, AReportFileHeldByAnotherWriterGivesItsOpenLineAndTheWalkGoesOn) {
+  EscreveBytes(Arquivo("PPNF"), Posicao(1, 32, 0), std::string(32, '\0'));
+  EscreveWord(Arquivo("PPNF"), Posicao(1, 32, 8), 7);
+  const std::string caminho = empresa_.Diretorio() + Arquivo("PPAP");
+  CFile segurado;
+  ASSERT_TRUE(segurado.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareExclusive));
+  EXPECT_EQ(Roda(), 0);
+  EXPECT_EQ(host_.linhas,
+            LinhasRun({{kTitulo,
+                        {{2, "Não foi possível abrir o arquivo "_ansi + caminho + "!"},
+                         Identidade("Retorno NF Pendente: " + Chave(kMes, 1)),
+                         Erro("Apontamento da Produção não informado!"), Erro("Situação inválida!")}}}));
 }
