@@ -130,6 +130,18 @@ TEST_F(CPPCheckApontamentoHost, EachDamagedReportFieldGivesItsLine) {
        {Rotulo(b), Erro("Não foi possível ler o movimento!")}},
       {"movimento do apontamento com quantidade 0", {Em("PPME", 104, 2, 24, Moeda(0))},
        {Rotulo(b), Erro("Quantidade contém valor zero!")}},
+      // A lot reports bare, in the list of its movement.
+      {"lote com filler", {Em("PPLT", 62, 1, 40, Byte(1)), Em("PPME", 104, 2, 36, Long(1))},
+       {Rotulo(b), Erro("cFiller contém informações!")}},
+      {"lote ilegivel", {Em("PPME", 104, 2, 36, Long(50))},
+       {Rotulo(b), Erro("Não foi possível ler o registro de lote PP!")}},
+  };
+  RodaCasos(casos);
+}
+
+TEST_F(CPPCheckApontamentoHost, ResourceReportsAndTheirReadingsReportBehindTheirPath) {
+  const uint32_t a = apontamentos_[0];  // with the machine's report
+  const std::vector<Caso> casos = {
       {"recursos 1 e 0", {Relato(a, 168, Word(0))},
        {Rotulo(a), Erro("Inconsistência nos apontamentos de recursos!")}},
       {"recurso tipo 3", {Em("PPAR", 64, 1, 44, Byte(3))},
@@ -143,6 +155,15 @@ TEST_F(CPPCheckApontamentoHost, EachDamagedReportFieldGivesItsLine) {
         Erro(std::string(kOperacao) + " -> Contador: 12 - Número dígitos contém valor zero!"),
         Erro(std::string(kOperacao) + " -> Contador: 12 - Nomenclatura inicial não informado(a)!"),
         Erro(std::string(kOperacao) + " -> Contador: 12 - Nomenclatura final não informado(a)!")}},
+      {"quantidade sem unidade",
+       {Em("PPAQ", 40, 1, 12, "Q"), Em("PPAQ", 40, 1, 0, Negativo()), Em("PPAO", 48, 1, 29, Byte(1)),
+        Em("PPAO", 48, 1, 8, Long(1))},
+       {Rotulo(a), Erro(std::string(kOperacao) + " -> Quantidade: 1 - Quantidade contém valor negativo!"),
+        Erro(std::string(kOperacao) + " -> Quantidade: 1 - Unidade de medida não informada!")}},
+      {"detalhe alem do fim",
+       {Em("PPAD", 24, 1, 0, Long(99999)), Em("PPAD", 24, 1, 4, "D"), Em("PPAO", 48, 1, 31, Byte(1)),
+        Em("PPAO", 48, 1, 16, Long(1))},
+       {Rotulo(a), Erro(std::string(kOperacao) + " -> Detalhe: 1 - Detalhe não foi lido!")}},
       {"intervalo de tipo 2",
        {Em("PPAI", 72, 1, 28, "A"), Em("PPAI", 72, 1, 48, "B"), Em("PPAI", 72, 1, 68, Byte(2)),
         Em("PPAI", 72, 1, 0, Negativo()), Em("PPAO", 48, 1, 30, Byte(1)), Em("PPAO", 48, 1, 12, Long(1))},
