@@ -1,18 +1,20 @@
 // The fixture company of the production-report check: the resource, process and flow checks'
 // company with, saved through the order class (created through COM, initialised with the session
-// and 64), one order of the own product on the first process (whose resources are the machine and
-// the person) and its reports of 05/2024:
-//  - a report of the machine with one operation that reads a counter of its own (unit 1, with its
-//    names), the order's entry posted to the inventory stand-in (a movement of the report);
-//  - a plain report of 2 units;
+// and 64 for a whole start), one order of the own product on the first process and its reports of
+// 05/2024, each with the order's entry posted to the inventory stand-in (a movement of the report,
+// keyed by the stand-in):
+//  - a report of 3 units with the machine's report of one operation that reads a counter of its
+//    own (unit 1, with its names): resource report, operation and counter are record 1 of their
+//    files, the movement record 1;
+//  - a plain report of 2 units (its movement is record 2);
 //  - an imported report (type 5) of 1 unit whose imported keys name the plain one (the order
 //    class keeps them outside the report's chain of linked reports);
 //  - a report of 1 unit, reversed (RemoveApontamento) with its movement.
-// The product, its price, the stock location and the inventory stand-in are the base system's
-// data. Every check finds it clean.
+// The product, its price, the stock location and the open period are the base system's data. Every
+// check finds it clean.
 //
 // The server's run has ended when SetUp returns. Tests damage the records with bytes at their
-// offsets and read the children's record numbers from the files.
+// offsets; returns, transits, linked reports and pending invoice returns are written that way too.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +36,6 @@ class EmpresaChecksApontamentos : public EmpresaChecksRecursos {
 
   void SemeiaDependenciasApontamentos();
   void SemeiaApontamentos();
-
-  // The 16-bit number at `posicao` of a data file.
-  uint16_t LeWord(const std::string& nome, size_t posicao) const;
 
   ServidorEstoque estoque_;
   uint32_t ordem_ = 0;            // the order's key

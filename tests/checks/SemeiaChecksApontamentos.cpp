@@ -190,9 +190,3 @@ void EmpresaChecksApontamentos::SemeiaApontamentos() {
   ASSERT_EQ(ordens->RemoveApontamento(chave), S_OK);
   apontamentos_[3] = chave >> 12;
 }
-
-uint16_t EmpresaChecksApontamentos::LeWord(const std::string& nome, size_t posicao) const {
-  const std::string bytes = empresa_.Le(nome);
-  if (bytes.size() < posicao + 2) return 0;
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[posicao]) | static_cast<uint8_t>(bytes[posicao + 1]) << 8);
-}
