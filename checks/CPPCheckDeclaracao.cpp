@@ -117,11 +117,7 @@ void CPPCheckDeclarado::PercorreMeses(const PPPassagem& passagem) {
     if (!QVTestaExistenciaArquivo(QVNomeArquivoPeriodo(primeiro, usMesAno))) continue;
     FecharArquivos();
     for (auto& arquivo : arquivos[passagemAtual]) std::fill(arquivo->buffer.begin(), arquivo->buffer.end(), 0);
-    // The opening's lines go out at once: no record of the month will carry them.
-    if (!AbreArquivos(passagemAtual)) {
-      EnviaErros();
-      continue;
-    }
+    if (!AbreArquivos(passagemAtual)) continue;
     PercorrePassagem(passagem);
   }
 }

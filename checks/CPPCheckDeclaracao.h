@@ -7,7 +7,7 @@
 // - Month walk: AbrirArquivos opens nothing; each pass runs over the months 949..2148 (01/1927 to
 //   12/2026). A month whose first file does not exist is passed over; otherwise the files of the
 //   month before are closed and the month's files opened in order, the first failure abandoning
-//   the month and sending the opening's lines at once. A second pass, when declared, walks the
+//   the month (the opening's lines have gone out at once). A second pass, when declared, walks the
 //   months again with its own files.
 // - Per record: progress, read into a zeroed buffer ("Não foi possível ler o registro!" and the
 //   tests still run), a record whose deletion flag is 1 skipped when the pass says so, then the
