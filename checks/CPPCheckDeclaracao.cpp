@@ -147,36 +147,41 @@ void CPPCheckDeclarado::VerificaRegistro(const PPPassagem& passagem, uint32_t re
 }
 
 void CPPCheckDeclarado::VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai,
-                                       const CString& contexto) {
-  for (const PPNivelFilho& nivel : filhos) {
-    if ((nivel.chaves & kPPFilhoDispensarExcluido) != 0 && excluidoAtual) continue;
-    if (nivel.condicao != kPPSemCondicao && pai[nivel.condicao] == 0) continue;
-    const uint32_t primeiro = LeNumero(pai, nivel.deslocamentoPrimeiro, 4);
-    const uint32_t quantidade = nivel.deslocamentoQuantidade == kPPReferenciaUnica
-                                    ? 1
-                                    : LeNumero(pai, static_cast<uint16_t>(nivel.deslocamentoQuantidade), 2);
-    const bool semComplemento = nivel.deslocamentoComplemento == kPPSemComplemento;
-    const uint32_t complemento =
-        semComplemento ? 0 : LeNumero(pai, static_cast<uint16_t>(nivel.deslocamentoComplemento), 2);
-    if (primeiro == 0 || quantidade == 0 || (!semComplemento && complemento == 0)) {
-      ReferenciaIncompleta(nivel, primeiro == 0 && quantidade == 0 && complemento == 0, contexto);
-      continue;
-    }
-    for (uint32_t i = 0; i < quantidade; ++i)
-      VerificaFilho(nivel, uint64_t{primeiro} + i, i, i + 1 == quantidade, contexto);
-  }
+                                       const CString& contexto, CStringArray* destino) {
+  for (const PPNivelFilho& nivel : filhos) VerificaNivel(nivel, pai, contexto, destino);
 }
 
-void CPPCheckDeclarado::ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto) {
-  if (nivel.textoReferencia == nullptr) {
-    if (nivel.textoInconsistencia != nullptr) AdicionaErro(nivel.textoInconsistencia);
+void CPPCheckDeclarado::VerificaNivel(const PPNivelFilho& nivel, const uint8_t* pai, const CString& contexto,
+                                      CStringArray* destino) {
+  if ((nivel.chaves & kPPFilhoDispensarExcluido) != 0 && excluidoAtual) return;
+  if (nivel.condicao != kPPSemCondicao && pai[nivel.condicao] == 0) return;
+  const uint32_t primeiro = LeNumero(pai, nivel.deslocamentoPrimeiro, 4);
+  const uint32_t quantidade = nivel.deslocamentoQuantidade == kPPReferenciaUnica
+                                  ? 1
+                                  : LeNumero(pai, static_cast<uint16_t>(nivel.deslocamentoQuantidade), 2);
+  const bool semComplemento = nivel.deslocamentoComplemento == kPPSemComplemento;
+  const uint32_t complemento =
+      semComplemento ? 0 : LeNumero(pai, static_cast<uint16_t>(nivel.deslocamentoComplemento), 2);
+  if (primeiro == 0 || quantidade == 0 || (!semComplemento && complemento == 0)) {
+    ReferenciaIncompleta(nivel, primeiro == 0 && quantidade == 0 && complemento == 0, contexto, destino);
     return;
   }
-  if (!semFilhos) AdicionaErro(contexto + nivel.textoReferencia);
+  for (uint32_t i = 0; i < quantidade; ++i)
+    VerificaFilho(nivel, uint64_t{primeiro} + i, i, i + 1 == quantidade, contexto, destino);
+}
+
+void CPPCheckDeclarado::ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto,
+                                             CStringArray* destino) {
+  if (nivel.textoReferencia == nullptr) {
+    const bool silencioso = semFilhos && (nivel.chaves & kPPFilhoOpcional) != 0;
+    if (nivel.textoInconsistencia != nullptr && !silencioso) Lista(destino).Add(nivel.textoInconsistencia);
+    return;
+  }
+  if (!semFilhos) Lista(destino).Add(contexto + nivel.textoReferencia);
 }
 
 void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, bool ultimo,
-                                      const CString& contextoPai) {
+                                      const CString& contextoPai, CStringArray* destino) {
   if ((nivel.chaves & kPPFilhoSemProgresso) == 0) AvancaProgresso();
   Arquivo& arquivo = *arquivos[passagemAtual].at(nivel.arquivo);
   // A record of its own: a nested level may read the parent's file again.
@@ -189,17 +194,18 @@ void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero
     contexto.Format(nivel.subRotulo, static_cast<const char*>(contextoPai), static_cast<int>(registroFilho));
   CStringArray linhas;
   // A number past 32 bits names no record: read as record 0 it would test the header.
-  if (numero > UINT32_MAX || arquivo.fixo.Le(registroFilho, registro.data()) != 0)
-    linhas.Add(nivel.textoLeitura != nullptr ? nivel.textoLeitura : kLeituraRegistro);
+  const bool lido = numero <= UINT32_MAX && arquivo.fixo.Le(registroFilho, registro.data()) == 0;
+  if (!lido) linhas.Add(nivel.textoLeitura != nullptr ? nivel.textoLeitura : kLeituraRegistro);
   const uint32_t registroPai = registroAtual;
   const bool excluidoPai = excluidoAtual;
   const bool ultimoPai = ultimoFilho;
   registroAtual = registroFilho;
   excluidoAtual = nivel.exclusao != kPPSemExclusao && registro[nivel.exclusao] != 0;
   ultimoFilho = ultimo;
-  TestaCampos(nivel.campos, registro.data(), &linhas);
-  for (int i = 0; i < linhas.GetSize(); ++i) AdicionaErro(contexto + nivel.juncao + linhas[i]);
-  VerificaFilhos(nivel.filhos, registro.data(), contexto);
+  const bool testar = lido || (nivel.chaves & kPPFilhoLeituraEncerra) == 0;
+  if (testar) TestaCampos(nivel.campos, registro.data(), &linhas);
+  for (int i = 0; i < linhas.GetSize(); ++i) Lista(destino).Add(contexto + nivel.juncao + linhas[i]);
+  if (testar) VerificaFilhos(nivel.filhos, registro.data(), contexto);
   registroAtual = registroPai;
   excluidoAtual = excluidoPai;
   ultimoFilho = ultimoPai;
@@ -275,6 +281,7 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
     case PPRegra::kDescricao:
       if (campo.descricao(static_cast<char>(dados[0])).IsEmpty()) Lista(lista).Add(rotulo);
       return;
+    case PPRegra::kNivel: VerificaNivel(*campo.nivel, registro, CString(), lista); return;
     default: break;
   }
   // The references without a dispensing argument of their own are dispensed here.
@@ -337,6 +344,10 @@ CString CPPCheckDeclarado::TextoArgumento(const PPArgumentoIdentidade& argumento
     case PPArgumento::kRegistro: texto.Format("%i", static_cast<int>(registroAtual)); break;
     case PPArgumento::kTexto: texto = LeTexto(registro, argumento.deslocamento, argumento.tamanho); break;
     case PPArgumento::kChave: texto = QVChaveParaTexto(ChaveDoMes(registroAtual)); break;
+    case PPArgumento::kData: texto = TextoData(PPLeCampo<uint16_t>(registro, argumento.deslocamento)); break;
+    case PPArgumento::kChaveCampo:
+      texto = QVChaveParaTexto(QVMontaChave(usMesAno, LeNumero(registro, argumento.deslocamento, 4)));
+      break;
   }
   return texto;
 }

@@ -7,7 +7,8 @@
 // - Month walk: AbrirArquivos opens nothing; each pass runs over the months 949..2148 (01/1927 to
 //   12/2026). A month whose first file does not exist is passed over; otherwise the files of the
 //   month before are closed and the month's files opened in order, the first failure abandoning
-//   the month. A second pass, when declared, walks the months again with its own files.
+//   the month (the opening's lines have gone out at once). A second pass, when declared, walks the
+//   months again with its own files.
 // - Per record: progress, read into a zeroed buffer ("Não foi possível ler o registro!" and the
 //   tests still run), a record whose deletion flag is 1 skipped when the pass says so, then the
 //   field tests in the declared order, then each child level, then the identity line and the lines.
@@ -20,6 +21,9 @@
 //   context of their own instead of the identity line. A level may also name a third
 //   number of the reference (a 16-bit word in the parent): then all of them zero means no child,
 //   and some zero with others set gives the parent's context + the level's reference line.
+//   A level may be optional (all numbers 0 silent, its inconsistency line only when partly zero)
+//   and may leave a child that cannot be read untested. A field test may walk a level in its
+//   place among the fields (kNivel): its lines then go into the list of the record being tested.
 //
 // What a table cannot say (a rule by record type, a test that depends on another field) is a
 // PPRegraCheck in the field list: a small function that tests the record and appends its lines.
@@ -34,6 +38,7 @@
 #include "checks/CPPCheck.h"
 
 class CPPCheckDeclarado;
+struct PPNivelFilho;
 
 // A constant table of a declaration, seen from a C array.
 template <class T>
@@ -122,6 +127,7 @@ enum class PPRegra : uint8_t {
   kProdutoServico,       // number and grid positions of a product or service whose kind byte is at `valor`
                          // ('P' ValidaProduto without the own-product demand, 'S' ValidaServico, another
                          // kind "Tipo produto/serviço inválido!" and no reference test)
+  kNivel,                // the child level `nivel`, walked here among the fields, its lines into the field list
 };
 
 // The text of a code of the module's tables (GetDescricao...); empty for a code without one.
@@ -153,6 +159,7 @@ struct PPCampoCheck {
   int32_t valor = 0;
   PPRegraCheck funcao = nullptr;
   PPTextoCodigo descricao = nullptr;  // kDescricao
+  const PPNivelFilho* nivel = nullptr;  // kNivel: the level walked from the parent's context ""
 };
 
 struct PPArquivoCheck {
@@ -169,6 +176,8 @@ enum class PPArgumento : uint8_t {
   kRegistro,  // the record number
   kTexto,     // the text of the field (read within its width)
   kChave,     // the period key of (month walked, record number) as text
+  kData,      // the 16-bit day number of the field as dd/mm/yy
+  kChaveCampo,  // the period key of (month walked, the field's record number, 0 included) as text
 };
 struct PPArgumentoIdentidade {
   PPArgumento tipo;
@@ -195,6 +204,10 @@ enum : uint8_t {
   kPPFilhoPorIndice = 0x02,
   // The level is passed over while the parent's deletion flag is not 0.
   kPPFilhoDispensarExcluido = 0x04,
+  // A parent whose numbers are all 0 has no such children: silent; partly 0 gives textoInconsistencia.
+  kPPFilhoOpcional = 0x08,
+  // A child that cannot be read gets its read line only: no test, no nested level.
+  kPPFilhoLeituraEncerra = 0x10,
 };
 // Offset of the third number of a child level whose reference has none.
 constexpr int16_t kPPSemComplemento = -1;
@@ -282,13 +295,17 @@ class CPPCheckDeclarado : public CPPCheck {
   void PercorrePassagem(const PPPassagem& passagem);
   void PercorreMeses(const PPPassagem& passagem);
   void VerificaRegistro(const PPPassagem& passagem, uint32_t registro);
-  void VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai, const CString& contexto);
+  // The levels' lines go into `destino` (null: the pending lines).
+  void VerificaFilhos(const PPTabela<PPNivelFilho>& filhos, const uint8_t* pai, const CString& contexto,
+                      CStringArray* destino = nullptr);
+  void VerificaNivel(const PPNivelFilho& nivel, const uint8_t* pai, const CString& contexto, CStringArray* destino);
   // Child `indice` of the level, the last one when `ultimo`; `numero` is first + indice as the
   // parent's numbers give it, possibly past 32 bits.
   void VerificaFilho(const PPNivelFilho& nivel, uint64_t numero, uint32_t indice, bool ultimo,
-                     const CString& contexto);
+                     const CString& contexto, CStringArray* destino);
   // A parent that names no child of the level, or only part of the reference.
-  void ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto);
+  void ReferenciaIncompleta(const PPNivelFilho& nivel, bool semFilhos, const CString& contexto,
+                            CStringArray* destino);
   void TestaProdutoServico(const PPCampoCheck& campo, const uint8_t* registro, CStringArray* lista);
   CString TextoArgumento(const PPArgumentoIdentidade& argumento, const uint8_t* registro) const;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "checks/CPPCheckApontamento.h"
 #include "checks/CPPCheckCalendario.h"
 #include "checks/CPPCheckColecao.h"
 #include "checks/CPPCheckFichaTecnica.h"
@@ -48,6 +49,7 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckNecessidadeProducao>,  // 15, "N E C E S S I D A D E S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckMotivoRefugo>,       // 16, "M O T I V O   D E   R E F U G O"
     &Cria<CPPCheckOP>,                 // 17, "O R D E N S  D E  P R O D U Ç Ã O"
+    &Cria<CPPCheckApontamento>,        // 18, "A P O N T A M E N T O S  D A  P R O D U Ç Ã O"
     &Cria<CPPCheckGestaoManutencao>,   // 19, "G E S T Ã O  D A  M A N U T E N Ç Ã O"
 };
 

@@ -180,6 +180,47 @@ TEST_F(CheckDeclaracao, AMonthWalkVisitsTheMonthsOfTheWindowThenItsSecondPass) {
   EXPECT_EQ(dir_.Read("PPTE1226.DAT"), "") << "a month without its file is passed over, not created";
 }
 
+// ---- A level walked among the fields ----
+// Parent (12 bytes): 0 first child, 4 number of children, 6 day, 8 a record number of the month.
+// Child (2 bytes): 0 day, required.
+
+constexpr PPArquivoCheck kArquivosNivel[] = {{"PPVN", 12}, {"PPVF", 2}};
+constexpr PPCampoCheck kCamposDia[] = {{0, 2, PPRegra::kData, "Data", kPPObrigatorio}};
+constexpr PPNivelFilho kNivelDias{0, 4, 1, "%s -> Filho: %i", " - ", "Filho ilegível!"_ansi,
+                                  "Filhos inconsistentes!", kPPSemExclusao, kCamposDia, {},
+                                  kPPFilhoOpcional | kPPFilhoLeituraEncerra};
+constexpr PPCampoCheck kCamposNivel[] = {
+    {0, 0, PPRegra::kNivel, nullptr, 0, 0, nullptr, nullptr, &kNivelDias},
+    {6, 2, PPRegra::kData, "Dia", kPPObrigatorio},
+};
+constexpr PPArgumentoIdentidade kChaveDiaCampo[] = {
+    {PPArgumento::kChave}, {PPArgumento::kData, 6, 2}, {PPArgumento::kChaveCampo, 8, 4}};
+constexpr PPPassagem kPassagemNivel[] = {
+    {kArquivosNivel, kPPSemExclusao, false, {"Pai %s em %s de %s", kChaveDiaCampo}, kCamposNivel},
+};
+constexpr PPDeclaracaoCheck kCheckNivel{"N I V E L", PPPercurso::kMeses, kPassagemNivel};
+
+// The level's lines come before the fields after it, behind an empty parent context; a child that
+// cannot be read is not tested; no children at all is silent, half a reference is not.
+TEST_F(CheckDeclaracao, ALevelAmongTheFieldsReportsInTheirOrderAndAnOptionalOneMayBeAbsent) {
+  const uint16_t dia = 28856;  // 01/01/1927
+  auto pai = [](uint32_t primeiro, uint16_t quantidade, uint16_t diaPai, uint32_t registro) {
+    return Registro(12, {{0, U32(primeiro)}, {4, U16(quantidade)}, {6, U16(diaPai)}, {8, U32(registro)}});
+  };
+  Escreve("PPVN0310.DAT", {std::string(12, '\0'), pai(1, 2, 0, 7), pai(0, 0, dia, 7), pai(5, 0, dia, 0)});
+  Escreve("PPVF0310.DAT", {std::string(2, '\0'), U16(0)});
+  const std::vector<LinhaHost> esperado = {
+      {0, "Pai 0310-000001 em 00/00/00 de 0310-000007"},
+      {2, " -> Filho: 1 - Data não informada!"_ansi},
+      {2, " -> Filho: 2 - Filho ilegível!"_ansi},
+      {2, "Dia não informada!"_ansi},
+      {0, "Pai 0310-000003 em 01/01/27 de 0310-000000"},
+      {2, "Filhos inconsistentes!"},
+  };
+  EXPECT_EQ(Roda(kCheckNivel), esperado);
+  EXPECT_EQ(host_.progresso, 3 + 2);
+}
+
 // ---- A reference of three numbers ----
 // Parent (8 bytes): 0 first child, 4 number of children, 6 kind of the children (all three or none).
 // Child (2 bytes): 0 an unsigned quantity, not zero.

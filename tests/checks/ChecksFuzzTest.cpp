@@ -16,9 +16,11 @@
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoIdentificadores.h"
 #include "server/idl/VarmoTipoOPProcessos.h"
+#include "tests/checks/EmpresaChecksApontamentos.h"
 #include "tests/checks/EmpresaChecksFichas.h"
 #include "tests/checks/EmpresaChecksManutencao.h"
 #include "tests/checks/EmpresaChecksMetas.h"
+#include "tests/checks/EmpresaChecksOP.h"
 #include "tests/checks/EmpresaChecksRecursos.h"
 #include "tests/fuzz/Fuzz.h"
 
@@ -98,9 +100,10 @@ class ChecksFuzz : public Empresa {
 };
 
 // The companies: every group of master data; the technical sheets with what they point at; the
-// maintenance plans and orders; the targets and requirements.
-using Empresas =
-    ::testing::Types<EmpresaChecksRecursos, EmpresaChecksFichas, EmpresaChecksManutencao, EmpresaChecksMetas>;
+// maintenance plans and orders; the targets and requirements; the orders with every kind of child;
+// the production reports with what they point at.
+using Empresas = ::testing::Types<EmpresaChecksRecursos, EmpresaChecksFichas, EmpresaChecksManutencao,
+                                  EmpresaChecksMetas, EmpresaChecksOP, EmpresaChecksApontamentos>;
 TYPED_TEST_SUITE(ChecksFuzz, Empresas);
 
 }  // namespace

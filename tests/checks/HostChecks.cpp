@@ -76,6 +76,7 @@ constexpr const char* kTitulosExecucao[] = {
     "N E C E S S I D A D E S  D A  P R O D U Ç Ã O",
     "M O T I V O   D E   R E F U G O",
     "O R D E N S  D E  P R O D U Ç Ã O",
+    "A P O N T A M E N T O S  D A  P R O D U Ç Ã O",
     "G E S T Ã O  D A  M A N U T E N Ç Ã O",
 };
 

@@ -10,10 +10,12 @@
 template <class Interface>
 class ObjetoServidor {
  public:
-  ObjetoServidor(REFCLSID clsid, REFIID iid) {
+  // `sessao`: the session record given to Inicializa (an order class that saves orders and reports
+  // needs cInicializarCompleto).
+  ObjetoServidor(REFCLSID clsid, REFIID iid, const _REG_VARMO_INICIALIZAPS& sessao = SessaoTeste()) {
     EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, iid, reinterpret_cast<void**>(&objeto_)), S_OK);
     if (objeto_ == nullptr) return;
-    EXPECT_EQ(objeto_->Inicializa(SessaoTeste(), 64), S_OK);
+    EXPECT_EQ(objeto_->Inicializa(sessao, 64), S_OK);
   }
   ~ObjetoServidor() {
     if (objeto_ != nullptr) objeto_->Release();
