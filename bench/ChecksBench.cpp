@@ -1,11 +1,12 @@
 // The consistency checks over large files. First, whole runs as a host runs them (see
-// ChecksExecucaoBench.h), each in a child process of its own: a month of 10,000 orders and 10,000
-// requirements among 1,200 months without files, with the cost of the empty walk, and the main
-// flow's company with 10,000 orders (or the counts given); each check's records, seconds, records
-// per second and error lines, and the whole run's time. Then the process check over N processes
-// with distinct codes, each with one resource link, once for 10,000 and once for 100,000 processes
-// (or the counts given). Each run prints its time and the process records it went through per second, then the cost per
-// record of the larger run against the smaller: the map of the codes seen keeps it flat.
+// ChecksExecucaoBench.h), each in a child process of its own: a month of 10,000 orders (5 processes
+// of 10 inputs each) and 10,000 requirements among 1,200 months without files, with the cost of the
+// empty walk, and the main flow's company with 10,000 orders (or the counts given); each check's
+// records, seconds, records per second and error lines, and the whole run's time. Then the process
+// check over N processes with distinct codes, each with one resource link, once for 10,000 and once
+// for 100,000 processes (or the counts given). Each run prints its time and the process records it
+// went through per second, then the cost per record of the larger run against the smaller: the map
+// of the codes seen keeps it flat.
 //
 // The processes and their links are written straight into "PPPROCES.DAT" and "PPPRCREC.DAT" in their
 // layouts; the one section and the one resource they point at are saved through the server's

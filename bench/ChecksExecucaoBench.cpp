@@ -17,8 +17,8 @@
 namespace {
 
 constexpr uint32_t kProcessosOrdem = 5;
-constexpr uint32_t kInsumosProcesso = 2;  // 10 inputs an order
-constexpr uint32_t kLinhasMostradas = 6;
+constexpr uint32_t kInsumosProcesso = 10;
+constexpr uint32_t kLinhasMostradas = 4;
 
 }  // namespace
 
@@ -35,6 +35,7 @@ int HostBench::Progresso(void* contexto) {
 void HostBench::Inicia() {
   m_checks.clear();
   m_esperaTitulo = false;
+  m_mostradas = 0;
   m_inicio = Relogio::now();
 }
 
@@ -58,6 +59,7 @@ void HostBench::Linha(int nivel, const char* texto) {
     if (!m_checks.empty())
       m_checks.back().segundos = std::chrono::duration<double>(m_cabecalho - m_checks.back().inicio).count();
     m_checks.push_back({Utf8FromAnsi(texto), 0, 0, 0, m_cabecalho, 0});
+    m_mostradas = 0;
     return;
   }
   if (m_esperaTitulo) ++Atual().identificacoes;  // an empty line that opened no check
@@ -68,8 +70,8 @@ void HostBench::Linha(int nivel, const char* texto) {
   }
   Check& check = Atual();
   ++(nivel == 0 ? check.identificacoes : check.erros);
-  if (m_linhasMostradas == 0) return;
-  --m_linhasMostradas;
+  if (m_mostradas == m_linhasMostradas) return;
+  ++m_mostradas;
   std::printf("  line of %s: %d %s\n", check.titulo.c_str(), nivel, Utf8FromAnsi(texto).c_str());
 }
 

@@ -12,8 +12,8 @@
 // its header (an empty line at level 0, then its title at level 0) and holds every call up to the
 // next check's header, so its time includes the creation of the next check's object. Pass the
 // object as the callbacks' context; it knows no title beforehand, so it serves whatever checks the
-// run holds. The first lines other than headers are printed as they come, to show what a count is
-// made of.
+// run holds. The first lines of each check other than its header (up to `linhasMostradas`) are
+// printed as they come, to show what a count is made of.
 class HostBench {
  public:
   struct Check {
@@ -51,11 +51,12 @@ class HostBench {
   Relogio::time_point m_cabecalho;
   bool m_esperaTitulo = false;
   uint32_t m_linhasMostradas;
+  uint32_t m_mostradas = 0;  // of the current check
   double m_segundos = 0;
   int32_t m_resultado = 0;
 };
 
-// Each in a child process of its own: (a) a month of `ordensMes` orders (5 processes and 10 inputs
+// Each in a child process of its own: (a) a month of `ordensMes` orders (5 processes of 10 inputs
 // each) and `necessidades` requirements written straight into their month files among the 1,200
 // months of the walk, run once with them and once with every file of the month removed (the empty
 // walk); (b) the main flow's company with `ordensFluxo` orders made by the flow in one month.
