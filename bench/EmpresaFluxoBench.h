@@ -14,7 +14,8 @@
 ParametrosFluxo ParametrosFluxoBench();
 
 // The company, seeded with the open period of the pinned month, the product and its input with
-// their prices, and an opening stock of the input that `ordens` orders' consumption fits in.
+// their prices, an opening stock of the input that `ordens` orders' consumption fits in, and
+// branch 1 with storage place 1.
 struct EmpresaFluxoBench {
   EmpresaFluxoBench(const char* programa, uint32_t ordens);
 
