@@ -21,6 +21,10 @@ constexpr uint32_t kProcessosOrdem = 5;
 constexpr uint32_t kInsumosProcesso = 10;
 constexpr uint32_t kLinhasMostradas = 4;
 
+double Entre(Relogio::time_point de, Relogio::time_point ate) {
+  return std::chrono::duration<double>(ate - de).count();
+}
+
 }  // namespace
 
 int HostBench::Mensagem(void* contexto, int nivel, const char* texto) {
@@ -42,8 +46,8 @@ void HostBench::Inicia() {
 
 void HostBench::Termina(int32_t resultado) {
   const Relogio::time_point fim = Relogio::now();
-  if (!m_checks.empty()) m_checks.back().segundos = std::chrono::duration<double>(fim - m_checks.back().inicio).count();
-  m_segundos = std::chrono::duration<double>(fim - m_inicio).count();
+  if (!m_checks.empty()) m_checks.back().segundos = Entre(m_checks.back().inicio, fim);
+  m_segundos = Entre(m_inicio, fim);
   m_resultado = resultado;
 }
 
@@ -57,8 +61,7 @@ void HostBench::Linha(int nivel, const char* texto) {
   const bool vazia = nivel == 0 && *texto == '\0';
   if (m_esperaTitulo && nivel == 0 && !vazia) {
     m_esperaTitulo = false;
-    if (!m_checks.empty())
-      m_checks.back().segundos = std::chrono::duration<double>(m_cabecalho - m_checks.back().inicio).count();
+    if (!m_checks.empty()) m_checks.back().segundos = Entre(m_checks.back().inicio, m_cabecalho);
     m_checks.push_back({Utf8FromAnsi(texto), 0, 0, 0, m_cabecalho, 0});
     m_mostradas = 0;
     return;
