@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/win32/registry.h"
 
 [[noreturn]] void Falha(const char* o_que, long resultado) {
@@ -39,4 +42,29 @@ void GravaValorRegistro(const char* chave, const char* nome, const std::string& 
                                    static_cast<DWORD>(valor.size() + 1));
   RegCloseKey(aberta);
   if (erro) Falha("RegSetValueExA", erro);
+}
+
+std::string BytesDoFilho(const char* o_que, const std::function<std::string()>& corpo) {
+  int canal[2];
+  if (pipe(canal) != 0) Falha("pipe", errno);
+  std::fflush(stdout);
+  const pid_t filho = fork();
+  if (filho < 0) Falha("fork", errno);
+  if (filho == 0) {
+    close(canal[0]);
+    const std::string bytes = corpo();
+    std::fflush(stdout);
+    const ssize_t escritos = write(canal[1], bytes.data(), bytes.size());
+    _exit(escritos == static_cast<ssize_t>(bytes.size()) ? 0 : 1);
+  }
+  close(canal[1]);
+  std::string bytes;
+  char bloco[4096];
+  for (ssize_t lidos; (lidos = read(canal[0], bloco, sizeof bloco)) > 0;)
+    bytes.append(bloco, static_cast<size_t>(lidos));
+  close(canal[0]);
+  int estado = 0;
+  waitpid(filho, &estado, 0);
+  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) Falha(o_que, estado);
+  return bytes;
 }

@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <type_traits>
 
 #include "platform/com/currency.h"
 
@@ -29,3 +32,22 @@ uint32_t ContagemDoArgumento(int argc, char** argv, int indice, uint32_t padrao,
 
 // argv[2] when given, else a new directory under TMPDIR (or /tmp).
 std::string DiretorioDoBench(int argc, char** argv);
+
+// Runs `corpo` in a child process of its own (a company, its server and its stand-ins live and end
+// with it) and answers the bytes it answered, sent through a pipe; a child that fails ends the run
+// naming `o_que`. Call it before this process starts any thread of its own.
+std::string BytesDoFilho(const char* o_que, const std::function<std::string()>& corpo);
+
+// The same for a value copied byte for byte.
+template <class T>
+T NoFilho(const char* o_que, const std::function<T()>& corpo) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const std::string bytes = BytesDoFilho(o_que, [&] {
+    const T valor = corpo();
+    return std::string(reinterpret_cast<const char*>(&valor), sizeof valor);
+  });
+  if (bytes.size() != sizeof(T)) Falha(o_que, static_cast<long>(bytes.size()));
+  T valor;
+  std::memcpy(static_cast<void*>(&valor), bytes.data(), sizeof valor);
+  return valor;
+}

@@ -1,22 +1,29 @@
-// The consistency checks over large files: the process check over N processes with distinct codes,
-// each with one resource link, once for 10,000 and once for 100,000 processes (or the counts given).
-// Each run prints its time and the process records it went through per second, then the cost per
-// record of the larger run against the smaller: the map of the codes seen keeps it flat.
+// The consistency checks over large files. First, whole runs as a host runs them (see
+// ChecksExecucaoBench.h), each in a child process of its own: a month of 10,000 orders (5 processes
+// of 10 inputs each) and 10,000 requirements among 1,200 months without files, with the cost of the
+// empty walk, and the main flow's company with 10,000 orders (or the counts given); each check's
+// records, seconds, records per second and error lines, and the whole run's time. Then the process
+// check over N processes with distinct codes, each with one resource link, once for 10,000 and once
+// for 100,000 processes (or the counts given). Each run prints its time and the process records it
+// went through per second, then the cost per record of the larger run against the smaller: the map
+// of the codes seen keeps it flat.
 //
 // The processes and their links are written straight into "PPPROCES.DAT" and "PPPRCREC.DAT" in their
 // layouts; the one section and the one resource they point at are saved through the server's
-// classes. The check runs as the host's run creates it, with a message callback that counts the
+// classes. The check runs as the host's run creates it, with the whole runs' callbacks counting the
 // lines: a clean file sends only the check's two header lines.
 //
-// Usage: bench_checks [smaller count] [directory] [larger count]. The directory (default: a fresh
-// one under TMPDIR or /tmp) holds a registry file of its own and the company's directory; all of it
-// is removed at the end.
+// Usage: bench_checks [smaller count] [directory] [larger count] [orders of the month] [requirements
+// of the month] [orders of the flow]. The directory (default: a fresh one under TMPDIR or /tmp)
+// holds a registry file of its own and the process check's company directory; all of it is removed
+// at the end. The whole runs make their companies in fresh directories and remove them.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "bench/Bench.h"
+#include "bench/ChecksExecucaoBench.h"
 #include "bench/EmpresaBench.h"
 #include "checks/CPPCheckProcesso.h"
 #include "server/cadastros/CPPServidorProcesso.h"
@@ -28,6 +35,9 @@ namespace {
 constexpr uint32_t kMenor = 10000;
 constexpr uint32_t kMaior = 100000;
 constexpr uint32_t kMaximo = 1000000;
+constexpr uint32_t kOrdens = 10000;
+constexpr uint32_t kMaximoOrdens = 60000;
+constexpr uint32_t kLinhasMostradas = 10;
 
 template <size_t N>
 void Texto(char (&campo)[N], const char* texto) {
@@ -86,22 +96,6 @@ void GravaProcessos(const CString& diretorio, uint32_t quantidade) {
   GravaArquivo(diretorio + "PPPRCREC.DAT", vinculos);
 }
 
-struct Contagem {
-  uint32_t linhas = 0;
-  uint32_t progresso = 0;
-};
-
-int Mensagem(void* contexto, int, const char* texto) {
-  auto* contagem = static_cast<Contagem*>(contexto);
-  if (++contagem->linhas > 2) std::printf("  unexpected line: %s\n", texto);
-  return 0;
-}
-
-int Progresso(void* contexto) {
-  ++static_cast<Contagem*>(contexto)->progresso;
-  return 0;
-}
-
 // The seconds per process record of one run of the process check.
 double MedeProcessos(const CString& diretorio, uint32_t quantidade) {
   const Relogio::time_point escrita = Relogio::now();
@@ -110,14 +104,19 @@ double MedeProcessos(const CString& diretorio, uint32_t quantidade) {
 
   CPPCheckProcesso check;
   check.Inicializa(EmpresaBench::kEmpresa, EmpresaBench::kUsuario, 1);
-  Contagem contagem;
+  HostBench host(kLinhasMostradas);
+  host.Inicia();
   const Relogio::time_point inicio = Relogio::now();
-  const int32_t resultado = check.Executar(&Mensagem, &Progresso, &contagem, 0);
+  const int32_t resultado = check.Executar(&HostBench::Mensagem, &HostBench::Progresso, &host, 0);
   const double segundos = Segundos(inicio);
+  host.Termina(resultado);
   Mostra("CPPCheckProcesso", quantidade, inicio);
   if (resultado != 0) Falha("CPPCheckProcesso", resultado);
-  if (contagem.linhas != 2) Falha("CPPCheckProcesso: lines sent (2 headers expected)", contagem.linhas);
-  if (contagem.progresso != 2 * quantidade) Falha("CPPCheckProcesso: progress calls", contagem.progresso);
+  if (host.Checks().size() != 1) Falha("CPPCheckProcesso: checks seen (its header expected)", host.Checks().size());
+  const HostBench::Check& visto = host.Checks().front();
+  if (visto.identificacoes + visto.erros != 0)
+    Falha("CPPCheckProcesso: lines sent (2 headers expected)", visto.identificacoes + visto.erros);
+  if (visto.registros != 2 * quantidade) Falha("CPPCheckProcesso: progress calls", visto.registros);
   return segundos / quantidade;
 }
 
@@ -126,6 +125,11 @@ double MedeProcessos(const CString& diretorio, uint32_t quantidade) {
 int main(int argc, char** argv) {
   const uint32_t menor = ContagemDoArgumento(argc, argv, 1, kMenor, kMaximo, "smaller count");
   const uint32_t maior = ContagemDoArgumento(argc, argv, 3, kMaior, kMaximo, "larger count");
+  const uint32_t ordensMes = ContagemDoArgumento(argc, argv, 4, kOrdens, kMaximoOrdens, "orders of the month");
+  const uint32_t necessidades = ContagemDoArgumento(argc, argv, 5, kOrdens, kMaximo, "requirements of the month");
+  const uint32_t ordensFluxo = ContagemDoArgumento(argc, argv, 6, kOrdens, kMaximoOrdens, "orders of the flow");
+  // The children fork before this process starts a thread of its own.
+  MedeExecucoes(ordensMes, necessidades, ordensFluxo);
   EmpresaBench empresa(argc, argv);
   empresa.IniciaSessoes();
   GravaCadastros();

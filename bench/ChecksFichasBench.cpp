@@ -18,8 +18,6 @@
 #include "bench/EmpresaBench.h"
 #include "checks/CPPCheckFichaTecnica.h"
 #include "platform/family/base/ProdutoDF.h"
-#include "platform/family/estoque/ServidorEstoque.h"
-#include "platform/family/filiais/ServidorFiliais.h"
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/PPDiscoFichaTecnica.h"
 
@@ -62,14 +60,7 @@ void SemeiaFamilia() {
   std::memset(&unidade, 0, sizeof unidade);
   c.unidades.push_back(unidade);
   if (const HRESULT hr = GravaCadastroProdutosDF(EmpresaBench::kEmpresa, c)) Falha("GravaCadastroProdutosDF", hr);
-  if (const HRESULT hr = ServidorFiliais::GravaEmpresa(EmpresaBench::kEmpresa, "Bench")) Falha("GravaEmpresa", hr);
-  if (const HRESULT hr = ServidorFiliais::GravaFiliais(EmpresaBench::kEmpresa, {__MIDL___MIDL_itf_Brisel_0000_0003{}}))
-    Falha("GravaFiliais", hr);
-  CadastroEstoqueES estoque;
-  LocalES local{};
-  local.iPonteiroFilial = kFilial;
-  estoque.locais = {local};
-  if (const HRESULT hr = GravaCadastroEstoqueES(EmpresaBench::kEmpresa, estoque)) Falha("GravaCadastroEstoqueES", hr);
+  SemeiaFilialBench();
 }
 
 // Processes 1 .. 5 and flow 1, which runs through them.

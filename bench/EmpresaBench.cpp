@@ -12,6 +12,8 @@
 #include "platform/com/classobject.h"
 #include "platform/family/ServidoresFamilia.h"
 #include "platform/family/base/UsuarioDF.h"
+#include "platform/family/estoque/ServidorEstoque.h"
+#include "platform/family/filiais/ServidorFiliais.h"
 #include "platform/family/historico/StandInHistorico.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
@@ -60,6 +62,17 @@ void GravaArquivo(const CString& caminho, const std::vector<uint8_t>& bytes) {
   const BOOL ok = WriteFile(arquivo, bytes.data(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
   CloseHandle(arquivo);
   if (!ok || escritos != bytes.size()) Falha("WriteFile", static_cast<long>(GetLastError()));
+}
+
+void SemeiaFilialBench() {
+  if (const HRESULT hr = ServidorFiliais::GravaEmpresa(EmpresaBench::kEmpresa, "Bench")) Falha("GravaEmpresa", hr);
+  if (const HRESULT hr = ServidorFiliais::GravaFiliais(EmpresaBench::kEmpresa, {__MIDL___MIDL_itf_Brisel_0000_0003{}}))
+    Falha("GravaFiliais", hr);
+  CadastroEstoqueES estoque;
+  LocalES local{};
+  local.iPonteiroFilial = 1;
+  estoque.locais = {local};
+  if (const HRESULT hr = GravaCadastroEstoqueES(EmpresaBench::kEmpresa, estoque)) Falha("GravaCadastroEstoqueES", hr);
 }
 
 uint32_t ArquivoMes::Novo() {

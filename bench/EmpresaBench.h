@@ -79,6 +79,9 @@ struct MesOrdens {
   }
 };
 
+// The company record, branch 1 and storage place 1 at that branch in the family's stand-ins.
+void SemeiaFilialBench();
+
 class EmpresaBench {
  public:
   static constexpr const char* kEmpresa = "BENCH";

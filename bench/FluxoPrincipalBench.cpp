@@ -13,11 +13,7 @@
 // live and end with it); the parent prints the ratios.
 //
 // Usage: bench_fluxo [counts...]. Default: 1000 10000.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +24,7 @@
 
 #include "access/PPLiberaRegistro.h"
 #include "bench/Bench.h"
-#include "bench/EmpresaBench.h"
-#include "bench/RelogioBench.h"
-#include "demo/FluxoPrincipal.h"
-#include "demo/SementeFluxo.h"
+#include "bench/EmpresaFluxoBench.h"
 #include "foundation/QVData.h"
 #include "platform/com/taskmem.h"
 #include "server/idl/VarmoOPApontamento.h"
@@ -44,9 +37,6 @@ constexpr int kListagens = 4;
 const char* const kNomesListagens[kListagens] = {"BuscaPonteiros (orders)", "BuscaApontamentos (reports)",
                                                  "BuscaOPGeradoraDaEntrada (reports)",
                                                  "BuscaQtdsNecessarias (orders)"};
-constexpr uint32_t kProduto = 1, kInsumo = 2;
-constexpr uint16_t kFilial = 1;
-constexpr int64_t kUm = 10000;
 
 // What a child sends its parent: microseconds per order of each step and in total, then the
 // listings' records per second.
@@ -81,35 +71,14 @@ double Micros(Relogio::time_point de, Relogio::time_point ate) {
   return std::chrono::duration<double, std::micro>(ate - de).count();
 }
 
-ParametrosFluxo Parametros() {
-  ParametrosFluxo parametros;
-  parametros.empresa = EmpresaBench::kEmpresa;
-  parametros.usUsuario = EmpresaBench::kUsuario;
-  parametros.lSessao = 1;
-  parametros.usFilial = kFilial;
-  parametros.ulProduto = kProduto;
-  parametros.ulInsumo = kInsumo;
-  return parametros;
-}
-
-// The open period of the pinned month, the product and its input with their prices, and an
-// opening stock of the input that every order's consumption fits in.
-void Semeia(uint32_t ordens) {
-  const int64_t insumo = (static_cast<int64_t>(ordens) * 3 + 100) * kUm;
-  const SementeFluxo semente{QVMontaData(1, 5, 2024), QVMontaData(31, 5, 2024), insumo, 5 * kUm};
-  if (HRESULT hr = SemeiaFluxo(Parametros(), semente)) Falha("the company's seed", hr);
-}
-
-void Ordens(ObjetosFluxo& objetos, const CadastrosFluxo& cadastros, uint32_t ordens, Figuras& figuras) {
+void Ordens(SessaoFluxoBench& sessao, uint32_t ordens, Figuras& figuras) {
   MarcasPassos marcas;
   std::ostream saida(&marcas);
-  const ParametrosFluxo parametros = Parametros();
   const Relogio::time_point inicio = Relogio::now();
   for (uint32_t i = 0; i < ordens; ++i) {
     marcas.Reinicia();
-    ResultadoFluxo resultado;
     const Relogio::time_point antes = Relogio::now();
-    if (HRESULT hr = ExecutaOrdemFluxo(objetos, parametros, cadastros, resultado, saida)) Falha("the flow", hr);
+    sessao.Ordem(saida);
     const Relogio::time_point depois = Relogio::now();
     for (int p = 0; p < kPassos; ++p) {
       const Relogio::time_point de = p == 0 ? antes : marcas.Marca(p + 2);
@@ -163,7 +132,7 @@ void Listagens(ObjetosFluxo& o, uint32_t ordens, Figuras& figuras) {
   });
   figuras.listagens[2] = Listagem(2, relatos, [&] {
     _REG_PP_ENTRADA_PRODUCAOPS entrada{};
-    entrada.regPosicaoProduto.lPonteiroProduto = kProduto;
+    entrada.regPosicaoProduto.lPonteiroProduto = ParametrosFluxoBench().ulProduto;
     _REG_VARMO_PONTEIROS_ULONGPS chaves{};
     if (HRESULT hr = o.op->BuscaOPGeradoraDaEntrada(entrada, &chaves); FAILED(hr)) Falha("BuscaOPGeradoraDaEntrada", hr);
     CoTaskMemFree(chaves.plPonteiro);
@@ -171,7 +140,7 @@ void Listagens(ObjetosFluxo& o, uint32_t ordens, Figuras& figuras) {
   });
   figuras.listagens[3] = Listagem(3, ordens, [&] {
     _REG_PP_FILTRO_QTDS_NECESSARIASPS filtro{};
-    filtro.regPosicaoProduto.lPonteiroProduto = kProduto;
+    filtro.regPosicaoProduto.lPonteiroProduto = ParametrosFluxoBench().ulProduto;
     filtro.usDataEmissaoInicial = mes1;
     filtro.usDataEmissaoFinal = mes31;
     _REG_VARMO_LISTA_QTDS_NECESSARIASPS lista{};
@@ -183,21 +152,11 @@ void Listagens(ObjetosFluxo& o, uint32_t ordens, Figuras& figuras) {
 
 // One count in this process: the company, the master data, the orders, the listings.
 Figuras Mede(uint32_t ordens) {
-  char* argv[] = {const_cast<char*>("bench_fluxo"), nullptr};
-  EmpresaBench empresa(1, argv);
-  FixaRelogio(15, 5, 2024);
-  empresa.IniciaSessoes();
-  Semeia(ordens);
+  EmpresaFluxoBench empresa("bench_fluxo", ordens);
+  SessaoFluxoBench sessao;
   Figuras figuras;
-  {
-    std::ostream nada(nullptr);
-    ObjetosFluxo objetos;
-    if (HRESULT hr = objetos.Cria(Parametros(), nada)) Falha("the flow's objects", hr);
-    CadastrosFluxo cadastros;
-    if (HRESULT hr = CadastraFluxo(objetos, Parametros(), cadastros, nada)) Falha("the master data", hr);
-    Ordens(objetos, cadastros, ordens, figuras);
-    Listagens(objetos, ordens, figuras);
-  }
+  Ordens(sessao, ordens, figuras);
+  Listagens(sessao.objetos, ordens, figuras);
   return figuras;
 }
 
@@ -209,29 +168,12 @@ void MostraPassos(const char* titulo, const std::array<double, kPassos + 1>& val
 
 // Runs one count in a child; its figures through a pipe.
 Figuras MedeFilho(uint32_t ordens) {
-  int canal[2];
-  if (pipe(canal) != 0) Falha("pipe", errno);
-  std::fflush(stdout);
-  const pid_t filho = fork();
-  if (filho < 0) Falha("fork", errno);
-  if (filho == 0) {
-    close(canal[0]);
+  return NoFilho<Figuras>("the run of a count", [ordens] {
     std::printf("%u orders in one month\n", ordens);
     const Figuras figuras = Mede(ordens);
     MostraPassos("  us per order", figuras.passos, " %12.1f");
-    std::fflush(stdout);
-    const ssize_t escritos = write(canal[1], &figuras, sizeof figuras);
-    _exit(escritos == static_cast<ssize_t>(sizeof figuras) ? 0 : 1);
-  }
-  close(canal[1]);
-  Figuras figuras;
-  const ssize_t lidos = read(canal[0], &figuras, sizeof figuras);
-  close(canal[0]);
-  int estado = 0;
-  waitpid(filho, &estado, 0);
-  if (lidos != static_cast<ssize_t>(sizeof figuras) || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
-    Falha("the run of a count", static_cast<long>(ordens));
-  return figuras;
+    return figuras;
+  });
 }
 
 }  // namespace
