@@ -93,17 +93,7 @@ void EmpresaChecksApontamentos::SemeiaDependenciasApontamentos() {
   produtos.unidadesServico = {Zerado<_REG_UNIDADES_MEDIDA_SERVICOSPS>()};
   ASSERT_EQ(GravaCadastroProdutosDF(e, produtos), S_OK);
 
-  Instalacao& instalacao = empresa_.GetInstalacao();
-  instalacao.dir().Write("empresas/TESTE/ES/.keep", "");
-  instalacao.GravaValor("SOFTWARE\\QV Rivovoda\\Empresas\\TESTE", "ES",
-                        instalacao.dir().windows_path() + "empresas\\TESTE\\ES\\");
-  ASSERT_EQ(estoque_.Registra(), S_OK);
-  CadastroEstoqueES estoque;
-  LocalES local{};
-  local.iPonteiroFilial = kFilial;
-  Texto(local.regLocal.szCodigo, "ALM");
-  estoque.locais = {local};
-  ASSERT_EQ(GravaCadastroEstoqueES(e, estoque), S_OK);
+  ASSERT_NO_FATAL_FAILURE(SemeiaLocalEstoque(estoque_, kFilial));
 
   // Orders and reports are saved inside the open period, which ends on the pinned day.
   ASSERT_EQ(ServidorFiliais::GravaPeriodo(e, {static_cast<uint16_t>(DiaFixado() - 30), DiaFixado(), {}}), S_OK);
