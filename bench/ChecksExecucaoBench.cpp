@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <ostream>
 
-#include "access/CPPBufferDados.h"
 #include "bench/EmpresaBench.h"
 #include "bench/EmpresaFluxoBench.h"
 #include "bench/RelatorioBench.h"
@@ -120,33 +119,9 @@ HostBench Executa(const char* o_que, bool mostra = true) {
   return host;
 }
 
-// The flow's master data and the process flow that the month's orders name.
-struct CadastrosMes : CadastrosFluxo {
-  int32_t lFluxo = 0;
-};
-
 uint16_t Dia() { return QVMontaData(15, 5, 2024); }
 uint16_t MesAno() { return QVMontaMesAno(5, 2024); }
 constexpr const char* kSufixoMes = "0524.DAT";
-
-// The process flow of the orders: the flow's two processes under its order type, saved through
-// the server's class; its record.
-int32_t GravaFluxoProcessos(const CadastrosFluxo& cadastros) {
-  CPPBufferDados hub;
-  hub.Inicializa(EmpresaBench::kEmpresa, EmpresaBench::kUsuario, EmpresaBench::Sessao().lNumeroSessao);
-  _REG_VARMO_FLUXO_PROCESSOPS etapas[] = {{cadastros.lProcessos[0], 1, {}}, {cadastros.lProcessos[1], 1, {}}};
-  auto fluxo = Zerado<_REG_VARMO_FLUXOPS>();
-  std::snprintf(fluxo.szCodigo, sizeof fluxo.szCodigo, "FLUXO");
-  std::snprintf(fluxo.szDescricao, sizeof fluxo.szDescricao, "Fluxo das ordens");
-  fluxo.cAtivo = 'A';
-  fluxo.lPonteiroTipoOP = cadastros.lTipoOP;
-  fluxo.usQtdProcessos = 2;
-  fluxo.pregProcessos = etapas;
-  int32_t ponteiro = 0;
-  if (const HRESULT hr = hub.GetIFluxoProcesso()->GravaFluxo(0, fluxo, &ponteiro)) Falha("GravaFluxo", hr);
-  hub.Finaliza();
-  return ponteiro;
-}
 
 // The inputs and the resource of one process of an order, appended to their files.
 PPDiscoProcesso Processo(const CadastrosFluxo& cadastros, uint32_t j, ArquivoMes& insumos, MesOrdens& mes) {
@@ -174,7 +149,7 @@ PPDiscoProcesso Processo(const CadastrosFluxo& cadastros, uint32_t j, ArquivoMes
 }
 
 // Order i of the month: one complement item of the product and its processes.
-PPDiscoOP Ordem(const CadastrosMes& cadastros, uint32_t i, ArquivoMes& insumos, MesOrdens& mes) {
+PPDiscoOP Ordem(const CadastrosFluxo& cadastros, uint32_t i, ArquivoMes& insumos, MesOrdens& mes) {
   const ParametrosFluxo parametros = ParametrosFluxoBench();
   auto item = Zerado<PPDiscoItem>();
   item.vQuantidadeProgramada = Unidades(10);
@@ -202,7 +177,7 @@ PPDiscoOP Ordem(const CadastrosMes& cadastros, uint32_t i, ArquivoMes& insumos, 
 }
 
 // The month's orders and requirements, requirement i made by order i (cycling over the orders).
-void GravaMes(const CString& diretorio, const CadastrosMes& cadastros, uint32_t ordens, uint32_t necessidades) {
+void GravaMes(const CString& diretorio, const CadastrosFluxo& cadastros, uint32_t ordens, uint32_t necessidades) {
   const Relogio::time_point inicio = Relogio::now();
   MesOrdens mes;
   ArquivoMes insumos(CPPNomesArquivos::PrefixoOPInsumo(), sizeof(PPDiscoInsumo));
@@ -258,12 +233,11 @@ void MostraCaminhadaVazia(const HostBench& cheio, const HostBench& vazio) {
 // reads of the masters), so that neither timed run does.
 void MedeMes(uint32_t ordens, uint32_t necessidades) {
   EmpresaFluxoBench empresa("bench_checks", ordens);
-  CadastrosMes cadastros;
+  CadastrosFluxo cadastros;
   {
     const SessaoFluxoBench sessao;
-    static_cast<CadastrosFluxo&>(cadastros) = sessao.cadastros;
+    cadastros = sessao.cadastros;
   }
-  cadastros.lFluxo = GravaFluxoProcessos(cadastros);
   const HostBench primeira = Executa("(a) the first run of the process, before the month is written", false);
   std::printf("  first run: %.3f s\n", primeira.Segundos());
   const CString& diretorio = empresa.empresa.Diretorio();

@@ -85,6 +85,14 @@ HRESULT ProcuraCodigo(Interface* objeto, const char* codigo, Ponteiro& lPonteiro
   return hr;
 }
 
+// The process flows' class names its look-up by code apart.
+HRESULT ProcuraCodigo(IQVPP_FluxoProcesso* objeto, const char* codigo, int32_t& lPonteiro) {
+  BSTR texto = TextoBSTR(codigo);
+  const HRESULT hr = objeto->ExisteFluxo(texto, &lPonteiro, 0);
+  SysFreeString(texto);
+  return hr;
+}
+
 // Finds the record of `codigo` or, when there is none, writes the one that `grava` makes.
 template <class Interface, class Ponteiro, class Grava>
 HRESULT CodigoOuNovo(std::ostream& saida, const char* classe, Interface* objeto, const char* codigo,
@@ -194,6 +202,25 @@ HRESULT CadastraProcessos(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& said
     if (FAILED(hr)) return hr;
   }
   return S_OK;
+}
+
+// The process flow of the order type: the two processes in order.
+HRESULT CadastraFluxoProcessos(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
+  return CodigoOuNovo(saida, "QVPP_FluxoProcesso", o.fluxo, "FLX", c.lFluxo, [&](int32_t& lPonteiro) {
+    _REG_VARMO_FLUXO_PROCESSOPS etapas[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      etapas[i].lPonteiroProcesso = c.lProcessos[i];
+      etapas[i].cRecebeApontamento = 1;
+    }
+    _REG_VARMO_FLUXOPS fluxo{};
+    Texto(fluxo.szCodigo, "FLX");
+    Texto(fluxo.szDescricao, "Corte e costura");
+    fluxo.cAtivo = kAtivo;
+    fluxo.lPonteiroTipoOP = c.lTipoOP;
+    fluxo.usQtdProcessos = 2;
+    fluxo.pregProcessos = etapas;
+    return o.fluxo->GravaFluxo(0, fluxo, &lPonteiro);
+  });
 }
 
 _REG_PP_KEY_META_PRODUCAOPS ChaveMeta(const ParametrosFluxo& p) {
@@ -307,7 +334,7 @@ HRESULT GravaOrdem(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFlu
   insumo.vQuantidadeUnitaria.int64 = insumo.vQuantUnitariaComQuebra.int64 = kInsumoPorUnidade;
   insumo.vQuantidadeTotal.int64 = insumo.vQuantTotalComQuebra.int64 = kInsumoPorUnidade * kQuantidadeOP;
   insumo.usPonteiroLocalEstocagem = p.usLocal;
-  insumo.cCasasDecimais = 3;
+  insumo.cCasasDecimais = 2;
   processos[1].usQuantidadeInsumos = 1;
   processos[1].pregInsumos = &insumo;
 
@@ -323,6 +350,8 @@ HRESULT GravaOrdem(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFlu
 
   _REG_VARMO_OPPS op{};
   op.lPonteiroTipoOP = c.lTipoOP;
+  op.lPonteiroFluxoProcesso = c.lFluxo;
+  op.cQuantidadeCasasDecimaisEstoque = 2;
   op.regPosicaoProdutoServico = PosicaoProduto(p);
   op.usPonteiroFilial = p.usFilial;
   op.usPonteiroUsuarioEmissao = p.usUsuario;
@@ -489,6 +518,7 @@ HRESULT RemoveUltimo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
 }  // namespace
 
 ObjetosFluxo::~ObjetosFluxo() {
+  Solta(fluxo);
   Solta(calendario);
   Solta(secao);
   Solta(tipoRecurso);
@@ -514,6 +544,7 @@ HRESULT ObjetosFluxo::Cria(const ParametrosFluxo& p, std::ostream& saida) {
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, operacao, sessao);
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_Recursos, IID_IQVPP_Recursos, recursos, sessao);
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_Processo, IID_IQVPP_Processo, processo, sessao);
+  if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso, fluxo, sessao);
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_MetasProducao, IID_IQVPP_MetasProducao, metas, sessao);
   if (SUCCEEDED(hr)) hr = CriaInicializa(CLSID_QVPP_OP, IID_IQVPP_OP, op, sessao);
   if (SUCCEEDED(hr)) hr = CriaObjeto(CLSID_QVES_Movimento, IID_IQVES_Movimento, estoque);
@@ -548,6 +579,7 @@ HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, 
   if (HRESULT hr = CadastraOperacao(objetos, cadastros, saida); FAILED(hr)) return hr;
   if (HRESULT hr = CadastraRecurso(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
   if (HRESULT hr = CadastraProcessos(objetos, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraFluxoProcessos(objetos, cadastros, saida); FAILED(hr)) return hr;
   return CadastraMeta(objetos, parametros, cadastros, saida);
 }
 

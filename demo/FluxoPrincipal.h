@@ -39,6 +39,7 @@ struct CadastrosFluxo {
   int32_t lOperacao = 0;
   int32_t lRecurso = 0;
   int32_t lProcessos[2] = {};
+  int32_t lFluxo = 0;
   uint32_t ulMeta = 0;
 };
 
@@ -88,13 +89,16 @@ class ObjetosFluxo {
   IQVPP_OperacaoProducao* operacao = nullptr;
   IQVPP_Recursos* recursos = nullptr;
   IQVPP_Processo* processo = nullptr;
+  IQVPP_FluxoProcesso* fluxo = nullptr;
   IQVPP_MetasProducao* metas = nullptr;
   IQVPP_OP* op = nullptr;
   IQVES_Movimento* estoque = nullptr;
 };
 
-// Step 1: the section (on the company's first calendar, or a new default one) and the machine type of the resource and processes, the order type that
-// numbers orders, the production operation of type 'O', the resource, the two processes that receive reports and the product's target of the current month.
+// Step 1: the section (on the company's first calendar, or a new default one) and the machine
+// type of the resource and processes, the order type that numbers orders, the production operation
+// of type 'O', the resource, the two processes that receive reports, the order type's process flow
+// of both, and the product's target of the current month.
 HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,
                       std::ostream& saida);
 
