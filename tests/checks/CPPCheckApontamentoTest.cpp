@@ -3,6 +3,7 @@
 // the clean company stays silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -298,4 +299,31 @@ TEST_F(CPPCheckApontamentoHost, AReportFileHeldByAnotherWriterGivesItsOpenLineAn
                         {{2, "Não foi possível abrir o arquivo "_ansi + caminho + "!"},
                          Identidade("Retorno NF Pendente: " + Chave(kMes, 1)),
                          Erro("Apontamento da Produção não informado!"), Erro("Situação inválida!")}}}));
+}
+
+// The one repair over every kind of file: with the record zero of each fixed-record data file of
+// the company dirty (its fourth byte set), a run with reparar names each of them and zeroes those
+// bytes alone. Not dirtied: the settings file, whose record zero is the settings record; the order
+// types' file, whose record zero its check never tests; the history files, which no check reads.
+TEST_F(CPPCheckApontamentoHost, ARepairOfEveryDirtyRecordZeroChangesNothingElse) {
+  ASSERT_EQ(Roda(), 0);
+  const auto limpo = Arquivos();
+  const std::vector<std::string> fora = {kArquivoControle, "PPMESTRE.DAT", "PPTOPCAB.DAT"};
+  std::vector<std::string> sujos;
+  for (const auto& [nome, bytes] : limpo) {
+    const bool dados = nome.size() > 4 && nome.compare(nome.size() - 4, 4, ".DAT") == 0;
+    if (!dados || std::count(fora.begin(), fora.end(), nome) > 0 || bytes.size() < 4 || bytes.compare(0, 2, "QV") == 0)
+      continue;
+    EscreveByte(nome, 3, 1);
+    sujos.push_back(nome);
+  }
+  ASSERT_GT(sujos.size(), 40u);
+
+  EXPECT_EQ(Roda(true), 0);
+  for (const std::string& nome : sujos) {
+    SCOPED_TRACE(nome);
+    const LinhaCheck linha = Erro("Registro zero do arquivo " + nome + " contém informações!");
+    EXPECT_NE(std::find(host_.linhas.begin(), host_.linhas.end(), linha), host_.linhas.end());
+  }
+  EsperaSemMudanca(limpo, Arquivos());
 }
