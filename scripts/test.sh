@@ -8,13 +8,16 @@ jobs="$(nproc)"
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 
-sanitizer_env=(ASAN_OPTIONS=detect_leaks=1)
+# Each allocation records only the two innermost frames of its caller: enough to name the object
+# in a report, while recording the default thirty makes the sanitizer run a fifth longer.
+asan_options=malloc_context_size=2
+sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:$asan_options)
 if qv_i386_emulated; then
   echo "tests: i386 programs run through the qemu-i386 emulator (binfmt_misc)"
   # LeakSanitizer cannot stop the world under the emulator. And the address sanitizer takes the
   # top gigabyte for the kernel's, as on a 32-bit kernel, while the emulator would place large
   # mappings there once the space below is taken: give the programs a 32-bit kernel's 3 GB.
-  sanitizer_env=(ASAN_OPTIONS=detect_leaks=0 QEMU_RESERVED_VA=0xbffff000)
+  sanitizer_env=(ASAN_OPTIONS=detect_leaks=0:$asan_options QEMU_RESERVED_VA=0xbffff000)
 else
   echo "tests: i386 programs run natively"
 fi
