@@ -414,6 +414,16 @@ HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT client_point);
 int GetSystemMetrics(int index);
 
+// The pending update of a window (painting itself is gdi.h's). While a window has one, its
+// thread's GetMessageA and PeekMessageA give it a WM_PAINT when nothing else is queued, parents
+// before children; BeginPaint or ValidateRect empties it (DefWindowProcA's WM_PAINT validates).
+// A null rectangle is the whole client area; erase leaves the flag that BeginPaint takes.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+// Sends WM_PAINT at once when the window has a pending update.
+BOOL UpdateWindow(HWND window);
+
 // Messages. A send to a window of the calling thread calls its procedure directly.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

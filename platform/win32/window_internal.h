@@ -1,13 +1,12 @@
-// What the window core and painting tell each other. Painting keeps each window's pending update
-// (gdi.cpp); the core generates WM_PAINT from it when a thread's queue holds nothing else, and
-// forgets a window's painting state when the window is destroyed (window.cpp).
+// What the window core tells painting (gdi.cpp), which keeps device contexts and display lists
+// beside the windows: the core owns each window's pending update and its erase flag.
 #pragma once
 
 #include "platform/win32/window.h"
 
 // The thread that created the window, or 0 when the handle is not a window.
 DWORD WindowThread(HWND window);
-// A window of the thread with an update pending, parents before their children; null when none.
-HWND NextWindowToPaint(DWORD thread_id);
-// Called by DestroyWindow for each window it destroys.
-void ForgetWindowPainting(HWND window);
+// Called by DestroyWindow for each window it destroys, after its WM_NCDESTROY.
+void AddWindowDestroyedListener(void (*listener)(HWND window));
+// Takes the erase flag that InvalidateRect(..., TRUE) left pending, and clears it.
+bool TakeUpdateErase(HWND window);
