@@ -1,6 +1,6 @@
 #include "platform/mfc/CButton.h"
 
-#include "platform/win32/dialog.h"
+#include "platform/win32/controls.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 

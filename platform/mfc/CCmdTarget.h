@@ -12,6 +12,8 @@
 // parameters and calls the handler: a handler with a wrong signature does not compile.
 #pragma once
 
+#include <type_traits>
+
 #include "platform/mfc/CObject.h"
 #include "platform/win32/window.h"
 
@@ -88,62 +90,67 @@ T* Target(CCmdTarget* target) {
 inline int LowSigned(LPARAM value) { return static_cast<int16_t>(LOWORD(value)); }
 inline int HighSigned(LPARAM value) { return static_cast<int16_t>(HIWORD(value)); }
 
-template <class T, auto F>
-LRESULT Void(CCmdTarget* target, UINT, WPARAM, LPARAM) {
-  (Target<T>(target)->*F)();
-  return 0;
+// Calls the handler; what it returns (nothing, a number, a handle) becomes the message's result.
+template <class T, auto F, class... Arguments>
+LRESULT Invoke(CCmdTarget* target, Arguments... arguments) {
+  using Result = decltype((Target<T>(target)->*F)(arguments...));
+  if constexpr (std::is_void_v<Result>) {
+    (Target<T>(target)->*F)(arguments...);
+    return 0;
+  } else if constexpr (std::is_pointer_v<Result>) {
+    return reinterpret_cast<LRESULT>((Target<T>(target)->*F)(arguments...));
+  } else {
+    return static_cast<LRESULT>((Target<T>(target)->*F)(arguments...));
+  }
 }
+
+template <class T, auto F>
+LRESULT Void(CCmdTarget* target, UINT, WPARAM, LPARAM) { return Invoke<T, F>(target); }
 template <class T, auto F>
 LRESULT Create(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
-  return (Target<T>(target)->*F)(reinterpret_cast<CREATESTRUCTA*>(lparam));
+  return Invoke<T, F>(target, reinterpret_cast<CREATESTRUCTA*>(lparam));
 }
 template <class T, auto F>
 LRESULT Size(CCmdTarget* target, UINT, WPARAM wparam, LPARAM lparam) {
-  (Target<T>(target)->*F)(static_cast<UINT>(wparam), LowSigned(lparam), HighSigned(lparam));
-  return 0;
+  return Invoke<T, F>(target, static_cast<UINT>(wparam), LowSigned(lparam), HighSigned(lparam));
 }
 template <class T, auto F>
 LRESULT Move(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
-  (Target<T>(target)->*F)(LowSigned(lparam), HighSigned(lparam));
-  return 0;
+  return Invoke<T, F>(target, LowSigned(lparam), HighSigned(lparam));
 }
 template <class T, auto F>
 LRESULT MinMaxInfo(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
-  (Target<T>(target)->*F)(reinterpret_cast<MINMAXINFO*>(lparam));
-  return 0;
+  return Invoke<T, F>(target, reinterpret_cast<MINMAXINFO*>(lparam));
 }
 template <class T, auto F>
 LRESULT Timer(CCmdTarget* target, UINT, WPARAM wparam, LPARAM) {
-  (Target<T>(target)->*F)(static_cast<UINT_PTR>(wparam));
-  return 0;
+  return Invoke<T, F>(target, static_cast<UINT_PTR>(wparam));
 }
 template <class T, auto F>
 LRESULT ShowWindow(CCmdTarget* target, UINT, WPARAM wparam, LPARAM lparam) {
-  (Target<T>(target)->*F)(static_cast<BOOL>(wparam), static_cast<UINT>(lparam));
-  return 0;
+  return Invoke<T, F>(target, static_cast<BOOL>(wparam), static_cast<UINT>(lparam));
 }
 template <class T, auto F>
 LRESULT Key(CCmdTarget* target, UINT, WPARAM wparam, LPARAM lparam) {
-  (Target<T>(target)->*F)(static_cast<UINT>(wparam), LOWORD(lparam), HIWORD(lparam));
-  return 0;
+  return Invoke<T, F>(target, static_cast<UINT>(wparam), static_cast<UINT>(LOWORD(lparam)),
+                      static_cast<UINT>(HIWORD(lparam)));
 }
 template <class T, auto F>
 LRESULT HelpInfo(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
-  return (Target<T>(target)->*F)(reinterpret_cast<HELPINFO*>(lparam));
+  return Invoke<T, F>(target, reinterpret_cast<HELPINFO*>(lparam));
 }
 template <class T, auto F>
 LRESULT Message(CCmdTarget* target, UINT, WPARAM wparam, LPARAM lparam) {
-  return (Target<T>(target)->*F)(wparam, lparam);
+  return Invoke<T, F>(target, wparam, lparam);
 }
 template <class T, auto F>
 LRESULT CommandRange(CCmdTarget* target, UINT, WPARAM wparam, LPARAM) {
-  (Target<T>(target)->*F)(static_cast<UINT>(LOWORD(wparam)));
-  return 0;
+  return Invoke<T, F>(target, static_cast<UINT>(LOWORD(wparam)));
 }
 template <class T, auto F>
 LRESULT Notify(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
   LRESULT result = 0;
-  (Target<T>(target)->*F)(reinterpret_cast<NMHDR*>(lparam), &result);
+  Invoke<T, F>(target, reinterpret_cast<NMHDR*>(lparam), &result);
   return result;
 }
 

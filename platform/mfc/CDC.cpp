@@ -1,6 +1,7 @@
 #include "platform/mfc/CDC.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/mfc/CWnd.h"
 
@@ -16,11 +17,7 @@ BOOL CDC::Attach(HDC hDC) {
   return TRUE;
 }
 
-HDC CDC::Detach() {
-  HDC dc = m_hDC;
-  m_hDC = nullptr;
-  return dc;
-}
+HDC CDC::Detach() { return std::exchange(m_hDC, nullptr); }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {
   return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));

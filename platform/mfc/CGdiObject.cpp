@@ -1,6 +1,7 @@
 #include "platform/mfc/CGdiObject.h"
 
 #include <cstring>
+#include <utility>
 #include <map>
 #include <typeinfo>
 #include <memory>
@@ -46,11 +47,7 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
   return TRUE;
 }
 
-HGDIOBJ CGdiObject::Detach() {
-  HGDIOBJ handle = m_hObject;
-  m_hObject = nullptr;
-  return handle;
-}
+HGDIOBJ CGdiObject::Detach() { return std::exchange(m_hObject, nullptr); }
 
 BOOL CGdiObject::DeleteObject() {
   if (!m_hObject) return FALSE;

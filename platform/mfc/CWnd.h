@@ -25,7 +25,7 @@
 #include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CRect.h"
 #include "platform/mfc/CString.h"
-#include "platform/win32/dialog.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/window.h"
 
 class CDC;
@@ -205,22 +205,20 @@ namespace afx_call {
 
 template <class T, auto F>
 LRESULT Mouse(CCmdTarget* target, UINT, WPARAM wparam, LPARAM lparam) {
-  (Target<T>(target)->*F)(static_cast<UINT>(wparam), CPoint(LowSigned(lparam), HighSigned(lparam)));
-  return 0;
+  return Invoke<T, F>(target, static_cast<UINT>(wparam), CPoint(LowSigned(lparam), HighSigned(lparam)));
 }
 template <class T, auto F>
 LRESULT NcHitTest(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
-  return (Target<T>(target)->*F)(CPoint(LowSigned(lparam), HighSigned(lparam)));
+  return Invoke<T, F>(target, CPoint(LowSigned(lparam), HighSigned(lparam)));
 }
 template <class T, auto F>
 LRESULT Focus(CCmdTarget* target, UINT, WPARAM wparam, LPARAM) {
-  (Target<T>(target)->*F)(CWnd::FromHandle(reinterpret_cast<HWND>(wparam)));
-  return 0;
+  return Invoke<T, F>(target, CWnd::FromHandle(reinterpret_cast<HWND>(wparam)));
 }
 template <class T, auto F>
 LRESULT SetCursor(CCmdTarget* target, UINT, WPARAM wparam, LPARAM lparam) {
-  return (Target<T>(target)->*F)(CWnd::FromHandle(reinterpret_cast<HWND>(wparam)), LOWORD(lparam),
-                                 HIWORD(lparam));
+  return Invoke<T, F>(target, CWnd::FromHandle(reinterpret_cast<HWND>(wparam)),
+                      static_cast<UINT>(LOWORD(lparam)), static_cast<UINT>(HIWORD(lparam)));
 }
 
 // The device context of wparam as a CDC for the handler's time (defined in CDC.cpp).
@@ -229,7 +227,7 @@ LRESULT WithDC(WPARAM wparam, LRESULT (*call)(CDC* dc, void* context), void* con
 template <class T, auto F>
 LRESULT EraseBkgnd(CCmdTarget* target, UINT, WPARAM wparam, LPARAM) {
   return WithDC(wparam, [](CDC* dc, void* context) -> LRESULT {
-    return (Target<T>(static_cast<CCmdTarget*>(context))->*F)(dc);
+    return Invoke<T, F>(static_cast<CCmdTarget*>(context), dc);
   }, target);
 }
 
@@ -242,9 +240,8 @@ template <class T, auto F>
 LRESULT CtlColor(CCmdTarget* target, UINT message, WPARAM wparam, LPARAM lparam) {
   CtlColorCall call = {target, reinterpret_cast<HWND>(lparam), message};
   return WithDC(wparam, [](CDC* dc, void* context) -> LRESULT {
-    auto* c = static_cast<CtlColorCall*>(context);
-    return reinterpret_cast<LRESULT>(
-        (Target<T>(c->target)->*F)(dc, CWnd::FromHandle(c->control), c->kind));
+    auto* call = static_cast<CtlColorCall*>(context);
+    return Invoke<T, F>(call->target, dc, CWnd::FromHandle(call->control), call->kind);
   }, &call);
 }
 
