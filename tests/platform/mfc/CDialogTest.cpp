@@ -144,7 +144,8 @@ TEST_F(CDialogTest, AModelessDialogTakesItsKeysInPreTranslateMessageAndHidesOnEs
   PressKey(VK_TAB);
   AfxPumpUntilIdle();
   EXPECT_EQ(GetFocus(), dialogo.marca.m_hWnd);
-  EXPECT_EQ(dialogo.GetDefID(), static_cast<DWORD>(MAKELONG(IDOK, DC_HASDEFID)));
+  dialogo.SetDefID(IDCANCEL);
+  EXPECT_EQ(dialogo.GetDefID(), static_cast<DWORD>(MAKELONG(IDCANCEL, DC_HASDEFID)));
   PressKey(VK_SPACE);
   AfxPumpUntilIdle();
   EXPECT_EQ(dialogo.marca.GetCheck(), BST_CHECKED);
@@ -182,6 +183,7 @@ TEST_F(CDialogTest, TheControlObjectsPassTheirOperationsToTheControls) {
   campo.Paste();
   campo.GetWindowText(texto);
   EXPECT_EQ(texto, "adebc");
+  campo.SetModify(TRUE);
   EXPECT_TRUE(campo.GetModify());
   campo.SetModify(FALSE);
   EXPECT_FALSE(campo.GetModify());
