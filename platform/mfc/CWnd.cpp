@@ -13,7 +13,7 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 // The core's creation hook: hands a new window to the object that asked to create it, before the
 // window's first message.
 struct CreationHook {
-  static void Created(HWND window);
+  static void Created(HWND window, const CREATESTRUCTA* create);
 };
 
 namespace {
@@ -48,13 +48,17 @@ WNDPROC ProcedureOf(LONG value) { return reinterpret_cast<WNDPROC>(static_cast<i
 
 void ForgetTemporary(HWND window) { temporary_objects.erase(window); }
 
-// Installed once: the core's hooks for creation and destruction.
+// The hook that was there before ours on this thread, called for the windows that are not ours.
+thread_local WindowCreationHook previous_creation_hook = nullptr;
+
+// The core's creation hook is per thread, its destruction listener per process.
 void InstallHooks() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    SetWindowCreationHook(&CreationHook::Created);
-    AddWindowDestroyedListener(&ForgetTemporary);
-  });
+  std::call_once(once, [] { AddWindowDestroyedListener(&ForgetTemporary); });
+  thread_local bool installed = false;
+  if (installed) return;
+  previous_creation_hook = SetWindowCreationHook(&CreationHook::Created);
+  installed = true;
 }
 
 bool IsTopLevel(HWND window) { return (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0; }
@@ -77,9 +81,12 @@ bool ModalFilter(MSG* message, HWND) { return AfxPreTranslateMessage(message) !=
 
 }  // namespace
 
-void CreationHook::Created(HWND window) {
+void CreationHook::Created(HWND window, const CREATESTRUCTA* create) {
   CWnd* object = object_being_created;
-  if (!object) return;
+  if (!object) {
+    if (previous_creation_hook) previous_creation_hook(window, create);
+    return;
+  }
   object_being_created = nullptr;
   object->AttachCreated(window);
 }

@@ -38,6 +38,11 @@ void DeclaraDialogo() {
 
 std::vector<std::string> journal;
 
+void PressKey(UINT tecla) {
+  SimulateKey(tecla, true);
+  SimulateKey(tecla, false);
+}
+
 class DialogoTeste : public CDialog {
  public:
   DialogoTeste() : CDialog(kDialogo, nullptr, Modulo()) {}
@@ -75,7 +80,7 @@ class DialogoTeste : public CDialog {
   }
 };
 
-// What the scripted user does once the modal dialog waits for input.
+// The keys the scripted user presses, one each time the modal dialog waits for input.
 std::vector<UINT> roteiro;
 
 bool ExecutaRoteiro(HWND dialogo) {
@@ -84,8 +89,8 @@ bool ExecutaRoteiro(HWND dialogo) {
     EndDialog(dialogo, 99);
     return true;
   }
-  for (UINT tecla : roteiro) PressKey(tecla);
-  roteiro.clear();
+  PressKey(roteiro.front());
+  roteiro.erase(roteiro.begin());
   return true;
 }
 
@@ -93,6 +98,7 @@ class CDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterSystemClasses();
+    ResetSimulatedInput();
     DeclaraDialogo();
     journal.clear();
     anterior_ = SetModalIdleHook(&ExecutaRoteiro);
@@ -113,7 +119,7 @@ TEST_F(CDialogTest, DoModalRunsOnInitDialogAndEndsByEnterOrEscTypedByTheUser) {
     std::vector<std::string> esperado;
   };
   const Caso casos[] = {
-      {{'A', 'B', VK_RETURN}, IDOK, {"init", "pre 65", "pre 66", "pre 13", "ok AB"}},
+      {{'A', 'B', VK_RETURN}, IDOK, {"init", "pre 65", "pre 66", "pre 13", "ok ab"}},
       {{VK_ESCAPE}, IDCANCEL, {"init", "pre 27", "cancel"}},
   };
   for (const Caso& caso : casos) {
@@ -122,7 +128,7 @@ TEST_F(CDialogTest, DoModalRunsOnInitDialogAndEndsByEnterOrEscTypedByTheUser) {
     DialogoTeste dialogo;
     EXPECT_EQ(dialogo.DoModal(), caso.resultado);
     EXPECT_EQ(journal, caso.esperado);
-    EXPECT_EQ(dialogo.primeira_mensagem, WM_NCCREATE);
+    EXPECT_EQ(dialogo.primeira_mensagem, WM_GETMINMAXINFO);  // the dialog's very first message
     EXPECT_EQ(dialogo.m_hWnd, nullptr);
     EXPECT_EQ(dialogo.campo.m_hWnd, nullptr);
   }

@@ -109,8 +109,9 @@ END_MESSAGE_MAP()
 TEST_F(CWndTest, CreateHandsTheWindowToTheObjectFromItsFirstMessageAndLetsGoAfterTheLast) {
   JanelaCiclo janela;
   ASSERT_TRUE(CriaTopo(janela, "ciclo"));
-  ASSERT_FALSE(janela.mensagens.empty());
-  EXPECT_EQ(janela.mensagens.front(), WM_NCCREATE);
+  ASSERT_GE(janela.mensagens.size(), 2u);
+  EXPECT_EQ(janela.mensagens[0], WM_GETMINMAXINFO);  // a top-level window's first message
+  EXPECT_EQ(janela.mensagens[1], WM_NCCREATE);
   HWND handle = janela.m_hWnd;
   EXPECT_TRUE(janela.DestroyWindow());
   EXPECT_EQ(janela.mensagens.back(), WM_NCDESTROY);
@@ -486,6 +487,8 @@ END_MESSAGE_MAP()
 TEST_F(CWndTest, APaintDCRecordsTheHandlersDrawingIntoTheWindowsDisplayList) {
   Pintora janela;
   ASSERT_TRUE(CriaTopo(janela));
+  janela.ShowWindow(SW_SHOW);
+  AfxPumpUntilIdle();
   janela.Invalidate(FALSE);
   AfxPumpUntilIdle();
   std::vector<PaintRecord> lista = WindowDisplayList(janela);
