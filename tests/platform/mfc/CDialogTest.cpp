@@ -213,3 +213,65 @@ TEST_F(CDialogTest, TheControlObjectsPassTheirOperationsToTheControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A check box that takes its own clicks, in a dialog that also has a handler for them.
+class MarcaQueSeTrata : public CButton {
+ public:
+  void OnClicada() { journal.push_back("marca trata o clique"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MarcaQueSeTrata, CButton)
+  ON_CONTROL_REFLECT(BN_CLICKED, OnClicada)
+END_MESSAGE_MAP()
+
+class DialogoAvisado : public CDialog {
+ public:
+  DialogoAvisado() : CDialog(kDialogo, nullptr, Modulo()) {}
+
+  MarcaQueSeTrata marca;
+  CEdit campo;
+
+  BOOL OnInitDialog() override {
+    marca.SubclassDlgItem(kMarca, this);
+    campo.SubclassDlgItem(kCampo, this);
+    return TRUE;
+  }
+  void OnMarca() { journal.push_back("dialogo trata o clique"); }
+  void OnCampoMudou() { journal.push_back("dialogo ve o campo mudar"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(DialogoAvisado, CDialog)
+  ON_BN_CLICKED(kMarca, OnMarca)
+  ON_EN_CHANGE(kCampo, OnCampoMudou)
+END_MESSAGE_MAP()
+
+void Clica(CWnd& janela) {
+  RECT retangulo = {};
+  janela.GetWindowRect(&retangulo);
+  SimulateMouseMove((retangulo.left + retangulo.right) / 2, (retangulo.top + retangulo.bottom) / 2);
+  SimulateMouseButton(VK_LBUTTON, true);
+  SimulateMouseButton(VK_LBUTTON, false);
+  AfxPumpUntilIdle();
+}
+
+TEST_F(CDialogTest, TheUsersClickReachesTheControlsObjectFirstAndTypingTheDialogsHandler) {
+  DialogoAvisado dialogo;
+  ASSERT_TRUE(dialogo.Create(kDialogo));
+  dialogo.ShowWindow(SW_SHOW);
+  AfxPumpUntilIdle();
+  Clica(dialogo.marca);
+  EXPECT_EQ(dialogo.marca.GetCheck(), BST_CHECKED);
+  EXPECT_EQ(journal, std::vector<std::string>{"marca trata o clique"});
+  journal.clear();
+  dialogo.campo.SetFocus();
+  PressKey('X');
+  AfxPumpUntilIdle();
+  EXPECT_EQ(journal, std::vector<std::string>{"dialogo ve o campo mudar"});
+  dialogo.DestroyWindow();
+}
+
+}  // namespace
