@@ -509,6 +509,43 @@ TEST_F(CWndTest, APaintDCRecordsTheHandlersDrawingIntoTheWindowsDisplayList) {
   EXPECT_FALSE(GetUpdateRect(janela, &pendente, FALSE));  // EndPaint validated the window
 }
 
+TEST_F(CWndTest, AClientDCMeasuresWithTheSelectedFontAndTemporaryObjectsLeaveTheFontAlive) {
+  CWnd janela;
+  ASSERT_TRUE(CriaTopo(janela));
+  CFont fonte;
+  ASSERT_TRUE(fonte.CreatePointFont(90, "Arial"));  // 9 points: 12 pixels, 5 wide
+  LOGFONT descrita = {};
+  ASSERT_EQ(fonte.GetLogFont(&descrita), static_cast<int>(sizeof(LOGFONT)));
+  EXPECT_EQ(descrita.lfHeight, -12);
+  EXPECT_STREQ(descrita.lfFaceName, "Arial");
+  {
+    CClientDC dc(&janela);
+    CFont* anterior = dc.SelectObject(&fonte);
+    ASSERT_NE(anterior, nullptr);
+    EXPECT_EQ(dc.GetTextExtent(CString("abc")), CSize(15, 14));
+    TEXTMETRIC medidas = {};
+    ASSERT_TRUE(dc.GetTextMetrics(&medidas));
+    EXPECT_EQ(medidas.tmHeight, 14);
+    dc.FillSolidRect(1, 2, 3, 4, RGB(0, 128, 0));
+    CFont* devolvida = dc.SelectObject(anterior);
+    EXPECT_EQ(devolvida->m_hObject, fonte.m_hObject);
+    EXPECT_NE(devolvida, &fonte);  // a temporary object of the pump
+  }
+  std::vector<PaintRecord> lista = WindowDisplayList(janela);
+  ASSERT_FALSE(lista.empty());
+  EXPECT_EQ(lista.back().kind, PaintKind::kSelectObject);
+  bool preencheu = false;
+  for (const PaintRecord& registro : lista) {
+    if (registro.kind == PaintKind::kFillRect && registro.color == RGB(0, 128, 0) &&
+        CRect(registro.rect) == CRect(1, 2, 4, 6)) {
+      preencheu = true;
+    }
+  }
+  EXPECT_TRUE(preencheu);
+  AfxPumpUntilIdle();  // frees the temporary font objects, not the font
+  EXPECT_EQ(fonte.GetLogFont(&descrita), static_cast<int>(sizeof(LOGFONT)));
+}
+
 TEST_F(CWndTest, AWaitCursorShowsWhileItLivesAndPutsBackThePreviousCursor) {
   HCURSOR seta = LoadCursorA(nullptr, IDC_ARROW);
   HCURSOR espera = LoadCursorA(nullptr, IDC_WAIT);
