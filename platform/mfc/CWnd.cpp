@@ -77,7 +77,13 @@ LPCSTR AfxRegisterDefaultClass() {
   return kName;
 }
 
-bool ModalFilter(MSG* message, HWND) { return AfxPreTranslateMessage(message) != FALSE; }
+// A filter that was there before ours on this thread gets what the walk leaves.
+thread_local MessageFilter previous_modal_filter = nullptr;
+
+bool ModalFilter(MSG* message, HWND dialog) {
+  if (AfxPreTranslateMessage(message)) return true;
+  return previous_modal_filter && previous_modal_filter(message, dialog);
+}
 
 }  // namespace
 
@@ -299,7 +305,7 @@ BOOL AfxPreTranslateMessage(MSG* pMsg) { return CWnd::WalkPreTranslateTree(pMsg)
 void AfxInstallModalFilter() {
   thread_local bool installed = false;
   if (installed) return;
-  SetModalMessageFilter(&ModalFilter);
+  previous_modal_filter = SetModalMessageFilter(&ModalFilter);
   installed = true;
 }
 

@@ -78,6 +78,19 @@ TEST_F(CWndTest, TheClassMapIsSearchedBeforeItsBaseMapAndUnknownMessagesReachThe
   EXPECT_EQ(CWnd::FromHandlePermanent(janela.m_hWnd), &janela);
 }
 
+TEST_F(CWndTest, AfxPumpMessageDispatchesOneMessageAndAnswersFalseForQuit) {
+  JanelaDerivada janela;
+  ASSERT_TRUE(CriaTopo(janela));
+  janela.PostMessage(WM_SO_BASE);
+  janela.PostMessage(WM_TESTE);
+  EXPECT_TRUE(AfxPumpMessage());
+  EXPECT_EQ(journal, std::vector<std::string>{"so base"});
+  EXPECT_TRUE(AfxPumpMessage());
+  PostQuitMessage(3);
+  EXPECT_FALSE(AfxPumpMessage());
+  EXPECT_EQ(journal, (std::vector<std::string>{"so base", "derivada"}));
+}
+
 // A window that reports the messages of its creation and destruction.
 class JanelaCiclo : public CWnd {
  public:
