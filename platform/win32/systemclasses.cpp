@@ -1,8 +1,7 @@
-#include <mutex>
-
 #include "platform/win32/controls.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/window_internal.h"
 
 namespace {
 
@@ -25,14 +24,12 @@ void RegisterSystemClass(LPCSTR name, WNDPROC procedure, UINT style, int window_
 
 }  // namespace
 
+// Called once by the window core, before its first class lookup.
 void RegisterSystemClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegisterSystemClass("Static", StaticWindowProc, CS_DBLCLKS, sizeof(void*), IDC_ARROW);
-    RegisterSystemClass("Button", ButtonWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-                        sizeof(void*), IDC_ARROW);
-    RegisterSystemClass("Edit", EditWindowProc, CS_DBLCLKS, sizeof(void*), IDC_IBEAM);
-    RegisterSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA,
-                        IDC_ARROW, kButtonFaceBrush);
-  });
+  RegisterSystemClass("Static", StaticWindowProc, CS_DBLCLKS, sizeof(void*), IDC_ARROW);
+  RegisterSystemClass("Button", ButtonWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                      sizeof(void*), IDC_ARROW);
+  RegisterSystemClass("Edit", EditWindowProc, CS_DBLCLKS, sizeof(void*), IDC_IBEAM);
+  RegisterSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA, IDC_ARROW,
+                      kButtonFaceBrush);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,43 @@ INT_PTR CALLBACK_Recorder(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   return !heard->ends_on_ok;
 }
 
+// The simulated user: a key pressed and released, typing, a click on a window's middle.
+void Press(UINT key) {
+  SimulateKey(key, true);
+  SimulateKey(key, false);
+}
+
+void PressWith(UINT modifier, UINT key) {
+  SimulateKey(modifier, true);
+  Press(key);
+  SimulateKey(modifier, false);
+}
+
+// Letters (capitals with Shift) and digits.
+void TypeKeys(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    if (std::isupper(static_cast<unsigned char>(*c))) {
+      PressWith(VK_SHIFT, static_cast<UINT>(*c));
+    } else {
+      Press(static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c))));
+    }
+  }
+}
+
+void MouseTo(HWND window, int x, int y) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  SimulateMouseMove(rect.left + x, rect.top + y);
+}
+
+void ClickAt(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  SimulateMouseMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  SimulateMouseButton(VK_LBUTTON, true);
+  SimulateMouseButton(VK_LBUTTON, false);
+}
+
 // Runs what the simulated user queued, through the dialog manager, until the queue is empty.
 void Pump(HWND dialog) {
   MSG message;
@@ -87,6 +125,7 @@ std::pair<int, int> Selection(HWND edit) {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetSimulatedInput();
     heard = &record;
     RegisterDialogTemplate(kModule, kScreen, Screen());
     dialog = CreateDialogParamA(kModule, MAKEINTRESOURCEA(kScreen), nullptr, CALLBACK_Recorder, 0);
@@ -98,17 +137,19 @@ class DialogTest : public ::testing::Test {
   }
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
   void Key(UINT key, bool shift = false) {
-    if (shift) SimulateKeyDown(VK_SHIFT);
-    SimulateKey(key);
-    if (shift) SimulateKeyUp(VK_SHIFT);
+    if (shift) {
+      PressWith(VK_SHIFT, key);
+    } else {
+      Press(key);
+    }
     Pump(dialog);
   }
   void Type(const char* text) {
-    SimulateText(text);
+    TypeKeys(text);
     Pump(dialog);
   }
   void Click(int id) {
-    SimulateClick(Item(id));
+    ClickAt(Item(id));
     Pump(dialog);
   }
 
@@ -296,9 +337,9 @@ TEST_F(DialogTest, ButtonMessagesReportAndClick) {
   record.commands.clear();
   RECT rect;
   GetWindowRect(Item(IDOK), &rect);
-  SimulateMouseMove(POINT{rect.left + 2, rect.top + 2});
+  SimulateMouseMove(rect.left + 2, rect.top + 2);
   SimulateMouseButton(VK_LBUTTON, true);
-  SimulateMouseMove(POINT{rect.right + 20, rect.top + 2});
+  SimulateMouseMove(rect.right + 20, rect.top + 2);
   SimulateMouseButton(VK_LBUTTON, false);
   Pump(dialog);
   EXPECT_TRUE(record.commands.empty());
@@ -386,9 +427,9 @@ TEST_F(EditTest, KeysMoveTheCaretAndShiftSelects) {
     EXPECT_EQ(Text(Edit()), c.after);
     EXPECT_EQ(Selection(Edit()), c.selection);
     // Typing shows where the caret is: the selection is replaced at the caret's side.
-    Type("#");
+    Type("q");
     std::string expected = c.after;
-    expected.replace(c.selection.first, c.selection.second - c.selection.first, "#");
+    expected.replace(c.selection.first, c.selection.second - c.selection.first, "q");
     EXPECT_EQ(Text(Edit()), expected);
   }
 }
@@ -412,9 +453,7 @@ TEST_F(EditTest, PasteTakesTheClipboardsFirstLineUpToTheLimit) {
     SendMessageA(Edit(), EM_SETSEL, 1, 1);
     SetClipboardText(c.clipboard);
     SetFocus(Edit());
-    SimulateKeyDown(VK_CONTROL);
-    SimulateKey('V');
-    SimulateKeyUp(VK_CONTROL);
+    PressWith(VK_CONTROL, 'V');
     Pump(dialog);
     EXPECT_EQ(Text(Edit()), c.after) << c.clipboard;
   }
@@ -465,9 +504,7 @@ TEST_F(EditTest, NotificationsComeInOrder) {
 TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
   SetWindowTextA(Edit(), "abcdef");
   SetFocus(Item(kCheck));
-  RECT rect;
-  GetWindowRect(Edit(), &rect);
-  SimulateMouseMove(POINT{rect.left + 11, rect.top + 3});  // 2.2 characters of 5 pixels
+  MouseTo(Edit(), 11, 3);  // 2.2 characters of 5 pixels
   SimulateMouseButton(VK_LBUTTON, true);
   SimulateMouseButton(VK_LBUTTON, false);
   Pump(dialog);
@@ -488,17 +525,17 @@ bool TypeAndConfirm(HWND dialog) {
   if (hook_calls > 1) return false;
   EXPECT_FALSE(IsWindowEnabled(modal_owner));
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
-  SimulateText("42");
-  SimulateKey(VK_RETURN);
+  TypeKeys("42");
+  Press(VK_RETURN);
   return true;
 }
 
 TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
+  ResetSimulatedInput();
   Heard record;
   record.ends_on_ok = true;
   heard = &record;
   hook_calls = 0;
-  RegisterSystemClasses();
   modal_owner = CreateWindowExA(0, "Static", "Dono", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300,
                                 nullptr, nullptr, kModule, nullptr);
   RegisterDialogTemplate(kModule, "ORDEM", Screen());
@@ -516,7 +553,7 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
 
 // Without a procedure handling it, Esc ends a modal dialog with IDCANCEL; WM_QUIT ends the loop.
 bool PressEscape(HWND) {
-  SimulateKey(VK_ESCAPE);
+  Press(VK_ESCAPE);
   SetModalIdleHook(nullptr);
   return true;
 }
@@ -528,6 +565,7 @@ bool PostQuit(HWND) {
 }
 
 TEST(ModalDialog, EscapeEndsWithCancelAndQuitEndsTheLoop) {
+  ResetSimulatedInput();
   DialogTemplate screen = Screen();
   SetModalIdleHook(PressEscape);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
