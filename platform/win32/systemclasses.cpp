@@ -5,15 +5,13 @@
 
 namespace {
 
-// Registered for every module of the process (CS_GLOBALCLASS).
-constexpr UINT kGlobalClass = 0x4000;
 // A class background given as a system colour index plus one.
 const auto kButtonFaceBrush = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
 
 void RegisterSystemClass(LPCSTR name, WNDPROC procedure, UINT style, int window_bytes,
                          LPCSTR cursor, HBRUSH background = nullptr) {
   WNDCLASSA window_class{};
-  window_class.style = style | kGlobalClass;
+  window_class.style = style | CS_GLOBALCLASS;
   window_class.lpfnWndProc = procedure;
   window_class.cbWndExtra = window_bytes;
   window_class.hCursor = LoadCursorA(nullptr, cursor);
