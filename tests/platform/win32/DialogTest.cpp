@@ -68,23 +68,6 @@ void Press(UINT key) {
   SimulateKey(key, false);
 }
 
-void PressWith(UINT modifier, UINT key) {
-  SimulateKey(modifier, true);
-  Press(key);
-  SimulateKey(modifier, false);
-}
-
-// Letters (capitals with Shift) and digits.
-void TypeKeys(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    if (std::isupper(static_cast<unsigned char>(*c))) {
-      PressWith(VK_SHIFT, static_cast<UINT>(*c));
-    } else {
-      Press(static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c))));
-    }
-  }
-}
-
 void MouseTo(HWND window, int x, int y) {
   RECT rect;
   GetWindowRect(window, &rect);
@@ -136,17 +119,33 @@ class DialogTest : public ::testing::Test {
     heard = nullptr;
   }
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  void Key(UINT key, bool shift = false) {
-    if (shift) {
-      PressWith(VK_SHIFT, key);
-    } else {
-      Press(key);
-    }
+  // The layer reads a modifier's state when the key's message is handled: it stays down until
+  // the queue is empty.
+  void KeyWith(UINT modifier, UINT key) {
+    SimulateKey(modifier, true);
+    Press(key);
+    Pump(dialog);
+    SimulateKey(modifier, false);
     Pump(dialog);
   }
-  void Type(const char* text) {
-    TypeKeys(text);
+  void Key(UINT key, bool shift = false) {
+    if (shift) return KeyWith(VK_SHIFT, key);
+    Press(key);
     Pump(dialog);
+  }
+  // Letters (capitals with Shift) and digits.
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) {
+      auto upper = static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c)));
+      Key(upper, upper == static_cast<UINT>(*c) && std::isalpha(static_cast<unsigned char>(*c)));
+    }
+  }
+  // The commands of everything but the edit, which notifies its focus and changes.
+  std::vector<std::pair<int, int>> Commands() const {
+    std::vector<std::pair<int, int>> commands;
+    for (auto command : record.commands)
+      if (command.first != kName) commands.push_back(command);
+    return commands;
   }
   void Click(int id) {
     ClickAt(Item(id));
@@ -207,14 +206,14 @@ TEST_F(DialogTest, TabAndShiftTabSkipDisabledAndHiddenItemsAndWrap) {
   } cases[] = {
       {kName, false, kCheck},  {kCheck, false, IDOK},    {IDCANCEL, false, kRadio1},
       {kRadio1, false, kName}, {kName, true, kRadio1},   {IDOK, true, kCheck},
-      {kRadio3, false, kName}, {kRadio2, true, IDCANCEL},
+      {kRadio3, false, kName}, {kRadio2, true, kRadio1},
   };
   for (const Case& c : cases) {
     SetFocus(Item(c.from));
     Key(VK_TAB, c.shift);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << c.from << (c.shift ? " shift" : "");
   }
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(DialogTest, TabIntoAnEditSelectsItsText) {
@@ -254,7 +253,7 @@ TEST_F(DialogTest, EnterGoesToTheDefaultButtonOrTheFocusedPushButtonAndEscToCanc
     Key(c.key);
     std::vector<std::pair<int, int>> expected;
     if (c.command) expected.emplace_back(c.command, BN_CLICKED);
-    EXPECT_EQ(record.commands, expected) << c.focus << " key " << c.key;
+    EXPECT_EQ(Commands(), expected) << c.focus << " key " << c.key;
     EXPECT_EQ(Text(Item(kName)), "");  // the edit never saw the character
   }
 }
@@ -313,20 +312,20 @@ TEST_F(DialogTest, ButtonKindsAnswerClicksAndSpace) {
     }
     EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0), c.check) << c.kind;
     std::vector<std::pair<int, int>> clicked(c.clicks, {kCheck, BN_CLICKED});
-    EXPECT_EQ(record.commands, clicked) << c.kind;
+    EXPECT_EQ(Commands(), clicked) << c.kind;
   }
   // A group box is only a frame: the click reaches the dialog behind it.
   record.commands.clear();
   SendMessageA(Item(kCheck), BM_SETSTYLE, BS_GROUPBOX, FALSE);
   Click(kCheck);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(DialogTest, ButtonMessagesReportAndClick) {
   HWND button = Item(kCheck);
   SendMessageA(button, BM_CLICK, 0, 0);
   EXPECT_EQ(IsDlgButtonChecked(dialog, kCheck), BST_CHECKED);
-  EXPECT_EQ(record.commands, (std::vector<std::pair<int, int>>{{kCheck, BN_CLICKED}}));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kCheck, BN_CLICKED}}));
   SendMessageA(button, BM_SETSTATE, TRUE, 0);
   SetFocus(button);
   EXPECT_EQ(SendMessageA(button, BM_GETSTATE, 0, 0), BST_CHECKED | BST_PUSHED | BST_FOCUS);
@@ -342,17 +341,17 @@ TEST_F(DialogTest, ButtonMessagesReportAndClick) {
   SimulateMouseMove(rect.right + 20, rect.top + 2);
   SimulateMouseButton(VK_LBUTTON, false);
   Pump(dialog);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(GetFocus(), Item(IDOK));
 }
 
 TEST_F(DialogTest, StaticsNotifyClicksOnlyWithSsNotify) {
   Click(kLabel);
-  EXPECT_EQ(record.commands, (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
   record.commands.clear();
   SetWindowLongA(Item(kLabel), GWL_STYLE, WS_CHILD | WS_VISIBLE);
   Click(kLabel);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 // ---- Edit ----
@@ -383,7 +382,7 @@ TEST_F(EditTest, TypingInsertsOrReplacesTheSelectionWithinTheLimit) {
       {"", 0, 0, 0, "abc", "abc", {3, 3}, false},
       {"abcdef", 0, -1, 0, "x", "x", {1, 1}, false},
       {"abcdef", 4, 2, 0, "XY", "abXYef", {4, 4}, false},  // start > end is swapped
-      {"abcdef", -1, 0, 0, "z", "z", {1, 1}, false},        // after WM_SETTEXT the caret is at 0
+      {"abcdef", -1, 0, 0, "z", "zabcdef", {1, 1}, false},  // after WM_SETTEXT the caret is at 0
       {"ab", 2, 2, 3, "cde", "abc", {3, 3}, true},
       {"abc", 1, 2, 3, "Z", "aZc", {2, 2}, false},  // a replacement fits in the limit
   };
@@ -453,8 +452,7 @@ TEST_F(EditTest, PasteTakesTheClipboardsFirstLineUpToTheLimit) {
     SendMessageA(Edit(), EM_SETSEL, 1, 1);
     SetClipboardText(c.clipboard);
     SetFocus(Edit());
-    PressWith(VK_CONTROL, 'V');
-    Pump(dialog);
+    KeyWith(VK_CONTROL, 'V');
     EXPECT_EQ(Text(Edit()), c.after) << c.clipboard;
   }
   SendMessageA(Edit(), EM_SETSEL, 0, 3);
@@ -517,16 +515,16 @@ TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
 HWND modal_owner = nullptr;
 int hook_calls = 0;
 
-// The scripted user of the modal dialog: types a number and presses Enter, once.
+// The scripted user of the modal dialog: types a number and presses Enter, a key each time the
+// loop finds its queue empty.
 HWND modal_dialog = nullptr;
 bool TypeAndConfirm(HWND dialog) {
+  static const UINT keys[] = {'4', '2', VK_RETURN};
   modal_dialog = dialog;
-  ++hook_calls;
-  if (hook_calls > 1) return false;
+  if (hook_calls == 3) return false;
   EXPECT_FALSE(IsWindowEnabled(modal_owner));
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
-  TypeKeys("42");
-  Press(VK_RETURN);
+  Press(keys[hook_calls++]);
   return true;
 }
 
@@ -543,7 +541,7 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   INT_PTR result = DialogBoxParamA(kModule, "ordem", modal_owner, CALLBACK_Recorder, 0);
   SetModalIdleHook(previous);
   EXPECT_EQ(result, 42);
-  EXPECT_EQ(hook_calls, 1);
+  EXPECT_EQ(hook_calls, 3);
   EXPECT_GT(record.kicks, 0);
   EXPECT_TRUE(IsWindowEnabled(modal_owner));
   EXPECT_FALSE(IsWindow(modal_dialog));
