@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,26 @@ INT_PTR CALLBACK_Recorder(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   return !heard->ends_on_ok;
 }
 
+// The simulated user: a key pressed and released, typing, a click on a window's middle.
+void Press(UINT key) {
+  SimulateKey(key, true);
+  SimulateKey(key, false);
+}
+
+void MouseTo(HWND window, int x, int y) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  SimulateMouseMove(rect.left + x, rect.top + y);
+}
+
+void ClickAt(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  SimulateMouseMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  SimulateMouseButton(VK_LBUTTON, true);
+  SimulateMouseButton(VK_LBUTTON, false);
+}
+
 // Runs what the simulated user queued, through the dialog manager, until the queue is empty.
 void Pump(HWND dialog) {
   MSG message;
@@ -87,6 +108,7 @@ std::pair<int, int> Selection(HWND edit) {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetSimulatedInput();
     heard = &record;
     RegisterDialogTemplate(kModule, kScreen, Screen());
     dialog = CreateDialogParamA(kModule, MAKEINTRESOURCEA(kScreen), nullptr, CALLBACK_Recorder, 0);
@@ -97,18 +119,36 @@ class DialogTest : public ::testing::Test {
     heard = nullptr;
   }
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  void Key(UINT key, bool shift = false) {
-    if (shift) SimulateKeyDown(VK_SHIFT);
-    SimulateKey(key);
-    if (shift) SimulateKeyUp(VK_SHIFT);
+  // The layer reads a modifier's state when the key's message is handled: it stays down until
+  // the queue is empty.
+  void KeyWith(UINT modifier, UINT key) {
+    SimulateKey(modifier, true);
+    Press(key);
+    Pump(dialog);
+    SimulateKey(modifier, false);
     Pump(dialog);
   }
-  void Type(const char* text) {
-    SimulateText(text);
+  void Key(UINT key, bool shift = false) {
+    if (shift) return KeyWith(VK_SHIFT, key);
+    Press(key);
     Pump(dialog);
+  }
+  // Letters (capitals with Shift) and digits.
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) {
+      auto upper = static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c)));
+      Key(upper, upper == static_cast<UINT>(*c) && std::isalpha(static_cast<unsigned char>(*c)));
+    }
+  }
+  // The commands of everything but the edit, which notifies its focus and changes.
+  std::vector<std::pair<int, int>> Commands() const {
+    std::vector<std::pair<int, int>> commands;
+    for (auto command : record.commands)
+      if (command.first != kName) commands.push_back(command);
+    return commands;
   }
   void Click(int id) {
-    SimulateClick(Item(id));
+    ClickAt(Item(id));
     Pump(dialog);
   }
 
@@ -166,14 +206,14 @@ TEST_F(DialogTest, TabAndShiftTabSkipDisabledAndHiddenItemsAndWrap) {
   } cases[] = {
       {kName, false, kCheck},  {kCheck, false, IDOK},    {IDCANCEL, false, kRadio1},
       {kRadio1, false, kName}, {kName, true, kRadio1},   {IDOK, true, kCheck},
-      {kRadio3, false, kName}, {kRadio2, true, IDCANCEL},
+      {kRadio3, false, kName}, {kRadio2, true, kRadio1},
   };
   for (const Case& c : cases) {
     SetFocus(Item(c.from));
     Key(VK_TAB, c.shift);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << c.from << (c.shift ? " shift" : "");
   }
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(DialogTest, TabIntoAnEditSelectsItsText) {
@@ -213,7 +253,7 @@ TEST_F(DialogTest, EnterGoesToTheDefaultButtonOrTheFocusedPushButtonAndEscToCanc
     Key(c.key);
     std::vector<std::pair<int, int>> expected;
     if (c.command) expected.emplace_back(c.command, BN_CLICKED);
-    EXPECT_EQ(record.commands, expected) << c.focus << " key " << c.key;
+    EXPECT_EQ(Commands(), expected) << c.focus << " key " << c.key;
     EXPECT_EQ(Text(Item(kName)), "");  // the edit never saw the character
   }
 }
@@ -272,20 +312,20 @@ TEST_F(DialogTest, ButtonKindsAnswerClicksAndSpace) {
     }
     EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0), c.check) << c.kind;
     std::vector<std::pair<int, int>> clicked(c.clicks, {kCheck, BN_CLICKED});
-    EXPECT_EQ(record.commands, clicked) << c.kind;
+    EXPECT_EQ(Commands(), clicked) << c.kind;
   }
   // A group box is only a frame: the click reaches the dialog behind it.
   record.commands.clear();
   SendMessageA(Item(kCheck), BM_SETSTYLE, BS_GROUPBOX, FALSE);
   Click(kCheck);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(DialogTest, ButtonMessagesReportAndClick) {
   HWND button = Item(kCheck);
   SendMessageA(button, BM_CLICK, 0, 0);
   EXPECT_EQ(IsDlgButtonChecked(dialog, kCheck), BST_CHECKED);
-  EXPECT_EQ(record.commands, (std::vector<std::pair<int, int>>{{kCheck, BN_CLICKED}}));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kCheck, BN_CLICKED}}));
   SendMessageA(button, BM_SETSTATE, TRUE, 0);
   SetFocus(button);
   EXPECT_EQ(SendMessageA(button, BM_GETSTATE, 0, 0), BST_CHECKED | BST_PUSHED | BST_FOCUS);
@@ -296,22 +336,22 @@ TEST_F(DialogTest, ButtonMessagesReportAndClick) {
   record.commands.clear();
   RECT rect;
   GetWindowRect(Item(IDOK), &rect);
-  SimulateMouseMove(POINT{rect.left + 2, rect.top + 2});
+  SimulateMouseMove(rect.left + 2, rect.top + 2);
   SimulateMouseButton(VK_LBUTTON, true);
-  SimulateMouseMove(POINT{rect.right + 20, rect.top + 2});
+  SimulateMouseMove(rect.right + 20, rect.top + 2);
   SimulateMouseButton(VK_LBUTTON, false);
   Pump(dialog);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(GetFocus(), Item(IDOK));
 }
 
 TEST_F(DialogTest, StaticsNotifyClicksOnlyWithSsNotify) {
   Click(kLabel);
-  EXPECT_EQ(record.commands, (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
   record.commands.clear();
   SetWindowLongA(Item(kLabel), GWL_STYLE, WS_CHILD | WS_VISIBLE);
   Click(kLabel);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 // ---- Edit ----
@@ -342,7 +382,7 @@ TEST_F(EditTest, TypingInsertsOrReplacesTheSelectionWithinTheLimit) {
       {"", 0, 0, 0, "abc", "abc", {3, 3}, false},
       {"abcdef", 0, -1, 0, "x", "x", {1, 1}, false},
       {"abcdef", 4, 2, 0, "XY", "abXYef", {4, 4}, false},  // start > end is swapped
-      {"abcdef", -1, 0, 0, "z", "z", {1, 1}, false},        // after WM_SETTEXT the caret is at 0
+      {"abcdef", -1, 0, 0, "z", "zabcdef", {1, 1}, false},  // after WM_SETTEXT the caret is at 0
       {"ab", 2, 2, 3, "cde", "abc", {3, 3}, true},
       {"abc", 1, 2, 3, "Z", "aZc", {2, 2}, false},  // a replacement fits in the limit
   };
@@ -386,9 +426,9 @@ TEST_F(EditTest, KeysMoveTheCaretAndShiftSelects) {
     EXPECT_EQ(Text(Edit()), c.after);
     EXPECT_EQ(Selection(Edit()), c.selection);
     // Typing shows where the caret is: the selection is replaced at the caret's side.
-    Type("#");
+    Type("q");
     std::string expected = c.after;
-    expected.replace(c.selection.first, c.selection.second - c.selection.first, "#");
+    expected.replace(c.selection.first, c.selection.second - c.selection.first, "q");
     EXPECT_EQ(Text(Edit()), expected);
   }
 }
@@ -412,10 +452,7 @@ TEST_F(EditTest, PasteTakesTheClipboardsFirstLineUpToTheLimit) {
     SendMessageA(Edit(), EM_SETSEL, 1, 1);
     SetClipboardText(c.clipboard);
     SetFocus(Edit());
-    SimulateKeyDown(VK_CONTROL);
-    SimulateKey('V');
-    SimulateKeyUp(VK_CONTROL);
-    Pump(dialog);
+    KeyWith(VK_CONTROL, 'V');
     EXPECT_EQ(Text(Edit()), c.after) << c.clipboard;
   }
   SendMessageA(Edit(), EM_SETSEL, 0, 3);
@@ -465,9 +502,7 @@ TEST_F(EditTest, NotificationsComeInOrder) {
 TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
   SetWindowTextA(Edit(), "abcdef");
   SetFocus(Item(kCheck));
-  RECT rect;
-  GetWindowRect(Edit(), &rect);
-  SimulateMouseMove(POINT{rect.left + 11, rect.top + 3});  // 2.2 characters of 5 pixels
+  MouseTo(Edit(), 11, 3);  // 2.2 characters of 5 pixels
   SimulateMouseButton(VK_LBUTTON, true);
   SimulateMouseButton(VK_LBUTTON, false);
   Pump(dialog);
@@ -480,25 +515,25 @@ TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
 HWND modal_owner = nullptr;
 int hook_calls = 0;
 
-// The scripted user of the modal dialog: types a number and presses Enter, once.
+// The scripted user of the modal dialog: types a number and presses Enter, a key each time the
+// loop finds its queue empty.
 HWND modal_dialog = nullptr;
 bool TypeAndConfirm(HWND dialog) {
+  static const UINT keys[] = {'4', '2', VK_RETURN};
   modal_dialog = dialog;
-  ++hook_calls;
-  if (hook_calls > 1) return false;
+  if (hook_calls == 3) return false;
   EXPECT_FALSE(IsWindowEnabled(modal_owner));
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
-  SimulateText("42");
-  SimulateKey(VK_RETURN);
+  Press(keys[hook_calls++]);
   return true;
 }
 
 TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
+  ResetSimulatedInput();
   Heard record;
   record.ends_on_ok = true;
   heard = &record;
   hook_calls = 0;
-  RegisterSystemClasses();
   modal_owner = CreateWindowExA(0, "Static", "Dono", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300,
                                 nullptr, nullptr, kModule, nullptr);
   RegisterDialogTemplate(kModule, "ORDEM", Screen());
@@ -506,7 +541,7 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   INT_PTR result = DialogBoxParamA(kModule, "ordem", modal_owner, CALLBACK_Recorder, 0);
   SetModalIdleHook(previous);
   EXPECT_EQ(result, 42);
-  EXPECT_EQ(hook_calls, 1);
+  EXPECT_EQ(hook_calls, 3);
   EXPECT_GT(record.kicks, 0);
   EXPECT_TRUE(IsWindowEnabled(modal_owner));
   EXPECT_FALSE(IsWindow(modal_dialog));
@@ -516,7 +551,7 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
 
 // Without a procedure handling it, Esc ends a modal dialog with IDCANCEL; WM_QUIT ends the loop.
 bool PressEscape(HWND) {
-  SimulateKey(VK_ESCAPE);
+  Press(VK_ESCAPE);
   SetModalIdleHook(nullptr);
   return true;
 }
@@ -528,6 +563,7 @@ bool PostQuit(HWND) {
 }
 
 TEST(ModalDialog, EscapeEndsWithCancelAndQuitEndsTheLoop) {
+  ResetSimulatedInput();
   DialogTemplate screen = Screen();
   SetModalIdleHook(PressEscape);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
