@@ -47,6 +47,8 @@ constexpr LONG kDefaultFontHeight = 16;
 constexpr size_t kTabColumns = 8;
 constexpr UINT kEllipses = DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
 constexpr int kStockObjects = DEFAULT_GUI_FONT + 1;
+constexpr BYTE kFixed = FIXED_PITCH | FF_MODERN;
+constexpr BYTE kVariable = VARIABLE_PITCH | FF_SWISS;
 
 struct GdiObject {
   UINT type;
@@ -132,25 +134,29 @@ struct Gdi {
   std::array<HGDIOBJ, kSystemColors> system_brushes{};
 
   Gdi() {
-    stock[WHITE_BRUSH] = Add(BrushObject(BS_SOLID, RGB(255, 255, 255)), true);
-    stock[LTGRAY_BRUSH] = Add(BrushObject(BS_SOLID, RGB(192, 192, 192)), true);
-    stock[GRAY_BRUSH] = Add(BrushObject(BS_SOLID, RGB(128, 128, 128)), true);
-    stock[DKGRAY_BRUSH] = Add(BrushObject(BS_SOLID, RGB(64, 64, 64)), true);
-    stock[BLACK_BRUSH] = Add(BrushObject(BS_SOLID, RGB(0, 0, 0)), true);
-    stock[NULL_BRUSH] = Add(BrushObject(BS_NULL, 0), true);
-    stock[WHITE_PEN] = Add(PenObject(PS_SOLID, 1, RGB(255, 255, 255)), true);
-    stock[BLACK_PEN] = Add(PenObject(PS_SOLID, 1, RGB(0, 0, 0)), true);
-    stock[NULL_PEN] = Add(PenObject(PS_NULL, 1, 0), true);
-    stock[OEM_FIXED_FONT] = Add(FontObject(MakeFont(12, FW_NORMAL, OEM_CHARSET, 0x31, "Terminal")), true);
-    stock[ANSI_FIXED_FONT] = Add(FontObject(MakeFont(13, FW_NORMAL, ANSI_CHARSET, 0x31, "Courier")), true);
-    stock[ANSI_VAR_FONT] = Add(FontObject(MakeFont(13, FW_NORMAL, ANSI_CHARSET, 0x22, "MS Sans Serif")), true);
-    stock[SYSTEM_FONT] = Add(FontObject(MakeFont(16, FW_BOLD, ANSI_CHARSET, 0x22, "System")), true);
-    stock[DEFAULT_GUI_FONT] = Add(FontObject(MakeFont(-11, FW_NORMAL, DEFAULT_CHARSET, 0, "MS Shell Dlg")), true);
+    Stock(WHITE_BRUSH, BrushObject(BS_SOLID, RGB(255, 255, 255)));
+    Stock(LTGRAY_BRUSH, BrushObject(BS_SOLID, RGB(192, 192, 192)));
+    Stock(GRAY_BRUSH, BrushObject(BS_SOLID, RGB(128, 128, 128)));
+    Stock(DKGRAY_BRUSH, BrushObject(BS_SOLID, RGB(64, 64, 64)));
+    Stock(BLACK_BRUSH, BrushObject(BS_SOLID, RGB(0, 0, 0)));
+    Stock(NULL_BRUSH, BrushObject(BS_NULL, 0));
+    Stock(WHITE_PEN, PenObject(PS_SOLID, 1, RGB(255, 255, 255)));
+    Stock(BLACK_PEN, PenObject(PS_SOLID, 1, RGB(0, 0, 0)));
+    Stock(NULL_PEN, PenObject(PS_NULL, 1, 0));
+    Stock(OEM_FIXED_FONT, FontObject(MakeFont(12, FW_NORMAL, OEM_CHARSET, kFixed, "Terminal")));
+    Stock(ANSI_FIXED_FONT, FontObject(MakeFont(13, FW_NORMAL, ANSI_CHARSET, kFixed, "Courier")));
+    Stock(ANSI_VAR_FONT,
+          FontObject(MakeFont(13, FW_NORMAL, ANSI_CHARSET, kVariable, "MS Sans Serif")));
+    Stock(SYSTEM_FONT, FontObject(MakeFont(16, FW_BOLD, ANSI_CHARSET, kVariable, "System")));
+    Stock(DEFAULT_GUI_FONT,
+          FontObject(MakeFont(-11, FW_NORMAL, DEFAULT_CHARSET, FF_SWISS, "MS Shell Dlg")));
     for (int index = 0; index < kSystemColors; ++index) {
       system_brushes[index] = Add(BrushObject(BS_SOLID, kSystemColor[index]), true);
     }
     AddWindowDestroyedListener(&ForgetWindow);
   }
+
+  void Stock(int index, const GdiObject& object) { stock[index] = Add(object, true); }
 
   void* NewHandle() {
     void* handle = reinterpret_cast<void*>(next_handle);
@@ -176,7 +182,7 @@ struct Gdi {
     context.window = window;
     context.memory = memory;
     context.state = DeviceState{stock[SYSTEM_FONT], stock[WHITE_BRUSH], stock[BLACK_PEN],
-                                RGB(0, 0, 0), RGB(255, 255, 255), OPAQUE};
+                                RGB(0, 0, 0),       RGB(255, 255, 255), OPAQUE};
     HDC dc = NewHandle();
     contexts[Key(dc)] = std::move(context);
     return dc;
@@ -331,9 +337,8 @@ COLORREF SetColor(HDC dc, COLORREF color, PaintKind kind, COLORREF DeviceState::
 }
 
 COLORREF GetColor(HDC dc, COLORREF DeviceState::*member) {
-  return WithDc(dc, CLR_INVALID, [member](Gdi&, DeviceContext& context) {
-    return context.state.*member;
-  });
+  return WithDc(dc, CLR_INVALID,
+                [member](Gdi&, DeviceContext& context) { return context.state.*member; });
 }
 
 // DrawTextA's lines: split at line breaks, prefixes and tabs resolved, broken at blanks.
@@ -525,7 +530,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   paint->hdc = dc;
   paint->rcPaint = update;
   // The erase draws into the new picture; whoever answers 0 leaves the erasing to the paint.
-  paint->fErase = erase && SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+  paint->fErase =
+      erase && SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
   return dc;
 }
 
@@ -548,9 +554,8 @@ HDC GetDC(HWND window) {
 }
 
 int ReleaseDC(HWND window, HDC dc) {
-  bool matches = WithDc(dc, false, [window](Gdi&, DeviceContext& context) {
-    return context.window == window;
-  });
+  bool matches = WithDc(
+      dc, false, [window](Gdi&, DeviceContext& context) { return context.window == window; });
   if (!matches) return 0;
   return Close(dc, false) ? 1 : 0;
 }
@@ -773,8 +778,8 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     FontMetrics metrics = MetricsOf(gdi.FontOf(context));
     std::string line = TextOf(text, length);
     LONG width = static_cast<LONG>(line.size()) * metrics.width;
-    PaintRecord record = TextRecord(gdi, context, PaintKind::kTextOut,
-                                    RECT{x, y, x + width, y + metrics.line});
+    PaintRecord record =
+        TextRecord(gdi, context, PaintKind::kTextOut, RECT{x, y, x + width, y + metrics.line});
     record.lines.push_back(PaintLine{POINT{x, y}, line});
     gdi.Record(context, std::move(record));
     return TRUE;
@@ -796,7 +801,8 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
       rect->bottom = rect->top + static_cast<LONG>(lines.size()) * metrics.line;
       return static_cast<int>(rect->bottom - rect->top);
     }
-    size_t visible = static_cast<size_t>(std::max<LONG>(1, (rect->bottom - rect->top) / metrics.line));
+    size_t visible =
+        static_cast<size_t>(std::max<LONG>(1, (rect->bottom - rect->top) / metrics.line));
     if (CutToFit(&lines, format, capacity, visible) && (format & DT_MODIFYSTRING) != 0) {
       WriteBack(text, length, lines);
     }
