@@ -97,7 +97,6 @@ bool ExecutaRoteiro(HWND dialogo) {
 class CDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterSystemClasses();
     ResetSimulatedInput();
     DeclaraDialogo();
     journal.clear();
