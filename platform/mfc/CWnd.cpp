@@ -25,8 +25,17 @@ std::map<HWND, CWnd*>& PermanentObjects() {
   return objects;
 }
 
+// A temporary object never owns its window: it lets go of the handle before it is freed, so that
+// ~CWnd leaves the window alone, also when its thread ends without the pump going idle.
+struct ReleaseWindow {
+  void operator()(CWnd* object) const {
+    object->m_hWnd = nullptr;
+    delete object;
+  }
+};
+
 // The calling thread's temporary objects, owned by its pump.
-thread_local std::map<HWND, std::unique_ptr<CWnd>> temporary_objects;
+thread_local std::map<HWND, std::unique_ptr<CWnd, ReleaseWindow>> temporary_objects;
 
 // The message each thread's WindowProc is running, for Default().
 struct CurrentMessage {
@@ -111,20 +120,15 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!hWnd) return nullptr;
   if (CWnd* permanent = FromHandlePermanent(hWnd)) return permanent;
   InstallHooks();
-  std::unique_ptr<CWnd>& temporary = temporary_objects[hWnd];
+  auto& temporary = temporary_objects[hWnd];
   if (!temporary) {
-    temporary = std::make_unique<CWnd>();
+    temporary.reset(new CWnd);
     temporary->m_hWnd = hWnd;
   }
   return temporary.get();
 }
 
-void CWnd::DeleteTempMap() {
-  // A temporary object never holds its window: letting go of the handle first keeps ~CWnd from
-  // destroying it.
-  for (auto& entry : temporary_objects) entry.second->m_hWnd = nullptr;
-  temporary_objects.clear();
-}
+void CWnd::DeleteTempMap() { temporary_objects.clear(); }
 
 int CWnd::TemporaryObjectCount() { return static_cast<int>(temporary_objects.size()); }
 

@@ -33,6 +33,7 @@ void DeclaraDialogo() {
       {IDOK, "Button", "OK", 50, 80, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
       {IDCANCEL, "Button", "Cancelar", 100, 80, 40, 14, WS_VISIBLE | WS_TABSTOP, 0},
   };
+  RegisterDialogTemplate(Modulo(), "Dialogo Nomeado", dialogo);
   RegisterDialogTemplate(Modulo(), kDialogo, dialogo);
 }
 
@@ -133,11 +134,15 @@ TEST_F(CDialogTest, DoModalRunsOnInitDialogAndEndsByEnterOrEscTypedByTheUser) {
   }
 }
 
-TEST_F(CDialogTest, DoModalOfATemplateTheModuleDidNotDeclareFails) {
-  CDialog dialogo(kDialogo + 1, nullptr, Modulo());
-  EXPECT_EQ(dialogo.DoModal(), -1);
+TEST_F(CDialogTest, DoModalFindsTheTemplateByIdOrNameInTheDeclaringModuleOnly) {
+  CDialog nomeado("dialogo nomeado", nullptr, Modulo());
+  roteiro = {VK_ESCAPE};
+  EXPECT_EQ(nomeado.DoModal(), IDCANCEL);
+  CDialog outro_id(kDialogo + 1, nullptr, Modulo());
+  EXPECT_EQ(outro_id.DoModal(), -1);
   CDialog outro_modulo(kDialogo, nullptr, nullptr);
   EXPECT_EQ(outro_modulo.DoModal(), -1);
+  EXPECT_EQ(outro_modulo.m_hWnd, nullptr);
 }
 
 TEST_F(CDialogTest, AModelessDialogTakesItsKeysInPreTranslateMessageAndHidesOnEsc) {
