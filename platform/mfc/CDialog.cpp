@@ -25,8 +25,8 @@ HINSTANCE AfxGetResourceHandle() { return resource_instance.load(); }
 void AfxSetResourceHandle(HINSTANCE hInstResource) { resource_instance.store(hInstResource); }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd, HINSTANCE hInstance)
-    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)),
-      m_pParentWnd(pParentWnd), m_hInstance(hInstance) {}
+    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_pParentWnd(pParentWnd),
+      m_hInstance(hInstance) {}
 
 CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd, HINSTANCE hInstance)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd), m_hInstance(hInstance) {}

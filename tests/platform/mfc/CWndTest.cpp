@@ -481,6 +481,36 @@ TEST_F(CWndTest, AChildsNotificationGoesToItsObjectFirstAndToTheParentWhenTheChi
   }
 }
 
+TEST_F(CWndTest, TheHelpersActOnTheObjectsWindowAndAnswerWithObjects) {
+  CWnd topo;
+  ASSERT_TRUE(CriaTopo(topo));
+  CWnd filha;
+  ASSERT_TRUE(CriaFilha(filha, topo, 7));
+  EXPECT_EQ(topo.GetDlgItem(7), &filha);
+  EXPECT_EQ(filha.GetParent(), &topo);
+  EXPECT_EQ(filha.GetDlgCtrlID(), 7);
+  EXPECT_EQ(topo.GetDlgItem(8), nullptr);
+
+  EXPECT_FALSE(filha.ModifyStyle(0, WS_VISIBLE));  // nothing to change
+  EXPECT_TRUE(filha.ModifyStyle(WS_VISIBLE, WS_TABSTOP, SWP_FRAMECHANGED));
+  EXPECT_EQ(filha.GetStyle() & (WS_VISIBLE | WS_TABSTOP), WS_TABSTOP);
+
+  // Centred over the screen, then a child over its parent's client area.
+  topo.CenterWindow();
+  CRect retangulo;
+  topo.GetWindowRect(&retangulo);
+  EXPECT_EQ(retangulo, CRect(362, 284, 662, 484));
+  filha.CenterWindow();
+  filha.GetWindowRect(&retangulo);
+  CRect cliente;
+  topo.GetClientRect(&cliente);
+  topo.ClientToScreen(&cliente);
+  EXPECT_EQ(retangulo.left - cliente.left, cliente.right - retangulo.right);
+  topo.ScreenToClient(&retangulo);
+  EXPECT_EQ(retangulo.Width(), 100);
+  EXPECT_EQ(retangulo.left, (cliente.Width() - 100) / 2);
+}
+
 class Pintora : public CWnd {
  public:
   void OnPaint() {
