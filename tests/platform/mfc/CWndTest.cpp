@@ -153,15 +153,23 @@ class Desempacota : public CWnd {
   void OnSize(UINT tipo, int cx, int cy) { Anota("size", tipo, cx, cy); }
   void OnMove(int x, int y) { Anota("move", x, y, 0); }
   void OnTimer(UINT_PTR id) { Anota("timer", static_cast<int>(id), 0, 0); }
-  void OnShowWindow(BOOL mostra, UINT estado) { Anota("show", mostra, static_cast<int>(estado), 0); }
+  void OnShowWindow(BOOL mostra, UINT estado) {
+    Anota("show", mostra, static_cast<int>(estado), 0);
+  }
   void OnGetMinMaxInfo(MINMAXINFO* info) { Anota("minmax", info->ptMinTrackSize.x, 0, 0); }
-  void OnKeyDown(UINT tecla, UINT repeticoes, UINT flags) { Anota("keydown", tecla, repeticoes, flags); }
-  void OnKeyUp(UINT tecla, UINT repeticoes, UINT flags) { Anota("keyup", tecla, repeticoes, flags); }
+  void OnKeyDown(UINT tecla, UINT repeticoes, UINT flags) {
+    Anota("keydown", tecla, repeticoes, flags);
+  }
+  void OnKeyUp(UINT tecla, UINT repeticoes, UINT flags) {
+    Anota("keyup", tecla, repeticoes, flags);
+  }
   void OnChar(UINT tecla, UINT repeticoes, UINT flags) { Anota("char", tecla, repeticoes, flags); }
   void OnMouseMove(UINT flags, CPoint ponto) { Anota("mousemove", flags, ponto.x, ponto.y); }
   void OnLButtonDown(UINT flags, CPoint ponto) { Anota("lbuttondown", flags, ponto.x, ponto.y); }
   void OnLButtonUp(UINT flags, CPoint ponto) { Anota("lbuttonup", flags, ponto.x, ponto.y); }
-  void OnLButtonDblClk(UINT flags, CPoint ponto) { Anota("lbuttondblclk", flags, ponto.x, ponto.y); }
+  void OnLButtonDblClk(UINT flags, CPoint ponto) {
+    Anota("lbuttondblclk", flags, ponto.x, ponto.y);
+  }
   void OnRButtonDown(UINT flags, CPoint ponto) { Anota("rbuttondown", flags, ponto.x, ponto.y); }
   void OnSetFocus(CWnd* antiga) { Anota("setfocus", antiga == nullptr, 0, 0); }
   void OnKillFocus(CWnd* nova) { Anota("killfocus", nova == this, 0, 0); }
@@ -301,8 +309,8 @@ LRESULT ProcedimentoOriginal(HWND window, UINT message, WPARAM wparam, LPARAM lp
 HWND CriaJanelaOriginal() {
   static bool registrada = false;
   if (!registrada) {
-    WNDCLASSA classe = {0,       &ProcedimentoOriginal, 0,       0,       nullptr,
-                        nullptr, nullptr,            nullptr, nullptr, "TesteOriginal"};
+    WNDCLASSA classe = {0,       &ProcedimentoOriginal, 0, 0, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, "TesteOriginal"};
     RegisterClassA(&classe);
     registrada = true;
   }
@@ -313,9 +321,7 @@ HWND CriaJanelaOriginal() {
 class Subclasse : public JanelaBase {
  public:
   LONG procedimento_visto = 0;
-  void PreSubclassWindow() override {
-    procedimento_visto = GetWindowLongA(m_hWnd, GWL_WNDPROC);
-  }
+  void PreSubclassWindow() override { procedimento_visto = GetWindowLongA(m_hWnd, GWL_WNDPROC); }
 };
 
 TEST_F(CWndTest, ASubclassedWindowsUnknownMessagesReachThePreviousProcedureUntilUnsubclassed) {
@@ -462,15 +468,27 @@ TEST_F(CWndTest, AChildsNotificationGoesToItsObjectFirstAndToTheParentWhenTheChi
     LRESULT resultado;
   };
   const Caso casos[] = {
-      {WM_COMMAND, MAKEWPARAM(kBotao, BN_CLICKED), reinterpret_cast<LPARAM>(refletor.m_hWnd),
-       {"refletida botao"}, 0},
+      {WM_COMMAND,
+       MAKEWPARAM(kBotao, BN_CLICKED),
+       reinterpret_cast<LPARAM>(refletor.m_hWnd),
+       {"refletida botao"},
+       0},
       // The child reflects only BN_CLICKED: EN_CHANGE from it goes on to the parent.
-      {WM_COMMAND, MAKEWPARAM(kCampo, EN_CHANGE), reinterpret_cast<LPARAM>(refletor.m_hWnd),
-       {"pai mudou"}, 0},
-      {WM_COMMAND, MAKEWPARAM(kCampo, EN_CHANGE), reinterpret_cast<LPARAM>(mudo.m_hWnd),
-       {"pai mudou"}, 0},
-      {WM_COMMAND, MAKEWPARAM(kBotao, BN_CLICKED), reinterpret_cast<LPARAM>(mudo.m_hWnd),
-       {"pai clique"}, 0},
+      {WM_COMMAND,
+       MAKEWPARAM(kCampo, EN_CHANGE),
+       reinterpret_cast<LPARAM>(refletor.m_hWnd),
+       {"pai mudou"},
+       0},
+      {WM_COMMAND,
+       MAKEWPARAM(kCampo, EN_CHANGE),
+       reinterpret_cast<LPARAM>(mudo.m_hWnd),
+       {"pai mudou"},
+       0},
+      {WM_COMMAND,
+       MAKEWPARAM(kBotao, BN_CLICKED),
+       reinterpret_cast<LPARAM>(mudo.m_hWnd),
+       {"pai clique"},
+       0},
       {WM_NOTIFY, kBotao, reinterpret_cast<LPARAM>(&do_refletor), {"aviso refletido botao"}, 5},
       {WM_NOTIFY, kBotao, reinterpret_cast<LPARAM>(&do_mudo), {"pai aviso"}, 6},
   };
