@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32/dialog.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
 
 namespace {
@@ -50,6 +51,7 @@ Heard* heard = nullptr;
 
 INT_PTR CALLBACK_Recorder(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<INT_PTR>(GetStockObject(GRAY_BRUSH));
   if (message == WM_KICKIDLE) ++heard->kicks;
   if (message != WM_COMMAND) return FALSE;
   heard->commands.emplace_back(LOWORD(wparam), HIWORD(wparam));
@@ -174,6 +176,23 @@ TEST_F(DialogTest, CreationFollowsTheTemplateAndFocusesTheFirstTabStop) {
   EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELPARAM(IDOK, DC_HASDEFID));
   EXPECT_EQ(CreateDialogParamA(kModule, MAKEINTRESOURCEA(999), nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+TEST_F(DialogTest, AChildTemplateLivesInItsParentsClientArea) {
+  DialogTemplate page{"", WS_CHILD | WS_VISIBLE | DS_CONTROL, 0, 20, 8, 60, 40, "", 0,
+                      {{kName, "Edit", "x", 4, 4, 40, 12, kTab}}};
+  HWND child = CreateDialogIndirectParamA(kModule, &page, dialog, nullptr, 0);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetParent(child), dialog);
+  RECT rect;
+  GetWindowRect(child, &rect);
+  POINT origin{rect.left, rect.top};
+  ScreenToClient(dialog, &origin);
+  EXPECT_EQ(origin.x, 30);
+  EXPECT_EQ(origin.y, 13);
+  EXPECT_EQ(rect.right - rect.left, 90);
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_EQ(Text(GetDlgItem(child, kName)), "x");
 }
 
 TEST(DialogUnits, MapAsMulDivRounds) {
@@ -352,6 +371,56 @@ TEST_F(DialogTest, StaticsNotifyClicksOnlyWithSsNotify) {
   SetWindowLongA(Item(kLabel), GWL_STYLE, WS_CHILD | WS_VISIBLE);
   Click(kLabel);
   EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(DialogTest, ItemTextsAndNumbers) {
+  struct Case {
+    const char* text;
+    BOOL is_signed;
+    BOOL translated;
+    UINT value;
+  } cases[] = {
+      {"42", FALSE, TRUE, 42},          {" -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
+      {"-7", FALSE, FALSE, 0},          {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0},  {"2147483648", TRUE, FALSE, 0},
+      {"-2147483648", TRUE, TRUE, 0x80000000u}, {"12a", FALSE, FALSE, 0},
+      {"", FALSE, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemTextA(dialog, kName, c.text);
+    BOOL translated = !c.translated;
+    EXPECT_EQ(GetDlgItemInt(dialog, kName, &translated, c.is_signed), c.value) << c.text;
+    EXPECT_EQ(translated, c.translated) << c.text;
+  }
+  SetDlgItemInt(dialog, kName, static_cast<UINT>(-15), TRUE);
+  char text[8];
+  EXPECT_EQ(GetDlgItemTextA(dialog, kName, text, sizeof text), 3u);
+  EXPECT_STREQ(text, "-15");
+  EXPECT_EQ(GetDlgItemTextA(dialog, 999, text, sizeof text), 0u);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(DialogTest, ControlsPaintWithTheirParentsBrush) {
+  Pump(dialog);  // the pending paints
+  auto find = [](HWND window, PaintKind kind) {
+    for (const PaintRecord& record : WindowDisplayList(window))
+      if (record.kind == kind) return record;
+    ADD_FAILURE() << "no record of kind " << static_cast<int>(kind);
+    return PaintRecord{};
+  };
+  PaintRecord frame = find(Item(IDOK), PaintKind::kDrawFrameControl);
+  EXPECT_EQ(frame.type, DFC_BUTTON);
+  EXPECT_EQ(frame.flags, DFCS_BUTTONPUSH);
+  PaintRecord text = find(Item(IDOK), PaintKind::kDrawText);
+  ASSERT_EQ(text.lines.size(), 1u);
+  EXPECT_EQ(text.lines[0].text, "OK");
+  EXPECT_EQ(text.font.lfHeight, -11);  // the template's 8 points
+  EXPECT_EQ(find(Item(kLabel), PaintKind::kFillRect).object, GetStockObject(GRAY_BRUSH));
+  CheckDlgButton(dialog, kCheck, BST_CHECKED);
+  EnableWindow(Item(kCheck), FALSE);
+  Pump(dialog);
+  EXPECT_EQ(find(Item(kCheck), PaintKind::kDrawFrameControl).flags,
+            DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
 }
 
 // ---- Edit ----
@@ -549,9 +618,16 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   heard = nullptr;
 }
 
-// Without a procedure handling it, Esc ends a modal dialog with IDCANCEL; WM_QUIT ends the loop.
+// Without a procedure handling them, Esc and WM_CLOSE end a modal dialog with IDCANCEL; WM_QUIT
+// ends the loop.
 bool PressEscape(HWND) {
   Press(VK_ESCAPE);
+  SetModalIdleHook(nullptr);
+  return true;
+}
+
+bool CloseByTheFrame(HWND dialog) {
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
   SetModalIdleHook(nullptr);
   return true;
 }
@@ -562,10 +638,12 @@ bool PostQuit(HWND) {
   return true;
 }
 
-TEST(ModalDialog, EscapeEndsWithCancelAndQuitEndsTheLoop) {
+TEST(ModalDialog, EscapeAndCloseEndWithCancelAndQuitEndsTheLoop) {
   ResetSimulatedInput();
   DialogTemplate screen = Screen();
   SetModalIdleHook(PressEscape);
+  EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
+  SetModalIdleHook(CloseByTheFrame);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
   SetModalIdleHook(PostQuit);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), 0);
