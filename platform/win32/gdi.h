@@ -31,8 +31,9 @@
 // Windows. DT_END_ELLIPSIS keeps the lines whose bottom fits the rectangle (at least one) and cuts
 // the last of them to fit with "...", when it is too wide or lines follow it; DT_WORD_ELLIPSIS cuts
 // at a blank, DT_PATH_ELLIPSIS keeps the last backslash part and cuts the middle, both falling back
-// to the end cut; DT_MODIFYSTRING writes the cut line back into the text (room for 4 more
-// characters is the caller's, as on Windows). A line too narrow for "..." shows "..." sticking out.
+// to the end cut; DT_MODIFYSTRING writes the drawn lines, joined by '\n', back into the text
+// (room for 4 more characters is the caller's, as on Windows). A line too narrow for "..." shows
+// "..." sticking out.
 // DT_CALCRECT draws nothing and cuts nothing: it sets right to left plus the widest line and bottom
 // to top plus the lines' height. Every call returns the text's height, or with DT_VCENTER or
 // DT_BOTTOM the offset from the rectangle's top to the bottom of the text.
@@ -127,6 +128,11 @@ constexpr LONG FW_BOLD = 700;
 constexpr BYTE ANSI_CHARSET = 0;
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE OEM_CHARSET = 255;
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE VARIABLE_PITCH = 2;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;
@@ -331,13 +337,13 @@ struct PaintLine {
 // unless the kind uses them.
 struct PaintRecord {
   PaintKind kind;
-  RECT rect;       // the call's rectangle (Rectangle's corners; TextOutA's point in left/top)
-  UINT type;       // DFC_ kind, EDGE_ edge, background mode of SetBkMode, OBJ_ type of a selection
+  RECT rect;       // the call's rectangle (Rectangle's corners, TextOutA's text box)
+  UINT type;       // DFC_ kind, EDGE_ edge, OBJ_ type of a selection
   UINT flags;      // DT_ format, DFCS_ state, BF_ flags
   HGDIOBJ object;  // the brush of a fill or frame, the selected object, the font of a text
   COLORREF color;  // the brush's colour, the colour set, the text colour of a text
   COLORREF back_color;
-  int back_mode;
+  int back_mode;  // of a text, or the mode SetBkMode set
   LOGFONTA font;  // the font of a text, or the selected font
   std::vector<PaintLine> lines;
 };
