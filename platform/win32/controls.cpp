@@ -572,7 +572,8 @@ void SetText(HWND edit, LPARAM text) {
 LRESULT EditDialogCode(HWND edit, LPARAM lparam) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
   const auto* message = reinterpret_cast<const MSG*>(lparam);
-  bool enter = message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
+  bool enter = message && message->wParam == VK_RETURN &&
+               (message->message == WM_KEYDOWN || message->message == WM_CHAR);
   if (enter && IsMultiline(edit) && (Style(edit) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
   return code;
 }

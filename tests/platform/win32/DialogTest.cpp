@@ -7,6 +7,7 @@
 
 #include "platform/win32/dialog.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/input.h"
 
 namespace {
@@ -154,6 +155,7 @@ class DialogTest : public ::testing::Test {
     Pump(dialog);
   }
 
+  TestClock clock;  // double clicks by the clock, never by real time
   Heard record;
   HWND dialog = nullptr;
 };
@@ -366,8 +368,10 @@ TEST_F(DialogTest, ButtonMessagesReportAndClick) {
 
 TEST_F(DialogTest, StaticsNotifyClicksOnlyWithSsNotify) {
   Click(kLabel);
-  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
+  Click(kLabel);
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}, {kLabel, STN_DBLCLK}}));
   record.commands.clear();
+  clock.Advance(1000);
   SetWindowLongA(Item(kLabel), GWL_STYLE, WS_CHILD | WS_VISIBLE);
   Click(kLabel);
   EXPECT_TRUE(Commands().empty());
@@ -566,6 +570,18 @@ TEST_F(EditTest, NotificationsComeInOrder) {
   SetWindowTextA(Edit(), "z");
   EXPECT_EQ(Notifications(), (std::vector<int>{EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_UPDATE,
                                                EN_CHANGE, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE}));
+}
+
+TEST_F(EditTest, AMultilineEditWithWantReturnTakesEnter) {
+  SetWindowLongA(Edit(), GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN);
+  SetFocus(Edit());
+  Type("a");
+  Key(VK_RETURN);
+  Type("b");
+  Key(VK_HOME, true);
+  EXPECT_EQ(Text(Edit()), "a\r\nb");
+  EXPECT_EQ(Selection(Edit()), std::make_pair(3, 4));  // Home goes to the line's start
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
