@@ -104,7 +104,9 @@ std::string Text(HWND window) {
 std::pair<int, int> Selection(HWND edit) {
   DWORD start = 0;
   DWORD end = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  LRESULT packed = SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(packed, MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
   return {static_cast<int>(start), static_cast<int>(end)};
 }
 
@@ -537,6 +539,25 @@ TEST_F(EditTest, PasteTakesTheClipboardsFirstLineUpToTheLimit) {
   SendMessageA(Edit(), EM_SETSEL, 1, 3);
   SendMessageA(Edit(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("XY"));
   EXPECT_EQ(Text(Edit()), "[xyxed]");  // ES_LOWERCASE holds for every insertion
+  // Ctrl+C and Ctrl+X as typed, WM_CLEAR.
+  SendMessageA(Edit(), EM_SETSEL, 1, 3);
+  KeyWith(VK_CONTROL, 'C');
+  EXPECT_EQ(GetClipboardText(), "xy");
+  SendMessageA(Edit(), EM_SETSEL, 3, 5);
+  KeyWith(VK_CONTROL, 'X');
+  EXPECT_EQ(GetClipboardText(), "xe");
+  EXPECT_EQ(Text(Edit()), "[xyd]");
+  SendMessageA(Edit(), EM_SETSEL, 0, 1);
+  SendMessageA(Edit(), WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(Edit()), "xyd]");
+  // A read-only edit copies but neither cuts nor takes a paste.
+  SendMessageA(Edit(), EM_SETREADONLY, TRUE, 0);
+  SendMessageA(Edit(), EM_SETSEL, 0, -1);
+  SendMessageA(Edit(), WM_CUT, 0, 0);
+  SendMessageA(Edit(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(Edit()), "xyd]");
+  EXPECT_EQ(GetClipboardText(), "xyd]");
+  EXPECT_TRUE(GetWindowLongA(Edit(), GWL_STYLE) & ES_READONLY);
 }
 
 TEST_F(EditTest, StylesFilterWhatIsTyped) {
@@ -640,6 +661,32 @@ bool PressEscape(HWND) {
   Press(VK_ESCAPE);
   SetModalIdleHook(nullptr);
   return true;
+}
+
+// A message filter that takes Esc for itself, as a window's PreTranslateMessage may.
+int filtered = 0;
+bool SwallowEscape(MSG* message, HWND dialog) {
+  EXPECT_TRUE(message->hwnd == dialog || IsChild(dialog, message->hwnd));
+  ++filtered;
+  return message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE;
+}
+
+bool EscapeThenEnter(HWND) {
+  Press(VK_ESCAPE);
+  Press(VK_RETURN);
+  SetModalIdleHook(nullptr);
+  return true;
+}
+
+TEST(ModalDialog, TheMessageFilterSeesEachMessageBeforeTheDialogManager) {
+  ResetSimulatedInput();
+  DialogTemplate screen = Screen();
+  filtered = 0;
+  SetModalIdleHook(EscapeThenEnter);
+  MessageFilter previous = SetModalMessageFilter(SwallowEscape);
+  EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDOK);
+  EXPECT_EQ(SetModalMessageFilter(previous), SwallowEscape);
+  EXPECT_GE(filtered, 3);  // Esc down, Esc up, Enter down at least
 }
 
 bool CloseByTheFrame(HWND dialog) {
