@@ -79,7 +79,8 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT color_message) {
   LRESULT brush = parent ? SendMessageA(parent, color_message, reinterpret_cast<WPARAM>(dc),
                                         reinterpret_cast<LPARAM>(control))
                          : 0;
-  return brush ? reinterpret_cast<HBRUSH>(brush) : GetSysColorBrush(COLOR_BTNFACE);
+  if (brush) return reinterpret_cast<HBRUSH>(brush);
+  return GetSysColorBrush(color_message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
 // Paints the background and the text; the rest of a control's picture is its own.
@@ -571,7 +572,8 @@ void SetText(HWND edit, LPARAM text) {
 LRESULT EditDialogCode(HWND edit, LPARAM lparam) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
   const auto* message = reinterpret_cast<const MSG*>(lparam);
-  bool enter = message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
+  bool enter = message && message->wParam == VK_RETURN &&
+               (message->message == WM_KEYDOWN || message->message == WM_CHAR);
   if (enter && IsMultiline(edit) && (Style(edit) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
   return code;
 }

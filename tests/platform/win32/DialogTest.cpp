@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/win32/dialog.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/input.h"
 
 namespace {
@@ -50,6 +52,7 @@ Heard* heard = nullptr;
 
 INT_PTR CALLBACK_Recorder(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<INT_PTR>(GetStockObject(GRAY_BRUSH));
   if (message == WM_KICKIDLE) ++heard->kicks;
   if (message != WM_COMMAND) return FALSE;
   heard->commands.emplace_back(LOWORD(wparam), HIWORD(wparam));
@@ -101,7 +104,9 @@ std::string Text(HWND window) {
 std::pair<int, int> Selection(HWND edit) {
   DWORD start = 0;
   DWORD end = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  LRESULT packed = SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(packed, MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
   return {static_cast<int>(start), static_cast<int>(end)};
 }
 
@@ -152,6 +157,7 @@ class DialogTest : public ::testing::Test {
     Pump(dialog);
   }
 
+  TestClock clock;  // double clicks by the clock, never by real time
   Heard record;
   HWND dialog = nullptr;
 };
@@ -174,6 +180,23 @@ TEST_F(DialogTest, CreationFollowsTheTemplateAndFocusesTheFirstTabStop) {
   EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELPARAM(IDOK, DC_HASDEFID));
   EXPECT_EQ(CreateDialogParamA(kModule, MAKEINTRESOURCEA(999), nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+TEST_F(DialogTest, AChildTemplateLivesInItsParentsClientArea) {
+  DialogTemplate page{"", WS_CHILD | WS_VISIBLE | DS_CONTROL, 0, 20, 8, 60, 40, "", 0,
+                      {{kName, "Edit", "x", 4, 4, 40, 12, kTab}}};
+  HWND child = CreateDialogIndirectParamA(kModule, &page, dialog, nullptr, 0);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetParent(child), dialog);
+  RECT rect;
+  GetWindowRect(child, &rect);
+  POINT origin{rect.left, rect.top};
+  ScreenToClient(dialog, &origin);
+  EXPECT_EQ(origin.x, 30);
+  EXPECT_EQ(origin.y, 13);
+  EXPECT_EQ(rect.right - rect.left, 90);
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_EQ(Text(GetDlgItem(child, kName)), "x");
 }
 
 TEST(DialogUnits, MapAsMulDivRounds) {
@@ -347,11 +370,63 @@ TEST_F(DialogTest, ButtonMessagesReportAndClick) {
 
 TEST_F(DialogTest, StaticsNotifyClicksOnlyWithSsNotify) {
   Click(kLabel);
-  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
+  Click(kLabel);
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}, {kLabel, STN_DBLCLK}}));
   record.commands.clear();
+  clock.Advance(1000);
   SetWindowLongA(Item(kLabel), GWL_STYLE, WS_CHILD | WS_VISIBLE);
   Click(kLabel);
   EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(DialogTest, ItemTextsAndNumbers) {
+  struct Case {
+    const char* text;
+    BOOL is_signed;
+    BOOL translated;
+    UINT value;
+  } cases[] = {
+      {"42", FALSE, TRUE, 42},          {" -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
+      {"-7", FALSE, FALSE, 0},          {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0},  {"2147483648", TRUE, FALSE, 0},
+      {"-2147483648", TRUE, TRUE, 0x80000000u}, {"12a", FALSE, FALSE, 0},
+      {"", FALSE, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemTextA(dialog, kName, c.text);
+    BOOL translated = !c.translated;
+    EXPECT_EQ(GetDlgItemInt(dialog, kName, &translated, c.is_signed), c.value) << c.text;
+    EXPECT_EQ(translated, c.translated) << c.text;
+  }
+  SetDlgItemInt(dialog, kName, static_cast<UINT>(-15), TRUE);
+  char text[8];
+  EXPECT_EQ(GetDlgItemTextA(dialog, kName, text, sizeof text), 3u);
+  EXPECT_STREQ(text, "-15");
+  EXPECT_EQ(GetDlgItemTextA(dialog, 999, text, sizeof text), 0u);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(DialogTest, ControlsPaintWithTheirParentsBrush) {
+  Pump(dialog);  // the pending paints
+  auto find = [](HWND window, PaintKind kind) {
+    for (const PaintRecord& record : WindowDisplayList(window))
+      if (record.kind == kind) return record;
+    ADD_FAILURE() << "no record of kind " << static_cast<int>(kind);
+    return PaintRecord{};
+  };
+  PaintRecord frame = find(Item(IDOK), PaintKind::kDrawFrameControl);
+  EXPECT_EQ(frame.type, DFC_BUTTON);
+  EXPECT_EQ(frame.flags, DFCS_BUTTONPUSH);
+  PaintRecord text = find(Item(IDOK), PaintKind::kDrawText);
+  ASSERT_EQ(text.lines.size(), 1u);
+  EXPECT_EQ(text.lines[0].text, "OK");
+  EXPECT_EQ(text.font.lfHeight, -11);  // the template's 8 points
+  EXPECT_EQ(find(Item(kLabel), PaintKind::kFillRect).object, GetStockObject(GRAY_BRUSH));
+  CheckDlgButton(dialog, kCheck, BST_CHECKED);
+  EnableWindow(Item(kCheck), FALSE);
+  Pump(dialog);
+  EXPECT_EQ(find(Item(kCheck), PaintKind::kDrawFrameControl).flags,
+            DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
 }
 
 // ---- Edit ----
@@ -464,6 +539,25 @@ TEST_F(EditTest, PasteTakesTheClipboardsFirstLineUpToTheLimit) {
   SendMessageA(Edit(), EM_SETSEL, 1, 3);
   SendMessageA(Edit(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("XY"));
   EXPECT_EQ(Text(Edit()), "[xyxed]");  // ES_LOWERCASE holds for every insertion
+  // Ctrl+C and Ctrl+X as typed, WM_CLEAR.
+  SendMessageA(Edit(), EM_SETSEL, 1, 3);
+  KeyWith(VK_CONTROL, 'C');
+  EXPECT_EQ(GetClipboardText(), "xy");
+  SendMessageA(Edit(), EM_SETSEL, 3, 5);
+  KeyWith(VK_CONTROL, 'X');
+  EXPECT_EQ(GetClipboardText(), "xe");
+  EXPECT_EQ(Text(Edit()), "[xyd]");
+  SendMessageA(Edit(), EM_SETSEL, 0, 1);
+  SendMessageA(Edit(), WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(Edit()), "xyd]");
+  // A read-only edit copies but neither cuts nor takes a paste.
+  SendMessageA(Edit(), EM_SETREADONLY, TRUE, 0);
+  SendMessageA(Edit(), EM_SETSEL, 0, -1);
+  SendMessageA(Edit(), WM_CUT, 0, 0);
+  SendMessageA(Edit(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(Edit()), "xyd]");
+  EXPECT_EQ(GetClipboardText(), "xyd]");
+  EXPECT_TRUE(GetWindowLongA(Edit(), GWL_STYLE) & ES_READONLY);
 }
 
 TEST_F(EditTest, StylesFilterWhatIsTyped) {
@@ -497,6 +591,18 @@ TEST_F(EditTest, NotificationsComeInOrder) {
   SetWindowTextA(Edit(), "z");
   EXPECT_EQ(Notifications(), (std::vector<int>{EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_UPDATE,
                                                EN_CHANGE, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE}));
+}
+
+TEST_F(EditTest, AMultilineEditWithWantReturnTakesEnter) {
+  SetWindowLongA(Edit(), GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN);
+  SetFocus(Edit());
+  Type("a");
+  Key(VK_RETURN);
+  Type("b");
+  Key(VK_HOME, true);
+  EXPECT_EQ(Text(Edit()), "a\r\nb");
+  EXPECT_EQ(Selection(Edit()), std::make_pair(3, 4));  // Home goes to the line's start
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
@@ -549,9 +655,42 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   heard = nullptr;
 }
 
-// Without a procedure handling it, Esc ends a modal dialog with IDCANCEL; WM_QUIT ends the loop.
+// Without a procedure handling them, Esc and WM_CLOSE end a modal dialog with IDCANCEL; WM_QUIT
+// ends the loop.
 bool PressEscape(HWND) {
   Press(VK_ESCAPE);
+  SetModalIdleHook(nullptr);
+  return true;
+}
+
+// A message filter that takes Esc for itself, as a window's PreTranslateMessage may.
+int filtered = 0;
+bool SwallowEscape(MSG* message, HWND dialog) {
+  EXPECT_TRUE(message->hwnd == dialog || IsChild(dialog, message->hwnd));
+  ++filtered;
+  return message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE;
+}
+
+bool EscapeThenEnter(HWND) {
+  Press(VK_ESCAPE);
+  Press(VK_RETURN);
+  SetModalIdleHook(nullptr);
+  return true;
+}
+
+TEST(ModalDialog, TheMessageFilterSeesEachMessageBeforeTheDialogManager) {
+  ResetSimulatedInput();
+  DialogTemplate screen = Screen();
+  filtered = 0;
+  SetModalIdleHook(EscapeThenEnter);
+  MessageFilter previous = SetModalMessageFilter(SwallowEscape);
+  EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDOK);
+  EXPECT_EQ(SetModalMessageFilter(previous), SwallowEscape);
+  EXPECT_GE(filtered, 3);  // Esc down, Esc up, Enter down at least
+}
+
+bool CloseByTheFrame(HWND dialog) {
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
   SetModalIdleHook(nullptr);
   return true;
 }
@@ -562,10 +701,12 @@ bool PostQuit(HWND) {
   return true;
 }
 
-TEST(ModalDialog, EscapeEndsWithCancelAndQuitEndsTheLoop) {
+TEST(ModalDialog, EscapeAndCloseEndWithCancelAndQuitEndsTheLoop) {
   ResetSimulatedInput();
   DialogTemplate screen = Screen();
   SetModalIdleHook(PressEscape);
+  EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
+  SetModalIdleHook(CloseByTheFrame);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
   SetModalIdleHook(PostQuit);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), 0);
