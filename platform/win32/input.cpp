@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win32/clock.h"
+#include "platform/win32/msgqueue_internal.h"
 #include "platform/win32/window_records.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct FirstClick {
 
 // Guarded by the wait lock.
 struct Input {
-  BYTE keys[256] = {};
+  KeyboardState keys{};
   POINT cursor{0, 0};
   FirstClick click;
 };
@@ -29,6 +30,26 @@ struct Input {
 Input& TheInput() {
   static Input* input = new Input;
   return *input;
+}
+
+// The keyboard as of the last input message the thread took; until it takes one, the simulated
+// keyboard as it is.
+thread_local bool has_thread_keys = false;
+thread_local KeyboardState thread_keys{};
+
+// Posts input to the thread of its window with the keyboard as it is now.
+void PostInput(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const DWORD now = GetTickCount();
+  auto lock = LockWaitState();
+  Window* found = PeekWindowLocked(window);
+  if (!found) return;
+  const Input& input = TheInput();
+  PostInputToThreadLocked(found->thread, MSG{window, message, wparam, lparam, now, input.cursor},
+                          input.keys);
+}
+
+BYTE ThreadKeyLocked(int vk) {
+  return has_thread_keys ? thread_keys[vk & 0xFF] : TheInput().keys[vk & 0xFF];
 }
 
 bool DownLocked(UINT vk) { return (TheInput().keys[vk & 0xFF] & kDown) != 0; }
@@ -158,7 +179,7 @@ void SimulateKey(UINT vk, bool down) {
   if (!target) return;
   const UINT message = (alt || vk == VK_MENU) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                               : (down ? WM_KEYDOWN : WM_KEYUP);
-  PostMessageA(target, message, vk, data);
+  PostInput(target, message, vk, data);
 }
 
 void SimulateMouseMove(int screen_x, int screen_y) {
@@ -171,7 +192,7 @@ void SimulateMouseMove(int screen_x, int screen_y) {
     auto lock = LockWaitState();
     keys = MouseKeysLocked();
   }
-  PostMessageA(target, WM_MOUSEMOVE, keys, ClientPoint(target, cursor));
+  PostInput(target, WM_MOUSEMOVE, keys, ClientPoint(target, cursor));
 }
 
 void SimulateMouseButton(UINT vk_button, bool down) {
@@ -190,7 +211,7 @@ void SimulateMouseButton(UINT vk_button, bool down) {
   }
   const UINT message =
       second && HasDoubleClicks(target) ? WM_LBUTTONDBLCLK : ButtonMessage(vk_button, down);
-  PostMessageA(target, message, keys, ClientPoint(target, cursor));
+  PostInput(target, message, keys, ClientPoint(target, cursor));
 }
 
 void SimulateFrameDrag(HWND window, int width, int height) {
@@ -201,9 +222,14 @@ void SimulateFrameDrag(HWND window, int width, int height) {
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void SetThreadKeyboardStateLocked(const KeyboardState& keys) {
+  thread_keys = keys;
+  has_thread_keys = true;
+}
+
 SHORT GetKeyState(int vk) {
   auto lock = LockWaitState();
-  const BYTE key = TheInput().keys[vk & 0xFF];
+  const BYTE key = ThreadKeyLocked(vk);
   return static_cast<SHORT>(((key & kDown) ? 0x8000 : 0) | ((key & kToggled) ? 1 : 0));
 }
 
@@ -230,6 +256,7 @@ UINT GetDoubleClickTime() { return kDoubleClickTime; }
 void ResetSimulatedInput() {
   auto lock = LockWaitState();
   TheInput() = Input{};
+  has_thread_keys = false;
 }
 
 // ---- Hit tests and typing, which read the simulated input ------------------------------------------
@@ -287,13 +314,13 @@ int TypedCharacter(UINT vk, bool shift, bool control) {
 
 BOOL TranslateMessage(const MSG* message) {
   if (!message || message->message != WM_KEYDOWN) return FALSE;
-  bool shift = false, control = false;
-  {
-    auto lock = LockWaitState();
-    shift = DownLocked(VK_SHIFT);
-    control = DownLocked(VK_CONTROL);
-  }
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
   const int character = TypedCharacter(static_cast<UINT>(message->wParam), shift, control);
-  if (character) PostMessageA(message->hwnd, WM_CHAR, static_cast<WPARAM>(character), message->lParam);
+  if (!character) return TRUE;
+  const DWORD thread = GetCurrentThreadId();
+  auto lock = LockWaitState();
+  PostFirstToThreadLocked(thread, MSG{message->hwnd, WM_CHAR, static_cast<WPARAM>(character),
+                                      message->lParam, message->time, message->pt});
   return TRUE;
 }

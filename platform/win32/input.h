@@ -13,8 +13,11 @@
 // WM_LBUTTONDOWN otherwise; either way the next press starts anew.
 // Not kept: WM_MOUSEACTIVATE and WM_SETCURSOR around clicks (controls set their own focus on a
 // press, as they do), the right button's double click, scan codes, keyboard layouts other than a US
-// one, caps lock for typing. GetKeyState reads the simulated keyboard as it is now, not as it was
-// when the message being handled was posted.
+// one, caps lock for typing.
+// GetKeyState answers, as on the original, with the keyboard as it was when the last input message
+// the calling thread took was posted (so Ctrl+V pressed and released before the loop runs still
+// types with Ctrl down); before the thread takes any, with the keyboard as it is now.
+// GetAsyncKeyState always answers with the keyboard as it is now.
 //
 // The state is process-wide; any thread may drive it.
 #pragma once
@@ -46,5 +49,6 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 UINT GetDoubleClickTime();  // 500 ms of the clock
 
-// For tests: every key up and untoggled, the cursor at (0, 0), no first click pending.
+// For tests: every key up and untoggled (for the calling thread's GetKeyState too), the cursor at
+// (0, 0), no first click pending.
 void ResetSimulatedInput();

@@ -9,8 +9,13 @@
 
 namespace {
 
+struct Posted {
+  MSG message;
+  std::shared_ptr<const KeyboardState> keys;  // input only
+};
+
 struct Queue {
-  std::deque<MSG> messages;                        // guarded by the wait lock
+  std::deque<Posted> messages;                     // guarded by the wait lock
   std::deque<std::shared_ptr<SentMessage>> sent;  // likewise
 };
 
@@ -66,13 +71,17 @@ bool InRange(UINT message, UINT first, UINT last) {
 // window core generates.
 bool Take(ThreadQueue& own, MSG* message, HWND filter, UINT first, UINT last, bool remove) {
   auto& messages = own.queue.messages;
-  auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& m) {
-    return InRange(m.message, first, last) && MatchesMessageFilterLocked(m.hwnd, filter);
+  auto found = std::find_if(messages.begin(), messages.end(), [&](const Posted& p) {
+    if (p.message.message == WM_QUIT) return true;  // whatever the filter
+    return InRange(p.message.message, first, last) &&
+           MatchesMessageFilterLocked(p.message.hwnd, filter);
   });
   if (found == messages.end())
     return GenerateMessageLocked(own.id, filter, first, last, remove, message);
-  *message = *found;
-  if (remove) messages.erase(found);
+  *message = found->message;
+  if (!remove) return true;
+  if (found->keys) SetThreadKeyboardStateLocked(*found->keys);
+  messages.erase(found);
   return true;
 }
 
@@ -114,14 +123,30 @@ bool Retrieve(MSG* message, HWND filter, UINT first, UINT last, bool remove, boo
   }
 }
 
+bool Enqueue(DWORD thread_id, Posted posted, bool first) {
+  Queue* queue = FindQueueLocked(thread_id);
+  if (!queue) return false;
+  if (first) {
+    queue->messages.push_front(std::move(posted));
+  } else {
+    queue->messages.push_back(std::move(posted));
+  }
+  WakeWaiters();
+  return true;
+}
+
 }  // namespace
 
 bool PostToThreadLocked(DWORD thread_id, const MSG& message) {
-  Queue* queue = FindQueueLocked(thread_id);
-  if (!queue) return false;
-  queue->messages.push_back(message);
-  WakeWaiters();
-  return true;
+  return Enqueue(thread_id, Posted{message, nullptr}, false);
+}
+
+bool PostFirstToThreadLocked(DWORD thread_id, const MSG& message) {
+  return Enqueue(thread_id, Posted{message, nullptr}, true);
+}
+
+bool PostInputToThreadLocked(DWORD thread_id, const MSG& message, const KeyboardState& keys) {
+  return Enqueue(thread_id, Posted{message, std::make_shared<const KeyboardState>(keys)}, false);
 }
 
 bool SendToThreadLocked(DWORD thread_id, const std::shared_ptr<SentMessage>& sent) {
@@ -146,7 +171,7 @@ void RemoveWindowMessagesLocked(DWORD thread_id, HWND window) {
   if (!queue) return;
   auto& messages = queue->messages;
   messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                [&](const MSG& m) { return m.hwnd == window; }),
+                                [&](const Posted& p) { return p.message.hwnd == window; }),
                  messages.end());
 }
 

@@ -4,6 +4,7 @@
 // named ...Locked is called with the wait lock of clock.h held.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "platform/win32/msgqueue.h"
@@ -18,14 +19,26 @@ struct SentMessage {
   bool done = false;
 };
 
+// The simulated keyboard at a moment: per key, 0x80 down and 0x01 toggled.
+using KeyboardState = std::array<BYTE, 256>;
+
 // Queue side (msgqueue.cpp).
 // False when the thread has no queue (it never had one or has ended).
 bool PostToThreadLocked(DWORD thread_id, const MSG& message);
+// Ahead of everything queued: the character TranslateMessage makes of a key is the next message
+// taken, before the key's release.
+bool PostFirstToThreadLocked(DWORD thread_id, const MSG& message);
+// Input, with the keyboard as it was when posted: the thread that takes the message sees that
+// state in GetKeyState from then on, as on the original.
+bool PostInputToThreadLocked(DWORD thread_id, const MSG& message, const KeyboardState& keys);
 bool SendToThreadLocked(DWORD thread_id, const std::shared_ptr<SentMessage>& sent);
 // The calling thread's oldest message sent from another thread, or null.
 std::shared_ptr<SentMessage> TakeSentMessageLocked();
 // Drops the posted messages of a window that is being destroyed.
 void RemoveWindowMessagesLocked(DWORD thread_id, HWND window);
+
+// Input side (input.cpp): the calling thread took an input message posted with `keys`.
+void SetThreadKeyboardStateLocked(const KeyboardState& keys);
 
 // Window side (window.cpp).
 // A filter of GetMessageA/PeekMessageA: null (all), -1 (thread messages) or a live window.

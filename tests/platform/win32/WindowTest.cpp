@@ -9,6 +9,7 @@
 #include "platform/win32/input.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_internal.h"
 
 namespace {
 
@@ -216,6 +217,12 @@ TEST_F(WindowTest, ChildrenKeepCreationOrderAndAnswerTheRelations) {
   char name[32];
   EXPECT_EQ(GetClassNameA(second, name, sizeof name), 8);
   EXPECT_STREQ(name, kRecorder);
+
+  g_log.clear();
+  DestroyWindow(dialog);  // takes the windows it owns first
+  EXPECT_FALSE(IsWindow(owned));
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.front().window, owned);
 }
 
 TEST_F(WindowTest, VisibilityFollowsTheAncestorsAndDisablingTellsTheWindow) {
@@ -526,6 +533,493 @@ TEST_F(WindowTest, GetAndPeekTakeMessagesByWindowAndDispatchCallsTheProcedure) {
   DispatchMessageA(&message);
   EXPECT_EQ(MessagesOf(first), std::vector<UINT>{WM_USER});
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+
+  PostQuitMessage(3);  // taken whatever the window filter
+  EXPECT_EQ(GetMessageA(&message, second, WM_USER, WM_USER), FALSE);
+  EXPECT_EQ(message.wParam, 3u);
+}
+
+// ---- Focus and activation -------------------------------------------------------------------------
+
+TEST_F(WindowTest, FocusMovesWithItsNotificationsAndLeavesAWindowThatGoes) {
+  HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+  HWND first = Create(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, 1);
+  HWND second = Create(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, frame, 2);
+  HWND other = Create(WS_POPUP | WS_VISIBLE, 300, 0, 50, 50);
+  ASSERT_EQ(GetActiveWindow(), other);  // shown last
+  SetActiveWindow(nullptr);
+  g_log.clear();
+
+  // Focus on a child activates its top-level window first, whose default handling focuses it.
+  EXPECT_EQ(SetFocus(first), nullptr);
+  EXPECT_EQ(GetFocus(), first);
+  EXPECT_EQ(GetActiveWindow(), frame);
+  const std::vector<UINT> kept = {WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS};
+  EXPECT_EQ(Log(kept), (std::vector<std::pair<HWND, UINT>>{{frame, WM_ACTIVATE},
+                                                           {frame, WM_SETFOCUS},
+                                                           {frame, WM_KILLFOCUS},
+                                                           {first, WM_SETFOCUS}}));
+  g_log.clear();
+  EXPECT_EQ(SetFocus(second), first);
+  ASSERT_EQ(g_log.size(), 2u);
+  EXPECT_EQ(g_log[0].window, first);
+  EXPECT_EQ(g_log[0].message, WM_KILLFOCUS);
+  EXPECT_EQ(g_log[0].wparam, reinterpret_cast<WPARAM>(second));
+  EXPECT_EQ(g_log[1].message, WM_SETFOCUS);
+  EXPECT_EQ(g_log[1].wparam, reinterpret_cast<WPARAM>(first));
+  g_log.clear();
+  EXPECT_EQ(SetFocus(second), second);  // already there: no message
+  EXPECT_TRUE(g_log.empty());
+
+  // Hidden, disabled or destroyed, the focus window gives the focus to its parent.
+  ShowWindow(second, SW_HIDE);
+  EXPECT_EQ(GetFocus(), frame);
+  SetFocus(first);
+  EnableWindow(first, FALSE);
+  EXPECT_EQ(GetFocus(), frame);
+  EnableWindow(first, TRUE);
+  SetFocus(first);
+  g_log.clear();
+  DestroyWindow(first);
+  EXPECT_EQ(Log({WM_KILLFOCUS, WM_SETFOCUS, WM_DESTROY}),
+            (std::vector<std::pair<HWND, UINT>>{
+                {first, WM_KILLFOCUS}, {frame, WM_SETFOCUS}, {first, WM_DESTROY}}));
+  EXPECT_EQ(GetFocus(), frame);
+
+  // Activating another window takes the focus out of the one deactivated.
+  g_log.clear();
+  EXPECT_EQ(SetActiveWindow(other), frame);
+  EXPECT_EQ(GetFocus(), other);
+  EXPECT_EQ(Log(kept), (std::vector<std::pair<HWND, UINT>>{{frame, WM_ACTIVATE},
+                                                           {frame, WM_KILLFOCUS},
+                                                           {other, WM_ACTIVATE},
+                                                           {other, WM_SETFOCUS}}));
+  EXPECT_EQ(g_log.front().wparam, WA_INACTIVE);
+
+  // An owned window that goes away hands the activation back to its owner.
+  HWND popup = Create(WS_POPUP, 0, 0, 10, 10, other);
+  ShowWindow(popup, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), popup);
+  ShowWindow(popup, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetFocus(), other);
+}
+
+TEST_F(WindowTest, FocusIsPerThreadAndRefusedForAnotherThreadsWindow) {
+  HWND mine = Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  HWND focus_there = reinterpret_cast<HWND>(1);
+  std::thread other([&] { focus_there = SetFocus(mine); });
+  other.join();
+  EXPECT_EQ(focus_there, nullptr);
+  EXPECT_EQ(GetFocus(), mine);
+}
+
+// ---- Timers --------------------------------------------------------------------------------------
+
+std::vector<UINT_PTR> g_timer_calls;
+void TimerProcedure(HWND, UINT message, UINT_PTR id, DWORD) {
+  if (message == WM_TIMER) g_timer_calls.push_back(id);
+}
+
+TEST_F(WindowTest, TimersFireOnTheClockAfterOtherMessagesOnceHoweverLate) {
+  TestClock clock;
+  HWND window = Create(WS_POPUP, 0, 0, 10, 10);
+  ASSERT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
+  const UINT_PTR thread_timer = SetTimer(nullptr, 0, 250, TimerProcedure);
+  ASSERT_NE(thread_timer, 0u);
+  clock.Advance(99);
+  EXPECT_TRUE(Pump().empty());
+  clock.Advance(1);
+  PostMessageA(window, WM_USER, 0, 0);
+  std::vector<MSG> taken = Pump();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].message, WM_USER);  // timers only when nothing else is queued
+  EXPECT_EQ(taken[1].message, WM_TIMER);
+  EXPECT_EQ(taken[1].wParam, 1u);
+  EXPECT_EQ(taken[1].time, 1'000'100u);
+
+  clock.Advance(360);  // the window timer is three times late, the thread timer once
+  taken = Pump();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].wParam, 1u);
+  EXPECT_EQ(taken[1].wParam, thread_timer);
+  EXPECT_EQ(taken[1].hwnd, nullptr);
+  EXPECT_EQ(g_timer_calls, std::vector<UINT_PTR>{thread_timer});
+
+  // Setting the id again restarts it; killing it stops it.
+  SetTimer(window, 1, 500, nullptr);
+  clock.Advance(400);
+  EXPECT_EQ(Pump().size(), 1u);  // the thread timer alone
+  EXPECT_TRUE(KillTimer(window, 1));
+  EXPECT_TRUE(KillTimer(nullptr, thread_timer));
+  EXPECT_FALSE(KillTimer(window, 1));
+  clock.Advance(1000);
+  EXPECT_TRUE(Pump().empty());
+}
+
+TEST_F(WindowTest, ABlockedGetMessageWakesWhenTheClockReachesATimer) {
+  TestClock clock;
+  std::atomic<UINT> got{0};
+  std::atomic<DWORD> at{0};
+  std::thread looper([&] {
+    HWND window = CreateWindowExA(0, kRecorder, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  kInstance, nullptr);
+    SetTimer(window, 9, 1000, nullptr);
+    MSG message;
+    GetMessageA(&message, nullptr, 0, 0);
+    got = message.message;
+    at = message.time;
+    DestroyWindow(window);
+  });
+  clock.AwaitWaiters(1);
+  clock.Advance(600);
+  clock.Advance(400);
+  looper.join();
+  EXPECT_EQ(got.load(), WM_TIMER);
+  EXPECT_EQ(at.load(), 1'001'000u);
+}
+
+// ---- Painting ------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, PaintComesWhenTheQueueIsEmptyParentsFirstUntilValidated) {
+  HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, frame, 1);
+  Pump();  // showing painted them
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(frame, &update, FALSE));
+
+  const RECT part{0, 0, 20, 15};
+  InvalidateRect(frame, &part, TRUE);
+  EXPECT_TRUE(GetUpdateRect(frame, &update, FALSE));
+  EXPECT_TRUE(Same(update, part));
+  EXPECT_TRUE(GetUpdateRect(child, &update, FALSE));  // the frame does not clip its children
+  EXPECT_TRUE(Same(update, RECT{0, 0, 10, 5}));
+  PostMessageA(child, WM_USER, 0, 0);
+  g_log.clear();
+  Pump();
+  EXPECT_EQ(Log({WM_USER, WM_PAINT}), (std::vector<std::pair<HWND, UINT>>{
+                                          {child, WM_USER}, {frame, WM_PAINT}, {child, WM_PAINT}}));
+  EXPECT_FALSE(GetUpdateRect(frame, &update, FALSE));
+
+  // A procedure that does not validate gets WM_PAINT until it does; UpdateWindow sends at once.
+  int paints = 0;
+  g_answer = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
+    if (window != frame || message != WM_PAINT) return false;
+    if (++paints == 2) ValidateRect(frame, nullptr);
+    return true;
+  };
+  InvalidateRect(frame, nullptr, FALSE);
+  ValidateRect(frame, &part);  // covers only a part: the update stays
+  Pump();
+  EXPECT_EQ(paints, 2);
+  InvalidateRect(frame, nullptr, FALSE);
+  UpdateWindow(frame);
+  EXPECT_EQ(paints, 3);
+}
+
+// ---- Keyboard ------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, KeysGoToTheFocusAndTranslateToCharacters) {
+  HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+  HWND edit = Create(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, 1);
+  SetActiveWindow(frame);
+  Pump();
+  // Without focus, keys go to the active window.
+  SetFocus(nullptr);
+  SimulateKey('A', true);
+  SimulateKey('A', false);
+  std::vector<MSG> taken = Pump();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken[0].hwnd, frame);
+  EXPECT_EQ(taken[0].message, WM_KEYDOWN);
+  EXPECT_EQ(taken[0].lParam, 1);
+  EXPECT_EQ(taken[1].message, WM_CHAR);
+  EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('a'));
+  EXPECT_EQ(taken[2].message, WM_KEYUP);
+  EXPECT_EQ(static_cast<DWORD>(taken[2].lParam), 0xC0000001u);
+
+  struct Case {
+    std::vector<UINT> held;
+    UINT vk;
+    int character;  // 0: none
+  } const cases[] = {
+      {{}, 'Q', 'q'},           {{VK_SHIFT}, 'Q', 'Q'},      {{VK_CONTROL}, 'V', 22},
+      {{}, '7', '7'},           {{VK_SHIFT}, '1', '!'},      {{}, VK_SPACE, ' '},
+      {{}, VK_RETURN, 13},      {{}, VK_ESCAPE, 27},         {{}, VK_TAB, 9},
+      {{}, VK_BACK, 8},         {{VK_SHIFT}, 0xBD, '_'},     {{}, 0xBE, '.'},
+      {{}, VK_LEFT, 0},         {{}, VK_DELETE, 0},          {{VK_CONTROL}, '5', 0},
+  };
+  SetFocus(edit);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    for (UINT vk : c.held) SimulateKey(vk, true);
+    SimulateKey(c.vk, true);
+    for (UINT vk : c.held) SimulateKey(vk, false);
+    int typed = 0;
+    for (const MSG& message : Pump()) {
+      EXPECT_EQ(message.hwnd, edit);
+      if (message.message == WM_CHAR) typed = static_cast<int>(message.wParam);
+    }
+    EXPECT_EQ(typed, c.character);
+    SimulateKey(c.vk, false);
+    Pump();
+  }
+}
+
+TEST_F(WindowTest, KeyStateKeepsDownAndToggledAndRepeatsAreMarked) {
+  HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  Pump();
+  SimulateKey(VK_SHIFT, true);
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0x8000);  // no input taken yet: as it is
+  SimulateKey(VK_SHIFT, true);                         // held: a repeat
+  std::vector<MSG> taken = Pump();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[1].lParam & (1 << 30), 1 << 30);
+  SimulateKey(VK_SHIFT, false);
+  // The thread sees the release once it takes it; the asynchronous state at once.
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0x8000);
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+  Pump();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 1);  // up, toggled once
+  SimulateKey(VK_SHIFT, true);
+  SimulateKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  SimulateKey(VK_MENU, true);
+  SimulateKey('F', true);
+  taken = Pump();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].message, WM_SYSKEYDOWN);
+  EXPECT_EQ(taken[1].message, WM_SYSKEYDOWN);
+  EXPECT_EQ(taken[1].hwnd, frame);
+  EXPECT_EQ(taken[1].lParam & (1 << 29), 1 << 29);
+  ResetSimulatedInput();
+  EXPECT_EQ(GetKeyState(VK_MENU), 0);
+}
+
+TEST_F(WindowTest, F1AsksTheFocusWindowsParentsForHelp) {
+  HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+  HWND control = Create(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, 55);
+  SetFocus(control);
+  SetCursorPos(3, 4);
+  HELPINFO seen{};
+  g_answer = [&](HWND window, UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
+    if (window != frame || message != WM_HELP) return false;
+    seen = *reinterpret_cast<const HELPINFO*>(lparam);
+    *result = TRUE;
+    return true;
+  };
+  g_log.clear();
+  SimulateKey(VK_F1, true);
+  Pump();
+  EXPECT_EQ(Log({WM_KEYDOWN, WM_HELP}), (std::vector<std::pair<HWND, UINT>>{
+                                            {control, WM_KEYDOWN}, {control, WM_HELP}, {frame, WM_HELP}}));
+  EXPECT_EQ(seen.cbSize, sizeof(HELPINFO));
+  EXPECT_EQ(seen.iContextType, HELPINFO_WINDOW);
+  EXPECT_EQ(seen.iCtrlId, 55);
+  EXPECT_EQ(seen.hItemHandle, control);
+  EXPECT_EQ(seen.MousePos.x, 3);
+  EXPECT_EQ(seen.MousePos.y, 4);
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, MouseGoesToTheWindowUnderTheCursorThroughTransparentAndDisabledOnes) {
+  HWND frame = Create(WS_POPUP | WS_VISIBLE, 100, 100, 200, 100);
+  HWND button = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, frame, 1);
+  HWND label = Create(WS_CHILD | WS_VISIBLE, 70, 10, 50, 20, frame, 2);  // a static without notify
+  HWND disabled = Create(WS_CHILD | WS_VISIBLE | WS_DISABLED, 130, 10, 50, 20, frame, 3);
+  HWND hidden = Create(WS_CHILD, 10, 50, 50, 20, frame, 4);
+  g_answer = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    if (window != label || message != WM_NCHITTEST) return false;
+    *result = HTTRANSPARENT;
+    return true;
+  };
+  Pump();
+  struct Case {
+    const char* name;
+    POINT at;
+    HWND target;
+    LPARAM client;
+  } const cases[] = {
+      {"button", {115, 112}, button, MAKELPARAM(5, 2)},
+      {"transparent label", {175, 115}, frame, MAKELPARAM(75, 15)},
+      {"disabled", {235, 115}, frame, MAKELPARAM(135, 15)},
+      {"hidden", {115, 155}, frame, MAKELPARAM(15, 55)},
+      {"outside", {50, 50}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WindowFromPoint(c.at), c.name == std::string("disabled") ? disabled : c.target);
+    SimulateMouseMove(c.at.x, c.at.y);
+    SimulateMouseButton(VK_LBUTTON, true);
+    SimulateMouseButton(VK_LBUTTON, false);
+    std::vector<MSG> taken = Pump();
+    if (!c.target) {
+      EXPECT_TRUE(taken.empty());
+      continue;
+    }
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(taken[0].message, WM_MOUSEMOVE);
+    EXPECT_EQ(taken[1].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(taken[1].wParam, MK_LBUTTON);
+    EXPECT_EQ(taken[2].message, WM_LBUTTONUP);
+    EXPECT_EQ(taken[2].wParam, 0u);
+    for (const MSG& message : taken) {
+      EXPECT_EQ(message.hwnd, c.target);
+      EXPECT_EQ(message.lParam, c.client);
+      EXPECT_EQ(message.pt.x, c.at.x);
+    }
+  }
+  EXPECT_EQ(ChildWindowFromPoint(frame, POINT{15, 55}), hidden);
+  EXPECT_EQ(ChildWindowFromPoint(frame, POINT{195, 95}), frame);
+  EXPECT_EQ(ChildWindowFromPoint(frame, POINT{205, 5}), nullptr);
+
+  // The capture takes the mouse wherever it is.
+  SetCapture(button);
+  SimulateMouseMove(50, 50);
+  std::vector<MSG> taken = Pump();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].hwnd, button);
+  EXPECT_EQ(taken[0].lParam, MAKELPARAM(static_cast<WORD>(-60), static_cast<WORD>(-60)));
+  g_log.clear();
+  ReleaseCapture();
+  EXPECT_EQ(MessagesOf(button), std::vector<UINT>{WM_CAPTURECHANGED});
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(WindowTest, ASecondPressSoonAndNearIsADoubleClickForClassesThatAskForIt) {
+  TestClock clock;
+  struct Case {
+    const char* name;
+    LPCSTR class_name;
+    DWORD wait;
+    int dx;
+    UINT second;
+    UINT third;  // at once after the second, at its place
+  } const cases[] = {
+      {"double", kRecorder, 200, 0, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN},
+      {"at the limits", kRecorder, 500, 4, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN},
+      {"too late", kRecorder, 501, 0, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+      {"too far", kRecorder, 100, 5, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+      {"class without double clicks", kNoDoubleClicks, 100, 0, WM_LBUTTONDOWN, WM_LBUTTONDOWN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, 0, c.class_name);
+    Pump();
+    SimulateMouseMove(50, 50);
+    SimulateMouseButton(VK_LBUTTON, true);
+    SimulateMouseButton(VK_LBUTTON, false);
+    clock.Advance(c.wait);
+    SimulateMouseMove(50 + c.dx, 50);
+    SimulateMouseButton(VK_LBUTTON, true);
+    SimulateMouseButton(VK_LBUTTON, false);
+    SimulateMouseButton(VK_LBUTTON, true);  // after a double click, a third starts anew
+    std::vector<UINT> presses;
+    for (const MSG& message : Pump())
+      if (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK)
+        presses.push_back(message.message);
+    EXPECT_EQ(presses, (std::vector<UINT>{WM_LBUTTONDOWN, c.second, c.third}));
+    SimulateMouseButton(VK_LBUTTON, false);
+    DestroyWindow(window);
+    clock.Advance(1000);
+  }
+}
+
+TEST_F(WindowTest, DraggingTheFrameKeepsTheSizeWithinTheTrackSizes) {
+  HWND frame = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+  g_answer = [&](HWND window, UINT message, WPARAM, LPARAM lparam, LRESULT*) {
+    if (window != frame || message != WM_GETMINMAXINFO) return false;
+    auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+    info->ptMinTrackSize = POINT{200, 150};
+    info->ptMaxTrackSize = POINT{600, 400};
+    return true;
+  };
+  struct Case {
+    int width, height, expected_width, expected_height;
+  } const cases[] = {{100, 100, 200, 150}, {800, 800, 600, 400}, {350, 250, 350, 250}};
+  for (const Case& c : cases) {
+    g_log.clear();
+    SimulateFrameDrag(frame, c.width, c.height);
+    EXPECT_TRUE(Same(RectOf(frame), RECT{10, 10, 10 + c.expected_width, 10 + c.expected_height}));
+    EXPECT_EQ(MessagesOf(frame, {WM_PAINT, WM_ERASEBKGND}),
+              (std::vector<UINT>{WM_GETMINMAXINFO, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED,
+                                 WM_SIZE}));
+  }
+}
+
+// ---- Between threads -----------------------------------------------------------------------------
+
+TEST_F(WindowTest, ASendToAnotherThreadsWindowWaitsAndRunsInItsLoop) {
+  HWND mine = Create(WS_POPUP, 0, 0, 10, 10);
+  HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HWND theirs = nullptr;
+  std::atomic<BOOL> in_send{FALSE};
+  std::atomic<DWORD> ran_on{0};
+  std::atomic<LRESULT> nested{0};
+  WNDCLASSA info{};
+  info.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == WM_USER) {
+      *reinterpret_cast<BOOL*>(wparam) = InSendMessage();
+      // A send back to the waiting thread runs while it waits.
+      return SendMessageA(reinterpret_cast<HWND>(lparam), WM_USER + 1, 0, 0) + 1;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+  };
+  info.hInstance = kInstance;
+  info.lpszClassName = "OtherThread";
+  RegisterClassA(&info);
+  DWORD their_thread = 0;
+  std::thread other([&] {
+    their_thread = GetCurrentThreadId();
+    theirs = CreateWindowExA(0, "OtherThread", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                             kInstance, nullptr);
+    SetEvent(ready);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    DestroyWindow(theirs);
+  });
+  WaitForSingleObject(ready, INFINITE);
+  g_answer = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    if (window != mine || message != WM_USER + 1) return false;
+    ran_on = GetCurrentThreadId();
+    *result = 41;
+    return true;
+  };
+  BOOL seen_in_send = FALSE;
+  EXPECT_EQ(SendMessageA(theirs, WM_USER, reinterpret_cast<WPARAM>(&seen_in_send),
+                         reinterpret_cast<LPARAM>(mine)),
+            42);
+  EXPECT_TRUE(seen_in_send);
+  EXPECT_FALSE(InSendMessage());
+  EXPECT_EQ(ran_on.load(), GetCurrentThreadId());
+  EXPECT_EQ(WindowThread(theirs), their_thread);
+  PostThreadMessageA(their_thread, WM_QUIT, 0, 0);
+  other.join();
+  (void)in_send;
+  (void)nested;
+  CloseHandle(ready);
+}
+
+TEST_F(WindowTest, ASendToAWindowWhoseThreadEndsWithoutAnsweringGivesZero) {
+  HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE sending = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HWND theirs = nullptr;
+  std::thread other([&] {
+    theirs = CreateWindowExA(0, kRecorder, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, kInstance,
+                             nullptr);
+    SetEvent(ready);
+    WaitForSingleObject(sending, INFINITE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // ends without a message loop
+  });
+  WaitForSingleObject(ready, INFINITE);
+  SetEvent(sending);
+  EXPECT_EQ(SendMessageA(theirs, WM_USER, 0, 0), 0);
+  other.join();
+  EXPECT_FALSE(IsWindow(theirs));  // the window went with its thread
+  CloseHandle(ready);
+  CloseHandle(sending);
 }
 
 }  // namespace
