@@ -79,7 +79,8 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT color_message) {
   LRESULT brush = parent ? SendMessageA(parent, color_message, reinterpret_cast<WPARAM>(dc),
                                         reinterpret_cast<LPARAM>(control))
                          : 0;
-  return brush ? reinterpret_cast<HBRUSH>(brush) : GetSysColorBrush(COLOR_BTNFACE);
+  if (brush) return reinterpret_cast<HBRUSH>(brush);
+  return GetSysColorBrush(color_message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
 // Paints the background and the text; the rest of a control's picture is its own.

@@ -21,7 +21,8 @@ struct DialogState {
   INT_PTR result = 0;
   WORD default_id = 0;  // 0 while no default button was named
   HFONT font = nullptr;
-  HWND saved_focus = nullptr;
+  HWND saved_focus = nullptr;   // the focus when the dialog was last deactivated
+  HWND disabled_owner = nullptr;  // the owner the modal loop disabled, until it is enabled again
 };
 constexpr int kStateOffset = DWL_USER + 4;
 
@@ -76,7 +77,10 @@ bool IsTabStop(HWND control) {
   return IsReachable(control) && (GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP);
 }
 
-bool StartsGroup(HWND control) { return (GetWindowLongA(control, GWL_STYLE) & WS_GROUP) != 0; }
+// The first child starts a group whatever its style.
+bool StartsGroup(HWND control) {
+  return (GetWindowLongA(control, GWL_STYLE) & WS_GROUP) || !GetWindow(control, GW_HWNDPREV);
+}
 
 // The sibling after (or before) a control, wrapping around the dialog's children.
 HWND Neighbour(HWND dialog, HWND control, bool previous) {
@@ -93,6 +97,11 @@ HWND DialogChild(HWND dialog, HWND window) {
     window = GetParent(window);
   }
   return window;
+}
+
+void EnableOwner(DialogState* state) {
+  if (state->disabled_owner) EnableWindow(state->disabled_owner, TRUE);
+  state->disabled_owner = nullptr;
 }
 
 void RestoreFocus(HWND dialog, DialogState* state) {
@@ -148,7 +157,6 @@ bool CreateItems(HINSTANCE instance, const DialogTemplate& dialog, HWND window,
 
 HWND CreateDialogFor(HINSTANCE instance, const DialogTemplate* dialog, HWND parent,
                      DLGPROC procedure, LPARAM init_parameter, bool modal) {
-  RegisterSystemClasses();
   if (!dialog) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
@@ -264,15 +272,21 @@ bool NextModalMessage(HWND dialog, DialogState* state, MSG* message) {
 
 INT_PTR RunModalLoop(HWND dialog, HWND owner) {
   DialogState* state = State(dialog);
-  bool owner_disabled = owner && !EnableWindow(owner, FALSE);
+  if (!state->ended && owner && IsWindowEnabled(owner)) {
+    EnableWindow(owner, FALSE);
+    state->disabled_owner = owner;
+  }
   ShowWindow(dialog, SW_SHOWNORMAL);
   MSG message{};
   while (IsWindow(dialog) && !state->ended) {
     if (!NextModalMessage(dialog, state, &message)) break;
     ProcessModalMessage(dialog, &message);
   }
-  INT_PTR result = IsWindow(dialog) && state->ended ? state->result : 0;
-  if (owner_disabled) EnableWindow(owner, TRUE);
+  INT_PTR result = 0;
+  if (IsWindow(dialog)) {
+    result = state->ended ? state->result : 0;
+    EnableOwner(state);
+  }
   if (owner) SetActiveWindow(owner);
   DestroyWindow(dialog);
   return result;
@@ -312,7 +326,7 @@ LRESULT DefaultDialogHandling(HWND dialog, DialogState* state, UINT message, WPA
       if (LOWORD(wparam) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(dialog, focus)) state->saved_focus = focus;
-      } else if (!IsChild(dialog, GetFocus())) {
+      } else if (state->saved_focus && !IsChild(dialog, GetFocus())) {
         RestoreFocus(dialog, state);
       }
       return 0;
@@ -402,8 +416,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   }
   state->ended = true;
   state->result = result;
-  HWND owner = GetWindow(dialog, GW_OWNER);
-  if (state->modal && owner) EnableWindow(owner, TRUE);
+  EnableOwner(state);
   ShowWindow(dialog, SW_HIDE);
   // Another thread's loop may be waiting for a message to see the end.
   if (WindowThread(dialog) != GetCurrentThreadId()) PostMessageA(dialog, WM_NULL, 0, 0);

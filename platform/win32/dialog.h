@@ -135,6 +135,3 @@ ModalIdleHook SetModalIdleHook(ModalIdleHook hook);
 // manager: true means handled. Returns the previous filter; null removes it.
 using MessageFilter = bool (*)(MSG* message, HWND dialog);
 MessageFilter SetModalMessageFilter(MessageFilter filter);
-
-// Registers "Static", "Button", "Edit" and "#32770" for the whole process, once.
-void RegisterSystemClasses();

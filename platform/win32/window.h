@@ -210,6 +210,8 @@ constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr UINT CS_SAVEBITS = 0x0800;
+// Found by name whatever the instance that creates the window (the system classes are such).
+constexpr UINT CS_GLOBALCLASS = 0x4000;
 
 // Get/SetWindowLongA indexes; dialogs add DWL_MSGRESULT (0), DWL_DLGPROC (4), DWL_USER (8).
 constexpr int GWL_WNDPROC = -4;
@@ -376,6 +378,10 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter);
 BOOL DestroyWindow(HWND window);
+// Called by CreateWindowExA for each new window before its first message, on the creating thread
+// (the framework attaches its object there). Per thread; returns the hook it replaces.
+using WindowCreationHook = void (*)(HWND window, const CREATESTRUCTA* create);
+WindowCreationHook SetWindowCreationHook(WindowCreationHook hook);
 BOOL IsWindow(HWND window);
 BOOL IsChild(HWND parent, HWND window);
 HWND GetParent(HWND window);  // the parent of a child, the owner of a top-level window

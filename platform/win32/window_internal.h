@@ -10,3 +10,7 @@ DWORD WindowThread(HWND window);
 void AddWindowDestroyedListener(void (*listener)(HWND window));
 // Takes the erase flag that InvalidateRect(..., TRUE) left pending, and clears it.
 bool TakeUpdateErase(HWND window);
+
+// The standard controls and the dialog class (systemclasses.cpp). The core calls it once, before
+// the first class lookup of the process.
+void RegisterSystemClasses();

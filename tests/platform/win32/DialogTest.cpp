@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "platform/win32/dialog.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
 
 namespace {
@@ -49,6 +51,7 @@ Heard* heard = nullptr;
 
 INT_PTR CALLBACK_Recorder(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<INT_PTR>(GetStockObject(GRAY_BRUSH));
   if (message == WM_KICKIDLE) ++heard->kicks;
   if (message != WM_COMMAND) return FALSE;
   heard->commands.emplace_back(LOWORD(wparam), HIWORD(wparam));
@@ -59,6 +62,26 @@ INT_PTR CALLBACK_Recorder(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     return TRUE;
   }
   return !heard->ends_on_ok;
+}
+
+// The simulated user: a key pressed and released, typing, a click on a window's middle.
+void Press(UINT key) {
+  SimulateKey(key, true);
+  SimulateKey(key, false);
+}
+
+void MouseTo(HWND window, int x, int y) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  SimulateMouseMove(rect.left + x, rect.top + y);
+}
+
+void ClickAt(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  SimulateMouseMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  SimulateMouseButton(VK_LBUTTON, true);
+  SimulateMouseButton(VK_LBUTTON, false);
 }
 
 // Runs what the simulated user queued, through the dialog manager, until the queue is empty.
@@ -87,6 +110,7 @@ std::pair<int, int> Selection(HWND edit) {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetSimulatedInput();
     heard = &record;
     RegisterDialogTemplate(kModule, kScreen, Screen());
     dialog = CreateDialogParamA(kModule, MAKEINTRESOURCEA(kScreen), nullptr, CALLBACK_Recorder, 0);
@@ -97,18 +121,36 @@ class DialogTest : public ::testing::Test {
     heard = nullptr;
   }
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  void Key(UINT key, bool shift = false) {
-    if (shift) SimulateKeyDown(VK_SHIFT);
-    SimulateKey(key);
-    if (shift) SimulateKeyUp(VK_SHIFT);
+  // The layer reads a modifier's state when the key's message is handled: it stays down until
+  // the queue is empty.
+  void KeyWith(UINT modifier, UINT key) {
+    SimulateKey(modifier, true);
+    Press(key);
+    Pump(dialog);
+    SimulateKey(modifier, false);
     Pump(dialog);
   }
-  void Type(const char* text) {
-    SimulateText(text);
+  void Key(UINT key, bool shift = false) {
+    if (shift) return KeyWith(VK_SHIFT, key);
+    Press(key);
     Pump(dialog);
+  }
+  // Letters (capitals with Shift) and digits.
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) {
+      auto upper = static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c)));
+      Key(upper, upper == static_cast<UINT>(*c) && std::isalpha(static_cast<unsigned char>(*c)));
+    }
+  }
+  // The commands of everything but the edit, which notifies its focus and changes.
+  std::vector<std::pair<int, int>> Commands() const {
+    std::vector<std::pair<int, int>> commands;
+    for (auto command : record.commands)
+      if (command.first != kName) commands.push_back(command);
+    return commands;
   }
   void Click(int id) {
-    SimulateClick(Item(id));
+    ClickAt(Item(id));
     Pump(dialog);
   }
 
@@ -134,6 +176,23 @@ TEST_F(DialogTest, CreationFollowsTheTemplateAndFocusesTheFirstTabStop) {
   EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELPARAM(IDOK, DC_HASDEFID));
   EXPECT_EQ(CreateDialogParamA(kModule, MAKEINTRESOURCEA(999), nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+TEST_F(DialogTest, AChildTemplateLivesInItsParentsClientArea) {
+  DialogTemplate page{"", WS_CHILD | WS_VISIBLE | DS_CONTROL, 0, 20, 8, 60, 40, "", 0,
+                      {{kName, "Edit", "x", 4, 4, 40, 12, kTab}}};
+  HWND child = CreateDialogIndirectParamA(kModule, &page, dialog, nullptr, 0);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetParent(child), dialog);
+  RECT rect;
+  GetWindowRect(child, &rect);
+  POINT origin{rect.left, rect.top};
+  ScreenToClient(dialog, &origin);
+  EXPECT_EQ(origin.x, 30);
+  EXPECT_EQ(origin.y, 13);
+  EXPECT_EQ(rect.right - rect.left, 90);
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_EQ(Text(GetDlgItem(child, kName)), "x");
 }
 
 TEST(DialogUnits, MapAsMulDivRounds) {
@@ -166,14 +225,14 @@ TEST_F(DialogTest, TabAndShiftTabSkipDisabledAndHiddenItemsAndWrap) {
   } cases[] = {
       {kName, false, kCheck},  {kCheck, false, IDOK},    {IDCANCEL, false, kRadio1},
       {kRadio1, false, kName}, {kName, true, kRadio1},   {IDOK, true, kCheck},
-      {kRadio3, false, kName}, {kRadio2, true, IDCANCEL},
+      {kRadio3, false, kName}, {kRadio2, true, kRadio1},
   };
   for (const Case& c : cases) {
     SetFocus(Item(c.from));
     Key(VK_TAB, c.shift);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << c.from << (c.shift ? " shift" : "");
   }
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(DialogTest, TabIntoAnEditSelectsItsText) {
@@ -213,7 +272,7 @@ TEST_F(DialogTest, EnterGoesToTheDefaultButtonOrTheFocusedPushButtonAndEscToCanc
     Key(c.key);
     std::vector<std::pair<int, int>> expected;
     if (c.command) expected.emplace_back(c.command, BN_CLICKED);
-    EXPECT_EQ(record.commands, expected) << c.focus << " key " << c.key;
+    EXPECT_EQ(Commands(), expected) << c.focus << " key " << c.key;
     EXPECT_EQ(Text(Item(kName)), "");  // the edit never saw the character
   }
 }
@@ -272,20 +331,20 @@ TEST_F(DialogTest, ButtonKindsAnswerClicksAndSpace) {
     }
     EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0), c.check) << c.kind;
     std::vector<std::pair<int, int>> clicked(c.clicks, {kCheck, BN_CLICKED});
-    EXPECT_EQ(record.commands, clicked) << c.kind;
+    EXPECT_EQ(Commands(), clicked) << c.kind;
   }
   // A group box is only a frame: the click reaches the dialog behind it.
   record.commands.clear();
   SendMessageA(Item(kCheck), BM_SETSTYLE, BS_GROUPBOX, FALSE);
   Click(kCheck);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(DialogTest, ButtonMessagesReportAndClick) {
   HWND button = Item(kCheck);
   SendMessageA(button, BM_CLICK, 0, 0);
   EXPECT_EQ(IsDlgButtonChecked(dialog, kCheck), BST_CHECKED);
-  EXPECT_EQ(record.commands, (std::vector<std::pair<int, int>>{{kCheck, BN_CLICKED}}));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kCheck, BN_CLICKED}}));
   SendMessageA(button, BM_SETSTATE, TRUE, 0);
   SetFocus(button);
   EXPECT_EQ(SendMessageA(button, BM_GETSTATE, 0, 0), BST_CHECKED | BST_PUSHED | BST_FOCUS);
@@ -296,22 +355,72 @@ TEST_F(DialogTest, ButtonMessagesReportAndClick) {
   record.commands.clear();
   RECT rect;
   GetWindowRect(Item(IDOK), &rect);
-  SimulateMouseMove(POINT{rect.left + 2, rect.top + 2});
+  SimulateMouseMove(rect.left + 2, rect.top + 2);
   SimulateMouseButton(VK_LBUTTON, true);
-  SimulateMouseMove(POINT{rect.right + 20, rect.top + 2});
+  SimulateMouseMove(rect.right + 20, rect.top + 2);
   SimulateMouseButton(VK_LBUTTON, false);
   Pump(dialog);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(GetFocus(), Item(IDOK));
 }
 
 TEST_F(DialogTest, StaticsNotifyClicksOnlyWithSsNotify) {
   Click(kLabel);
-  EXPECT_EQ(record.commands, (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
   record.commands.clear();
   SetWindowLongA(Item(kLabel), GWL_STYLE, WS_CHILD | WS_VISIBLE);
   Click(kLabel);
-  EXPECT_TRUE(record.commands.empty());
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(DialogTest, ItemTextsAndNumbers) {
+  struct Case {
+    const char* text;
+    BOOL is_signed;
+    BOOL translated;
+    UINT value;
+  } cases[] = {
+      {"42", FALSE, TRUE, 42},          {" -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
+      {"-7", FALSE, FALSE, 0},          {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0},  {"2147483648", TRUE, FALSE, 0},
+      {"-2147483648", TRUE, TRUE, 0x80000000u}, {"12a", FALSE, FALSE, 0},
+      {"", FALSE, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemTextA(dialog, kName, c.text);
+    BOOL translated = !c.translated;
+    EXPECT_EQ(GetDlgItemInt(dialog, kName, &translated, c.is_signed), c.value) << c.text;
+    EXPECT_EQ(translated, c.translated) << c.text;
+  }
+  SetDlgItemInt(dialog, kName, static_cast<UINT>(-15), TRUE);
+  char text[8];
+  EXPECT_EQ(GetDlgItemTextA(dialog, kName, text, sizeof text), 3u);
+  EXPECT_STREQ(text, "-15");
+  EXPECT_EQ(GetDlgItemTextA(dialog, 999, text, sizeof text), 0u);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(DialogTest, ControlsPaintWithTheirParentsBrush) {
+  Pump(dialog);  // the pending paints
+  auto find = [](HWND window, PaintKind kind) {
+    for (const PaintRecord& record : WindowDisplayList(window))
+      if (record.kind == kind) return record;
+    ADD_FAILURE() << "no record of kind " << static_cast<int>(kind);
+    return PaintRecord{};
+  };
+  PaintRecord frame = find(Item(IDOK), PaintKind::kDrawFrameControl);
+  EXPECT_EQ(frame.type, DFC_BUTTON);
+  EXPECT_EQ(frame.flags, DFCS_BUTTONPUSH);
+  PaintRecord text = find(Item(IDOK), PaintKind::kDrawText);
+  ASSERT_EQ(text.lines.size(), 1u);
+  EXPECT_EQ(text.lines[0].text, "OK");
+  EXPECT_EQ(text.font.lfHeight, -11);  // the template's 8 points
+  EXPECT_EQ(find(Item(kLabel), PaintKind::kFillRect).object, GetStockObject(GRAY_BRUSH));
+  CheckDlgButton(dialog, kCheck, BST_CHECKED);
+  EnableWindow(Item(kCheck), FALSE);
+  Pump(dialog);
+  EXPECT_EQ(find(Item(kCheck), PaintKind::kDrawFrameControl).flags,
+            DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
 }
 
 // ---- Edit ----
@@ -342,7 +451,7 @@ TEST_F(EditTest, TypingInsertsOrReplacesTheSelectionWithinTheLimit) {
       {"", 0, 0, 0, "abc", "abc", {3, 3}, false},
       {"abcdef", 0, -1, 0, "x", "x", {1, 1}, false},
       {"abcdef", 4, 2, 0, "XY", "abXYef", {4, 4}, false},  // start > end is swapped
-      {"abcdef", -1, 0, 0, "z", "z", {1, 1}, false},        // after WM_SETTEXT the caret is at 0
+      {"abcdef", -1, 0, 0, "z", "zabcdef", {1, 1}, false},  // after WM_SETTEXT the caret is at 0
       {"ab", 2, 2, 3, "cde", "abc", {3, 3}, true},
       {"abc", 1, 2, 3, "Z", "aZc", {2, 2}, false},  // a replacement fits in the limit
   };
@@ -386,9 +495,9 @@ TEST_F(EditTest, KeysMoveTheCaretAndShiftSelects) {
     EXPECT_EQ(Text(Edit()), c.after);
     EXPECT_EQ(Selection(Edit()), c.selection);
     // Typing shows where the caret is: the selection is replaced at the caret's side.
-    Type("#");
+    Type("q");
     std::string expected = c.after;
-    expected.replace(c.selection.first, c.selection.second - c.selection.first, "#");
+    expected.replace(c.selection.first, c.selection.second - c.selection.first, "q");
     EXPECT_EQ(Text(Edit()), expected);
   }
 }
@@ -412,10 +521,7 @@ TEST_F(EditTest, PasteTakesTheClipboardsFirstLineUpToTheLimit) {
     SendMessageA(Edit(), EM_SETSEL, 1, 1);
     SetClipboardText(c.clipboard);
     SetFocus(Edit());
-    SimulateKeyDown(VK_CONTROL);
-    SimulateKey('V');
-    SimulateKeyUp(VK_CONTROL);
-    Pump(dialog);
+    KeyWith(VK_CONTROL, 'V');
     EXPECT_EQ(Text(Edit()), c.after) << c.clipboard;
   }
   SendMessageA(Edit(), EM_SETSEL, 0, 3);
@@ -465,9 +571,7 @@ TEST_F(EditTest, NotificationsComeInOrder) {
 TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
   SetWindowTextA(Edit(), "abcdef");
   SetFocus(Item(kCheck));
-  RECT rect;
-  GetWindowRect(Edit(), &rect);
-  SimulateMouseMove(POINT{rect.left + 11, rect.top + 3});  // 2.2 characters of 5 pixels
+  MouseTo(Edit(), 11, 3);  // 2.2 characters of 5 pixels
   SimulateMouseButton(VK_LBUTTON, true);
   SimulateMouseButton(VK_LBUTTON, false);
   Pump(dialog);
@@ -480,25 +584,25 @@ TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
 HWND modal_owner = nullptr;
 int hook_calls = 0;
 
-// The scripted user of the modal dialog: types a number and presses Enter, once.
+// The scripted user of the modal dialog: types a number and presses Enter, a key each time the
+// loop finds its queue empty.
 HWND modal_dialog = nullptr;
 bool TypeAndConfirm(HWND dialog) {
+  static const UINT keys[] = {'4', '2', VK_RETURN};
   modal_dialog = dialog;
-  ++hook_calls;
-  if (hook_calls > 1) return false;
+  if (hook_calls == 3) return false;
   EXPECT_FALSE(IsWindowEnabled(modal_owner));
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
-  SimulateText("42");
-  SimulateKey(VK_RETURN);
+  Press(keys[hook_calls++]);
   return true;
 }
 
 TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
+  ResetSimulatedInput();
   Heard record;
   record.ends_on_ok = true;
   heard = &record;
   hook_calls = 0;
-  RegisterSystemClasses();
   modal_owner = CreateWindowExA(0, "Static", "Dono", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300,
                                 nullptr, nullptr, kModule, nullptr);
   RegisterDialogTemplate(kModule, "ORDEM", Screen());
@@ -506,7 +610,7 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   INT_PTR result = DialogBoxParamA(kModule, "ordem", modal_owner, CALLBACK_Recorder, 0);
   SetModalIdleHook(previous);
   EXPECT_EQ(result, 42);
-  EXPECT_EQ(hook_calls, 1);
+  EXPECT_EQ(hook_calls, 3);
   EXPECT_GT(record.kicks, 0);
   EXPECT_TRUE(IsWindowEnabled(modal_owner));
   EXPECT_FALSE(IsWindow(modal_dialog));
@@ -514,9 +618,16 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   heard = nullptr;
 }
 
-// Without a procedure handling it, Esc ends a modal dialog with IDCANCEL; WM_QUIT ends the loop.
+// Without a procedure handling them, Esc and WM_CLOSE end a modal dialog with IDCANCEL; WM_QUIT
+// ends the loop.
 bool PressEscape(HWND) {
-  SimulateKey(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  SetModalIdleHook(nullptr);
+  return true;
+}
+
+bool CloseByTheFrame(HWND dialog) {
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
   SetModalIdleHook(nullptr);
   return true;
 }
@@ -527,9 +638,12 @@ bool PostQuit(HWND) {
   return true;
 }
 
-TEST(ModalDialog, EscapeEndsWithCancelAndQuitEndsTheLoop) {
+TEST(ModalDialog, EscapeAndCloseEndWithCancelAndQuitEndsTheLoop) {
+  ResetSimulatedInput();
   DialogTemplate screen = Screen();
   SetModalIdleHook(PressEscape);
+  EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
+  SetModalIdleHook(CloseByTheFrame);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDCANCEL);
   SetModalIdleHook(PostQuit);
   EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), 0);
