@@ -25,14 +25,17 @@ HINSTANCE AfxGetResourceHandle() { return resource_instance.load(); }
 void AfxSetResourceHandle(HINSTANCE hInstResource) { resource_instance.store(hInstResource); }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd, HINSTANCE hInstance)
-    : m_nIDHelp(nIDTemplate), m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd),
-      m_hInstance(hInstance) {}
+    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)),
+      m_pParentWnd(pParentWnd), m_hInstance(hInstance) {}
+
+CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd, HINSTANCE hInstance)
+    : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd), m_hInstance(hInstance) {}
 
 INT_PTR CDialog::DoModal() {
   modal_ = true;
   AfxInstallModalFilter();
   ExpectWindow();
-  INT_PTR result = DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(m_nIDTemplate),
+  INT_PTR result = DialogBoxParamA(m_hInstance, m_lpszTemplateName,
                                    m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
                                    &NoDialogProcedure, 0);
   ForgetExpectedWindow();
@@ -41,10 +44,14 @@ INT_PTR CDialog::DoModal() {
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-  m_nIDTemplate = nIDTemplate;
+  return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd);
+}
+
+BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
+  m_lpszTemplateName = lpszTemplateName;
   if (pParentWnd) m_pParentWnd = pParentWnd;
   ExpectWindow();
-  HWND dialog = CreateDialogParamA(m_hInstance, MAKEINTRESOURCEA(m_nIDTemplate),
+  HWND dialog = CreateDialogParamA(m_hInstance, m_lpszTemplateName,
                                    m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
                                    &NoDialogProcedure, 0);
   ForgetExpectedWindow();

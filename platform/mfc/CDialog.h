@@ -27,10 +27,14 @@ class CDialog : public CWnd {
   CDialog() = default;
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr,
                    HINSTANCE hInstance = AfxGetResourceHandle());
+  // The name is the caller's, kept as a pointer while the object lives.
+  explicit CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr,
+                   HINSTANCE hInstance = AfxGetResourceHandle());
 
   // IDOK, IDCANCEL or what EndDialog was given; -1 when the dialog could not be created.
   virtual INT_PTR DoModal();
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
 
   virtual BOOL OnInitDialog();
   virtual void OnOK();
@@ -47,7 +51,7 @@ class CDialog : public CWnd {
 
  protected:
   UINT m_nIDHelp = 0;
-  UINT m_nIDTemplate = 0;
+  LPCSTR m_lpszTemplateName = nullptr;  // MAKEINTRESOURCE(id) or a name
   CWnd* m_pParentWnd = nullptr;
   HINSTANCE m_hInstance = nullptr;
 

@@ -13,9 +13,18 @@ IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 
 namespace {
 
+// A temporary object never owns its handle: it lets go of it before it is freed, also when its
+// thread ends without the pump going idle.
+struct ReleaseHandle {
+  void operator()(CGdiObject* object) const {
+    object->Detach();
+    delete object;
+  }
+};
+
 // The calling thread's temporary objects, by handle and class.
 using TemporaryKey = std::pair<HGDIOBJ, const std::type_info*>;
-thread_local std::map<TemporaryKey, std::unique_ptr<CGdiObject>> temporary_objects;
+thread_local std::map<TemporaryKey, std::unique_ptr<CGdiObject, ReleaseHandle>> temporary_objects;
 
 }  // namespace
 
@@ -24,9 +33,9 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 template <class T>
 T* CGdiObject::TemporaryFor(HGDIOBJ hObject) {
   if (!hObject) return nullptr;
-  std::unique_ptr<CGdiObject>& temporary = temporary_objects[{hObject, &typeid(T)}];
+  auto& temporary = temporary_objects[{hObject, &typeid(T)}];
   if (!temporary) {
-    temporary = std::make_unique<T>();
+    temporary.reset(new T);
     temporary->m_hObject = hObject;
   }
   return static_cast<T*>(temporary.get());
@@ -36,10 +45,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) { return TemporaryFor<CGdiOb
 CFont* CFont::FromHandle(HFONT hFont) { return TemporaryFor<CFont>(hFont); }
 CBrush* CBrush::FromHandle(HBRUSH hBrush) { return TemporaryFor<CBrush>(hBrush); }
 
-void CGdiObject::DeleteTempMap() {
-  for (auto& entry : temporary_objects) entry.second->Detach();
-  temporary_objects.clear();
-}
+void CGdiObject::DeleteTempMap() { temporary_objects.clear(); }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
   if (!hObject || m_hObject) return FALSE;

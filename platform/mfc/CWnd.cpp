@@ -13,7 +13,7 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 // The core's creation hook: hands a new window to the object that asked to create it, before the
 // window's first message.
 struct CreationHook {
-  static void Created(HWND window);
+  static void Created(HWND window, const CREATESTRUCTA* create);
 };
 
 namespace {
@@ -25,8 +25,17 @@ std::map<HWND, CWnd*>& PermanentObjects() {
   return objects;
 }
 
+// A temporary object never owns its window: it lets go of the handle before it is freed, so that
+// ~CWnd leaves the window alone, also when its thread ends without the pump going idle.
+struct ReleaseWindow {
+  void operator()(CWnd* object) const {
+    object->m_hWnd = nullptr;
+    delete object;
+  }
+};
+
 // The calling thread's temporary objects, owned by its pump.
-thread_local std::map<HWND, std::unique_ptr<CWnd>> temporary_objects;
+thread_local std::map<HWND, std::unique_ptr<CWnd, ReleaseWindow>> temporary_objects;
 
 // The message each thread's WindowProc is running, for Default().
 struct CurrentMessage {
@@ -48,13 +57,17 @@ WNDPROC ProcedureOf(LONG value) { return reinterpret_cast<WNDPROC>(static_cast<i
 
 void ForgetTemporary(HWND window) { temporary_objects.erase(window); }
 
-// Installed once: the core's hooks for creation and destruction.
+// The hook that was there before ours on this thread, called for the windows that are not ours.
+thread_local WindowCreationHook previous_creation_hook = nullptr;
+
+// The core's creation hook is per thread, its destruction listener per process.
 void InstallHooks() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    SetWindowCreationHook(&CreationHook::Created);
-    AddWindowDestroyedListener(&ForgetTemporary);
-  });
+  std::call_once(once, [] { AddWindowDestroyedListener(&ForgetTemporary); });
+  thread_local bool installed = false;
+  if (installed) return;
+  previous_creation_hook = SetWindowCreationHook(&CreationHook::Created);
+  installed = true;
 }
 
 bool IsTopLevel(HWND window) { return (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0; }
@@ -73,13 +86,22 @@ LPCSTR AfxRegisterDefaultClass() {
   return kName;
 }
 
-bool ModalFilter(MSG* message, HWND) { return AfxPreTranslateMessage(message) != FALSE; }
+// A filter that was there before ours on this thread gets what the walk leaves.
+thread_local MessageFilter previous_modal_filter = nullptr;
+
+bool ModalFilter(MSG* message, HWND dialog) {
+  if (AfxPreTranslateMessage(message)) return true;
+  return previous_modal_filter && previous_modal_filter(message, dialog);
+}
 
 }  // namespace
 
-void CreationHook::Created(HWND window) {
+void CreationHook::Created(HWND window, const CREATESTRUCTA* create) {
   CWnd* object = object_being_created;
-  if (!object) return;
+  if (!object) {
+    if (previous_creation_hook) previous_creation_hook(window, create);
+    return;
+  }
   object_being_created = nullptr;
   object->AttachCreated(window);
 }
@@ -98,20 +120,15 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!hWnd) return nullptr;
   if (CWnd* permanent = FromHandlePermanent(hWnd)) return permanent;
   InstallHooks();
-  std::unique_ptr<CWnd>& temporary = temporary_objects[hWnd];
+  auto& temporary = temporary_objects[hWnd];
   if (!temporary) {
-    temporary = std::make_unique<CWnd>();
+    temporary.reset(new CWnd);
     temporary->m_hWnd = hWnd;
   }
   return temporary.get();
 }
 
-void CWnd::DeleteTempMap() {
-  // A temporary object never holds its window: letting go of the handle first keeps ~CWnd from
-  // destroying it.
-  for (auto& entry : temporary_objects) entry.second->m_hWnd = nullptr;
-  temporary_objects.clear();
-}
+void CWnd::DeleteTempMap() { temporary_objects.clear(); }
 
 int CWnd::TemporaryObjectCount() { return static_cast<int>(temporary_objects.size()); }
 
@@ -292,7 +309,7 @@ BOOL AfxPreTranslateMessage(MSG* pMsg) { return CWnd::WalkPreTranslateTree(pMsg)
 void AfxInstallModalFilter() {
   thread_local bool installed = false;
   if (installed) return;
-  SetModalMessageFilter(&ModalFilter);
+  previous_modal_filter = SetModalMessageFilter(&ModalFilter);
   installed = true;
 }
 

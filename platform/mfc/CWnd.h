@@ -6,8 +6,8 @@
 // window's messages and runs WindowProc -> OnWndMsg -> the message map; what the map does not
 // handle goes to DefWindowProc, which calls the procedure the window had before (its class's
 // procedure for a window the framework created). A window created by Create or by a CDialog is
-// handed to its object by the core's creation hook, so the object sees every message from
-// WM_NCCREATE on. After WM_NCDESTROY the object lets go of the window and PostNcDestroy runs
+// handed to its object by the core's creation hook, so the object sees every message from the
+// first on (WM_GETMINMAXINFO of a top-level window, WM_NCCREATE). After WM_NCDESTROY the object lets go of the window and PostNcDestroy runs
 // (objects that delete themselves do it there). FromHandle gives the permanent object of a handle
 // or a temporary one, owned by the thread's pump: it is freed when the pump goes idle or the window
 // is destroyed, so a caller never keeps it past handling the message.

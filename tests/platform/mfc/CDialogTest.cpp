@@ -33,10 +33,16 @@ void DeclaraDialogo() {
       {IDOK, "Button", "OK", 50, 80, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
       {IDCANCEL, "Button", "Cancelar", 100, 80, 40, 14, WS_VISIBLE | WS_TABSTOP, 0},
   };
+  RegisterDialogTemplate(Modulo(), "Dialogo Nomeado", dialogo);
   RegisterDialogTemplate(Modulo(), kDialogo, dialogo);
 }
 
 std::vector<std::string> journal;
+
+void PressKey(UINT tecla) {
+  SimulateKey(tecla, true);
+  SimulateKey(tecla, false);
+}
 
 class DialogoTeste : public CDialog {
  public:
@@ -75,7 +81,7 @@ class DialogoTeste : public CDialog {
   }
 };
 
-// What the scripted user does once the modal dialog waits for input.
+// The keys the scripted user presses, one each time the modal dialog waits for input.
 std::vector<UINT> roteiro;
 
 bool ExecutaRoteiro(HWND dialogo) {
@@ -84,15 +90,15 @@ bool ExecutaRoteiro(HWND dialogo) {
     EndDialog(dialogo, 99);
     return true;
   }
-  for (UINT tecla : roteiro) PressKey(tecla);
-  roteiro.clear();
+  PressKey(roteiro.front());
+  roteiro.erase(roteiro.begin());
   return true;
 }
 
 class CDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterSystemClasses();
+    ResetSimulatedInput();
     DeclaraDialogo();
     journal.clear();
     anterior_ = SetModalIdleHook(&ExecutaRoteiro);
@@ -113,7 +119,7 @@ TEST_F(CDialogTest, DoModalRunsOnInitDialogAndEndsByEnterOrEscTypedByTheUser) {
     std::vector<std::string> esperado;
   };
   const Caso casos[] = {
-      {{'A', 'B', VK_RETURN}, IDOK, {"init", "pre 65", "pre 66", "pre 13", "ok AB"}},
+      {{'A', 'B', VK_RETURN}, IDOK, {"init", "pre 65", "pre 66", "pre 13", "ok ab"}},
       {{VK_ESCAPE}, IDCANCEL, {"init", "pre 27", "cancel"}},
   };
   for (const Caso& caso : casos) {
@@ -122,17 +128,21 @@ TEST_F(CDialogTest, DoModalRunsOnInitDialogAndEndsByEnterOrEscTypedByTheUser) {
     DialogoTeste dialogo;
     EXPECT_EQ(dialogo.DoModal(), caso.resultado);
     EXPECT_EQ(journal, caso.esperado);
-    EXPECT_EQ(dialogo.primeira_mensagem, WM_NCCREATE);
+    EXPECT_EQ(dialogo.primeira_mensagem, WM_GETMINMAXINFO);  // the dialog's very first message
     EXPECT_EQ(dialogo.m_hWnd, nullptr);
     EXPECT_EQ(dialogo.campo.m_hWnd, nullptr);
   }
 }
 
-TEST_F(CDialogTest, DoModalOfATemplateTheModuleDidNotDeclareFails) {
-  CDialog dialogo(kDialogo + 1, nullptr, Modulo());
-  EXPECT_EQ(dialogo.DoModal(), -1);
+TEST_F(CDialogTest, DoModalFindsTheTemplateByIdOrNameInTheDeclaringModuleOnly) {
+  CDialog nomeado("dialogo nomeado", nullptr, Modulo());
+  roteiro = {VK_ESCAPE};
+  EXPECT_EQ(nomeado.DoModal(), IDCANCEL);
+  CDialog outro_id(kDialogo + 1, nullptr, Modulo());
+  EXPECT_EQ(outro_id.DoModal(), -1);
   CDialog outro_modulo(kDialogo, nullptr, nullptr);
   EXPECT_EQ(outro_modulo.DoModal(), -1);
+  EXPECT_EQ(outro_modulo.m_hWnd, nullptr);
 }
 
 TEST_F(CDialogTest, AModelessDialogTakesItsKeysInPreTranslateMessageAndHidesOnEsc) {
@@ -204,6 +214,68 @@ TEST_F(CDialogTest, TheControlObjectsPassTheirOperationsToTheControls) {
   EXPECT_EQ(nome, "Nome:");
   dialogo.DestroyWindow();
   EXPECT_EQ(rotulo.m_hWnd, nullptr);  // the control's object let go with its destroyed window
+}
+
+}  // namespace
+
+namespace {
+
+// A check box that takes its own clicks, in a dialog that also has a handler for them.
+class MarcaQueSeTrata : public CButton {
+ public:
+  void OnClicada() { journal.push_back("marca trata o clique"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MarcaQueSeTrata, CButton)
+  ON_CONTROL_REFLECT(BN_CLICKED, OnClicada)
+END_MESSAGE_MAP()
+
+class DialogoAvisado : public CDialog {
+ public:
+  DialogoAvisado() : CDialog(kDialogo, nullptr, Modulo()) {}
+
+  MarcaQueSeTrata marca;
+  CEdit campo;
+
+  BOOL OnInitDialog() override {
+    marca.SubclassDlgItem(kMarca, this);
+    campo.SubclassDlgItem(kCampo, this);
+    return TRUE;
+  }
+  void OnMarca() { journal.push_back("dialogo trata o clique"); }
+  void OnCampoMudou() { journal.push_back("dialogo ve o campo mudar"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(DialogoAvisado, CDialog)
+  ON_BN_CLICKED(kMarca, OnMarca)
+  ON_EN_CHANGE(kCampo, OnCampoMudou)
+END_MESSAGE_MAP()
+
+void Clica(CWnd& janela) {
+  RECT retangulo = {};
+  janela.GetWindowRect(&retangulo);
+  SimulateMouseMove((retangulo.left + retangulo.right) / 2, (retangulo.top + retangulo.bottom) / 2);
+  SimulateMouseButton(VK_LBUTTON, true);
+  SimulateMouseButton(VK_LBUTTON, false);
+  AfxPumpUntilIdle();
+}
+
+TEST_F(CDialogTest, TheUsersClickReachesTheControlsObjectFirstAndTypingTheDialogsHandler) {
+  DialogoAvisado dialogo;
+  ASSERT_TRUE(dialogo.Create(kDialogo));
+  dialogo.ShowWindow(SW_SHOW);
+  AfxPumpUntilIdle();
+  Clica(dialogo.marca);
+  EXPECT_EQ(dialogo.marca.GetCheck(), BST_CHECKED);
+  EXPECT_EQ(journal, std::vector<std::string>{"marca trata o clique"});
+  journal.clear();
+  dialogo.campo.SetFocus();
+  PressKey('X');
+  AfxPumpUntilIdle();
+  EXPECT_EQ(journal, std::vector<std::string>{"dialogo ve o campo mudar"});
+  dialogo.DestroyWindow();
 }
 
 }  // namespace

@@ -78,6 +78,19 @@ TEST_F(CWndTest, TheClassMapIsSearchedBeforeItsBaseMapAndUnknownMessagesReachThe
   EXPECT_EQ(CWnd::FromHandlePermanent(janela.m_hWnd), &janela);
 }
 
+TEST_F(CWndTest, AfxPumpMessageDispatchesOneMessageAndAnswersFalseForQuit) {
+  JanelaDerivada janela;
+  ASSERT_TRUE(CriaTopo(janela));
+  janela.PostMessage(WM_SO_BASE);
+  janela.PostMessage(WM_TESTE);
+  EXPECT_TRUE(AfxPumpMessage());
+  EXPECT_EQ(journal, std::vector<std::string>{"so base"});
+  EXPECT_TRUE(AfxPumpMessage());
+  PostQuitMessage(3);
+  EXPECT_FALSE(AfxPumpMessage());
+  EXPECT_EQ(journal, (std::vector<std::string>{"so base", "derivada"}));
+}
+
 // A window that reports the messages of its creation and destruction.
 class JanelaCiclo : public CWnd {
  public:
@@ -109,8 +122,9 @@ END_MESSAGE_MAP()
 TEST_F(CWndTest, CreateHandsTheWindowToTheObjectFromItsFirstMessageAndLetsGoAfterTheLast) {
   JanelaCiclo janela;
   ASSERT_TRUE(CriaTopo(janela, "ciclo"));
-  ASSERT_FALSE(janela.mensagens.empty());
-  EXPECT_EQ(janela.mensagens.front(), WM_NCCREATE);
+  ASSERT_GE(janela.mensagens.size(), 2u);
+  EXPECT_EQ(janela.mensagens[0], WM_GETMINMAXINFO);  // a top-level window's first message
+  EXPECT_EQ(janela.mensagens[1], WM_NCCREATE);
   HWND handle = janela.m_hWnd;
   EXPECT_TRUE(janela.DestroyWindow());
   EXPECT_EQ(janela.mensagens.back(), WM_NCDESTROY);
@@ -486,6 +500,8 @@ END_MESSAGE_MAP()
 TEST_F(CWndTest, APaintDCRecordsTheHandlersDrawingIntoTheWindowsDisplayList) {
   Pintora janela;
   ASSERT_TRUE(CriaTopo(janela));
+  janela.ShowWindow(SW_SHOW);
+  AfxPumpUntilIdle();
   janela.Invalidate(FALSE);
   AfxPumpUntilIdle();
   std::vector<PaintRecord> lista = WindowDisplayList(janela);
@@ -504,6 +520,43 @@ TEST_F(CWndTest, APaintDCRecordsTheHandlersDrawingIntoTheWindowsDisplayList) {
   EXPECT_EQ(texto->color, RGB(0, 0, 255));
   RECT pendente = {};
   EXPECT_FALSE(GetUpdateRect(janela, &pendente, FALSE));  // EndPaint validated the window
+}
+
+TEST_F(CWndTest, AClientDCMeasuresWithTheSelectedFontAndTemporaryObjectsLeaveTheFontAlive) {
+  CWnd janela;
+  ASSERT_TRUE(CriaTopo(janela));
+  CFont fonte;
+  ASSERT_TRUE(fonte.CreatePointFont(90, "Arial"));  // 9 points: 12 pixels, 5 wide
+  LOGFONT descrita = {};
+  ASSERT_EQ(fonte.GetLogFont(&descrita), static_cast<int>(sizeof(LOGFONT)));
+  EXPECT_EQ(descrita.lfHeight, -12);
+  EXPECT_STREQ(descrita.lfFaceName, "Arial");
+  {
+    CClientDC dc(&janela);
+    CFont* anterior = dc.SelectObject(&fonte);
+    ASSERT_NE(anterior, nullptr);
+    EXPECT_EQ(dc.GetTextExtent(CString("abc")), CSize(15, 14));
+    TEXTMETRIC medidas = {};
+    ASSERT_TRUE(dc.GetTextMetrics(&medidas));
+    EXPECT_EQ(medidas.tmHeight, 14);
+    dc.FillSolidRect(1, 2, 3, 4, RGB(0, 128, 0));
+    CFont* devolvida = dc.SelectObject(anterior);
+    EXPECT_EQ(devolvida->m_hObject, fonte.m_hObject);
+    EXPECT_NE(devolvida, &fonte);  // a temporary object of the pump
+  }
+  std::vector<PaintRecord> lista = WindowDisplayList(janela);
+  ASSERT_FALSE(lista.empty());
+  EXPECT_EQ(lista.back().kind, PaintKind::kSelectObject);
+  bool preencheu = false;
+  for (const PaintRecord& registro : lista) {
+    if (registro.kind == PaintKind::kFillRect && registro.color == RGB(0, 128, 0) &&
+        CRect(registro.rect) == CRect(1, 2, 4, 6)) {
+      preencheu = true;
+    }
+  }
+  EXPECT_TRUE(preencheu);
+  AfxPumpUntilIdle();  // frees the temporary font objects, not the font
+  EXPECT_EQ(fonte.GetLogFont(&descrita), static_cast<int>(sizeof(LOGFONT)));
 }
 
 TEST_F(CWndTest, AWaitCursorShowsWhileItLivesAndPutsBackThePreviousCursor) {
