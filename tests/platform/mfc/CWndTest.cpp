@@ -8,6 +8,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CScrollView.h"
 #include "platform/mfc/CWaitCursor.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/gdi.h"
 
 namespace {
@@ -527,6 +528,33 @@ TEST_F(CWndTest, TheHelpersActOnTheObjectsWindowAndAnswerWithObjects) {
   topo.ScreenToClient(&retangulo);
   EXPECT_EQ(retangulo.Width(), 100);
   EXPECT_EQ(retangulo.left, (cliente.Width() - 100) / 2);
+}
+
+class Relogio : public CWnd {
+ public:
+  void OnTimer(UINT_PTR id) { journal.push_back("timer " + std::to_string(id)); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Relogio, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(CWndTest, TheObjectsTimerFiresThroughThePumpUntilKilled) {
+  TestClock relogio_de_teste;
+  Relogio janela;
+  ASSERT_TRUE(CriaTopo(janela));
+  EXPECT_EQ(janela.SetTimer(2, 100, nullptr), 2u);
+  relogio_de_teste.Advance(99);
+  AfxPumpUntilIdle();
+  EXPECT_TRUE(journal.empty());
+  relogio_de_teste.Advance(1);
+  AfxPumpUntilIdle();
+  EXPECT_EQ(journal, std::vector<std::string>{"timer 2"});
+  EXPECT_TRUE(janela.KillTimer(2));
+  relogio_de_teste.Advance(200);
+  AfxPumpUntilIdle();
+  EXPECT_EQ(journal, std::vector<std::string>{"timer 2"});
 }
 
 class Pintora : public CWnd {
