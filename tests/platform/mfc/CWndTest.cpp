@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mfc/CDC.h"
@@ -77,6 +78,16 @@ TEST_F(CWndTest, TheClassMapIsSearchedBeforeItsBaseMapAndUnknownMessagesReachThe
   EXPECT_EQ(texto, "texto");
   EXPECT_EQ(journal, (std::vector<std::string>{"derivada", "so base"}));
   EXPECT_EQ(CWnd::FromHandlePermanent(janela.m_hWnd), &janela);
+}
+
+TEST_F(CWndTest, AnObjectCreatedOnAnotherThreadGetsItsWindowsMessagesThere) {
+  LRESULT resposta = 0;
+  std::thread outra([&resposta] {
+    JanelaDerivada janela;
+    if (CriaTopo(janela)) resposta = janela.SendMessage(WM_TESTE);
+  });
+  outra.join();
+  EXPECT_EQ(resposta, 3);
 }
 
 TEST_F(CWndTest, AfxPumpMessageDispatchesOneMessageAndAnswersFalseForQuit) {
@@ -343,6 +354,8 @@ TEST_F(CWndTest, ASubclassedWindowsUnknownMessagesReachThePreviousProcedureUntil
   EXPECT_EQ(SendMessageA(handle, WM_TESTE, 0, 0), 50);
   EXPECT_EQ(journal, (std::vector<std::string>{"base", "original 3", "original 1"}));
   DestroyWindow(handle);
+  EXPECT_FALSE(objeto.SubclassWindow(handle));  // no longer a window
+  EXPECT_EQ(objeto.m_hWnd, nullptr);
 }
 
 TEST_F(CWndTest, FromHandleGivesATemporaryObjectThatThePumpFreesWhenIdleOrTheWindowGoes) {
