@@ -21,16 +21,15 @@ constexpr UINT WM_TESTE = WM_USER + 1;
 constexpr UINT WM_SO_BASE = WM_USER + 2;
 constexpr UINT WM_DESCONHECIDA = WM_USER + 3;
 
+LRESULT Anotado(const char* quem, LRESULT resposta) {
+  journal.push_back(quem);
+  return resposta;
+}
+
 class JanelaBase : public CWnd {
  public:
-  LRESULT OnTeste(WPARAM, LPARAM) {
-    journal.push_back("base");
-    return 1;
-  }
-  LRESULT OnSoBase(WPARAM, LPARAM) {
-    journal.push_back("so base");
-    return 2;
-  }
+  LRESULT OnTeste(WPARAM, LPARAM) { return Anotado("base", 1); }
+  LRESULT OnSoBase(WPARAM, LPARAM) { return Anotado("so base", 2); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -41,10 +40,7 @@ END_MESSAGE_MAP()
 
 class JanelaDerivada : public JanelaBase {
  public:
-  LRESULT OnTeste(WPARAM, LPARAM) {
-    journal.push_back("derivada");
-    return 3;
-  }
+  LRESULT OnTeste(WPARAM, LPARAM) { return Anotado("derivada", 3); }
   DECLARE_MESSAGE_MAP()
 };
 
