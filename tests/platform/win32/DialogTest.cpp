@@ -427,6 +427,15 @@ TEST_F(DialogTest, ControlsPaintWithTheirParentsBrush) {
   Pump(dialog);
   EXPECT_EQ(find(Item(kCheck), PaintKind::kDrawFrameControl).flags,
             DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
+  // A read-only edit asks for a static's colours; a password shows as stars.
+  SetWindowLongA(Item(kName), GWL_STYLE, WS_CHILD | WS_VISIBLE | ES_PASSWORD);
+  SendMessageA(Item(kName), EM_SETREADONLY, TRUE, 0);
+  SetWindowTextA(Item(kName), "abc");
+  Pump(dialog);
+  EXPECT_EQ(find(Item(kName), PaintKind::kFillRect).object, GetStockObject(GRAY_BRUSH));
+  PaintRecord password = find(Item(kName), PaintKind::kDrawText);
+  ASSERT_EQ(password.lines.size(), 1u);
+  EXPECT_EQ(password.lines[0].text, "***");
 }
 
 // ---- Edit ----
