@@ -72,6 +72,7 @@ bool InRange(UINT message, UINT first, UINT last) {
 bool Take(ThreadQueue& own, MSG* message, HWND filter, UINT first, UINT last, bool remove) {
   auto& messages = own.queue.messages;
   auto found = std::find_if(messages.begin(), messages.end(), [&](const Posted& p) {
+    if (p.message.message == WM_QUIT) return true;  // whatever the filter
     return InRange(p.message.message, first, last) &&
            MatchesMessageFilterLocked(p.message.hwnd, filter);
   });

@@ -58,7 +58,7 @@ constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 DWORD GetCurrentThreadId();
 
-// A range of 0 to 0 takes every message; WM_QUIT is taken whatever the range. Returns 0 for
+// A range of 0 to 0 takes every message; WM_QUIT is taken whatever the range and the filter. Returns 0 for
 // WM_QUIT, -1 (last error ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_PARAMETER) for a filter
 // that is not a window or a null message, and 1 otherwise.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);

@@ -151,16 +151,15 @@ void NotifyDestroyed(HWND window) {
   for (auto listener : listeners) listener(window);
 }
 
+// A maximised window's frame lies just off the screen.
 MINMAXINFO DefaultMinMaxInfo(DWORD style, DWORD ex_style) {
-  const RECT insets = FrameInsets(style, ex_style);
-  const LONG width = kScreenWidth + insets.left + insets.right;
-  const LONG height = kScreenHeight + insets.top - kCaption * ((style & WS_CAPTION) == WS_CAPTION) +
-                      insets.bottom;
+  const LONG frame = FrameInsets(style, ex_style).left;
+  const POINT maximum{kScreenWidth + 2 * frame, kScreenHeight + 2 * frame};
   MINMAXINFO info{};
-  info.ptMaxSize = POINT{width, height};
-  info.ptMaxPosition = POINT{-insets.left, -insets.bottom};
+  info.ptMaxSize = maximum;
+  info.ptMaxPosition = POINT{-frame, -frame};
   info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-  info.ptMaxTrackSize = POINT{width, height};
+  info.ptMaxTrackSize = maximum;
   return info;
 }
 
@@ -276,6 +275,15 @@ void SendDestroy(HWND window) {
     }
     SendDestroy(child);
   }
+}
+
+// The top-level windows `window` owns, which go before it.
+std::vector<HWND> OwnedWindows(HWND window) {
+  std::vector<HWND> owned;
+  auto lock = LockWaitState();
+  for (HWND top : PeekWindowLocked(DesktopLocked())->children)
+    if (PeekWindowLocked(top)->owner == window) owned.push_back(top);
+  return owned;
 }
 
 void RemoveLocked(HWND window) {
@@ -730,6 +738,7 @@ BOOL DestroyWindow(HWND window) {
     if (found->destroying) return TRUE;
     found->destroying = true;
   }
+  for (HWND owned : OwnedWindows(window)) DestroyWindow(owned);
   ReleaseWindowState(window);
   SendDestroy(window);
   FreeWindow(window);

@@ -100,6 +100,13 @@ void MoveFocusOutOf(HWND window) {
   if (Within(GetFocus(), window)) SetFocus(ParentOf(window));
 }
 
+// An active window that goes (hidden, destroyed) leaves the activation to its owner, when shown.
+void ActivateOwnerInstead(HWND window) {
+  if (GetActiveWindow() != window) return;
+  HWND owner = OwnerOf(window);
+  SetActiveWindow(IsWindowVisible(owner) ? owner : nullptr);
+}
+
 void DeactivateFocusOf(HWND deactivated) {
   HWND focus = GetFocus();
   if (!focus || !Within(focus, deactivated)) return;
@@ -203,10 +210,7 @@ std::string CursorKey(LPCSTR name) {
 
 void ReleaseWindowState(HWND window) {
   MoveFocusOutOf(window);
-  if (GetActiveWindow() == window) {
-    HWND owner = OwnerOf(window);
-    SetActiveWindow(IsWindowVisible(owner) ? owner : nullptr);
-  }
+  ActivateOwnerInstead(window);
   if (Within(GetCapture(), window)) ReleaseCapture();
 }
 
@@ -226,7 +230,7 @@ void AfterShowWindow(HWND window, int command, bool was_visible) {
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
     if (parent) InvalidateRect(parent, &rect, TRUE);
     MoveFocusOutOf(window);
-    if (GetActiveWindow() == window) SetActiveWindow(nullptr);
+    ActivateOwnerInstead(window);
     return;
   }
   const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL ||

@@ -217,6 +217,12 @@ TEST_F(WindowTest, ChildrenKeepCreationOrderAndAnswerTheRelations) {
   char name[32];
   EXPECT_EQ(GetClassNameA(second, name, sizeof name), 8);
   EXPECT_STREQ(name, kRecorder);
+
+  g_log.clear();
+  DestroyWindow(dialog);  // takes the windows it owns first
+  EXPECT_FALSE(IsWindow(owned));
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.front().window, owned);
 }
 
 TEST_F(WindowTest, VisibilityFollowsTheAncestorsAndDisablingTellsTheWindow) {
@@ -527,6 +533,10 @@ TEST_F(WindowTest, GetAndPeekTakeMessagesByWindowAndDispatchCallsTheProcedure) {
   DispatchMessageA(&message);
   EXPECT_EQ(MessagesOf(first), std::vector<UINT>{WM_USER});
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+
+  PostQuitMessage(3);  // taken whatever the window filter
+  EXPECT_EQ(GetMessageA(&message, second, WM_USER, WM_USER), FALSE);
+  EXPECT_EQ(message.wParam, 3u);
 }
 
 // ---- Focus and activation -------------------------------------------------------------------------
@@ -585,6 +595,14 @@ TEST_F(WindowTest, FocusMovesWithItsNotificationsAndLeavesAWindowThatGoes) {
                                                            {other, WM_ACTIVATE},
                                                            {other, WM_SETFOCUS}}));
   EXPECT_EQ(g_log.front().wparam, WA_INACTIVE);
+
+  // An owned window that goes away hands the activation back to its owner.
+  HWND popup = Create(WS_POPUP, 0, 0, 10, 10, other);
+  ShowWindow(popup, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), popup);
+  ShowWindow(popup, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetFocus(), other);
 }
 
 TEST_F(WindowTest, FocusIsPerThreadAndRefusedForAnotherThreadsWindow) {
