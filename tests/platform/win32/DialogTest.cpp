@@ -124,13 +124,14 @@ class DialogTest : public ::testing::Test {
     heard = nullptr;
   }
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  // The layer reads a modifier's state when the key's message is handled: it stays down until
-  // the queue is empty.
-  void KeyWith(UINT modifier, UINT key) {
+  // GetKeyState follows the input the thread has taken, so a whole sequence is queued at once.
+  void Hold(UINT modifier, UINT key) {
     SimulateKey(modifier, true);
     Press(key);
-    Pump(dialog);
     SimulateKey(modifier, false);
+  }
+  void KeyWith(UINT modifier, UINT key) {
+    Hold(modifier, key);
     Pump(dialog);
   }
   void Key(UINT key, bool shift = false) {
@@ -142,8 +143,13 @@ class DialogTest : public ::testing::Test {
   void Type(const char* text) {
     for (const char* c = text; *c; ++c) {
       auto upper = static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c)));
-      Key(upper, upper == static_cast<UINT>(*c) && std::isalpha(static_cast<unsigned char>(*c)));
+      if (std::isupper(static_cast<unsigned char>(*c))) {
+        Hold(VK_SHIFT, upper);
+      } else {
+        Press(upper);
+      }
     }
+    Pump(dialog);
   }
   // The commands of everything but the edit, which notifies its focus and changes.
   std::vector<std::pair<int, int>> Commands() const {
@@ -427,6 +433,15 @@ TEST_F(DialogTest, ControlsPaintWithTheirParentsBrush) {
   Pump(dialog);
   EXPECT_EQ(find(Item(kCheck), PaintKind::kDrawFrameControl).flags,
             DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
+  // A read-only edit asks for a static's colours; a password shows as stars.
+  SetWindowLongA(Item(kName), GWL_STYLE, WS_CHILD | WS_VISIBLE | ES_PASSWORD);
+  SendMessageA(Item(kName), EM_SETREADONLY, TRUE, 0);
+  SetWindowTextA(Item(kName), "abc");
+  Pump(dialog);
+  EXPECT_EQ(find(Item(kName), PaintKind::kFillRect).object, GetStockObject(GRAY_BRUSH));
+  PaintRecord password = find(Item(kName), PaintKind::kDrawText);
+  ASSERT_EQ(password.lines.size(), 1u);
+  EXPECT_EQ(password.lines[0].text, "***");
 }
 
 // ---- Edit ----
@@ -621,16 +636,16 @@ TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
 HWND modal_owner = nullptr;
 int hook_calls = 0;
 
-// The scripted user of the modal dialog: types a number and presses Enter, a key each time the
-// loop finds its queue empty.
+// The scripted user of the modal dialog: types a number and presses Enter.
 HWND modal_dialog = nullptr;
 bool TypeAndConfirm(HWND dialog) {
-  static const UINT keys[] = {'4', '2', VK_RETURN};
   modal_dialog = dialog;
-  if (hook_calls == 3) return false;
+  if (hook_calls++ > 0) return false;
   EXPECT_FALSE(IsWindowEnabled(modal_owner));
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
-  Press(keys[hook_calls++]);
+  Press('4');
+  Press('2');
+  Press(VK_RETURN);
   return true;
 }
 
@@ -647,7 +662,7 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   INT_PTR result = DialogBoxParamA(kModule, "ordem", modal_owner, CALLBACK_Recorder, 0);
   SetModalIdleHook(previous);
   EXPECT_EQ(result, 42);
-  EXPECT_EQ(hook_calls, 3);
+  EXPECT_EQ(hook_calls, 1);
   EXPECT_GT(record.kicks, 0);
   EXPECT_TRUE(IsWindowEnabled(modal_owner));
   EXPECT_FALSE(IsWindow(modal_dialog));
