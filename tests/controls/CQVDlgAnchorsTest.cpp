@@ -126,12 +126,7 @@ class Espiao {
 };
 
 // A control's rectangle in its parent's client coordinates, as the user sees it placed.
-CRect RetanguloNaTela(HWND controle) {
-  CRect r;
-  GetWindowRect(controle, &r);
-  MapWindowPoints(nullptr, GetParent(controle), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
+CRect RetanguloNaTela(HWND controle) { return UsuarioSimulado::Retangulo(controle); }
 
 // The user drags the screen's frame by dx, dy pixels.
 void Arrasta(UsuarioSimulado& usuario, HWND tela, int dx, int dy) {
@@ -273,8 +268,9 @@ TEST_F(CQVDlgAnchorsTest, AControlDestroyedAfterRegistrationFailsAloneWithoutCra
              outras.AdicionaControle(ID_RODAPE, 12);
              DestroyWindow(GetDlgItem(dialogo, ID_RODAPE));
              DestroyWindow(GetDlgItem(dialogo, ID_MEMO));
-             HWND memo = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 15, 52, 150, 78,
-                                         dialogo, reinterpret_cast<HMENU>(ID_MEMO), nullptr, nullptr);
+             HWND memo =
+                 CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 15, 52, 150, 78, dialogo,
+                                 reinterpret_cast<HMENU>(ID_MEMO), nullptr, nullptr);
              Arrasta(usuario_, dialogo, 40, 24);
              EXPECT_EQ(RetanguloNaTela(GetDlgItem(dialogo, IDOK)), CRect(265, 180, 325, 206));
              EXPECT_EQ(RetanguloNaTela(memo), CRect(55, 76, 205, 154));
