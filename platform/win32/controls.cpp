@@ -329,11 +329,9 @@ void Select(HWND edit, size_t anchor, size_t caret) {
 bool IsReadOnly(HWND edit) { return (Style(edit) & ES_READONLY) != 0; }
 bool IsMultiline(HWND edit) { return (Style(edit) & ES_MULTILINE) != 0; }
 
-// Text as the edit's style keeps it: the case of ES_UPPERCASE or ES_LOWERCASE, and the first line
-// only in a single-line edit.
+// Text in the case of ES_UPPERCASE or ES_LOWERCASE.
 std::string Conform(HWND edit, std::string text) {
   DWORD style = Style(edit);
-  if (!(style & ES_MULTILINE)) text = text.substr(0, text.find_first_of("\r\n"));
   for (char& c : text) {
     if (style & ES_UPPERCASE) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (style & ES_LOWERCASE) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -399,8 +397,12 @@ void ClearSelection(HWND edit) {
   if (!IsReadOnly(edit)) ReplaceSelection(edit, "", false);
 }
 
+// A single-line edit takes the clipboard's first line.
 void Paste(HWND edit) {
-  if (!IsReadOnly(edit)) ReplaceSelection(edit, Conform(edit, GetClipboardText()), false);
+  if (IsReadOnly(edit)) return;
+  std::string text = GetClipboardText();
+  if (!IsMultiline(edit)) text.resize(std::min(text.size(), text.find_first_of("\r\n")));
+  ReplaceSelection(edit, Conform(edit, text), false);
 }
 
 // Deletes the selection, or the character before (Backspace) or after (Delete) the caret.
@@ -572,7 +574,8 @@ void SetText(HWND edit, LPARAM text) {
 LRESULT EditDialogCode(HWND edit, LPARAM lparam) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
   const auto* message = reinterpret_cast<const MSG*>(lparam);
-  bool enter = message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
+  bool enter = message && message->wParam == VK_RETURN &&
+               (message->message == WM_KEYDOWN || message->message == WM_CHAR);
   if (enter && IsMultiline(edit) && (Style(edit) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
   return code;
 }

@@ -8,7 +8,8 @@
 // clipboard of window.h, the text limit (EN_MAXTEXT), EN_UPDATE then EN_CHANGE after each change
 // (also WM_SETTEXT), EN_SETFOCUS and EN_KILLFOCUS; statics hit by the mouse only with SS_NOTIFY.
 // Each control answers WM_GETDLGCODE for the dialog manager and paints itself on WM_PAINT.
-// Not kept: undo, word moves and double-click word selection, password characters other than '*',
+// BM_CLICK clicks an enabled button without moving the focus.
+// Not kept: BN_SETFOCUS and the other BS_NOTIFY notifications, undo, word moves and double-click word selection, password characters other than '*',
 // vertical scrolling; the horizontal scroll position of an edit is not kept (nothing is shown, so
 // EM_SCROLLCARET has nothing to move); a click places the caret by the font's average character
 // width.

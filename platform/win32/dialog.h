@@ -40,7 +40,8 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define IS_INTRESOURCE(name) ((reinterpret_cast<uintptr_t>(name) >> 16) == 0)
 #endif
 
-// One item of a template; coordinates in dialog units. WS_CHILD is always added.
+// One item of a template; coordinates in dialog units. WS_CHILD is always added; a style given
+// in full must name WS_VISIBLE for a visible item.
 struct DialogItemTemplate {
   int id;
   std::string class_name;
@@ -106,7 +107,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
                         LPARAM init_parameter);
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog, HWND owner,
                                 DLGPROC procedure, LPARAM init_parameter);
-// Ends a modal dialog's loop with the result (hides it and enables its owner again).
+// Ends a modal dialog's loop with the result (hides it and enables its owner again); a modeless
+// dialog is only hidden, its owner destroys it.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // The window procedure of "#32770": the dialog procedure first, then the default handling.
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

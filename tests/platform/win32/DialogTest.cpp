@@ -7,6 +7,7 @@
 
 #include "platform/win32/dialog.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/input.h"
 
 namespace {
@@ -103,7 +104,9 @@ std::string Text(HWND window) {
 std::pair<int, int> Selection(HWND edit) {
   DWORD start = 0;
   DWORD end = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  LRESULT packed = SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(packed, MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
   return {static_cast<int>(start), static_cast<int>(end)};
 }
 
@@ -121,13 +124,14 @@ class DialogTest : public ::testing::Test {
     heard = nullptr;
   }
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  // The layer reads a modifier's state when the key's message is handled: it stays down until
-  // the queue is empty.
-  void KeyWith(UINT modifier, UINT key) {
+  // GetKeyState follows the input the thread has taken, so a whole sequence is queued at once.
+  void Hold(UINT modifier, UINT key) {
     SimulateKey(modifier, true);
     Press(key);
-    Pump(dialog);
     SimulateKey(modifier, false);
+  }
+  void KeyWith(UINT modifier, UINT key) {
+    Hold(modifier, key);
     Pump(dialog);
   }
   void Key(UINT key, bool shift = false) {
@@ -139,8 +143,13 @@ class DialogTest : public ::testing::Test {
   void Type(const char* text) {
     for (const char* c = text; *c; ++c) {
       auto upper = static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c)));
-      Key(upper, upper == static_cast<UINT>(*c) && std::isalpha(static_cast<unsigned char>(*c)));
+      if (std::isupper(static_cast<unsigned char>(*c))) {
+        Hold(VK_SHIFT, upper);
+      } else {
+        Press(upper);
+      }
     }
+    Pump(dialog);
   }
   // The commands of everything but the edit, which notifies its focus and changes.
   std::vector<std::pair<int, int>> Commands() const {
@@ -154,6 +163,7 @@ class DialogTest : public ::testing::Test {
     Pump(dialog);
   }
 
+  TestClock clock;  // double clicks by the clock, never by real time
   Heard record;
   HWND dialog = nullptr;
 };
@@ -366,8 +376,10 @@ TEST_F(DialogTest, ButtonMessagesReportAndClick) {
 
 TEST_F(DialogTest, StaticsNotifyClicksOnlyWithSsNotify) {
   Click(kLabel);
-  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
+  Click(kLabel);
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}, {kLabel, STN_DBLCLK}}));
   record.commands.clear();
+  clock.Advance(1000);
   SetWindowLongA(Item(kLabel), GWL_STYLE, WS_CHILD | WS_VISIBLE);
   Click(kLabel);
   EXPECT_TRUE(Commands().empty());
@@ -421,6 +433,15 @@ TEST_F(DialogTest, ControlsPaintWithTheirParentsBrush) {
   Pump(dialog);
   EXPECT_EQ(find(Item(kCheck), PaintKind::kDrawFrameControl).flags,
             DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
+  // A read-only edit asks for a static's colours; a password shows as stars.
+  SetWindowLongA(Item(kName), GWL_STYLE, WS_CHILD | WS_VISIBLE | ES_PASSWORD);
+  SendMessageA(Item(kName), EM_SETREADONLY, TRUE, 0);
+  SetWindowTextA(Item(kName), "abc");
+  Pump(dialog);
+  EXPECT_EQ(find(Item(kName), PaintKind::kFillRect).object, GetStockObject(GRAY_BRUSH));
+  PaintRecord password = find(Item(kName), PaintKind::kDrawText);
+  ASSERT_EQ(password.lines.size(), 1u);
+  EXPECT_EQ(password.lines[0].text, "***");
 }
 
 // ---- Edit ----
@@ -533,6 +554,25 @@ TEST_F(EditTest, PasteTakesTheClipboardsFirstLineUpToTheLimit) {
   SendMessageA(Edit(), EM_SETSEL, 1, 3);
   SendMessageA(Edit(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("XY"));
   EXPECT_EQ(Text(Edit()), "[xyxed]");  // ES_LOWERCASE holds for every insertion
+  // Ctrl+C and Ctrl+X as typed, WM_CLEAR.
+  SendMessageA(Edit(), EM_SETSEL, 1, 3);
+  KeyWith(VK_CONTROL, 'C');
+  EXPECT_EQ(GetClipboardText(), "xy");
+  SendMessageA(Edit(), EM_SETSEL, 3, 5);
+  KeyWith(VK_CONTROL, 'X');
+  EXPECT_EQ(GetClipboardText(), "xe");
+  EXPECT_EQ(Text(Edit()), "[xyd]");
+  SendMessageA(Edit(), EM_SETSEL, 0, 1);
+  SendMessageA(Edit(), WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(Edit()), "xyd]");
+  // A read-only edit copies but neither cuts nor takes a paste.
+  SendMessageA(Edit(), EM_SETREADONLY, TRUE, 0);
+  SendMessageA(Edit(), EM_SETSEL, 0, -1);
+  SendMessageA(Edit(), WM_CUT, 0, 0);
+  SendMessageA(Edit(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(Edit()), "xyd]");
+  EXPECT_EQ(GetClipboardText(), "xyd]");
+  EXPECT_TRUE(GetWindowLongA(Edit(), GWL_STYLE) & ES_READONLY);
 }
 
 TEST_F(EditTest, StylesFilterWhatIsTyped) {
@@ -568,6 +608,18 @@ TEST_F(EditTest, NotificationsComeInOrder) {
                                                EN_CHANGE, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE}));
 }
 
+TEST_F(EditTest, AMultilineEditWithWantReturnTakesEnter) {
+  SetWindowLongA(Edit(), GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN);
+  SetFocus(Edit());
+  Type("a");
+  Key(VK_RETURN);
+  Type("b");
+  Key(VK_HOME, true);
+  EXPECT_EQ(Text(Edit()), "a\r\nb");
+  EXPECT_EQ(Selection(Edit()), std::make_pair(3, 4));  // Home goes to the line's start
+  EXPECT_TRUE(Commands().empty());
+}
+
 TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
   SetWindowTextA(Edit(), "abcdef");
   SetFocus(Item(kCheck));
@@ -584,16 +636,16 @@ TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
 HWND modal_owner = nullptr;
 int hook_calls = 0;
 
-// The scripted user of the modal dialog: types a number and presses Enter, a key each time the
-// loop finds its queue empty.
+// The scripted user of the modal dialog: types a number and presses Enter.
 HWND modal_dialog = nullptr;
 bool TypeAndConfirm(HWND dialog) {
-  static const UINT keys[] = {'4', '2', VK_RETURN};
   modal_dialog = dialog;
-  if (hook_calls == 3) return false;
+  if (hook_calls++ > 0) return false;
   EXPECT_FALSE(IsWindowEnabled(modal_owner));
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
-  Press(keys[hook_calls++]);
+  Press('4');
+  Press('2');
+  Press(VK_RETURN);
   return true;
 }
 
@@ -610,7 +662,7 @@ TEST(ModalDialog, RunsTheIdleHookAndReturnsTheEndResult) {
   INT_PTR result = DialogBoxParamA(kModule, "ordem", modal_owner, CALLBACK_Recorder, 0);
   SetModalIdleHook(previous);
   EXPECT_EQ(result, 42);
-  EXPECT_EQ(hook_calls, 3);
+  EXPECT_EQ(hook_calls, 1);
   EXPECT_GT(record.kicks, 0);
   EXPECT_TRUE(IsWindowEnabled(modal_owner));
   EXPECT_FALSE(IsWindow(modal_dialog));
@@ -624,6 +676,32 @@ bool PressEscape(HWND) {
   Press(VK_ESCAPE);
   SetModalIdleHook(nullptr);
   return true;
+}
+
+// A message filter that takes Esc for itself, as a window's PreTranslateMessage may.
+int filtered = 0;
+bool SwallowEscape(MSG* message, HWND dialog) {
+  EXPECT_TRUE(message->hwnd == dialog || IsChild(dialog, message->hwnd));
+  ++filtered;
+  return message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE;
+}
+
+bool EscapeThenEnter(HWND) {
+  Press(VK_ESCAPE);
+  Press(VK_RETURN);
+  SetModalIdleHook(nullptr);
+  return true;
+}
+
+TEST(ModalDialog, TheMessageFilterSeesEachMessageBeforeTheDialogManager) {
+  ResetSimulatedInput();
+  DialogTemplate screen = Screen();
+  filtered = 0;
+  SetModalIdleHook(EscapeThenEnter);
+  MessageFilter previous = SetModalMessageFilter(SwallowEscape);
+  EXPECT_EQ(DialogBoxIndirectParamA(kModule, &screen, nullptr, nullptr, 0), IDOK);
+  EXPECT_EQ(SetModalMessageFilter(previous), SwallowEscape);
+  EXPECT_GE(filtered, 3);  // Esc down, Esc up, Enter down at least
 }
 
 bool CloseByTheFrame(HWND dialog) {
