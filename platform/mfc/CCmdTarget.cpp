@@ -11,9 +11,11 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const {
-  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
-      if (entry->nMessage == message && entry->nCode == code && entry->nID <= id && id <= entry->nLastID) {
+      if (entry->nMessage == message && entry->nCode == code && entry->nID <= id &&
+          id <= entry->nLastID) {
         return entry;
       }
     }
@@ -23,7 +25,8 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*) {
   if (HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY) {
-    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_NOTIFY, LOWORD(static_cast<UINT>(nCode)), nID);
+    const AFX_MSGMAP_ENTRY* entry =
+        FindMessageEntry(WM_NOTIFY, LOWORD(static_cast<UINT>(nCode)), nID);
     if (!entry) return FALSE;
     auto* notify = static_cast<AFX_NOTIFY*>(pExtra);
     *notify->pResult = entry->pfn(this, WM_NOTIFY, nID, reinterpret_cast<LPARAM>(notify->pNMHDR));

@@ -44,22 +44,24 @@ struct AFX_NOTIFY {
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr int CN_COMMAND = 0;
 
-#define DECLARE_MESSAGE_MAP()                        \
- protected:                                          \
-  static const AFX_MSGMAP* GetThisMessageMap();      \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }           \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                           \
-    using ThisClass = theClass;                                                               \
-    using TheBaseClass = baseClass;                                                           \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    using ThisClass = theClass;                                                     \
+    using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY kEntries[] = {
+// clang-format off
 #define END_MESSAGE_MAP()                                                          \
-  {0, 0, 0, 0, nullptr}};                                                          \
+    {0, 0, 0, 0, nullptr}};                                                        \
   static const AFX_MSGMAP kMap = {&TheBaseClass::GetThisMessageMap, &kEntries[0]}; \
   return &kMap;                                                                    \
   }
+// clang-format on
 
 // The target of commands and notifications: windows, and anything a window routes them to.
 class CCmdTarget : public CObject {
@@ -105,7 +107,9 @@ LRESULT Invoke(CCmdTarget* target, Arguments... arguments) {
 }
 
 template <class T, auto F>
-LRESULT Void(CCmdTarget* target, UINT, WPARAM, LPARAM) { return Invoke<T, F>(target); }
+LRESULT Void(CCmdTarget* target, UINT, WPARAM, LPARAM) {
+  return Invoke<T, F>(target);
+}
 template <class T, auto F>
 LRESULT Create(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
   return Invoke<T, F>(target, reinterpret_cast<CREATESTRUCTA*>(lparam));

@@ -25,8 +25,9 @@ HINSTANCE AfxGetResourceHandle() { return resource_instance.load(); }
 void AfxSetResourceHandle(HINSTANCE hInstResource) { resource_instance.store(hInstResource); }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd, HINSTANCE hInstance)
-    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)),
-      m_pParentWnd(pParentWnd), m_hInstance(hInstance) {}
+    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)),
+      m_pParentWnd(pParentWnd),
+      m_hInstance(hInstance) {}
 
 CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd, HINSTANCE hInstance)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd), m_hInstance(hInstance) {}
@@ -35,9 +36,9 @@ INT_PTR CDialog::DoModal() {
   modal_ = true;
   AfxInstallModalFilter();
   ExpectWindow();
-  INT_PTR result = DialogBoxParamA(m_hInstance, m_lpszTemplateName,
-                                   m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
-                                   &NoDialogProcedure, 0);
+  INT_PTR result =
+      DialogBoxParamA(m_hInstance, m_lpszTemplateName,
+                      m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &NoDialogProcedure, 0);
   ForgetExpectedWindow();
   modal_ = false;
   return result;
@@ -51,9 +52,9 @@ BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
   m_lpszTemplateName = lpszTemplateName;
   if (pParentWnd) m_pParentWnd = pParentWnd;
   ExpectWindow();
-  HWND dialog = CreateDialogParamA(m_hInstance, m_lpszTemplateName,
-                                   m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
-                                   &NoDialogProcedure, 0);
+  HWND dialog =
+      CreateDialogParamA(m_hInstance, m_lpszTemplateName,
+                         m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &NoDialogProcedure, 0);
   ForgetExpectedWindow();
   return dialog && dialog == m_hWnd;
 }
@@ -75,7 +76,9 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
 void CDialog::NextDlgCtrl() const { SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, FALSE); }
 void CDialog::PrevDlgCtrl() const { SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, FALSE); }
 void CDialog::SetDefID(UINT nID) { SendMessage(DM_SETDEFID, nID); }
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
+DWORD CDialog::GetDefID() const {
+  return static_cast<DWORD>(SendMessageA(m_hWnd, DM_GETDEFID, 0, 0));
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   if (modal_ || !m_hWnd) return FALSE;

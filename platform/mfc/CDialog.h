@@ -50,7 +50,6 @@ class CDialog : public CWnd {
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
  protected:
-  UINT m_nIDHelp = 0;
   LPCSTR m_lpszTemplateName = nullptr;  // MAKEINTRESOURCE(id) or a name
   CWnd* m_pParentWnd = nullptr;
   HINSTANCE m_hInstance = nullptr;

@@ -48,5 +48,7 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
   return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(bReadOnly)));
 }
 
-BOOL CEdit::GetModify() const { return static_cast<BOOL>(SendMessageA(m_hWnd, EM_GETMODIFY, 0, 0)); }
+BOOL CEdit::GetModify() const {
+  return static_cast<BOOL>(SendMessageA(m_hWnd, EM_GETMODIFY, 0, 0));
+}
 void CEdit::SetModify(BOOL bModified) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified)); }

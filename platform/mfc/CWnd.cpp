@@ -39,12 +39,11 @@ thread_local std::map<HWND, std::unique_ptr<CWnd, ReleaseWindow>> temporary_obje
 
 // The message each thread's WindowProc is running, for Default().
 struct CurrentMessage {
-  HWND window;
   UINT message;
   WPARAM wparam;
   LPARAM lparam;
 };
-thread_local CurrentMessage current_message = {nullptr, 0, 0, 0};
+thread_local CurrentMessage current_message = {0, 0, 0};
 
 // The object that the next window created on this thread belongs to.
 thread_local CWnd* object_being_created = nullptr;
@@ -79,8 +78,8 @@ LPCSTR AfxRegisterDefaultClass() {
   static const char kName[] = "AfxWnd";
   static std::once_flag once;
   std::call_once(once, [] {
-    WNDCLASSA window_class = {CS_DBLCLKS, &DefWindowProcA, 0,       0,      nullptr,
-                              nullptr,    nullptr,        nullptr, nullptr, kName};
+    WNDCLASSA window_class = {CS_DBLCLKS, &DefWindowProcA, 0,       0,       nullptr,
+                              nullptr,    nullptr,         nullptr, nullptr, kName};
     RegisterClassA(&window_class);
   });
   return kName;
@@ -108,6 +107,8 @@ void CreationHook::Created(HWND window, const CREATESTRUCTA* create) {
 
 CWnd::~CWnd() {
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
+  // A window that could not be destroyed (another thread's) must not find this object any more.
+  Detach();
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
@@ -153,8 +154,7 @@ HWND CWnd::Detach() {
 BOOL CWnd::SubclassWindow(HWND hWnd) {
   if (!Attach(hWnd)) return FALSE;
   PreSubclassWindow();
-  InstallHooks();
-  m_pfnSuper = ProcedureOf(SetWindowLongA(hWnd, GWL_WNDPROC, ProcedureValue(&CWnd::WndProc)));
+  TakeOverProcedure();
   return TRUE;
 }
 
@@ -172,7 +172,11 @@ HWND CWnd::UnsubclassWindow() {
 
 void CWnd::AttachCreated(HWND hWnd) {
   Attach(hWnd);
-  m_pfnSuper = ProcedureOf(SetWindowLongA(hWnd, GWL_WNDPROC, ProcedureValue(&CWnd::WndProc)));
+  TakeOverProcedure();
+}
+
+void CWnd::TakeOverProcedure() {
+  m_pfnSuper = ProcedureOf(SetWindowLongA(m_hWnd, GWL_WNDPROC, ProcedureValue(&CWnd::WndProc)));
 }
 
 void CWnd::ReleaseDestroyedWindow() {
@@ -185,22 +189,32 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCTA&) { return TRUE; }
 BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                   CWnd* pParentWnd, UINT nID, void*) {
   return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+                  rect.right - rect.left, rect.bottom - rect.top,
+                  pParentWnd ? pParentWnd->m_hWnd : nullptr,
                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(nID)));
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                     LPVOID lpParam) {
-  CREATESTRUCTA cs = {lpParam,  nullptr,        nIDorHMenu,     hWndParent,
-                      nHeight,  nWidth,         y,              x,
-                      static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
+  CREATESTRUCTA cs = {lpParam,
+                      nullptr,
+                      nIDorHMenu,
+                      hWndParent,
+                      nHeight,
+                      nWidth,
+                      y,
+                      x,
+                      static_cast<LONG>(dwStyle),
+                      lpszWindowName,
+                      lpszClassName,
+                      dwExStyle};
   if (!PreCreateWindow(cs)) return FALSE;
   if (!cs.lpszClass) cs.lpszClass = AfxRegisterDefaultClass();
   ExpectWindow();
-  HWND window = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style),
-                                cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
-                                cs.lpCreateParams);
+  HWND window =
+      CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
+                      cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   ForgetExpectedWindow();
   return window && m_hWnd == window;
 }
@@ -218,7 +232,7 @@ LRESULT CWnd::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* object = FromHandlePermanent(hWnd);
   if (!object) return DefWindowProcA(hWnd, message, wParam, lParam);
   CurrentMessage outer = current_message;
-  current_message = {hWnd, message, wParam, lParam};
+  current_message = {message, wParam, lParam};
   LRESULT result = object->WindowProc(message, wParam, lParam);
   current_message = outer;
   if (message == WM_NCDESTROY) {
@@ -284,9 +298,12 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   UINT code = 0;
-  if (message == WM_COMMAND) code = HIWORD(wParam);
-  else if (message == WM_NOTIFY) code = static_cast<WORD>(reinterpret_cast<NMHDR*>(lParam)->code);
-  else return FALSE;
+  if (message == WM_COMMAND)
+    code = HIWORD(wParam);
+  else if (message == WM_NOTIFY)
+    code = static_cast<WORD>(reinterpret_cast<NMHDR*>(lParam)->code);
+  else
+    return FALSE;
   const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_REFLECT_BASE + message, code, 0);
   if (!entry) return FALSE;
   *pResult = entry->pfn(this, WM_REFLECT_BASE + message, wParam, lParam);
@@ -462,7 +479,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   // A child is placed in its parent's client coordinates.
   HWND parent = IsTopLevel(m_hWnd) ? nullptr : ::GetParent(m_hWnd);
   if (parent) ::ScreenToClient(parent, &corner);
-  ::SetWindowPos(m_hWnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(m_hWnd, nullptr, corner.x, corner.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }

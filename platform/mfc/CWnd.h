@@ -7,10 +7,11 @@
 // handle goes to DefWindowProc, which calls the procedure the window had before (its class's
 // procedure for a window the framework created). A window created by Create or by a CDialog is
 // handed to its object by the core's creation hook, so the object sees every message from the
-// first on (WM_GETMINMAXINFO of a top-level window, WM_NCCREATE). After WM_NCDESTROY the object lets go of the window and PostNcDestroy runs
-// (objects that delete themselves do it there). FromHandle gives the permanent object of a handle
-// or a temporary one, owned by the thread's pump: it is freed when the pump goes idle or the window
-// is destroyed, so a caller never keeps it past handling the message.
+// first on (WM_GETMINMAXINFO of a top-level window, WM_NCCREATE). After WM_NCDESTROY the object
+// lets go of the window and PostNcDestroy runs (objects that delete themselves do it there).
+// FromHandle gives the permanent object of a handle or a temporary one, owned by the thread's pump:
+// it is freed when the pump goes idle or the window is destroyed, so a caller never keeps it past
+// handling the message.
 //
 // Notifications: a WM_COMMAND or WM_NOTIFY from a child with an object of its own is first offered
 // to that object (OnChildNotify, its ON_CONTROL_REFLECT / ON_NOTIFY_REFLECT entries); only when the
@@ -76,9 +77,9 @@ class CWnd : public CCmdTarget {
 
   virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                       CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
-  virtual BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
-                        DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent,
-                        HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+  virtual BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
+                        int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
+                        LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
 
@@ -185,6 +186,8 @@ class CWnd : public CCmdTarget {
  private:
   friend struct CreationHook;
   void AttachCreated(HWND hWnd);
+  // The framework's procedure replaces the window's, which DefWindowProc calls from then on.
+  void TakeOverProcedure();
   void ReleaseDestroyedWindow();
 };
 
@@ -205,7 +208,8 @@ namespace afx_call {
 
 template <class T, auto F>
 LRESULT Mouse(CCmdTarget* target, UINT, WPARAM wparam, LPARAM lparam) {
-  return Invoke<T, F>(target, static_cast<UINT>(wparam), CPoint(LowSigned(lparam), HighSigned(lparam)));
+  return Invoke<T, F>(target, static_cast<UINT>(wparam),
+                      CPoint(LowSigned(lparam), HighSigned(lparam)));
 }
 template <class T, auto F>
 LRESULT NcHitTest(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
@@ -226,9 +230,12 @@ LRESULT WithDC(WPARAM wparam, LRESULT (*call)(CDC* dc, void* context), void* con
 
 template <class T, auto F>
 LRESULT EraseBkgnd(CCmdTarget* target, UINT, WPARAM wparam, LPARAM) {
-  return WithDC(wparam, [](CDC* dc, void* context) -> LRESULT {
-    return Invoke<T, F>(static_cast<CCmdTarget*>(context), dc);
-  }, target);
+  return WithDC(
+      wparam,
+      [](CDC* dc, void* context) -> LRESULT {
+        return Invoke<T, F>(static_cast<CCmdTarget*>(context), dc);
+      },
+      target);
 }
 
 struct CtlColorCall {
@@ -239,10 +246,13 @@ struct CtlColorCall {
 template <class T, auto F>
 LRESULT CtlColor(CCmdTarget* target, UINT message, WPARAM wparam, LPARAM lparam) {
   CtlColorCall call = {target, reinterpret_cast<HWND>(lparam), message};
-  return WithDC(wparam, [](CDC* dc, void* context) -> LRESULT {
-    auto* call = static_cast<CtlColorCall*>(context);
-    return Invoke<T, F>(call->target, dc, CWnd::FromHandle(call->control), call->kind);
-  }, &call);
+  return WithDC(
+      wparam,
+      [](CDC* dc, void* context) -> LRESULT {
+        auto* call = static_cast<CtlColorCall*>(context);
+        return Invoke<T, F>(call->target, dc, CWnd::FromHandle(call->control), call->kind);
+      },
+      &call);
 }
 
 }  // namespace afx_call

@@ -24,8 +24,8 @@ HINSTANCE Modulo() {
 }
 
 void DeclaraDialogo() {
-  DialogTemplate dialogo = {"Dialogo de teste", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 10, 10,
-                            200, 100, "", 0};
+  DialogTemplate dialogo = {
+      "Dialogo de teste", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 10, 10, 200, 100, "", 0};
   dialogo.items = {
       {kRotulo, "Static", "Nome:", 5, 5, 40, 10, WS_VISIBLE, 0},
       {kCampo, "Edit", "", 50, 5, 100, 12, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
@@ -66,7 +66,8 @@ class DialogoTeste : public CDialog {
     return FALSE;  // the focus was set here
   }
   BOOL PreTranslateMessage(MSG* mensagem) override {
-    if (mensagem->message == WM_KEYDOWN) journal.push_back("pre " + std::to_string(mensagem->wParam));
+    if (mensagem->message == WM_KEYDOWN)
+      journal.push_back("pre " + std::to_string(mensagem->wParam));
     return CDialog::PreTranslateMessage(mensagem);
   }
   void OnOK() override {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CScrollView.h"
 #include "platform/mfc/CWaitCursor.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/gdi.h"
 
 namespace {
@@ -19,16 +21,15 @@ constexpr UINT WM_TESTE = WM_USER + 1;
 constexpr UINT WM_SO_BASE = WM_USER + 2;
 constexpr UINT WM_DESCONHECIDA = WM_USER + 3;
 
+LRESULT Anotado(const char* quem, LRESULT resposta) {
+  journal.push_back(quem);
+  return resposta;
+}
+
 class JanelaBase : public CWnd {
  public:
-  LRESULT OnTeste(WPARAM, LPARAM) {
-    journal.push_back("base");
-    return 1;
-  }
-  LRESULT OnSoBase(WPARAM, LPARAM) {
-    journal.push_back("so base");
-    return 2;
-  }
+  LRESULT OnTeste(WPARAM, LPARAM) { return Anotado("base", 1); }
+  LRESULT OnSoBase(WPARAM, LPARAM) { return Anotado("so base", 2); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -39,10 +40,7 @@ END_MESSAGE_MAP()
 
 class JanelaDerivada : public JanelaBase {
  public:
-  LRESULT OnTeste(WPARAM, LPARAM) {
-    journal.push_back("derivada");
-    return 3;
-  }
+  LRESULT OnTeste(WPARAM, LPARAM) { return Anotado("derivada", 3); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -76,6 +74,16 @@ TEST_F(CWndTest, TheClassMapIsSearchedBeforeItsBaseMapAndUnknownMessagesReachThe
   EXPECT_EQ(texto, "texto");
   EXPECT_EQ(journal, (std::vector<std::string>{"derivada", "so base"}));
   EXPECT_EQ(CWnd::FromHandlePermanent(janela.m_hWnd), &janela);
+}
+
+TEST_F(CWndTest, AnObjectCreatedOnAnotherThreadGetsItsWindowsMessagesThere) {
+  LRESULT resposta = 0;
+  std::thread outra([&resposta] {
+    JanelaDerivada janela;
+    if (CriaTopo(janela)) resposta = janela.SendMessage(WM_TESTE);
+  });
+  outra.join();
+  EXPECT_EQ(resposta, 3);
 }
 
 TEST_F(CWndTest, AfxPumpMessageDispatchesOneMessageAndAnswersFalseForQuit) {
@@ -153,15 +161,23 @@ class Desempacota : public CWnd {
   void OnSize(UINT tipo, int cx, int cy) { Anota("size", tipo, cx, cy); }
   void OnMove(int x, int y) { Anota("move", x, y, 0); }
   void OnTimer(UINT_PTR id) { Anota("timer", static_cast<int>(id), 0, 0); }
-  void OnShowWindow(BOOL mostra, UINT estado) { Anota("show", mostra, static_cast<int>(estado), 0); }
+  void OnShowWindow(BOOL mostra, UINT estado) {
+    Anota("show", mostra, static_cast<int>(estado), 0);
+  }
   void OnGetMinMaxInfo(MINMAXINFO* info) { Anota("minmax", info->ptMinTrackSize.x, 0, 0); }
-  void OnKeyDown(UINT tecla, UINT repeticoes, UINT flags) { Anota("keydown", tecla, repeticoes, flags); }
-  void OnKeyUp(UINT tecla, UINT repeticoes, UINT flags) { Anota("keyup", tecla, repeticoes, flags); }
+  void OnKeyDown(UINT tecla, UINT repeticoes, UINT flags) {
+    Anota("keydown", tecla, repeticoes, flags);
+  }
+  void OnKeyUp(UINT tecla, UINT repeticoes, UINT flags) {
+    Anota("keyup", tecla, repeticoes, flags);
+  }
   void OnChar(UINT tecla, UINT repeticoes, UINT flags) { Anota("char", tecla, repeticoes, flags); }
   void OnMouseMove(UINT flags, CPoint ponto) { Anota("mousemove", flags, ponto.x, ponto.y); }
   void OnLButtonDown(UINT flags, CPoint ponto) { Anota("lbuttondown", flags, ponto.x, ponto.y); }
   void OnLButtonUp(UINT flags, CPoint ponto) { Anota("lbuttonup", flags, ponto.x, ponto.y); }
-  void OnLButtonDblClk(UINT flags, CPoint ponto) { Anota("lbuttondblclk", flags, ponto.x, ponto.y); }
+  void OnLButtonDblClk(UINT flags, CPoint ponto) {
+    Anota("lbuttondblclk", flags, ponto.x, ponto.y);
+  }
   void OnRButtonDown(UINT flags, CPoint ponto) { Anota("rbuttondown", flags, ponto.x, ponto.y); }
   void OnSetFocus(CWnd* antiga) { Anota("setfocus", antiga == nullptr, 0, 0); }
   void OnKillFocus(CWnd* nova) { Anota("killfocus", nova == this, 0, 0); }
@@ -301,8 +317,8 @@ LRESULT ProcedimentoOriginal(HWND window, UINT message, WPARAM wparam, LPARAM lp
 HWND CriaJanelaOriginal() {
   static bool registrada = false;
   if (!registrada) {
-    WNDCLASSA classe = {0,       &ProcedimentoOriginal, 0,       0,       nullptr,
-                        nullptr, nullptr,            nullptr, nullptr, "TesteOriginal"};
+    WNDCLASSA classe = {0,       &ProcedimentoOriginal, 0, 0, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, "TesteOriginal"};
     RegisterClassA(&classe);
     registrada = true;
   }
@@ -313,9 +329,7 @@ HWND CriaJanelaOriginal() {
 class Subclasse : public JanelaBase {
  public:
   LONG procedimento_visto = 0;
-  void PreSubclassWindow() override {
-    procedimento_visto = GetWindowLongA(m_hWnd, GWL_WNDPROC);
-  }
+  void PreSubclassWindow() override { procedimento_visto = GetWindowLongA(m_hWnd, GWL_WNDPROC); }
 };
 
 TEST_F(CWndTest, ASubclassedWindowsUnknownMessagesReachThePreviousProcedureUntilUnsubclassed) {
@@ -336,6 +350,8 @@ TEST_F(CWndTest, ASubclassedWindowsUnknownMessagesReachThePreviousProcedureUntil
   EXPECT_EQ(SendMessageA(handle, WM_TESTE, 0, 0), 50);
   EXPECT_EQ(journal, (std::vector<std::string>{"base", "original 3", "original 1"}));
   DestroyWindow(handle);
+  EXPECT_FALSE(objeto.SubclassWindow(handle));  // no longer a window
+  EXPECT_EQ(objeto.m_hWnd, nullptr);
 }
 
 TEST_F(CWndTest, FromHandleGivesATemporaryObjectThatThePumpFreesWhenIdleOrTheWindowGoes) {
@@ -462,15 +478,27 @@ TEST_F(CWndTest, AChildsNotificationGoesToItsObjectFirstAndToTheParentWhenTheChi
     LRESULT resultado;
   };
   const Caso casos[] = {
-      {WM_COMMAND, MAKEWPARAM(kBotao, BN_CLICKED), reinterpret_cast<LPARAM>(refletor.m_hWnd),
-       {"refletida botao"}, 0},
+      {WM_COMMAND,
+       MAKEWPARAM(kBotao, BN_CLICKED),
+       reinterpret_cast<LPARAM>(refletor.m_hWnd),
+       {"refletida botao"},
+       0},
       // The child reflects only BN_CLICKED: EN_CHANGE from it goes on to the parent.
-      {WM_COMMAND, MAKEWPARAM(kCampo, EN_CHANGE), reinterpret_cast<LPARAM>(refletor.m_hWnd),
-       {"pai mudou"}, 0},
-      {WM_COMMAND, MAKEWPARAM(kCampo, EN_CHANGE), reinterpret_cast<LPARAM>(mudo.m_hWnd),
-       {"pai mudou"}, 0},
-      {WM_COMMAND, MAKEWPARAM(kBotao, BN_CLICKED), reinterpret_cast<LPARAM>(mudo.m_hWnd),
-       {"pai clique"}, 0},
+      {WM_COMMAND,
+       MAKEWPARAM(kCampo, EN_CHANGE),
+       reinterpret_cast<LPARAM>(refletor.m_hWnd),
+       {"pai mudou"},
+       0},
+      {WM_COMMAND,
+       MAKEWPARAM(kCampo, EN_CHANGE),
+       reinterpret_cast<LPARAM>(mudo.m_hWnd),
+       {"pai mudou"},
+       0},
+      {WM_COMMAND,
+       MAKEWPARAM(kBotao, BN_CLICKED),
+       reinterpret_cast<LPARAM>(mudo.m_hWnd),
+       {"pai clique"},
+       0},
       {WM_NOTIFY, kBotao, reinterpret_cast<LPARAM>(&do_refletor), {"aviso refletido botao"}, 5},
       {WM_NOTIFY, kBotao, reinterpret_cast<LPARAM>(&do_mudo), {"pai aviso"}, 6},
   };
@@ -479,6 +507,63 @@ TEST_F(CWndTest, AChildsNotificationGoesToItsObjectFirstAndToTheParentWhenTheChi
     EXPECT_EQ(pai.SendMessage(caso.message, caso.wparam, caso.lparam), caso.resultado);
     EXPECT_EQ(journal, caso.esperado);
   }
+}
+
+TEST_F(CWndTest, TheHelpersActOnTheObjectsWindowAndAnswerWithObjects) {
+  CWnd topo;
+  ASSERT_TRUE(CriaTopo(topo));
+  CWnd filha;
+  ASSERT_TRUE(CriaFilha(filha, topo, 7));
+  EXPECT_EQ(topo.GetDlgItem(7), &filha);
+  EXPECT_EQ(filha.GetParent(), &topo);
+  EXPECT_EQ(filha.GetDlgCtrlID(), 7);
+  EXPECT_EQ(topo.GetDlgItem(8), nullptr);
+
+  EXPECT_FALSE(filha.ModifyStyle(0, WS_VISIBLE));  // nothing to change
+  EXPECT_TRUE(filha.ModifyStyle(WS_VISIBLE, WS_TABSTOP, SWP_FRAMECHANGED));
+  EXPECT_EQ(filha.GetStyle() & (WS_VISIBLE | WS_TABSTOP), WS_TABSTOP);
+
+  // Centred over the screen, then a child over its parent's client area.
+  topo.CenterWindow();
+  CRect retangulo;
+  topo.GetWindowRect(&retangulo);
+  EXPECT_EQ(retangulo, CRect(362, 284, 662, 484));
+  filha.CenterWindow();
+  filha.GetWindowRect(&retangulo);
+  CRect cliente;
+  topo.GetClientRect(&cliente);
+  topo.ClientToScreen(&cliente);
+  EXPECT_EQ(retangulo.left - cliente.left, cliente.right - retangulo.right);
+  topo.ScreenToClient(&retangulo);
+  EXPECT_EQ(retangulo.Width(), 100);
+  EXPECT_EQ(retangulo.left, (cliente.Width() - 100) / 2);
+}
+
+class Relogio : public CWnd {
+ public:
+  void OnTimer(UINT_PTR id) { journal.push_back("timer " + std::to_string(id)); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Relogio, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(CWndTest, TheObjectsTimerFiresThroughThePumpUntilKilled) {
+  TestClock relogio_de_teste;
+  Relogio janela;
+  ASSERT_TRUE(CriaTopo(janela));
+  EXPECT_EQ(janela.SetTimer(2, 100, nullptr), 2u);
+  relogio_de_teste.Advance(99);
+  AfxPumpUntilIdle();
+  EXPECT_TRUE(journal.empty());
+  relogio_de_teste.Advance(1);
+  AfxPumpUntilIdle();
+  EXPECT_EQ(journal, std::vector<std::string>{"timer 2"});
+  EXPECT_TRUE(janela.KillTimer(2));
+  relogio_de_teste.Advance(200);
+  AfxPumpUntilIdle();
+  EXPECT_EQ(journal, std::vector<std::string>{"timer 2"});
 }
 
 class Pintora : public CWnd {
