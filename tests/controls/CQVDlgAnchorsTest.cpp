@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
@@ -309,6 +310,20 @@ TEST_F(CQVDlgAnchorsTest, AScreenSmallerThanAtRegistrationLeavesAControlWithNoWi
     Arrasta(usuario_, dialogo, 160, 0);
     EXPECT_EQ(RetanguloNaTela(GetDlgItem(dialogo, ID_NOME)), CRect(15, 13, 165, 39));
   });
+}
+
+// The screens that load the library call AnexaJanela and GetJanela through the virtual table, in
+// the slots after CObject's (its GetRuntimeClass, then the two of a destructor of this compiler).
+TEST(CQVDlgAnchors, AnexaJanelaAndGetJanelaFollowCObjectsVirtualSlots) {
+  CWnd janela;
+  CQVDlgAnchors ancoras;
+  const void* const* tabela = nullptr;
+  std::memcpy(&tabela, static_cast<const void*>(&ancoras), sizeof tabela);
+  auto anexa = reinterpret_cast<CQVDlgAnchors* (*)(CQVDlgAnchors*, CWnd*)>(tabela[3]);
+  auto janela_de = reinterpret_cast<CWnd* (*)(CQVDlgAnchors*)>(tabela[4]);
+  EXPECT_EQ(anexa(&ancoras, &janela), nullptr);  // not a scroll view
+  EXPECT_EQ(janela_de(&ancoras), &janela);
+  EXPECT_TRUE(ancoras.IsKindOf(RUNTIME_CLASS(CQVDlgAnchors)));
 }
 
 // A scroll view of 300 x 150 pixels of content, laying out its controls as it is resized.
