@@ -38,9 +38,10 @@ struct CRuntimeClass {
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define QV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, creation)                     \
-  CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
-                                                 RUNTIME_CLASS(base_class_name), creation};  \
+#define QV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, creation)                   \
+  CRuntimeClass class_name::class##class_name = {                                          \
+      #class_name, static_cast<int>(sizeof(class_name)), RUNTIME_CLASS(base_class_name),   \
+      creation};                                                                           \
   CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \

@@ -78,7 +78,9 @@ class CRect : public RECT {
   void OffsetRect(SIZE deslocamento) { OffsetRect(deslocamento.cx, deslocamento.cy); }
   void InflateRect(int dx, int dy) { InflateRect(dx, dy, dx, dy); }
   void InflateRect(SIZE tamanho) { InflateRect(tamanho.cx, tamanho.cy); }
-  void InflateRect(int l, int t, int r, int b) { SetRect(left - l, top - t, right + r, bottom + b); }
+  void InflateRect(int l, int t, int r, int b) {
+    SetRect(left - l, top - t, right + r, bottom + b);
+  }
   void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
   void DeflateRect(SIZE tamanho) { InflateRect(-tamanho.cx, -tamanho.cy); }
   void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
@@ -126,12 +127,7 @@ class Espiao {
 };
 
 // A control's rectangle in its parent's client coordinates, as the user sees it placed.
-CRect RetanguloNaTela(HWND controle) {
-  CRect r;
-  GetWindowRect(controle, &r);
-  MapWindowPoints(nullptr, GetParent(controle), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
+CRect RetanguloNaTela(HWND controle) { return UsuarioSimulado::Retangulo(controle); }
 
 // The user drags the screen's frame by dx, dy pixels.
 void Arrasta(UsuarioSimulado& usuario, HWND tela, int dx, int dy) {
@@ -273,8 +269,9 @@ TEST_F(CQVDlgAnchorsTest, AControlDestroyedAfterRegistrationFailsAloneWithoutCra
              outras.AdicionaControle(ID_RODAPE, 12);
              DestroyWindow(GetDlgItem(dialogo, ID_RODAPE));
              DestroyWindow(GetDlgItem(dialogo, ID_MEMO));
-             HWND memo = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 15, 52, 150, 78,
-                                         dialogo, reinterpret_cast<HMENU>(ID_MEMO), nullptr, nullptr);
+             HWND memo =
+                 CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 15, 52, 150, 78, dialogo,
+                                 reinterpret_cast<HMENU>(ID_MEMO), nullptr, nullptr);
              Arrasta(usuario_, dialogo, 40, 24);
              EXPECT_EQ(RetanguloNaTela(GetDlgItem(dialogo, IDOK)), CRect(265, 180, 325, 206));
              EXPECT_EQ(RetanguloNaTela(memo), CRect(55, 76, 205, 154));
@@ -313,6 +310,20 @@ TEST_F(CQVDlgAnchorsTest, AScreenSmallerThanAtRegistrationLeavesAControlWithNoWi
     Arrasta(usuario_, dialogo, 160, 0);
     EXPECT_EQ(RetanguloNaTela(GetDlgItem(dialogo, ID_NOME)), CRect(15, 13, 165, 39));
   });
+}
+
+// The screens that load the library call AnexaJanela and GetJanela through the virtual table, in
+// the slots after CObject's (its GetRuntimeClass, then the two of a destructor of this compiler).
+TEST(CQVDlgAnchors, AnexaJanelaAndGetJanelaFollowCObjectsVirtualSlots) {
+  CWnd janela;
+  CQVDlgAnchors ancoras;
+  const void* const* tabela = nullptr;
+  std::memcpy(&tabela, static_cast<const void*>(&ancoras), sizeof tabela);
+  auto anexa = reinterpret_cast<CQVDlgAnchors* (*)(CQVDlgAnchors*, CWnd*)>(tabela[3]);
+  auto janela_de = reinterpret_cast<CWnd* (*)(CQVDlgAnchors*)>(tabela[4]);
+  EXPECT_EQ(anexa(&ancoras, &janela), nullptr);  // not a scroll view
+  EXPECT_EQ(janela_de(&ancoras), &janela);
+  EXPECT_TRUE(ancoras.IsKindOf(RUNTIME_CLASS(CQVDlgAnchors)));
 }
 
 // A scroll view of 300 x 150 pixels of content, laying out its controls as it is resized.

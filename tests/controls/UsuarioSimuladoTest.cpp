@@ -58,12 +58,6 @@ class UsuarioSimuladoTest : public ::testing::Test {
     RegisterDialogTemplate(AfxGetResourceHandle(), IDD_FORMULARIO, formulario);
   }
 
-  std::string Texto(HWND janela) {
-    char texto[64] = "";
-    GetWindowTextA(janela, texto, sizeof texto);
-    return texto;
-  }
-
   TestClock relogio_;
 };
 
@@ -75,11 +69,11 @@ TEST_F(UsuarioSimuladoTest, TypesPastesClicksAnswersAndWaitsInAModalDialog) {
     u.Clica(texto);
     EXPECT_EQ(GetFocus(), texto);
     u.Digita("Ab1! x");
-    EXPECT_EQ(Texto(texto), "Ab1! x");
+    EXPECT_EQ(UsuarioSimulado::Texto(texto), "Ab1! x");
     u.TeclaShift(VK_HOME);
     u.Cola("Plano-2");
     u.Tecla(VK_BACK);
-    EXPECT_EQ(Texto(texto), "Plano-");
+    EXPECT_EQ(UsuarioSimulado::Texto(texto), "Plano-");
 
     u.Espera(999);
     EXPECT_EQ(formulario.m_nTiques, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -47,12 +48,6 @@ TeclaDoCaractere TeclaPara(char c) {
     if (c == p.com_shift) return {p.vk, true};
   }
   return {0, false};
-}
-
-std::string TituloDe(HWND janela) {
-  char titulo[256] = "";
-  GetWindowTextA(janela, titulo, sizeof titulo);
-  return titulo;
 }
 
 }  // namespace
@@ -112,6 +107,22 @@ POINT UsuarioSimulado::Centro(HWND janela) {
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+std::string UsuarioSimulado::Texto(HWND janela) {
+  std::string texto(static_cast<size_t>(std::max(GetWindowTextLengthA(janela), 0)) + 1, '\0');
+  const int copiados = GetWindowTextA(janela, texto.data(), static_cast<int>(texto.size()));
+  texto.resize(static_cast<size_t>(copiados));
+  return texto;
+}
+
+RECT UsuarioSimulado::Retangulo(HWND janela) {
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(janela, &r);
+  if (GetWindowLongA(janela, GWL_STYLE) & WS_CHILD) {
+    MapWindowPoints(nullptr, GetParent(janela), reinterpret_cast<POINT*>(&r), 2);
+  }
+  return r;
+}
+
 void UsuarioSimulado::MoveMouse(POINT ponto) {
   SimulateMouseMove(ponto.x, ponto.y);
   AfxPumpUntilIdle();
@@ -158,7 +169,7 @@ bool UsuarioSimulado::NoOcio(HWND dialogo) {
 // Runs once per dialog; the dialog's later idle moments are not the user's business.
 bool UsuarioSimulado::AtendeDialogo(HWND dialogo) {
   if (!atendidos_.insert(dialogo).second) return false;
-  const std::string titulo = TituloDe(dialogo);
+  const std::string titulo = Texto(dialogo);
   auto roteiro = roteiros_.find(titulo);
   if (roteiro == roteiros_.end() || roteiro->second.executado) {
     ADD_FAILURE() << "the dialog \"" << titulo << "\" opened without a script: cancelled";

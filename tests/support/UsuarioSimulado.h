@@ -56,8 +56,11 @@ class UsuarioSimulado {
   void Responde(int botao) { caixas_.Answer(botao); }
   std::vector<CapturedMessageBox> Caixas() const { return caixas_.boxes(); }
 
-  // The centre of a window in screen coordinates.
+  // What the user reads back: a window's centre on the screen, its text, and its rectangle in its
+  // parent's client coordinates (the screen's for a top-level window).
   static POINT Centro(HWND janela);
+  static std::string Texto(HWND janela);
+  static RECT Retangulo(HWND janela);
 
  private:
   struct RoteiroPendente {

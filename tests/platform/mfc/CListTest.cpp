@@ -9,7 +9,9 @@ namespace {
 
 std::vector<std::string> Conteudo(CList<std::string, const std::string&>& lista) {
   std::vector<std::string> valores;
-  for (POSITION pos = lista.GetHeadPosition(); pos != nullptr;) valores.push_back(lista.GetNext(pos));
+  for (POSITION pos = lista.GetHeadPosition(); pos != nullptr;) {
+    valores.push_back(lista.GetNext(pos));
+  }
   return valores;
 }
 

@@ -44,8 +44,8 @@ TEST(CObject, RuntimeClassWalksTheBasesAndCreatesOnlyDynCreateClasses) {
   EXPECT_EQ(RUNTIME_CLASS(Forma)->CreateObject(), nullptr);
 }
 
-// Classes of the framework and of the controls count on GetRuntimeClass being the first virtual slot
-// and the destructor the second.
+// Classes of the framework and of the controls count on GetRuntimeClass being the first virtual
+// slot and the destructor the second.
 TEST(CObject, GetRuntimeClassIsTheFirstVirtualSlot) {
   Circulo circulo;
   using Funcao = CRuntimeClass* (*)(const CObject*);
