@@ -14,18 +14,15 @@
 //
 // Kept from the original: the open-flag and cause values (they reach stored settings and the
 // "Causa: %d" texts), the order of the virtual operations, Read returning fewer bytes (0 at the end)
-// without throwing. Not needed: serialisation, diagnostics, runtime class information, text mode
-// (typeText opens in binary), memory files (GetBufferPtr), CFileStatus/GetStatus.
+// without throwing. Not needed: serialisation, diagnostics, a runtime class of its own (it reports
+// CObject's), text mode (typeText opens in binary), memory files (GetBufferPtr),
+// CFileStatus/GetStatus.
 #pragma once
 
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/base.h"
-
-class CObject {
- public:
-  virtual ~CObject() = default;
-};
 
 // A CException, so that a handler catching the framework's exceptions by reference catches this one
 // too. It has no text of its own: GetErrorMessage gives FALSE as for the base.

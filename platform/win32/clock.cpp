@@ -73,6 +73,14 @@ SYSTEMTIME RealLocalTime() {
   return time;
 }
 
+DWORD RealTickCount() {
+  // The coarse clock ticks every few milliseconds, as the original's tick count did, and costs a
+  // fraction of a precise one.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<DWORD>(static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000);
+}
+
 }  // namespace
 
 // The clock functions reach the test clock's state through here, always with the wait lock held.
@@ -140,14 +148,15 @@ bool WaitWithTimeout(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
 DWORD GetTickCount() {
   if (State().replaced.load(std::memory_order_acquire)) {
     auto lock = LockWaitState();
-    if (const TestClock* clock = ClockInternals::Current())
-      return static_cast<DWORD>(ClockInternals::Ticks(*clock));
+    return GetTickCountLocked();
   }
-  // The coarse clock ticks every few milliseconds, as the original's tick count did, and costs a
-  // fraction of a precise one.
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<DWORD>(static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000);
+  return RealTickCount();
+}
+
+DWORD GetTickCountLocked() {
+  if (const TestClock* clock = ClockInternals::Current())
+    return static_cast<DWORD>(ClockInternals::Ticks(*clock));
+  return RealTickCount();
 }
 
 void Sleep(DWORD milliseconds) {

@@ -35,6 +35,8 @@ constexpr DWORD INFINITE = 0xFFFFFFFF;
 
 // Milliseconds since the (real or replaced) machine started, wrapping at 2^32.
 DWORD GetTickCount();
+// The same for a caller that holds the wait lock (a `ready` of WaitWithTimeout that reads time).
+DWORD GetTickCountLocked();
 // Blocks the calling thread for the given milliseconds of the current clock.
 void Sleep(DWORD milliseconds);
 void GetLocalTime(SYSTEMTIME* time);

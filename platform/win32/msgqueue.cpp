@@ -5,11 +5,18 @@
 #include <map>
 
 #include "platform/win32/clock.h"
+#include "platform/win32/msgqueue_internal.h"
 
 namespace {
 
+struct Posted {
+  MSG message;
+  std::shared_ptr<const KeyboardState> keys;  // input only
+};
+
 struct Queue {
-  std::deque<MSG> messages;  // guarded by the wait lock
+  std::deque<Posted> messages;                     // guarded by the wait lock
+  std::deque<std::shared_ptr<SentMessage>> sent;  // likewise
 };
 
 // Live queues by thread identifier; guarded by the wait lock.
@@ -25,6 +32,7 @@ Queues& AllQueues() {
 }
 
 // The calling thread's identifier and queue, created at its first use and gone with the thread.
+// Senders still waiting on the thread get 0 instead of waiting for ever.
 struct ThreadQueue {
   DWORD id;
   Queue queue;
@@ -37,6 +45,9 @@ struct ThreadQueue {
   ~ThreadQueue() {
     auto lock = LockWaitState();
     AllQueues().by_thread.erase(id);
+    for (auto& sent : queue.sent) sent->done = true;
+    ForgetThreadWindowsLocked(id);
+    WakeWaiters();
   }
 };
 
@@ -46,64 +57,146 @@ ThreadQueue& Own() {
   return own;
 }
 
+Queue* FindQueueLocked(DWORD thread_id) {
+  auto found = AllQueues().by_thread.find(thread_id);
+  return found == AllQueues().by_thread.end() ? nullptr : found->second;
+}
+
 bool InRange(UINT message, UINT first, UINT last) {
   if (message == WM_QUIT || (first == 0 && last == 0)) return true;
   return message >= first && message <= last;
 }
 
-// With the wait lock held: takes (or copies) the first message in the range.
-bool Take(Queue& queue, MSG* message, UINT first, UINT last, bool remove) {
-  auto found = std::find_if(queue.messages.begin(), queue.messages.end(),
-                            [&](const MSG& m) { return InRange(m.message, first, last); });
-  if (found == queue.messages.end()) return false;
-  *message = *found;
-  if (remove) queue.messages.erase(found);
+// With the wait lock held: takes (or copies) the first posted message asked for, or else one the
+// window core generates.
+bool Take(ThreadQueue& own, MSG* message, HWND filter, UINT first, UINT last, bool remove) {
+  auto& messages = own.queue.messages;
+  auto found = std::find_if(messages.begin(), messages.end(), [&](const Posted& p) {
+    if (p.message.message == WM_QUIT) return true;  // whatever the filter
+    return InRange(p.message.message, first, last) &&
+           MatchesMessageFilterLocked(p.message.hwnd, filter);
+  });
+  if (found == messages.end())
+    return GenerateMessageLocked(own.id, filter, first, last, remove, message);
+  *message = found->message;
+  if (!remove) return true;
+  if (found->keys) SetThreadKeyboardStateLocked(*found->keys);
+  messages.erase(found);
   return true;
 }
 
-bool Post(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {
-  const DWORD now = GetTickCount();
+bool CheckArguments(const MSG* message, HWND filter) {
+  if (!message) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   auto lock = LockWaitState();
-  auto found = AllQueues().by_thread.find(thread_id);
-  if (found == AllQueues().by_thread.end()) return false;
-  found->second->messages.push_back(MSG{nullptr, message, wparam, lparam, now, {0, 0}});
+  if (IsMessageFilterValidLocked(filter)) return true;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return false;
+}
+
+// Runs the messages other threads sent to this one, then takes a message as asked; `wait` blocks
+// until one comes (timers due included).
+bool Retrieve(MSG* message, HWND filter, UINT first, UINT last, bool remove, bool wait) {
+  ThreadQueue& own = Own();
+  for (;;) {
+    std::shared_ptr<SentMessage> sent;
+    bool taken = false;
+    {
+      auto lock = LockWaitState();
+      auto ready = [&] {
+        sent = TakeSentMessageLocked();
+        if (sent) return true;
+        taken = Take(own, message, filter, first, last, remove);
+        return taken;
+      };
+      if (wait) {
+        while (!WaitWithTimeout(lock, NextTimerTimeoutLocked(own.id), ready)) {
+        }
+      } else {
+        ready();
+      }
+    }
+    if (!sent) return taken;
+    RunSentMessage(*sent);
+  }
+}
+
+bool Enqueue(DWORD thread_id, Posted posted, bool first) {
+  Queue* queue = FindQueueLocked(thread_id);
+  if (!queue) return false;
+  if (first) {
+    queue->messages.push_front(std::move(posted));
+  } else {
+    queue->messages.push_back(std::move(posted));
+  }
   WakeWaiters();
   return true;
 }
 
 }  // namespace
 
+bool PostToThreadLocked(DWORD thread_id, const MSG& message) {
+  return Enqueue(thread_id, Posted{message, nullptr}, false);
+}
+
+bool PostFirstToThreadLocked(DWORD thread_id, const MSG& message) {
+  return Enqueue(thread_id, Posted{message, nullptr}, true);
+}
+
+bool PostInputToThreadLocked(DWORD thread_id, const MSG& message, const KeyboardState& keys) {
+  return Enqueue(thread_id, Posted{message, std::make_shared<const KeyboardState>(keys)}, false);
+}
+
+bool SendToThreadLocked(DWORD thread_id, const std::shared_ptr<SentMessage>& sent) {
+  Queue* queue = FindQueueLocked(thread_id);
+  if (!queue) return false;
+  queue->sent.push_back(sent);
+  WakeWaiters();
+  return true;
+}
+
+// Callers have a queue already (they called GetCurrentThreadId before taking the lock).
+std::shared_ptr<SentMessage> TakeSentMessageLocked() {
+  auto& sent = Own().queue.sent;
+  if (sent.empty()) return nullptr;
+  auto first = sent.front();
+  sent.pop_front();
+  return first;
+}
+
+void RemoveWindowMessagesLocked(DWORD thread_id, HWND window) {
+  Queue* queue = FindQueueLocked(thread_id);
+  if (!queue) return;
+  auto& messages = queue->messages;
+  messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                [&](const Posted& p) { return p.message.hwnd == window; }),
+                 messages.end());
+}
+
 DWORD GetCurrentThreadId() { return Own().id; }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
-  if (window || !message) {
-    SetLastError(window ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-    return -1;
-  }
-  Queue& queue = Own().queue;
-  auto lock = LockWaitState();
-  WaitWithTimeout(lock, INFINITE, [&] { return Take(queue, message, first, last, true); });
+  if (!CheckArguments(message, window)) return -1;
+  Retrieve(message, window, first, last, true, true);
   return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
-  if (window || !message) {
-    SetLastError(window ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Queue& queue = Own().queue;
-  auto lock = LockWaitState();
-  return Take(queue, message, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+  if (!CheckArguments(message, window)) return FALSE;
+  return Retrieve(message, window, first, last, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessageA(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (Post(thread_id, message, wparam, lparam)) return TRUE;
+  const DWORD now = GetTickCount();
+  auto lock = LockWaitState();
+  if (PostToThreadLocked(thread_id, MSG{nullptr, message, wparam, lparam, now, {0, 0}}))
+    return TRUE;
   SetLastError(ERROR_INVALID_THREAD_ID);
   return FALSE;
 }
 
 void PostQuitMessage(int exit_code) {
-  Post(GetCurrentThreadId(), WM_QUIT, static_cast<WPARAM>(exit_code), 0);
+  PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, static_cast<WPARAM>(exit_code), 0);
 }
-
-LRESULT DispatchMessageA(const MSG*) { return 0; }
