@@ -294,6 +294,7 @@ LRESULT SecondSubclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 TEST_F(WindowTest, SubclassesChainToThePreviousProcedureAndUnwind) {
+  g_chain.clear();
   HWND window = Create(WS_POPUP, 0, 0, 10, 10);
   g_answer = [](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
     if (message != WM_USER) return false;
@@ -623,6 +624,7 @@ void TimerProcedure(HWND, UINT message, UINT_PTR id, DWORD) {
 
 TEST_F(WindowTest, TimersFireOnTheClockAfterOtherMessagesOnceHoweverLate) {
   TestClock clock;
+  g_timer_calls.clear();
   HWND window = Create(WS_POPUP, 0, 0, 10, 10);
   ASSERT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
   const UINT_PTR thread_timer = SetTimer(nullptr, 0, 250, TimerProcedure);
