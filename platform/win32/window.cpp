@@ -618,11 +618,16 @@ void RunSentMessage(SentMessage& sent) {
   WakeWaiters();
 }
 
-void ForgetThreadWindowsLocked(DWORD thread_id) {
+std::vector<HWND> ForgetThreadWindowsLocked(DWORD thread_id) {
   std::vector<HWND> gone;
   for (auto& [handle, window] : TheTable().windows)
     if (window->thread == thread_id && handle != TheTable().desktop) gone.push_back(handle);
   for (HWND handle : gone) RemoveLocked(handle);
+  return gone;
+}
+
+void NotifyWindowsForgotten(const std::vector<HWND>& windows) {
+  for (HWND window : windows) NotifyDestroyed(window);
 }
 
 WindowCreationHook SetWindowCreationHook(WindowCreationHook hook) {

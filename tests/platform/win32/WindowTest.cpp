@@ -703,6 +703,11 @@ TEST_F(WindowTest, PaintComesWhenTheQueueIsEmptyParentsFirstUntilValidated) {
                                           {child, WM_USER}, {frame, WM_PAINT}, {child, WM_PAINT}}));
   EXPECT_FALSE(GetUpdateRect(frame, &update, FALSE));
 
+  DestroyWindow(child);  // uncovers its place
+  EXPECT_TRUE(GetUpdateRect(frame, &update, FALSE));
+  EXPECT_TRUE(Same(update, RECT{10, 10, 60, 30}));
+  ValidateRect(frame, nullptr);
+
   // A procedure that does not validate gets WM_PAINT until it does; UpdateWindow sends at once.
   int paints = 0;
   g_answer = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
@@ -1004,7 +1009,12 @@ TEST_F(WindowTest, ASendToAnotherThreadsWindowWaitsAndRunsInItsLoop) {
   CloseHandle(ready);
 }
 
+std::vector<HWND> g_destroyed;
+void RecordDestroyed(HWND window) { g_destroyed.push_back(window); }
+
 TEST_F(WindowTest, ASendToAWindowWhoseThreadEndsWithoutAnsweringGivesZero) {
+  static const bool listening = (AddWindowDestroyedListener(RecordDestroyed), true);
+  ASSERT_TRUE(listening);
   HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HANDLE sending = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HWND theirs = nullptr;
@@ -1019,7 +1029,8 @@ TEST_F(WindowTest, ASendToAWindowWhoseThreadEndsWithoutAnsweringGivesZero) {
   SetEvent(sending);
   EXPECT_EQ(SendMessageA(theirs, WM_USER, 0, 0), 0);
   other.join();
-  EXPECT_FALSE(IsWindow(theirs));  // the window went with its thread
+  EXPECT_FALSE(IsWindow(theirs));  // the window went with its thread, and painting heard of it
+  EXPECT_EQ(std::count(g_destroyed.begin(), g_destroyed.end(), theirs), 1);
   CloseHandle(ready);
   CloseHandle(sending);
 }
