@@ -802,6 +802,17 @@ TEST_F(WindowTest, KeyStateKeepsDownAndToggledAndRepeatsAreMarked) {
   EXPECT_EQ(taken[1].lParam & (1 << 29), 1 << 29);
   ResetSimulatedInput();
   EXPECT_EQ(GetKeyState(VK_MENU), 0);
+
+  // Posted messages go before input queued earlier, and a key's character before its release.
+  SimulateKey('X', true);
+  SimulateKey('X', false);
+  PostMessageA(frame, WM_USER, 0, 0);
+  taken = Pump();
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken[0].message, WM_USER);
+  EXPECT_EQ(taken[1].message, WM_KEYDOWN);
+  EXPECT_EQ(taken[2].message, WM_CHAR);
+  EXPECT_EQ(taken[3].message, WM_KEYUP);
 }
 
 TEST_F(WindowTest, F1AsksTheFocusWindowsParentsForHelp) {
