@@ -15,7 +15,7 @@ struct Posted {
 };
 
 struct Queue {
-  std::deque<Posted> messages;                     // guarded by the wait lock
+  std::deque<Posted> messages;                    // guarded by the wait lock
   std::deque<std::shared_ptr<SentMessage>> sent;  // likewise
 };
 

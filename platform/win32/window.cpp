@@ -191,8 +191,7 @@ Placement PlaceNewWindow(HWND window, const CREATESTRUCTA& create) {
 
 // With the wait lock held: the record of a window about to get its first message.
 std::shared_ptr<Window> NewWindowLocked(const std::shared_ptr<WindowClass>& window_class,
-                                        const CREATESTRUCTA& create, HWND parent,
-                                        DWORD thread) {
+                                        const CREATESTRUCTA& create, HWND parent, DWORD thread) {
   auto window = std::make_shared<Window>();
   window->handle = NewHandleLocked();
   window->thread = thread;
@@ -340,8 +339,8 @@ LONG ReadLongLocked(const Window& window, int index) {
     case GWL_WNDPROC: return static_cast<LONG>(reinterpret_cast<intptr_t>(window.procedure));
     case GWL_HINSTANCE: return static_cast<LONG>(reinterpret_cast<intptr_t>(window.instance));
     case GWL_HWNDPARENT:
-      return static_cast<LONG>(reinterpret_cast<intptr_t>(
-          IsTopLevel(window) ? window.owner : window.parent));
+      return static_cast<LONG>(
+          reinterpret_cast<intptr_t>(IsTopLevel(window) ? window.owner : window.parent));
     case GWL_ID: return window.id;
     case GWL_STYLE: return static_cast<LONG>(window.style);
     case GWL_EXSTYLE: return static_cast<LONG>(window.ex_style);
@@ -354,9 +353,15 @@ LONG ReadLongLocked(const Window& window, int index) {
 
 void WriteLongLocked(Window& window, int index, LONG value) {
   switch (index) {
-    case GWL_WNDPROC: window.procedure = reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value)); return;
-    case GWL_HINSTANCE: window.instance = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(value)); return;
-    case GWL_HWNDPARENT: window.owner = reinterpret_cast<HWND>(static_cast<intptr_t>(value)); return;
+    case GWL_WNDPROC:
+      window.procedure = reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value));
+      return;
+    case GWL_HINSTANCE:
+      window.instance = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(value));
+      return;
+    case GWL_HWNDPARENT:
+      window.owner = reinterpret_cast<HWND>(static_cast<intptr_t>(value));
+      return;
     case GWL_ID: window.id = value; return;
     case GWL_STYLE: window.style = static_cast<DWORD>(value); return;
     case GWL_EXSTYLE: window.ex_style = static_cast<DWORD>(value); return;
@@ -475,8 +480,8 @@ LRESULT HitTest(HWND window, LPARAM lparam) {
   RECT rect{};
   GetWindowRect(window, &rect);
   const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-  const bool inside = point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-                      point.y < rect.bottom;
+  const bool inside =
+      point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
   return inside ? HTCLIENT : HTNOWHERE;
 }
 
@@ -507,7 +512,7 @@ std::string TextOf(HWND window) {
 
 }  // namespace
 
-// ---- Shared with the core's other files -------------------------------------------------------
+// ---- Shared with the core's other files ---------------------------------------------------------
 
 Window* PeekWindowLocked(HWND window) {
   auto& windows = TheTable().windows;
@@ -634,7 +639,8 @@ WindowCreationHook SetWindowCreationHook(WindowCreationHook hook) {
   return std::exchange(creation_hook, hook);
 }
 
-// ---- Classes -------------------------------------------------------------------------------------
+// ---- Classes
+// -------------------------------------------------------------------------------------
 
 ATOM RegisterClassA(const WNDCLASSA* window_class) {
   if (!window_class || !window_class->lpszClassName) {
@@ -700,9 +706,9 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter) {
   EnsureSystemClasses();
-  CREATESTRUCTA create{parameter, instance,           menu,        parent,   height,  width,
-                       y,         x,                  static_cast<LONG>(style), window_name,
-                       class_name, ex_style};
+  CREATESTRUCTA create{
+      parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
+      window_name, class_name, ex_style};
   std::shared_ptr<Window> record;
   const DWORD thread = GetCurrentThreadId();
   {
@@ -922,9 +928,8 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  return static_cast<int>(
-      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(std::max(size, 0)),
-                   reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(std::max(size, 0)),
+                                       reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthA(HWND window) {
@@ -966,8 +971,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height,
-                  UINT flags) {
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
   WINDOWPOS position{window, insert_after, x, y, std::max(width, 0), std::max(height, 0), flags};
   HWND parent = nullptr;
   RECT old_in_parent{};

@@ -216,7 +216,8 @@ std::string CursorKey(LPCSTR name) {
 
 }  // namespace
 
-// ---- Hooks of the core ---------------------------------------------------------------------------
+// ---- Hooks of the core
+// ---------------------------------------------------------------------------
 
 void ReleaseWindowState(HWND window) {
   if (IsWindowVisible(window)) InvalidatePlaceInParent(window);
@@ -266,7 +267,7 @@ HWND KeyboardTargetLocked() {
 
 HWND CaptureLocked() { return TheState().capture; }
 
-// ---- Updates -----------------------------------------------------------------------------------
+// ---- Updates ------------------------------------------------------------------------------------
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   auto lock = LockWaitState();
@@ -335,8 +336,8 @@ bool GenerateMessageLocked(DWORD thread_id, HWND filter, UINT first, UINT last, 
   if (!InRange(WM_TIMER, first, last)) return false;
   Timer* timer = FirstDueTimerLocked(thread_id, filter, now);
   if (!timer) return false;
-  *message = MSG{timer->window, WM_TIMER, timer->id,
-                 reinterpret_cast<LPARAM>(timer->procedure), now, cursor};
+  *message = MSG{timer->window, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->procedure),
+                 now,           cursor};
   if (remove) timer->due = now + timer->elapse;
   return true;
 }
@@ -351,7 +352,7 @@ DWORD NextTimerTimeoutLocked(DWORD thread_id) {
   return timeout;
 }
 
-// ---- Timers ------------------------------------------------------------------------------------
+// ---- Timers -------------------------------------------------------------------------------------
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
   const DWORD now = GetTickCount();
@@ -444,7 +445,7 @@ HWND SetActiveWindow(HWND window) {
 
 HWND GetActiveWindow() { return OwnFocus().active; }
 
-// ---- Capture -----------------------------------------------------------------------------------
+// ---- Capture ------------------------------------------------------------------------------------
 
 HWND SetCapture(HWND window) {
   HWND old = nullptr;
