@@ -1109,6 +1109,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lparam);
+      if (!position) return 0;
       if (!(position->flags & SWP_NOMOVE)) SendMove(window);
       if (!(position->flags & SWP_NOSIZE))
         SendSize(window, IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED);

@@ -419,7 +419,8 @@ BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 // The deepest visible, enabled-or-not child under a screen point whose WM_NCHITTEST is not
-// HTTRANSPARENT (a static without SS_NOTIFY answers HTTRANSPARENT).
+// HTTRANSPARENT (a static without SS_NOTIFY answers HTTRANSPARENT). Only the calling thread's
+// windows are asked; another thread's window counts as HTCLIENT.
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT client_point);
 int GetSystemMetrics(int index);
