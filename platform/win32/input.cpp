@@ -259,7 +259,8 @@ void ResetSimulatedInput() {
   has_thread_keys = false;
 }
 
-// ---- Hit tests and typing, which read the simulated input ------------------------------------------
+// ---- Hit tests and typing, which read the simulated input
+// ------------------------------------------
 
 HWND WindowFromPoint(POINT point) { return HitChild(GetDesktopWindow(), point, false); }
 
@@ -283,10 +284,10 @@ struct Punctuation {
 
 // A US keyboard's punctuation keys.
 constexpr Punctuation kPunctuation[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'},
-    {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},
+    {0xBA, ';', ':'},  {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'},
+    {0xBE, '.', '>'},  {0xBF, '/', '?'}, {0xC0, '`', '~'},  {0xDB, '[', '{'},
     {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'}, {0x6A, '*', '*'},
-    {0x6B, '+', '+'}, {0x6D, '-', '-'}, {0x6E, '.', '.'}, {0x6F, '/', '/'},
+    {0x6B, '+', '+'},  {0x6D, '-', '-'}, {0x6E, '.', '.'},  {0x6F, '/', '/'},
 };
 
 // The character a key types, or 0.

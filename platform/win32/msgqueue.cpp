@@ -15,7 +15,7 @@ struct Posted {
 };
 
 struct Queue {
-  std::deque<Posted> messages;                     // guarded by the wait lock
+  std::deque<Posted> messages;                    // guarded by the wait lock
   std::deque<std::shared_ptr<SentMessage>> sent;  // likewise
 };
 
@@ -43,11 +43,15 @@ struct ThreadQueue {
     AllQueues().by_thread[id] = &queue;
   }
   ~ThreadQueue() {
-    auto lock = LockWaitState();
-    AllQueues().by_thread.erase(id);
-    for (auto& sent : queue.sent) sent->done = true;
-    ForgetThreadWindowsLocked(id);
-    WakeWaiters();
+    std::vector<HWND> forgotten;
+    {
+      auto lock = LockWaitState();
+      AllQueues().by_thread.erase(id);
+      for (auto& sent : queue.sent) sent->done = true;
+      forgotten = ForgetThreadWindowsLocked(id);
+      WakeWaiters();
+    }
+    NotifyWindowsForgotten(forgotten);
   }
 };
 
@@ -67,15 +71,24 @@ bool InRange(UINT message, UINT first, UINT last) {
   return message >= first && message <= last;
 }
 
-// With the wait lock held: takes (or copies) the first posted message asked for, or else one the
-// window core generates.
-bool Take(ThreadQueue& own, MSG* message, HWND filter, UINT first, UINT last, bool remove) {
-  auto& messages = own.queue.messages;
-  auto found = std::find_if(messages.begin(), messages.end(), [&](const Posted& p) {
+// Posted messages go before input, as the original keeps input in a queue of its own: a message
+// a control posts while handling a key is taken before the keys typed after it.
+std::deque<Posted>::iterator FindPosted(std::deque<Posted>& messages, HWND filter, UINT first,
+                                        UINT last, bool input) {
+  return std::find_if(messages.begin(), messages.end(), [&](const Posted& p) {
+    if ((p.keys != nullptr) != input) return false;
     if (p.message.message == WM_QUIT) return true;  // whatever the filter
     return InRange(p.message.message, first, last) &&
            MatchesMessageFilterLocked(p.message.hwnd, filter);
   });
+}
+
+// With the wait lock held: takes (or copies) the first posted message asked for, or else the
+// first input, or else one the window core generates.
+bool Take(ThreadQueue& own, MSG* message, HWND filter, UINT first, UINT last, bool remove) {
+  auto& messages = own.queue.messages;
+  auto found = FindPosted(messages, filter, first, last, false);
+  if (found == messages.end()) found = FindPosted(messages, filter, first, last, true);
   if (found == messages.end())
     return GenerateMessageLocked(own.id, filter, first, last, remove, message);
   *message = found->message;

@@ -8,11 +8,11 @@
 // Windows (window.h) widen the queues: posted messages carry their window, a filter of
 // GetMessageA/PeekMessageA names a window (or -1 for thread messages alone), messages sent from
 // other threads run inside GetMessageA and PeekMessageA, and WM_PAINT and WM_TIMER are generated
-// when nothing else asked for is queued. DispatchMessageA (window.cpp) calls the window's
-// procedure, or the timer procedure of a WM_TIMER; a thread message dispatches to nothing (0).
-// Not kept: hooks.
-// PostQuitMessage queues WM_QUIT like any posted message instead of raising a flag that is seen
-// once the queue is empty; the system posts nothing after it.
+// when nothing else asked for is queued. Posted messages are taken before the simulated input
+// (input.h), which the original keeps in a queue of its own. DispatchMessageA (window.cpp) calls
+// the window's procedure, or the timer procedure of a WM_TIMER; a thread message dispatches to
+// nothing (0). Not kept: hooks. PostQuitMessage queues WM_QUIT like any posted message instead of
+// raising a flag that is seen once the queue is empty; the system posts nothing after it.
 //
 // A thread has its identifier and its queue from its first call of any function here. Windows
 // creates a queue only at a thread's first window-related call; here the server records its thread
@@ -58,9 +58,9 @@ constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 DWORD GetCurrentThreadId();
 
-// A range of 0 to 0 takes every message; WM_QUIT is taken whatever the range and the filter. Returns 0 for
-// WM_QUIT, -1 (last error ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_PARAMETER) for a filter
-// that is not a window or a null message, and 1 otherwise.
+// A range of 0 to 0 takes every message; WM_QUIT is taken whatever the range and the filter.
+// Returns 0 for WM_QUIT, -1 (last error ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_PARAMETER) for
+// a filter that is not a window or a null message, and 1 otherwise.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 // Never blocks: TRUE with a message, FALSE when none in the range is waiting.
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);

@@ -191,8 +191,7 @@ Placement PlaceNewWindow(HWND window, const CREATESTRUCTA& create) {
 
 // With the wait lock held: the record of a window about to get its first message.
 std::shared_ptr<Window> NewWindowLocked(const std::shared_ptr<WindowClass>& window_class,
-                                        const CREATESTRUCTA& create, HWND parent,
-                                        DWORD thread) {
+                                        const CREATESTRUCTA& create, HWND parent, DWORD thread) {
   auto window = std::make_shared<Window>();
   window->handle = NewHandleLocked();
   window->thread = thread;
@@ -250,6 +249,18 @@ void SendMove(HWND window) {
 void SendSizeAndMove(HWND window, WPARAM size_kind) {
   SendSize(window, size_kind);
   SendMove(window);
+}
+
+// The minimised or maximised state a ShowWindow command leaves.
+DWORD ShownState(int command, DWORD state) {
+  switch (command) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: return WS_MINIMIZE;
+    case SW_SHOWMAXIMIZED: return WS_MAXIMIZE;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: return 0;
+  }
+  return state;
 }
 
 bool StillAlive(HWND window) {
@@ -328,8 +339,8 @@ LONG ReadLongLocked(const Window& window, int index) {
     case GWL_WNDPROC: return static_cast<LONG>(reinterpret_cast<intptr_t>(window.procedure));
     case GWL_HINSTANCE: return static_cast<LONG>(reinterpret_cast<intptr_t>(window.instance));
     case GWL_HWNDPARENT:
-      return static_cast<LONG>(reinterpret_cast<intptr_t>(
-          IsTopLevel(window) ? window.owner : window.parent));
+      return static_cast<LONG>(
+          reinterpret_cast<intptr_t>(IsTopLevel(window) ? window.owner : window.parent));
     case GWL_ID: return window.id;
     case GWL_STYLE: return static_cast<LONG>(window.style);
     case GWL_EXSTYLE: return static_cast<LONG>(window.ex_style);
@@ -342,9 +353,15 @@ LONG ReadLongLocked(const Window& window, int index) {
 
 void WriteLongLocked(Window& window, int index, LONG value) {
   switch (index) {
-    case GWL_WNDPROC: window.procedure = reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value)); return;
-    case GWL_HINSTANCE: window.instance = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(value)); return;
-    case GWL_HWNDPARENT: window.owner = reinterpret_cast<HWND>(static_cast<intptr_t>(value)); return;
+    case GWL_WNDPROC:
+      window.procedure = reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value));
+      return;
+    case GWL_HINSTANCE:
+      window.instance = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(value));
+      return;
+    case GWL_HWNDPARENT:
+      window.owner = reinterpret_cast<HWND>(static_cast<intptr_t>(value));
+      return;
     case GWL_ID: window.id = value; return;
     case GWL_STYLE: window.style = static_cast<DWORD>(value); return;
     case GWL_EXSTYLE: window.ex_style = static_cast<DWORD>(value); return;
@@ -463,8 +480,8 @@ LRESULT HitTest(HWND window, LPARAM lparam) {
   RECT rect{};
   GetWindowRect(window, &rect);
   const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-  const bool inside = point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-                      point.y < rect.bottom;
+  const bool inside =
+      point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
   return inside ? HTCLIENT : HTNOWHERE;
 }
 
@@ -495,7 +512,7 @@ std::string TextOf(HWND window) {
 
 }  // namespace
 
-// ---- Shared with the core's other files -------------------------------------------------------
+// ---- Shared with the core's other files ---------------------------------------------------------
 
 Window* PeekWindowLocked(HWND window) {
   auto& windows = TheTable().windows;
@@ -606,18 +623,24 @@ void RunSentMessage(SentMessage& sent) {
   WakeWaiters();
 }
 
-void ForgetThreadWindowsLocked(DWORD thread_id) {
+std::vector<HWND> ForgetThreadWindowsLocked(DWORD thread_id) {
   std::vector<HWND> gone;
   for (auto& [handle, window] : TheTable().windows)
     if (window->thread == thread_id && handle != TheTable().desktop) gone.push_back(handle);
   for (HWND handle : gone) RemoveLocked(handle);
+  return gone;
+}
+
+void NotifyWindowsForgotten(const std::vector<HWND>& windows) {
+  for (HWND window : windows) NotifyDestroyed(window);
 }
 
 WindowCreationHook SetWindowCreationHook(WindowCreationHook hook) {
   return std::exchange(creation_hook, hook);
 }
 
-// ---- Classes -------------------------------------------------------------------------------------
+// ---- Classes
+// -------------------------------------------------------------------------------------
 
 ATOM RegisterClassA(const WNDCLASSA* window_class) {
   if (!window_class || !window_class->lpszClassName) {
@@ -683,9 +706,9 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter) {
   EnsureSystemClasses();
-  CREATESTRUCTA create{parameter, instance,           menu,        parent,   height,  width,
-                       y,         x,                  static_cast<LONG>(style), window_name,
-                       class_name, ex_style};
+  CREATESTRUCTA create{
+      parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
+      window_name, class_name, ex_style};
   std::shared_ptr<Window> record;
   const DWORD thread = GetCurrentThreadId();
   {
@@ -825,26 +848,20 @@ BOOL ShowWindow(HWND window, int command) {
     was_visible = (found->style & WS_VISIBLE) != 0;
   }
   if (show != was_visible) SendMessageA(window, WM_SHOWWINDOW, show, 0);
-  WPARAM size_kind = SIZE_RESTORED;
+  DWORD state_before = 0, state_after = 0;
   {
     auto lock = LockWaitState();
     Window* found = PeekWindowLocked(window);
     if (!found) return was_visible;
-    const DWORD before = found->style;
-    found->style = show ? (found->style | WS_VISIBLE) : (found->style & ~WS_VISIBLE);
-    if (command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
-      found->style = (found->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-      size_kind = SIZE_MINIMIZED;
-    } else if (command == SW_SHOWMAXIMIZED) {
-      found->style = (found->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-      size_kind = SIZE_MAXIMIZED;
-    } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
-      found->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-    }
-    if ((before & (WS_MINIMIZE | WS_MAXIMIZE)) == (found->style & (WS_MINIMIZE | WS_MAXIMIZE)))
-      size_kind = static_cast<WPARAM>(-1);
+    state_before = found->style & (WS_MINIMIZE | WS_MAXIMIZE);
+    state_after = ShownState(command, state_before);
+    found->style = (found->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) | state_after |
+                   (show ? WS_VISIBLE : 0);
   }
-  if (size_kind != static_cast<WPARAM>(-1)) SendSizeAndMove(window, size_kind);
+  if (state_after != state_before)
+    SendSizeAndMove(window, state_after == WS_MINIMIZE   ? SIZE_MINIMIZED
+                            : state_after == WS_MAXIMIZE ? SIZE_MAXIMIZED
+                                                         : SIZE_RESTORED);
   AfterShowWindow(window, command, was_visible);
   return was_visible ? TRUE : FALSE;
 }
@@ -911,9 +928,8 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  return static_cast<int>(
-      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(std::max(size, 0)),
-                   reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(std::max(size, 0)),
+                                       reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthA(HWND window) {
@@ -955,8 +971,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height,
-                  UINT flags) {
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
   WINDOWPOS position{window, insert_after, x, y, std::max(width, 0), std::max(height, 0), flags};
   HWND parent = nullptr;
   RECT old_in_parent{};
@@ -1094,6 +1109,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lparam);
+      if (!position) return 0;
       if (!(position->flags & SWP_NOMOVE)) SendMove(window);
       if (!(position->flags & SWP_NOSIZE))
         SendSize(window, IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED);

@@ -13,7 +13,11 @@
 // waits (InSendMessage is TRUE in the receiver meanwhile). Posted messages keep their order;
 // WM_PAINT and WM_TIMER are generated when a thread's queue holds nothing else, as on Windows.
 // Timers run on the replaceable clock of clock.h: a test advances its clock and the timers fire.
-// Not kept: menus, scroll bars, regions, multiple monitors, window stations, hooks, DDE.
+// Not kept: menus, scroll bars, regions, multiple monitors, window stations, hooks, DDE; a
+// pending update is one rectangle (ValidateRect of a part that does not cover it keeps it whole);
+// DestroyWindow sends no hiding messages (it only invalidates the parent where the window was);
+// a thread that ends takes its windows with it without any message. Destroying a window destroys
+// the top-level windows it owns first, as on Windows.
 //
 // The screen is a fixed 1024 x 768 desktop. Non-client areas have fixed sizes (GetSystemMetrics):
 // a caption of 18 pixels, a sizing frame of 4, a dialog frame of 3, a border of 1, a client edge
@@ -415,7 +419,8 @@ BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 // The deepest visible, enabled-or-not child under a screen point whose WM_NCHITTEST is not
-// HTTRANSPARENT (a static without SS_NOTIFY answers HTTRANSPARENT).
+// HTTRANSPARENT (a static without SS_NOTIFY answers HTTRANSPARENT). Only the calling thread's
+// windows are asked; another thread's window counts as HTCLIENT.
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT client_point);
 int GetSystemMetrics(int index);

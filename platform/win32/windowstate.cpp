@@ -100,6 +100,16 @@ void MoveFocusOutOf(HWND window) {
   if (Within(GetFocus(), window)) SetFocus(ParentOf(window));
 }
 
+// What a child window that goes uncovers of its parent.
+void InvalidatePlaceInParent(HWND window) {
+  HWND parent = ParentOf(window);
+  if (!parent) return;
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  InvalidateRect(parent, &rect, TRUE);
+}
+
 // An active window that goes (hidden, destroyed) leaves the activation to its owner, when shown.
 void ActivateOwnerInstead(HWND window) {
   if (GetActiveWindow() != window) return;
@@ -206,9 +216,11 @@ std::string CursorKey(LPCSTR name) {
 
 }  // namespace
 
-// ---- Hooks of the core ---------------------------------------------------------------------------
+// ---- Hooks of the core
+// ---------------------------------------------------------------------------
 
 void ReleaseWindowState(HWND window) {
+  if (IsWindowVisible(window)) InvalidatePlaceInParent(window);
   MoveFocusOutOf(window);
   ActivateOwnerInstead(window);
   if (Within(GetCapture(), window)) ReleaseCapture();
@@ -224,11 +236,7 @@ void AfterShowWindow(HWND window, int command, bool was_visible) {
   const bool shown = command != SW_HIDE;
   if (shown && !was_visible) InvalidateRect(window, nullptr, TRUE);
   if (!shown && was_visible) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    HWND parent = ParentOf(window);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    if (parent) InvalidateRect(parent, &rect, TRUE);
+    InvalidatePlaceInParent(window);
     MoveFocusOutOf(window);
     ActivateOwnerInstead(window);
     return;
@@ -259,7 +267,7 @@ HWND KeyboardTargetLocked() {
 
 HWND CaptureLocked() { return TheState().capture; }
 
-// ---- Updates -----------------------------------------------------------------------------------
+// ---- Updates ------------------------------------------------------------------------------------
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   auto lock = LockWaitState();
@@ -328,8 +336,8 @@ bool GenerateMessageLocked(DWORD thread_id, HWND filter, UINT first, UINT last, 
   if (!InRange(WM_TIMER, first, last)) return false;
   Timer* timer = FirstDueTimerLocked(thread_id, filter, now);
   if (!timer) return false;
-  *message = MSG{timer->window, WM_TIMER, timer->id,
-                 reinterpret_cast<LPARAM>(timer->procedure), now, cursor};
+  *message = MSG{timer->window, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->procedure),
+                 now,           cursor};
   if (remove) timer->due = now + timer->elapse;
   return true;
 }
@@ -344,7 +352,7 @@ DWORD NextTimerTimeoutLocked(DWORD thread_id) {
   return timeout;
 }
 
-// ---- Timers ------------------------------------------------------------------------------------
+// ---- Timers -------------------------------------------------------------------------------------
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
   const DWORD now = GetTickCount();
@@ -437,7 +445,7 @@ HWND SetActiveWindow(HWND window) {
 
 HWND GetActiveWindow() { return OwnFocus().active; }
 
-// ---- Capture -----------------------------------------------------------------------------------
+// ---- Capture ------------------------------------------------------------------------------------
 
 HWND SetCapture(HWND window) {
   HWND old = nullptr;

@@ -32,7 +32,7 @@ LRESULT Recorder(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 const HINSTANCE kInstance = reinterpret_cast<HINSTANCE>(0x400000);
-constexpr char kRecorder[] = "Recorder";        // CS_DBLCLKS, 8 extra bytes
+constexpr char kRecorder[] = "Recorder";         // CS_DBLCLKS, 8 extra bytes
 constexpr char kNoDoubleClicks[] = "Recorder1";  // neither
 
 void RegisterTestClasses() {
@@ -66,9 +66,9 @@ class WindowTest : public ::testing::Test {
 
   HWND Create(DWORD style, int x, int y, int width, int height, HWND parent = nullptr, int id = 0,
               DWORD ex_style = 0, LPCSTR class_name = kRecorder) {
-    HWND window = CreateWindowExA(ex_style, class_name, "", style, x, y, width, height, parent,
-                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), kInstance,
-                                  nullptr);
+    HWND window =
+        CreateWindowExA(ex_style, class_name, "", style, x, y, width, height, parent,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), kInstance, nullptr);
     if (!parent) created_.push_back(window);
     return window;
   }
@@ -122,7 +122,7 @@ bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// ---- Creation, destruction, hierarchy ----------------------------------------------------------
+// ---- Creation, destruction, hierarchy -----------------------------------------------------------
 
 HWND g_hooked = nullptr;
 size_t g_log_size_at_hook = 99;
@@ -171,8 +171,8 @@ TEST_F(WindowTest, CreationFailsWhenCreateAnswersMinusOneOrTheArgumentsAreWrong)
   EXPECT_EQ(MessagesOf(g_log.front().window).back(), WM_NCDESTROY);
   g_answer = nullptr;
 
-  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                            kInstance, nullptr),
+  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, kInstance,
+                            nullptr),
             nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
   EXPECT_EQ(Create(WS_CHILD, 0, 0, 1, 1), nullptr);
@@ -244,7 +244,8 @@ TEST_F(WindowTest, VisibilityFollowsTheAncestorsAndDisablingTellsTheWindow) {
   EXPECT_TRUE(IsWindowEnabled(child));
 }
 
-// ---- Long values, text, subclassing ---------------------------------------------------------------
+// ---- Long values, text, subclassing
+// ---------------------------------------------------------------
 
 TEST_F(WindowTest, LongValuesKeepTheirFieldsAndTheClassExtraBytes) {
   HWND frame = Create(WS_POPUP, 0, 0, 100, 100);
@@ -275,8 +276,7 @@ TEST_F(WindowTest, TextGoesThroughTheMessagesAndTruncatesToTheBuffer) {
   EXPECT_EQ(GetWindowTextA(window, buffer, sizeof buffer), 5);
   EXPECT_STREQ(buffer, "Ordem");
   EXPECT_EQ(GetWindowTextLengthA(window), 17);
-  EXPECT_EQ(MessagesOf(window),
-            (std::vector<UINT>{WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH}));
+  EXPECT_EQ(MessagesOf(window), (std::vector<UINT>{WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH}));
 }
 
 std::vector<int> g_chain;
@@ -294,6 +294,7 @@ LRESULT SecondSubclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 TEST_F(WindowTest, SubclassesChainToThePreviousProcedureAndUnwind) {
+  g_chain.clear();
   HWND window = Create(WS_POPUP, 0, 0, 10, 10);
   g_answer = [](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
     if (message != WM_USER) return false;
@@ -319,11 +320,12 @@ TEST_F(WindowTest, SubclassesChainToThePreviousProcedureAndUnwind) {
   EXPECT_EQ(g_chain, std::vector<int>{0});
 }
 
-// ---- Handles that are not windows -----------------------------------------------------------------
+// ---- Handles that are not windows
+// -----------------------------------------------------------------
 
 TEST_F(WindowTest, EveryCallOnADestroyedHandleFailsWithInvalidWindowHandle) {
-  HWND gone = CreateWindowExA(0, kRecorder, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                              kInstance, nullptr);
+  HWND gone = CreateWindowExA(0, kRecorder, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, kInstance,
+                              nullptr);
   ASSERT_TRUE(DestroyWindow(gone));
   RECT rect{};
   POINT point{};
@@ -407,7 +409,8 @@ TEST_F(WindowTest, AProcedureMayDestroyItsWindowOrItsParentDuringAMessage) {
   EXPECT_EQ(Create(WS_POPUP, 0, 0, 1, 1), nullptr);
 }
 
-// ---- Rectangles and positions ---------------------------------------------------------------------
+// ---- Rectangles and positions
+// ---------------------------------------------------------------------
 
 TEST_F(WindowTest, ClientAreasLeaveTheFixedNonClientSizes) {
   struct Case {
@@ -440,8 +443,8 @@ TEST_F(WindowTest, ClientAreasLeaveTheFixedNonClientSizes) {
     EXPECT_EQ(adjusted.bottom - adjusted.top, 120);
 
     HWND child = Create(WS_CHILD | WS_BORDER, 10, 5, 30, 20, window, 1);
-    EXPECT_TRUE(Same(RectOf(child), RECT{origin.x + 10, origin.y + 5, origin.x + 40,
-                                         origin.y + 25}));
+    EXPECT_TRUE(
+        Same(RectOf(child), RECT{origin.x + 10, origin.y + 5, origin.x + 40, origin.y + 25}));
     POINT point{origin.x + 11, origin.y + 6};
     ScreenToClient(child, &point);
     EXPECT_EQ(point.x, 0);
@@ -461,21 +464,63 @@ TEST_F(WindowTest, SetWindowPosSendsTheMessagesOfWhatItChanges) {
     std::vector<UINT> messages;
     RECT rect;  // in the parent's client area
   } const cases[] = {
-      {"move and size", 5, 6, 70, 30, SWP_NOZORDER,
-       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}, {5, 6, 75, 36}},
-      {"move", 5, 6, 0, 0, SWP_NOZORDER | SWP_NOSIZE,
-       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}, {5, 6, 55, 26}},
-      {"size", 0, 0, 70, 30, SWP_NOZORDER | SWP_NOMOVE,
-       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}, {1, 2, 71, 32}},
+      {"move and size",
+       5,
+       6,
+       70,
+       30,
+       SWP_NOZORDER,
+       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE},
+       {5, 6, 75, 36}},
+      {"move",
+       5,
+       6,
+       0,
+       0,
+       SWP_NOZORDER | SWP_NOSIZE,
+       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE},
+       {5, 6, 55, 26}},
+      {"size",
+       0,
+       0,
+       70,
+       30,
+       SWP_NOZORDER | SWP_NOMOVE,
+       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE},
+       {1, 2, 71, 32}},
       {"neither", 5, 6, 70, 30, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE, {}, {1, 2, 51, 22}},
-      {"unchanged", 1, 2, 50, 20, SWP_NOZORDER,
-       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}, {1, 2, 51, 22}},
-      {"no changing", 5, 6, 70, 30, SWP_NOZORDER | SWP_NOSENDCHANGING,
-       {WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}, {5, 6, 75, 36}},
-      {"negative size", 1, 2, -10, -4, SWP_NOZORDER | SWP_NOMOVE,
-       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}, {1, 2, 1, 2}},
-      {"shown", 0, 0, 0, 0, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW,
-       {WM_WINDOWPOSCHANGING, WM_SHOWWINDOW, WM_WINDOWPOSCHANGED}, {1, 2, 51, 22}},
+      {"unchanged",
+       1,
+       2,
+       50,
+       20,
+       SWP_NOZORDER,
+       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED},
+       {1, 2, 51, 22}},
+      {"no changing",
+       5,
+       6,
+       70,
+       30,
+       SWP_NOZORDER | SWP_NOSENDCHANGING,
+       {WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE},
+       {5, 6, 75, 36}},
+      {"negative size",
+       1,
+       2,
+       -10,
+       -4,
+       SWP_NOZORDER | SWP_NOMOVE,
+       {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE},
+       {1, 2, 1, 2}},
+      {"shown",
+       0,
+       0,
+       0,
+       0,
+       SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW,
+       {WM_WINDOWPOSCHANGING, WM_SHOWWINDOW, WM_WINDOWPOSCHANGED},
+       {1, 2, 51, 22}},
   };
   HWND frame = Create(WS_POPUP | WS_BORDER, 0, 0, 200, 100);
   for (const Case& c : cases) {
@@ -486,8 +531,8 @@ TEST_F(WindowTest, SetWindowPosSendsTheMessagesOfWhatItChanges) {
     EXPECT_EQ(MessagesOf(child), c.messages);
     RECT rect = RectOf(child);
     MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rect), 2);
-    EXPECT_TRUE(Same(rect, c.rect)) << rect.left << "," << rect.top << "," << rect.right << ","
-                                    << rect.bottom;
+    EXPECT_TRUE(Same(rect, c.rect))
+        << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
     DestroyWindow(child);
   }
 }
@@ -508,7 +553,8 @@ TEST_F(WindowTest, SizeAndMoveCarryTheClientSizeAndOrigin) {
   EXPECT_EQ(seen[1].lparam, MAKELPARAM(100, 50));
 }
 
-// ---- Queues and dispatch --------------------------------------------------------------------------
+// ---- Queues and dispatch
+// --------------------------------------------------------------------------
 
 TEST_F(WindowTest, GetAndPeekTakeMessagesByWindowAndDispatchCallsTheProcedure) {
   TestClock clock;
@@ -539,7 +585,8 @@ TEST_F(WindowTest, GetAndPeekTakeMessagesByWindowAndDispatchCallsTheProcedure) {
   EXPECT_EQ(message.wParam, 3u);
 }
 
-// ---- Focus and activation -------------------------------------------------------------------------
+// ---- Focus and activation
+// -------------------------------------------------------------------------
 
 TEST_F(WindowTest, FocusMovesWithItsNotificationsAndLeavesAWindowThatGoes) {
   HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
@@ -614,7 +661,8 @@ TEST_F(WindowTest, FocusIsPerThreadAndRefusedForAnotherThreadsWindow) {
   EXPECT_EQ(GetFocus(), mine);
 }
 
-// ---- Timers --------------------------------------------------------------------------------------
+// ---- Timers
+// --------------------------------------------------------------------------------------
 
 std::vector<UINT_PTR> g_timer_calls;
 void TimerProcedure(HWND, UINT message, UINT_PTR id, DWORD) {
@@ -623,6 +671,7 @@ void TimerProcedure(HWND, UINT message, UINT_PTR id, DWORD) {
 
 TEST_F(WindowTest, TimersFireOnTheClockAfterOtherMessagesOnceHoweverLate) {
   TestClock clock;
+  g_timer_calls.clear();
   HWND window = Create(WS_POPUP, 0, 0, 10, 10);
   ASSERT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
   const UINT_PTR thread_timer = SetTimer(nullptr, 0, 250, TimerProcedure);
@@ -679,7 +728,8 @@ TEST_F(WindowTest, ABlockedGetMessageWakesWhenTheClockReachesATimer) {
   EXPECT_EQ(at.load(), 1'001'000u);
 }
 
-// ---- Painting ------------------------------------------------------------------------------------
+// ---- Painting
+// ------------------------------------------------------------------------------------
 
 TEST_F(WindowTest, PaintComesWhenTheQueueIsEmptyParentsFirstUntilValidated) {
   HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
@@ -701,6 +751,11 @@ TEST_F(WindowTest, PaintComesWhenTheQueueIsEmptyParentsFirstUntilValidated) {
                                           {child, WM_USER}, {frame, WM_PAINT}, {child, WM_PAINT}}));
   EXPECT_FALSE(GetUpdateRect(frame, &update, FALSE));
 
+  DestroyWindow(child);  // uncovers its place
+  EXPECT_TRUE(GetUpdateRect(frame, &update, FALSE));
+  EXPECT_TRUE(Same(update, RECT{10, 10, 60, 30}));
+  ValidateRect(frame, nullptr);
+
   // A procedure that does not validate gets WM_PAINT until it does; UpdateWindow sends at once.
   int paints = 0;
   g_answer = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
@@ -717,7 +772,8 @@ TEST_F(WindowTest, PaintComesWhenTheQueueIsEmptyParentsFirstUntilValidated) {
   EXPECT_EQ(paints, 3);
 }
 
-// ---- Keyboard ------------------------------------------------------------------------------------
+// ---- Keyboard
+// ------------------------------------------------------------------------------------
 
 TEST_F(WindowTest, KeysGoToTheFocusAndTranslateToCharacters) {
   HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
@@ -743,11 +799,10 @@ TEST_F(WindowTest, KeysGoToTheFocusAndTranslateToCharacters) {
     UINT vk;
     int character;  // 0: none
   } const cases[] = {
-      {{}, 'Q', 'q'},           {{VK_SHIFT}, 'Q', 'Q'},      {{VK_CONTROL}, 'V', 22},
-      {{}, '7', '7'},           {{VK_SHIFT}, '1', '!'},      {{}, VK_SPACE, ' '},
-      {{}, VK_RETURN, 13},      {{}, VK_ESCAPE, 27},         {{}, VK_TAB, 9},
-      {{}, VK_BACK, 8},         {{VK_SHIFT}, 0xBD, '_'},     {{}, 0xBE, '.'},
-      {{}, VK_LEFT, 0},         {{}, VK_DELETE, 0},          {{VK_CONTROL}, '5', 0},
+      {{}, 'Q', 'q'},         {{VK_SHIFT}, 'Q', 'Q'}, {{VK_CONTROL}, 'V', 22}, {{}, '7', '7'},
+      {{VK_SHIFT}, '1', '!'}, {{}, VK_SPACE, ' '},    {{}, VK_RETURN, 13},     {{}, VK_ESCAPE, 27},
+      {{}, VK_TAB, 9},        {{}, VK_BACK, 8},       {{VK_SHIFT}, 0xBD, '_'}, {{}, 0xBE, '.'},
+      {{}, VK_LEFT, 0},       {{}, VK_DELETE, 0},     {{VK_CONTROL}, '5', 0},
   };
   SetFocus(edit);
   for (const Case& c : cases) {
@@ -771,7 +826,7 @@ TEST_F(WindowTest, KeyStateKeepsDownAndToggledAndRepeatsAreMarked) {
   Pump();
   SimulateKey(VK_SHIFT, true);
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0x8000);  // no input taken yet: as it is
-  SimulateKey(VK_SHIFT, true);                         // held: a repeat
+  SimulateKey(VK_SHIFT, true);                        // held: a repeat
   std::vector<MSG> taken = Pump();
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_EQ(taken[1].lParam & (1 << 30), 1 << 30);
@@ -795,6 +850,17 @@ TEST_F(WindowTest, KeyStateKeepsDownAndToggledAndRepeatsAreMarked) {
   EXPECT_EQ(taken[1].lParam & (1 << 29), 1 << 29);
   ResetSimulatedInput();
   EXPECT_EQ(GetKeyState(VK_MENU), 0);
+
+  // Posted messages go before input queued earlier, and a key's character before its release.
+  SimulateKey('X', true);
+  SimulateKey('X', false);
+  PostMessageA(frame, WM_USER, 0, 0);
+  taken = Pump();
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken[0].message, WM_USER);
+  EXPECT_EQ(taken[1].message, WM_KEYDOWN);
+  EXPECT_EQ(taken[2].message, WM_CHAR);
+  EXPECT_EQ(taken[3].message, WM_KEYUP);
 }
 
 TEST_F(WindowTest, F1AsksTheFocusWindowsParentsForHelp) {
@@ -812,8 +878,9 @@ TEST_F(WindowTest, F1AsksTheFocusWindowsParentsForHelp) {
   g_log.clear();
   SimulateKey(VK_F1, true);
   Pump();
-  EXPECT_EQ(Log({WM_KEYDOWN, WM_HELP}), (std::vector<std::pair<HWND, UINT>>{
-                                            {control, WM_KEYDOWN}, {control, WM_HELP}, {frame, WM_HELP}}));
+  EXPECT_EQ(Log({WM_KEYDOWN, WM_HELP}),
+            (std::vector<std::pair<HWND, UINT>>{
+                {control, WM_KEYDOWN}, {control, WM_HELP}, {frame, WM_HELP}}));
   EXPECT_EQ(seen.cbSize, sizeof(HELPINFO));
   EXPECT_EQ(seen.iContextType, HELPINFO_WINDOW);
   EXPECT_EQ(seen.iCtrlId, 55);
@@ -822,7 +889,8 @@ TEST_F(WindowTest, F1AsksTheFocusWindowsParentsForHelp) {
   EXPECT_EQ(seen.MousePos.y, 4);
 }
 
-// ---- Mouse ---------------------------------------------------------------------------------------
+// ---- Mouse
+// ---------------------------------------------------------------------------------------
 
 TEST_F(WindowTest, MouseGoesToTheWindowUnderTheCursorThroughTransparentAndDisabledOnes) {
   HWND frame = Create(WS_POPUP | WS_VISIBLE, 100, 100, 200, 100);
@@ -943,13 +1011,14 @@ TEST_F(WindowTest, DraggingTheFrameKeepsTheSizeWithinTheTrackSizes) {
     g_log.clear();
     SimulateFrameDrag(frame, c.width, c.height);
     EXPECT_TRUE(Same(RectOf(frame), RECT{10, 10, 10 + c.expected_width, 10 + c.expected_height}));
-    EXPECT_EQ(MessagesOf(frame, {WM_PAINT, WM_ERASEBKGND}),
-              (std::vector<UINT>{WM_GETMINMAXINFO, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED,
-                                 WM_SIZE}));
+    EXPECT_EQ(
+        MessagesOf(frame, {WM_PAINT, WM_ERASEBKGND}),
+        (std::vector<UINT>{WM_GETMINMAXINFO, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}));
   }
 }
 
-// ---- Between threads -----------------------------------------------------------------------------
+// ---- Between threads
+// -----------------------------------------------------------------------------
 
 TEST_F(WindowTest, ASendToAnotherThreadsWindowWaitsAndRunsInItsLoop) {
   HWND mine = Create(WS_POPUP, 0, 0, 10, 10);
@@ -1002,7 +1071,12 @@ TEST_F(WindowTest, ASendToAnotherThreadsWindowWaitsAndRunsInItsLoop) {
   CloseHandle(ready);
 }
 
+std::vector<HWND> g_destroyed;
+void RecordDestroyed(HWND window) { g_destroyed.push_back(window); }
+
 TEST_F(WindowTest, ASendToAWindowWhoseThreadEndsWithoutAnsweringGivesZero) {
+  static const bool listening = (AddWindowDestroyedListener(RecordDestroyed), true);
+  ASSERT_TRUE(listening);
   HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HANDLE sending = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HWND theirs = nullptr;
@@ -1017,7 +1091,8 @@ TEST_F(WindowTest, ASendToAWindowWhoseThreadEndsWithoutAnsweringGivesZero) {
   SetEvent(sending);
   EXPECT_EQ(SendMessageA(theirs, WM_USER, 0, 0), 0);
   other.join();
-  EXPECT_FALSE(IsWindow(theirs));  // the window went with its thread
+  EXPECT_FALSE(IsWindow(theirs));  // the window went with its thread, and painting heard of it
+  EXPECT_EQ(std::count(g_destroyed.begin(), g_destroyed.end(), theirs), 1);
   CloseHandle(ready);
   CloseHandle(sending);
 }
