@@ -25,6 +25,7 @@ struct ControlState {
   size_t caret = 0;
   size_t limit = EDIT_DEFAULT_LIMIT;
   bool modified = false;
+  size_t first_visible = 0;  // of a single-line edit scrolled to keep its caret in sight
 };
 
 ControlState* State(HWND control) {
@@ -345,19 +346,36 @@ void NotifyChange(HWND edit) {
   Notify(edit, EN_CHANGE);
 }
 
+// Whether a line of text fits the edit's width in its font.
+bool FitsClient(HWND edit, const std::string& text) {
+  HDC dc = GetDC(edit);
+  if (HFONT font = State(edit)->font) SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ReleaseDC(edit, dc);
+  RECT client;
+  GetClientRect(edit, &client);
+  return extent.cx <= client.right - client.left;
+}
+
 // A single-line edit without ES_AUTOHSCROLL takes no more text than its width shows.
 bool FitsWidth(HWND edit, const std::string& rest, size_t at, const std::string& text) {
   if (text.empty() || (Style(edit) & (ES_AUTOHSCROLL | ES_MULTILINE))) return true;
   std::string result = rest;
   result.insert(at, text);
-  HDC dc = GetDC(edit);
-  if (HFONT font = State(edit)->font) SelectObject(dc, font);
-  SIZE extent{};
-  GetTextExtentPoint32A(dc, result.c_str(), static_cast<int>(result.size()), &extent);
-  ReleaseDC(edit, dc);
-  RECT client;
-  GetClientRect(edit, &client);
-  return extent.cx <= client.right - client.left;
+  return FitsClient(edit, result);
+}
+
+// Scrolls a single-line edit just enough that the text up to the caret shows.
+void ScrollToCaret(HWND edit) {
+  ControlState* state = State(edit);
+  if (IsMultiline(edit)) return;
+  size_t first = std::min(state->first_visible, state->caret);
+  while (first < state->caret && !FitsClient(edit, state->text.substr(first, state->caret - first)))
+    ++first;
+  if (first == state->first_visible) return;
+  state->first_visible = first;
+  InvalidateRect(edit, nullptr, TRUE);
 }
 
 // Replaces the selection with as much of the text as the limit and the width let in (EN_MAXTEXT
@@ -383,6 +401,7 @@ bool ReplaceSelection(HWND edit, std::string text, bool whole_or_nothing) {
   state->text.replace(start, end - start, text);
   state->anchor = state->caret = start + text.size();
   state->modified = true;
+  ScrollToCaret(edit);
   NotifyChange(edit);
   return true;
 }
@@ -481,6 +500,7 @@ void MoveCaret(HWND edit, WPARAM key) {
       break;
   }
   Select(edit, shift ? state->anchor : caret, caret);
+  ScrollToCaret(edit);
 }
 
 LRESULT EditKey(HWND edit, WPARAM key) {
@@ -522,7 +542,8 @@ size_t CharacterAt(HWND edit, LPARAM point) {
   ReleaseDC(edit, dc);
   LONG width = std::max<LONG>(metrics.tmAveCharWidth, 1);
   int x = std::max(GET_X_LPARAM(point), 0);
-  return std::min(static_cast<size_t>((x + width / 2) / width), state->text.size());
+  return std::min(state->first_visible + static_cast<size_t>((x + width / 2) / width),
+                  state->text.size());
 }
 
 void SetLimit(HWND edit, WPARAM limit) {
@@ -566,7 +587,7 @@ LRESULT GetText(const ControlState* state, WPARAM size, LPARAM buffer) {
 void SetText(HWND edit, LPARAM text) {
   ControlState* state = State(edit);
   state->text = Conform(edit, text ? reinterpret_cast<const char*>(text) : "");
-  state->anchor = state->caret = 0;
+  state->anchor = state->caret = state->first_visible = 0;
   state->modified = false;
   NotifyChange(edit);
 }
@@ -584,6 +605,7 @@ void PaintEdit(HWND edit) {
   const ControlState* state = State(edit);
   bool grey = IsReadOnly(edit) || !IsWindowEnabled(edit);
   std::string shown = (Style(edit) & ES_PASSWORD) ? std::string(state->text.size(), '*') : state->text;
+  if (!IsMultiline(edit)) shown.erase(0, std::min(state->first_visible, shown.size()));
   UINT format = DT_NOPREFIX | DT_EXPANDTABS | (IsMultiline(edit) ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE);
   if ((Style(edit) & (ES_CENTER | ES_RIGHT)) == ES_CENTER) format |= DT_CENTER;
   if (Style(edit) & ES_RIGHT) format |= DT_RIGHT;
@@ -647,6 +669,7 @@ LRESULT EditMessage(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
       ReplaceSelection(edit, Conform(edit, lparam ? reinterpret_cast<const char*>(lparam) : ""), false);
       return 0;
     case EM_SCROLLCARET:
+      ScrollToCaret(edit);
       return TRUE;
     case EM_GETMODIFY:
       return state->modified;

@@ -10,9 +10,10 @@
 // Each control answers WM_GETDLGCODE for the dialog manager and paints itself on WM_PAINT.
 // BM_CLICK clicks an enabled button without moving the focus.
 // Not kept: BN_SETFOCUS and the other BS_NOTIFY notifications, undo, word moves and double-click word selection, password characters other than '*',
-// vertical scrolling; the horizontal scroll position of an edit is not kept (nothing is shown, so
-// EM_SCROLLCARET has nothing to move); a click places the caret by the font's average character
-// width.
+// vertical scrolling; a click places the caret by the font's average character width.
+// A single-line edit with ES_AUTOHSCROLL scrolls just enough to show the text up to its caret after
+// each change and caret move and on EM_SCROLLCARET (EM_SETSEL alone does not scroll); its picture
+// starts at the first character shown.
 #pragma once
 
 #include "platform/win32/window.h"

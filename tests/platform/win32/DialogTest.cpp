@@ -620,6 +620,29 @@ TEST_F(EditTest, AMultilineEditWithWantReturnTakesEnter) {
   EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(EditTest, AnAutoScrollingEditKeepsItsCaretInSight) {
+  auto shown = [&] {
+    Pump(dialog);
+    for (const PaintRecord& record : WindowDisplayList(Edit()))
+      if (record.kind == PaintKind::kDrawText && !record.lines.empty()) return record.lines[0].text;
+    return std::string();
+  };
+  SetFocus(Edit());
+  Type("abcdefghijklmnopqrstuvwxyz1234");  // 30 characters, 24 fit the 120 pixels
+  EXPECT_EQ(shown(), "ghijklmnopqrstuvwxyz1234");
+  Key(VK_HOME);
+  EXPECT_EQ(shown(), "abcdefghijklmnopqrstuvwxyz1234");
+  SendMessageA(Edit(), EM_SETSEL, 30, 30);
+  EXPECT_EQ(shown(), "abcdefghijklmnopqrstuvwxyz1234");
+  SendMessageA(Edit(), EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(shown(), "ghijklmnopqrstuvwxyz1234");
+  MouseTo(Edit(), 11, 3);  // the third character shown
+  SimulateMouseButton(VK_LBUTTON, true);
+  SimulateMouseButton(VK_LBUTTON, false);
+  Pump(dialog);
+  EXPECT_EQ(Selection(Edit()), std::make_pair(8, 8));
+}
+
 TEST_F(EditTest, AClickTakesTheFocusAndPlacesTheCaret) {
   SetWindowTextA(Edit(), "abcdef");
   SetFocus(Item(kCheck));
