@@ -33,14 +33,12 @@ CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd, HINSTANCE hInstance)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd), m_hInstance(hInstance) {}
 
 INT_PTR CDialog::DoModal() {
-  modal_ = true;
   AfxInstallModalFilter();
   ExpectWindow();
   INT_PTR result =
       DialogBoxParamA(m_hInstance, m_lpszTemplateName,
                       m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &NoDialogProcedure, 0);
   ForgetExpectedWindow();
-  modal_ = false;
   return result;
 }
 
@@ -81,7 +79,7 @@ DWORD CDialog::GetDefID() const {
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
-  if (modal_ || !m_hWnd) return FALSE;
+  if (!m_hWnd) return FALSE;
   bool input = (pMsg->message >= WM_KEYDOWN && pMsg->message <= WM_SYSKEYUP) ||
                (pMsg->message >= WM_MOUSEMOVE && pMsg->message <= WM_RBUTTONUP);
   return input && IsDialogMessageA(m_hWnd, pMsg);

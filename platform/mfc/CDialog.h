@@ -8,8 +8,9 @@
 // For a modeless dialog EndDialog only hides it, as on the original: its owner destroys it.
 // The template is looked up in the module instance the object was declared with (the instance
 // given to the constructor, by default the resource instance of AfxGetResourceHandle).
-// Modal dialogs run PreTranslateMessage through the modal loop's message filter (see CWnd.h);
-// modeless ones pass their input to IsDialogMessageA in PreTranslateMessage.
+// PreTranslateMessage gives the dialog's keyboard and mouse input to IsDialogMessageA, for modal
+// and modeless dialogs alike: the modal loop runs it through its message filter (see CWnd.h), and
+// a pump running inside the modal loop (a scripted user's) still gets Tab, Enter and Esc handled.
 // Not kept: dialog data exchange (DoDataExchange, UpdateData), occ controls, help ids.
 #pragma once
 
@@ -56,7 +57,4 @@ class CDialog : public CWnd {
 
   LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
-
- private:
-  bool modal_ = false;
 };

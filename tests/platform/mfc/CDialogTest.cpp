@@ -82,8 +82,10 @@ class DialogoTeste : public CDialog {
   }
 };
 
-// The keys the scripted user presses, one each time the modal dialog waits for input.
+// The keys the scripted user presses, one each time the modal dialog waits for input; with
+// bombeia, it pumps them itself from inside the modal loop, as a scripted user does.
 std::vector<UINT> roteiro;
+bool bombeia = false;
 
 bool ExecutaRoteiro(HWND dialogo) {
   if (roteiro.empty()) {
@@ -93,6 +95,7 @@ bool ExecutaRoteiro(HWND dialogo) {
   }
   PressKey(roteiro.front());
   roteiro.erase(roteiro.begin());
+  if (bombeia) AfxPumpUntilIdle();
   return true;
 }
 
@@ -106,6 +109,7 @@ class CDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     SetModalIdleHook(anterior_);
+    bombeia = false;
     AfxPumpUntilIdle();
   }
 
@@ -115,17 +119,21 @@ class CDialogTest : public ::testing::Test {
 
 TEST_F(CDialogTest, DoModalRunsOnInitDialogAndEndsByEnterOrEscTypedByTheUser) {
   struct Caso {
+    bool bombeia;
     std::vector<UINT> teclas;
     INT_PTR resultado;
     std::vector<std::string> esperado;
   };
   const Caso casos[] = {
-      {{'A', 'B', VK_RETURN}, IDOK, {"init", "pre 65", "pre 66", "pre 13", "ok ab"}},
-      {{VK_ESCAPE}, IDCANCEL, {"init", "pre 27", "cancel"}},
+      {false, {'A', 'B', VK_RETURN}, IDOK, {"init", "pre 65", "pre 66", "pre 13", "ok ab"}},
+      {false, {VK_ESCAPE}, IDCANCEL, {"init", "pre 27", "cancel"}},
+      {true, {'C', VK_RETURN}, IDOK, {"init", "pre 67", "pre 13", "ok c"}},
+      {true, {VK_TAB, VK_ESCAPE}, IDCANCEL, {"init", "pre 9", "pre 27", "cancel"}},
   };
   for (const Caso& caso : casos) {
     journal.clear();
     roteiro = caso.teclas;
+    bombeia = caso.bombeia;
     DialogoTeste dialogo;
     EXPECT_EQ(dialogo.DoModal(), caso.resultado);
     EXPECT_EQ(journal, caso.esperado);
