@@ -43,11 +43,15 @@ struct ThreadQueue {
     AllQueues().by_thread[id] = &queue;
   }
   ~ThreadQueue() {
-    auto lock = LockWaitState();
-    AllQueues().by_thread.erase(id);
-    for (auto& sent : queue.sent) sent->done = true;
-    ForgetThreadWindowsLocked(id);
-    WakeWaiters();
+    std::vector<HWND> forgotten;
+    {
+      auto lock = LockWaitState();
+      AllQueues().by_thread.erase(id);
+      for (auto& sent : queue.sent) sent->done = true;
+      forgotten = ForgetThreadWindowsLocked(id);
+      WakeWaiters();
+    }
+    NotifyWindowsForgotten(forgotten);
   }
 };
 

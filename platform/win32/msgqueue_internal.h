@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/win32/msgqueue.h"
 
@@ -51,5 +52,8 @@ bool GenerateMessageLocked(DWORD thread_id, HWND filter, UINT first, UINT last, 
 DWORD NextTimerTimeoutLocked(DWORD thread_id);
 // Runs a sent message on the calling thread (the receiver) and wakes its sender.
 void RunSentMessage(SentMessage& sent);
-// A thread's queue is going: its windows go with it, without messages.
-void ForgetThreadWindowsLocked(DWORD thread_id);
+// A thread's queue is going: its windows go with it, without messages. Returns them for
+// NotifyWindowsForgotten, called once the wait lock is released.
+std::vector<HWND> ForgetThreadWindowsLocked(DWORD thread_id);
+// Tells the listeners of destroyed windows (window_internal.h) of windows gone with their thread.
+void NotifyWindowsForgotten(const std::vector<HWND>& windows);

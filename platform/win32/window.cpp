@@ -252,6 +252,18 @@ void SendSizeAndMove(HWND window, WPARAM size_kind) {
   SendMove(window);
 }
 
+// The minimised or maximised state a ShowWindow command leaves.
+DWORD ShownState(int command, DWORD state) {
+  switch (command) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: return WS_MINIMIZE;
+    case SW_SHOWMAXIMIZED: return WS_MAXIMIZE;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: return 0;
+  }
+  return state;
+}
+
 bool StillAlive(HWND window) {
   auto lock = LockWaitState();
   Window* found = PeekWindowLocked(window);
@@ -606,11 +618,16 @@ void RunSentMessage(SentMessage& sent) {
   WakeWaiters();
 }
 
-void ForgetThreadWindowsLocked(DWORD thread_id) {
+std::vector<HWND> ForgetThreadWindowsLocked(DWORD thread_id) {
   std::vector<HWND> gone;
   for (auto& [handle, window] : TheTable().windows)
     if (window->thread == thread_id && handle != TheTable().desktop) gone.push_back(handle);
   for (HWND handle : gone) RemoveLocked(handle);
+  return gone;
+}
+
+void NotifyWindowsForgotten(const std::vector<HWND>& windows) {
+  for (HWND window : windows) NotifyDestroyed(window);
 }
 
 WindowCreationHook SetWindowCreationHook(WindowCreationHook hook) {
@@ -825,26 +842,20 @@ BOOL ShowWindow(HWND window, int command) {
     was_visible = (found->style & WS_VISIBLE) != 0;
   }
   if (show != was_visible) SendMessageA(window, WM_SHOWWINDOW, show, 0);
-  WPARAM size_kind = SIZE_RESTORED;
+  DWORD state_before = 0, state_after = 0;
   {
     auto lock = LockWaitState();
     Window* found = PeekWindowLocked(window);
     if (!found) return was_visible;
-    const DWORD before = found->style;
-    found->style = show ? (found->style | WS_VISIBLE) : (found->style & ~WS_VISIBLE);
-    if (command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
-      found->style = (found->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-      size_kind = SIZE_MINIMIZED;
-    } else if (command == SW_SHOWMAXIMIZED) {
-      found->style = (found->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-      size_kind = SIZE_MAXIMIZED;
-    } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
-      found->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-    }
-    if ((before & (WS_MINIMIZE | WS_MAXIMIZE)) == (found->style & (WS_MINIMIZE | WS_MAXIMIZE)))
-      size_kind = static_cast<WPARAM>(-1);
+    state_before = found->style & (WS_MINIMIZE | WS_MAXIMIZE);
+    state_after = ShownState(command, state_before);
+    found->style = (found->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) | state_after |
+                   (show ? WS_VISIBLE : 0);
   }
-  if (size_kind != static_cast<WPARAM>(-1)) SendSizeAndMove(window, size_kind);
+  if (state_after != state_before)
+    SendSizeAndMove(window, state_after == WS_MINIMIZE   ? SIZE_MINIMIZED
+                            : state_after == WS_MAXIMIZE ? SIZE_MAXIMIZED
+                                                         : SIZE_RESTORED);
   AfterShowWindow(window, command, was_visible);
   return was_visible ? TRUE : FALSE;
 }

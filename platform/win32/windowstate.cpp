@@ -100,6 +100,16 @@ void MoveFocusOutOf(HWND window) {
   if (Within(GetFocus(), window)) SetFocus(ParentOf(window));
 }
 
+// What a child window that goes uncovers of its parent.
+void InvalidatePlaceInParent(HWND window) {
+  HWND parent = ParentOf(window);
+  if (!parent) return;
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  InvalidateRect(parent, &rect, TRUE);
+}
+
 // An active window that goes (hidden, destroyed) leaves the activation to its owner, when shown.
 void ActivateOwnerInstead(HWND window) {
   if (GetActiveWindow() != window) return;
@@ -209,6 +219,7 @@ std::string CursorKey(LPCSTR name) {
 // ---- Hooks of the core ---------------------------------------------------------------------------
 
 void ReleaseWindowState(HWND window) {
+  if (IsWindowVisible(window)) InvalidatePlaceInParent(window);
   MoveFocusOutOf(window);
   ActivateOwnerInstead(window);
   if (Within(GetCapture(), window)) ReleaseCapture();
@@ -224,11 +235,7 @@ void AfterShowWindow(HWND window, int command, bool was_visible) {
   const bool shown = command != SW_HIDE;
   if (shown && !was_visible) InvalidateRect(window, nullptr, TRUE);
   if (!shown && was_visible) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    HWND parent = ParentOf(window);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    if (parent) InvalidateRect(parent, &rect, TRUE);
+    InvalidatePlaceInParent(window);
     MoveFocusOutOf(window);
     ActivateOwnerInstead(window);
     return;

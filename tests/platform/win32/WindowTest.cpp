@@ -294,6 +294,7 @@ LRESULT SecondSubclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 TEST_F(WindowTest, SubclassesChainToThePreviousProcedureAndUnwind) {
+  g_chain.clear();
   HWND window = Create(WS_POPUP, 0, 0, 10, 10);
   g_answer = [](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
     if (message != WM_USER) return false;
@@ -623,6 +624,7 @@ void TimerProcedure(HWND, UINT message, UINT_PTR id, DWORD) {
 
 TEST_F(WindowTest, TimersFireOnTheClockAfterOtherMessagesOnceHoweverLate) {
   TestClock clock;
+  g_timer_calls.clear();
   HWND window = Create(WS_POPUP, 0, 0, 10, 10);
   ASSERT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
   const UINT_PTR thread_timer = SetTimer(nullptr, 0, 250, TimerProcedure);
@@ -700,6 +702,11 @@ TEST_F(WindowTest, PaintComesWhenTheQueueIsEmptyParentsFirstUntilValidated) {
   EXPECT_EQ(Log({WM_USER, WM_PAINT}), (std::vector<std::pair<HWND, UINT>>{
                                           {child, WM_USER}, {frame, WM_PAINT}, {child, WM_PAINT}}));
   EXPECT_FALSE(GetUpdateRect(frame, &update, FALSE));
+
+  DestroyWindow(child);  // uncovers its place
+  EXPECT_TRUE(GetUpdateRect(frame, &update, FALSE));
+  EXPECT_TRUE(Same(update, RECT{10, 10, 60, 30}));
+  ValidateRect(frame, nullptr);
 
   // A procedure that does not validate gets WM_PAINT until it does; UpdateWindow sends at once.
   int paints = 0;
@@ -1002,7 +1009,12 @@ TEST_F(WindowTest, ASendToAnotherThreadsWindowWaitsAndRunsInItsLoop) {
   CloseHandle(ready);
 }
 
+std::vector<HWND> g_destroyed;
+void RecordDestroyed(HWND window) { g_destroyed.push_back(window); }
+
 TEST_F(WindowTest, ASendToAWindowWhoseThreadEndsWithoutAnsweringGivesZero) {
+  static const bool listening = (AddWindowDestroyedListener(RecordDestroyed), true);
+  ASSERT_TRUE(listening);
   HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HANDLE sending = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HWND theirs = nullptr;
@@ -1017,7 +1029,8 @@ TEST_F(WindowTest, ASendToAWindowWhoseThreadEndsWithoutAnsweringGivesZero) {
   SetEvent(sending);
   EXPECT_EQ(SendMessageA(theirs, WM_USER, 0, 0), 0);
   other.join();
-  EXPECT_FALSE(IsWindow(theirs));  // the window went with its thread
+  EXPECT_FALSE(IsWindow(theirs));  // the window went with its thread, and painting heard of it
+  EXPECT_EQ(std::count(g_destroyed.begin(), g_destroyed.end(), theirs), 1);
   CloseHandle(ready);
   CloseHandle(sending);
 }
