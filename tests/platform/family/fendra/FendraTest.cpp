@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -363,6 +366,47 @@ TEST_F(ConsultaTest, IncluirIsThereOnlyWithInclusionAndCallsCode2) {
     for (auto [codigo, ponteiro] : fonte_.chamadas) inclusoes += codigo == CONSULTA_INCLUSAO;
     EXPECT_EQ(inclusoes, static_cast<size_t>(inclusao));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The controls built on these classes override the virtual operations by slot, so their order
+// after the framework's edit is fixed. A pointer to a virtual member holds 1 + its slot's offset.
+template <class Membro>
+ptrdiff_t Slot(Membro membro) {
+  ptrdiff_t bruto = 0;
+  std::memcpy(&bruto, &membro, sizeof bruto);
+  return (bruto - 1) / static_cast<ptrdiff_t>(sizeof(void*));
+}
+
+struct DepoisDoEdit : CEdit {
+  virtual void Primeiro() {}
+};
+
+TEST(FendraSlots, TheVirtualOperationsFollowTheEditsInTheirOrder) {
+  ptrdiff_t primeiro = Slot(&DepoisDoEdit::Primeiro);
+  using Base = CBaseEditExDF;
+  const ptrdiff_t slots[] = {
+      Slot(&CQVEditDF::GetText),
+      Slot(&CQVEditDF::SetText),
+      Slot(&CQVEditDF::OnColar),
+      Slot(&Base::ValidaValor),
+      Slot(&Base::MandaMensagem),
+      Slot(&Base::GetStaticText),
+      Slot(&Base::Existe),
+      Slot(&Base::OnConsulta),
+      Slot(&Base::OnEnableBtnConsulta),
+      Slot(&Base::HabilitaInclusao),
+      Slot(static_cast<void (Base::*)(CConsulta*)>(&Base::FazConsulta)),
+      Slot(static_cast<void (Base::*)()>(&Base::FazConsulta)),
+      Slot(&Base::Finaliza),
+      Slot(&Base::SetBitmaps),
+      Slot(&Base::Inicializa),
+  };
+  for (size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i], primeiro + i) << i;
+  EXPECT_EQ(Slot(&Base::SetText), Slot(&CQVEditDF::SetText));
 }
 
 }  // namespace
