@@ -197,7 +197,13 @@ void CConsulta::HabilitaInclusao(int habilita) { inclusao_ = habilita; }
 
 bool CConsulta::FazConsulta(long* linha) {
   escolhida_ = -1;
-  if (DoModal() != IDOK || escolhida_ < 0) return false;
+  // Without a parent the lookup belongs to the active window, as the framework's own dialogs do,
+  // so the screen below waits for it.
+  CWnd* pai = m_pParentWnd;
+  if (!pai) m_pParentWnd = CWnd::FromHandle(GetActiveWindow());
+  INT_PTR resultado = DoModal();
+  m_pParentWnd = pai;
+  if (resultado != IDOK || escolhida_ < 0) return false;
   if (linha) *linha = escolhida_;
   return true;
 }

@@ -69,6 +69,7 @@ class CConsulta : public CDialog {
   void SetIDLinhas(long quantidade, const long* ponteiros);
   void HabilitaInclusao(int habilita);
   // True with *linha the chosen row's index in the SetIDLinhas array; false when given up.
+  // Without a parent, the active window owns the dialog while it runs.
   bool FazConsulta(long* linha);
 
   // What was recorded, for the callers' tests.

@@ -52,6 +52,10 @@ class EditTeste : public CBaseEditExDF {
   void OnConsulta(CConsulta* consulta) override {
     consultas.push_back(consulta);
     CBaseEditExDF::OnConsulta(consulta);
+    if (titulo_consulta.empty()) return;
+    consulta->SetTitulo(titulo_consulta.c_str());
+    long linha = 0;
+    consulta->FazConsulta(&linha);
   }
   void OnColar(CString texto) override {
     colados.push_back(texto.str());
@@ -66,6 +70,7 @@ class EditTeste : public CBaseEditExDF {
   std::vector<CConsulta*> consultas;
   std::vector<std::string> colados;
   std::vector<std::pair<WPARAM, LPARAM>> comandos;
+  std::string titulo_consulta;  // when set, OnConsulta shows the lookup with it
 
  private:
   const std::map<std::string, CString> kCodigos = {{"A1", "Alfa"}, {"B2", "Beta"}};
@@ -197,6 +202,17 @@ TEST_F(FendraTest, TheLookupButtonsBesideTheEditSendCommand5000ToIt) {
     // Another notification of command 5000 is not the lookup.
     edit.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CONSULTA_EDIT, 1), 0);
     EXPECT_EQ(edit.consultas.size(), 1u);
+
+    // The lookup the edit shows holds the screen until it ends.
+    bool tela_esperou = false;
+    edit.titulo_consulta = kTituloConsulta;
+    usuario_.RoteiroDoDialogo(kTituloConsulta, [&](UsuarioSimulado& usuario, HWND) {
+      tela_esperou = !IsWindowEnabled(dialogo);
+      usuario.Tecla(VK_ESCAPE);
+    });
+    usuario_.Clica(botao);
+    EXPECT_TRUE(tela_esperou);
+    EXPECT_EQ(edit.consultas.size(), 2u);
 
     edit.SetUsaBtnConsulta(false);
     EXPECT_EQ(edit.GetBtnConsulta(), nullptr);
