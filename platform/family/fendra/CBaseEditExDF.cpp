@@ -165,10 +165,14 @@ void CBaseEditExDF::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CBaseEditExDF::OnKillFocus(CWnd* pNewWnd) {
   Default();
   if (InSendMessage() || em_consulta_ || flag_consulta_) return;
-  // The focus going to the edit's own buttons is the way to the lookup, not leaving the edit.
+  // Only a move to another control of the screen is the user leaving the edit: the focus going
+  // away with the closing screen or to another window is not, and the edit's own buttons are the
+  // way to the lookup.
   HWND novo = pNewWnd ? pNewWnd->m_hWnd : nullptr;
-  if (novo && ((btn_consulta_ && novo == btn_consulta_->m_hWnd) ||
-               (btn_multipla_ && novo == btn_multipla_->m_hWnd)))
+  CWnd* tela = GetParent();
+  if (!novo || !tela || !::IsChild(tela->m_hWnd, novo)) return;
+  if ((btn_consulta_ && novo == btn_consulta_->m_hWnd) ||
+      (btn_multipla_ && novo == btn_multipla_->m_hWnd))
     return;
   if (!ValidaValor()) PostMessage(WM_DEVOLVE_FOCO);
 }

@@ -7,9 +7,10 @@
 // GetStaticText (the record's description) and OnConsulta (configure and run a lookup dialog).
 // The base keeps the value state: 0 while the text names a record, 3 while it does not.
 //
-// Leaving the edit (WM_KILLFOCUS) checks the text, except while the focus moves because of a
-// lookup (during FazConsulta or while the lookup flag is set) or while the edit handles a message
-// sent from another thread (InSendMessage). A non-empty text that Existe refuses gives
+// Leaving the edit (WM_KILLFOCUS) for another control of the screen checks the text, except while
+// the focus moves because of a lookup (during FazConsulta, while the lookup flag is set, or to the
+// edit's own buttons) or while the edit handles a message sent from another thread (InSendMessage);
+// the focus leaving the screen (closing it, another window) is not checked. A non-empty text that Existe refuses gives
 // MandaMensagem, state 3 and the focus back to the edit; the focus is given back by a posted
 // message, since a window may not move the focus while it is losing it. A known text gives state 0
 // and the description; an empty text state 3 and an empty description.

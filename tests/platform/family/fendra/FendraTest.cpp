@@ -154,6 +154,8 @@ TEST_F(FendraTest, CtrlVPastesTheClipboardThroughOnColarOnce) {
     EXPECT_EQ(tela.edit.colados, std::vector<std::string>{"cd"});
     EXPECT_EQ(tela.edit.GetText().str(), "ABcd");
   });
+  // The focus leaving the screen as it closes is not the user leaving the edit.
+  EXPECT_TRUE(usuario_.Caixas().empty());
 }
 
 // Multiple lookups reach their callback with the edit and the context given.
