@@ -216,6 +216,12 @@ TEST_F(FendraTest, TheLookupButtonsBesideTheEditSendCommand5000ToIt) {
     EXPECT_TRUE(tela_esperou);
     EXPECT_EQ(edit.consultas.size(), 2u);
 
+    // The lookup button follows the edit's enabled state.
+    edit.EnableWindow(FALSE);
+    EXPECT_FALSE(IsWindowEnabled(botao));
+    edit.EnableWindow(TRUE);
+    EXPECT_TRUE(IsWindowEnabled(botao));
+
     edit.SetUsaBtnConsulta(false);
     EXPECT_EQ(edit.GetBtnConsulta(), nullptr);
     EXPECT_FALSE(IsWindow(botao));
