@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -156,6 +158,23 @@ TEST_F(FendraTest, CtrlVPastesTheClipboardThroughOnColarOnce) {
   });
   // The focus leaving the screen as it closes is not the user leaving the edit.
   EXPECT_TRUE(usuario_.Caixas().empty());
+}
+
+TEST_F(FendraTest, AKillFocusSentFromAnotherThreadIsNotChecked) {
+  AbreTela([&](TelaCodigo& tela, HWND dialogo) {
+    usuario_.Digita("ZZ");
+    std::atomic<bool> enviada{false};
+    std::thread outra([&] {
+      SendMessageA(tela.edit.m_hWnd, WM_KILLFOCUS,
+                   reinterpret_cast<WPARAM>(GetDlgItem(dialogo, ID_OUTRO)), 0);
+      enviada = true;
+    });
+    while (!enviada) usuario_.Espera(1);
+    outra.join();
+    EXPECT_TRUE(tela.edit.existe.empty());
+    EXPECT_TRUE(usuario_.Caixas().empty());
+    tela.edit.SetText("");
+  });
 }
 
 // Multiple lookups reach their callback with the edit and the context given.
