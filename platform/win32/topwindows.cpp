@@ -106,9 +106,8 @@ std::string Format(const TableFile& table) {
 // Runs `change` on the table under the table's lock and writes it back when asked (through a
 // temporary file renamed over it, so that readers never see half a table).
 template <typename Change>
-void WithTable(bool write, Change&& change) {
-  const std::string path = Beside("windows.txt");
-  const int lock = open(Beside("windows.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+void WithTable(const std::string& path, bool write, Change&& change) {
+  const int lock = open((path.substr(0, path.rfind('/') + 1) + "windows.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lock < 0) return;
   while (flock(lock, write ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
   }
@@ -129,7 +128,7 @@ void DropDead(TableFile& table) {
 
 bool FindOther(HWND window, Published& found) {
   bool present = false;
-  WithTable(false, [&](TableFile& table) {
+  WithTable(Beside("windows.txt"), false, [&](TableFile& table) {
     for (const Published& w : table.windows)
       if (w.handle == reinterpret_cast<uintptr_t>(window) && ProcessRuns(w.process)) found = w, present = true;
   });
@@ -141,6 +140,7 @@ bool FindOther(HWND window, Published& found) {
 struct Own {
   std::mutex mutex;
   std::vector<Published> published;
+  std::string path;  // the table they were published in: the registry file may move (tests)
   bool cleanup_registered = false;
   struct stat seen {};
 };
@@ -199,22 +199,25 @@ void Publish(TableFile& table, const std::vector<Published>& windows) {
 
 void RemoveOwnAtExit() {
   const uint32_t self = static_cast<uint32_t>(getpid());
-  WithTable(true, [&](TableFile& table) {
+  Own& own = TheOwn();
+  std::lock_guard<std::mutex> guard(own.mutex);
+  if (own.published.empty()) return;
+  WithTable(own.path, true, [&](TableFile& table) {
     std::erase_if(table.windows, [&](const Published& w) { return w.process == self; });
     std::erase_if(table.requests, [&](const Request& r) { return r.process == self; });
   });
 }
 
-void NoteSeen(Own& own) { stat(Beside("windows.txt").c_str(), &own.seen); }
+void NoteSeen(Own& own) { stat(own.path.c_str(), &own.seen); }
 
 bool ChangedSinceSeen(const Own& own) {
   struct stat now {};
-  if (stat(Beside("windows.txt").c_str(), &now) != 0) return false;
+  if (stat(own.path.c_str(), &now) != 0) return false;
   return now.st_ino != own.seen.st_ino || now.st_size != own.seen.st_size ||
          now.st_mtim.tv_sec != own.seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != own.seen.st_mtim.tv_nsec;
 }
 
-std::vector<Request> TakeRequests(const std::vector<Published>& published) {
+std::vector<Request> TakeRequests(const std::string& path, const std::vector<Published>& published) {
   const uint32_t self = static_cast<uint32_t>(getpid());
   const DWORD thread = GetCurrentThreadId();
   auto mine = [&](const Request& r) {
@@ -224,7 +227,7 @@ std::vector<Request> TakeRequests(const std::vector<Published>& published) {
     return true;  // a window that is gone: the request is dropped unapplied
   };
   std::vector<Request> taken;
-  WithTable(true, [&](TableFile& table) {
+  WithTable(path, true, [&](TableFile& table) {
     for (const Request& r : table.requests)
       if (mine(r)) taken.push_back(r);
     std::erase_if(table.requests, mine);
@@ -257,17 +260,21 @@ void SynchronizeTopLevelWindows() {
   {
     Own& own = TheOwn();
     std::lock_guard<std::mutex> guard(own.mutex);
-    if (!SameState(windows, own.published)) {
-      WithTable(true, [&](TableFile& table) {
+    const std::string path = Beside("windows.txt");
+    if (!SameState(windows, own.published) || (!windows.empty() && path != own.path)) {
+      if (!own.published.empty() && path != own.path)
+        WithTable(own.path, true, [&](TableFile& table) { Publish(table, {}); });
+      WithTable(path, true, [&](TableFile& table) {
         DropDead(table);
         Publish(table, windows);
       });
       own.published = windows;
+      own.path = path;
       if (!own.cleanup_registered) own.cleanup_registered = atexit(RemoveOwnAtExit) == 0;
       NoteSeen(own);
     }
     if (!own.published.empty() && ChangedSinceSeen(own)) {
-      requests = TakeRequests(own.published);
+      requests = TakeRequests(own.path, own.published);
       NoteSeen(own);
     }
   }
@@ -282,7 +289,7 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {
     if (const Window* desktop = PeekWindowLocked(DesktopLocked())) windows = desktop->children;
   }
   const uint32_t self = static_cast<uint32_t>(getpid());
-  WithTable(false, [&](TableFile& table) {
+  WithTable(Beside("windows.txt"), false, [&](TableFile& table) {
     for (const Published& w : table.windows)
       if (w.process != self && ProcessRuns(w.process)) windows.push_back(reinterpret_cast<HWND>(w.handle));
   });
@@ -333,7 +340,7 @@ BOOL OtherProcessWindowIconic(HWND window) {
 BOOL RequestOtherProcessWindow(HWND window, const char* command, int argument) {
   Published found;
   if (!FindOther(window, found)) return FALSE;
-  WithTable(true, [&](TableFile& table) { table.requests.push_back({found.process, found.local, command, argument}); });
+  WithTable(Beside("windows.txt"), true, [&](TableFile& table) { table.requests.push_back({found.process, found.local, command, argument}); });
   return TRUE;
 }
 
