@@ -245,6 +245,24 @@ void Apply(const Request& request) {
   if (request.command == "close") PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
+
+// With the process's lock held: the table gets this process's windows when they changed.
+void PublishLocked(Own& own) {
+  const std::vector<Published> windows = TitledTopLevelWindows();
+  const std::string path = Beside("windows.txt");
+  if (SameState(windows, own.published) && (windows.empty() || path == own.path)) return;
+  if (!own.published.empty() && path != own.path)
+    WithTable(own.path, true, [&](TableFile& table) { Publish(table, {}); });
+  WithTable(path, true, [&](TableFile& table) {
+    DropDead(table);
+    Publish(table, windows);
+  });
+  own.published = windows;
+  own.path = path;
+  if (!own.cleanup_registered) own.cleanup_registered = atexit(RemoveOwnAtExit) == 0;
+  NoteSeen(own);
+}
+
 }  // namespace
 
 bool IsOtherProcessWindow(HWND window) {
@@ -252,27 +270,20 @@ bool IsOtherProcessWindow(HWND window) {
   return value >= kFirstOtherHandle && value <= kLastOtherHandle;
 }
 
+void PublishTopLevelWindows() {
+  Own& own = TheOwn();
+  std::lock_guard<std::mutex> guard(own.mutex);
+  PublishLocked(own);
+}
+
 void SynchronizeTopLevelWindows() {
   if (synchronizing) return;
   synchronizing = true;
-  const std::vector<Published> windows = TitledTopLevelWindows();
   std::vector<Request> requests;
   {
     Own& own = TheOwn();
     std::lock_guard<std::mutex> guard(own.mutex);
-    const std::string path = Beside("windows.txt");
-    if (!SameState(windows, own.published) || (!windows.empty() && path != own.path)) {
-      if (!own.published.empty() && path != own.path)
-        WithTable(own.path, true, [&](TableFile& table) { Publish(table, {}); });
-      WithTable(path, true, [&](TableFile& table) {
-        DropDead(table);
-        Publish(table, windows);
-      });
-      own.published = windows;
-      own.path = path;
-      if (!own.cleanup_registered) own.cleanup_registered = atexit(RemoveOwnAtExit) == 0;
-      NoteSeen(own);
-    }
+    PublishLocked(own);
     if (!own.published.empty() && ChangedSinceSeen(own)) {
       requests = TakeRequests(own.path, own.published);
       NoteSeen(own);

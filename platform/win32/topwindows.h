@@ -3,11 +3,11 @@
 // running instance and bringing it forward).
 //
 // Each process publishes its titled top-level windows (visible or hidden: handle, process, thread,
-// title, visible, minimised) in a table beside the registry file, and takes its entries away at
-// exit; entries of a process that no longer runs are dropped by whoever reads them. A process
-// publishes what changed, and applies the requests other processes left for its windows, each time
-// one of its threads retrieves a message (GetMessageA, PeekMessageA): a request is applied by the
-// thread that owns the window. The table is read and rewritten whole under an exclusive lock on a
+// title, visible, minimised) in a table beside the registry file when they are created, shown,
+// hidden, retitled or destroyed, and takes its entries away at exit; entries of a process that no
+// longer runs are dropped by whoever reads them. It applies the requests other processes left for
+// its windows each time one of its threads retrieves a message (GetMessageA, PeekMessageA): a
+// request is applied by the thread that owns the window. The table is read and rewritten whole under an exclusive lock on a
 // lock file beside it, so no update is lost.
 //
 // Another process's window has a handle of its own (0x40000000 and up, given out by the table, so
@@ -38,6 +38,9 @@ int OtherProcessWindowText(HWND window, LPSTR buffer, int size);
 BOOL OtherProcessWindowVisible(HWND window);
 BOOL OtherProcessWindowIconic(HWND window);
 BOOL RequestOtherProcessWindow(HWND window, const char* command, int argument);
+// Publishes this process's titled top-level windows when they changed (creation, showing, hiding,
+// a new title, destruction).
+void PublishTopLevelWindows();
 // Publishes this process's changes and applies the requests for the calling thread's windows.
 void SynchronizeTopLevelWindows();
 

@@ -723,6 +723,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   }
   SendSizeAndMove(window, SIZE_RESTORED);
   if ((style & WS_VISIBLE) && StillAlive(window)) ShowWindow(window, SW_SHOW);
+  if (!parent) PublishTopLevelWindows();
   return StillAlive(window) ? window : nullptr;
 }
 
@@ -743,6 +744,7 @@ BOOL DestroyWindow(HWND window) {
   ReleaseWindowState(window);
   SendDestroy(window);
   FreeWindow(window);
+  PublishTopLevelWindows();
   return TRUE;
 }
 
@@ -853,6 +855,7 @@ BOOL ShowWindow(HWND window, int command) {
   }
   if (size_kind != static_cast<WPARAM>(-1)) SendSizeAndMove(window, size_kind);
   AfterShowWindow(window, command, was_visible);
+  PublishTopLevelWindows();
   return was_visible ? TRUE : FALSE;
 }
 
@@ -911,7 +914,9 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+  const BOOL set = SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+  PublishTopLevelWindows();
+  return set;
 }
 
 int GetWindowTextA(HWND window, LPSTR buffer, int size) {
