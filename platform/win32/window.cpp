@@ -13,6 +13,7 @@
 #include "platform/win32/msgqueue_internal.h"
 #include "platform/win32/window_internal.h"
 #include "platform/win32/window_records.h"
+#include "platform/win32/topwindows.h"
 
 namespace {
 
@@ -745,6 +746,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   }
   SendSizeAndMove(window, SIZE_RESTORED);
   if ((style & WS_VISIBLE) && StillAlive(window)) ShowWindow(window, SW_SHOW);
+  if (!parent) PublishTopLevelWindows();
   return StillAlive(window) ? window : nullptr;
 }
 
@@ -765,6 +767,7 @@ BOOL DestroyWindow(HWND window) {
   ReleaseWindowState(window);
   SendDestroy(window);
   FreeWindow(window);
+  PublishTopLevelWindows();
   return TRUE;
 }
 
@@ -784,6 +787,7 @@ BOOL IsChild(HWND parent, HWND window) {
 }
 
 HWND GetParent(HWND window) {
+  if (IsOtherProcessWindow(window)) return nullptr;
   auto lock = LockWaitState();
   Window* found = FindWindowLocked(window);
   if (!found) return nullptr;
@@ -839,6 +843,11 @@ int GetDlgCtrlID(HWND window) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
+  if (IsOtherProcessWindow(window)) {
+    const BOOL was_visible = OtherProcessWindowVisible(window);
+    RequestOtherProcessWindow(window, "show", command);
+    return was_visible;
+  }
   const bool show = command != SW_HIDE;
   bool was_visible = false;
   {
@@ -863,16 +872,19 @@ BOOL ShowWindow(HWND window, int command) {
                             : state_after == WS_MAXIMIZE ? SIZE_MAXIMIZED
                                                          : SIZE_RESTORED);
   AfterShowWindow(window, command, was_visible);
+  PublishTopLevelWindows();
   return was_visible ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND window) {
+  if (IsOtherProcessWindow(window)) return OtherProcessWindowVisible(window);
   auto lock = LockWaitState();
   Window* found = PeekWindowLocked(window);
   return found && IsVisibleLocked(*found);
 }
 
 BOOL IsIconic(HWND window) {
+  if (IsOtherProcessWindow(window)) return OtherProcessWindowIconic(window);
   auto lock = LockWaitState();
   Window* found = PeekWindowLocked(window);
   return found && (found->style & WS_MINIMIZE) != 0;
@@ -919,10 +931,13 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+  const BOOL set = SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+  PublishTopLevelWindows();
+  return set;
 }
 
 int GetWindowTextA(HWND window, LPSTR buffer, int size) {
+  if (IsOtherProcessWindow(window)) return OtherProcessWindowText(window, buffer, size);
   if (buffer && size > 0) buffer[0] = '\0';
   if (!IsWindow(window)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -329,7 +329,7 @@ TEST_F(RegistryTest, DamagedFileIsRefusedAndNeverOverwritten) {
       "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE]\n\"A\"=\"cut\n",
       "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE]\n\"A\"=dword:123456789\n",
       "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE]\n\"A\"=hex:01,\n",
-      "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE]\n\"A\"=hex(7):00\n",
+      "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE]\n\"A\"=hex(8):00\n",
       "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE]\n\"A\"=\"1\" x\n",
   };
   for (const char* text : damaged) {
