@@ -119,6 +119,8 @@ class CBaseEditExDF : public CQVEditDF {
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   void OnKillFocus(CWnd* pNewWnd);
   void OnDestroy();
+  void OnMove(int x, int y);
+  void OnSize(UINT nType, int cx, int cy);
   LRESULT OnEnable(WPARAM wParam, LPARAM lParam);
   LRESULT OnDevolveFoco(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
@@ -135,8 +137,11 @@ class CBaseEditExDF : public CQVEditDF {
 
  private:
   void CriaBotoes();
+  CBotaoConsultaDF* CriaBotao(int ordem, const char* texto);
   void PosicionaBotoes();
-  bool ChecaAoSair();
+  // The rectangle, in the parent's coordinates, of the button at that place right of the edit.
+  RECT AreaDoBotao(int ordem) const;
+  void EscreveStatic(const char* texto);
 
   bool usa_btn_consulta_ = true;
   CBotaoConsultaDF* btn_consulta_ = nullptr;

@@ -13,6 +13,7 @@
 // SetIDConsulta and the F6 settings are recorded only), the drawing of the list.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/mfc/CDialog.h"
@@ -29,6 +30,8 @@ constexpr unsigned short CONSULTA_INCLUSAO = 2;
 // Control identifiers of template 9017.
 constexpr int IDC_CONSULTA_LISTA = 1000;
 constexpr int IDC_CONSULTA_INCLUIR = 1001;
+
+class CListaConsultaDF;
 
 class CConsulta : public CDialog {
   DECLARE_DYNAMIC(CConsulta)
@@ -54,6 +57,7 @@ class CConsulta : public CDialog {
   };
 
   explicit CConsulta(CWnd* pParentWnd = nullptr, UINT nIDTemplate = IDD_CONSULTA);
+  ~CConsulta() override;
 
   void AdicionaColuna(const char* titulo, int largura, int a, int b);
   void SetTitulo(const char* titulo);
@@ -99,5 +103,6 @@ class CConsulta : public CDialog {
   void* controle_ = nullptr;
   std::vector<long> ponteiros_;
   std::vector<Linha> linhas_;
+  std::unique_ptr<CListaConsultaDF> lista_;
   long escolhida_ = -1;
 };
