@@ -24,14 +24,12 @@
 #include "access/PPCodigoBSTR.h"
 #include "controls/CQVPPBaseEdit.h"
 #include "controls/PPDeclaracoesEdit.h"
+#include "controls/QVExecutaModulo.h"
 #include "foundation/QVCom.h"
 #include "model/PPDadosBase.h"
 #include "platform/com/taskmem.h"
 #include "platform/family/rudda/QVTrataErro2.h"
 #include "platform/win32/messagebox.h"
-
-// The launcher of the registration programs.
-void QVExecutaCadastro(const char* programa, const char* empresa, int32_t usuario, int32_t sessao);
 
 // The class context of the controls' own servers: in-process server and handler, local server.
 constexpr DWORD kContextoServidorEdit = 7;

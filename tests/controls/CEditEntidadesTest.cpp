@@ -1,0 +1,210 @@
+// The ten entity edit controls on a screen, driven by the scripted user, over the maintenance
+// checks' company (every entity saved through the server's classes) with one more process, without
+// a section, and one more flow, of the inactive order type.
+#include "controls/CEditEntidades.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/family/rudda/QVTrataErro2.h"
+#include "platform/mfc/CDialog.h"
+#include "platform/win32/dialog.h"
+#include "platform/win32/gdi.h"
+#include "tests/checks/EmpresaChecksManutencao.h"
+#include "tests/support/CamposTeste.h"
+#include "tests/support/ClasseGravadora.h"
+#include "tests/support/ObjetoServidor.h"
+#include "tests/support/UsuarioSimulado.h"
+
+namespace {
+
+constexpr int IDD_TELA_EDIT = 600;
+constexpr int ID_CODIGO = 100;
+constexpr int ID_DESCRICAO = 101;
+constexpr int ID_OUTRO = 102;
+constexpr char kTituloTela[] = "Cadastro";
+
+void DeclaraTela() {
+  DialogTemplate tela = {kTituloTela, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 260, 80, "", 0};
+  tela.items = {
+      {ID_CODIGO, "Edit", "", 10, 8, 60, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
+      {ID_DESCRICAO, "Static", "", 100, 8, 150, 14, WS_VISIBLE, 0},
+      {ID_OUTRO, "Edit", "", 10, 40, 60, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
+  };
+  RegisterDialogTemplate(AfxGetResourceHandle(), IDD_TELA_EDIT, tela);
+}
+
+// A screen with one entity edit, its description static and another edit to move to.
+class Tela : public CDialog {
+ public:
+  explicit Tela(CQVPPBaseEdit& edit, bool botao = true) : CDialog(IDD_TELA_EDIT), edit_(edit), botao_(botao) {
+    DeclaraTela();
+    Create(IDD_TELA_EDIT);
+  }
+  ~Tela() override { DestroyWindow(); }
+  HWND Codigo() const { return edit_.m_hWnd; }
+  HWND Descricao() const { return ::GetDlgItem(m_hWnd, ID_DESCRICAO); }
+  HWND Outro() const { return ::GetDlgItem(m_hWnd, ID_OUTRO); }
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    edit_.SetUsaBtnConsulta(botao_);
+    edit_.SubclassDlgItem(ID_CODIGO, this);
+    edit_.SetStatic(ID_DESCRICAO);
+    return TRUE;
+  }
+
+ private:
+  CQVPPBaseEdit& edit_;
+  bool botao_;
+};
+
+// The rows of an open lookup as the user reads them: the texts drawn per line, heading first.
+std::vector<std::vector<std::string>> LinhasVistas(HWND consulta) {
+  std::map<LONG, std::vector<std::string>> porAltura;
+  for (const PaintRecord& r : WindowDisplayList(::GetDlgItem(consulta, IDC_CONSULTA_LISTA))) {
+    if (r.kind != PaintKind::kDrawText) continue;
+    porAltura[r.rect.top].push_back(r.lines.empty() ? std::string() : r.lines[0].text);
+  }
+  std::vector<std::vector<std::string>> linhas;
+  for (auto& [altura, textos] : porAltura) linhas.push_back(textos);
+  return linhas;
+}
+
+CConsulta& ConsultaDe(HWND dialogo) { return *dynamic_cast<CConsulta*>(CWnd::FromHandlePermanent(dialogo)); }
+
+template <class Edit>
+long Posicao(Edit& edit) {
+  return static_cast<long>(edit.GetPosicao());
+}
+long Posicao(CEditTipoRecurso& edit) { return static_cast<long>(edit.GetPosicao(nullptr)); }
+
+// One control of the table: how to make it, what it shows for a code, its lookup.
+struct CasoEdit {
+  std::string nome;
+  std::function<std::unique_ptr<CQVPPBaseEdit>()> cria;
+  std::function<long(CQVPPBaseEdit&)> posicao;
+  std::string codigo;
+  std::string descricao;
+  long ponteiro;
+  std::vector<std::string> linhas;  // the codes of the lookup, in the order shown
+};
+
+template <class Edit>
+CasoEdit Caso(const std::string& nome, std::string codigo, std::string descricao, long ponteiro,
+              std::vector<std::string> linhas) {
+  return {nome,
+          [] { return std::unique_ptr<CQVPPBaseEdit>(new Edit); },
+          [](CQVPPBaseEdit& edit) { return Posicao(static_cast<Edit&>(edit)); },
+          std::move(codigo),
+          std::move(descricao),
+          ponteiro,
+          std::move(linhas)};
+}
+
+class EditEntidades : public EmpresaChecksManutencao {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(EmpresaChecksManutencao::SetUp());
+    auto processo = Zerado<_REG_VARMO_PROCESSOPS>();
+    Texto(processo.szCodigo, "ALINHA");
+    Texto(processo.szDescricao, "Alinhamento");
+    processo.cAtivo = 'A';
+    ObjetoServidor<IQVPP_Processo> processos(CLSID_QVPP_Processo, IID_IQVPP_Processo);
+    ASSERT_EQ(processos->Grava(0, processo, &semSecao_), S_OK);
+    auto fluxo = Zerado<_REG_VARMO_FLUXOPS>();
+    Texto(fluxo.szCodigo, "PERFIL");
+    Texto(fluxo.szDescricao, "Perfil");
+    fluxo.lPonteiroTipoOP = tipoOP_[1];
+    fluxo.cAtivo = 'A';
+    ObjetoServidor<IQVPP_FluxoProcesso> fluxos(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso);
+    ASSERT_EQ(fluxos->GravaFluxo(0, fluxo, &perfil_), S_OK);
+    std::remove(ArquivoRelatosErroRudda().c_str());
+  }
+
+  template <class Edit>
+  void Inicializa(Edit& edit) {
+    ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
+  }
+
+  int32_t semSecao_ = 0;
+  int32_t perfil_ = 0;
+};
+
+// Typing a known code, an unknown one and one too long, then choosing the second row of the lookup.
+TEST_F(EditEntidades, EveryControlChecksTypedCodesAndListsItsRecordsInItsLookup) {
+  const std::vector<CasoEdit> casos = {
+      Caso<CEditColecao>("EditColecao", "C1", "Verao", colecoes_[0], {"C1", "C2"}),
+      Caso<CEditFluxoProcesso>("EditFluxoProcesso", "CHAPA", "Chapa dobrada", fluxo_, {"CHAPA", "PERFIL"}),
+      Caso<CEditMotivoRefugo>("EditMotivoRefugo", "R1", "Trinca", motivosRefugo_[0], {"R1", "R2"}),
+      Caso<CEditOperacaoProducao>("EditOperacaoProducao", "OP1", "Corte", operacoes_[0], {"OP1"}),
+      Caso<CEditPlanoManutencao>("EditPlanoManutencao", "PREV", "PREV", plano_[0], {"PREV", "CONT"}),
+      // Sorted on entry: the process saved last comes first.
+      Caso<CEditProcesso>("EditProcesso", "CORTE", "Corte", processos_[0], {"ALINHA", "CORTE", "DOBRA"}),
+      Caso<CEditRecurso>("EditRecurso", "PRENSA01", "PRENSA01", maquina_, {"PRENSA01", "OPERADOR"}),
+      Caso<CEditSecaoProducao>("EditSecaoProducao", "S1", "Estamparia", static_cast<long>(secoes_[0]), {"S1", "S2"}),
+      Caso<CEditTipoOP>("EditTipoOP", "TA", "Tipo de ordem", tipoOP_[0], {"TA"}),
+      Caso<CEditTipoRecurso>("EditTipoRecurso", "MAQ", "Maquina", static_cast<long>(tipoRecurso_[0]),
+                             {"MAQ", "PES"}),
+  };
+  ASSERT_EQ(casos.size(), std::size(kDeclaracoesEdit));
+  for (size_t i = 0; i < casos.size(); ++i) {
+    const CasoEdit& caso = casos[i];
+    const DeclaracaoEdit& declaracao = kDeclaracoesEdit[i];
+    SCOPED_TRACE(caso.nome);
+    ASSERT_STREQ(declaracao.szFonte, caso.nome.c_str());
+    std::unique_ptr<CQVPPBaseEdit> edit = caso.cria();
+    UsuarioSimulado usuario(empresa_.Relogio());
+    Tela tela(*edit);
+    ASSERT_NO_FATAL_FAILURE(Inicializa(*edit));
+
+    usuario.Clica(tela.Codigo());
+    usuario.Digita("ABCDEFGHIJK");
+    EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "ABCDEFGHIJ");
+    usuario.Clica(tela.Outro());
+    ASSERT_EQ(usuario.Caixas().size(), 1u);
+    EXPECT_EQ(usuario.Caixas()[0].text, declaracao.szMensagem);
+    EXPECT_EQ(usuario.Caixas()[0].style, 48u);
+    EXPECT_EQ(GetFocus(), tela.Codigo());
+    EXPECT_EQ(edit->GetEstadoValor(), ESTADO_VALOR_INVALIDO);
+    EXPECT_EQ(caso.posicao(*edit), 0);
+
+    edit->SetText("");
+    usuario.Digita(caso.codigo);
+    usuario.Clica(tela.Outro());
+    EXPECT_EQ(usuario.Caixas().size(), 1u);
+    EXPECT_EQ(edit->GetEstadoValor(), ESTADO_VALOR_VALIDO);
+    EXPECT_EQ(UsuarioSimulado::Texto(tela.Descricao()), caso.descricao);
+    EXPECT_EQ(caso.posicao(*edit), caso.ponteiro);
+
+    std::vector<std::vector<std::string>> vistas;
+    usuario.RoteiroDoDialogo(declaracao.szTitulo, [&](UsuarioSimulado& u, HWND dialogo) {
+      const CConsulta& consulta = ConsultaDe(dialogo);
+      EXPECT_STREQ(consulta.GetIDConsulta(), declaracao.szIDConsulta);
+      std::vector<std::pair<std::string, int>> colunas;
+      for (const CConsulta::Coluna& c : consulta.GetColunas()) colunas.emplace_back(std::string(c.titulo), c.largura);
+      std::vector<std::pair<std::string, int>> esperadas = {{"Código"_ansi, 90}, {"Descrição"_ansi, 250}};
+      if (declaracao.szColunaExtra) esperadas.emplace_back(declaracao.szColunaExtra, declaracao.iLarguraExtra);
+      EXPECT_EQ(colunas, esperadas);
+      vistas = LinhasVistas(dialogo);
+      u.Tecla(VK_DOWN);
+      u.Tecla(VK_RETURN);
+    });
+    usuario.Clica(tela.Codigo());
+    usuario.Tecla(VK_CONSULTA_EDIT);
+    ASSERT_EQ(vistas.size(), caso.linhas.size() + 1);
+    for (size_t linha = 0; linha < caso.linhas.size(); ++linha) EXPECT_EQ(vistas[linha + 1].at(0), caso.linhas[linha]);
+    const std::string escolhida = caso.linhas.size() > 1 ? caso.linhas[1] : caso.linhas[0];
+    EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), escolhida);
+    EXPECT_EQ(edit->GetEstadoValor(), ESTADO_VALOR_VALIDO);
+  }
+  EXPECT_TRUE(LeRelatosErroRudda().empty());
+}
+
+}  // namespace
