@@ -1,5 +1,6 @@
 #include "platform/com/currency.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -277,6 +278,15 @@ HRESULT VarCyRound(CY value, int decimals, CY* result) {
   for (int i = decimals; i < 4; ++i) unit *= 10;
   const UInt128 units = RoundedQuotient({0, Magnitude(value.int64)}, unit);
   return StoreSigned(value.int64 < 0, Multiply(units.low, unit), result);
+}
+
+HRESULT VarI4FromCy(CY value, LONG* result) {
+  if (result == nullptr) return E_INVALIDARG;
+  const UInt128 units = RoundedQuotient({0, Magnitude(value.int64)}, 10000);
+  const int64_t whole = value.int64 < 0 ? -static_cast<int64_t>(units.low) : static_cast<int64_t>(units.low);
+  if (whole < INT32_MIN || whole > INT32_MAX) return DISP_E_OVERFLOW;
+  *result = static_cast<LONG>(whole);
+  return S_OK;
 }
 
 HRESULT VarCyCmp(CY left, CY right) {

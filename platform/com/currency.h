@@ -52,6 +52,9 @@ constexpr HRESULT VARCMP_GT = 2;
 HRESULT VarCyFromR8(double value, CY* result);
 HRESULT VarCyFromR4(float value, CY* result);  // the float widened exactly, then as VarCyFromR8
 HRESULT VarCyFromI4(LONG value, CY* result);
+// Rounded to a whole number as VarCyRound rounds (ties to even); outside the 32-bit range,
+// DISP_E_OVERFLOW.
+HRESULT VarI4FromCy(CY value, LONG* result);
 HRESULT VarR8FromCy(CY value, double* result);  // the 64-bit count divided by 10,000.0
 
 // Arithmetic; a result outside the 64-bit range gives DISP_E_OVERFLOW.

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+
+#include "platform/win32/path.h"
+#include "platform/win32/processes.h"
 
 namespace {
 
@@ -34,6 +38,30 @@ std::string DiretorioAtual() {
   return getcwd(caminho, sizeof caminho) ? std::string(caminho) + "/" : std::string();
 }
 
+// Modules of the original platform that the layer itself provides: their entry points are the
+// layer's functions of the same name.
+struct BuiltInEntry {
+  const char* name;
+  FARPROC procedure;
+};
+struct BuiltInModule {
+  const char* name;
+  std::initializer_list<BuiltInEntry> entries;
+};
+const BuiltInModule kBuiltIn[] = {
+    {"KERNEL32.DLL",
+     {{"CreateToolhelp32Snapshot", reinterpret_cast<FARPROC>(&CreateToolhelp32Snapshot)},
+      {"Process32First", reinterpret_cast<FARPROC>(&Process32First)},
+      {"Process32Next", reinterpret_cast<FARPROC>(&Process32Next)}}},
+    {"Shell32.dll", {{"ShellExecuteExA", reinterpret_cast<FARPROC>(&ShellExecuteExA)}}},
+};
+
+const BuiltInModule* BuiltIn(HMODULE module) {
+  for (const BuiltInModule& builtIn : kBuiltIn)
+    if (module == &builtIn) return &builtIn;
+  return nullptr;
+}
+
 void* Abre(const std::string& caminho) { return access(caminho.c_str(), R_OK) == 0 ? dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr; }
 
 }  // namespace
@@ -43,6 +71,8 @@ HMODULE LoadLibraryA(LPCSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  for (const BuiltInModule& builtIn : kBuiltIn)
+    if (EqualNoCase(name, builtIn.name)) return const_cast<BuiltInModule*>(&builtIn);
   const std::string nome = NomeLinux(name);
   void* modulo = nome.find('/') != std::string::npos ? dlopen(nome.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (!modulo && nome.find('/') == std::string::npos) {
@@ -55,12 +85,21 @@ HMODULE LoadLibraryA(LPCSTR name) {
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (const BuiltInModule* builtIn = BuiltIn(module)) {
+    for (const BuiltInEntry& entry : builtIn->entries)
+      if (name && strcmp(name, entry.name) == 0) return entry.procedure;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
   void* simbolo = module && name ? dlsym(module, name) : nullptr;
   if (!simbolo) SetLastError(ERROR_PROC_NOT_FOUND);
   return reinterpret_cast<FARPROC>(simbolo);
 }
 
-BOOL FreeLibrary(HMODULE module) { return module && dlclose(module) == 0 ? TRUE : FALSE; }
+BOOL FreeLibrary(HMODULE module) {
+  if (BuiltIn(module)) return TRUE;
+  return module && dlclose(module) == 0 ? TRUE : FALSE;
+}
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   if (module) {

@@ -6,6 +6,7 @@
 
 #include "platform/win32/clock.h"
 #include "platform/win32/msgqueue_internal.h"
+#include "platform/win32/topwindows.h"
 
 namespace {
 
@@ -179,12 +180,14 @@ DWORD GetCurrentThreadId() { return Own().id; }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
   if (!CheckArguments(message, window)) return -1;
+  SynchronizeTopLevelWindows();
   Retrieve(message, window, first, last, true, true);
   return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
   if (!CheckArguments(message, window)) return FALSE;
+  SynchronizeTopLevelWindows();
   return Retrieve(message, window, first, last, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 

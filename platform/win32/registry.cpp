@@ -1,4 +1,5 @@
 #include "platform/win32/registry.h"
+#include "platform/win32/perfdata.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -312,6 +313,7 @@ LONG StoredData(DWORD type, const BYTE* data, DWORD size, std::string& bytes) {
       bytes.assign(text, size);
       return ERROR_SUCCESS;
     case REG_BINARY:
+    case REG_MULTI_SZ:
       if (size) bytes.assign(text, size);
       return ERROR_SUCCESS;
     default: return ERROR_INVALID_PARAMETER;
@@ -492,6 +494,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
   if (data && !size) return ERROR_INVALID_PARAMETER;
+  if (key == HKEY_PERFORMANCE_DATA) return QueryPerformanceData(name, type, data, size);
   return ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
     const RegistryValue* value = target.Value(name ? name : "");
     if (!value) return ERROR_FILE_NOT_FOUND;

@@ -6,8 +6,9 @@
 // What it keeps of the original: the roots HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and
 // HKEY_CLASSES_ROOT with their predefined handle values (the other predefined handles are only
 // recognised, as ERROR_INVALID_HANDLE); keys and values whose names compare without regard to ASCII
-// case and keep the case they were created with; the value types REG_SZ, REG_EXPAND_SZ, REG_DWORD
-// and REG_BINARY (other types are refused with ERROR_INVALID_PARAMETER); the calls' results, sizes
+// case and keep the case they were created with; the value types REG_SZ, REG_EXPAND_SZ, REG_DWORD,
+// REG_BINARY and REG_MULTI_SZ (other types are refused with ERROR_INVALID_PARAMETER); the machine's
+// processes as performance data under HKEY_PERFORMANCE_DATA (perfdata.h); the calls' results, sizes
 // and error codes for the cases the system meets; the access asked for when a key was opened (a
 // write through a key opened for reading is ERROR_ACCESS_DENIED). Strings are the system's
 // Windows-1252 bytes, stored as they are; a string ends at its first zero byte.
@@ -55,6 +56,7 @@ constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;  // kept as bytes, written as hex(7): in the file
 
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;

@@ -12,6 +12,7 @@ constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kOldHeader = "REGEDIT4";
 constexpr std::string_view kExpandTag = "hex(2):";
 constexpr std::string_view kBinaryTag = "hex:";
+constexpr std::string_view kMultiStringTag = "hex(7):";
 constexpr std::string_view kDwordTag = "dword:";
 
 char LowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
@@ -92,6 +93,10 @@ bool ParseData(std::string_view text, RegistryValue& value) {
   if (text.starts_with(kDwordTag)) {
     value.type = REG_DWORD;
     return ParseDword(text.substr(kDwordTag.size()), value.data);
+  }
+  if (text.starts_with(kMultiStringTag)) {
+    value.type = REG_MULTI_SZ;
+    return ParseHexBytes(text.substr(kMultiStringTag.size()), value.data);
   }
   if (text.starts_with(kBinaryTag)) {
     value.type = REG_BINARY;
@@ -184,8 +189,8 @@ void AppendValue(const RegistryValue& value, std::string& out) {
       out += hex;
       break;
     }
-    default:  // REG_BINARY, the only other type that the registry accepts
-      out += kBinaryTag;
+    default:  // REG_BINARY and REG_MULTI_SZ, the other types that the registry accepts
+      out += value.type == REG_MULTI_SZ ? kMultiStringTag : kBinaryTag;
       for (size_t i = 0; i < value.data.size(); ++i) {
         snprintf(hex, sizeof hex, i ? ",%02x" : "%02x", static_cast<unsigned char>(value.data[i]));
         out += hex;

@@ -13,6 +13,7 @@
 #include "platform/win32/msgqueue_internal.h"
 #include "platform/win32/window_internal.h"
 #include "platform/win32/window_records.h"
+#include "platform/win32/topwindows.h"
 
 namespace {
 
@@ -761,6 +762,7 @@ BOOL IsChild(HWND parent, HWND window) {
 }
 
 HWND GetParent(HWND window) {
+  if (IsOtherProcessWindow(window)) return nullptr;
   auto lock = LockWaitState();
   Window* found = FindWindowLocked(window);
   if (!found) return nullptr;
@@ -816,6 +818,11 @@ int GetDlgCtrlID(HWND window) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
+  if (IsOtherProcessWindow(window)) {
+    const BOOL was_visible = OtherProcessWindowVisible(window);
+    RequestOtherProcessWindow(window, "show", command);
+    return was_visible;
+  }
   const bool show = command != SW_HIDE;
   bool was_visible = false;
   {
@@ -850,12 +857,14 @@ BOOL ShowWindow(HWND window, int command) {
 }
 
 BOOL IsWindowVisible(HWND window) {
+  if (IsOtherProcessWindow(window)) return OtherProcessWindowVisible(window);
   auto lock = LockWaitState();
   Window* found = PeekWindowLocked(window);
   return found && IsVisibleLocked(*found);
 }
 
 BOOL IsIconic(HWND window) {
+  if (IsOtherProcessWindow(window)) return OtherProcessWindowIconic(window);
   auto lock = LockWaitState();
   Window* found = PeekWindowLocked(window);
   return found && (found->style & WS_MINIMIZE) != 0;
@@ -906,6 +915,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 }
 
 int GetWindowTextA(HWND window, LPSTR buffer, int size) {
+  if (IsOtherProcessWindow(window)) return OtherProcessWindowText(window, buffer, size);
   if (buffer && size > 0) buffer[0] = '\0';
   if (!IsWindow(window)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -11,6 +11,7 @@
 #include "platform/win32/window.h"
 #include "platform/win32/window_internal.h"
 #include "platform/win32/window_records.h"
+#include "platform/win32/topwindows.h"
 
 namespace {
 
@@ -385,6 +386,7 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 // ---- Focus and activation -----------------------------------------------------------------------
 
 HWND SetFocus(HWND window) {
+  if (IsOtherProcessWindow(window)) return RequestOtherProcessWindow(window, "focus", 0) ? GetFocus() : nullptr;
   const DWORD thread = GetCurrentThreadId();
   const HWND previous = GetFocus();
   HWND top = nullptr;
@@ -411,6 +413,7 @@ HWND SetFocus(HWND window) {
 HWND GetFocus() { return OwnFocus().focus; }
 
 HWND SetActiveWindow(HWND window) {
+  if (IsOtherProcessWindow(window)) return RequestOtherProcessWindow(window, "active", 0) ? GetActiveWindow() : nullptr;
   const DWORD thread = GetCurrentThreadId();
   HWND top = nullptr;
   HWND old = nullptr;

@@ -1,0 +1,171 @@
+#include "platform/win32/processes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/win32/path.h"
+
+namespace {
+
+std::atomic<DWORD> version{0x00000005};
+
+std::string ReadLink(const std::string& path) {
+  char target[4096];
+  const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+std::vector<std::string> CommandLineOf(uint32_t id) {
+  std::ifstream file("/proc/" + std::to_string(id) + "/cmdline", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = std::min(bytes.find('\0', start), bytes.size());
+    arguments.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return arguments;
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The program a process runs. Under the i386 emulator started by binfmt_misc, the kernel's program
+// is the emulator and the emulated program is the emulator's first argument.
+std::string ProgramOf(uint32_t id) {
+  const std::string executable = ReadLink("/proc/" + std::to_string(id) + "/exe");
+  const std::vector<std::string> arguments = CommandLineOf(id);
+  if (BaseName(executable).rfind("qemu-", 0) == 0 && arguments.size() > 1) return arguments[1];
+  if (!executable.empty()) return executable;
+  return arguments.empty() ? std::string() : arguments[0];
+}
+
+class Snapshot : public KernelObject {
+ public:
+  std::vector<MachineProcess> processes = MachineProcesses();
+  size_t next = 0;
+};
+
+BOOL Fill(HANDLE handle, PROCESSENTRY32* entry, bool first) {
+  auto* snapshot = dynamic_cast<Snapshot*>(static_cast<KernelObject*>(handle));
+  if (!snapshot || !entry || entry->dwSize != sizeof(PROCESSENTRY32)) {
+    SetLastError(!snapshot ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (first) snapshot->next = 0;
+  if (snapshot->next >= snapshot->processes.size()) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  const MachineProcess& process = snapshot->processes[snapshot->next++];
+  *entry = PROCESSENTRY32{};
+  entry->dwSize = sizeof(PROCESSENTRY32);
+  entry->cntUsage = 1;
+  entry->th32ProcessID = process.id;
+  entry->cntThreads = 1;
+  const std::string path = SystemPathOf(process.program);
+  strncpy(entry->szExeFile, path.c_str(), sizeof entry->szExeFile - 1);
+  return TRUE;
+}
+
+}  // namespace
+
+DWORD GetVersion() { return version.load(); }
+
+VersionForTests::VersionForTests(DWORD value) : previous_(version.exchange(value)) {}
+VersionForTests::~VersionForTests() { version.store(previous_); }
+
+std::vector<MachineProcess> MachineProcesses() {
+  std::vector<MachineProcess> processes;
+  DIR* directory = opendir("/proc");
+  if (!directory) return processes;
+  while (const dirent* entry = readdir(directory)) {
+    char* end = nullptr;
+    const unsigned long id = strtoul(entry->d_name, &end, 10);
+    if (*end != '\0' || id == 0) continue;
+    std::string program = ProgramOf(static_cast<uint32_t>(id));
+    if (!program.empty()) processes.push_back({static_cast<uint32_t>(id), std::move(program)});
+  }
+  closedir(directory);
+  std::sort(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  return processes;
+}
+
+bool ProcessRuns(uint32_t id) {
+  std::ifstream file("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(file, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
+  if (!(flags & TH32CS_SNAPPROCESS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  return static_cast<KernelObject*>(new Snapshot);
+}
+
+BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry) { return Fill(snapshot, entry, true); }
+BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) { return Fill(snapshot, entry, false); }
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool inArgument = false;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if ((c == ' ' || c == '\t') && !quoted) {
+      if (inArgument) arguments.push_back(current), current.clear(), inArgument = false;
+      ++i;
+      continue;
+    }
+    inArgument = true;
+    if (c == '\\') {
+      size_t count = 0;
+      while (i < line.size() && line[i] == '\\') ++count, ++i;
+      if (i < line.size() && line[i] == '"') {
+        current.append(count / 2, '\\');
+        if (count % 2) current += '"', ++i;
+      } else {
+        current.append(count, '\\');
+      }
+      continue;
+    }
+    if (c == '"') {
+      quoted = !quoted;
+    } else {
+      current += c;
+    }
+    ++i;
+  }
+  if (inArgument) arguments.push_back(current);
+  return arguments;
+}
+
+std::string QuoteArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}

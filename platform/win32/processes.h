@@ -1,0 +1,111 @@
+// The machine's processes as the original's process calls show them: the platform version that
+// tells the two families apart, the tool-help snapshot of the running processes, and starting a
+// program through the shell (ShellExecuteExA). Processes are the machine's own, read from /proc, by
+// the file name of the program they run (under the i386 emulator, the emulated program), never by
+// the kernel's 15-character name. "KERNEL32.DLL" and "Shell32.dll" hand these out through
+// LoadLibraryA and GetProcAddress as the system takes them. Any thread may call them.
+// Not kept: modules, threads and heaps of the snapshot; the shell's verbs other than "open",
+// associations of documents, working directories, process handles of the started program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/base.h"
+
+// NT family with major version 5 (0x00000005): the high bit clear is the NT family, the low byte
+// the major version.
+DWORD GetVersion();
+
+// While one lives, GetVersion answers `version` (e.g. 0x80000003: the other family, version 3).
+// Scopes nest; create it before other threads ask.
+class VersionForTests {
+ public:
+  explicit VersionForTests(DWORD version);
+  ~VersionForTests();
+  VersionForTests(const VersionForTests&) = delete;
+  VersionForTests& operator=(const VersionForTests&) = delete;
+
+ private:
+  DWORD previous_;
+};
+
+// One running process of the machine: its identifier and the Linux path of its program.
+struct MachineProcess {
+  uint32_t id;
+  std::string program;
+};
+// In the order of their identifiers; processes that end while being read are left out.
+std::vector<MachineProcess> MachineProcesses();
+// Whether a process of that identifier still runs (and is not a zombie).
+bool ProcessRuns(uint32_t id);
+
+#pragma pack(push, 4)
+constexpr DWORD TH32CS_SNAPPROCESS = 0x00000002;
+struct PROCESSENTRY32 {
+  DWORD dwSize;
+  DWORD cntUsage;
+  DWORD th32ProcessID;
+  uintptr_t th32DefaultHeapID;
+  DWORD th32ModuleID;
+  DWORD cntThreads;
+  DWORD th32ParentProcessID;
+  LONG pcPriClassBase;
+  DWORD dwFlags;
+  char szExeFile[MAX_PATH];  // the program's full path with backslashes
+};
+#pragma pack(pop)
+static_assert(sizeof(PROCESSENTRY32) == 296);
+
+// Only TH32CS_SNAPPROCESS is understood; the process argument is ignored. The snapshot is a
+// KernelObject (CloseHandle). INVALID_HANDLE_VALUE with ERROR_INVALID_PARAMETER otherwise.
+HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD process);
+// FALSE with ERROR_NO_MORE_FILES past the last process; an entry whose dwSize is not 296 is
+// refused (ERROR_INVALID_PARAMETER).
+BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry);
+BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry);
+
+constexpr DWORD SEE_MASK_FLAG_NO_UI = 0x00000400;
+constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_PNF = 3;
+constexpr int SE_ERR_OOM = 8;
+constexpr int SE_ERR_ACCESSDENIED = 5;
+constexpr DWORD ERROR_BAD_FORMAT = 11;
+constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
+
+#pragma pack(push, 4)
+struct SHELLEXECUTEINFOA {
+  DWORD cbSize;
+  ULONG fMask;
+  HWND hwnd;
+  LPCSTR lpVerb;
+  LPCSTR lpFile;
+  LPCSTR lpParameters;
+  LPCSTR lpDirectory;
+  int nShow;
+  HMODULE hInstApp;  // above 32 on success, else an SE_ERR code
+  void* lpIDList;
+  LPCSTR lpClass;
+  void* hkeyClass;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+  HANDLE hProcess;
+};
+#pragma pack(pop)
+static_assert(sizeof(SHELLEXECUTEINFOA) == 60);
+
+// Starts the program `lpFile` (a system path; names resolve without regard to case) with the
+// parameters split by the Windows command-line rules, and does not wait for it; the started
+// program is nobody's child, so it never lingers as a zombie. Verb null or "open". Failures set the
+// last error and hInstApp: a missing program ERROR_FILE_NOT_FOUND (2), a missing directory
+// ERROR_PATH_NOT_FOUND (3), a file that is not a program ERROR_BAD_FORMAT (11, SE_ERR_... 11).
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
+
+// The arguments of a command line as a program of the original receives them: blanks separate
+// them; within quotes they do not; 2n backslashes before a quote give n and the quote acts, 2n+1
+// give n and a literal quote; other backslashes are kept.
+std::vector<std::string> SplitCommandLine(const std::string& line);
+// The argument between quotes, written so that SplitCommandLine gives it back whole: its quotes
+// and the backslashes before them (or before the closing quote) escaped, nothing else changed.
+std::string QuoteArgument(const std::string& argument);
