@@ -113,7 +113,9 @@ CString CEditPlanoManutencao::DescricaoAtual() {
   if (ponteiro == 0) return CString();
   _REG_PP_PLANO_MANUTENCAOPS reg{};
   if (!LeRegistro(ponteiro, &reg, kErros.lePosicao, EntidadePlanoManutencao::kLeitura)) return CString();
-  return EntidadePlanoManutencao::Descricao(reg);
+  const CString descricao = EntidadePlanoManutencao::Descricao(reg);
+  LiberaArrays(&reg);
+  return descricao;
 }
 
 CEditProcesso::CEditProcesso() : m_regFiltro(FiltroAtivos()) {}
@@ -178,6 +180,7 @@ bool CEditRecurso::GetDadosPosicao(long& ponteiro, CPPDadosRecurso* dados) {
   GetPosicao(encontrado, &reg);
   ponteiro = encontrado;
   dados->CopiarDe(&reg);
+  LiberaArrays(&reg);
   return true;
 }
 

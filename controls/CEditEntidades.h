@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "access/CPPAcessoDados.h"
 #include "access/CPPBufferDados.h"
 #include "controls/CQVPPEditEntidade.h"
 #include "model/CPPDadosRecurso.h"
@@ -18,17 +19,19 @@
 #include "server/idl/Varmo.h"
 #include "server/idl/VarmoIdentificadores.h"
 
-// The code and description of a record of the type library.
-template <class Registro>
+// The code and description of a record of the type library, and its data class, which gives back
+// the arrays that a server allocated in it.
+template <class Registro, class D>
 struct RegistroEntidadeEdit {
+  using Dados = D;
   static CString Codigo(const Registro& reg) { return PPLeTexto(reg.szCodigo, sizeof reg.szCodigo); }
   static CString Descricao(const Registro& reg) { return PPLeTexto(reg.szDescricao, sizeof reg.szDescricao); }
 };
 
 // An entity whose control creates its own server; Le without a reading type. The concrete entity
 // names its class and interface (Clsid, Iid).
-template <EntidadeEdit entidade, class I, class R, class P>
-struct EntidadeProprioEdit : RegistroEntidadeEdit<R> {
+template <EntidadeEdit entidade, class I, class R, class D, class P>
+struct EntidadeProprioEdit : RegistroEntidadeEdit<R, D> {
   using Interface = I;
   using Registro = R;
   using Ponteiro = P;
@@ -47,7 +50,7 @@ struct EntidadeProprioEdit : RegistroEntidadeEdit<R> {
 };
 
 // The collection control's buffer gets no session: it uses no hub.
-struct EntidadeColecao : EntidadeProprioEdit<EntidadeEdit::Colecao, IQVPP_Colecao, _REG_PP_COLECAOPS, int32_t> {
+struct EntidadeColecao : EntidadeProprioEdit<EntidadeEdit::Colecao, IQVPP_Colecao, _REG_PP_COLECAOPS, CPPDadosColecao, int32_t> {
   static const CLSID& Clsid() { return CLSID_QVPP_Colecao; }
   static const IID& Iid() { return IID_IQVPP_Colecao; }
   static bool InicializaBase(CQVPPBaseEdit& edit, const char* empresa, unsigned short usuario, long sessao) {
@@ -56,7 +59,8 @@ struct EntidadeColecao : EntidadeProprioEdit<EntidadeEdit::Colecao, IQVPP_Coleca
 };
 
 struct EntidadeFluxoProcesso
-    : EntidadeProprioEdit<EntidadeEdit::FluxoProcesso, IQVPP_FluxoProcesso, _REG_VARMO_FLUXOPS, int32_t> {
+    : EntidadeProprioEdit<EntidadeEdit::FluxoProcesso, IQVPP_FluxoProcesso, _REG_VARMO_FLUXOPS, CPPDadosFluxo,
+                          int32_t> {
   static const CLSID& Clsid() { return CLSID_QVPP_FluxoProcesso; }
   static const IID& Iid() { return IID_IQVPP_FluxoProcesso; }
   static HRESULT Existe(Interface* servidor, BSTR codigo, int32_t* ponteiro, uint8_t filtro) {
@@ -66,35 +70,37 @@ struct EntidadeFluxoProcesso
 };
 
 struct EntidadeMotivoRefugo
-    : EntidadeProprioEdit<EntidadeEdit::MotivoRefugo, IQVPP_MotivoRefugo, _REG_PP_MOTIVO_REFUGOPS, int32_t> {
+    : EntidadeProprioEdit<EntidadeEdit::MotivoRefugo, IQVPP_MotivoRefugo, _REG_PP_MOTIVO_REFUGOPS,
+                          CPPDadosMotivoRefugo, int32_t> {
   static const CLSID& Clsid() { return CLSID_QVPP_MotivoRefugo; }
   static const IID& Iid() { return IID_IQVPP_MotivoRefugo; }
 };
 
 // Own servers whose Le takes a reading type.
-template <EntidadeEdit entidade, class I, class R, uint8_t leitura>
-struct EntidadeLeituraEdit : EntidadeProprioEdit<entidade, I, R, int32_t> {
+template <EntidadeEdit entidade, class I, class R, class D, uint8_t leitura>
+struct EntidadeLeituraEdit : EntidadeProprioEdit<entidade, I, R, D, int32_t> {
   static constexpr uint16_t kLeitura = leitura;
   static HRESULT Le(CQVPPBaseEdit&, I* servidor, int32_t ponteiro, R* reg, uint16_t tipo) {
     return servidor->Le(ponteiro, reg, static_cast<uint8_t>(tipo));
   }
 };
 struct EntidadePlanoManutencao
-    : EntidadeLeituraEdit<EntidadeEdit::PlanoManutencao, IQVPP_Manutencao, _REG_PP_PLANO_MANUTENCAOPS, 127> {
+    : EntidadeLeituraEdit<EntidadeEdit::PlanoManutencao, IQVPP_Manutencao, _REG_PP_PLANO_MANUTENCAOPS,
+                          CPPDadosPlanoManutencao, 127> {
   static const CLSID& Clsid() { return CLSID_QVPP_Manutencao; }
   static const IID& Iid() { return IID_IQVPP_Manutencao; }
 };
-struct EntidadeRecurso : EntidadeLeituraEdit<EntidadeEdit::Recurso, IQVPP_Recursos, _REG_PP_RECURSOPS, 255> {
+struct EntidadeRecurso : EntidadeLeituraEdit<EntidadeEdit::Recurso, IQVPP_Recursos, _REG_PP_RECURSOPS, CPPDadosRecurso, 255> {
   static const CLSID& Clsid() { return CLSID_QVPP_Recursos; }
   static const IID& Iid() { return IID_IQVPP_Recursos; }
 };
-struct EntidadeTipoOP : EntidadeLeituraEdit<EntidadeEdit::TipoOP, IQVPP_TipoOP, _REG_VARMO_TIPO_OPPS, 0> {
+struct EntidadeTipoOP : EntidadeLeituraEdit<EntidadeEdit::TipoOP, IQVPP_TipoOP, _REG_VARMO_TIPO_OPPS, CPPDadosTipoOP, 0> {
   static const CLSID& Clsid() { return CLSID_QVPP_TipoOP; }
   static const IID& Iid() { return IID_IQVPP_TipoOP; }
 };
 
 struct EntidadeSecaoProducao
-    : EntidadeProprioEdit<EntidadeEdit::SecaoProducao, IQVPP_Secao, _REG_PP_SECAOPS, uint32_t> {
+    : EntidadeProprioEdit<EntidadeEdit::SecaoProducao, IQVPP_Secao, _REG_PP_SECAOPS, CPPDadosSecao, uint32_t> {
   static const CLSID& Clsid() { return CLSID_QVPP_Secao; }
   static const IID& Iid() { return IID_IQVPP_Secao; }
   using Lista = _REG_VARMO_PONTEIROS_ULONGPS;
@@ -102,8 +108,8 @@ struct EntidadeSecaoProducao
 };
 
 // Entities whose control asks the buffer's hub for the server each time.
-template <EntidadeEdit entidade, class I, class R, class P>
-struct EntidadeHubEdit : RegistroEntidadeEdit<R> {
+template <EntidadeEdit entidade, class I, class R, class D, class P>
+struct EntidadeHubEdit : RegistroEntidadeEdit<R, D> {
   using Interface = I;
   using Registro = R;
   using Ponteiro = P;
@@ -121,7 +127,7 @@ struct EntidadeHubEdit : RegistroEntidadeEdit<R> {
 };
 
 struct EntidadeOperacaoProducao : EntidadeHubEdit<EntidadeEdit::OperacaoProducao, IQVPP_OperacaoProducao,
-                                                  _REG_VARMO_OPERACAO_PRODUCAOPS, int32_t> {
+                                                  _REG_VARMO_OPERACAO_PRODUCAOPS, CPPDadosOperacaoProducao, int32_t> {
   static Interface* DoHub(CPPBufferDados& buffer) { return buffer.GetIOperacaoProducao(); }
   static HRESULT Le(CQVPPBaseEdit&, Interface* servidor, int32_t ponteiro, Registro* reg, uint16_t) {
     return servidor->Le(ponteiro, reg);
@@ -129,7 +135,7 @@ struct EntidadeOperacaoProducao : EntidadeHubEdit<EntidadeEdit::OperacaoProducao
 };
 
 struct EntidadeProcesso
-    : EntidadeHubEdit<EntidadeEdit::Processo, IQVPP_Processo, _REG_VARMO_PROCESSOPS, int32_t> {
+    : EntidadeHubEdit<EntidadeEdit::Processo, IQVPP_Processo, _REG_VARMO_PROCESSOPS, CPPDadosProcesso, int32_t> {
   static Interface* DoHub(CPPBufferDados& buffer) { return buffer.GetIProcesso(); }
   static HRESULT Le(CQVPPBaseEdit&, Interface* servidor, int32_t ponteiro, Registro* reg, uint16_t tipo) {
     return servidor->Le(ponteiro, reg, static_cast<uint8_t>(tipo));
@@ -140,6 +146,7 @@ struct EntidadeProcesso
 struct EntidadeTipoRecurso {
   using Interface = IQVPP_TipoRecurso;
   using Registro = CPPDadosTipoRecurso;
+  using Dados = CPPDadosTipoRecurso;
   using Ponteiro = uint32_t;
   using Lista = _REG_VARMO_PONTEIROS_ULONGPS;
   static constexpr EntidadeEdit kEntidade = EntidadeEdit::TipoRecurso;

@@ -110,6 +110,7 @@ class CQVPPEditEntidade : public CQVPPBaseEdit {
       if (LeRegistro(ponteiro, &reg, kErros.leSetPosicao, 0)) {
         SetText(Entidade::Codigo(reg));
         SetEstadoValor(ESTADO_VALOR_VALIDO);
+        LiberaArrays(&reg);
       }
     }
     CBaseEditExDF::SetStaticText();
@@ -158,12 +159,15 @@ class CQVPPEditEntidade : public CQVPPBaseEdit {
     LeRegistro(ponteiro, &reg, kErros.leConsulta, Entidade::kLeitura);
     colunas[0] = Entidade::Codigo(reg);
     colunas[1] = Entidade::Descricao(reg);
+    LiberaArrays(&reg);
   }
   CString DescricaoAtual() {
     Ponteiro ponteiro = 0;
     Registro reg{};
     GetPosicao(ponteiro, &reg);
-    return ponteiro != 0 ? Entidade::Descricao(reg) : CString();
+    const CString descricao = Entidade::Descricao(reg);
+    LiberaArrays(&reg);
+    return ponteiro != 0 ? descricao : CString();
   }
 
   // The server: the own one, or the hub's (created on first use); null when there is none.
@@ -205,6 +209,11 @@ class CQVPPEditEntidade : public CQVPPBaseEdit {
     if (servidor != nullptr) Relata(hr, ponto);
     Zera(reg);
     return false;
+  }
+  // Gives back the arrays that the server allocated in a record that the control read for itself
+  // (the data objects of the buffer's readers hold none).
+  static void LiberaArrays(Registro* reg) {
+    if constexpr (std::is_trivially_copyable_v<Registro>) Entidade::Dados::LiberaArraysDoServidor(reg);
   }
   // The pointers that the server's filter lets through, its array freed; empty on failure.
   std::vector<long> Ponteiros(const PontoErroEdit& ponto) {

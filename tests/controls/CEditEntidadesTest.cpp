@@ -28,6 +28,10 @@ constexpr int ID_CODIGO = 100;
 constexpr int ID_DESCRICAO = 101;
 constexpr int ID_OUTRO = 102;
 constexpr char kTituloTela[] = "Cadastro";
+// Two clicks on one spot closer than this in time are a double click.
+constexpr DWORD kAlemDoCliqueDuplo = 1000;
+// The branch of the company's resources.
+constexpr uint16_t kFilialRecursos = 1;
 
 void DeclaraTela() {
   DialogTemplate tela = {kTituloTela, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 260, 80, "", 0};
@@ -92,18 +96,20 @@ struct CasoEdit {
   std::function<long(CQVPPBaseEdit&)> posicao;
   std::string codigo;
   std::string descricao;
+  std::string mensagem;  // in UTF-8, as the user reads it
   long ponteiro;
   std::vector<std::string> linhas;  // the codes of the lookup, in the order shown
 };
 
 template <class Edit>
-CasoEdit Caso(const std::string& nome, std::string codigo, std::string descricao, long ponteiro,
-              std::vector<std::string> linhas) {
+CasoEdit Caso(const std::string& nome, std::string codigo, std::string descricao, std::string mensagem,
+              long ponteiro, std::vector<std::string> linhas) {
   return {nome,
           [] { return std::unique_ptr<CQVPPBaseEdit>(new Edit); },
           [](CQVPPBaseEdit& edit) { return Posicao(static_cast<Edit&>(edit)); },
           std::move(codigo),
           std::move(descricao),
+          std::move(mensagem),
           ponteiro,
           std::move(linhas)};
 }
@@ -125,6 +131,8 @@ class EditEntidades : public EmpresaChecksManutencao {
     fluxo.cAtivo = 'A';
     ObjetoServidor<IQVPP_FluxoProcesso> fluxos(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso);
     ASSERT_EQ(fluxos->GravaFluxo(0, fluxo, &perfil_), S_OK);
+    // The plans pass the filter only for a resource of a branch the user may work in.
+    DefineAcessoTotal(true, {kFilialRecursos});
     std::remove(ArquivoRelatosErroRudda().c_str());
   }
 
@@ -140,17 +148,17 @@ class EditEntidades : public EmpresaChecksManutencao {
 // Typing a known code, an unknown one and one too long, then choosing the second row of the lookup.
 TEST_F(EditEntidades, EveryControlChecksTypedCodesAndListsItsRecordsInItsLookup) {
   const std::vector<CasoEdit> casos = {
-      Caso<CEditColecao>("EditColecao", "C1", "Verao", colecoes_[0], {"C1", "C2"}),
-      Caso<CEditFluxoProcesso>("EditFluxoProcesso", "CHAPA", "Chapa dobrada", fluxo_, {"CHAPA", "PERFIL"}),
-      Caso<CEditMotivoRefugo>("EditMotivoRefugo", "R1", "Trinca", motivosRefugo_[0], {"R1", "R2"}),
-      Caso<CEditOperacaoProducao>("EditOperacaoProducao", "OP1", "Corte", operacoes_[0], {"OP1"}),
-      Caso<CEditPlanoManutencao>("EditPlanoManutencao", "PREV", "PREV", plano_[0], {"PREV", "CONT"}),
+      Caso<CEditColecao>("EditColecao", "C1", "Verao", "Projeto não cadastrado.", colecoes_[0], {"C1", "C2"}),
+      Caso<CEditFluxoProcesso>("EditFluxoProcesso", "CHAPA", "Chapa dobrada", "Fluxo de processos não cadastrado.", fluxo_, {"CHAPA", "PERFIL"}),
+      Caso<CEditMotivoRefugo>("EditMotivoRefugo", "R1", "Trinca", "Motivo de Refugo não cadastrado.", motivosRefugo_[0], {"R1", "R2"}),
+      Caso<CEditOperacaoProducao>("EditOperacaoProducao", "OP1", "Corte", "Operação de produção não cadastrada.", operacoes_[0], {"OP1"}),
+      Caso<CEditPlanoManutencao>("EditPlanoManutencao", "PREV", "PREV", "Manutenção não cadastrada.", plano_[0], {"PREV", "CONT"}),
       // Sorted on entry: the process saved last comes first.
-      Caso<CEditProcesso>("EditProcesso", "CORTE", "Corte", processos_[0], {"ALINHA", "CORTE", "DOBRA"}),
-      Caso<CEditRecurso>("EditRecurso", "PRENSA01", "PRENSA01", maquina_, {"PRENSA01", "OPERADOR"}),
-      Caso<CEditSecaoProducao>("EditSecaoProducao", "S1", "Estamparia", static_cast<long>(secoes_[0]), {"S1", "S2"}),
-      Caso<CEditTipoOP>("EditTipoOP", "TA", "Tipo de ordem", tipoOP_[0], {"TA"}),
-      Caso<CEditTipoRecurso>("EditTipoRecurso", "MAQ", "Maquina", static_cast<long>(tipoRecurso_[0]),
+      Caso<CEditProcesso>("EditProcesso", "CORTE", "Corte", "Processo não cadastrado.", processos_[0], {"ALINHA", "CORTE", "DOBRA"}),
+      Caso<CEditRecurso>("EditRecurso", "PRENSA01", "PRENSA01", "Recurso não cadastrado.", maquina_, {"PRENSA01", "OPERADOR"}),
+      Caso<CEditSecaoProducao>("EditSecaoProducao", "S1", "Estamparia", "Seção não cadastrada.", static_cast<long>(secoes_[0]), {"S1", "S2"}),
+      Caso<CEditTipoOP>("EditTipoOP", "TA", "Tipo de ordem", "Tipo de OP não cadastrada.", tipoOP_[0], {"TA"}),
+      Caso<CEditTipoRecurso>("EditTipoRecurso", "MAQ", "Maquina", "Tipo de recurso não cadastrado.", static_cast<long>(tipoRecurso_[0]),
                              {"MAQ", "PES"}),
   };
   ASSERT_EQ(casos.size(), std::size(kDeclaracoesEdit));
@@ -169,7 +177,7 @@ TEST_F(EditEntidades, EveryControlChecksTypedCodesAndListsItsRecordsInItsLookup)
     EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "ABCDEFGHIJ");
     usuario.Clica(tela.Outro());
     ASSERT_EQ(usuario.Caixas().size(), 1u);
-    EXPECT_EQ(usuario.Caixas()[0].text, declaracao.szMensagem);
+    EXPECT_EQ(usuario.Caixas()[0].text, caso.mensagem);
     EXPECT_EQ(usuario.Caixas()[0].style, 48u);
     EXPECT_EQ(GetFocus(), tela.Codigo());
     EXPECT_EQ(edit->GetEstadoValor(), ESTADO_VALOR_INVALIDO);
@@ -177,6 +185,7 @@ TEST_F(EditEntidades, EveryControlChecksTypedCodesAndListsItsRecordsInItsLookup)
 
     edit->SetText("");
     usuario.Digita(caso.codigo);
+    usuario.Espera(kAlemDoCliqueDuplo);
     usuario.Clica(tela.Outro());
     EXPECT_EQ(usuario.Caixas().size(), 1u);
     EXPECT_EQ(edit->GetEstadoValor(), ESTADO_VALOR_VALIDO);
@@ -196,6 +205,7 @@ TEST_F(EditEntidades, EveryControlChecksTypedCodesAndListsItsRecordsInItsLookup)
       u.Tecla(VK_DOWN);
       u.Tecla(VK_RETURN);
     });
+    usuario.Espera(kAlemDoCliqueDuplo);
     usuario.Clica(tela.Codigo());
     usuario.Tecla(VK_CONSULTA_EDIT);
     ASSERT_EQ(vistas.size(), caso.linhas.size() + 1);
