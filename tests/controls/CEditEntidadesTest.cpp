@@ -118,6 +118,16 @@ class EditEntidades : public EmpresaChecksManutencao {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(EmpresaChecksManutencao::SetUp());
+    ASSERT_NO_FATAL_FAILURE(SemeiaExtras());
+    // A test may put a recording class in the place of one before anything creates it.
+    EncerraServidor();
+    // The plans pass the filter only for a resource of a branch the user may work in.
+    DefineAcessoTotal(true, {kFilialRecursos});
+    std::remove(ArquivoRelatosErroRudda().c_str());
+  }
+
+  // A process without a section and a flow of the inactive order type.
+  void SemeiaExtras() {
     auto processo = Zerado<_REG_VARMO_PROCESSOPS>();
     Texto(processo.szCodigo, "ALINHA");
     Texto(processo.szDescricao, "Alinhamento");
@@ -131,9 +141,6 @@ class EditEntidades : public EmpresaChecksManutencao {
     fluxo.cAtivo = 'A';
     ObjetoServidor<IQVPP_FluxoProcesso> fluxos(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso);
     ASSERT_EQ(fluxos->GravaFluxo(0, fluxo, &perfil_), S_OK);
-    // The plans pass the filter only for a resource of a branch the user may work in.
-    DefineAcessoTotal(true, {kFilialRecursos});
-    std::remove(ArquivoRelatosErroRudda().c_str());
   }
 
   template <class Edit>
@@ -215,6 +222,158 @@ TEST_F(EditEntidades, EveryControlChecksTypedCodesAndListsItsRecordsInItsLookup)
     EXPECT_EQ(edit->GetEstadoValor(), ESTADO_VALOR_VALIDO);
   }
   EXPECT_TRUE(LeRelatosErroRudda().empty());
+}
+
+// The three ways into the lookup on the process control: a double click opens it without a lookup
+// button while F4 then does not, and a command 5000 with another notification is no lookup. The
+// process rows show an empty section for a process without one.
+TEST_F(EditEntidades, TheLookupOpensByDoubleClickWithoutButtonAndShowsEachProcessSection) {
+  CEditProcesso edit;
+  UsuarioSimulado usuario(empresa_.Relogio());
+  Tela tela(edit, false);
+  ASSERT_NO_FATAL_FAILURE(Inicializa(edit));
+  ASSERT_EQ(edit.GetBtnConsulta(), nullptr);
+
+  usuario.Clica(tela.Codigo());
+  usuario.Tecla(VK_CONSULTA_EDIT);
+  edit.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CONSULTA_EDIT, 1), 0);
+  AfxPumpUntilIdle();
+
+  std::vector<std::vector<std::string>> vistas;
+  usuario.RoteiroDoDialogo("Relação de Processos"_ansi, [&](UsuarioSimulado& u, HWND dialogo) {
+    EXPECT_TRUE(ConsultaDe(dialogo).GetOrdenarNaEntrada());
+    vistas = LinhasVistas(dialogo);
+    u.Tecla(VK_RETURN);
+  });
+  usuario.Espera(kAlemDoCliqueDuplo);
+  usuario.ClicaDuplo(tela.Codigo());
+  const std::vector<std::vector<std::string>> esperadas = {
+      {"Código"_ansi, "Descrição"_ansi, "Seção"_ansi},
+      {"ALINHA", "Alinhamento", ""},
+      {"CORTE", "Corte", "Estamparia"},
+      {"DOBRA", "Dobra", "Estamparia"},
+  };
+  EXPECT_EQ(vistas, esperadas);
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "ALINHA");
+  EXPECT_EQ(edit.GetPosicao(), semSecao_);
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Descricao()), "Alinhamento");
+
+  edit.SetMascara("");
+  EXPECT_FALSE(edit.GetUsaMascara());
+  edit.SetMascara("999");
+  EXPECT_TRUE(edit.GetUsaMascara());
+}
+
+// Positions by pointer: a known one shows the code, 0 empties the control, an unreadable one is
+// reported and leaves the text; an inactive order type is found by GetPosicao (filter ignored) but
+// refused by Existe (filter honoured).
+TEST_F(EditEntidades, SetPosicaoShowsClearsOrReportsAndAHiddenCodeIsFoundButNotAccepted) {
+  CEditTipoOP edit;
+  UsuarioSimulado usuario(empresa_.Relogio());
+  Tela tela(edit);
+  ASSERT_NO_FATAL_FAILURE(Inicializa(edit));
+
+  EXPECT_TRUE(edit.SetPosicao(tipoOP_[1]));
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "TI");
+  EXPECT_EQ(edit.GetEstadoValor(), ESTADO_VALOR_VALIDO);
+  EXPECT_EQ(edit.GetPosicao(), tipoOP_[1]);
+  CString codigo("TI");
+  EXPECT_FALSE(edit.Existe(&codigo));
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Descricao()), "Tipo de ordem");
+
+  EXPECT_TRUE(edit.SetPosicao(0));
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "");
+  EXPECT_EQ(edit.GetEstadoValor(), ESTADO_VALOR_INVALIDO);
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Descricao()), "");
+  EXPECT_EQ(edit.GetPosicao(), 0);
+
+  ASSERT_TRUE(edit.SetPosicao(tipoOP_[0]));
+  EXPECT_TRUE(edit.SetPosicao(999));
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "TA");
+  EXPECT_EQ(edit.GetEstadoValor(), ESTADO_VALOR_INVALIDO);
+  const std::vector<RelatoErroRudda> relatos = LeRelatosErroRudda();
+  ASSERT_EQ(relatos.size(), 1u);
+  EXPECT_EQ(relatos[0].lIdErro, 909012);
+  EXPECT_EQ(relatos[0].lModulo, 1702);
+  EXPECT_EQ(relatos[0].empresa, "TESTE");
+  EXPECT_EQ(relatos[0].fonte, "EditTipoOP");
+  EXPECT_EQ(relatos[0].data, kDataCompilacaoOndrel);
+  EXPECT_TRUE(FAILED(relatos[0].hr));
+}
+
+// SetFiltrarPorProduto positions an empty control on the only flow or order type that passes,
+// leaves it empty with several or none, and leaves a typed text alone.
+TEST_F(EditEntidades, FilteringByProductSelectsTheOnlyRecordThatPasses) {
+  CEditFluxoProcesso fluxos;
+  CEditTipoOP tipos;
+  UsuarioSimulado usuario(empresa_.Relogio());
+  Tela telaFluxos(fluxos);
+  Tela telaTipos(tipos);
+  ASSERT_NO_FATAL_FAILURE(Inicializa(fluxos));
+  ASSERT_NO_FATAL_FAILURE(Inicializa(tipos));
+  const _REG_POSICAO_PRODUTOPS qualquer{};
+  _REG_POSICAO_PRODUTOPS semFicha{};
+  semFicha.lPonteiroProduto = 99;
+
+  fluxos.SetFiltroTipoOP(tipoOP_[1]);
+  fluxos.SetFiltrarPorProduto('P', qualquer, 0, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaFluxos.Codigo()), "PERFIL");
+  EXPECT_EQ(fluxos.GetPosicao(), perfil_);
+
+  fluxos.SetText("CHAPA");
+  fluxos.SetFiltrarPorProduto('P', qualquer, 0, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaFluxos.Codigo()), "CHAPA");
+
+  fluxos.LimpaFiltro();
+  ASSERT_TRUE(fluxos.SetPosicao(0));
+  fluxos.SetFiltrarPorProduto('P', qualquer, 0, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaFluxos.Codigo()), "");
+  fluxos.SetFiltrarPorProduto('P', semFicha, 0, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaFluxos.Codigo()), "");
+
+  tipos.SetFiltrarPeloUsuarioConectado(true);
+  tipos.SetFiltrarPorProduto('P', qualquer, 0, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaTipos.Codigo()), "TA");
+  EXPECT_EQ(tipos.GetPosicao(), tipoOP_[0]);
+  EXPECT_TRUE(LeRelatosErroRudda().empty());
+}
+
+// A class that the hub cannot obtain is reported with the process control's identifier; the
+// controls that create their own server send the session with their full-initialisation flag.
+TEST_F(EditEntidades, AMissingClassIsReportedAndOwnServersGetTheSessionWithTheirFlag) {
+  const HRESULT kNaoRegistrada = static_cast<HRESULT>(0x80040154);
+  ClasseGravadora processos(CLSID_QVPP_Processo, IID_IQVPP_Processo, typeid(IQVPP_Processo), kNaoRegistrada);
+  ClasseGravadora fluxos(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso, typeid(IQVPP_FluxoProcesso), S_OK);
+  ClasseGravadora colecoes(CLSID_QVPP_Colecao, IID_IQVPP_Colecao, typeid(IQVPP_Colecao), S_OK);
+  {
+    CEditProcesso processo;
+    CEditFluxoProcesso fluxo;
+    CEditColecao colecao;
+    UsuarioSimulado usuario(empresa_.Relogio());
+    Tela tela(processo);
+    ASSERT_NO_FATAL_FAILURE(Inicializa(processo));
+    fluxo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    colecao.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  }
+  const std::vector<RelatoErroRudda> relatos = LeRelatosErroRudda();
+  ASSERT_GE(relatos.size(), 1u);
+  EXPECT_EQ(relatos[0].hr, kNaoRegistrada);
+  EXPECT_EQ(relatos[0].lIdErro, 310280);
+  EXPECT_EQ(relatos[0].lModulo, 1703);
+  EXPECT_EQ(relatos[0].empresa, "TESTE");
+  EXPECT_EQ(relatos[0].fonte, "EditProcesso");
+  EXPECT_EQ(relatos[0].lLinha, 40);
+  EXPECT_EQ(relatos[0].data, "Dec 13 2026 12:30:00");
+  for (const auto& [classe, completo] : {std::pair{&fluxos, 1}, std::pair{&colecoes, 0}}) {
+    const std::vector<ClasseGravadora::Chamada> chamadas = classe->Chamadas();
+    ASSERT_EQ(chamadas.size(), 1u);
+    EXPECT_STREQ(chamadas[0].registro.szEmpresa, "TESTE");
+    EXPECT_EQ(chamadas[0].registro.usUsuario, kUsuarioTeste);
+    EXPECT_EQ(chamadas[0].registro.lNumeroSessao, kSessaoTeste);
+    EXPECT_EQ(chamadas[0].registro.cInicializarCompleto, completo);
+    EXPECT_EQ(chamadas[0].versao, 64);
+    EXPECT_EQ(classe->Vivos(), 0);
+  }
 }
 
 }  // namespace
