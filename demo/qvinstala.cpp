@@ -26,6 +26,7 @@
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
+#include "platform/win32/perfdata.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
       Grava(chaveDF, "Path", raiz + "bin\\"),
       Grava(chaveDF, "QVIndice", raiz + "indice\\"),
       Grava(kChaveAmbiente, "QV_DATETIME", TextoRelogio()),
+      {"write the performance counters' names", [] { return static_cast<DWORD>(WritePerformanceCounterNames()); }},
   };
   PassosEmpresa(passos, raiz, instalacao, kEmpresa, kRazaoSocial);
   passos.push_back(GravaMestre(raiz + "empresas\\" + kEmpresa + "\\PP\\"));

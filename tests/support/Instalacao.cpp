@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/win32/perfdata.h"
 #include "platform/win32/registry.h"
 
 namespace {
@@ -25,6 +26,7 @@ Instalacao::Instalacao() {
   GravaValor(std::string(kChaveInstalacao) + "\\Empresas\\TESTE", "PP", DiretorioEmpresa());
   GravaValor(std::string(kChaveInstalacao) + "\\Empresas\\TESTE", "DF", dir_.windows_path() + "empresas\\TESTE\\DF\\");
   GravaValor(std::string(kChaveInstalacao) + "\\Empresas\\TESTE", "CT", dir_.windows_path() + "empresas\\TESTE\\CT\\");
+  if (WritePerformanceCounterNames() != ERROR_SUCCESS) throw std::runtime_error("cannot write the performance counters");
 }
 
 Instalacao::~Instalacao() {

@@ -1,0 +1,211 @@
+#include "platform/win32/processes.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/com/currency.h"
+#include "platform/win32/module.h"
+#include "platform/win32/path.h"
+#include "platform/win32/perfdata.h"
+#include "platform/win32/registry.h"
+#include "tests/platform/win32/TemporaryRegistry.h"
+
+namespace {
+
+// The test program's own file name, as /proc/self/exe of a native run gives it. Under the emulator
+// the kernel's program is the emulator: the listing must still show this one.
+std::string NomeDoPrograma() {
+  char caminho[4096];
+  const ssize_t tamanho = readlink("/proc/self/exe", caminho, sizeof caminho - 1);
+  std::string programa(caminho, static_cast<size_t>(std::max<ssize_t>(tamanho, 0)));
+  if (programa.find("qemu-") != std::string::npos) {
+    programa = program_invocation_name;
+  }
+  return programa.substr(programa.rfind('/') + 1);
+}
+
+TEST(CommandLineTest, SplitsAndQuotesByTheWindowsRules) {
+  struct Caso {
+    const char* linha;
+    std::vector<std::string> argumentos;
+  };
+  const Caso casos[] = {
+      {"-E\"EMPRESA\" -U7 -L42", {"-EEMPRESA", "-U7", "-L42"}},
+      {"  a\t\"b c\"  d ", {"a", "b c", "d"}},
+      {"a\\\\\\\"b", {"a\\\"b"}},       // 3 backslashes and a quote: one backslash, a quote
+      {"\"a\\\\\" b", {"a\\", "b"}},    // 2 backslashes before a quote: one, and the quote acts
+      {"a\\b\\\\c", {"a\\b\\\\c"}},     // backslashes elsewhere stay
+      {"\"\"", {""}},
+  };
+  for (const Caso& caso : casos) EXPECT_EQ(SplitCommandLine(caso.linha), caso.argumentos) << caso.linha;
+  for (const std::string argumento : {"EMP \"X\" SA", "fim\\", "a\\\"b", "", "\"\"\\\\"}) {
+    EXPECT_EQ(SplitCommandLine("-E" + QuoteArgument(argumento) + " -U1"), (std::vector<std::string>{"-E" + argumento, "-U1"}))
+        << argumento;
+  }
+  EXPECT_EQ(QuoteArgument("TESTE"), "\"TESTE\"");
+}
+
+TEST(VersionTest, IsTheNtFamilyVersion5UnlessATestSwitchesIt) {
+  EXPECT_EQ(GetVersion(), 5u);
+  {
+    VersionForTests outra(0x80000003);
+    EXPECT_EQ(GetVersion(), 0x80000003u);
+  }
+  EXPECT_EQ(GetVersion(), 5u);
+}
+
+TEST(VarI4FromCyTest, RoundsTiesToEvenAndRefusesWhatDoesNotFit) {
+  struct Caso {
+    int64_t moeda;
+    HRESULT resultado;
+    LONG valor;
+  };
+  const Caso casos[] = {
+      {25000, S_OK, 2},           {35000, S_OK, 4},           {-25000, S_OK, -2},         {-25001, S_OK, -3},
+      {24999, S_OK, 2},           {21474836470000, S_OK, 2147483647},
+      {-21474836480000, S_OK, INT32_MIN},
+      {21474836475000, DISP_E_OVERFLOW, 99},  {INT64_MIN, DISP_E_OVERFLOW, 99},
+  };
+  for (const Caso& caso : casos) {
+    LONG valor = 99;
+    EXPECT_EQ(VarI4FromCy(CYDeInt64(caso.moeda), &valor), caso.resultado) << caso.moeda;
+    EXPECT_EQ(valor, caso.valor) << caso.moeda;
+  }
+}
+
+TEST(BuiltInModulesTest, Kernel32AndShell32GiveTheProcessCalls) {
+  HMODULE kernel = LoadLibraryA("kernel32.dll");
+  HMODULE shell = LoadLibraryA("SHELL32.DLL");
+  ASSERT_NE(kernel, nullptr);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(GetProcAddress(kernel, "Process32Next"), reinterpret_cast<FARPROC>(&Process32Next));
+  EXPECT_EQ(GetProcAddress(kernel, "CreateToolhelp32Snapshot"), reinterpret_cast<FARPROC>(&CreateToolhelp32Snapshot));
+  EXPECT_EQ(GetProcAddress(shell, "ShellExecuteExA"), reinterpret_cast<FARPROC>(&ShellExecuteExA));
+  EXPECT_EQ(GetProcAddress(shell, "Process32First"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(kernel));
+  EXPECT_TRUE(FreeLibrary(shell));
+}
+
+TEST(ToolHelpTest, ListsThisProcessByItsProgramsFileName) {
+  HANDLE instantaneo = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  ASSERT_NE(instantaneo, INVALID_HANDLE_VALUE);
+  PROCESSENTRY32 entrada{};
+  EXPECT_FALSE(Process32First(instantaneo, &entrada));  // dwSize not set
+  entrada.dwSize = sizeof entrada;
+  std::string achado;
+  for (BOOL ha = Process32First(instantaneo, &entrada); ha; ha = Process32Next(instantaneo, &entrada))
+    if (entrada.th32ProcessID == static_cast<DWORD>(getpid())) achado = entrada.szExeFile;
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+  CloseHandle(instantaneo);
+  ASSERT_GT(NomeDoPrograma().size(), 15u);  // longer than the kernel's name of a process
+  EXPECT_EQ(achado.substr(achado.rfind('\\') + 1), NomeDoPrograma());
+  EXPECT_EQ(achado.front(), '\\');
+}
+
+TEST(PerformanceDataTest, AnswersTheProcessObjectWithThisProcessAndAsksForRoomFirst) {
+  DWORD tamanho = 64;
+  std::vector<BYTE> dados(tamanho);
+  EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, dados.data(), &tamanho), ERROR_MORE_DATA);
+  dados.resize(1 << 20);
+  tamanho = static_cast<DWORD>(dados.size());
+  ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, dados.data(), &tamanho), ERROR_SUCCESS);
+  PERF_DATA_BLOCK bloco;
+  memcpy(&bloco, dados.data(), sizeof bloco);
+  ASSERT_EQ(memcmp(bloco.Signature, u"PERF", 8), 0);
+  EXPECT_EQ(bloco.TotalByteLength, tamanho);
+  ASSERT_EQ(bloco.NumObjectTypes, 1u);
+  PERF_OBJECT_TYPE objeto;
+  memcpy(&objeto, dados.data() + bloco.HeaderLength, sizeof objeto);
+  EXPECT_EQ(objeto.ObjectNameTitleIndex, kPerfIndexProcess);
+  PERF_COUNTER_DEFINITION id;
+  memcpy(&id, dados.data() + bloco.HeaderLength + objeto.HeaderLength + sizeof id, sizeof id);
+  EXPECT_EQ(id.CounterNameTitleIndex, kPerfIndexIdProcess);
+  size_t posicao = bloco.HeaderLength + objeto.DefinitionLength;
+  std::u16string achado;
+  for (LONG i = 0; i < objeto.NumInstances; ++i) {
+    PERF_INSTANCE_DEFINITION instancia;
+    memcpy(&instancia, dados.data() + posicao, sizeof instancia);
+    DWORD processo = 0, comprimento = 0;
+    memcpy(&processo, dados.data() + posicao + instancia.ByteLength + id.CounterOffset, sizeof processo);
+    if (processo == static_cast<DWORD>(getpid()))
+      achado.assign(reinterpret_cast<const char16_t*>(dados.data() + posicao + instancia.NameOffset), instancia.NameLength / 2 - 1);
+    memcpy(&comprimento, dados.data() + posicao + instancia.ByteLength, sizeof comprimento);
+    posicao += instancia.ByteLength + comprimento;
+  }
+  EXPECT_EQ(posicao, objeto.TotalByteLength + bloco.HeaderLength);
+  EXPECT_EQ(std::string(achado.begin(), achado.end()), NomeDoPrograma());
+
+  tamanho = static_cast<DWORD>(dados.size());
+  ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2", nullptr, nullptr, dados.data(), &tamanho), ERROR_SUCCESS);
+  memcpy(&bloco, dados.data(), sizeof bloco);
+  EXPECT_EQ(bloco.NumObjectTypes, 0u);
+}
+
+TEST(PerformanceDataTest, CounterNamesAreAMultiStringThatSurvivesTheRegistryFile) {
+  TemporaryRegistry registro;
+  ASSERT_EQ(WritePerformanceCounterNames(), ERROR_SUCCESS);
+  EXPECT_NE(registro.Text().find("\"Counters\"=hex(7):"), std::string::npos);
+  HKEY chave = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009", 0, KEY_READ, &chave),
+            ERROR_SUCCESS);
+  char nomes[512];
+  DWORD tipo = 0, tamanho = sizeof nomes;
+  ASSERT_EQ(RegQueryValueExA(chave, "Counters", nullptr, &tipo, reinterpret_cast<BYTE*>(nomes), &tamanho), ERROR_SUCCESS);
+  RegCloseKey(chave);
+  EXPECT_EQ(tipo, REG_MULTI_SZ);
+  const std::string texto(nomes, tamanho);
+  EXPECT_NE(texto.find(std::string("230\0Process\0", 12)), std::string::npos);
+  EXPECT_NE(texto.find(std::string("784\0ID Process\0", 15)), std::string::npos);
+  EXPECT_EQ(texto.substr(texto.size() - 2), std::string("\0\0", 2));
+}
+
+// Whether this process has a child left to reap (a started program that became a zombie of ours).
+bool TemFilho() { return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD; }
+
+TEST(ShellExecuteExTest, StartsAProgramDetachedAndTellsTheCausesOfFailure) {
+  TempDir dir;
+  const std::string saida = dir.path() + "/saida.txt";
+  dir.Write("script.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> " + saida + "; done\n");
+  chmod((dir.path() + "/script.sh").c_str(), 0755);
+  dir.Write("texto.txt", "not a program\n");
+
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  const std::string script = dir.windows_path() + "SCRIPT.SH";
+  info.lpFile = script.c_str();
+  info.lpParameters = "um \"dois tres\" qu\\\"atro";
+  info.nShow = 1;
+  ASSERT_TRUE(ShellExecuteExA(&info));
+  EXPECT_GT(reinterpret_cast<uintptr_t>(info.hInstApp), 32u);
+  for (int i = 0; i < 500 && dir.Read("saida.txt").size() < 20; ++i) usleep(10000);
+  EXPECT_EQ(dir.Read("saida.txt"), "um\ndois tres\nqu\"atro\n");
+  EXPECT_FALSE(TemFilho());
+
+  struct Caso {
+    std::string arquivo;
+    DWORD erro;
+  };
+  const Caso casos[] = {
+      {dir.windows_path() + "nao_existe", ERROR_FILE_NOT_FOUND},
+      {dir.windows_path() + "sem_dir\\programa", ERROR_PATH_NOT_FOUND},
+      {dir.windows_path() + "texto.txt", ERROR_BAD_FORMAT},
+  };
+  for (const Caso& caso : casos) {
+    info.lpFile = caso.arquivo.c_str();
+    SetLastError(0);
+    EXPECT_FALSE(ShellExecuteExA(&info)) << caso.arquivo;
+    EXPECT_EQ(GetLastError(), caso.erro) << caso.arquivo;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(info.hInstApp), caso.erro) << caso.arquivo;
+  }
+}
+
+}  // namespace
