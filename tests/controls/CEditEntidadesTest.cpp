@@ -19,6 +19,7 @@
 #include "tests/support/CamposTeste.h"
 #include "tests/support/ClasseGravadora.h"
 #include "tests/support/ObjetoServidor.h"
+#include "tests/support/ProgramaCadastro.h"
 #include "tests/support/UsuarioSimulado.h"
 
 namespace {
@@ -374,6 +375,28 @@ TEST_F(EditEntidades, AMissingClassIsReportedAndOwnServersGetTheSessionWithTheir
     EXPECT_EQ(chamadas[0].versao, 64);
     EXPECT_EQ(classe->Vivos(), 0);
   }
+}
+
+// "Incluir" in the lookup starts the registration program with the session; the plan control starts
+// the resources' program.
+TEST_F(EditEntidades, IncluirStartsTheRegistrationProgramWithTheSession) {
+  using namespace std::chrono_literals;
+  ProgramaCadastro recursos(empresa_.GetInstalacao(), "PPCadRecurso");
+  CEditPlanoManutencao edit;
+  UsuarioSimulado usuario(empresa_.Relogio());
+  Tela tela(edit);
+  ASSERT_NO_FATAL_FAILURE(Inicializa(edit));
+  edit.HabilitaInclusao(1);
+  usuario.RoteiroDoDialogo("Relação de Manutenções"_ansi, [](UsuarioSimulado& u, HWND dialogo) {
+    u.Clica(::GetDlgItem(dialogo, IDC_CONSULTA_INCLUIR));
+    u.Tecla(VK_ESCAPE);
+  });
+  usuario.Clica(tela.Codigo());
+  usuario.Tecla(VK_CONSULTA_EDIT);
+  ASSERT_TRUE(recursos.EsperaExecucoes(1, 20s));
+  const std::vector<std::string> esperados = {"-ETESTE", "-U7", "-L4242"};
+  EXPECT_EQ(recursos.Execucoes().at(0), esperados);
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "");
 }
 
 }  // namespace
