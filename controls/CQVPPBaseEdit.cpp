@@ -69,8 +69,11 @@ void CQVPPBaseEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 
 void CQVPPBaseEdit::OnLButtonDblClk(UINT, CPoint) { ConsultaComFlag(); }
 
+// The multiple-lookup button sends the same command: the family's edit tells it apart by its window.
 BOOL CQVPPBaseEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (wParam != ID_CONSULTA_EDIT) return CBaseEditExDF::OnCommand(wParam, lParam);
+  CButton* multipla = GetBtnConsultaMultipla();
+  const bool daMultipla = multipla != nullptr && reinterpret_cast<HWND>(lParam) == multipla->m_hWnd;
+  if (wParam != ID_CONSULTA_EDIT || daMultipla) return CBaseEditExDF::OnCommand(wParam, lParam);
   FazConsulta(new (std::nothrow) CConsulta(nullptr, IDD_CONSULTA));
   return TRUE;
 }

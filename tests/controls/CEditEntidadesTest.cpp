@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/family/rudda/QVTrataErro2.h"
@@ -80,6 +81,14 @@ std::vector<std::vector<std::string>> LinhasVistas(HWND consulta) {
   std::vector<std::vector<std::string>> linhas;
   for (auto& [altura, textos] : porAltura) linhas.push_back(textos);
   return linhas;
+}
+
+// Our build's text, as every report carries it.
+constexpr char kCompilacao[] = "Dec 13 2026 12:30:00";
+
+// The seven values of a report, comparable at once.
+auto Relato(const RelatoErroRudda& r) {
+  return std::tuple(r.hr, r.lIdErro, r.lModulo, r.empresa, r.fonte, r.lLinha, r.data);
 }
 
 CConsulta& ConsultaDe(HWND dialogo) { return *dynamic_cast<CConsulta*>(CWnd::FromHandlePermanent(dialogo)); }
@@ -294,11 +303,7 @@ TEST_F(EditEntidades, SetPosicaoShowsClearsOrReportsAndAHiddenCodeIsFoundButNotA
   EXPECT_EQ(edit.GetEstadoValor(), ESTADO_VALOR_INVALIDO);
   const std::vector<RelatoErroRudda> relatos = LeRelatosErroRudda();
   ASSERT_EQ(relatos.size(), 1u);
-  EXPECT_EQ(relatos[0].lIdErro, 909012);
-  EXPECT_EQ(relatos[0].lModulo, 1702);
-  EXPECT_EQ(relatos[0].empresa, "TESTE");
-  EXPECT_EQ(relatos[0].fonte, "EditTipoOP");
-  EXPECT_EQ(relatos[0].data, kDataCompilacaoOndrel);
+  EXPECT_EQ(Relato(relatos[0]), Relato({relatos[0].hr, 909012, 1702, "TESTE", "EditTipoOP", 118, kCompilacao}));
   EXPECT_TRUE(FAILED(relatos[0].hr));
 }
 
@@ -357,14 +362,11 @@ TEST_F(EditEntidades, AMissingClassIsReportedAndOwnServersGetTheSessionWithTheir
     colecao.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
   }
   const std::vector<RelatoErroRudda> relatos = LeRelatosErroRudda();
-  ASSERT_GE(relatos.size(), 1u);
-  EXPECT_EQ(relatos[0].hr, kNaoRegistrada);
-  EXPECT_EQ(relatos[0].lIdErro, 310280);
-  EXPECT_EQ(relatos[0].lModulo, 1703);
-  EXPECT_EQ(relatos[0].empresa, "TESTE");
-  EXPECT_EQ(relatos[0].fonte, "EditProcesso");
-  EXPECT_EQ(relatos[0].lLinha, 40);
-  EXPECT_EQ(relatos[0].data, "Dec 13 2026 12:30:00");
+  // The recording classes answer SetFiltro with E_NOTIMPL: the own servers' filters are reported too.
+  ASSERT_EQ(relatos.size(), 3u);
+  EXPECT_EQ(Relato(relatos[0]), Relato({kNaoRegistrada, 310280, 1703, "TESTE", "EditProcesso", 40, kCompilacao}));
+  EXPECT_EQ(Relato(relatos[1]), Relato({E_NOTIMPL, 902003, 1704, "TESTE", "EditFluxoProcesso", 49, kCompilacao}));
+  EXPECT_EQ(Relato(relatos[2]), Relato({E_NOTIMPL, 901003, 1714, "TESTE", "EditColecao", 49, kCompilacao}));
   for (const auto& [classe, completo] : {std::pair{&fluxos, 1}, std::pair{&colecoes, 0}}) {
     const std::vector<ClasseGravadora::Chamada> chamadas = classe->Chamadas();
     ASSERT_EQ(chamadas.size(), 1u);
