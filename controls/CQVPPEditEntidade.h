@@ -58,13 +58,12 @@ class CQVPPEditEntidade : public CQVPPBaseEdit {
   ~CQVPPEditEntidade() override { LiberaServidorProprio(); }
 
   // Starts from no server, puts the session in the buffer and the family's edit, obtains the
-  // server (an own one created and initialised now), sends the control's filter and limits the
-  // text to 10 characters. False when the family's edit refuses the session.
+  // server (an own one created and initialised now), sends the control's filter when there is a
+  // server and limits the text to 10 characters. False when the family's edit refuses the session.
   bool Inicializa(const char* empresa, unsigned short usuario, long sessao) override {
     Finaliza();
     if (!Entidade::InicializaBase(*this, empresa, usuario, sessao)) return false;
-    ObtemServidor();
-    static_cast<Controle*>(this)->EnviaFiltroInicial();
+    if (ObtemServidor()) static_cast<Controle*>(this)->EnviaFiltroInicial();
     SendMessage(EM_LIMITTEXT, 10, 0);
     return true;
   }
@@ -243,11 +242,15 @@ class CQVPPEditEntidade : public CQVPPBaseEdit {
     if constexpr (std::is_trivially_copyable_v<Registro>) std::memset(static_cast<void*>(reg), 0, sizeof *reg);
   }
 
-  void ObtemServidor() {
+  // Whether there is a server; its absence reported (a hub without one is not asked again here).
+  bool ObtemServidor() {
     if constexpr (Entidade::kDoHub) {
-      if (Servidor() == nullptr) Relata(GetBufferDados()->GetHR(), kErros.servidor);
+      if (Servidor() != nullptr) return true;
+      Relata(GetBufferDados()->GetHR(), kErros.servidor);
+      return false;
     } else {
       CriaServidorProprio();
+      return servidor_.pServidor != nullptr;
     }
   }
   void CriaServidorProprio() {
