@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -276,8 +277,8 @@ TEST_F(EditEntidades, TheLookupOpensByDoubleClickWithoutButtonAndShowsEachProces
 
 // Positions by pointer: a known one shows the code, 0 empties the control, an unreadable one is
 // reported and leaves the text; an inactive order type is found by GetPosicao (filter ignored) but
-// refused by Existe (filter honoured).
-TEST_F(EditEntidades, SetPosicaoShowsClearsOrReportsAndAHiddenCodeIsFoundButNotAccepted) {
+// refused by Existe (filter honoured); a record that GetPosicao cannot read is reported and zeroed.
+TEST_F(EditEntidades, PositionsByPointerFindHiddenCodesAndReportFailedReads) {
   CEditTipoOP edit;
   UsuarioSimulado usuario(empresa_.Relogio());
   Tela tela(edit);
@@ -305,6 +306,24 @@ TEST_F(EditEntidades, SetPosicaoShowsClearsOrReportsAndAHiddenCodeIsFoundButNotA
   ASSERT_EQ(relatos.size(), 1u);
   EXPECT_EQ(Relato(relatos[0]), Relato({relatos[0].hr, 909012, 1702, "TESTE", "EditTipoOP", 118, kCompilacao}));
   EXPECT_TRUE(FAILED(relatos[0].hr));
+
+  // A resource whose detail text cannot be read: GetPosicao reports it, zeroes the record and gives
+  // false; the pointer stays.
+  CEditRecurso recurso;
+  Tela telaRecurso(recurso);
+  ASSERT_NO_FATAL_FAILURE(Inicializa(recurso));
+  ASSERT_TRUE(recurso.SetPosicao(maquina_));
+  empresa_.Escreve("PPRECDET.DAT", "danificado");
+  int32_t ponteiro = 0;
+  _REG_PP_RECURSOPS reg;
+  std::memset(&reg, 0x55, sizeof reg);
+  EXPECT_FALSE(recurso.GetPosicao(ponteiro, &reg));
+  EXPECT_EQ(ponteiro, maquina_);
+  const _REG_PP_RECURSOPS zerado{};
+  EXPECT_EQ(std::memcmp(&reg, &zerado, sizeof reg), 0);
+  ASSERT_EQ(LeRelatosErroRudda().size(), 2u);
+  EXPECT_EQ(Relato(LeRelatosErroRudda()[1]),
+            Relato({LeRelatosErroRudda()[1].hr, 907011, 1711, "TESTE", "EditRecurso", 101, kCompilacao}));
 }
 
 // SetFiltrarPorProduto positions an empty control on the only flow or order type that passes,
