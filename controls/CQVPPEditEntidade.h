@@ -8,8 +8,9 @@
 // record and pointer types, how the server is obtained (its own object created through COM and
 // initialised with the session, or the buffer's hub each time), the calls of the interface the
 // frame makes, and its row of the declarations table (PPDeclaracoesEdit.h). The control class
-// (Controle) may replace three steps: the filter sent by Inicializa (EnviaFiltroInicial), the
-// row of a lookup (PreencheLinha) and the text of the static (DescricaoAtual).
+// (Controle) may replace four steps: the filter sent by Inicializa (EnviaFiltroInicial), a setting
+// of its lookup (ConfiguraConsulta), the row of a lookup (PreencheLinha) and the text of the static
+// (DescricaoAtual).
 //
 // Every failed server call is reported through QVTrataErro2 with the call site's identifier and
 // line, the control's module, the company and the fixed build text; the control then goes on with
