@@ -1,9 +1,12 @@
 #include "platform/mfc/CObject.h"
 
-CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr,
-                                       nullptr};
+CRuntimeClass* CObject::GetThisClass() {
+  static CRuntimeClass description = {"CObject", static_cast<int>(sizeof(CObject)), nullptr,
+                                      nullptr};
+  return &description;
+}
 
-CRuntimeClass* CObject::GetRuntimeClass() const { return RUNTIME_CLASS(CObject); }
+CRuntimeClass* CObject::GetRuntimeClass() const { return GetThisClass(); }
 
 bool CObject::IsKindOf(const CRuntimeClass* runtime_class) const {
   return GetRuntimeClass()->IsDerivedFrom(runtime_class);

@@ -27,22 +27,28 @@ struct CRuntimeClass {
   bool IsDerivedFrom(const CRuntimeClass* base_class) const;
 };
 
-#define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
+// Each class's description is a static of a function instead of a static member: a shared
+// library and the program that loads it may both carry the framework's objects, and the loader
+// then makes both use the program's function, where two definitions of one global would be two
+// objects under one name.
+#define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
 #define DECLARE_DYNAMIC(class_name)            \
  public:                                       \
-  static CRuntimeClass class##class_name;      \
+  static CRuntimeClass* GetThisClass();        \
   virtual CRuntimeClass* GetRuntimeClass() const;
 
 #define DECLARE_DYNCREATE(class_name) \
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define QV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, creation)                   \
-  CRuntimeClass class_name::class##class_name = {                                          \
-      #class_name, static_cast<int>(sizeof(class_name)), RUNTIME_CLASS(base_class_name),   \
-      creation};                                                                           \
-  CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define QV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, creation)                     \
+  CRuntimeClass* class_name::GetThisClass() {                                                \
+    static CRuntimeClass description = {#class_name, static_cast<int>(sizeof(class_name)),   \
+                                        RUNTIME_CLASS(base_class_name), creation};           \
+    return &description;                                                                     \
+  }                                                                                          \
+  CRuntimeClass* class_name::GetRuntimeClass() const { return GetThisClass(); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   QV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
@@ -53,7 +59,7 @@ struct CRuntimeClass {
 
 class CObject {
  public:
-  static CRuntimeClass classCObject;
+  static CRuntimeClass* GetThisClass();
   virtual CRuntimeClass* GetRuntimeClass() const;
   virtual ~CObject() = default;
 
