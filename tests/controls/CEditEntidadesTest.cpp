@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/family/base/UsuarioDF.h"
 #include "platform/family/rudda/QVTrataErro2.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/win32/dialog.h"
@@ -360,6 +361,65 @@ TEST_F(EditEntidades, FilteringByProductSelectsTheOnlyRecordThatPasses) {
   tipos.SetFiltrarPorProduto('P', qualquer, 0, 0);
   EXPECT_EQ(UsuarioSimulado::Texto(telaTipos.Codigo()), "TA");
   EXPECT_EQ(tipos.GetPosicao(), tipoOP_[0]);
+  EXPECT_TRUE(LeRelatosErroRudda().empty());
+}
+
+// The order-type control filtered by the connected user: for a user without full access only the
+// types that list him pass, at Inicializa, LimpaFiltro and SetFiltrarPorProduto; off, none is hidden.
+TEST_F(EditEntidades, OrderTypesAreFilteredByTheConnectedUserWhenAsked) {
+  // User 8 works without full access; TA lists him, TB only user 7.
+  UsuarioDF supervisor = Zerado<UsuarioDF>();
+  supervisor.lChave = kUsuarioTeste;
+  supervisor.regUsuario.cUsuarioSupervisor = 1;
+  supervisor.regPermissoes.cPermissao[kFilialRecursos] = 1;
+  UsuarioDF outro = supervisor;
+  outro.lChave = kOutroUsuario;
+  outro.regUsuario.cUsuarioSupervisor = 0;
+  ASSERT_EQ(GravaUsuariosDF(Instalacao::kEmpresa, {supervisor, outro}), S_OK);
+  _REG_VARMO_TIPO_OP_USUARIOPS soSupervisor[1] = {{kUsuarioTeste, 1, 1, 1, {}}};
+  auto tipo = Zerado<_REG_VARMO_TIPO_OPPS>();
+  Texto(tipo.szCodigo, "TB");
+  Texto(tipo.szDescricao, "Beneficiamento");
+  tipo.cAtivo = 'A';
+  tipo.lPonteiroContaContabil = kConta;
+  tipo.usQtdUsuarios = 1;
+  tipo.pregTipoOPUsuario = soSupervisor;
+  int32_t tb = 0;
+  {
+    ObjetoServidor<IQVPP_TipoOP> tipos(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP);
+    ASSERT_EQ(tipos->Grava(0, tipo, &tb), S_OK);
+  }
+
+  CEditTipoOP edit;
+  UsuarioSimulado usuario(empresa_.Relogio());
+  Tela tela(edit);
+  const _REG_POSICAO_PRODUTOPS qualquer{};
+  auto existe = [&edit](const char* codigo) {
+    CString texto(codigo);
+    return edit.Existe(&texto);
+  };
+  edit.SetFiltrarPeloUsuarioConectado(true);
+  ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kOutroUsuario, kSessaoTeste));
+  EXPECT_TRUE(existe("TA"));
+  EXPECT_FALSE(existe("TB"));
+
+  edit.SetFiltrarPeloUsuarioConectado(false);
+  edit.LimpaFiltro();
+  EXPECT_TRUE(existe("TB"));
+  edit.SetFiltrarPeloUsuarioConectado(true);
+  edit.LimpaFiltro();
+  EXPECT_FALSE(existe("TB"));
+
+  // Two active types pass without the user's filter, so nothing is chosen; with it, only TA.
+  edit.SetFiltrarPeloUsuarioConectado(false);
+  edit.SetFiltrarPorProduto('P', qualquer, 0, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "");
+  EXPECT_TRUE(existe("TB"));
+  edit.SetFiltrarPeloUsuarioConectado(true);
+  edit.SetFiltrarPorProduto('P', qualquer, 0, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "TA");
+  EXPECT_EQ(edit.GetPosicao(), tipoOP_[0]);
+  EXPECT_FALSE(existe("TB"));
   EXPECT_TRUE(LeRelatosErroRudda().empty());
 }
 
