@@ -18,6 +18,7 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/gdi.h"
+#include "tests/checks/EmpresaChecksFichas.h"
 #include "tests/checks/EmpresaChecksManutencao.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/ClasseGravadora.h"
@@ -420,6 +421,38 @@ TEST_F(EditEntidades, OrderTypesAreFilteredByTheConnectedUserWhenAsked) {
   EXPECT_EQ(UsuarioSimulado::Texto(tela.Codigo()), "TA");
   EXPECT_EQ(edit.GetPosicao(), tipoOP_[0]);
   EXPECT_FALSE(existe("TB"));
+  EXPECT_TRUE(LeRelatosErroRudda().empty());
+}
+
+// Over a company with technical sheets: a product's sheet leads to its one flow and, through the
+// flow, to its one order type; a product without a sheet leads to none.
+class EditEntidadesFichas : public EmpresaChecksFichas {};
+
+TEST_F(EditEntidadesFichas, FilteringByAProductWithASheetSelectsItsFlowAndOrderType) {
+  CEditFluxoProcesso fluxos;
+  CEditTipoOP tipos;
+  UsuarioSimulado usuario(empresa_.Relogio());
+  Tela telaFluxos(fluxos);
+  Tela telaTipos(tipos);
+  ASSERT_TRUE(fluxos.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
+  ASSERT_TRUE(tipos.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
+  _REG_POSICAO_PRODUTOPS semFicha{};
+  semFicha.lPonteiroProduto = kInsumo;
+  _REG_POSICAO_PRODUTOPS comFicha{};
+  comFicha.lPonteiroProduto = kProdutoFicha;
+  comFicha.iPonteiroItemGrade1 = 1;
+
+  fluxos.SetFiltrarPorProduto('P', semFicha, kFilial, 0);
+  tipos.SetFiltrarPorProduto('P', semFicha, kFilial, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaFluxos.Codigo()), "");
+  EXPECT_EQ(UsuarioSimulado::Texto(telaTipos.Codigo()), "");
+
+  fluxos.SetFiltrarPorProduto('P', comFicha, kFilial, 0);
+  tipos.SetFiltrarPorProduto('P', comFicha, kFilial, 0);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaFluxos.Codigo()), "FC");
+  EXPECT_EQ(fluxos.GetPosicao(), fluxo_);
+  EXPECT_EQ(UsuarioSimulado::Texto(telaTipos.Codigo()), "TF");
+  EXPECT_EQ(tipos.GetPosicao(), tipoOP_);
   EXPECT_TRUE(LeRelatosErroRudda().empty());
 }
 
