@@ -10,10 +10,10 @@
 // negative width or height when the window is smaller than at registration: the window layer
 // takes those as 0, so an owner that wants the controls whole keeps a minimum size.
 //
-// Kept from the original: the record of a registration (28 bytes), the member order, the virtual
-// slots after CObject's (AnexaJanela, GetJanela), the list grown in blocks of 10. Not kept: a
-// registration or a layout without an attached window or with a window that no longer exists
-// does nothing, where the original would have used the missing window.
+// The record of a registration (28 bytes), the member order and the virtual slots after
+// CObject's (AnexaJanela, GetJanela) are fixed: the screens that load the library use them
+// directly. A registration or a layout without an attached window, or with a window that no longer
+// exists, does nothing, so that a screen closing during a resize cannot make it use a dead window.
 // One thread at a time: the window's.
 #pragma once
 
