@@ -7,8 +7,6 @@
 #include "access/CPPBufferDados.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -693,32 +691,29 @@ TEST_F(CacheCadastros, ExisteBufferLocalESFindsACachedCodeWithoutRegardToCaseOrA
   EXPECT_EQ(buffer_.ExisteBufferLocalES("XYZ", &local), kFamiliaNaoEncontrado);
 }
 
-// Another process changes a price; this one sees it only when its caches are dropped.
-class CacheEntreProcessos : public CacheFamilia {
+// The price file changes behind the buffer's back, as when another program saves it; the buffer
+// sees it only when its caches are dropped. Written from this process: a child forked while the
+// family's servers run their threads could find a lock of theirs held forever.
+class CachePrecoMudadoPorFora : public CacheFamilia {
  protected:
-  void MudaPrecoEmOutroProcesso() {
-    const pid_t filho = fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) _exit(GravaPrecoDF(Instalacao::kEmpresa, 'P', 10, kTabela1, Reais(999)) == S_OK ? 0 : 1);
-    int estado = 0;
-    waitpid(filho, &estado, 0);
-    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  static void MudaPrecoPorFora() {
+    ASSERT_EQ(GravaPrecoDF(Instalacao::kEmpresa, 'P', 10, kTabela1, Reais(999)), S_OK);
   }
 };
 
-TEST_F(CacheEntreProcessos, WithRefreshOnTheOldPriceLastsTheIntervalAfterTheLastRefresh) {
+TEST_F(CachePrecoMudadoPorFora, WithRefreshOnTheOldPriceLastsTheIntervalAfterTheLastRefresh) {
   buffer_.SetRefresh(true);
   ASSERT_EQ(PrecoProduto(10, kTabela1), Reais(100).int64);
-  MudaPrecoEmOutroProcesso();
+  MudaPrecoPorFora();
   relogio_.Advance(120000);
   EXPECT_EQ(PrecoProduto(10, kTabela1), Reais(100).int64);
   relogio_.Advance(1);
   EXPECT_EQ(PrecoProduto(10, kTabela1), Reais(999).int64);
 }
 
-TEST_F(CacheEntreProcessos, WithRefreshOffTheOldPriceLastsUntilLimparBuffer) {
+TEST_F(CachePrecoMudadoPorFora, WithRefreshOffTheOldPriceLastsUntilLimparBuffer) {
   ASSERT_EQ(PrecoProduto(10, kTabela1), Reais(100).int64);
-  MudaPrecoEmOutroProcesso();
+  MudaPrecoPorFora();
   relogio_.Advance(24u * 60 * 60 * 1000);
   EXPECT_EQ(PrecoProduto(10, kTabela1), Reais(100).int64);
   buffer_.LimparBuffer(true);
