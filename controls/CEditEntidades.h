@@ -28,16 +28,17 @@ struct RegistroEntidadeEdit {
   static CString Descricao(const Registro& reg) { return PPLeTexto(reg.szDescricao, sizeof reg.szDescricao); }
 };
 
-// An entity whose control creates its own server; Le without a reading type. The concrete entity
-// names its class and interface (Clsid, Iid).
-template <EntidadeEdit entidade, class I, class R, class D, class P>
+// An entity whose server the control creates itself, or asks the buffer's hub for each time
+// (`doHub`); Le without a reading type. The concrete entity names its class and interface (Clsid,
+// Iid), or how the hub gives its server (DoHub).
+template <EntidadeEdit entidade, class I, class R, class D, class P, bool doHub = false>
 struct EntidadeProprioEdit : RegistroEntidadeEdit<R, D> {
   using Interface = I;
   using Registro = R;
   using Ponteiro = P;
   using Lista = _REG_VARMO_PONTEIROSPS;
   static constexpr EntidadeEdit kEntidade = entidade;
-  static constexpr bool kDoHub = false;
+  static constexpr bool kDoHub = doHub;
   static constexpr uint16_t kLeitura = 0;
   static bool InicializaBase(CQVPPBaseEdit& edit, const char* empresa, unsigned short usuario, long sessao) {
     return edit.CQVPPBaseEdit::Inicializa(empresa, usuario, sessao);
@@ -109,29 +110,11 @@ struct EntidadeSecaoProducao
 
 // Entities whose control asks the buffer's hub for the server each time.
 template <EntidadeEdit entidade, class I, class R, class D, class P>
-struct EntidadeHubEdit : RegistroEntidadeEdit<R, D> {
-  using Interface = I;
-  using Registro = R;
-  using Ponteiro = P;
-  using Lista = _REG_VARMO_PONTEIROSPS;
-  static constexpr EntidadeEdit kEntidade = entidade;
-  static constexpr bool kDoHub = true;
-  static constexpr uint16_t kLeitura = 0;
-  static bool InicializaBase(CQVPPBaseEdit& edit, const char* empresa, unsigned short usuario, long sessao) {
-    return edit.CQVPPBaseEdit::Inicializa(empresa, usuario, sessao);
-  }
-  static HRESULT Existe(I* servidor, BSTR codigo, P* ponteiro, uint8_t filtro) {
-    return servidor->Existe(codigo, ponteiro, filtro);
-  }
-  static HRESULT Busca(I* servidor, Lista* lista) { return servidor->BuscaPonteiros(lista); }
-};
+using EntidadeHubEdit = EntidadeProprioEdit<entidade, I, R, D, P, true>;
 
 struct EntidadeOperacaoProducao : EntidadeHubEdit<EntidadeEdit::OperacaoProducao, IQVPP_OperacaoProducao,
                                                   _REG_VARMO_OPERACAO_PRODUCAOPS, CPPDadosOperacaoProducao, int32_t> {
   static Interface* DoHub(CPPBufferDados& buffer) { return buffer.GetIOperacaoProducao(); }
-  static HRESULT Le(CQVPPBaseEdit&, Interface* servidor, int32_t ponteiro, Registro* reg, uint16_t) {
-    return servidor->Le(ponteiro, reg);
-  }
 };
 
 struct EntidadeProcesso
