@@ -53,8 +53,14 @@ class PPMapaBuffer {
 
   // Every value destroyed, the table and the blocks freed; the table size stays.
   void RemoveAll() {
-    for (Entrada* cadeia : tabela_)
-      for (Entrada* entrada = cadeia; entrada != nullptr; entrada = entrada->proxima) entrada->~Entrada();
+    for (Entrada* cadeia : tabela_) {
+      // The link is read before the entry ends: a destroyed entry's members are no longer there.
+      for (Entrada* entrada = cadeia; entrada != nullptr;) {
+        Entrada* const proxima = entrada->proxima;
+        entrada->~Entrada();
+        entrada = proxima;
+      }
+    }
     tabela_.clear();
     tabela_.shrink_to_fit();
     blocos_.clear();

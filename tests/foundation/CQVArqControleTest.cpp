@@ -169,7 +169,7 @@ std::array<int, 2> EmDoisProcessos(const std::string& nome) {
 class CorridaDeCriacaoTest : public CQVArqControleTest {
  protected:
   static std::string Mes(int rodada) {
-    char nome[16];
+    char nome[32];  // sized for any int: the compiler cannot tell that a round has two digits
     std::snprintf(nome, sizeof nome, "PPMV%02d%02d.DAT", rodada % 12 + 1, 25 + rodada / 12);
     return nome;
   }
