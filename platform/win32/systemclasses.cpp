@@ -31,6 +31,6 @@ void RegisterSystemClasses() {
   RegisterSystemClass("Edit", EditWindowProc, CS_DBLCLKS, sizeof(void*), IDC_IBEAM);
   RegisterSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA, IDC_ARROW,
                       kButtonFaceBrush);
-  RegisterSystemClass(WC_TABCONTROLA, TabControlWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+  RegisterSystemClass(WC_TABCONTROLA, TabControlWindowProc, CS_HREDRAW | CS_VREDRAW,
                       sizeof(void*), IDC_ARROW);
 }
