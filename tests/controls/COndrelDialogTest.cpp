@@ -29,8 +29,8 @@ constexpr int ID_DEPOIS = 12;
 constexpr int ID_A1 = 101, ID_C1 = 102, ID_R1 = 103, ID_A2 = 104;
 constexpr int ID_B1 = 201, ID_BOTAO = 202, ID_B2 = 203;
 constexpr int ID_INTERNAS = 301;
-// The plain screen: two fields and OK.
-constexpr int ID_E1 = 401, ID_E2 = 402;
+// The plain screen: two fields, a button of any kind and OK.
+constexpr int ID_E1 = 401, ID_E2 = 402, ID_ESPECIE = 403;
 
 constexpr UINT kMensagemPropria = WM_USER + 207;
 constexpr DWORD kPagina = WS_CHILD | DS_CONTROL;
@@ -71,6 +71,7 @@ void DeclaraTelas() {
   simples.items = {
       {ID_E1, "Edit", "", 5, 5, 80, 12, WS_VISIBLE | WS_TABSTOP, 0},
       {ID_E2, "Edit", "", 5, 20, 80, 12, WS_VISIBLE | WS_TABSTOP, 0},
+      {ID_ESPECIE, "Button", "Especie", 5, 35, 60, 12, WS_VISIBLE | WS_TABSTOP, 0},
       {IDOK, "Button", "OK", 100, 60, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
   };
   RegisterDialogTemplate(instancia, IDD_SIMPLES, simples);
@@ -217,6 +218,7 @@ class Simples : public COndrelDialog {
 
  protected:
   void OnOK() override { registro_.push_back("simples OK"); }
+  void OnEspecie() { registro_.push_back("simples clique"); }
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -224,6 +226,7 @@ class Simples : public COndrelDialog {
 };
 
 BEGIN_MESSAGE_MAP(Simples, COndrelDialog)
+ON_BN_CLICKED(ID_ESPECIE, OnEspecie)
 ON_WM_CREATE()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -432,6 +435,33 @@ TEST_F(COndrelDialogTest, EnterWaitsForHabilitaEnterWithoutTemplateAndAnExcluded
   usuario_.Tecla(VK_RETURN);
   EXPECT_EQ(::GetFocus(), e2);
   EXPECT_EQ(registro_, (Registro{"simples OK", "simples OK"}));
+}
+
+// The kind is the style's low byte: only the check-box and radio-button kinds move on, so a
+// three-state box, a group box and a check box with its text on the left are clicked.
+TEST_F(COndrelDialogTest, EnterClicksEveryButtonKindButCheckBoxesAndRadioButtons) {
+  Simples tela(registro_, IDD_SIMPLES);
+  ASSERT_TRUE(tela.Create(IDD_SIMPLES));
+  AfxPumpUntilIdle();
+  HWND botao = ::GetDlgItem(tela.m_hWnd, ID_ESPECIE);
+  struct Caso {
+    DWORD especie;
+    bool clica;
+  };
+  const Caso casos[] = {{BS_PUSHBUTTON, true},      {BS_CHECKBOX, false},
+                        {BS_AUTOCHECKBOX, false},   {BS_RADIOBUTTON, false},
+                        {BS_3STATE, true},          {BS_AUTO3STATE, false},
+                        {BS_GROUPBOX, true},        {BS_AUTORADIOBUTTON, false},
+                        {BS_AUTOCHECKBOX | BS_LEFTTEXT, true}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.especie);
+    ::SetWindowLongA(botao, GWL_STYLE, static_cast<LONG>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | caso.especie));
+    ::SetFocus(botao);
+    usuario_.Tecla(VK_RETURN);
+    EXPECT_EQ(::GetFocus(), caso.clica ? botao : ::GetDlgItem(tela.m_hWnd, IDOK));
+    EXPECT_EQ(registro_.size(), caso.clica ? 1u : 0u);
+    registro_.clear();
+  }
 }
 
 // Without pages there is nothing to switch to and without a current page nothing to switch from:
