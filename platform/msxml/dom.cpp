@@ -31,6 +31,19 @@ class ObjetoContado : public Interfaces... {
   std::atomic<ULONG> referencias_{1};
 };
 
+template <class Interface, const IID& kIid>
+class ObjetoDeUmaInterface : public ObjetoContado<Interface> {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, kIid)) return E_NOINTERFACE;
+    this->AddRef();
+    *object = static_cast<Interface*>(this);
+    return S_OK;
+  }
+};
+
 HRESULT Texto(const std::string& utf8, BSTR* resultado) {
   if (!resultado) return E_POINTER;
   const std::u16string texto = WideFromUtf8(utf8);
@@ -72,18 +85,10 @@ bool UmaRaiz(const pugi::xml_document& documento) {
 
 std::string Utf8(BSTR texto) { return Utf8FromWide(std::u16string_view(texto ? texto : u"")); }
 
-class AtributoXml final : public ObjetoContado<IXMLDOMNode> {
+class AtributoXml final : public ObjetoDeUmaInterface<IXMLDOMNode, IID_IXMLDOMNode> {
  public:
   AtributoXml(Arvore arvore, pugi::xml_attribute atributo) : arvore_(std::move(arvore)), atributo_(atributo) {}
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IXMLDOMNode)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IXMLDOMNode*>(this);
-    return S_OK;
-  }
   HRESULT get_nodeName(BSTR* name) override { return Texto(atributo_.name(), name); }
   HRESULT get_nodeValue(VARIANT* value) override { return ValorTexto(atributo_.value(), value); }
   HRESULT get_nodeType(DOMNodeType* type) override {
@@ -100,18 +105,10 @@ class AtributoXml final : public ObjetoContado<IXMLDOMNode> {
   const pugi::xml_attribute atributo_;
 };
 
-class AtributosXml final : public ObjetoContado<IXMLDOMNamedNodeMap> {
+class AtributosXml final : public ObjetoDeUmaInterface<IXMLDOMNamedNodeMap, IID_IXMLDOMNamedNodeMap> {
  public:
   AtributosXml(Arvore arvore, pugi::xml_node elemento) : arvore_(std::move(arvore)), elemento_(elemento) {}
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IXMLDOMNamedNodeMap)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IXMLDOMNamedNodeMap*>(this);
-    return S_OK;
-  }
   HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
     const pugi::xml_attribute atributo = elemento_.attribute(Utf8(name).c_str());
     if (!atributo) return Nenhum(item);
