@@ -29,11 +29,19 @@ std::string NomeLinux(std::string nome) {
   return diretorio.find('\\') == std::string::npos ? diretorio + nome : ResolvePath(diretorio + nome).path;
 }
 
-std::string CaminhoDoPrograma() {
+std::string LeCaminhoDoPrograma() {
   char caminho[PATH_MAX];
   ssize_t tamanho = readlink("/proc/self/exe", caminho, sizeof caminho - 1);
   return tamanho > 0 ? std::string(caminho, static_cast<size_t>(tamanho)) : std::string();
 }
+
+// Read once, as the process starts: under the emulator the link resolves a program started by a
+// relative path against the working directory of the moment, which the program may change.
+const std::string& CaminhoDoPrograma() {
+  static const std::string caminho = LeCaminhoDoPrograma();
+  return caminho;
+}
+const std::string& caminho_lido_ao_iniciar = CaminhoDoPrograma();
 
 std::string DiretorioDoPrograma() {
   std::string programa = CaminhoDoPrograma();
