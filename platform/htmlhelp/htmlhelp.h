@@ -1,6 +1,6 @@
 // HTML Help as the platform offers it: a library of ours ("AjudaHtml.dll", libAjudaHtml.so) that
-// the installation registers as the location of the HTML Help control class, and whose entry
-// HtmlHelpA a program takes by name (see the loader of controls/AjudaXml.h). No help viewer
+// the installation registers as the location of the HTML Help control class; a program loads the
+// library found there and takes its entry HtmlHelpA by name (HtmlHelpAProc). No help viewer
 // opens: each call is recorded, one line in "htmlhelp.txt" beside the registry file (caller window,
 // help file, command, topic, tab-separated, UTF-8), which HtmlHelpCalls() reads back for tests. It
 // answers with a hidden window of the window layer, the same one for every call while it lives.

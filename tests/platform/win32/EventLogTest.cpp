@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -99,8 +98,8 @@ TEST(ModuleFileName, OfAnInstanceHandleIsTheProgramOrLibraryHoldingIt) {
             strlen(programa));
   EXPECT_STREQ(biblioteca, programa);
 
-  // A library's handle is an address of its own: here the C library's strlen.
-  ASSERT_GT(GetModuleFileNameA(reinterpret_cast<HMODULE>(&strlen), biblioteca, sizeof biblioteca), 0u);
+  // A library's handle is an address of its own: here the C library's getpid.
+  ASSERT_GT(GetModuleFileNameA(reinterpret_cast<HMODULE>(&getpid), biblioteca, sizeof biblioteca), 0u);
   EXPECT_EQ(biblioteca[0], '\\');
   EXPECT_NE(std::string(biblioteca).find("libc.so"), std::string::npos) << biblioteca;
 
