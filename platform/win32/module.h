@@ -16,7 +16,9 @@ HMODULE LoadLibraryA(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
 
-// The program's own path with backslashes ("\usr\lib\qv\Varmo"), for a null module; other modules
-// are not known here (ERROR_MOD_NOT_FOUND). A path longer than the buffer is cut to size - 1
+// The path with backslashes of the program ("\usr\lib\qv\Varmo") for a null module, else of the
+// program or shared library whose memory holds the handle: an instance handle (a window's
+// GWL_HINSTANCE, a library's own instance) is the address of something of its module. A handle
+// outside every loaded object is not known (ERROR_MOD_NOT_FOUND). A path longer than the buffer is cut to size - 1
 // characters and terminated, and the call returns size with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
