@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/AjudaContexto.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDC.h"
 #include "platform/win32/gdi.h"
@@ -181,6 +182,7 @@ IMPLEMENT_DYNAMIC(COndrelDialog, CDialog)
 BEGIN_MESSAGE_MAP(COndrelDialog, CDialog)
 ON_MESSAGE(WM_KICKIDLE, OnIdleUpdateCmdUI)
 ON_WM_GETMINMAXINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 COndrelDialog::COndrelDialog() = default;
@@ -262,6 +264,11 @@ LRESULT COndrelDialog::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (janela) janela->UpdateDialogControls(this, FALSE);
   }
   return 0;
+}
+
+BOOL COndrelDialog::OnHelpInfo(HELPINFO* pHelpInfo) {
+  AjudaContexto(pHelpInfo, "PP");
+  return TRUE;
 }
 
 bool COndrelDialog::PassaAoDonoDaPasta(UINT id) {

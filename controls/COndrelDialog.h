@@ -126,6 +126,8 @@ class COndrelDialog : public CDialog {
 
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+  // The module's context help for the control; true whether a topic was shown or not.
+  BOOL OnHelpInfo(HELPINFO* pHelpInfo);
 
   DECLARE_MESSAGE_MAP()
 

@@ -10,6 +10,7 @@
 #include "platform/win32/dialog.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/tabcontrol.h"
+#include "tests/controls/TelaAjuda.h"
 #include "tests/support/UsuarioSimulado.h"
 
 namespace {
@@ -561,4 +562,36 @@ TEST_F(COndrelDialogTest, TheIdleUpdateReachesEveryPageAndDisablesNothing) {
     ::EndDialog(dialogo, IDOK);
   });
   EXPECT_EQ(tela.Inicializa("EMPRESA", 1, 1, false), IDOK);
+}
+
+// F1 on a field of the dialog shows the field's topic of the module's map for this program; a
+// field not in the map shows nothing, and the dialog takes the request either way.
+class COndrelDialogAjudaTest : public TelaAjuda {
+ protected:
+  void SetUp() override {
+    TelaAjuda::SetUp();
+    DeclaraTelas();
+  }
+};
+
+TEST_F(COndrelDialogAjudaTest, F1OnAFieldShowsItsTopicAndTheDialogTakesTheRequest) {
+  EscreveMapa("<?xml version=\"1.0\"?>\n<mapa><test_controls_dialog helpFile=\"tela.chm\">"
+              "<c idHelp=\"401\" link=\"simples.htm#e1\"/></test_controls_dialog></mapa>\n");
+  Registro registro;
+  Simples tela(registro);
+  ASSERT_TRUE(tela.Create(IDD_SIMPLES));
+  AfxPumpUntilIdle();
+  HWND e1 = ::GetDlgItem(tela.m_hWnd, ID_E1);
+  ::SetFocus(e1);  // the fixture's own screen lies over this one
+  usuario_.Tecla(VK_F1);
+  const std::vector<HtmlHelpCall> chamadas = HtmlHelpCalls();
+  ASSERT_EQ(chamadas.size(), 1u);
+  EXPECT_EQ(chamadas[0].caller, e1);
+  EXPECT_EQ(chamadas[0].file, DiretorioAjuda() + "tela.chm");
+  EXPECT_EQ(chamadas[0].topic, "simples.htm#e1");
+
+  HWND e2 = ::GetDlgItem(tela.m_hWnd, ID_E2);
+  HELPINFO fora_do_mapa{sizeof(HELPINFO), HELPINFO_WINDOW, ID_E2, e2, 0, {0, 0}};
+  EXPECT_TRUE(tela.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&fora_do_mapa)));
+  EXPECT_EQ(HtmlHelpCalls().size(), 1u);
 }
