@@ -1,6 +1,8 @@
 // Libraries loaded by name. A name of the original ("Salvik.dll") stands for a shared library of
 // ours, "libSalvik.so", looked for as Windows looks: in the program's directory, then in the current
 // directory, then where the dynamic loader looks (LD_LIBRARY_PATH and the system's directories).
+// A path ("\opt\qv\AjudaHtml.dll", as a class's registered location writes it) loads that file
+// of that directory, the directory resolved as files are.
 // "KERNEL32.DLL" and "Shell32.dll" (any case) are built in: they give the process calls of
 // processes.h (CreateToolhelp32Snapshot, Process32First, Process32Next, ShellExecuteExA).
 // Not kept: module reference counts beyond the dynamic loader's own, resources of modules.

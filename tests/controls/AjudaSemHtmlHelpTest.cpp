@@ -9,9 +9,9 @@ TEST_F(AjudaSemHtmlHelpTest, HtmlHelpThatCannotLoadShowsNothingAndIsNeverTriedAg
   EscreveMapa(
       "<mapa><test_controls_help_absent helpFile=\"t.chm\"><c idHelp=\"101\" link=\"t.htm\"/>"
       "</test_controls_help_absent></mapa>");
-  ASSERT_EQ(RegisterHtmlHelp(SystemPathOf(AJUDA_HTML), false), S_OK);
+  ASSERT_EQ(RegisterHtmlHelp(LocalHtmlHelp(), false), S_OK);
   EXPECT_EQ(F1(kNome), 0);
-  ASSERT_EQ(RegisterHtmlHelp(SystemPathOf(AJUDA_HTML), true), S_OK);
+  ASSERT_EQ(RegisterHtmlHelp(LocalHtmlHelp(), true), S_OK);
   EXPECT_EQ(F1(kNome), 0);
   EXPECT_TRUE(HtmlHelpCalls().empty());
 }

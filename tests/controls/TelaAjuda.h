@@ -26,7 +26,7 @@ class TelaAjuda : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
     ASSERT_EQ(msxml_.Register(), S_OK);
-    ASSERT_EQ(RegisterHtmlHelp(SystemPathOf(AJUDA_HTML), true), S_OK);
+    ASSERT_EQ(RegisterHtmlHelp(LocalHtmlHelp(), true), S_OK);
     instalacao_.GravaValor("SOFTWARE\\QV Rivovoda", "Ajuda", DiretorioAjuda());
     DialogTemplate tela = {"Ajuda", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 200, 80, "", 0};
     tela.items = {
@@ -40,6 +40,12 @@ class TelaAjuda : public ::testing::Test {
   void TearDown() override {
     DestroyWindow(tela_);
     CoUninitialize();
+  }
+
+  // The library's location as an installation of the original writes it: "<directory>\AjudaHtml.dll".
+  static std::string LocalHtmlHelp() {
+    const std::string biblioteca = SystemPathOf(AJUDA_HTML);
+    return biblioteca.substr(0, biblioteca.rfind('\\') + 1) + "AjudaHtml.dll";
   }
 
   std::string DiretorioAjuda() const { return instalacao_.dir().windows_path() + "ajuda\\"; }
