@@ -22,6 +22,7 @@
 #include "foundation/QVSistema.h"
 #include "platform/family/filiais/ServidorFiliais.h"
 #include "server/CPPServidorMestrePP.h"
+#include "platform/htmlhelp/htmlhelp.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
@@ -194,6 +195,8 @@ int main(int argc, char** argv) {
       Grava(chaveDF, "QVIndice", raiz + "indice\\"),
       Grava(kChaveAmbiente, "QV_DATETIME", TextoRelogio()),
       {"write the performance counters' names", [] { return static_cast<DWORD>(WritePerformanceCounterNames()); }},
+      // The screens' help reaches HTML Help through the class's registered location.
+      {"register HTML Help", [] { return ErroDoPasso(RegisterHtmlHelp(SystemPathOf(QV_AJUDA_HTML), true)); }},
   };
   PassosEmpresa(passos, raiz, instalacao, kEmpresa, kRazaoSocial);
   passos.push_back(GravaMestre(raiz + "empresas\\" + kEmpresa + "\\PP\\"));

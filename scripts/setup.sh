@@ -60,8 +60,17 @@ register_emulator() {
   echo "setup: i386 programs run through /usr/bin/qemu-i386 (registered in binfmt_misc)"
 }
 
+# Packages built for i386 (the XML map reader's pugixml) come through multiarch, which a fresh
+# machine has not switched on; the package lists are read again by the install that follows.
+add_i386_architecture() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  as_root true || fail "adding the i386 architecture needs root or sudo"
+  as_root dpkg --add-architecture i386
+}
+
 # chromium: a test opens a generated report's HTML in a headless browser, as a planner would.
-install_packages g++ g++-multilib cmake googletest make chromium
+add_i386_architecture
+install_packages g++ g++-multilib cmake googletest make chromium libpugixml-dev:i386
 if ! qv_i386_emulated && { [ -n "${QV_EMULATE_I386:-}" ] || ! qv_i386_runs; }; then
   register_emulator
   qv_i386_runs || fail "i386 programs still do not start after registering qemu-i386"

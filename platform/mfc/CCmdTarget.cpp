@@ -23,7 +23,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
   return nullptr;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*) {
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
   if (HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY) {
     const AFX_MSGMAP_ENTRY* entry =
         FindMessageEntry(WM_NOTIFY, LOWORD(static_cast<UINT>(nCode)), nID);
@@ -34,6 +34,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*) {
   }
   const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
   if (!entry) return FALSE;
-  entry->pfn(this, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(nCode)), 0);
+  // A caller that only asks whether a handler exists (the idle update) gets no call.
+  if (pHandlerInfo) return TRUE;
+  entry->pfn(this, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(nCode)),
+             reinterpret_cast<LPARAM>(pExtra));
   return TRUE;
 }

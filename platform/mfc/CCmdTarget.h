@@ -69,8 +69,9 @@ class CCmdTarget : public CObject {
 
  public:
   // Runs the handler of a command (nCode a control notification, CN_COMMAND for a plain command)
-  // or of a notification (nCode MAKELONG(code, WM_NOTIFY), pExtra an AFX_NOTIFY). TRUE when this
-  // object's map had one.
+  // or of a notification (nCode MAKELONG(code, WM_NOTIFY), pExtra an AFX_NOTIFY); a command's
+  // pExtra reaches its handler call as lParam (the CCmdUI of an update handler, see CCmdUI.h).
+  // TRUE when this object's map had one; with pHandlerInfo the handler is only found, not called.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
 
  protected:

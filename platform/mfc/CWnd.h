@@ -131,6 +131,8 @@ class CWnd : public CCmdTarget {
   BOOL KillTimer(UINT_PTR nIDEvent);
   // Centres the window over its parent (or owner), or over the screen without one.
   void CenterWindow(CWnd* pAlternateOwner = nullptr);
+  // The idle update of this window's children against pTarget's update handlers (CCmdUI.h).
+  void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
   // The message procedure of the object: OnWndMsg, then DefWindowProc for what it leaves.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

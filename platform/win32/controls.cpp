@@ -632,6 +632,8 @@ LRESULT EditMessage(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CHAR:
       return EditCharacter(edit, wparam);
     case WM_KEYDOWN:
+      // Keys that are no editing (F1 for help) go on to the default procedure.
+      if (wparam == VK_F1) return DefWindowProcA(edit, message, wparam, lparam);
       return EditKey(edit, wparam);
     case WM_LBUTTONDOWN: {
       if (GetFocus() != edit) SetFocus(edit);

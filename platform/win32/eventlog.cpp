@@ -50,12 +50,7 @@ const TypeWord* FindType(WORD type) {
   return found == std::end(kTypeWords) ? nullptr : found;
 }
 
-std::string EventLogPath() {
-  const std::string registry = RegistryFilePath();
-  const size_t slash = registry.rfind('/');
-  return (slash == std::string::npos ? std::string() : registry.substr(0, slash + 1)) +
-         "eventlog.txt";
-}
+std::string EventLogPath() { return PathBesideRegistry("eventlog.txt"); }
 
 std::string Escaped(std::string_view text) {
   std::string out;

@@ -1,6 +1,7 @@
 #include "platform/win32/module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,19 +15,33 @@
 
 namespace {
 
-// "Salvik.dll" -> "libSalvik.so"; a name that already is a shared object stays as it is.
+// "Salvik.dll" -> "libSalvik.so"; a name that already is a shared object stays as it is. The
+// directory of a path ("\opt\qv\AjudaHtml.dll", as the system writes it) resolves as files do.
 std::string NomeLinux(std::string nome) {
-  if (nome.find(".so") != std::string::npos) return nome;
-  size_t ponto = nome.rfind('.');
-  if (ponto != std::string::npos) nome.erase(ponto);
-  return "lib" + nome + ".so";
+  const size_t barra = nome.find_last_of("\\/");
+  const std::string diretorio = barra == std::string::npos ? std::string() : nome.substr(0, barra + 1);
+  nome.erase(0, diretorio.size());
+  if (nome.find(".so") == std::string::npos) {
+    size_t ponto = nome.rfind('.');
+    if (ponto != std::string::npos) nome.erase(ponto);
+    nome = "lib" + nome + ".so";
+  }
+  return diretorio.find('\\') == std::string::npos ? diretorio + nome : ResolvePath(diretorio + nome).path;
 }
 
-std::string CaminhoDoPrograma() {
+std::string LeCaminhoDoPrograma() {
   char caminho[PATH_MAX];
   ssize_t tamanho = readlink("/proc/self/exe", caminho, sizeof caminho - 1);
   return tamanho > 0 ? std::string(caminho, static_cast<size_t>(tamanho)) : std::string();
 }
+
+// Read once, as the process starts: under the emulator the link resolves a program started by a
+// relative path against the working directory of the moment, which the program may change.
+const std::string& CaminhoDoPrograma() {
+  static const std::string caminho = LeCaminhoDoPrograma();
+  return caminho;
+}
+const std::string& caminho_lido_ao_iniciar = CaminhoDoPrograma();
 
 std::string DiretorioDoPrograma() {
   std::string programa = CaminhoDoPrograma();
@@ -63,6 +78,33 @@ const BuiltInModule* BuiltIn(HMODULE module) {
 }
 
 void* Abre(const std::string& caminho) { return access(caminho.c_str(), R_OK) == 0 ? dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr; }
+
+// The loaded object (the program or a shared library) whose memory holds `endereco`: a module's
+// instance handle is the address of something of its own. The first object listed is the program.
+std::string CaminhoDoObjeto(const void* endereco) {
+  struct Busca {
+    uintptr_t endereco;
+    int indice = 0;
+    std::string caminho;
+  } busca{reinterpret_cast<uintptr_t>(endereco), 0, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* dados) {
+        auto* busca = static_cast<Busca*>(dados);
+        const int indice = busca->indice++;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segmento = info->dlpi_phdr[i];
+          const uintptr_t inicio = info->dlpi_addr + segmento.p_vaddr;
+          if (segmento.p_type != PT_LOAD || busca->endereco < inicio ||
+              busca->endereco >= inicio + segmento.p_memsz)
+            continue;
+          busca->caminho = indice == 0 ? CaminhoDoPrograma() : std::string(info->dlpi_name);
+          return 1;
+        }
+        return 0;
+      },
+      &busca);
+  return busca.caminho;
+}
 
 }  // namespace
 
@@ -102,11 +144,11 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
-  if (module) {
+  std::string path = module ? CaminhoDoObjeto(module) : CaminhoDoPrograma();
+  if (module && path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  std::string path = CaminhoDoPrograma();
   const auto length = path.size();
   if (length == 0 || size == 0) {
     SetLastError(length == 0 ? ERROR_GEN_FAILURE : ERROR_INSUFFICIENT_BUFFER);

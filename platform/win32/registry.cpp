@@ -586,3 +586,10 @@ std::string RegistryFilePath() {
   const char* home = getenv("HOME");
   return std::string(home ? home : "") + "/.config/qv/registry.reg";
 }
+
+std::string PathBesideRegistry(std::string_view name) {
+  const std::string registry = RegistryFilePath();
+  const size_t slash = registry.rfind('/');
+  return (slash == std::string::npos ? std::string() : registry.substr(0, slash + 1)) +
+         std::string(name);
+}

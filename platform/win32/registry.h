@@ -34,6 +34,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/win32/base.h"
 
@@ -122,6 +123,8 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size);
 // The Linux path of the registry file now in use (QV_REGISTRY or the default). The event log and
 // the local installation keep their files beside it.
 std::string RegistryFilePath();
+// The Linux path of the file `name` in the registry file's directory.
+std::string PathBesideRegistry(std::string_view name);
 
 // For tests, which cannot mount a file system with coarse timestamps: while one lives, every status
 // of the registry file that this process takes (device, inode, size and times) passes through

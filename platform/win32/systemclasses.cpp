@@ -1,6 +1,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/tabcontrol.h"
 #include "platform/win32/window_internal.h"
 
 namespace {
@@ -30,4 +31,6 @@ void RegisterSystemClasses() {
   RegisterSystemClass("Edit", EditWindowProc, CS_DBLCLKS, sizeof(void*), IDC_IBEAM);
   RegisterSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA, IDC_ARROW,
                       kButtonFaceBrush);
+  RegisterSystemClass(WC_TABCONTROLA, TabControlWindowProc, CS_HREDRAW | CS_VREDRAW,
+                      sizeof(void*), IDC_ARROW);
 }

@@ -101,6 +101,13 @@ void UsuarioSimulado::TeclaCtrl(UINT vk) { ComModificador(VK_CONTROL, vk); }
 
 void UsuarioSimulado::TeclaShift(UINT vk) { ComModificador(VK_SHIFT, vk); }
 
+void UsuarioSimulado::TeclaCtrlShift(UINT vk) {
+  Bota(VK_CONTROL, true);
+  ComModificador(VK_SHIFT, vk);
+  Bota(VK_CONTROL, false);
+  AfxPumpUntilIdle();
+}
+
 POINT UsuarioSimulado::Centro(HWND janela) {
   RECT r = {0, 0, 0, 0};
   GetWindowRect(janela, &r);

@@ -39,6 +39,7 @@ class UsuarioSimulado {
   void Tecla(UINT vk);
   void TeclaCtrl(UINT vk);
   void TeclaShift(UINT vk);
+  void TeclaCtrlShift(UINT vk);
   // Moves the cursor to the control's centre (or the screen point) and clicks the left button.
   void Clica(HWND controle);
   void Clica(POINT ponto);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/win32/module.h"
@@ -86,6 +87,25 @@ TEST(ModuleFileName, IsTheProgramPathWithBackslashesCutToTheBuffer) {
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), sizeof small);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(std::string(small), expected.substr(0, 5));
+}
+
+char instancia_do_programa;
+
+TEST(ModuleFileName, OfAnInstanceHandleIsTheProgramOrLibraryHoldingIt) {
+  char programa[4096], biblioteca[4096];
+  ASSERT_GT(GetModuleFileNameA(nullptr, programa, sizeof programa), 0u);
+  EXPECT_EQ(GetModuleFileNameA(&instancia_do_programa, biblioteca, sizeof biblioteca),
+            strlen(programa));
+  EXPECT_STREQ(biblioteca, programa);
+
+  // A library's handle is an address of its own: here the C library's getpid.
+  ASSERT_GT(GetModuleFileNameA(reinterpret_cast<HMODULE>(&getpid), biblioteca, sizeof biblioteca), 0u);
+  EXPECT_EQ(biblioteca[0], '\\');
+  EXPECT_NE(std::string(biblioteca).find("libc.so"), std::string::npos) << biblioteca;
+
+  const auto heap = std::make_unique<char>();
+  EXPECT_EQ(GetModuleFileNameA(heap.get(), biblioteca, sizeof biblioteca), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
 }  // namespace

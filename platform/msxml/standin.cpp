@@ -1,0 +1,3 @@
+#include "platform/msxml/standin.h"
+
+MsxmlStandIn::MsxmlStandIn() { server_.AddClass(CLSID_DOMDocument30, &CreateDomDocument); }
