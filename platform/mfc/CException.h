@@ -18,3 +18,12 @@ class CException {
 
   BOOL m_bAutoDelete;
 };
+
+// A system resource ran out (a window class could not be registered, for one). Thrown by
+// AfxThrowResourceException; it carries no cause of its own.
+class CResourceException : public CException {
+ public:
+  BOOL GetErrorMessage(char* buffer, UINT size, UINT* helpContext = nullptr) const override;
+};
+
+[[noreturn]] void AfxThrowResourceException();

@@ -34,6 +34,7 @@ struct Table {
   std::map<HWND, std::shared_ptr<Window>> windows;
   std::vector<std::shared_ptr<WindowClass>> classes;
   std::vector<void (*)(HWND)> destroyed_listeners;
+  std::vector<std::string> failing_registrations;
   UINT_PTR next_handle = kFirstHandle;
   ATOM next_atom = 0xC000;
   HWND desktop = nullptr;
@@ -643,12 +644,34 @@ WindowCreationHook SetWindowCreationHook(WindowCreationHook hook) {
 // ---- Classes
 // -------------------------------------------------------------------------------------
 
+namespace {
+
+bool TakeFailingRegistrationLocked(LPCSTR class_name) {
+  auto& failing = TheTable().failing_registrations;
+  auto found = std::find_if(failing.begin(), failing.end(),
+                            [&](const std::string& name) { return SameName(name, class_name); });
+  if (found == failing.end()) return false;
+  failing.erase(found);
+  return true;
+}
+
+}  // namespace
+
+void FailNextClassRegistration(LPCSTR class_name) {
+  auto lock = LockWaitState();
+  TheTable().failing_registrations.push_back(class_name);
+}
+
 ATOM RegisterClassA(const WNDCLASSA* window_class) {
   if (!window_class || !window_class->lpszClassName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   auto lock = LockWaitState();
+  if (TakeFailingRegistrationLocked(window_class->lpszClassName)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
   const bool global = (window_class->style & CS_GLOBALCLASS) != 0;
   for (auto& c : TheTable().classes) {
     if (SameName(c->name, window_class->lpszClassName) &&

@@ -371,6 +371,9 @@ constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<int16_t>(HIWORD(va
 // same instance.
 ATOM RegisterClassA(const WNDCLASSA* window_class);
 BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE instance);
+// For tests: the next registration of that name fails with ERROR_NOT_ENOUGH_MEMORY, as when the
+// system runs out of class atoms.
+void FailNextClassRegistration(LPCSTR class_name);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR class_name, WNDCLASSA* window_class);
 int GetClassNameA(HWND window, LPSTR buffer, int size);
 
