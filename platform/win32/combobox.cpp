@@ -160,6 +160,7 @@ LRESULT ComboMessage(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       Press(combo, lparam);
       return 0;
     case WM_KEYDOWN:
