@@ -33,18 +33,24 @@ void CComboCalendarioProducao::Limpar() {
 void CComboCalendarioProducao::Inicializa(CString empresa, unsigned short usuario, long sessao) {
   Limpar();
   m_Empresa = empresa;
+  CriaServidor(usuario, sessao);
+  // Also without a server: the box then shows the empty list.
+  if (m_hWnd != nullptr) Refresh();
+}
+
+void CComboCalendarioProducao::CriaServidor(unsigned short usuario, long sessao) {
   IQVPP_Calendario* novo = nullptr;
-  HRESULT hr = QVCriaInstanciaServidor(CLSID_QVPP_Calendario, nullptr, kContextoServidorEdit, IID_IQVPP_Calendario,
-                                       reinterpret_cast<void**>(&novo), kFlagsServidorEdit);
+  const HRESULT hr = QVCriaInstanciaServidor(CLSID_QVPP_Calendario, nullptr, kContextoServidorEdit,
+                                             IID_IQVPP_Calendario, reinterpret_cast<void**>(&novo), kFlagsServidorEdit);
   if (FAILED(hr)) {
     Relata(hr, 308994, 44);
     return;
   }
   m_pCalendario = novo;
-  hr = novo->Inicializa(PPRegistroSessao<_REG_VARMO_INICIALIZAPS>(empresa, usuario, static_cast<int32_t>(sessao)),
-                        CPPServidores::kVersaoInterface);
-  if (FAILED(hr)) Relata(hr, 309001, 54);
-  if (m_hWnd != nullptr) Refresh();
+  const _REG_VARMO_INICIALIZAPS sessaoPS =
+      PPRegistroSessao<_REG_VARMO_INICIALIZAPS>(m_Empresa, usuario, static_cast<int32_t>(sessao));
+  const HRESULT inicializa = novo->Inicializa(sessaoPS, CPPServidores::kVersaoInterface);
+  if (FAILED(inicializa)) Relata(inicializa, 309001, 54);
 }
 
 void CComboCalendarioProducao::Refresh() {

@@ -33,6 +33,8 @@ class CComboCalendarioProducao : public CComboBox {
 
  private:
   void Limpar();
+  // The calendar server of the session; none when its creation failed.
+  void CriaServidor(unsigned short usuario, long sessao);
   void Refresh();
   void Relata(HRESULT hr, int32_t identificador, int32_t linha) const;
 

@@ -289,8 +289,8 @@ TEST_F(ComboCalendarioFalso, EachFailedCallIsReportedAndTheComboGoesOn) {
   };
   const std::vector<std::string> ambos = {"Calendario 7", "Calendario 3"};
   const Caso casos[] = {
-      {Etapa::kCriacao, 308994, 44, {}},
       {Etapa::kInicializa, 309001, 54, ambos},
+      {Etapa::kCriacao, 308994, 44, {}},
       {Etapa::kBusca, 309648, 95, {}},
       {Etapa::kLe, 308943, 103, {}},
   };
