@@ -51,8 +51,8 @@ class CQVTipWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  BYTE m_bClipSiblings;
-  CWnd* m_pEstatico;
+  BYTE m_bClipSiblings;  // the parent had WS_CLIPCHILDREN when the tooltip was created
+  CWnd* m_pEstatico;     // not owned
   CFont m_font;
 };
 
@@ -95,10 +95,10 @@ class CQVStatic : public CStatic {
   bool PodeMostrarDica() const;
   void DestroiDica();
 
-  CQVTipWnd* m_pTipWnd;
-  CFont* m_pFont;
-  COLORREF m_corTexto;
-  COLORREF m_corFundo;
+  CQVTipWnd* m_pTipWnd;  // owned; null until the static subclasses a window
+  CFont* m_pFont;        // owned
+  COLORREF m_corTexto;   // -1: the device context's own
+  COLORREF m_corFundo;   // -1: the button face
   BYTE m_bMostraDica;
   BYTE m_bTextoCabe;
 };
