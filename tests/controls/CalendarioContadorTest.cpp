@@ -203,8 +203,13 @@ TEST_F(TelaSemEmpresa, TypingInTheValueEditStaysWithinItsDigitsDecimalsAndSign) 
   usuario.Tecla(VK_BACK);
   usuario.Cola("7");
   EXPECT_EQ(TextoDe(valor), "83:37");
+  valor.SetDigitosInteiros(2);
+  for (UINT tecla : {VK_HOME, VK_RIGHT, VK_RIGHT, VK_DELETE}) usuario.Tecla(tecla);
+  EXPECT_EQ(TextoDe(valor), "83:37") << "deleting the separator would give four integer digits";
+  usuario.Tecla(VK_BACK);
+  EXPECT_EQ(TextoDe(valor), "8:37");
   valor.SetCasasDecimais(1);
-  EXPECT_EQ(TextoDe(valor), "83:4") << "a new layout writes the value again";
+  EXPECT_EQ(TextoDe(valor), "8:4") << "a new layout writes the value again";
   valor.SetValor(-2);
   EXPECT_EQ(TextoDe(valor), "0:0") << "no negatives";
 }

@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CQVEditValor, CQVEditDF)
 
 BEGIN_MESSAGE_MAP(CQVEditValor, CQVEditDF)
   ON_WM_CHAR()
+  ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 void CQVEditValor::SetOpcaoEstendida(int opcao) {
@@ -88,11 +89,28 @@ void CQVEditValor::PreSubclassWindow() {
 }
 
 void CQVEditValor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  // Control characters (Backspace, the clipboard's keys) are the edit's own.
-  const bool controle = nChar < 0x20;
-  if (controle || CabeNoLeiaute(TextoComSelecao(CString(static_cast<char>(nChar))))) {
-    CQVEditDF::OnChar(nChar, nRepCnt, nFlags);
+  // Control characters (Backspace, the clipboard's keys) are the edit's own, kept within the layout.
+  if (nChar < 0x20) {
+    DesfazForaDoLeiaute([&] { CQVEditDF::OnChar(nChar, nRepCnt, nFlags); });
+    return;
   }
+  if (CabeNoLeiaute(TextoComSelecao(CString(static_cast<char>(nChar))))) CQVEditDF::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CQVEditValor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  DesfazForaDoLeiaute([&] { CQVEditDF::OnKeyDown(nChar, nRepCnt, nFlags); });
+}
+
+template <class Edicao>
+void CQVEditValor::DesfazForaDoLeiaute(Edicao edicao) {
+  const CString antes = GetText();
+  int inicio = 0;
+  int fim = 0;
+  GetSel(inicio, fim);
+  edicao();
+  if (CabeNoLeiaute(GetText())) return;
+  SetText(antes);
+  SetSel(inicio, fim);
 }
 
 char CQVEditValor::Separador() const { return opcao_estendida_ == OPCAO_ESTENDIDA_HORARIO ? ':' : ','; }

@@ -2,7 +2,8 @@
 // number of integer digits, a number of decimals after the decimal comma, and a minus sign only
 // when negative values are allowed. Typing and pasting stay within that layout: a character or a
 // pasted text that would leave it is refused (the text stays as it was) and nothing else happens.
-// Backspace, Delete and the moves are the edit's own, since removing never leaves the layout.
+// Backspace and Delete are the edit's own unless they would leave it (removing the comma between
+// too many digits): then the text and the selection stay as they were.
 //
 // Extended option 12 is the hour format: hours and minutes are separated by ':' in place of the
 // comma. The mode triple is the screen's and is kept as given. A change of layout writes the value
@@ -45,6 +46,7 @@ class CQVEditValor : public CQVEditDF {
  protected:
   void PreSubclassWindow() override;
   void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -53,6 +55,9 @@ class CQVEditValor : public CQVEditDF {
   // The text as it would be with the selection replaced.
   CString TextoComSelecao(const CString& inserido) const;
   void Reescreve();
+  // Runs the edit's own handling of a key and undoes it when the text leaves the layout.
+  template <class Edicao>
+  void DesfazForaDoLeiaute(Edicao edicao);
 
   int opcao_estendida_ = 0;
   int modo_[3] = {0, 0, 0};
