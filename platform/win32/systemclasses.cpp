@@ -1,3 +1,4 @@
+#include "platform/win32/combobox.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/gdi.h"
@@ -29,6 +30,7 @@ void RegisterSystemClasses() {
   RegisterSystemClass("Button", ButtonWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
                       sizeof(void*), IDC_ARROW);
   RegisterSystemClass("Edit", EditWindowProc, CS_DBLCLKS, sizeof(void*), IDC_IBEAM);
+  RegisterSystemClass("ComboBox", ComboBoxWindowProc, CS_DBLCLKS, sizeof(void*), IDC_ARROW);
   RegisterSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA, IDC_ARROW,
                       kButtonFaceBrush);
   RegisterSystemClass(WC_TABCONTROLA, TabControlWindowProc, CS_HREDRAW | CS_VREDRAW,
