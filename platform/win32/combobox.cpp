@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/controls.h"
+#include "platform/win32/controls_internal.h"
 #include "platform/win32/gdi.h"
 
 namespace {
@@ -16,9 +17,7 @@ struct ComboState {
   bool dropped = false;
 };
 
-ComboState* State(HWND combo) {
-  return reinterpret_cast<ComboState*>(static_cast<intptr_t>(GetWindowLongA(combo, 0)));
-}
+ComboState* State(HWND combo) { return ControlStateOf<ComboState>(combo); }
 
 bool ValidIndex(const ComboState* state, WPARAM index) {
   return static_cast<size_t>(index) < state->items.size();
@@ -171,15 +170,6 @@ LRESULT ComboMessage(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CAPTURECHANGED:
       state->dropped = false;
       return 0;
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wparam);
-      if (lparam) InvalidateRect(combo, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_ENABLE:
-      InvalidateRect(combo, nullptr, TRUE);
-      return 0;
     case WM_PAINT:
       Paint(combo);
       return 0;
@@ -191,16 +181,7 @@ LRESULT ComboMessage(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 LRESULT ComboBoxWindowProc(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongA(combo, 0, static_cast<LONG>(reinterpret_cast<intptr_t>(new ComboState)));
-    return DefWindowProcA(combo, message, wparam, lparam);
-  }
-  if (message == WM_NCDESTROY) {
-    delete State(combo);
-    SetWindowLongA(combo, 0, 0);
-    return DefWindowProcA(combo, message, wparam, lparam);
-  }
-  // Messages before WM_NCCREATE find no state yet.
-  if (!State(combo)) return DefWindowProcA(combo, message, wparam, lparam);
+  LRESULT result = 0;
+  if (CommonControlMessage<ComboState>(combo, message, wparam, lparam, &result)) return result;
   return ComboMessage(combo, message, wparam, lparam);
 }

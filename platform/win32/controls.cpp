@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/controls_internal.h"
 #include "platform/win32/dialog_internal.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
@@ -28,9 +29,7 @@ struct ControlState {
   size_t first_visible = 0;  // of a single-line edit scrolled to keep its caret in sight
 };
 
-ControlState* State(HWND control) {
-  return reinterpret_cast<ControlState*>(static_cast<intptr_t>(GetWindowLongA(control, 0)));
-}
+ControlState* State(HWND control) { return ControlStateOf<ControlState>(control); }
 
 DWORD Style(HWND control) { return static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)); }
 
@@ -41,37 +40,8 @@ void Notify(HWND control, WORD code) {
                reinterpret_cast<LPARAM>(control));
 }
 
-// The messages every control handles alike; false leaves the message to the class.
 bool CommonMessage(HWND control, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
-  switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongA(control, 0, static_cast<LONG>(reinterpret_cast<intptr_t>(new ControlState)));
-      *result = DefWindowProcA(control, message, wparam, lparam);
-      return true;
-    case WM_NCDESTROY:
-      delete State(control);
-      SetWindowLongA(control, 0, 0);
-      *result = DefWindowProcA(control, message, wparam, lparam);
-      return true;
-    case WM_SETFONT:
-      State(control)->font = reinterpret_cast<HFONT>(wparam);
-      if (lparam) InvalidateRect(control, nullptr, TRUE);
-      *result = 0;
-      return true;
-    case WM_GETFONT:
-      *result = reinterpret_cast<LRESULT>(State(control)->font);
-      return true;
-    case WM_ENABLE:
-      InvalidateRect(control, nullptr, TRUE);
-      *result = 0;
-      return true;
-    default:
-      break;
-  }
-  // Messages before WM_NCCREATE find no state yet.
-  if (State(control)) return false;
-  *result = DefWindowProcA(control, message, wparam, lparam);
-  return true;
+  return CommonControlMessage<ControlState>(control, message, wparam, lparam, result);
 }
 
 // Painting: the parent's colour answer gives the background brush.

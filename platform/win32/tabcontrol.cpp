@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/controls_internal.h"
 #include "platform/win32/gdi.h"
 
 namespace {
@@ -25,9 +26,7 @@ struct TabState {
   int current = -1;
 };
 
-TabState* State(HWND control) {
-  return reinterpret_cast<TabState*>(static_cast<intptr_t>(GetWindowLongA(control, 0)));
-}
+TabState* State(HWND control) { return ControlStateOf<TabState>(control); }
 
 int Count(const TabState* state) { return static_cast<int>(state->items.size()); }
 
@@ -138,23 +137,9 @@ void Paint(HWND control) {
 }  // namespace
 
 LRESULT TabControlWindowProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongA(control, 0, static_cast<LONG>(reinterpret_cast<intptr_t>(new TabState)));
-    return DefWindowProcA(control, message, wparam, lparam);
-  }
-  // Messages before WM_NCCREATE find no state yet.
-  if (!State(control)) return DefWindowProcA(control, message, wparam, lparam);
+  LRESULT result = 0;
+  if (CommonControlMessage<TabState>(control, message, wparam, lparam, &result)) return result;
   switch (message) {
-    case WM_NCDESTROY:
-      delete State(control);
-      SetWindowLongA(control, 0, 0);
-      return DefWindowProcA(control, message, wparam, lparam);
-    case WM_SETFONT:
-      State(control)->font = reinterpret_cast<HFONT>(wparam);
-      if (lparam) InvalidateRect(control, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(State(control)->font);
     case WM_LBUTTONDOWN:
       Click(control, lparam);
       return 0;
