@@ -7,7 +7,8 @@
 
 namespace {
 
-// Class context of the original's creation: in-process, handler, local and remote server.
+// In-process, handler, local and remote server: the document may come from any kind of server,
+// so a platform that serves it out of process is still found.
 constexpr DWORD kContextoDocumento = 23;
 
 BSTR Bstr(const char* texto) {

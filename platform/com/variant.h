@@ -19,7 +19,8 @@ constexpr VARTYPE VT_UI4 = 19;
 
 constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008);
 
-// 16 bytes as the original lays it out: the kind, three reserved words, then the value.
+// 16 bytes: the kind, three reserved words, then the value, so that a variant passed between
+// programs and kept in records has one layout everywhere.
 struct VARIANT {
   VARTYPE vt;
   uint16_t wReserved1;
@@ -44,8 +45,8 @@ HRESULT VariantClear(VARIANTARG* variant);
 // Text to VT_UI4 takes blanks around a decimal number, rounds a fraction half to even and gives
 // DISP_E_OVERFLOW below 0 or above 4294967295, DISP_E_TYPEMISMATCH for any other text; text to
 // VT_BOOL takes "True", "False" (any case) or a number (non-zero is true). A boolean gives "-1" or
-// "0" as text and 4294967295 or 0 as a number (true is all bits set), as the original does without
-// its locale flags. Empty gives 0, false or the empty text; null gives DISP_E_TYPEMISMATCH.
+// "0" as text and 4294967295 or 0 as a number (true is all bits set), so that a boolean read back
+// as a number keeps its truth; no locale is applied, so every machine converts alike. Empty gives 0, false or the empty text; null gives DISP_E_TYPEMISMATCH.
 // `flags` are not used. On failure `destination` is left as it was.
 HRESULT VariantChangeType(VARIANTARG* destination, const VARIANTARG* source, uint16_t flags,
                           VARTYPE kind);

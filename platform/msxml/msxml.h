@@ -9,7 +9,7 @@
 // attributes and null (VT_NULL) for elements and the document; a missing child, sibling or
 // attribute answers S_FALSE with a null result. Names compare with case, as XML's do.
 // Not kept: automation (the interfaces declare only the methods the system calls, in the
-// original's order, without the dispatch slots), editing, saving, XPath, asynchronous loading,
+// slot order their callers were compiled against, without the dispatch slots), editing, saving, XPath, asynchronous loading,
 // validation, namespaces. A document and its nodes are used from one thread at a time; a node keeps
 // the tree it came from alive, also across a later load of its document.
 #pragma once

@@ -1,6 +1,6 @@
 // The XML document class (CLSID_DOMDocument30) as the platform offers it to its programs: served
 // by a StandInServer under the module name "msxml3", so that a client creates it through the COM
-// layer with the class context it passes to the original (23 included). A program or a test that
+// layer with the class context its callers pass (23 included), which a local server must satisfy too. A program or a test that
 // lets the system read XML creates the stand-in after the registry that QV_REGISTRY names,
 // registers it and destroys it before the registry goes (as every StandInServer).
 #pragma once

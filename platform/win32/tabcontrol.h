@@ -7,7 +7,8 @@
 // answers -1); the user's click on a tab other than the current one asks the parent with
 // TCN_SELCHANGING (a non-zero answer keeps the current tab), selects the tab and tells the parent
 // with TCN_SELCHANGE, through WM_NOTIFY from the control's identifier. TCM_SETCURSEL notifies
-// nothing, as on the original. Showing and hiding the pages is the owner's work, never the control's.
+// nothing: a program that selects a page itself already knows, and would otherwise handle its own
+// switch twice. Showing and hiding the pages is the owner's work, never the control's.
 // Tabs are as wide as their text in the control's font plus 12 pixels, 20 pixels high, in one row.
 // Not kept: images, tab states, several rows, buttons style, keyboard selection (arrows, Ctrl+Tab
 // are the owner's), item deletion and TCM_SETITEM, tooltips, the display-area adjustment.

@@ -9,7 +9,7 @@
 // comma. The mode triple is the screen's and is kept as given. A change of layout writes the value
 // again in the new layout; the value is kept while the control has no window and written to it
 // when a screen subclasses it.
-// Not kept: the original's other extended options and what its modes change in the display,
+// Not kept (no screen of this system uses them): the other extended options and what its modes change in the display,
 // thousands separators, alignment and the colours of a negative value.
 #pragma once
 
