@@ -50,7 +50,12 @@ HRESULT CQVCBarras::Inicializa(CString empresa, unsigned short usuario, long ses
       FAILED(hr))
     return hr;
   m_pCodigoBarras = novo;
-  if (const HRESULT hr = m_pCodigoBarras->Inicializa(); FAILED(hr)) return hr;
+  // A component that refused its initialisation is let go at once: kept, the next Inicializa
+  // (which finalises only an initialised object) would lose it.
+  if (const HRESULT hr = m_pCodigoBarras->Inicializa(); FAILED(hr)) {
+    Finaliza();
+    return hr;
+  }
   m_bInicializado = true;
   return S_OK;
 }
