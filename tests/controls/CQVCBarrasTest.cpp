@@ -1,13 +1,14 @@
 // Barcodes: the family's barcode component stand-in called by its slots (layouts declared in the
 // base system's barcode structures, fixed-width fields, texts that do not fit, injected failures
-// and counted calls), and the screens' barcode classes over it and over a fake order server that
-// counts what it is asked.
+// and counted calls), and the screens' barcode classes over it, over a fake order server that
+// counts what it is asked and over orders saved through the module's order class.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "access/PPLiberaRegistro.h"
 #include "controls/CQVCBarras.h"
 #include "platform/com/taskmem.h"
 #include "platform/family/base/CadastrosDF.h"
@@ -15,6 +16,7 @@
 #include "platform/family/codigobarras/InterfaceCodigoBarras.h"
 #include "platform/win32/codepage.h"
 #include "tests/platform/family/FamiliaSemeada.h"
+#include "tests/rules/EmpresaRegras.h"
 #include "tests/support/OPFalsa.h"
 
 namespace {
@@ -291,6 +293,55 @@ TEST_F(CQVCBarrasOPTest, AnOrdersTextLeadsBackToExactlyThatOrder) {
   EXPECT_EQ(chave, 0u);
   // An unknown order has no header: nothing is produced.
   EXPECT_EQ(barras_.SetPosicao(kLeiauteOP, 0x7777), static_cast<HRESULT>(0x80040000 | 334000));
+}
+
+// Two orders saved through the order class; the text of the second leads back to it by its key and,
+// with the key left out, by its type and number through the server's filter.
+class CQVCBarrasEmpresaTest : public EmpresaRegras {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(EmpresaRegras::SetUp());
+    Instalacao& instalacao = empresa_.GetInstalacao();
+    instalacao.dir().Write("cadastros/.keep", "");
+    instalacao.GravaValor("SOFTWARE\\QV Rivovoda", "Cadastros", instalacao.dir().windows_path() + "cadastros\\");
+    std::vector<_REG_ESTRUTURA_CODIGO_BARRASPS> estruturas(1);
+    DeclaraCamposLeiauteCodigoBarras(estruturas[0], {{1, 11}, {2, 5}, {3, 6}});
+    ASSERT_EQ(GravaEstruturasCodigoBarrasDF(estruturas), S_OK);
+  }
+};
+
+TEST_F(CQVCBarrasEmpresaTest, SavedOrdersAreFoundByKeyAndByTypeAndNumber) {
+  const uint32_t primeira = OrdemDe10();
+  const uint32_t segunda = OrdemDe10();
+  ASSERT_NE(primeira, 0u);
+  ASSERT_NE(segunda, 0u);
+  _REG_VARMO_OPPS cabecalho{};
+  ASSERT_EQ(hub_.GetIOP()->LeCabecalhoOP(segunda, &cabecalho), S_OK);
+  const int32_t tipo = cabecalho.lPonteiroTipoOP;
+  const uint32_t numero = cabecalho.lNumeroOP;
+
+  CQVCBarrasOP barras;
+  barras.SetIOP(hub_.GetIOP());
+  ASSERT_EQ(barras.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste), S_OK);
+  ASSERT_EQ(barras.SetPosicao(kLeiauteOP, segunda), S_OK);
+  const std::string texto = barras.GetCodigo();
+  ASSERT_EQ(texto.size(), 22u);
+  EXPECT_EQ(texto.substr(11), std::string(5 - std::to_string(tipo).size(), ' ') + std::to_string(tipo) +
+                                  std::string(6 - std::to_string(numero).size(), ' ') + std::to_string(numero));
+
+  for (const std::string& lido : {texto, std::string(11, ' ') + texto.substr(11)}) {
+    SCOPED_TRACE(lido);
+    long situacao = -1;
+    ASSERT_EQ(barras.LeCodigo(kLeiauteOP, lido.c_str(), &situacao), S_OK);
+    ASSERT_EQ(situacao, 0);
+    unsigned long chave = 0;
+    _REG_VARMO_OPPS ordem{};
+    ASSERT_EQ(barras.BuscaOP(&chave, &ordem), S_OK);
+    EXPECT_EQ(chave, segunda);
+    const uint32_t lida = ordem.ulChaveOP;
+    EXPECT_EQ(lida, segunda);
+    LiberaRegistroOP(&ordem, 0);
+  }
 }
 
 }  // namespace
