@@ -295,11 +295,7 @@ HRESULT QVDF_NotasFiscais::LeLight(uint32_t ulChave, tagREG_NOTA_LIGHTPS* pRegNo
 
 // Barcode structures.
 
-HRESULT QVDF_EstrCodBar::Inicializa() { return IniciaSemSessao(RecebidoDeArgumentos("Inicializa", nullptr, 0, 0)); }
-
-HRESULT QVDF_EstrCodBar::Le(int32_t lPonteiro, _REG_ESTRUTURA_CODIGO_BARRASPS* pRegEstrutura) {
-  if (const HRESULT hr = Entrada("Le"); FAILED(hr)) return hr;
-  if (!pRegEstrutura) return E_POINTER;
+HRESULT LeEstruturaCodigoBarrasDF(int32_t lPonteiro, _REG_ESTRUTURA_CODIGO_BARRASPS* pRegEstrutura) {
   const std::string diretorio = DiretorioCadastros();
   if (diretorio.empty()) return kFamiliaSemDiretorio;
   return LeRegistroFamilia(TabelaFamilia(diretorio + kArquivoEstruturasCodigoBarras,

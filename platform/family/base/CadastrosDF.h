@@ -121,11 +121,22 @@ class QVDF_Feriado : public ObjetoFamilia<IQVDF_Feriado> {
   int32_t tabela_ = 0;  // 0: none selected
 };
 
-class QVDF_EstrCodBar : public ObjetoFamilia<IQVDF_EstrCodBar> {
+// The structure at a pointer (its place, from 1) of the installation's registers, read afresh:
+// kFamiliaSemDiretorio without the registers directory, kFamiliaNaoEncontrado past the file.
+HRESULT LeEstruturaCodigoBarrasDF(int32_t lPonteiro, _REG_ESTRUTURA_CODIGO_BARRASPS* pRegEstrutura);
+
+// The barcode-structure class over any interface that begins as IQVDF_EstrCodBar does: the family's
+// barcode component answers by the same identifiers and adds its methods after these two.
+template <class Interface>
+class QVDF_EstrCodBar : public ObjetoFamilia<Interface> {
  public:
-  using ObjetoFamilia::ObjetoFamilia;
-  HRESULT Inicializa() override;
-  HRESULT Le(int32_t lPonteiro, _REG_ESTRUTURA_CODIGO_BARRASPS* pRegEstrutura) override;
+  using ObjetoFamilia<Interface>::ObjetoFamilia;
+  HRESULT Inicializa() override { return this->IniciaSemSessao(RecebidoDeArgumentos("Inicializa", nullptr, 0, 0)); }
+  HRESULT Le(int32_t lPonteiro, _REG_ESTRUTURA_CODIGO_BARRASPS* pRegEstrutura) override {
+    if (const HRESULT hr = this->Entrada("Le"); FAILED(hr)) return hr;
+    if (!pRegEstrutura) return E_POINTER;
+    return LeEstruturaCodigoBarrasDF(lPonteiro, pRegEstrutura);
+  }
 };
 
 class QVDF_NotasFiscais : public ObjetoRegistroSessao<IQVDF_NotasFiscais, _REG_DF_INICIALIZA_NOTASFISCAISPS> {

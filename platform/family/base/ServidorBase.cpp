@@ -5,6 +5,7 @@
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/base/RequisicaoInternaDF.h"
 #include "platform/family/base/UsuarioDF.h"
+#include "platform/family/codigobarras/CodigoBarrasDF.h"
 
 ServidorBase::ServidorBase()
     : ModuloFamilia("QVServidorDF", "DF"),
@@ -17,7 +18,7 @@ ServidorBase::ServidorBase()
       Requerente(AdicionaClasse<QVDF_Requerente>("QVDF_Requerente", CLSID_QVDF_Requerente, IID_IQVDF_Requerente)),
       Municipio(AdicionaClasse<QVDF_Municipio>("QVDF_Municipio", CLSID_QVDF_Municipio, IID_IQVDF_Municipio)),
       CTG(AdicionaClasse<QVDF_CTG>("QVDF_CTG", CLSID_QVDF_CTG, IID_IQVDF_CTG)),
-      EstrCodBar(AdicionaClasse<QVDF_EstrCodBar>("QVDF_EstrCodBar", CLSID_QVDF_EstrCodBar,
+      EstrCodBar(AdicionaClasse<QVDF_CodigoBarras>("QVDF_EstrCodBar", CLSID_QVDF_EstrCodBar,
                                                  IID_IQVDF_EstrCodBar)),
       Mensagem(AdicionaClasse<QVDF_Mensagem>("QVDF_Mensagem", CLSID_QVDF_Mensagem, IID_IQVDF_Mensagem)),
       RequisicaoInterna(AdicionaClasse<QVDF_RequisicaoInterna>(

@@ -17,7 +17,7 @@ class ServidorBase : public ModuloFamilia {
   ClasseFamilia& Requerente;
   ClasseFamilia& Municipio;
   ClasseFamilia& CTG;
-  ClasseFamilia& EstrCodBar;
+  ClasseFamilia& EstrCodBar;  // also the family's barcode component (codigobarras/CodigoBarrasDF.h)
   ClasseFamilia& Mensagem;
   ClasseFamilia& RequisicaoInterna;
   ClasseFamilia& Feriado;
