@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "access/CPPBufferDados.h"
 #include "controls/COndrelDialog.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
@@ -15,6 +16,7 @@
 #include "platform/win32/dialog.h"
 #include "platform/win32/input.h"
 #include "platform/win32/registry.h"
+#include "tests/server/op/EmpresaOPFamilia.h"
 #include "tests/support/Instalacao.h"
 #include "tests/support/UsuarioSimulado.h"
 
@@ -119,15 +121,21 @@ struct Listas {
   T_Lista<CPPDadosPlanoDF> contas;
 };
 
+// Attaches the grid to the screen's custom control and shows the lists, as the grid's owner does.
+bool Mostra(CPPGridOP& grid, Tela& tela, Listas& listas) {
+  if (!grid.SubclassDlgItem(ID_GRID, &tela)) return false;
+  grid.SetListas(&listas.ops, &listas.produtos, &listas.tipos, &listas.fluxos, &listas.colecoes,
+                 &listas.filiais, &listas.contas);
+  grid.OnInitialUpdate();
+  grid.Atualiza();
+  return true;
+}
+
 class CPPGridOPTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSimulatedInput();
-    ASSERT_TRUE(grid_.SubclassDlgItem(ID_GRID, &tela_));
-    grid_.SetListas(&listas_.ops, &listas_.produtos, &listas_.tipos, &listas_.fluxos,
-                    &listas_.colecoes, &listas_.filiais, &listas_.contas);
-    grid_.OnInitialUpdate();
-    grid_.Atualiza();
+    ASSERT_TRUE(Mostra(grid_, tela_, listas_));
   }
 
   // The screen point of a cell's centre.
@@ -289,6 +297,66 @@ TEST_F(CPPGridOPTest, DraggedHeadingMovesItsColumnWithItsContentAndTheLayoutIsSa
             ERROR_SUCCESS);
   RegCloseKey(chave);
   EXPECT_STREQ(ordem, "0,3,1,2,4,5,6,7,8,9,10,11,12,13,14,15,16,17");
+}
+
+// Orders issued through the order class of a company, read back as the selection dialog reads them.
+class GradeDeOrdens : public EmpresaOPFamilia {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(metas_.Registro(), S_OK);
+    EmpresaOPFamilia::SetUp();
+    if (HasFatalFailure()) return;
+    buffer_.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    IQVPP_OP* classe = buffer_.GetIOP();
+    ASSERT_NE(classe, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      OPTeste op = NovaOP({{processos_[0], true}}, {{kProdutoFabricado, Quantidade(10 + i)}});
+      uint32_t chave = 0;
+      ASSERT_EQ(classe->GravaOP(0, op.Registro(), &chave), S_OK);
+      chaves_.push_back(chave);
+      CPPDadosOP lida;
+      ASSERT_EQ(buffer_.LeOP(chave, &lida, 0), S_OK);
+      listas_.ops.SetAt(i, lida);
+    }
+    ASSERT_TRUE(Mostra(grid_, tela_, listas_));
+  }
+  void TearDown() override {
+    tela_.DestroyWindow();
+    buffer_.Finaliza();
+    EmpresaOPFamilia::TearDown();
+  }
+  std::string Celula(int linha, int coluna) {
+    return static_cast<const char*>(grid_.GetValorCelula(linha, coluna));
+  }
+
+  MetasFalsas metas_;
+  CPPBufferDados buffer_;
+  std::vector<uint32_t> chaves_;
+  Listas listas_;
+  CPPGridOP grid_;
+  Tela tela_;
+};
+
+TEST_F(GradeDeOrdens, IssuedOrdersShowTheirKeysDatesAndStatusAndARefreshShowsTheRest) {
+  char emissao[12] = {};
+  char fim[12] = {};
+  QVDataParaTexto(DiaFixado(), emissao, false);
+  QVDataParaTexto(static_cast<uint16_t>(DiaFixado() + 5), fim, false);
+  ASSERT_EQ(grid_.GetNumeroLinhas(), 3);
+  for (int linha = 1; linha <= 3; ++linha) {
+    SCOPED_TRACE(linha);
+    EXPECT_EQ(Celula(linha, 1), static_cast<const char*>(QVChaveParaTexto(chaves_[linha - 1])));
+    EXPECT_EQ(Celula(linha, 13), emissao);
+    EXPECT_EQ(Celula(linha, 16), fim);
+    EXPECT_EQ(Celula(linha, 18), "Não iniciada"_ansi);
+  }
+  EXPECT_EQ(std::string(emissao).size(), 8u) << "two-digit years";
+
+  listas_.Remove(1);
+  grid_.Atualiza();
+  ASSERT_EQ(grid_.GetNumeroLinhas(), 2);
+  EXPECT_EQ(Celula(1, 1), static_cast<const char*>(QVChaveParaTexto(chaves_[0])));
+  EXPECT_EQ(Celula(2, 1), static_cast<const char*>(QVChaveParaTexto(chaves_[2])));
 }
 
 }  // namespace
