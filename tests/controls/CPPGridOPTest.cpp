@@ -14,6 +14,7 @@
 #include "foundation/QVData.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/dialog.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
 #include "platform/win32/registry.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
@@ -287,6 +288,13 @@ TEST_F(CPPGridOPTest, DraggedHeadingMovesItsColumnWithItsContentAndTheLayoutIsSa
   EXPECT_STREQ(grid_.GetValorCelula(1, 3), "120");
   EXPECT_STREQ(grid_.GetValorCelula(1, 4), "P1");
   EXPECT_STREQ(grid_.GetValorCelula(1, 5), "Azul 1");
+  const CRect celula = grid_.GetRetanguloCelula(1, 2);
+  bool pintada = false;
+  for (const PaintRecord& registro : WindowDisplayList(grid_.m_hWnd)) {
+    if (registro.kind != PaintKind::kDrawText || registro.lines.empty()) continue;
+    if (registro.lines[0].text == "Produto 1") pintada = registro.rect.left == celula.left;
+  }
+  EXPECT_TRUE(pintada) << "the moved column is painted in its new place";
 
   tela_.DestroyWindow();
   HKEY chave = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/mfc/CDC.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/registry.h"
 
 IMPLEMENT_DYNAMIC(CQVGrid, CWnd)
@@ -13,11 +15,13 @@ BEGIN_MESSAGE_MAP(CQVGrid, CWnd)
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_KEYDOWN()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr char kChaveGrids[] = "Software\\QV Rivovoda\\Fendra\\Grids\\";
+constexpr UINT kFormatoAlinhamento[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
 
 // Double clicks reach the grid, so the class asks for them; any module's dialog may name it.
 void RegistraClasse() {
@@ -181,6 +185,32 @@ void CQVGrid::OnKeyDown(UINT nChar, UINT, UINT) {
   if (nChar == VK_RETURN && m_nLinhaAtual >= 1) OnLinhaSelecionada(m_nLinhaAtual);
 }
 
+// Each cell that the window shows, with its text aligned as its column says; the heading row and
+// the row headers on the face colour, the selected rows highlighted.
+void CQVGrid::OnPaint() {
+  CPaintDC dc(this);
+  CRect cliente;
+  GetClientRect(&cliente);
+  dc.FillSolidRect(&cliente, GetSysColor(COLOR_WINDOW));
+  dc.SetBkMode(TRANSPARENT);
+  for (int linha = 0; linha <= GetNumeroLinhas(); ++linha) {
+    const bool selecionada = m_selecionadas.count(linha) != 0;
+    for (int coluna = 0; coluna <= GetNumeroColunas(); ++coluna) {
+      CRect celula = GetRetanguloCelula(linha, coluna);
+      CRect visivel;
+      if (!visivel.IntersectRect(&celula, &cliente)) continue;
+      const bool cabecalho = linha == 0 || coluna == 0;
+      if (cabecalho || selecionada) {
+        dc.FillSolidRect(&celula, GetSysColor(cabecalho ? COLOR_BTNFACE : COLOR_HIGHLIGHT));
+      }
+      dc.SetTextColor(GetSysColor(selecionada && !cabecalho ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      const int alinhamento = coluna == 0 ? 0 : GetColuna(coluna).alinhamento;
+      dc.DrawText(GetValorCelula(linha, coluna), &celula,
+                  kFormatoAlinhamento[alinhamento] | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    }
+  }
+}
+
 int CQVGrid::ColunaEm(int x) const {
   if (x < kLarguraCabecalhoLinha) return 0;
   int direita = kLarguraCabecalhoLinha;
@@ -216,5 +246,6 @@ void CQVGrid::ClicaLinha(int linha, UINT nFlags) {
     alteradas.Add(static_cast<DWORD>(linha));
     m_nLinhaAtual = linha;
   }
+  Invalidate();
   OnLinhasSelecionadas(selecionado, &alteradas);
 }

@@ -12,8 +12,9 @@
 // cells follow their heading, since the derived class finds a column's content by its heading
 // (GetIndiceColuna).
 //
-// Kept of the original library: what the module's grids use above. Not kept: scrolling (rows and
-// columns past the window are never hit by the mouse), resizing columns with the mouse, sorting,
+// The window paints the cells it shows (their texts in the display list). Kept of the original
+// library: what the module's grids use above. Not kept: scrolling (rows and columns past the
+// window are neither painted nor hit by the mouse), resizing columns with the mouse, sorting,
 // editing cells, cell styles beyond the text, reading the configuration back from the registry.
 // One thread: the window's.
 #pragma once
@@ -121,6 +122,7 @@ class CQVGrid : public CWnd {
   void OnLButtonUp(UINT nFlags, CPoint point);
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnPaint();
 
   DECLARE_MESSAGE_MAP()
 
