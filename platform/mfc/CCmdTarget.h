@@ -111,6 +111,12 @@ template <class T, auto F>
 LRESULT Void(CCmdTarget* target, UINT, WPARAM, LPARAM) {
   return Invoke<T, F>(target);
 }
+// A reflected notification's handler without a result keeps the notification from the parent.
+template <class T, auto F>
+LRESULT Reflected(CCmdTarget* target, UINT, WPARAM, LPARAM) {
+  Invoke<T, F>(target);
+  return TRUE;
+}
 template <class T, auto F>
 LRESULT Create(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
   return Invoke<T, F>(target, reinterpret_cast<CREATESTRUCTA*>(lparam));
@@ -175,6 +181,9 @@ LRESULT Notify(CCmdTarget* target, UINT, WPARAM, LPARAM lparam) {
 #define ON_NOTIFY(code, id, memberFxn) \
   AFX_COMMAND_ENTRY(WM_NOTIFY, static_cast<WORD>(code), id, id, Notify, memberFxn)
 #define ON_CONTROL_REFLECT(code, memberFxn) \
+  AFX_COMMAND_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, Reflected, memberFxn)
+// The handler returns BOOL: FALSE lets the parent have the notification too.
+#define ON_CONTROL_REFLECT_EX(code, memberFxn) \
   AFX_COMMAND_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, Void, memberFxn)
 #define ON_NOTIFY_REFLECT(code, memberFxn) \
   AFX_COMMAND_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, static_cast<WORD>(code), 0, 0, Notify, memberFxn)

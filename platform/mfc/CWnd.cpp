@@ -306,7 +306,9 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return FALSE;
   const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_REFLECT_BASE + message, code, 0);
   if (!entry) return FALSE;
-  *pResult = entry->pfn(this, WM_REFLECT_BASE + message, wParam, lParam);
+  const LRESULT result = entry->pfn(this, WM_REFLECT_BASE + message, wParam, lParam);
+  if (message == WM_COMMAND) return result != 0;
+  *pResult = result;
   return TRUE;
 }
 

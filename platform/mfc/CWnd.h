@@ -15,7 +15,8 @@
 //
 // Notifications: a WM_COMMAND or WM_NOTIFY from a child with an object of its own is first offered
 // to that object (OnChildNotify, its ON_CONTROL_REFLECT / ON_NOTIFY_REFLECT entries); only when the
-// child does not take it does the parent run OnCommand / OnNotify -> OnCmdMsg.
+// child does not take it does the parent run OnCommand / OnNotify -> OnCmdMsg. An
+// ON_CONTROL_REFLECT_EX handler that returns FALSE has seen the notification without taking it.
 //
 // Objects and their windows belong to one thread; the table of permanent objects is shared so that
 // a handle finds its object from any thread (a send across threads runs on the window's thread).
