@@ -60,6 +60,7 @@ class CEditOP : public CQVPPBaseEdit {
   void SetLeiauteBarras(long leiaute);
   long GetLeiauteBarras() const { return m_lLeiauteBarras; }
   void SetFiltro(_REG_VARMO_FILTROPS filtro) { m_regFiltro = filtro; }
+  _REG_VARMO_FILTROPS* GetFiltro() { return &m_regFiltro; }
 
   // The text; an empty one becomes the mode's default.
   void SetText(CString texto);

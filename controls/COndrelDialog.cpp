@@ -187,8 +187,8 @@ END_MESSAGE_MAP()
 
 COndrelDialog::COndrelDialog() = default;
 
-COndrelDialog::COndrelDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : CDialog(nIDTemplate, pParentWnd) {
+COndrelDialog::COndrelDialog(UINT nIDTemplate, CWnd* pParentWnd, HINSTANCE hInstance)
+    : CDialog(nIDTemplate, pParentWnd, hInstance) {
   m_navegacao.SetHabilitaEnter(true);
   m_inicializa.Finaliza();
 }

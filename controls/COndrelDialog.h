@@ -81,8 +81,9 @@ class COndrelDialog : public CDialog {
  public:
   // Enter handling off until HabilitaEnter(true).
   COndrelDialog();
-  // Enter handling on.
-  COndrelDialog(UINT nIDTemplate, CWnd* pParentWnd);
+  // Enter handling on. The template is looked up in the module instance given (a library's own
+  // dialogs are its own resources).
+  COndrelDialog(UINT nIDTemplate, CWnd* pParentWnd, HINSTANCE hInstance = AfxGetResourceHandle());
 
   // DoModal when the session was initialised, else 2 (cancel) without showing anything.
   virtual int Inicializa();

@@ -73,6 +73,8 @@ struct DialogTemplate {
 constexpr DWORD DS_SETFONT = 0x40;
 constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr DWORD DS_CONTROL = 0x400;
+// Kept in the style only: there is no title bar to put the help button on.
+constexpr DWORD DS_CONTEXTHELP = 0x2000;
 
 // Dialog messages and window bytes of the class "#32770".
 constexpr UINT DM_GETDEFID = WM_USER + 0;
