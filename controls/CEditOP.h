@@ -97,6 +97,7 @@ class CEditOP : public CQVPPBaseEdit {
   // Typed-key editing with the mask; false when the key is not the mask's to handle.
   bool EditaComMascara(UINT nChar);
   void DigitaNaMascara(char digito);
+  bool NaMascara(int posicao) const;
   // Whether the mask has a separator (not "#") at that position; false past its end.
   bool SeparadorNaMascara(int posicao) const;
   // The caret after an edit at `posicao`: one further, two when the next one is a separator.
@@ -105,6 +106,8 @@ class CEditOP : public CQVPPBaseEdit {
   // Leaving in barcode mode: the key that the text resolves to; false when the text could not be
   // read (the user was told and the control emptied).
   bool ChaveDoCodigoBarras(const CString& texto, unsigned long* chave);
+  bool MostraPosicaoAtual(const CString& texto) const;
+  void PreencheLinha(unsigned long chave, CString* colunas);
   void Aviso(const char* texto);
   int32_t LeOP(unsigned long chave, CPPDadosOP* op, uint16_t leitura);
 

@@ -174,7 +174,7 @@ void CBaseEditExDF::OnKillFocus(CWnd* pNewWnd) {
   if ((btn_consulta_ && novo == btn_consulta_->m_hWnd) ||
       (btn_multipla_ && novo == btn_multipla_->m_hWnd))
     return;
-  if (!ValidaValor()) PostMessage(WM_DEVOLVE_FOCO);
+  if (!ValidaValor()) DevolveFoco();
 }
 
 void CBaseEditExDF::OnDestroy() {
@@ -200,6 +200,8 @@ LRESULT CBaseEditExDF::OnEnable(WPARAM, LPARAM) {
   OnEnableBtnConsulta();
   return resultado;
 }
+
+void CBaseEditExDF::DevolveFoco() { PostMessage(WM_DEVOLVE_FOCO); }
 
 LRESULT CBaseEditExDF::OnDevolveFoco(WPARAM, LPARAM) {
   SetFocus();

@@ -126,6 +126,10 @@ class CBaseEditExDF : public CQVEditDF {
   LRESULT OnDevolveFoco(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
+  // Gives the focus back to the edit (its text selected) once the message being handled is done:
+  // a window may not take the focus while it is losing it.
+  void DevolveFoco();
+
   // The value state; 0 while the text names a record, 3 while it does not.
   int estado_valor_ = ESTADO_VALOR_INVALIDO;
   // Set (to 1) by a derived control while it opens a lookup: leaving the edit is not checked.
