@@ -315,15 +315,10 @@ class GradeDeOrdens : public EmpresaOPFamilia {
     EmpresaOPFamilia::SetUp();
     if (HasFatalFailure()) return;
     buffer_.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
-    IQVPP_OP* classe = buffer_.GetIOP();
-    ASSERT_NE(classe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(EmiteOPs(buffer_.GetIOP(), 3, chaves_));
     for (int i = 0; i < 3; ++i) {
-      OPTeste op = NovaOP({{processos_[0], true}}, {{kProdutoFabricado, Quantidade(10 + i)}});
-      uint32_t chave = 0;
-      ASSERT_EQ(classe->GravaOP(0, op.Registro(), &chave), S_OK);
-      chaves_.push_back(chave);
       CPPDadosOP lida;
-      ASSERT_EQ(buffer_.LeOP(chave, &lida, 0), S_OK);
+      ASSERT_EQ(buffer_.LeOP(chaves_[i], &lida, 0), S_OK);
       listas_.ops.SetAt(i, lida);
     }
     ASSERT_TRUE(Mostra(grid_, tela_, listas_));

@@ -139,6 +139,16 @@ uint32_t EmpresaOPFamilia::GravaNova(OPTeste& op) {
   return chave;
 }
 
+void EmpresaOPFamilia::EmiteOPs(IQVPP_OP* classe, int quantidade, std::vector<uint32_t>& chaves) {
+  ASSERT_NE(classe, nullptr);
+  for (int i = 0; i < quantidade; ++i) {
+    OPTeste op = NovaOP({{processos_[0], true}}, {{kProdutoFabricado, Quantidade(10 + i)}});
+    uint32_t chave = 0;
+    ASSERT_EQ(classe->GravaOP(0, op.Registro(), &chave), S_OK);
+    chaves.push_back(chave);
+  }
+}
+
 void EmpresaOPFamilia::SaldoInicialInsumo(int64_t unidades) {
   SaldoInicialES saldo{};
   saldo.regChave.regPosicaoProduto.lPonteiroProduto = kProdutoInsumo;

@@ -121,6 +121,9 @@ class EmpresaOPFamilia : public EmpresaOP {
 
   // Saves an order under the lock; its key (0 and a test failure when refused).
   uint32_t GravaNova(OPTeste& op);
+  // Issues `quantidade` orders of NovaOP (quantities 10, 11...) through the order class, as a screen
+  // saves them, and appends their keys.
+  void EmiteOPs(IQVPP_OP* classe, int quantidade, std::vector<uint32_t>& chaves);
 
   // The input product's opening balance at the branch, place 1, in the inventory stand-in.
   void SaldoInicialInsumo(int64_t unidades);

@@ -1,0 +1,311 @@
+// The multiple-order edit on a screen and its selection dialog as a user works them, over orders
+// issued through the order class of a company: adding by typed key, the refusals of the module's
+// catalogue, removing lines, confirming none, one or three orders, cancelling, resizing; and the
+// reads of an added order failing, reported, with an order that cannot be read left out.
+#include "controls/CEditVariasOP.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "controls/OndrelModulo.h"
+#include "foundation/QVChave.h"
+#include "platform/family/rudda/QVTrataErro2.h"
+#include "platform/mfc/CDialog.h"
+#include "platform/win32/codepage.h"
+#include "platform/win32/dialog.h"
+#include "platform/win32/input.h"
+#include "tests/server/op/EmpresaOPFamilia.h"
+#include "tests/support/UsuarioSimulado.h"
+
+namespace {
+
+constexpr int IDD_TELA_VARIAS = 640;
+constexpr int ID_ORDEM = 100;
+constexpr int ID_DESCRICAO = 101;
+constexpr const char* kTituloSelecao = "Seleção de Ordens de Produção"_ansi;
+// As the user reads them.
+constexpr char kTextoSemOP[] = "Informe a ordem de produção a adicionar.";
+constexpr char kTextoNaLista[] = "Esta ordem de produção já está na lista.";
+
+// A screen with the multiple-order edit and its description, below the place where the selection
+// dialog opens.
+class Tela : public CDialog {
+ public:
+  explicit Tela(CEditVariasOP& edit) : CDialog(IDD_TELA_VARIAS), edit_(edit) {
+    DialogTemplate tela = {"Ordens", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 250, 300, 60, "", 0};
+    tela.items = {
+        {ID_ORDEM, "Edit", "", 10, 8, 60, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
+        {ID_DESCRICAO, "Static", "", 120, 8, 170, 14, WS_VISIBLE, 0},
+    };
+    RegisterDialogTemplate(AfxGetResourceHandle(), IDD_TELA_VARIAS, tela);
+    Create(IDD_TELA_VARIAS);
+  }
+  ~Tela() override { DestroyWindow(); }
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    edit_.SubclassDlgItem(ID_ORDEM, this);
+    edit_.SetStatic(ID_DESCRICAO);
+    return TRUE;
+  }
+
+ private:
+  CEditVariasOP& edit_;
+};
+
+std::vector<unsigned long> Chaves(const T_Lista<unsigned long>& lista) {
+  std::vector<unsigned long> chaves;
+  for (int i = 0; i < lista.GetSize(); ++i) chaves.push_back(lista[i]);
+  return chaves;
+}
+
+CQVGrid& GridDe(HWND dialogo) {
+  return *dynamic_cast<CQVGrid*>(CWnd::FromHandlePermanent(::GetDlgItem(dialogo, 1000)));
+}
+
+// The order keys the grid shows, top to bottom.
+std::vector<std::string> ChavesNaGrade(HWND dialogo) {
+  CQVGrid& grid = GridDe(dialogo);
+  std::vector<std::string> chaves;
+  for (int linha = 1; linha <= grid.GetNumeroLinhas(); ++linha) {
+    chaves.push_back(static_cast<const char*>(grid.GetValorCelula(linha, 1)));
+  }
+  return chaves;
+}
+
+std::string Texto(unsigned long chave) { return static_cast<const char*>(QVChaveParaTexto(chave)); }
+
+class SelecaoDeOrdens : public EmpresaOPFamilia {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(metas_.Registro(), S_OK);
+    EmpresaOPFamilia::SetUp();
+    if (HasFatalFailure()) return;
+    std::filesystem::copy_file(QV_CATALOGO_PATH,
+                               empresa_.GetInstalacao().dir().path() + "/mensagens/QVPPMens.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    buffer_.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    ASSERT_NO_FATAL_FAILURE(EmiteOPs(buffer_.GetIOP(), 3, chaves_));
+    std::vector<__MIDL___MIDL_itf_Brisel_0000_0003> filiais(1);
+    std::memset(filiais.data(), 0, sizeof filiais[0]);
+    filiais[0].iCodigo = kFilial;
+    ASSERT_EQ(ServidorFiliais::GravaEmpresa(Instalacao::kEmpresa, "TESTE"), S_OK);
+    ASSERT_EQ(ServidorFiliais::GravaFiliais(Instalacao::kEmpresa, filiais), S_OK);
+    std::remove(ArquivoRelatosErroRudda().c_str());
+    ResetSimulatedInput();
+  }
+  void TearDown() override {
+    buffer_.Finaliza();
+    EmpresaOPFamilia::TearDown();
+  }
+
+  // In the dialog: the key typed into the order edit from its start, then "Adicionar".
+  static void Adiciona(UsuarioSimulado& usuario, HWND dialogo, unsigned long chave) {
+    usuario.Clica(::GetDlgItem(dialogo, 1001));
+    usuario.Tecla(VK_HOME);
+    std::string digitos = Texto(chave);
+    digitos.erase(4, 1);
+    usuario.Digita(digitos);
+    usuario.Clica(::GetDlgItem(dialogo, 1003));
+  }
+  // Opens the selection dialog with the multiple-lookup button, the script working it.
+  void Seleciona(CEditVariasOP& edit, UsuarioSimulado::Roteiro roteiro) {
+    usuario_.RoteiroDoDialogo(kTituloSelecao, std::move(roteiro));
+    usuario_.Clica(edit.GetBtnConsultaMultipla()->m_hWnd);
+  }
+  std::vector<std::string> TextosDasCaixas() const {
+    std::vector<std::string> textos;
+    for (const CapturedMessageBox& caixa : usuario_.Caixas()) textos.push_back(caixa.text);
+    return textos;
+  }
+
+  MetasFalsas metas_;
+  CPPBufferDados buffer_;
+  std::vector<uint32_t> chaves_;
+  UsuarioSimulado usuario_{empresa_.Relogio()};
+};
+
+TEST_F(SelecaoDeOrdens, AddingRefusesNoOrderAndAListedOneAndThreeConfirmedOrdersLockTheControl) {
+  CEditVariasOP edit;
+  Tela tela(edit);
+  ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
+  edit.SetPosicao(chaves_[1]);
+  ASSERT_NE(edit.GetBtnConsultaMultipla(), nullptr);
+
+  bool espera = false;
+  std::vector<std::string> grade;
+  Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
+    espera = ::GetCursor() == ::LoadCursorA(nullptr, IDC_WAIT);
+    usuario.Clica(::GetDlgItem(dialogo, 1003));
+    Adiciona(usuario, dialogo, chaves_[2]);
+    Adiciona(usuario, dialogo, chaves_[0]);
+    Adiciona(usuario, dialogo, chaves_[2]);
+    Adiciona(usuario, dialogo, chaves_[1]);
+    grade = ChavesNaGrade(dialogo);
+    EXPECT_EQ(UsuarioSimulado::Texto(::GetDlgItem(dialogo, 1001)), "0000-000000") << "cleared after adding";
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialogo, 1001));
+    usuario.Clica(::GetDlgItem(dialogo, IDOK));
+  });
+  EXPECT_TRUE(espera) << "the wait cursor while the dialog runs";
+  EXPECT_NE(::GetCursor(), ::LoadCursorA(nullptr, IDC_WAIT));
+  EXPECT_EQ(TextosDasCaixas(), (std::vector<std::string>{kTextoSemOP, kTextoNaLista}));
+  EXPECT_EQ(grade, (std::vector<std::string>{Texto(chaves_[2]), Texto(chaves_[0]), Texto(chaves_[1])}));
+
+  T_Lista<unsigned long> ponteiros;
+  ponteiros.Add(99);
+  edit.GetPonteiros(ponteiros);
+  EXPECT_EQ(Chaves(ponteiros), (std::vector<unsigned long>{chaves_[2], chaves_[0], chaves_[1]}));
+  EXPECT_EQ(UsuarioSimulado::Texto(edit.m_hWnd), "Várias"_ansi);
+  EXPECT_EQ(UsuarioSimulado::Texto(::GetDlgItem(tela.m_hWnd, ID_DESCRICAO)), "");
+  EXPECT_FALSE(edit.IsWindowEnabled());
+  EXPECT_FALSE(edit.GetBtnConsulta()->IsWindowEnabled());
+  EXPECT_TRUE(edit.GetBtnConsultaMultipla()->IsWindowEnabled());
+  EXPECT_EQ(edit.GetPosicao(), 0u);
+  unsigned long chave = 77;
+  _REG_VARMO_OPPS registro;
+  std::memset(static_cast<void*>(&registro), 0xAB, sizeof registro);
+  EXPECT_FALSE(edit.GetPosicao(chave, &registro));
+  EXPECT_EQ(chave, 0u);
+  EXPECT_EQ(registro.ulChaveOP, 0u);
+  EXPECT_EQ(registro.lNumeroOP, 0);
+
+  // Cancelling after removing a line leaves the three as they were.
+  Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
+    grade = ChavesNaGrade(dialogo);
+    usuario.Clica(UsuarioSimulado::Centro(GridDe(dialogo).m_hWnd));
+    usuario.Clica(::GetDlgItem(dialogo, 1002));
+    usuario.Clica(::GetDlgItem(dialogo, IDCANCEL));
+  });
+  EXPECT_EQ(grade.size(), 3u) << "the dialog opens with the control's orders";
+  edit.GetPonteiros(ponteiros);
+  EXPECT_EQ(Chaves(ponteiros), (std::vector<unsigned long>{chaves_[2], chaves_[0], chaves_[1]}));
+  EXPECT_EQ(UsuarioSimulado::Texto(edit.m_hWnd), "Várias"_ansi);
+  EXPECT_FALSE(edit.IsWindowEnabled());
+  EXPECT_TRUE(LeRelatosErroRudda().empty());
+}
+
+TEST_F(SelecaoDeOrdens, RemovingSelectedLinesAndConfirmingOneOrderOrNone) {
+  CEditVariasOP edit;
+  Tela tela(edit);
+  ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
+
+  std::vector<std::string> grade;
+  Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
+    for (uint32_t chave : chaves_) Adiciona(usuario, dialogo, chave);
+    CQVGrid& grid = GridDe(dialogo);
+    auto linha = [&grid](int n) {
+      CRect celula = grid.GetRetanguloCelula(n, 2);
+      POINT ponto = {(celula.left + celula.right) / 2, (celula.top + celula.bottom) / 2};
+      grid.ClientToScreen(&ponto);
+      return ponto;
+    };
+    usuario.Clica(linha(1));
+    usuario.Espera(1000);
+    SimulateKey(VK_CONTROL, true);
+    usuario.Clica(linha(3));
+    SimulateKey(VK_CONTROL, false);
+    usuario.Clica(::GetDlgItem(dialogo, 1002));
+    grade = ChavesNaGrade(dialogo);
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialogo, 1001));
+    usuario.Clica(::GetDlgItem(dialogo, IDOK));
+  });
+  EXPECT_EQ(grade, (std::vector<std::string>{Texto(chaves_[1])}));
+  T_Lista<unsigned long> ponteiros;
+  edit.GetPonteiros(ponteiros);
+  EXPECT_EQ(ponteiros.GetSize(), 0);
+  EXPECT_EQ(edit.GetPosicao(), chaves_[1]);
+  EXPECT_EQ(UsuarioSimulado::Texto(edit.m_hWnd), Texto(chaves_[1]));
+  EXPECT_TRUE(edit.IsWindowEnabled());
+  EXPECT_TRUE(edit.GetBtnConsulta()->IsWindowEnabled());
+
+  // One order is the control's position, not a list: the dialog opens empty, and OK with no order
+  // empties the control.
+  Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
+    grade = ChavesNaGrade(dialogo);
+    usuario.Clica(::GetDlgItem(dialogo, IDOK));
+  });
+  EXPECT_TRUE(grade.empty());
+  EXPECT_EQ(edit.GetPosicao(), 0u);
+  EXPECT_EQ(UsuarioSimulado::Texto(edit.m_hWnd), "0000-000000");
+  EXPECT_TRUE(edit.IsWindowEnabled());
+}
+
+TEST_F(SelecaoDeOrdens, ResizingTheDialogKeepsItsControlsAnchored) {
+  CEditVariasOP edit;
+  Tela tela(edit);
+  ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
+  struct Ancora {
+    int id;
+    int dx, dy, dlargura, daltura;  // what 40 more pixels of width and 30 of height do to it
+  };
+  const Ancora ancoras[] = {{1006, 0, 0, 40, 30}, {1000, 0, 0, 40, 30}, {1004, 0, 30, 0, 0},
+                            {1001, 0, 30, 0, 0},  {1005, 0, 30, 40, 0}, {1003, 40, 30, 0, 0},
+                            {1002, 40, 30, 0, 0}, {IDOK, 40, 30, 0, 0}, {IDCANCEL, 40, 30, 0, 0}};
+  Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
+    std::vector<RECT> antes;
+    for (const Ancora& ancora : ancoras) antes.push_back(UsuarioSimulado::Retangulo(::GetDlgItem(dialogo, ancora.id)));
+    RECT janela{};
+    ::GetWindowRect(dialogo, &janela);
+    usuario.ArrastaMoldura(dialogo, janela.right - janela.left + 40, janela.bottom - janela.top + 30);
+    for (size_t i = 0; i < std::size(ancoras); ++i) {
+      const Ancora& a = ancoras[i];
+      const RECT depois = UsuarioSimulado::Retangulo(::GetDlgItem(dialogo, a.id));
+      SCOPED_TRACE(a.id);
+      EXPECT_EQ(depois.left - antes[i].left, a.dx);
+      EXPECT_EQ(depois.top - antes[i].top, a.dy);
+      EXPECT_EQ((depois.right - depois.left) - (antes[i].right - antes[i].left), a.dlargura);
+      EXPECT_EQ((depois.bottom - depois.top) - (antes[i].bottom - antes[i].top), a.daltura);
+    }
+    usuario.Clica(::GetDlgItem(dialogo, IDCANCEL));
+  });
+}
+
+// The reads of the orders that a dialog is given, as the control gives them: an order that cannot
+// be read is reported and left out, the other reads failing are reported and the order is listed.
+TEST_F(SelecaoDeOrdens, FailedReadsAreReportedAndOnlyAnUnreadableOrderIsLeftOut) {
+  constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
+  const uint32_t inexistente = TesteOP::Chave(999);
+  base_.Produto.FalhaMetodo("LeProduto", 1, kNegado);
+  filiais_.Filial.FalhaMetodo("Le", 1, kNegado, 1);
+
+  CPPProdutoServico produto;
+  produto.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  CEditVariasOPDlg dialogo;
+  dialogo.SetTrataProduto(&produto);
+  T_Lista<unsigned long> chaves;
+  for (unsigned long chave : {static_cast<unsigned long>(chaves_[0]), static_cast<unsigned long>(inexistente),
+                              static_cast<unsigned long>(chaves_[1])}) {
+    chaves.Add(chave);
+  }
+  dialogo.SetChavesOP(chaves);
+  dialogo.GetChavesOP(chaves);
+  EXPECT_EQ(Chaves(chaves), (std::vector<unsigned long>{chaves_[0], chaves_[1]})) << "no key 0 in the list";
+
+  // The first order's product, the order that does not exist, the second order's branch; the orders
+  // have no collection and no account, which are then not read.
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> relatos;
+  std::vector<HRESULT> falhas;
+  for (const RelatoErroRudda& r : LeRelatosErroRudda()) {
+    EXPECT_EQ(r.fonte, "EditVariasOPDlg");
+    EXPECT_EQ(r.empresa, Instalacao::kEmpresa);
+    relatos.emplace_back(r.lIdErro, r.lModulo, r.lLinha);
+    falhas.push_back(r.hr);
+  }
+  const std::vector<std::tuple<int32_t, int32_t, int32_t>> esperados = {
+      {334278, 24, 184}, {334260, 1706, 180}, {334316, 8, 203}};
+  EXPECT_EQ(relatos, esperados);
+  ASSERT_EQ(falhas.size(), 3u);
+  EXPECT_EQ(falhas[0], kNegado);
+  EXPECT_TRUE(FAILED(falhas[1]));
+  EXPECT_EQ(falhas[2], kNegado);
+  produto.Finaliza();
+}
+
+}  // namespace
