@@ -268,28 +268,39 @@ TEST_F(SelecaoDeOrdens, ResizingTheDialogKeepsItsControlsAnchored) {
 }
 
 // The reads of the orders that a dialog is given, as the control gives them: an order that cannot
-// be read is reported and left out, the other reads failing are reported and the order is listed.
+// be read is reported and left out, the other reads failing are reported and the order is listed
+// with what was read.
 TEST_F(SelecaoDeOrdens, FailedReadsAreReportedAndOnlyAnUnreadableOrderIsLeftOut) {
   constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
   const uint32_t inexistente = TesteOP::Chave(999);
   base_.Produto.FalhaMetodo("LeProduto", 1, kNegado);
   filiais_.Filial.FalhaMetodo("Le", 1, kNegado, 1);
+  base_.Plano.FalhaMetodo("Le", 1, kNegado);
 
+  // A fourth order naming a process flow, a collection and an account that do not exist.
+  OPTeste orfa = NovaOP({{processos_[0], true}}, {{kProdutoFabricado, Quantidade(5)}});
+  orfa.cabecalho.lPonteiroFluxoProcesso = 77;
+  orfa.cabecalho.lPonteiroColecao = 77;
+  orfa.cabecalho.lPonteiroForEPTETPE = 77;
+  uint32_t chaveOrfa = 0;
+  ASSERT_EQ(buffer_.GetIOP()->GravaOP(0, orfa.Registro(), &chaveOrfa), S_OK);
   CPPProdutoServico produto;
   produto.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
   CEditVariasOPDlg dialogo;
   dialogo.SetTrataProduto(&produto);
   T_Lista<unsigned long> chaves;
   for (unsigned long chave : {static_cast<unsigned long>(chaves_[0]), static_cast<unsigned long>(inexistente),
-                              static_cast<unsigned long>(chaves_[1])}) {
+                              static_cast<unsigned long>(chaves_[1]), static_cast<unsigned long>(chaveOrfa)}) {
     chaves.Add(chave);
   }
   dialogo.SetChavesOP(chaves);
   dialogo.GetChavesOP(chaves);
-  EXPECT_EQ(Chaves(chaves), (std::vector<unsigned long>{chaves_[0], chaves_[1]})) << "no key 0 in the list";
+  EXPECT_EQ(Chaves(chaves), (std::vector<unsigned long>{chaves_[0], chaves_[1], chaveOrfa}))
+      << "no key 0 in the list";
 
-  // The first order's product, the order that does not exist, the second order's branch; the orders
-  // have no collection and no account, which are then not read.
+  // The first order's product, the order that does not exist, the second order's branch, then the
+  // fourth order's flow, collection and account (the first orders have neither collection nor
+  // account, which are then not read).
   std::vector<std::tuple<int32_t, int32_t, int32_t>> relatos;
   std::vector<HRESULT> falhas;
   for (const RelatoErroRudda& r : LeRelatosErroRudda()) {
@@ -299,12 +310,12 @@ TEST_F(SelecaoDeOrdens, FailedReadsAreReportedAndOnlyAnUnreadableOrderIsLeftOut)
     falhas.push_back(r.hr);
   }
   const std::vector<std::tuple<int32_t, int32_t, int32_t>> esperados = {
-      {334278, 24, 184}, {334260, 1706, 180}, {334316, 8, 203}};
+      {334278, 24, 184}, {334260, 1706, 180}, {334316, 8, 203},
+      {334294, 1704, 192}, {334308, 1714, 198}, {334324, 1, 209}};
   EXPECT_EQ(relatos, esperados);
-  ASSERT_EQ(falhas.size(), 3u);
-  EXPECT_EQ(falhas[0], kNegado);
-  EXPECT_TRUE(FAILED(falhas[1]));
-  EXPECT_EQ(falhas[2], kNegado);
+  ASSERT_EQ(falhas.size(), esperados.size());
+  for (size_t i : {0u, 2u, 5u}) EXPECT_EQ(falhas[i], kNegado) << i;
+  for (size_t i : {1u, 3u, 4u}) EXPECT_TRUE(FAILED(falhas[i])) << i;
   produto.Finaliza();
 }
 
