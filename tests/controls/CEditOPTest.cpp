@@ -482,6 +482,8 @@ TEST_F(EditOPEmpresa, BarcodesAfterF11LeadToTheOrderTheyWerePrintedFor) {
 
   char semOrdem[32];
   std::snprintf(semOrdem, sizeof semOrdem, "%11s%5d%6u", "", tipoOP_[0], numero + 1);
+  char soChave[32];
+  std::snprintf(soChave, sizeof soChave, "%11u%11s", primeira_, "");
   struct Caso {
     std::string texto;
     uint32_t chave;
@@ -489,8 +491,9 @@ TEST_F(EditOPEmpresa, BarcodesAfterF11LeadToTheOrderTheyWerePrintedFor) {
   };
   const Caso casos[] = {
       {impresso, segunda_, nullptr},
-      {std::string(11, ' ') + impresso.substr(11), segunda_, nullptr},
       {semOrdem, 0, nullptr},
+      {std::string(11, ' ') + impresso.substr(11), segunda_, nullptr},
+      {soChave, primeira_, nullptr},
       {impresso.substr(0, 21), 0, "Código de barras inválido."},
   };
   for (const Caso& c : casos) {
@@ -516,6 +519,7 @@ TEST_F(EditOPEmpresa, BarcodesAfterF11LeadToTheOrderTheyWerePrintedFor) {
   EXPECT_EQ(edit_->GetModo(), kModoChaveOP);
   EXPECT_EQ(TextoDe(*edit_), "0000-000000");
   EXPECT_TRUE(edit_->GetBtnConsulta()->IsWindowVisible());
+  EXPECT_EQ(base_.EstrCodBar.Chamadas("SelecionaLeiaute"), 1) << "the same layout is selected once";
   EXPECT_TRUE(LeRelatosErroRudda().empty());
 }
 
