@@ -20,6 +20,7 @@
 #include "platform/win32/gdi.h"
 #include "tests/checks/EmpresaChecksFichas.h"
 #include "tests/checks/EmpresaChecksManutencao.h"
+#include "tests/controls/TelaEdit.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/ClasseGravadora.h"
 #include "tests/support/ObjetoServidor.h"
@@ -28,73 +29,10 @@
 
 namespace {
 
-constexpr int IDD_TELA_EDIT = 600;
-constexpr int ID_CODIGO = 100;
-constexpr int ID_DESCRICAO = 101;
-constexpr int ID_OUTRO = 102;
-constexpr char kTituloTela[] = "Cadastro";
 // Two clicks on one spot closer than this in time are a double click.
 constexpr DWORD kAlemDoCliqueDuplo = 1000;
 // The branch of the company's resources.
 constexpr uint16_t kFilialRecursos = 1;
-
-void DeclaraTela() {
-  DialogTemplate tela = {kTituloTela, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 260, 80, "", 0};
-  tela.items = {
-      {ID_CODIGO, "Edit", "", 10, 8, 60, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
-      {ID_DESCRICAO, "Static", "", 100, 8, 150, 14, WS_VISIBLE, 0},
-      {ID_OUTRO, "Edit", "", 10, 40, 60, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
-  };
-  RegisterDialogTemplate(AfxGetResourceHandle(), IDD_TELA_EDIT, tela);
-}
-
-// A screen with one entity edit, its description static and another edit to move to.
-class Tela : public CDialog {
- public:
-  explicit Tela(CQVPPBaseEdit& edit, bool botao = true) : CDialog(IDD_TELA_EDIT), edit_(edit), botao_(botao) {
-    DeclaraTela();
-    Create(IDD_TELA_EDIT);
-  }
-  ~Tela() override { DestroyWindow(); }
-  HWND Codigo() const { return edit_.m_hWnd; }
-  HWND Descricao() const { return ::GetDlgItem(m_hWnd, ID_DESCRICAO); }
-  HWND Outro() const { return ::GetDlgItem(m_hWnd, ID_OUTRO); }
-
- protected:
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    edit_.SetUsaBtnConsulta(botao_);
-    edit_.SubclassDlgItem(ID_CODIGO, this);
-    edit_.SetStatic(ID_DESCRICAO);
-    return TRUE;
-  }
-
- private:
-  CQVPPBaseEdit& edit_;
-  bool botao_;
-};
-
-// The rows of an open lookup as the user reads them: the texts drawn per line, heading first.
-std::vector<std::vector<std::string>> LinhasVistas(HWND consulta) {
-  std::map<LONG, std::vector<std::string>> porAltura;
-  for (const PaintRecord& r : WindowDisplayList(::GetDlgItem(consulta, IDC_CONSULTA_LISTA))) {
-    if (r.kind != PaintKind::kDrawText) continue;
-    porAltura[r.rect.top].push_back(r.lines.empty() ? std::string() : r.lines[0].text);
-  }
-  std::vector<std::vector<std::string>> linhas;
-  for (auto& [altura, textos] : porAltura) linhas.push_back(textos);
-  return linhas;
-}
-
-// Our build's text, as every report carries it.
-constexpr char kCompilacao[] = "Dec 13 2026 12:30:00";
-
-// The seven values of a report, comparable at once.
-auto Relato(const RelatoErroRudda& r) {
-  return std::tuple(r.hr, r.lIdErro, r.lModulo, r.empresa, r.fonte, r.lLinha, r.data);
-}
-
-CConsulta& ConsultaDe(HWND dialogo) { return *dynamic_cast<CConsulta*>(CWnd::FromHandlePermanent(dialogo)); }
 
 template <class Edit>
 long Posicao(Edit& edit) {

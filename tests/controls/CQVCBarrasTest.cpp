@@ -15,6 +15,7 @@
 #include "platform/family/base/ServidorBase.h"
 #include "platform/family/codigobarras/InterfaceCodigoBarras.h"
 #include "platform/win32/codepage.h"
+#include "tests/controls/LeiauteCodigoBarrasOP.h"
 #include "tests/platform/family/FamiliaSemeada.h"
 #include "tests/rules/EmpresaRegras.h"
 #include "tests/support/OPFalsa.h"
@@ -22,7 +23,6 @@
 namespace {
 
 // Layout 1: key (11), type (5), number (6). Layout 2: number (6), key (11). Layout 3 declares none.
-constexpr long kLeiauteOP = 1;
 constexpr long kLeiauteNumeroChave = 2;
 constexpr long kLeiauteVazio = 3;
 
@@ -301,12 +301,7 @@ class CQVCBarrasEmpresaTest : public EmpresaRegras {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(EmpresaRegras::SetUp());
-    Instalacao& instalacao = empresa_.GetInstalacao();
-    instalacao.dir().Write("cadastros/.keep", "");
-    instalacao.GravaValor("SOFTWARE\\QV Rivovoda", "Cadastros", instalacao.dir().windows_path() + "cadastros\\");
-    std::vector<_REG_ESTRUTURA_CODIGO_BARRASPS> estruturas(1);
-    DeclaraCamposLeiauteCodigoBarras(estruturas[0], {{1, 11}, {2, 5}, {3, 6}});
-    ASSERT_EQ(GravaEstruturasCodigoBarrasDF(estruturas), S_OK);
+    ASSERT_NO_FATAL_FAILURE(DeclaraLeiauteCodigoBarrasOP(empresa_.GetInstalacao()));
   }
 };
 

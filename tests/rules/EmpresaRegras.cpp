@@ -167,7 +167,13 @@ uint32_t EmpresaRegras::OrdemDe10() {
 
 uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item, int32_t produto, _REG_VARMO_OP_PROCESSOPS* processos,
                                 uint16_t quantidade) {
-  item.regPosicaoProdutoServico = {static_cast<uint32_t>(produto), 0, 0, 0};
+  return GravaOP(item, {static_cast<uint32_t>(produto), 0, 0, 0}, processos, quantidade, 0, 0);
+}
+
+uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item, _REG_POSICAO_PRODUTOPS produto,
+                                _REG_VARMO_OP_PROCESSOPS* processos, uint16_t quantidade, int32_t fluxo,
+                                int32_t colecao) {
+  item.regPosicaoProdutoServico = produto;
   item.usPonteiroFilial = kFilial;
   item.usDataEmissao = DiaFixado();
   item.usDataEntrega = DiaFixado() + 5;
@@ -175,7 +181,9 @@ uint32_t EmpresaRegras::GravaOP(_REG_VARMO_OP_ITEMPS item, int32_t produto, _REG
   item.cTipoProdutoServico = 'P';
   auto op = Zerado<_REG_VARMO_OPPS>();
   op.lPonteiroTipoOP = tipoOP_[0];
-  op.regPosicaoProdutoServico = {static_cast<uint32_t>(produto), 0, 0, 0};
+  op.regPosicaoProdutoServico = produto;
+  op.lPonteiroFluxoProcesso = fluxo;
+  op.lPonteiroColecao = colecao;
   op.usPonteiroFilial = kFilial;
   op.usPonteiroUsuarioEmissao = kUsuarioTeste;
   op.usDataEmissao = op.usDataPrevisaoInicio = DiaFixado();

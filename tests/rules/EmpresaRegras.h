@@ -54,6 +54,9 @@ class EmpresaRegras : public EmpresaCadastros {
   // The same with `produto` (no grids) and the order's `quantidade` steps.
   uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item, int32_t produto, _REG_VARMO_OP_PROCESSOPS* processos,
                    uint16_t quantidade);
+  // The same for a product with its grid items, with a process flow and a collection (0: none).
+  uint32_t GravaOP(_REG_VARMO_OP_ITEMPS item, _REG_POSICAO_PRODUTOPS produto, _REG_VARMO_OP_PROCESSOPS* processos,
+                   uint16_t quantidade, int32_t fluxo, int32_t colecao);
   // Saves the report through the order handler of a child process with a session of its own, as
   // another program of the company would; a failure of the test when it is not saved. The server's
   // run stays idle meanwhile, and the child calls no class through it. Call it inside
