@@ -16,49 +16,21 @@
 #include "controls/OndrelModulo.h"
 #include "foundation/QVChave.h"
 #include "platform/family/rudda/QVTrataErro2.h"
-#include "platform/mfc/CDialog.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/input.h"
+#include "tests/controls/TelaEdit.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
 #include "tests/support/UsuarioSimulado.h"
 
 namespace {
 
-constexpr int IDD_TELA_VARIAS = 640;
-constexpr int ID_ORDEM = 100;
-constexpr int ID_DESCRICAO = 101;
 constexpr const char* kTituloSelecao = "Seleção de Ordens de Produção"_ansi;
 // As the user reads them.
 constexpr char kTextoSemOP[] = "Informe a ordem de produção a adicionar.";
 constexpr char kTextoNaLista[] = "Esta ordem de produção já está na lista.";
-
-// A screen with the multiple-order edit and its description, below the place where the selection
-// dialog opens.
-class Tela : public CDialog {
- public:
-  explicit Tela(CEditVariasOP& edit) : CDialog(IDD_TELA_VARIAS), edit_(edit) {
-    DialogTemplate tela = {"Ordens", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 250, 300, 60, "", 0};
-    tela.items = {
-        {ID_ORDEM, "Edit", "", 10, 8, 60, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
-        {ID_DESCRICAO, "Static", "", 120, 8, 170, 14, WS_VISIBLE, 0},
-    };
-    RegisterDialogTemplate(AfxGetResourceHandle(), IDD_TELA_VARIAS, tela);
-    Create(IDD_TELA_VARIAS);
-  }
-  ~Tela() override { DestroyWindow(); }
-
- protected:
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    edit_.SubclassDlgItem(ID_ORDEM, this);
-    edit_.SetStatic(ID_DESCRICAO);
-    return TRUE;
-  }
-
- private:
-  CEditVariasOP& edit_;
-};
+// The screen of the edit opens below the place where the selection dialog opens.
+constexpr int kTopoTela = 250;
 
 std::vector<unsigned long> Chaves(const T_Lista<unsigned long>& lista) {
   std::vector<unsigned long> chaves;
@@ -134,7 +106,7 @@ class SelecaoDeOrdens : public EmpresaOPFamilia {
 
 TEST_F(SelecaoDeOrdens, AddingRefusesNoOrderAndAListedOneAndThreeConfirmedOrdersLockTheControl) {
   CEditVariasOP edit;
-  Tela tela(edit);
+  Tela tela(edit, true, 0, kTopoTela);
   ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
   edit.SetPosicao(chaves_[1]);
   ASSERT_NE(edit.GetBtnConsultaMultipla(), nullptr);
@@ -193,7 +165,7 @@ TEST_F(SelecaoDeOrdens, AddingRefusesNoOrderAndAListedOneAndThreeConfirmedOrders
 
 TEST_F(SelecaoDeOrdens, RemovingSelectedLinesAndConfirmingOneOrderOrNone) {
   CEditVariasOP edit;
-  Tela tela(edit);
+  Tela tela(edit, true, 0, kTopoTela);
   ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
 
   std::vector<std::string> grade;
@@ -239,7 +211,7 @@ TEST_F(SelecaoDeOrdens, RemovingSelectedLinesAndConfirmingOneOrderOrNone) {
 
 TEST_F(SelecaoDeOrdens, ResizingTheDialogKeepsItsControlsAnchored) {
   CEditVariasOP edit;
-  Tela tela(edit);
+  Tela tela(edit, true, 0, kTopoTela);
   ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
   struct Ancora {
     int id;

@@ -20,9 +20,10 @@ constexpr int ID_DESCRICAO = 101;
 constexpr int ID_OUTRO = 102;
 constexpr char kTituloTela[] = "Cadastro";
 
-// `estiloCodigo`: more styles of the edit under test.
-inline void DeclaraTela(DWORD estiloCodigo) {
-  DialogTemplate tela = {kTituloTela, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 260, 80, "", 0};
+// `estiloCodigo`: more styles of the edit under test; `topo`: where the screen opens (dialog units),
+// lower for a test whose dialogs open at the top of the screen and must not lie under it.
+inline void DeclaraTela(DWORD estiloCodigo, int topo = 10) {
+  DialogTemplate tela = {kTituloTela, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, topo, 260, 80, "", 0};
   tela.items = {
       {ID_CODIGO, "Edit", "", 10, 8, 60, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER | estiloCodigo, 0},
       {ID_DESCRICAO, "Static", "", 100, 8, 150, 14, WS_VISIBLE, 0},
@@ -34,9 +35,9 @@ inline void DeclaraTela(DWORD estiloCodigo) {
 // A screen with one entity edit, its description static and another edit to move to.
 class Tela : public CDialog {
  public:
-  explicit Tela(CQVPPBaseEdit& edit, bool botao = true, DWORD estiloCodigo = 0)
+  explicit Tela(CQVPPBaseEdit& edit, bool botao = true, DWORD estiloCodigo = 0, int topo = 10)
       : CDialog(IDD_TELA_EDIT), edit_(edit), botao_(botao) {
-    DeclaraTela(estiloCodigo);
+    DeclaraTela(estiloCodigo, topo);
     Create(IDD_TELA_EDIT);
   }
   ~Tela() override { DestroyWindow(); }
