@@ -269,6 +269,29 @@ TEST_F(SelecaoDeOrdens, FailedReadsAreReportedAndOnlyAnUnreadableOrderIsLeftOut)
   dialogo.GetChavesOP(chaves);
   EXPECT_EQ(Chaves(chaves), (std::vector<unsigned long>{chaves_[0], chaves_[1], chaveOrfa}))
       << "no key 0 in the list";
+  // The grid's rows keep to their orders: each shows what its reads gave.
+  std::vector<std::vector<std::string>> linhas;
+  usuario_.RoteiroDoDialogo(kTituloSelecao, [&linhas](UsuarioSimulado& usuario, HWND janela) {
+    CQVGrid& grid = GridDe(janela);
+    for (int linha = 1; linha <= grid.GetNumeroLinhas(); ++linha) {
+      linhas.emplace_back();
+      for (int coluna : {1, 3, 9, 10}) {
+        linhas.back().push_back(static_cast<const char*>(grid.GetValorCelula(linha, coluna)));
+      }
+    }
+    usuario.Clica(::GetDlgItem(janela, IDCANCEL));
+  });
+  EXPECT_EQ(dialogo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste, true), IDCANCEL);
+  ASSERT_EQ(linhas.size(), 3u);
+  EXPECT_EQ(linhas[0][0], Texto(chaves_[0]));
+  EXPECT_EQ(linhas[0][1], "") << "its product could not be read";
+  EXPECT_EQ(linhas[1][1], linhas[2][1]);
+  EXPECT_NE(linhas[1][1], "");
+  EXPECT_EQ(linhas[1][2], "0") << "its branch could not be read";
+  EXPECT_EQ(linhas[2][2], "1");
+  EXPECT_EQ(linhas[2][0], Texto(chaveOrfa));
+  EXPECT_EQ(linhas[2][3], linhas[0][3]) << "the order type of every order was read";
+  EXPECT_NE(linhas[2][3], "");
 
   // The first order's product, the order that does not exist, the second order's branch, then the
   // fourth order's flow, collection and account (the first orders have neither collection nor
