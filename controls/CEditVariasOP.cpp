@@ -143,7 +143,11 @@ void CEditVariasOP::UpdateEdit(bool habilita) {
 
 IMPLEMENT_DYNAMIC(CEditVariasOPDlg, COndrelDialog)
 
+// The dialog runs resizable: the base's creation and paint handlers give it the sizing frame and
+// the grip, without which the anchors would never have a size to follow.
 BEGIN_MESSAGE_MAP(CEditVariasOPDlg, COndrelDialog)
+  ON_WM_CREATE()
+  ON_WM_PAINT()
   ON_WM_SIZE()
   ON_COMMAND(IDC_BTN_ADICIONAR, OnBtnAdicionar)
   ON_COMMAND(IDC_BTN_REMOVER, OnBtnRemover)

@@ -223,6 +223,7 @@ TEST_F(SelecaoDeOrdens, ResizingTheDialogKeepsItsControlsAnchored) {
   Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
     std::vector<RECT> antes;
     for (const Ancora& ancora : ancoras) antes.push_back(UsuarioSimulado::Retangulo(::GetDlgItem(dialogo, ancora.id)));
+    EXPECT_NE(::GetWindowLongA(dialogo, GWL_STYLE) & WS_THICKFRAME, 0);
     RECT janela{};
     ::GetWindowRect(dialogo, &janela);
     usuario.ArrastaMoldura(dialogo, janela.right - janela.left + 40, janela.bottom - janela.top + 30);
