@@ -11,7 +11,6 @@
 #include "model/CPPDadosFluxo.h"
 #include "model/CPPDadosMestre.h"
 #include "platform/com/taskmem.h"
-#include "platform/family/rudda/QVTrataErro2.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/messagebox.h"
 
@@ -25,23 +24,17 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// One call site that reports a failure: the step's identifier, the failing module and the line.
-struct PontoErroOP {
-  int32_t lIdErro;
-  int32_t lModulo;
-  int32_t lLinha;
-};
-constexpr PontoErroOP kSemServidorOP = {333964, 1706, 49};
-constexpr PontoErroOP kSemServidorProcesso = {333972, 1703, 54};
-constexpr PontoErroOP kSemServidorColecao = {333981, 1714, 59};
-constexpr PontoErroOP kSemServidorFluxo = {333999, 1704, 64};
-constexpr PontoErroOP kSemServidorMestre = {334006, 1701, 75};
-constexpr PontoErroOP kLeMestre = {334014, 1701, 82};
-constexpr PontoErroOP kBuscaPonteiros = {334022, 1706, 250};
-constexpr PontoErroOP kLinhaCabecalho = {310352, 1703, 291};
-constexpr PontoErroOP kLinhaProduto = {334031, 24, 300};
-constexpr PontoErroOP kLinhaFluxo = {334049, 1704, 321};
-constexpr PontoErroOP kLinhaColecao = {334057, 1714, 333};
+constexpr PontoErroModulo kSemServidorOP = {333964, 1706, 49};
+constexpr PontoErroModulo kSemServidorProcesso = {333972, 1703, 54};
+constexpr PontoErroModulo kSemServidorColecao = {333981, 1714, 59};
+constexpr PontoErroModulo kSemServidorFluxo = {333999, 1704, 64};
+constexpr PontoErroModulo kSemServidorMestre = {334006, 1701, 75};
+constexpr PontoErroModulo kLeMestre = {334014, 1701, 82};
+constexpr PontoErroModulo kBuscaPonteiros = {334022, 1706, 250};
+constexpr PontoErroModulo kLinhaCabecalho = {310352, 1703, 291};
+constexpr PontoErroModulo kLinhaProduto = {334031, 24, 300};
+constexpr PontoErroModulo kLinhaFluxo = {334049, 1704, 321};
+constexpr PontoErroModulo kLinhaColecao = {334057, 1714, 333};
 
 constexpr const char* kFonte = "EditOP";
 constexpr const char* kProgramaCadastroOP = "PPCadOP";
@@ -61,8 +54,8 @@ const ColunaConsultaOP kColunasConsulta[] = {
     {"Descrição Projeto"_ansi, 200},
 };
 
-void Relata(HRESULT hr, const PontoErroOP& ponto, const CString& empresa) {
-  QVTrataErro2(hr, ponto.lIdErro, ponto.lModulo, empresa, kFonte, ponto.lLinha, kDataCompilacaoOndrel);
+void Relata(HRESULT hr, const PontoErroModulo& ponto, const CString& empresa) {
+  RelataErroModulo(hr, ponto, empresa, kFonte);
 }
 
 CString TextoRegistro(const char* campo, size_t tamanho) { return CString(campo, static_cast<int>(strnlen(campo, tamanho))); }
@@ -70,7 +63,7 @@ CString TextoRegistro(const char* campo, size_t tamanho) { return CString(campo,
 // The code and description of a record that a lookup line shows in two columns; a failed read is
 // reported and leaves them empty.
 template <class Dados, class Interface>
-void ColunasCodigoDescricao(Interface* servidor, int32_t ponteiro, const PontoErroOP& ponto, const CString& empresa,
+void ColunasCodigoDescricao(Interface* servidor, int32_t ponteiro, const PontoErroModulo& ponto, const CString& empresa,
                             CString* colunas) {
   if (servidor == nullptr) return;
   typename Dados::Registro registro{};

@@ -8,7 +8,6 @@
 #include "controls/PPDeclaracoesEdit.h"
 #include "platform/family/fendra/CQVGrid.h"
 #include "platform/family/rudda/QVMensagem.h"
-#include "platform/family/rudda/QVTrataErro2.h"
 #include "platform/mfc/CWaitCursor.h"
 #include "platform/win32/codepage.h"
 
@@ -59,19 +58,14 @@ constexpr AncoraControle kAncoras[] = {
     {IDC_BTN_ADICIONAR, 12}, {IDC_BTN_REMOVER, 12}, {IDOK, 12},        {IDCANCEL, 12},
 };
 
-// A read of AdicionaNaLista that failed, as it is reported.
-struct LeituraAdicao {
-  int32_t lIdErro;
-  int32_t lModulo;
-  int32_t lLinha;
-};
-constexpr LeituraAdicao kLeituraOP = {334260, 1706, 180};
-constexpr LeituraAdicao kLeituraProduto = {334278, 24, 184};
-constexpr LeituraAdicao kLeituraTipoOP = {334286, 1702, 188};
-constexpr LeituraAdicao kLeituraFluxo = {334294, 1704, 192};
-constexpr LeituraAdicao kLeituraColecao = {334308, 1714, 198};
-constexpr LeituraAdicao kLeituraFilial = {334316, 8, 203};
-constexpr LeituraAdicao kLeituraConta = {334324, 1, 209};
+// The reads of AdicionaNaLista, as their failures are reported.
+constexpr PontoErroModulo kLeituraOP = {334260, 1706, 180};
+constexpr PontoErroModulo kLeituraProduto = {334278, 24, 184};
+constexpr PontoErroModulo kLeituraTipoOP = {334286, 1702, 188};
+constexpr PontoErroModulo kLeituraFluxo = {334294, 1704, 192};
+constexpr PontoErroModulo kLeituraColecao = {334308, 1714, 198};
+constexpr PontoErroModulo kLeituraFilial = {334316, 8, 203};
+constexpr PontoErroModulo kLeituraConta = {334324, 1, 209};
 
 }  // namespace
 
@@ -221,10 +215,9 @@ void CEditVariasOPDlg::AdicionaNaLista(unsigned long chave) {
   CPPProdutoServico& hub = *m_pProdutoServico;
   // The caller's session: the dialog gets its own only when it runs, after its first orders.
   const CString empresa = hub.GetEmpresa();
-  auto confere = [&empresa](int32_t hr, const LeituraAdicao& leitura) {
+  auto confere = [&empresa](int32_t hr, const PontoErroModulo& leitura) {
     if (FAILED(hr)) {
-      QVTrataErro2(hr, leitura.lIdErro, leitura.lModulo, empresa, "EditVariasOPDlg", leitura.lLinha,
-                   kDataCompilacaoOndrel);
+      RelataErroModulo(hr, leitura, empresa, "EditVariasOPDlg");
     }
     return SUCCEEDED(hr);
   };

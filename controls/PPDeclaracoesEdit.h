@@ -10,9 +10,23 @@
 
 #include <cstdint>
 
+#include "platform/family/rudda/QVTrataErro2.h"
 #include "platform/win32/codepage.h"
 
 inline constexpr const char* kDataCompilacaoOndrel = "Dec 13 2026 12:30:00";
+
+// A call site of a control that reports under the failing server's module rather than its own:
+// the step's identifier, that module and the source line.
+struct PontoErroModulo {
+  int32_t lIdErro;
+  int32_t lModulo;
+  int32_t lLinha;
+};
+// Reports a failure of that call site through QVTrataErro2 with the company, the control's source
+// name and the fixed build text.
+inline void RelataErroModulo(HRESULT hr, const PontoErroModulo& ponto, const char* empresa, const char* fonte) {
+  QVTrataErro2(hr, ponto.lIdErro, ponto.lModulo, empresa, fonte, ponto.lLinha, kDataCompilacaoOndrel);
+}
 
 // One call site: the identifier of the failing step and the source line reported with it.
 struct PontoErroEdit {
