@@ -12,7 +12,8 @@ werror=OFF
 # in a report, while recording the default thirty makes the sanitizer run a fifth longer.
 # The libraries and the programs loading them each link the platform's static libraries; the loader
 # makes all of them use one copy of each global, so only a global defined with two sizes is an error.
-asan_options=malloc_context_size=2:detect_odr_violation=1
+# An undefined operation traps (see CMakeLists.txt): the sanitizer prints the trap's stack.
+asan_options=malloc_context_size=2:detect_odr_violation=1:handle_sigill=1
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:$asan_options)
 if qv_i386_emulated; then
   echo "tests: i386 programs run through the qemu-i386 emulator (binfmt_misc)"

@@ -1,4 +1,5 @@
 #include "foundation/QVCaminho.h"
+#include "platform/win32/file.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,5 @@ TEST(QVCaminho, FileSystemHelpers) {
   EXPECT_TRUE(QVExisteArquivo(temporario));
   EXPECT_EQ(QVGetNomeArquivo(temporario).Left(2), "QV");
   EXPECT_STREQ(QVGetDiretorio(temporario), QVGetDiretorioTemporario());
+  EXPECT_TRUE(DeleteFileA(temporario));
 }
