@@ -1,7 +1,9 @@
 #include "checks/CPPCheckDeclaracao.h"
 
 #include <cstring>
+#include <set>
 
+#include "foundation/CQVArqEx_.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVChave.h"
 #include "platform/mfc/CException.h"
@@ -113,8 +115,15 @@ void CPPCheckDeclarado::VerificarArquivos() {
 
 void CPPCheckDeclarado::PercorreMeses(const PPPassagem& passagem) {
   const CString& primeiro = arquivos[passagemAtual].front()->caminho;
-  for (usMesAno = kPPPrimeiroMesAno; usMesAno <= kPPUltimoMesAno; ++usMesAno) {
-    if (!QVTestaExistenciaArquivo(QVNomeArquivoPeriodo(primeiro, usMesAno))) continue;
+  // The months whose first file exists, from one search of the directory; where the search fails,
+  // each month's file is looked for by its name.
+  std::set<uint16_t> meses;
+  if (QVListaMesesArquivo(primeiro, meses) != 0) {
+    for (uint16_t mes = kPPPrimeiroMesAno; mes <= kPPUltimoMesAno; ++mes)
+      if (QVTestaExistenciaArquivo(QVNomeArquivoPeriodo(primeiro, mes))) meses.insert(mes);
+  }
+  for (const uint16_t mes : meses) {
+    usMesAno = mes;
     FecharArquivos();
     for (auto& arquivo : arquivos[passagemAtual]) std::fill(arquivo->buffer.begin(), arquivo->buffer.end(), 0);
     if (!AbreArquivos(passagemAtual)) continue;

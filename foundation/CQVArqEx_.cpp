@@ -52,17 +52,23 @@ char* CQVArqEx_::MontaNomePeriodo(char* buffer, uint16_t usMesAno) const {
 }
 
 HRESULT CQVArqEx_::ListaPeriodos(std::set<uint16_t>& meses) const {
+  return QVListaMesesArquivo(m_strDiretorio + GetPrefixo(), meses);
+}
+
+HRESULT QVListaMesesArquivo(const char* diretorioEPrefixo, std::set<uint16_t>& meses) {
   meses.clear();
-  const CString padrao = m_strDiretorio + GetPrefixo() + "????.dat";
+  const char* barra = std::strrchr(diretorioEPrefixo, '\\');
+  const size_t tamanhoPrefixo = std::strlen(barra ? barra + 1 : diretorioEPrefixo);
   WIN32_FIND_DATAA achado;
-  HANDLE busca = FindFirstFileA(padrao, &achado);
+  HANDLE busca = FindFirstFileA(CString(diretorioEPrefixo) + "????.DAT", &achado);
   if (busca == INVALID_HANDLE_VALUE) {
     // No period file at all is an empty list, like the end of a search.
     const DWORD erro = GetLastError();
     return erro == ERROR_FILE_NOT_FOUND || erro == ERROR_NO_MORE_FILES ? 0 : HRESULT_FROM_WIN32(erro);
   }
   do {
-    if (uint16_t mes = MesAnoDoNome(achado.cFileName, 4)) meses.insert(mes);
+    if (achado.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (uint16_t mes = MesAnoDoNome(achado.cFileName, tamanhoPrefixo)) meses.insert(mes);
   } while (FindNextFileA(busca, &achado));
   const DWORD erro = GetLastError();
   FindClose(busca);

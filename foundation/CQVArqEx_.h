@@ -27,3 +27,9 @@ class CQVArqEx_ : public CQVArqEx {
   CString m_strExtensao;
   CString m_strDiretorio;
 };
+
+// The month numbers of the period files "<diretorioEPrefixo>MMAA.DAT" (directories aside), by one
+// search of the directory: a walk over the months then looks only at the files there are, where a
+// look-up per month would resolve 1,200 names. 0 or 0x80070000 | system error of the search; no
+// file at all is 0.
+HRESULT QVListaMesesArquivo(const char* diretorioEPrefixo, std::set<uint16_t>& meses);

@@ -25,18 +25,35 @@ else
   echo "tests: i386 programs run natively"
 fi
 
+# Each stage's build and test time, printed as it ends and again at the end, so that every change
+# sees what it costs.
+times=()
+timed() {
+  local what="$1" start=$SECONDS
+  shift
+  "$@"
+  times+=("$what: $((SECONDS - start)) s")
+  echo "tests: ${times[-1]}"
+}
+in_dir() {
+  local dir="$1"
+  shift
+  (cd "$root/$dir" && "$@")
+}
+
 bash "$root/scripts/check_layers.sh"
 echo "== normal build (after $SECONDS s)"
-bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
-(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+timed "normal build" bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
+timed "normal tests" in_dir build ctest --output-on-failure -j "$jobs"
 
 # A CI machine's disk holds one build at a time; a developer keeps both to rebuild quickly.
 [ -n "${CI:-}" ] && rm -rf "$root/build"
 
 echo "== sanitizer build (after $SECONDS s)"
 # The build lists each executable's tests by running it, so it needs the same environment.
-env "${sanitizer_env[@]}" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror
+timed "sanitizer build" env "${sanitizer_env[@]}" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror
 # The tests that kill writers at random check what is left on disk, which the normal run has shown;
 # under the sanitizers they would take a large share of the run for nothing more.
-(cd "$root/build-asan" && env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" -LE crash)
+timed "sanitizer tests" in_dir build-asan env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" -LE crash
+printf 'tests: %s\n' "${times[@]}"
 echo "tests: done after $SECONDS s"

@@ -12,6 +12,7 @@
 
 #include "access/CPPAcessoDados.h"
 #include "access/PPLiberaRegistro.h"
+#include "foundation/CQVArqEx_.h"
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVChave.h"
@@ -105,14 +106,9 @@ uint16_t MesDoSufixo(const char* sufixo) {
 std::set<uint16_t> MesesComArquivos(const CString& diretorio, const std::vector<CString>& prefixos) {
   std::set<uint16_t> meses;
   for (const CString& prefixo : prefixos) {
-    WIN32_FIND_DATAA achado;
-    HANDLE busca = FindFirstFileA(diretorio + prefixo + "????.DAT", &achado);
-    if (busca == INVALID_HANDLE_VALUE) continue;
-    do {
-      if (achado.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      if (const uint16_t mes = MesDoSufixo(achado.cFileName + prefixo.GetLength())) meses.insert(mes);
-    } while (FindNextFileA(busca, &achado));
-    FindClose(busca);
+    std::set<uint16_t> doPrefixo;
+    QVListaMesesArquivo(diretorio + prefixo, doPrefixo);
+    meses.insert(doPrefixo.begin(), doPrefixo.end());
   }
   return meses;
 }

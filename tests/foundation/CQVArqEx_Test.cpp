@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "foundation/QVData.h"
 #include "tests/foundation/DiretorioDados.h"
 
 namespace {
@@ -41,6 +42,15 @@ TEST(CQVArqExNomes, ListaPeriodosFindsTheMonthsOfThePeriodFiles) {
 
   arquivo.SetDiretorio((dados.Diretorio() + "NAO\\").c_str());
   EXPECT_EQ(arquivo.ListaPeriodos(meses), static_cast<HRESULT>(0x80070003u));
+}
+
+// A prefix of any length; a directory that bears a period file's name is no month.
+TEST(CQVArqExNomes, TheMonthsOfAPrefixSkipDirectories) {
+  DiretorioDados dados;
+  for (const char* nome : {"PPNEC0524.DAT", "PPNEC0624.DAT/x", "PPNE0724.DAT", "PPNEC12345.DAT"}) dados.Escreve(nome, "");
+  std::set<uint16_t> meses;
+  EXPECT_EQ(QVListaMesesArquivo((dados.Diretorio() + "PPNEC").c_str(), meses), 0);
+  EXPECT_EQ(meses, (std::set<uint16_t>{QVMontaMesAno(5, 24)}));
 }
 
 }  // namespace
