@@ -270,10 +270,15 @@ HRESULT UpdateRegistryFromScript(const char* script,
   std::optional<std::vector<Token>> tokens = Tokens(*text);
   std::vector<Root> roots;
   if (!tokens || !Parser(std::move(*tokens)).Parse(&roots)) return kUnreadableScript;
+  RegistryBatch batch;  // a script's hundreds of keys and values reach the file in one write
   for (const Root& root : roots)
     for (const Key& key : root.keys) {
       const LONG error = do_register ? RegisterKey(root.hkey, key) : UnregisterKey(root.hkey, key);
-      if (error != ERROR_SUCCESS) return Failure(error);
+      if (error != ERROR_SUCCESS) {
+        batch.End();  // what was applied before the failure stays
+        return Failure(error);
+      }
     }
-  return S_OK;
+  const LONG error = batch.End();
+  return error == ERROR_SUCCESS ? S_OK : Failure(error);
 }

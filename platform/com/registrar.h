@@ -33,7 +33,8 @@
 // The script is read whole before the registry is touched: a script that cannot be read, or that
 // names a parameter without a value, fails with HRESULT_FROM_WIN32(ERROR_INVALID_DATA) and changes
 // nothing. A registry failure ends the application with HRESULT_FROM_WIN32 of its error code,
-// leaving what was written before it. Safe from any thread (the registry serialises its writers).
+// leaving what was written before it. A script's changes reach the registry file in one write (a
+// RegistryBatch). Safe from any thread (the registry serialises its writers).
 #pragma once
 
 #include <string>

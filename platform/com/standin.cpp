@@ -47,6 +47,7 @@ StandInServer::~StandInServer() {
     PostThreadMessageA(run, WM_QUIT, 0, 0);
   WaitForLocalServerRunEnd(module_name_.c_str(), INFINITE);
   UnlinkLocalServer(module_name_.c_str());
+  RegistryBatch batch;
   for (const Class& c : classes_) RegDeleteTreeA(HKEY_CLASSES_ROOT, ClassKey(c.clsid).c_str());
 }
 
@@ -55,6 +56,7 @@ void StandInServer::AddClass(REFCLSID clsid, FunctionClassFactory::Creator creat
 }
 
 HRESULT StandInServer::Register() {
+  RegistryBatch batch;
   for (const Class& c : classes_) {
     HKEY key;
     LONG error =
@@ -68,6 +70,8 @@ HRESULT StandInServer::Register() {
     }
     if (error != ERROR_SUCCESS) return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
   }
+  if (const LONG error = batch.End(); error != ERROR_SUCCESS)
+    return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
   linked_ = LinkLocalServer(module_name_.c_str(),
                             [this](const char* command_line) { return Run(command_line); });
   return linked_ ? S_OK : E_FAIL;

@@ -76,11 +76,13 @@ HRESULT RegisterTypeLib(const TypeLibRecord& library, const char* path,
   const std::string version =
       VersionKey(library.libid, library.major_version, library.minor_version);
   const std::string flags = std::to_string(library.flags);
+  RegistryBatch batch;
   LONG error = WriteDefault(version, library.help_text);
   if (error == ERROR_SUCCESS)
     error = WriteDefault(version + "\\" + Hex(library.lcid) + "\\" + PlatformName(SYS_WIN32), path);
   if (error == ERROR_SUCCESS) error = WriteDefault(version + "\\FLAGS", flags.c_str());
   if (error == ERROR_SUCCESS) error = WriteDefault(version + "\\HELPDIR", help_directory);
+  if (const LONG written = batch.End(); error == ERROR_SUCCESS) error = written;
   return error == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(static_cast<DWORD>(error));
 }
 

@@ -125,7 +125,8 @@ class RegistryStore {
  public:
   // Runs `look` on the current content; `look` does not change it.
   LONG Read(const std::function<LONG(RegistryTree&)>& look) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    if (batch_depth_) return batch_status_ ? batch_status_ : look(tree_);
     const std::string path = RegistryFilePath();
     if (LONG status = Unchanged(path) ? status_ : Load(path)) return status;
     return look(tree_);
@@ -134,21 +135,59 @@ class RegistryStore {
   // Runs `change` on the current content under the file lock and writes the file when it says that
   // it changed something. `change` either fails without touching the tree or succeeds.
   LONG Change(const std::function<LONG(RegistryTree&, bool& changed)>& change) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    if (batch_depth_) {
+      if (batch_status_) return batch_status_;
+      bool changed = false;
+      const LONG result = change(tree_, changed);
+      batch_changed_ = batch_changed_ || changed;
+      return result;
+    }
     const std::string path = RegistryFilePath();
-    if (!MakeParentDirectories(path)) return ERROR_CANTWRITE;
-    FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (lock.get() < 0 || !LockExclusively(lock.get())) return ERROR_REGISTRY_IO_FAILED;
-    // Read whatever the file looks like: only its content tells what the last writer left there.
-    if (LONG status = Load(path)) return status;
+    FileDescriptor lock;
+    if (LONG status = LockAndLoad(path, lock)) return status;
     bool changed = false;
     if (LONG result = change(tree_, changed); result != ERROR_SUCCESS || !changed) return result;
+    return SaveOrForget(path);
+  }
+
+  // The thread's changes until the matching EndBatch are made on the content read under the file
+  // lock, which is held until then, and reach the file together; the other threads wait.
+  void BeginBatch() {
+    mutex_.lock();
+    if (batch_depth_++) return;
+    batch_path_ = RegistryFilePath();
+    batch_changed_ = false;
+    batch_status_ = LockAndLoad(batch_path_, batch_lock_);
+  }
+
+  LONG EndBatch() {
+    LONG status = ERROR_SUCCESS;
+    if (--batch_depth_ == 0) {
+      status = batch_status_;
+      if (!status && batch_changed_) status = SaveOrForget(batch_path_);
+      batch_lock_ = FileDescriptor();
+    }
+    mutex_.unlock();
+    return status;
+  }
+
+ private:
+  // Takes the writers' lock and reads whatever the file looks like: only its content tells what
+  // the last writer left there.
+  LONG LockAndLoad(const std::string& path, FileDescriptor& lock) {
+    if (!MakeParentDirectories(path)) return ERROR_CANTWRITE;
+    lock = FileDescriptor(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (lock.get() < 0 || !LockExclusively(lock.get())) return ERROR_REGISTRY_IO_FAILED;
+    return Load(path);
+  }
+
+  LONG SaveOrForget(const std::string& path) {
     if (Save(path)) return ERROR_SUCCESS;
     Forget();  // the tree holds a change that the file does not
     return ERROR_CANTWRITE;
   }
 
- private:
   // Whether the cached content is still the file's, for the cost of one stat.
   bool Unchanged(const std::string& path) const {
     if (path != path_ || !identity_) return false;
@@ -211,7 +250,12 @@ class RegistryStore {
     file_ = FileDescriptor();
   }
 
-  std::mutex mutex_;
+  std::recursive_mutex mutex_;
+  int batch_depth_ = 0;
+  std::string batch_path_;
+  FileDescriptor batch_lock_;
+  bool batch_changed_ = false;
+  LONG batch_status_ = ERROR_SUCCESS;  // a batch that could not read the file changes nothing
   std::string path_;                      // the file that the cache below belongs to
   std::optional<FileIdentity> identity_;  // of the cached content; none: read the file again
   FileDescriptor file_;                   // the file of the cached content, kept from reuse
@@ -572,6 +616,17 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size) {
   const auto needed = static_cast<DWORD>(expanded.size() + 1);
   if (destination && size >= needed) memcpy(destination, expanded.c_str(), needed);
   return needed;
+}
+
+RegistryBatch::RegistryBatch() { Store().BeginBatch(); }
+
+RegistryBatch::~RegistryBatch() {
+  if (!ended_) Store().EndBatch();
+}
+
+LONG RegistryBatch::End() {
+  ended_ = true;
+  return Store().EndBatch();
 }
 
 RegistryFileStatusForTests::RegistryFileStatusForTests(void (*adjust)(struct stat& status))

@@ -120,6 +120,24 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR class_name, DWORD* class_size, DWORD* rese
 // characters.
 DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size);
 
+// A series of changes that reaches the file as one write, for a registration that makes hundreds of
+// them: from construction to End (or destruction) the calling thread's calls see and change the
+// content read under the writers' lock, which stays taken, and other threads' calls wait. End
+// writes the file once if anything changed and gives the write's error; a batch that could not
+// read the file makes every call in it fail with that error. Batches nest: an inner one ends
+// nothing. A process that dies inside a batch leaves the file as it was before it.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  LONG End();
+
+ private:
+  bool ended_ = false;
+};
+
 // The Linux path of the registry file now in use (QV_REGISTRY or the default). The event log and
 // the local installation keep their files beside it.
 std::string RegistryFilePath();

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/registry.h"
@@ -510,6 +512,43 @@ TEST_F(RegistryTest, WriteThatChangesNothingLeavesTheFileAlone) {
   EXPECT_EQ(RegDeleteTreeA(empty, nullptr), ERROR_SUCCESS);
   EXPECT_EQ(FileVersion(), with_empty_key);
   RegCloseKey(empty);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, BatchReachesTheFileInOneWriteWhileOtherThreadsWait) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, kInstallation);
+  ASSERT_EQ(SetString(key, "Antes", "1"), ERROR_SUCCESS);
+  const std::string before = FileVersion();
+  std::thread other;
+  {
+    RegistryBatch batch;
+    {
+      RegistryBatch inner;  // ends nothing
+      HKEY sub = Create(key, "Classe\\LocalServer32");
+      EXPECT_EQ(SetString(sub, nullptr, "Varmo"), ERROR_SUCCESS);
+      RegCloseKey(sub);
+    }
+    EXPECT_EQ(SetDword(key, "N", 7), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "N").bytes, DwordBytes(7));  // the thread sees its own changes
+    EXPECT_EQ(FileVersion(), before);
+    EXPECT_EQ(registry_.Text().find("LocalServer32"), std::string::npos);
+    // Another thread's change waits for the batch and is not lost under it.
+    other = std::thread([key] { EXPECT_EQ(SetString(key, "Outra", "2"), ERROR_SUCCESS); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(FileVersion(), before);
+    EXPECT_EQ(batch.End(), ERROR_SUCCESS);
+  }
+  other.join();
+  const std::string text = registry_.Text();
+  for (const char* line : {"\"N\"=dword:00000007", "\"Outra\"=\"2\"", "Classe\\LocalServer32]\n@=\"Varmo\""})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+  const std::string after = FileVersion();
+  {
+    RegistryBatch unchanged;
+    EXPECT_EQ(SetDword(key, "N", 7), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(FileVersion(), after);  // a batch that changes nothing writes nothing
   RegCloseKey(key);
 }
 
