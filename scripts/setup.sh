@@ -70,7 +70,7 @@ add_i386_architecture() {
 
 # chromium: a test opens a generated report's HTML in a headless browser, as a planner would.
 add_i386_architecture
-install_packages g++ g++-multilib cmake googletest make chromium libpugixml-dev:i386
+install_packages g++ g++-multilib cmake googletest make lld chromium libpugixml-dev:i386
 if ! qv_i386_emulated && { [ -n "${QV_EMULATE_I386:-}" ] || ! qv_i386_runs; }; then
   register_emulator
   qv_i386_runs || fail "i386 programs still do not start after registering qemu-i386"
