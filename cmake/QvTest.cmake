@@ -9,19 +9,73 @@ add_subdirectory(${QV_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_
 target_compile_options(gtest PRIVATE -Wno-restrict)
 include(GoogleTest)
 
-# qv_add_test(<name> SOURCES <files...> LIBS <libs...> [LABEL <label>] [TIMEOUT <seconds>]): one test
-# executable, registered with CTest; its tests carry the label when one is given, and may run for
-# 300 s unless another limit is given.
-function(qv_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} qv_test_support GTest::gtest_main)
-  # The checks take their arguments by reference, and the fields of the packed records that tests
-  # compare are not always aligned for one. The libraries under test keep the alignment check.
-  if(QV_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=alignment)
+# The tests' own code is most of what a build compiles, and it is the code under test that the
+# sanitizers are for: a sanitizer build given the normal build's directory (QV_TEST_OBJECTS) links
+# the test programs and libraries from the objects that the normal build compiled, which it lists
+# for that in test-objects/<target>.txt. A program compiled with a path of its own build in it is
+# compiled again.
+set(QV_TEST_OBJECTS "" CACHE PATH "Normal build whose test objects a sanitizer build links")
+if(QV_TEST_OBJECTS AND NOT QV_SANITIZE)
+  message(FATAL_ERROR "QV_TEST_OBJECTS is for a sanitizer build (QV_SANITIZE=ON)")
+endif()
+
+# Sets <var> to what the test target is built from: its sources, or the normal build's objects.
+function(qv_test_inputs var target reuse)
+  set(${var} ${ARGN} PARENT_SCOPE)
+  if(NOT QV_TEST_OBJECTS OR NOT reuse)
+    return()
   endif()
-  target_precompile_headers(${name} REUSE_FROM qv_test_pch)
+  set(list ${QV_TEST_OBJECTS}/test-objects/${target}.txt)
+  if(NOT EXISTS ${list})
+    message(FATAL_ERROR "${list} is missing: build the normal tree in ${QV_TEST_OBJECTS} first")
+  endif()
+  file(STRINGS ${list} objects)
+  set(${var} ${objects} PARENT_SCOPE)
+endfunction()
+
+# What every compiled test target shares: the normal build lists its objects, a sanitizer build
+# compiles it with the alignment check off (the checks take their arguments by reference, and the
+# fields of the packed records that tests compare are not always aligned for one; the libraries
+# under test keep it), and each reuses the precompiled standard library and GoogleTest.
+function(qv_test_compiled target)
+  if(NOT QV_SANITIZE)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-objects/${target}.txt
+         CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+  else()
+    target_compile_options(${target} PRIVATE -fno-sanitize=alignment)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+endfunction()
+
+# qv_add_test_library(<name> <sources...>): a static library of test code that programs share,
+# compiled as position-independent executable code like them, which the precompiled header is.
+function(qv_add_test_library name)
+  qv_test_inputs(inputs ${name} ON ${ARGN})
+  add_library(${name} STATIC ${inputs})
+  if(NOT QV_TEST_OBJECTS)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIE)
+    target_link_libraries(${name} PRIVATE GTest::gtest)  # the header's settings of GoogleTest
+    qv_test_compiled(${name})
+  endif()
+endfunction()
+
+# qv_add_test(<name> SOURCES <files...> LIBS <libs...> [DEFINITIONS <definitions...>] [LABEL <label>]
+# [TIMEOUT <seconds>]): one test executable, registered with CTest; its tests carry the label when
+# one is given, and may run for 300 s unless another limit is given.
+function(qv_add_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  set(reuse ON)
+  if(T_DEFINITIONS MATCHES "TARGET_FILE")
+    set(reuse OFF)
+  endif()
+  qv_test_inputs(inputs ${name} ${reuse} ${T_SOURCES})
+  add_executable(${name} ${inputs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qv_test_support GTest::gtest_main)
+  if(NOT QV_TEST_OBJECTS OR NOT reuse)
+    target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
+    qv_test_compiled(${name})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -386,6 +386,7 @@ int CQVArqEx::LeRegistro(const char* nome, uint32_t registro, void* buffer, uint
 
 int CQVArqEx::RegistraErro(char tipo) {
   if (tipo != 'A' && tipo != 'U') return kQVErroParametro;
+  RegistryBatch lote;  // the user and the file reach the registry together, in one write
   HKEY chave = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kChaveErros, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                       &chave, nullptr) != ERROR_SUCCESS)
@@ -404,6 +405,7 @@ int CQVArqEx::RegistraErro(char tipo) {
 }
 
 int CQVArqEx::LimpaErro() {
+  RegistryBatch lote;  // no other writer comes between the file read here and the values cleared
   HKEY chave = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kChaveErros, 0, KEY_ALL_ACCESS, &chave) != ERROR_SUCCESS) return 0;
   char arquivo[MAX_PATH] = {};

@@ -46,12 +46,17 @@ echo "== normal build (after $SECONDS s)"
 timed "normal build" bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
 timed "normal tests" in_dir build ctest --output-on-failure -j "$jobs"
 
-# A CI machine's disk holds one build at a time; a developer keeps both to rebuild quickly.
-[ -n "${CI:-}" ] && rm -rf "$root/build"
+# The sanitizer build links the test programs from the objects of the normal build's test code,
+# which it does not compile again. A CI machine's disk holds one build at a time: there, only those
+# objects and their lists stay; a developer keeps both builds to rebuild quickly.
+if [ -n "${CI:-}" ]; then
+  find "$root/build" -type f ! -path "$root/build/tests/*.o" ! -path "$root/build/test-objects/*" -delete
+fi
 
 echo "== sanitizer build (after $SECONDS s)"
 # The build lists each executable's tests by running it, so it needs the same environment.
-timed "sanitizer build" env "${sanitizer_env[@]}" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror
+timed "sanitizer build" env "${sanitizer_env[@]}" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror \
+  -DQV_TEST_OBJECTS="$root/build"
 # The tests that kill writers at random check what is left on disk, which the normal run has shown;
 # under the sanitizers they would take a large share of the run for nothing more.
 timed "sanitizer tests" in_dir build-asan env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" -LE crash

@@ -312,15 +312,16 @@ _REG_VARMO_OP_ITEMPS ItemDeNecessidade(uint32_t ulChave, const PPDiscoNecessidad
   return registro;
 }
 
-// Elements into a new array of the task allocator (none for an empty list).
-template <class Elemento, class Lista, class Ponteiro>
-HRESULT EntregaLista(const std::vector<Elemento>& elementos, Lista* lista, Ponteiro Lista::*membro) {
+// Elements into a new array of the task allocator (none for an empty list), handed to `entrega`
+// with their count. A list is a packed record that the caller may place at any address: its fields
+// are assigned by name, which a member pointer would take for naturally aligned.
+template <class Elemento, class Entrega>
+HRESULT EntregaLista(const std::vector<Elemento>& elementos, Entrega entrega) {
   if (elementos.empty()) return S_OK;
   auto* array = static_cast<Elemento*>(CoTaskMemAlloc(elementos.size() * sizeof(Elemento)));
   if (!array) return E_OUTOFMEMORY;
   std::copy(elementos.begin(), elementos.end(), array);
-  lista->*membro = array;
-  lista->lQuantidade = static_cast<int32_t>(elementos.size());
+  entrega(array, static_cast<int32_t>(elementos.size()));
   return S_OK;
 }
 
@@ -817,7 +818,10 @@ HRESULT CPPServidorOP::DemandaNecessidades::Entrega(_REG_VARMO_LISTA_QTDS_NECESS
   std::vector<_REG_VARMO_QTDS_NECESSARIASPS> restantes;
   std::copy_if(m_lista.begin(), m_lista.end(), std::back_inserter(restantes),
                [](const _REG_VARMO_QTDS_NECESSARIASPS& entrada) { return Valor(entrada.vSaldoProduzir) > 0; });
-  return EntregaLista(restantes, pRegPS, &_REG_VARMO_LISTA_QTDS_NECESSARIASPS::pRegQtdsNecessarias);
+  return EntregaLista(restantes, [pRegPS](auto* array, int32_t quantidade) {
+    pRegPS->pRegQtdsNecessarias = array;
+    pRegPS->lQuantidade = quantidade;
+  });
 }
 
 HRESULT CPPServidorOP::BuscaQtdsNecessarias(_REG_PP_FILTRO_QTDS_NECESSARIASPS regFiltro,
@@ -876,5 +880,8 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
     return S_OK;
   };
   if (HRESULT hr = BuscaNecessidades(filtro, usInicial, m_regMestre.usDataSuperiorPeriodo, junta)) return hr;
-  return EntregaLista(itens, pRegPS, &REG_VARMO_LISTA_DADO_ITEM_PEDIDO_OPPS::pRegDadoItemPedidoOP);
+  return EntregaLista(itens, [pRegPS](auto* array, int32_t quantidade) {
+    pRegPS->pRegDadoItemPedidoOP = array;
+    pRegPS->lQuantidade = quantidade;
+  });
 }

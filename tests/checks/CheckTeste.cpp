@@ -4,26 +4,20 @@
 
 void PrintTo(const LinhaHost& linha, std::ostream* os) { *os << linha.nivel << ": " << Utf8FromAnsi(linha.texto); }
 
-namespace {
-
-// A check's header is an empty line and its title, both at level 0.
-std::string TituloAtual(const std::vector<LinhaHost>& linhas) {
-  for (size_t i = linhas.size(); i >= 2; --i)
-    if (linhas[i - 2] == LinhaHost{0, ""} && linhas[i - 1].nivel == 0) return linhas[i - 1].texto;
-  return {};
-}
-
-}  // namespace
-
+// A check's header is an empty line and its title, both at level 0. Progress comes once per record,
+// so the title is taken as its line arrives rather than searched for at each call.
 int Host::Mensagem(void* contexto, int nivel, const char* texto) {
-  static_cast<Host*>(contexto)->linhas.push_back({nivel, texto});
+  auto& host = *static_cast<Host*>(contexto);
+  host.linhas.push_back({nivel, texto});
+  const size_t n = host.linhas.size();
+  if (n >= 2 && host.linhas[n - 2] == LinhaHost{0, ""} && nivel == 0) host.progressoAtual = &host.progressoPorCheck[texto];
   return 0;
 }
 
 int Host::Progresso(void* contexto) {
   auto& host = *static_cast<Host*>(contexto);
   ++host.progresso;
-  ++host.progressoPorCheck[TituloAtual(host.linhas)];
+  ++(host.progressoAtual ? *host.progressoAtual : host.progressoPorCheck[""]);
   return 0;
 }
 
@@ -40,6 +34,7 @@ void Host::Limpa() {
   linhas.clear();
   progresso = 0;
   progressoPorCheck.clear();
+  progressoAtual = nullptr;
 }
 
 std::vector<std::string> Linhas(const CStringArray& lista) {

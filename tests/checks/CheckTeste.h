@@ -20,10 +20,15 @@ void PrintTo(const LinhaHost& linha, std::ostream* os);
 
 // The host's side of a run: the lines and the progress calls.
 struct Host {
+  Host() = default;
+  Host(const Host&) = delete;  // progressoAtual points into its own map
+  Host& operator=(const Host&) = delete;
+
   std::vector<LinhaHost> linhas;
   int progresso = 0;
   // The progress calls counted under the title of the check that made them (the last header).
   std::map<std::string, int> progressoPorCheck;
+  int* progressoAtual = nullptr;  // the count of the last header's title, kept as lines arrive
 
   // The progress calls of the checks titled `titulosUtf8`.
   int ProgressoDe(std::initializer_list<const char*> titulosUtf8) const;

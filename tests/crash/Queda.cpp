@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "tests/support/Sanitizador.h"
+
 namespace {
 
 // How the writer process stopped by itself.
@@ -81,12 +83,7 @@ bool SobEmulador() {
 }  // namespace
 
 int QuantidadeNestaMaquina(int quantidade) {
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr int kDivisorSanitizadores = 2;
-#else
-  constexpr int kDivisorSanitizadores = 1;
-#endif
-  static const int divisor = (SobEmulador() ? 3 : 1) * kDivisorSanitizadores;
+  static const int divisor = (SobEmulador() ? 3 : 1) * (SobSanitizador() ? 2 : 1);
   return quantidade / divisor;
 }
 

@@ -154,13 +154,14 @@ HRESULT QuantidadeOuAgrupados(const std::string& diretorio, uint8_t tipo, BSTR b
   return S_OK;
 }
 
-// A list for the caller: its count and a copy of the records from the task allocator.
-template <class Registro>
-HRESULT AlocaLista(const std::vector<Registro>& registros, uint32_t& quantidade, Registro*& array) {
+// A list for the caller: a copy of the records from the task allocator and its count, handed to
+// `entrega`. The caller's list is a packed record that may stand at any address: its fields are
+// assigned by name, which a reference would take for naturally aligned.
+template <class Registro, class Entrega>
+HRESULT AlocaLista(const std::vector<Registro>& registros, Entrega entrega) {
   Registro* copia = nullptr;
   if (!CopiaParaTarefaFamilia(registros, &copia)) return E_OUTOFMEMORY;
-  quantidade = static_cast<uint32_t>(registros.size());
-  array = copia;
+  entrega(copia, static_cast<uint32_t>(registros.size()));
   return S_OK;
 }
 
@@ -344,7 +345,10 @@ HRESULT QVDF_Produto::BuscaPonteiros(uint8_t cTipo, BSTR bsBusca, int32_t lParam
       if (tomado(servicos[i].cInativo)) ponteiros.push_back(static_cast<uint32_t>(i + 1));
     }
   }
-  return AlocaLista(ponteiros, pregPonteiros->lQtd, pregPonteiros->plPonteiro);
+  return AlocaLista(ponteiros, [pregPonteiros](uint32_t* copia, uint32_t quantidade) {
+    pregPonteiros->plPonteiro = copia;
+    pregPonteiros->lQtd = quantidade;
+  });
 }
 
 HRESULT QVDF_Produto::QuantidadeServicos(BSTR bsBusca, int32_t lPonteiro, uint32_t* pulQtd) {
@@ -425,7 +429,10 @@ HRESULT QVDF_Produto::LeItemTabelaPreco(_REG_FILTRO_LEITURA_TAB_PRECOSPS regFilt
     }
   }
   if (achados.empty()) return kFamiliaNaoEncontrado;
-  return AlocaLista(achados, pregLista->ulQtd, pregLista->pregItens);
+  return AlocaLista(achados, [pregLista](auto* copia, uint32_t quantidade) {
+    pregLista->pregItens = copia;
+    pregLista->ulQtd = quantidade;
+  });
 }
 
 HRESULT QVDF_Produto::LeReferenciaGrade(_REG_REFERENCIA_GRADEPS regFiltro, _REG_LISTA_REFERENCIAS_GRADEPS* pregLista) {
@@ -441,7 +448,10 @@ HRESULT QVDF_Produto::LeReferenciaGrade(_REG_REFERENCIA_GRADEPS regFiltro, _REG_
     }
   }
   if (achadas.empty()) return kFamiliaNaoEncontrado;
-  return AlocaLista(achadas, pregLista->ulQtd, pregLista->pregReferencias);
+  return AlocaLista(achadas, [pregLista](auto* copia, uint32_t quantidade) {
+    pregLista->pregReferencias = copia;
+    pregLista->ulQtd = quantidade;
+  });
 }
 
 HRESULT QVDF_Produto::LeComposicaoEstoque(_REG_POSICAO_PRODUTOPS regPosicao, CY vQuantidade,
@@ -467,13 +477,11 @@ HRESULT QVDF_Produto::LeComposicaoEstoque(_REG_POSICAO_PRODUTOPS regPosicao, CY 
     propria.regPosicaoProduto = regPosicao;
     linhas.push_back(propria);
   }
-  uint32_t quantidade = 0;
-  _REG_COMPOSICAO_ITEM_REQUISICAOPS* array = nullptr;
-  if (const HRESULT hr = AlocaLista(linhas, quantidade, array); FAILED(hr)) return hr;
-  *piUnidadeEstoque = produto.iPonteiroUnidadeMedidaEstoque;
-  *pulQtd = quantidade;
-  *ppregComposicao = array;
-  return S_OK;
+  return AlocaLista(linhas, [&](_REG_COMPOSICAO_ITEM_REQUISICAOPS* copia, uint32_t quantidade) {
+    *piUnidadeEstoque = produto.iPonteiroUnidadeMedidaEstoque;
+    *pulQtd = quantidade;
+    *ppregComposicao = copia;
+  });
 }
 
 HRESULT QVDF_GradesProduto::ExisteItemGrade(uint16_t usGrade, BSTR bsCodigo, int32_t* plPonteiro,

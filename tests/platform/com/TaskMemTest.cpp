@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Sanitizador.h"
+
 TEST(TaskMem, CountFollowsAllocReallocAndFree) {
   const int32_t before = TaskMemoryOutstandingBlocks();
   void* a = CoTaskMemAlloc(16);
@@ -47,10 +49,10 @@ TEST(TaskMem, CountStaysExactUnderConcurrentUse) {
   EXPECT_EQ(TaskMemoryOutstandingBlocks(), before);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
 // A server's array released with the language's array release (or the reverse) must not pass
-// unnoticed in the sanitizer build.
+// unnoticed in the sanitizer build. Elsewhere nothing would notice it.
 TEST(TaskMemDeathTest, ReleasingATaskBlockWithDeleteIsReportedInTheSanitizerBuild) {
+  if (!SobSanitizador()) GTEST_SKIP() << "only the sanitizer build reports it";
   EXPECT_DEATH(
       {
         char* block = static_cast<char*>(CoTaskMemAlloc(8));
@@ -58,4 +60,3 @@ TEST(TaskMemDeathTest, ReleasingATaskBlockWithDeleteIsReportedInTheSanitizerBuil
       },
       "alloc-dealloc-mismatch");
 }
-#endif

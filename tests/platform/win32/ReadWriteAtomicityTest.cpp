@@ -18,6 +18,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
 #include "platform/win32/sharing.h"
+#include "tests/support/Sanitizador.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -31,11 +32,7 @@ constexpr DWORD kRecords = 2;
 // emulated on some machines and each read costs many times more there.
 long RecordReads() {
   if (const char* reads = std::getenv("QV_TEST_RECORD_READS")) return std::atol(reads);
-#if defined(__SANITIZE_ADDRESS__)
-  return 50000;
-#else
-  return 200000;
-#endif
+  return SobSanitizador() ? 50000 : 200000;
 }
 
 struct AtomicityCase {
