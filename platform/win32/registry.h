@@ -3,7 +3,7 @@
 // a test or a tool points the registry elsewhere by setting it; without it the file is
 // $XDG_CONFIG_HOME/qv/registry.reg, or $HOME/.config/qv/registry.reg.
 //
-// What it keeps of the original: the roots HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and
+// What it keeps of Win32's registry: the roots HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and
 // HKEY_CLASSES_ROOT with their predefined handle values (the other predefined handles are only
 // recognised, as ERROR_INVALID_HANDLE); keys and values whose names compare without regard to ASCII
 // case and keep the case they were created with; the value types REG_SZ, REG_EXPAND_SZ, REG_DWORD,
