@@ -9,6 +9,9 @@
 
 CPPBufferDados::CPPBufferDados() { CPPBufferDados::Finaliza(); }
 
+// Out of line: destroying every cache instantiates each of their maps, which only this file needs.
+CPPBufferDados::~CPPBufferDados() = default;
+
 int32_t CPPBufferDados::Finaliza() {
   LimparBuffer(false);
   return CPPServidores::Finaliza();

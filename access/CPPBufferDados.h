@@ -184,7 +184,7 @@ class CPPBufferDados : public CPPBuffer {
 
   // Every cache empty and not loaded, then Finaliza.
   CPPBufferDados();
-  ~CPPBufferDados() override = default;
+  ~CPPBufferDados() override;
 
   // LimparBuffer(false), then the hub's Finaliza, whose result it returns.
   int32_t Finaliza() override;

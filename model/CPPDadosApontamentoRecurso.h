@@ -150,14 +150,21 @@ class CPPDadosResumoApontamentoRecurso
 
 extern template class PPDados<CPPDadosApontamentoRecursoOperacaoContador,
                               _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS>;
+extern template class T_Lista<CPPDadosApontamentoRecursoOperacaoContador>;
 extern template class PPDados<CPPDadosApontamentoRecursoOperacaoQuantidade,
                               _REG_PP_APONTAMENTO_RECURSO_OPERACAO_QUANTIDADEPS>;
+extern template class T_Lista<CPPDadosApontamentoRecursoOperacaoQuantidade>;
 extern template class PPDados<CPPDadosApontamentoRecursoOperacaoIntervalo,
                               _REG_PP_APONTAMENTO_RECURSO_OPERACAO_INTERVALOPS>;
+extern template class T_Lista<CPPDadosApontamentoRecursoOperacaoIntervalo>;
 extern template class PPDados<CPPDadosApontamentoRecursoOperacaoDetalhe,
                               _REG_PP_APONTAMENTO_RECURSO_OPERACAO_DETALHEPS>;
+extern template class T_Lista<CPPDadosApontamentoRecursoOperacaoDetalhe>;
 extern template class PPDados<CPPDadosApontamentoRecursoOperacao,
                               _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS>;
+extern template class T_Lista<CPPDadosApontamentoRecursoOperacao>;
 extern template class PPDados<CPPDadosApontamentoRecurso, _REG_PP_APONTAMENTO_RECURSOPS>;
+extern template class T_Lista<CPPDadosApontamentoRecurso>;
 extern template class PPDados<CPPDadosResumoApontamentoRecurso,
                               _REG_PP_RESUMO_APONTAMENTO_RECURSOPS>;
+extern template class T_Lista<CPPDadosResumoApontamentoRecurso>;

@@ -34,3 +34,4 @@ class CPPDadosApontamentoRefugo
 
 extern template class PPDados<CPPDadosApontamentoRefugo, PPValoresApontamentoRefugo,
                               PPSentido::Nenhum>;
+extern template class T_Lista<CPPDadosApontamentoRefugo>;

@@ -2,3 +2,4 @@
 
 template class PPDados<CPPDadosApontamentoRetornoIndustrializacao,
                        _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS>;
+template class T_Lista<CPPDadosApontamentoRetornoIndustrializacao>;

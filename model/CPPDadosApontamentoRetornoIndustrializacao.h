@@ -19,3 +19,4 @@ class CPPDadosApontamentoRetornoIndustrializacao
 
 extern template class PPDados<CPPDadosApontamentoRetornoIndustrializacao,
                               _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS>;
+extern template class T_Lista<CPPDadosApontamentoRetornoIndustrializacao>;

@@ -26,3 +26,4 @@ class CPPDadosApontamentoRetornoNFPendente
 
 extern template class PPDados<CPPDadosApontamentoRetornoNFPendente,
                               _REG_PP_APONTAMENTO_RETORNO_NF_PENDENTEPS>;
+extern template class T_Lista<CPPDadosApontamentoRetornoNFPendente>;

@@ -2,3 +2,4 @@
 
 template class PPDados<CPPDadosAtualizacaoContador, PPValoresAtualizacaoContador,
                        PPSentido::Nenhum>;
+template class T_Lista<CPPDadosAtualizacaoContador>;

@@ -24,3 +24,4 @@ class CPPDadosAtualizacaoContador
 
 extern template class PPDados<CPPDadosAtualizacaoContador, PPValoresAtualizacaoContador,
                               PPSentido::Nenhum>;
+extern template class T_Lista<CPPDadosAtualizacaoContador>;

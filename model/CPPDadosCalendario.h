@@ -22,4 +22,6 @@ class CPPDadosDataCalendario : public PPDados<CPPDadosDataCalendario, _REG_PP_DA
 };
 
 extern template class PPDados<CPPDadosCalendario, _REG_PP_CALENDARIOPS>;
+extern template class T_Lista<CPPDadosCalendario>;
 extern template class PPDados<CPPDadosDataCalendario, _REG_PP_DATA_CALENDARIOPS>;
+extern template class T_Lista<CPPDadosDataCalendario>;

@@ -17,3 +17,4 @@ class CPPDadosCategoria
 };
 
 extern template class PPDados<CPPDadosCategoria, _REG_CATEGORIAS_PS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosCategoria>;

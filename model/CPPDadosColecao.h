@@ -13,3 +13,4 @@ class CPPDadosColecao : public PPDados<CPPDadosColecao, _REG_PP_COLECAOPS> {
 };
 
 extern template class PPDados<CPPDadosColecao, _REG_PP_COLECAOPS>;
+extern template class T_Lista<CPPDadosColecao>;

@@ -250,34 +250,52 @@ class CPPDadosDetRelatorioAcompanhamentoPedNec
 };
 
 extern template class PPDados<CPPDadosDetRelatorioNecessidade, _REG_PP_DET_RELATORIO_NECESSIDADEPS>;
+extern template class T_Lista<CPPDadosDetRelatorioNecessidade>;
 extern template class PPDados<CPPDadosDetRelatorioAcompanhamento,
                               _REG_PP_DET_RELATORIO_ACOMPANHAMENTOPS>;
+extern template class T_Lista<CPPDadosDetRelatorioAcompanhamento>;
 extern template class PPDados<CPPDadosDetRelatorioDemanda, _REG_PP_DET_RELATORIO_DEMANDAPS>;
+extern template class T_Lista<CPPDadosDetRelatorioDemanda>;
 extern template class PPDados<CPPDadosDetRelatorioProdutoSemFicha,
                               _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS>;
+extern template class T_Lista<CPPDadosDetRelatorioProdutoSemFicha>;
 extern template class PPDados<CPPDadosDetRelatorioFichaTecnica,
                               _REG_PP_DET_RELATORIO_FICHA_TECNICAPS>;
+extern template class T_Lista<CPPDadosDetRelatorioFichaTecnica>;
 extern template class PPDados<CPPDadosDetRelatorioProgramadoXProduzido,
                               _REG_PP_DET_RELATORIO_PROG_X_PRODPS>;
+extern template class T_Lista<CPPDadosDetRelatorioProgramadoXProduzido>;
 extern template class PPDados<CPPDadosDetRelatorioPerdas, _REG_PP_DET_RELATORIO_PERDASPS>;
+extern template class T_Lista<CPPDadosDetRelatorioPerdas>;
 extern template class PPDados<CPPDadosDetRelatorioCustoProducao,
                               _REG_PP_DET_RELATORIO_CUSTO_PRODUCAOPS>;
+extern template class T_Lista<CPPDadosDetRelatorioCustoProducao>;
 extern template class PPDados<CPPDadosDetRelatorioCapacidadeProduto,
                               _REG_PP_DET_RELATORIO_CAPACIDADE_PRODUTOPS>;
+extern template class T_Lista<CPPDadosDetRelatorioCapacidadeProduto>;
 extern template class PPDados<CPPDadosDetRelatorioCapacidade, _REG_PP_DET_RELATORIO_CAPACIDADEPS>;
+extern template class T_Lista<CPPDadosDetRelatorioCapacidade>;
 extern template class PPDados<CPPDadosDetRelatorioRegistroHoras,
                               _REG_PP_DET_RELATORIO_REGISTRO_HORASPS>;
+extern template class T_Lista<CPPDadosDetRelatorioRegistroHoras>;
 extern template class PPDados<CPPDadosDetRelatorioCapacidadeRecursos,
                               _REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS>;
+extern template class T_Lista<CPPDadosDetRelatorioCapacidadeRecursos>;
 extern template class PPDados<CPPDadosDetRelatorioGestaoManutencao,
                               _REG_PP_DET_RELATORIO_GESTAO_MANUTENCAOPS>;
+extern template class T_Lista<CPPDadosDetRelatorioGestaoManutencao>;
 extern template class PPDados<CPPDadosDetRelatorioCustoProjeto,
                               _REG_PP_DET_RELATORIO_CUSTO_PROJETOPS>;
+extern template class T_Lista<CPPDadosDetRelatorioCustoProjeto>;
 extern template class PPDados<CPPDadosDetRelatorioResumoIndustrializador,
                               _REG_PP_DET_RELATORIO_RESUMO_INDUSTRIALIZADORPS>;
+extern template class T_Lista<CPPDadosDetRelatorioResumoIndustrializador>;
 extern template class PPDados<CPPDadosDetRelatorioInsumoPorOP,
                               _REG_PP_DET_RELATORIO_INSUMO_POR_OPPS>;
+extern template class T_Lista<CPPDadosDetRelatorioInsumoPorOP>;
 extern template class PPDados<CPPDadosDetRelatorioEncerramentoForcado,
                               _REG_PP_DET_RELATORIO_ENCERRAMENTO_FORCADOPS>;
+extern template class T_Lista<CPPDadosDetRelatorioEncerramentoForcado>;
 extern template class PPDados<CPPDadosDetRelatorioAcompanhamentoPedNec,
                               _REG_PP_DET_RELATORIO_ACOMPANHAMENTO_PED_NECPS>;
+extern template class T_Lista<CPPDadosDetRelatorioAcompanhamentoPedNec>;

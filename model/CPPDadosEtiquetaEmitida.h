@@ -20,3 +20,4 @@ class CPPDadosEtiquetaEmitida
 };
 
 extern template class PPDados<CPPDadosEtiquetaEmitida, _REG_PP_OP_ETIQUETA_EMITIDAPS>;
+extern template class T_Lista<CPPDadosEtiquetaEmitida>;

@@ -105,10 +105,17 @@ class CPPDadosFichaTecnica : public PPDados<CPPDadosFichaTecnica, _REG_VARMO_FIC
 };
 
 extern template class PPDados<CPPDadosFichaTecnicaGradesProduto, _REG_PP_GRADE_PRODUTO_FICHAPS>;
+extern template class T_Lista<CPPDadosFichaTecnicaGradesProduto>;
 extern template class PPDados<CPPDadosFichaTecnicaProduto, _REG_VARMO_PRODUTO_FICHA_TECNICAPS>;
+extern template class T_Lista<CPPDadosFichaTecnicaProduto>;
 extern template class PPDados<CPPDadosFichaTecnicaTolerancia,
                               _REG_VARMO_TOLERANCIA_PARA_APONTAMENTOPS>;
+extern template class T_Lista<CPPDadosFichaTecnicaTolerancia>;
 extern template class PPDados<CPPDadosFichaTecnicaImagem, _REG_PP_IMAGEM_FICHA_TECNICAPS>;
+extern template class T_Lista<CPPDadosFichaTecnicaImagem>;
 extern template class PPDados<CPPDadosFichaTecnicaEtiqueta, _REG_PP_ETIQUETA_FICHA_TECNICAPS>;
+extern template class T_Lista<CPPDadosFichaTecnicaEtiqueta>;
 extern template class PPDados<CPPDadosFichaTecnicaProcesso, _REG_VARMO_PROCESSO_FICHA_TECNICAPS>;
+extern template class T_Lista<CPPDadosFichaTecnicaProcesso>;
 extern template class PPDados<CPPDadosFichaTecnica, _REG_VARMO_FICHA_TECNICAPS>;
+extern template class T_Lista<CPPDadosFichaTecnica>;

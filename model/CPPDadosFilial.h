@@ -24,3 +24,4 @@ class CPPDadosFilial
 
 extern template class PPDados<CPPDadosFilial, __MIDL___MIDL_itf_Brisel_0000_0003,
                               PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosFilial>;

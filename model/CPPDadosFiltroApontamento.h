@@ -51,5 +51,7 @@ class CPPDadosFiltroApontamentoRecurso
 };
 
 extern template class PPDados<CPPDadosFiltroApontamento, _REG_VARMO_FILTRO_APONTAMENTOPS>;
+extern template class T_Lista<CPPDadosFiltroApontamento>;
 extern template class PPDados<CPPDadosFiltroApontamentoRecurso,
                               _REG_PP_FILTRO_APONTAMENTO_RECURSOPS>;
+extern template class T_Lista<CPPDadosFiltroApontamentoRecurso>;

@@ -19,3 +19,4 @@ class CPPDadosFiltroQtdsNecessarias
 };
 
 extern template class PPDados<CPPDadosFiltroQtdsNecessarias, _REG_PP_FILTRO_QTDS_NECESSARIASPS>;
+extern template class T_Lista<CPPDadosFiltroQtdsNecessarias>;

@@ -25,4 +25,6 @@ class CPPDadosFluxo : public PPDados<CPPDadosFluxo, _REG_VARMO_FLUXOPS> {
 };
 
 extern template class PPDados<CPPDadosFluxoProcesso, _REG_VARMO_FLUXO_PROCESSOPS>;
+extern template class T_Lista<CPPDadosFluxoProcesso>;
 extern template class PPDados<CPPDadosFluxo, _REG_VARMO_FLUXOPS>;
+extern template class T_Lista<CPPDadosFluxo>;

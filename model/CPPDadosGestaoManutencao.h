@@ -62,4 +62,6 @@ class CPPDadosGestaoManutencao : public PPDados<CPPDadosGestaoManutencao, _REG_P
 };
 
 extern template class PPDados<CPPDadosGestaoManutencaoComponente, _REG_PP_MANUTENCAO_COMPONENTEPS>;
+extern template class T_Lista<CPPDadosGestaoManutencaoComponente>;
 extern template class PPDados<CPPDadosGestaoManutencao, _REG_PP_MANUTENCAOPS>;
+extern template class T_Lista<CPPDadosGestaoManutencao>;

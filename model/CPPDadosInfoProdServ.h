@@ -65,3 +65,4 @@ class CPPDadosInfoProdServ
 };
 
 extern template class PPDados<CPPDadosInfoProdServ, PPValoresInfoProdServ, PPSentido::Nenhum>;
+extern template class T_Lista<CPPDadosInfoProdServ>;

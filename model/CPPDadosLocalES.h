@@ -26,3 +26,4 @@ class CPPDadosLocalES : public PPDados<CPPDadosLocalES, _REG_ES_LOCAISPS, PPSent
 };
 
 extern template class PPDados<CPPDadosLocalES, _REG_ES_LOCAISPS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosLocalES>;

@@ -15,3 +15,4 @@ class CPPDadosLoteES : public PPDados<CPPDadosLoteES, _REG_ES_LOTEPS> {
 };
 
 extern template class PPDados<CPPDadosLoteES, _REG_ES_LOTEPS>;
+extern template class T_Lista<CPPDadosLoteES>;

@@ -76,5 +76,7 @@ class CPPDadosMestreInfApontExternoFilial
 };
 
 extern template class PPDados<CPPDadosMestre, _REG_VARMO_MESTRE>;
+extern template class T_Lista<CPPDadosMestre>;
 extern template class PPDados<CPPDadosMestreInfApontExternoFilial,
                               _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS>;
+extern template class T_Lista<CPPDadosMestreInfApontExternoFilial>;

@@ -56,5 +56,8 @@ class CPPDadosReplicarMetaProducao
 };
 
 extern template class PPDados<CPPDadosMetasProducao, _REG_PP_META_PRODUCAOPS>;
+extern template class T_Lista<CPPDadosMetasProducao>;
 extern template class PPDados<CPPDadosKeyMetaProducao, _REG_PP_KEY_META_PRODUCAOPS>;
+extern template class T_Lista<CPPDadosKeyMetaProducao>;
 extern template class PPDados<CPPDadosReplicarMetaProducao, _REG_PP_REPLICAR_META_PRODUCAOPS>;
+extern template class T_Lista<CPPDadosReplicarMetaProducao>;

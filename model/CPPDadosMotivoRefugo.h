@@ -13,3 +13,4 @@ class CPPDadosMotivoRefugo : public PPDados<CPPDadosMotivoRefugo, _REG_PP_MOTIVO
 };
 
 extern template class PPDados<CPPDadosMotivoRefugo, _REG_PP_MOTIVO_REFUGOPS>;
+extern template class T_Lista<CPPDadosMotivoRefugo>;

@@ -15,3 +15,4 @@ class CPPDadosMunicipio
 };
 
 extern template class PPDados<CPPDadosMunicipio, _REG_MUNICIPIO_PS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosMunicipio>;

@@ -28,3 +28,4 @@ class CPPDadosNecessidade : public PPDados<CPPDadosNecessidade, _REG_VARMO_OP_NE
 };
 
 extern template class PPDados<CPPDadosNecessidade, _REG_VARMO_OP_NECESSIDADE>;
+extern template class T_Lista<CPPDadosNecessidade>;

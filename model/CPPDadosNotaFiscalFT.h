@@ -25,3 +25,4 @@ class CPPDadosNotaFiscalFT
 };
 
 extern template class PPDados<CPPDadosNotaFiscalFT, tagREG_NOTA_LIGHTPS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosNotaFiscalFT>;

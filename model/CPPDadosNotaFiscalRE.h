@@ -21,3 +21,4 @@ class CPPDadosNotaFiscalRE
 };
 
 extern template class PPDados<CPPDadosNotaFiscalRE, tagREG_ENTRADA_LIGHTPS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosNotaFiscalRE>;

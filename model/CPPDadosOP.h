@@ -103,4 +103,6 @@ class CPPDadosOP : public PPDados<CPPDadosOP, _REG_VARMO_OPPS> {
 };
 
 extern template class PPDados<CPPDadosOPItem, _REG_VARMO_OP_ITEMPS>;
+extern template class T_Lista<CPPDadosOPItem>;
 extern template class PPDados<CPPDadosOP, _REG_VARMO_OPPS>;
+extern template class T_Lista<CPPDadosOP>;

@@ -76,5 +76,8 @@ class CPPDadosOPMovimento : public PPDados<CPPDadosOPMovimento, _REG_ES_MOVIMENT
 };
 
 extern template class PPDados<CPPDadosMovimentoContabilizacaoGerencial, _REG_ES_GERENCIALPS>;
+extern template class T_Lista<CPPDadosMovimentoContabilizacaoGerencial>;
 extern template class PPDados<CPPDadosMovimentoContabilizacao, _REG_ES_CONTABILIZACAOPS>;
+extern template class T_Lista<CPPDadosMovimentoContabilizacao>;
 extern template class PPDados<CPPDadosOPMovimento, _REG_ES_MOVIMENTOPS>;
+extern template class T_Lista<CPPDadosOPMovimento>;

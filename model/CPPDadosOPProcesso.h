@@ -101,7 +101,12 @@ class CPPDadosOPProcesso : public PPDados<CPPDadosOPProcesso, _REG_VARMO_OP_PROC
 };
 
 extern template class PPDados<CPPDadosOPProcessoInsumo, _REG_VARMO_OP_PROCESSO_INSUMOPS>;
+extern template class T_Lista<CPPDadosOPProcessoInsumo>;
 extern template class PPDados<CPPDadosOPProcessoRecurso, _REG_PP_OP_RECURSOPS>;
+extern template class T_Lista<CPPDadosOPProcessoRecurso>;
 extern template class PPDados<CPPDadosOPProcessoImagem, _REG_PP_OP_PROCESSO_IMAGEMPS>;
+extern template class T_Lista<CPPDadosOPProcessoImagem>;
 extern template class PPDados<CPPDadosOPProcessoEtiqueta, _REG_PP_OP_PROCESSO_ETIQUETAPS>;
+extern template class T_Lista<CPPDadosOPProcessoEtiqueta>;
 extern template class PPDados<CPPDadosOPProcesso, _REG_VARMO_OP_PROCESSOPS>;
+extern template class T_Lista<CPPDadosOPProcesso>;

@@ -90,3 +90,4 @@ class CPPDadosOPProcessoApontamento
 };
 
 extern template class PPDados<CPPDadosOPProcessoApontamento, _REG_VARMO_OP_APONTAMENTO>;
+extern template class T_Lista<CPPDadosOPProcessoApontamento>;

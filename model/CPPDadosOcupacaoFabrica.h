@@ -95,6 +95,9 @@ class CPPDadosOcupacaoFabrica
 };
 
 extern template class PPDados<CPPDadosOcupacaoFabricaOP, _REG_PP_OCUPACAO_FABRICA_OP_OUTPS>;
+extern template class T_Lista<CPPDadosOcupacaoFabricaOP>;
 extern template class PPDados<CPPDadosOcupacaoFabricaProcesso,
                               _REG_PP_OCUPACAO_FABRICA_PROCESSO_OUTPS>;
+extern template class T_Lista<CPPDadosOcupacaoFabricaProcesso>;
 extern template class PPDados<CPPDadosOcupacaoFabrica, _REG_PP_OCUPACAO_FABRICA_OUTPS>;
+extern template class T_Lista<CPPDadosOcupacaoFabrica>;

@@ -18,3 +18,4 @@ class CPPDadosOperacaoProducao
 };
 
 extern template class PPDados<CPPDadosOperacaoProducao, _REG_VARMO_OPERACAO_PRODUCAOPS>;
+extern template class T_Lista<CPPDadosOperacaoProducao>;

@@ -81,7 +81,10 @@ class CPPDadosPedidoFT
 
 extern template class PPDados<CPPDadosPedidoItemLiberacaoFT, PPRegistroPedidoItemLiberacaoFT,
                               PPSentido::SoCopiarDe, tagREG_LIBERACAO_ITENS_PEDIDOPS>;
+extern template class T_Lista<CPPDadosPedidoItemLiberacaoFT>;
 extern template class PPDados<CPPDadosPedidoItemFT, PPRegistroPedidoItemFT, PPSentido::SoCopiarDe,
                               tagREG_ITENSPEDIDOPS>;
+extern template class T_Lista<CPPDadosPedidoItemFT>;
 extern template class PPDados<CPPDadosPedidoFT, PPRegistroPedidoFT, PPSentido::SoCopiarDe,
                               tagREG_PEDIDOPS>;
+extern template class T_Lista<CPPDadosPedidoFT>;

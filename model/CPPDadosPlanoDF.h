@@ -21,3 +21,4 @@ class CPPDadosPlanoDF : public PPDados<CPPDadosPlanoDF, _RegContaPS, PPSentido::
 };
 
 extern template class PPDados<CPPDadosPlanoDF, _RegContaPS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosPlanoDF>;

@@ -54,6 +54,9 @@ class CPPDadosPlanoManutencao
 
 extern template class PPDados<CPPDadosPlanoManutencaoComponente,
                               _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS>;
+extern template class T_Lista<CPPDadosPlanoManutencaoComponente>;
 extern template class PPDados<CPPDadosPlanoManutencaoProgramacao,
                               _REG_PP_PLANO_MANUTENCAO_PROGRAMACAOPS>;
+extern template class T_Lista<CPPDadosPlanoManutencaoProgramacao>;
 extern template class PPDados<CPPDadosPlanoManutencao, _REG_PP_PLANO_MANUTENCAOPS>;
+extern template class T_Lista<CPPDadosPlanoManutencao>;

@@ -17,3 +17,4 @@ class CPPDadosPonteirosULONG
 };
 
 extern template class PPDados<CPPDadosPonteirosULONG, _REG_VARMO_PONTEIROS_ULONGPS>;
+extern template class T_Lista<CPPDadosPonteirosULONG>;

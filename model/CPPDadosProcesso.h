@@ -36,4 +36,6 @@ class CPPDadosProcesso : public PPDados<CPPDadosProcesso, _REG_VARMO_PROCESSOPS>
 };
 
 extern template class PPDados<CPPDadosProcessoRecurso, _REG_PP_PROCESSO_RECURSOPS>;
+extern template class T_Lista<CPPDadosProcessoRecurso>;
 extern template class PPDados<CPPDadosProcesso, _REG_VARMO_PROCESSOPS>;
+extern template class T_Lista<CPPDadosProcesso>;

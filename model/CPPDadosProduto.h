@@ -86,7 +86,12 @@ class CPPDadosGradeProduto : public PPDados<CPPDadosGradeProduto, _REG_ITENS_GRA
 };
 
 extern template class PPDados<CPPDadosProduto, _REG_PRODUTOPS>;
+extern template class T_Lista<CPPDadosProduto>;
 extern template class PPDados<CPPDadosReferenciaGrade, _REG_REFERENCIA_GRADEPS>;
+extern template class T_Lista<CPPDadosReferenciaGrade>;
 extern template class PPDados<CPPDadosServico, _REG_SERVICOSPS>;
+extern template class T_Lista<CPPDadosServico>;
 extern template class PPDados<CPPDadosItemTabelaPreco, _REG_ITEM_TAB_PRECOSPS>;
+extern template class T_Lista<CPPDadosItemTabelaPreco>;
 extern template class PPDados<CPPDadosGradeProduto, _REG_ITENS_GRADE_PRODUTOPS>;
+extern template class T_Lista<CPPDadosGradeProduto>;

@@ -20,3 +20,4 @@ class CPPDadosQtdsNecessarias
 };
 
 extern template class PPDados<CPPDadosQtdsNecessarias, _REG_VARMO_QTDS_NECESSARIASPS>;
+extern template class T_Lista<CPPDadosQtdsNecessarias>;

@@ -59,7 +59,10 @@ class CPPDadosListaRecursoHistoricoContador
 };
 
 extern template class PPDados<CPPDadosRecurso, _REG_PP_RECURSOPS>;
+extern template class T_Lista<CPPDadosRecurso>;
 extern template class PPDados<CPPDadosRecursoHistoricoContador,
                               _REG_PP_RECURSO_HISTORICO_CONTADORPS>;
+extern template class T_Lista<CPPDadosRecursoHistoricoContador>;
 extern template class PPDados<CPPDadosListaRecursoHistoricoContador,
                               _REG_PP_LISTA_RECURSO_HISTORICO_CONTADORPS>;
+extern template class T_Lista<CPPDadosListaRecursoHistoricoContador>;

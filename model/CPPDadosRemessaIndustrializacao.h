@@ -49,4 +49,6 @@ class CPPDadosRemessaIndustrializacao
 };
 
 extern template class PPDados<CPPDadosRemessaInsumo, _REG_PP_REMESSA_INSUMOPS>;
+extern template class T_Lista<CPPDadosRemessaInsumo>;
 extern template class PPDados<CPPDadosRemessaIndustrializacao, _REG_PP_REMESSA_INDUSTRIALIZACAOPS>;
+extern template class T_Lista<CPPDadosRemessaIndustrializacao>;

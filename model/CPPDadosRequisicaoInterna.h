@@ -121,8 +121,13 @@ class CPPDadosRequisicaoInterna
 
 extern template class PPDados<CPPDadosRequisicaoInternaItemComposicao,
                               _REG_COMPOSICAO_ITEM_REQUISICAOPS>;
+extern template class T_Lista<CPPDadosRequisicaoInternaItemComposicao>;
 extern template class PPDados<CPPDadosRequisicaoInternaItemAtendimentoComposicao,
                               _REG_ATENDIMENTO_COMPOSICAOPS>;
+extern template class T_Lista<CPPDadosRequisicaoInternaItemAtendimentoComposicao>;
 extern template class PPDados<CPPDadosRequisicaoInternaItemAtendimento, _REG_ATENDIMENTOPS>;
+extern template class T_Lista<CPPDadosRequisicaoInternaItemAtendimento>;
 extern template class PPDados<CPPDadosRequisicaoInternaItem, _REG_ITEMREQUISICAOINTERNAPS>;
+extern template class T_Lista<CPPDadosRequisicaoInternaItem>;
 extern template class PPDados<CPPDadosRequisicaoInterna, _REG_REQUISICAOINTERNAPS>;
+extern template class T_Lista<CPPDadosRequisicaoInterna>;

@@ -22,3 +22,4 @@ class CPPDadosRequisitante
 };
 
 extern template class PPDados<CPPDadosRequisitante, tagREG_REQUERENTEPS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosRequisitante>;

@@ -85,9 +85,13 @@ class CPPDadosRetornoIndustrializacaoExterna
 
 extern template class PPDados<CPPDadosTransitoIndustrializadorOP,
                               _REG_PP_TRANSITO_INDUSTRIALIZADOR_OPPS>;
+extern template class T_Lista<CPPDadosTransitoIndustrializadorOP>;
 extern template class PPDados<CPPDadosTransitoIndustrializador,
                               _REG_PP_TRANSITO_INDUSTRIALIZADORESPS>;
+extern template class T_Lista<CPPDadosTransitoIndustrializador>;
 extern template class PPDados<CPPDadosApontamentoUltProcessoRetInd,
                               _REG_PP_APONTAMENTO_ULT_PROCESSO_RET_INDPS>;
+extern template class T_Lista<CPPDadosApontamentoUltProcessoRetInd>;
 extern template class PPDados<CPPDadosRetornoIndustrializacaoExterna,
                               _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS>;
+extern template class T_Lista<CPPDadosRetornoIndustrializacaoExterna>;

@@ -39,7 +39,10 @@ class CPPDadosListaSaldosProdutosES
 };
 
 extern template class PPDados<CPPDadosFiltroSaldoProdutoES, _REG_ES_FILTRO_SALDOS_PRODUTOPS>;
+extern template class T_Lista<CPPDadosFiltroSaldoProdutoES>;
 extern template class PPDados<CPPDadosSaldoProdutoES, _REG_ES_SALDOS_PRODUTOSPS,
                               PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosSaldoProdutoES>;
 extern template class PPDados<CPPDadosListaSaldosProdutosES, _REG_ES_LISTA_SALDOS_PRODUTOSPS,
                               PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosListaSaldosProdutosES>;

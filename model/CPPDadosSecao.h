@@ -13,3 +13,4 @@ class CPPDadosSecao : public PPDados<CPPDadosSecao, _REG_PP_SECAOPS> {
 };
 
 extern template class PPDados<CPPDadosSecao, _REG_PP_SECAOPS>;
+extern template class T_Lista<CPPDadosSecao>;

@@ -49,4 +49,6 @@ class CPPDadosTipoOP : public PPDados<CPPDadosTipoOP, _REG_VARMO_TIPO_OPPS> {
 };
 
 extern template class PPDados<CPPDadosTipoOPUsuario, _REG_VARMO_TIPO_OP_USUARIOPS>;
+extern template class T_Lista<CPPDadosTipoOPUsuario>;
 extern template class PPDados<CPPDadosTipoOP, _REG_VARMO_TIPO_OPPS>;
+extern template class T_Lista<CPPDadosTipoOP>;

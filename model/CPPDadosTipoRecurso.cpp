@@ -1,8 +1,14 @@
 #include "model/CPPDadosTipoRecurso.h"
 
 template class PPDados<CPPDadosTipoRecursoOperacaoContador, _REG_PP_TIPO_RECURSO_CONTADORPS>;
+template class T_Lista<CPPDadosTipoRecursoOperacaoContador>;
 template class PPDados<CPPDadosTipoRecursoOperacaoQuantidade, _REG_PP_TIPO_RECURSO_QUANTIDADEPS>;
+template class T_Lista<CPPDadosTipoRecursoOperacaoQuantidade>;
 template class PPDados<CPPDadosTipoRecursoOperacaoIntervalo, _REG_PP_TIPO_RECURSO_INTERVALOPS>;
+template class T_Lista<CPPDadosTipoRecursoOperacaoIntervalo>;
 template class PPDados<CPPDadosTipoRecursoOperacaoDetalhe, _REG_PP_TIPO_RECURSO_DETALHEPS>;
+template class T_Lista<CPPDadosTipoRecursoOperacaoDetalhe>;
 template class PPDados<CPPDadosTipoRecursoOperacao, _REG_PP_TIPO_RECURSO_OPERACAOPS>;
+template class T_Lista<CPPDadosTipoRecursoOperacao>;
 template class PPDados<CPPDadosTipoRecurso, _REG_PP_TIPO_RECURSOPS>;
+template class T_Lista<CPPDadosTipoRecurso>;

@@ -95,10 +95,16 @@ class CPPDadosTipoRecurso : public PPDados<CPPDadosTipoRecurso, _REG_PP_TIPO_REC
 };
 
 extern template class PPDados<CPPDadosTipoRecursoOperacaoContador, _REG_PP_TIPO_RECURSO_CONTADORPS>;
+extern template class T_Lista<CPPDadosTipoRecursoOperacaoContador>;
 extern template class PPDados<CPPDadosTipoRecursoOperacaoQuantidade,
                               _REG_PP_TIPO_RECURSO_QUANTIDADEPS>;
+extern template class T_Lista<CPPDadosTipoRecursoOperacaoQuantidade>;
 extern template class PPDados<CPPDadosTipoRecursoOperacaoIntervalo,
                               _REG_PP_TIPO_RECURSO_INTERVALOPS>;
+extern template class T_Lista<CPPDadosTipoRecursoOperacaoIntervalo>;
 extern template class PPDados<CPPDadosTipoRecursoOperacaoDetalhe, _REG_PP_TIPO_RECURSO_DETALHEPS>;
+extern template class T_Lista<CPPDadosTipoRecursoOperacaoDetalhe>;
 extern template class PPDados<CPPDadosTipoRecursoOperacao, _REG_PP_TIPO_RECURSO_OPERACAOPS>;
+extern template class T_Lista<CPPDadosTipoRecursoOperacao>;
 extern template class PPDados<CPPDadosTipoRecurso, _REG_PP_TIPO_RECURSOPS>;
+extern template class T_Lista<CPPDadosTipoRecurso>;

@@ -26,5 +26,7 @@ class CPPDadosUnServico
 };
 
 extern template class PPDados<CPPDadosUnMedida, _REG_UNIDADES_MEDIDAPS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosUnMedida>;
 extern template class PPDados<CPPDadosUnServico, _REG_UNIDADES_MEDIDA_SERVICOSPS,
                               PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosUnServico>;

@@ -16,3 +16,4 @@ class CPPDadosUsuario : public PPDados<CPPDadosUsuario, REGUSU_PS, PPSentido::So
 };
 
 extern template class PPDados<CPPDadosUsuario, REGUSU_PS, PPSentido::SoCopiarDe>;
+extern template class T_Lista<CPPDadosUsuario>;

@@ -35,23 +35,11 @@ class T_Lista : public TQVBaseParaDados {
   static constexpr int kPassoCrescimento = 100;
 
   T_Lista() = default;
-  T_Lista(const T_Lista& outra) : TQVBaseParaDados() { Copiar(&outra); }
+  T_Lista(const T_Lista& outra);
   T_Lista(T_Lista&& outra) noexcept { TomaArmazenamento(outra); }
-  T_Lista& operator=(const T_Lista& outra) {
-    if (this != &outra) {
-      Limpar();
-      Copiar(&outra);
-    }
-    return *this;
-  }
-  T_Lista& operator=(T_Lista&& outra) noexcept {
-    if (this != &outra) {
-      Redimensiona(0);
-      TomaArmazenamento(outra);
-    }
-    return *this;
-  }
-  ~T_Lista() override { Redimensiona(0); }
+  T_Lista& operator=(const T_Lista& outra);
+  T_Lista& operator=(T_Lista&& outra) noexcept;
+  ~T_Lista() override;
 
   int GetSize() const { return tamanho_; }
   int GetCapacidade() const { return capacidade_; }
@@ -65,15 +53,7 @@ class T_Lista : public TQVBaseParaDados {
   void SetAt(int i, const T& elemento) { dados_[i] = elemento; }
   // Appends a copy of `elemento` and returns its index. The element may be one of this list's
   // own: it is copied before the storage can move.
-  int Add(const T& elemento) {
-    if (EstaNaLista(elemento)) {
-      const T copia(elemento);
-      return Add(copia);
-    }
-    Redimensiona(tamanho_ + 1);
-    dados_[tamanho_ - 1] = elemento;
-    return tamanho_ - 1;
-  }
+  int Add(const T& elemento);
   T_Lista& Adiciona(const T& elemento) {
     Add(elemento);
     return *this;
@@ -84,35 +64,16 @@ class T_Lista : public TQVBaseParaDados {
     return dados_[tamanho_ - 1];
   }
   // Removes element i; the later ones move down by one. The capacity stays.
-  void RemoveAt(int i) {
-    for (int k = i; k + 1 < tamanho_; ++k) dados_[k] = std::move(dados_[k + 1]);
-    std::destroy_at(dados_ + tamanho_ - 1);
-    --tamanho_;
-  }
+  void RemoveAt(int i);
   void RemoveAll() { Redimensiona(0); }
   void SetSize(int n) { Redimensiona(n); }
 
   // Swaps elements i and j through a copy of element i; returns this list.
-  T_Lista& Troca(int i, int j) {
-    T temporario(dados_[i]);
-    dados_[i] = dados_[j];
-    dados_[j] = temporario;
-    return *this;
-  }
+  T_Lista& Troca(int i, int j);
 
  protected:
-  void OnLimpar() override {
-    Redimensiona(0);
-    TQVBaseParaDados::OnLimpar();
-  }
-  void OnCopiar(const TQVBaseParaDados* origem) override {
-    const T_Lista& outra = *static_cast<const T_Lista*>(origem);
-    if (&outra != this) {
-      Redimensiona(outra.tamanho_);
-      for (int i = 0; i < tamanho_; ++i) dados_[i] = outra.dados_[i];
-    }
-    TQVBaseParaDados::OnCopiar(origem);
-  }
+  void OnLimpar() override;
+  void OnCopiar(const TQVBaseParaDados* origem) override;
 
  private:
   bool EstaNaLista(const T& elemento) const {
@@ -121,42 +82,8 @@ class T_Lista : public TQVBaseParaDados {
   }
   static T* Aloca(int n) { return std::allocator<T>().allocate(n); }
   static void Libera(T* bloco, int n) { std::allocator<T>().deallocate(bloco, n); }
-  static void ConstroiVazios(T* primeiro, int n) {
-    for (int i = 0; i < n; ++i) {
-      std::memset(static_cast<void*>(primeiro + i), 0, sizeof(T));
-      ::new (static_cast<void*>(primeiro + i)) T();
-    }
-  }
-
-  void Redimensiona(int n) {
-    if (n == 0) {
-      std::destroy(dados_, dados_ + tamanho_);
-      if (dados_ != nullptr) Libera(dados_, capacidade_);
-      dados_ = nullptr;
-      tamanho_ = capacidade_ = 0;
-    } else if (dados_ == nullptr) {
-      dados_ = Aloca(n);
-      ConstroiVazios(dados_, n);
-      tamanho_ = capacidade_ = n;
-    } else if (n > capacidade_) {
-      const int nova = n > capacidade_ + kPassoCrescimento ? n : capacidade_ + kPassoCrescimento;
-      T* bloco = Aloca(nova);
-      for (int i = 0; i < tamanho_; ++i)
-        ::new (static_cast<void*>(bloco + i)) T(std::move(dados_[i]));
-      std::destroy(dados_, dados_ + tamanho_);
-      Libera(dados_, capacidade_);
-      ConstroiVazios(bloco + tamanho_, n - tamanho_);
-      dados_ = bloco;
-      capacidade_ = nova;
-      tamanho_ = n;
-    } else if (n > tamanho_) {
-      ConstroiVazios(dados_ + tamanho_, n - tamanho_);
-      tamanho_ = n;
-    } else {
-      std::destroy(dados_ + n, dados_ + tamanho_);
-      tamanho_ = n;
-    }
-  }
+  static void ConstroiVazios(T* primeiro, int n);
+  void Redimensiona(int n);
 
   void TomaArmazenamento(T_Lista& outra) {
     dados_ = std::exchange(outra.dados_, nullptr);
@@ -168,3 +95,115 @@ class T_Lista : public TQVBaseParaDados {
   int tamanho_ = 0;
   int capacidade_ = 0;
 };
+
+// The members that do the work are defined apart from the class: a list of data objects is
+// instantiated once, with its element's class (extern template in the element's header), and
+// every other file calls that copy instead of compiling its own.
+
+template <class T>
+T_Lista<T>::T_Lista(const T_Lista& outra) : TQVBaseParaDados() {
+  Copiar(&outra);
+}
+
+template <class T>
+T_Lista<T>& T_Lista<T>::operator=(const T_Lista& outra) {
+  if (this != &outra) {
+    Limpar();
+    Copiar(&outra);
+  }
+  return *this;
+}
+
+template <class T>
+T_Lista<T>& T_Lista<T>::operator=(T_Lista&& outra) noexcept {
+  if (this != &outra) {
+    Redimensiona(0);
+    TomaArmazenamento(outra);
+  }
+  return *this;
+}
+
+template <class T>
+T_Lista<T>::~T_Lista() {
+  Redimensiona(0);
+}
+
+template <class T>
+int T_Lista<T>::Add(const T& elemento) {
+  if (EstaNaLista(elemento)) {
+    const T copia(elemento);
+    return Add(copia);
+  }
+  Redimensiona(tamanho_ + 1);
+  dados_[tamanho_ - 1] = elemento;
+  return tamanho_ - 1;
+}
+
+template <class T>
+void T_Lista<T>::RemoveAt(int i) {
+  for (int k = i; k + 1 < tamanho_; ++k) dados_[k] = std::move(dados_[k + 1]);
+  std::destroy_at(dados_ + tamanho_ - 1);
+  --tamanho_;
+}
+
+template <class T>
+T_Lista<T>& T_Lista<T>::Troca(int i, int j) {
+  T temporario(dados_[i]);
+  dados_[i] = dados_[j];
+  dados_[j] = temporario;
+  return *this;
+}
+
+template <class T>
+void T_Lista<T>::OnLimpar() {
+  Redimensiona(0);
+  TQVBaseParaDados::OnLimpar();
+}
+
+template <class T>
+void T_Lista<T>::OnCopiar(const TQVBaseParaDados* origem) {
+  const T_Lista& outra = *static_cast<const T_Lista*>(origem);
+  if (&outra != this) {
+    Redimensiona(outra.tamanho_);
+    for (int i = 0; i < tamanho_; ++i) dados_[i] = outra.dados_[i];
+  }
+  TQVBaseParaDados::OnCopiar(origem);
+}
+
+template <class T>
+void T_Lista<T>::ConstroiVazios(T* primeiro, int n) {
+  for (int i = 0; i < n; ++i) {
+    std::memset(static_cast<void*>(primeiro + i), 0, sizeof(T));
+    ::new (static_cast<void*>(primeiro + i)) T();
+  }
+}
+
+template <class T>
+void T_Lista<T>::Redimensiona(int n) {
+  if (n == 0) {
+    std::destroy(dados_, dados_ + tamanho_);
+    if (dados_ != nullptr) Libera(dados_, capacidade_);
+    dados_ = nullptr;
+    tamanho_ = capacidade_ = 0;
+  } else if (dados_ == nullptr) {
+    dados_ = Aloca(n);
+    ConstroiVazios(dados_, n);
+    tamanho_ = capacidade_ = n;
+  } else if (n > capacidade_) {
+    const int nova = n > capacidade_ + kPassoCrescimento ? n : capacidade_ + kPassoCrescimento;
+    T* bloco = Aloca(nova);
+    for (int i = 0; i < tamanho_; ++i) ::new (static_cast<void*>(bloco + i)) T(std::move(dados_[i]));
+    std::destroy(dados_, dados_ + tamanho_);
+    Libera(dados_, capacidade_);
+    ConstroiVazios(bloco + tamanho_, n - tamanho_);
+    dados_ = bloco;
+    capacidade_ = nova;
+    tamanho_ = n;
+  } else if (n > tamanho_) {
+    ConstroiVazios(dados_ + tamanho_, n - tamanho_);
+    tamanho_ = n;
+  } else {
+    std::destroy(dados_ + n, dados_ + tamanho_);
+    tamanho_ = n;
+  }
+}

@@ -96,11 +96,16 @@ class CPPDadosCalendarioIndustrialResposta
 };
 
 extern template class PPDados<CPPDadosCalendarioIndustrialData, _REG_PP_DATA_CALENDARIOPS>;
+extern template class T_Lista<CPPDadosCalendarioIndustrialData>;
 extern template class PPDados<CPPDadosCalendarioIndustrialMesAno,
                               PPValoresCalendarioIndustrialMesAno, PPSentido::Nenhum>;
+extern template class T_Lista<CPPDadosCalendarioIndustrialMesAno>;
 extern template class PPDados<CPPDadosCalendarioIndustrial, PPValoresCalendarioIndustrial,
                               PPSentido::Nenhum>;
+extern template class T_Lista<CPPDadosCalendarioIndustrial>;
 extern template class PPDados<CPPDadosCalendarioIndustrialFiltro,
                               PPValoresCalendarioIndustrialFiltro, PPSentido::Nenhum>;
+extern template class T_Lista<CPPDadosCalendarioIndustrialFiltro>;
 extern template class PPDados<CPPDadosCalendarioIndustrialResposta,
                               PPValoresCalendarioIndustrialResposta, PPSentido::Nenhum>;
+extern template class T_Lista<CPPDadosCalendarioIndustrialResposta>;
