@@ -70,8 +70,21 @@ ResolvedPath ResolvePath(std::string_view system_path) {
   for (char& ch : slashed)
     if (ch == '\\') ch = '/';
   const std::vector<std::string_view> components = SplitComponents(slashed);
-  std::string current = slashed.front() == '/' ? "/" : "";
+  const std::string root = slashed.front() == '/' ? "/" : "";
+  const bool trailing_slash = slashed.back() == '/';
 
+  // Nearly every path names what exists, spelt as it is on disk: one look at the whole path
+  // settles it. The kernel reached the end only through directories, so the walk below, which
+  // looks for other spellings one directory at a time, would find the same path.
+  std::string current = root;
+  for (const std::string_view name : components) current = Join(current, name);
+  struct stat whole;
+  if (!components.empty() && lstat(current.c_str(), &whole) == 0) {
+    if (trailing_slash && current != "/") current += '/';
+    return {current, ERROR_SUCCESS};
+  }
+
+  current = root;
   for (size_t i = 0; i < components.size(); ++i) {
     const std::string_view name = components[i];
     const bool last = i + 1 == components.size();
@@ -92,7 +105,7 @@ ResolvedPath ResolvePath(std::string_view system_path) {
     if (!last && !IsDirectory(candidate)) return {candidate, ERROR_PATH_NOT_FOUND};
     current = std::move(candidate);
   }
-  if (slashed.back() == '/' && current != "/") current += '/';
+  if (trailing_slash && current != "/") current += '/';
   return {current, ERROR_SUCCESS};
 }
 
