@@ -206,23 +206,29 @@ class RegistryStore {
     struct stat status;
     std::string text;
     if (fstat(file.get(), &status) != 0 || !ReadAll(file.get(), text)) return ERROR_CANTREAD;
-    return Adopt(path, IdentityOf(status), std::move(file), text);
+    return Adopt(path, IdentityOf(status), std::move(file), std::move(text));
   }
 
+  // Parses `text` unless it is the text that the tree already holds: a writer reads the whole
+  // file under the lock each time, and most often finds what it read or wrote itself last.
   LONG Adopt(const std::string& path, const FileIdentity& identity, FileDescriptor file,
-             std::string_view text) {
-    RegistryTree tree;
-    const bool parsed = ParseRegistryText(text, tree);
-    tree_ = parsed ? std::move(tree) : RegistryTree{};
-    status_ = parsed ? ERROR_SUCCESS : ERROR_REGISTRY_CORRUPT;
+             std::string text) {
+    if (text_ != text) {
+      RegistryTree tree;
+      const bool parsed = ParseRegistryText(text, tree);
+      tree_ = parsed ? std::move(tree) : RegistryTree{};
+      status_ = parsed ? ERROR_SUCCESS : ERROR_REGISTRY_CORRUPT;
+      text_ = parsed ? std::optional<std::string>(std::move(text)) : std::nullopt;
+    }
     Remember(path, identity, std::move(file));
     return status_;
   }
 
   bool Save(const std::string& path) {
     const std::string temporary = path + ".tmp";
+    std::string text = RegistryText(tree_);
     FileDescriptor file(open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.get() < 0 || !WriteAll(file.get(), RegistryText(tree_)) || fsync(file.get()) != 0 ||
+    if (file.get() < 0 || !WriteAll(file.get(), text) || fsync(file.get()) != 0 ||
         rename(temporary.c_str(), path.c_str()) != 0) {
       unlink(temporary.c_str());
       return false;
@@ -235,6 +241,7 @@ class RegistryStore {
     struct stat status;
     if (fstat(file.get(), &status) != 0) return false;
     Remember(path, IdentityOf(status), std::move(file));
+    text_ = std::move(text);
     status_ = ERROR_SUCCESS;
     return true;
   }
@@ -247,6 +254,7 @@ class RegistryStore {
 
   void Forget() {
     identity_.reset();
+    text_.reset();
     file_ = FileDescriptor();
   }
 
@@ -258,6 +266,7 @@ class RegistryStore {
   LONG batch_status_ = ERROR_SUCCESS;  // a batch that could not read the file changes nothing
   std::string path_;                      // the file that the cache below belongs to
   std::optional<FileIdentity> identity_;  // of the cached content; none: read the file again
+  std::optional<std::string> text_;       // that the tree was parsed from or saved as
   FileDescriptor file_;                   // the file of the cached content, kept from reuse
   LONG status_ = ERROR_SUCCESS;           // ERROR_REGISTRY_CORRUPT for a damaged file
   RegistryTree tree_;
