@@ -7,7 +7,6 @@ add_subdirectory(${QV_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_
 # g++ 12 at -O3 reports a string concatenation inside GoogleTest as an overlapping copy, a false
 # alarm of that compiler in code that is not ours; it must not break a warnings-as-errors build.
 target_compile_options(gtest PRIVATE -Wno-restrict)
-include(GoogleTest)
 
 # The tests' own code is most of what a build compiles, and it is the code under test that the
 # sanitizers are for: a sanitizer build given the normal build's directory (QV_TEST_OBJECTS) links
@@ -61,8 +60,11 @@ function(qv_add_test_library name)
 endfunction()
 
 # qv_add_test(<name> SOURCES <files...> LIBS <libs...> [DEFINITIONS <definitions...>] [LABEL <label>]
-# [TIMEOUT <seconds>]): one test executable, registered with CTest; its tests carry the label when
-# one is given, and may run for 300 s unless another limit is given.
+# [TIMEOUT <seconds>]): one test executable, registered with CTest as one test that runs all its
+# cases in one process; it carries the label when one is given, and may run for 1200 s unless
+# another limit is given. Under the emulator a new process starts with none of its code translated,
+# so that a process per case spent more than half of the run translating the same code again and
+# starting the sanitizers' runtime again; a failing program's output names the cases that failed.
 function(qv_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   set(reuse ON)
@@ -76,19 +78,18 @@ function(qv_add_test name)
     target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
     qv_test_compiled(${name})
   endif()
+  set(default_timeout 1200)
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT ${default_timeout})
   endif()
-  set(properties TIMEOUT ${T_TIMEOUT})
+  add_test(NAME ${name} COMMAND ${name} --gtest_also_run_disabled_tests)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABEL)
-    list(APPEND properties LABELS ${T_LABEL})
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
   endif()
   # The long ones (the random kills, those given more time) start first, so that a parallel run
   # does not end waiting for one of them alone.
-  if(T_LABEL STREQUAL "crash" OR T_TIMEOUT GREATER 300)
-    list(APPEND properties COST 1000)
+  if(T_LABEL STREQUAL "crash" OR T_TIMEOUT GREATER default_timeout)
+    set_tests_properties(${name} PROPERTIES COST 1000)
   endif()
-  # Listing a test's cases starts the program once: under the emulator, with the sanitizers, on a
-  # busy machine that alone can take a minute.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES ${properties})
 endfunction()
