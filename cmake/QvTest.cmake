@@ -32,14 +32,30 @@ function(qv_test_inputs var target reuse)
   set(${var} ${objects} PARENT_SCOPE)
 endfunction()
 
+# The normal build lists the objects of a test target for a sanitizer build to link.
+function(qv_list_test_objects target)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-objects/${target}.txt
+       CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+endfunction()
+
+# GoogleTest is no more under test than the tests' own code: a sanitizer build archives the normal
+# build's objects of it.
+foreach(library gtest gtest_main)
+  if(NOT QV_SANITIZE)
+    qv_list_test_objects(${library})
+  elseif(QV_TEST_OBJECTS)
+    qv_test_inputs(objects ${library} ON)
+    set_target_properties(${library} PROPERTIES SOURCES "${objects}" LINKER_LANGUAGE CXX)
+  endif()
+endforeach()
+
 # What every compiled test target shares: the normal build lists its objects, a sanitizer build
 # compiles it with the alignment check off (the checks take their arguments by reference, and the
 # fields of the packed records that tests compare are not always aligned for one; the libraries
 # under test keep it), and each reuses the precompiled standard library and GoogleTest.
 function(qv_test_compiled target)
   if(NOT QV_SANITIZE)
-    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-objects/${target}.txt
-         CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+    qv_list_test_objects(${target})
   else()
     target_compile_options(${target} PRIVATE -fno-sanitize=alignment)
   endif()

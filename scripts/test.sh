@@ -46,11 +46,12 @@ echo "== normal build (after $SECONDS s)"
 timed "normal build" bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
 timed "normal tests" in_dir build ctest --output-on-failure -j "$jobs"
 
-# The sanitizer build links the test programs from the objects of the normal build's test code,
-# which it does not compile again. A CI machine's disk holds one build at a time: there, only those
-# objects and their lists stay; a developer keeps both builds to rebuild quickly.
+# The sanitizer build links the test programs from the objects of the normal build's test code and
+# GoogleTest, which it does not compile again. A CI machine's disk holds one build at a time: there,
+# only those objects and their lists stay; a developer keeps both builds to rebuild quickly.
 if [ -n "${CI:-}" ]; then
-  find "$root/build" -type f ! -path "$root/build/tests/*.o" ! -path "$root/build/test-objects/*" -delete
+  find "$root/build" -type f ! -path "$root/build/tests/*.o" ! -path "$root/build/googletest/*.o" \
+    ! -path "$root/build/test-objects/*" -delete
 fi
 
 echo "== sanitizer build (after $SECONDS s)"
