@@ -55,8 +55,7 @@ if [ -n "${CI:-}" ]; then
 fi
 
 echo "== sanitizer build (after $SECONDS s)"
-# The build lists each executable's tests by running it, so it needs the same environment.
-timed "sanitizer build" env "${sanitizer_env[@]}" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror \
+timed "sanitizer build" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror \
   -DQV_TEST_OBJECTS="$root/build"
 # The tests that kill writers at random check what is left on disk, which the normal run has shown;
 # under the sanitizers they would take a large share of the run for nothing more.

@@ -1,0 +1,42 @@
+# Most of what a library file compiles is the headers it includes: the standard library, and in the
+# module's libraries the data classes and interface records that nearly every file of them names.
+# Each set is parsed once, into a precompiled header that the libraries reuse: the platform layer's
+# holds the standard library only, the module's adds the module's common headers. Executables
+# compile position-independent executable code, which neither header is built as: they keep
+# parsing.
+set(QV_PCH_STANDARD <algorithm> <atomic> <cstdint> <cstdio> <cstring> <functional> <map> <memory>
+    <mutex> <optional> <set> <string> <string_view> <unordered_map> <vector>)
+set(QV_PCH_MODULO ${QV_PCH_STANDARD} <model/T_Lista.h> <model/PPDadosBase.h> <server/idl/Varmo.h>
+    <access/CPPAcessoDados.h> <server/CPPArquivos.h> <server/cadastros/CPPServidorCadastro.h>
+    <server/op/CPPServidorOP.h>)
+
+function(qv_pch_target name)
+  set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The file that the precompiled header ${name} is built for.\n")
+  add_library(${name} OBJECT ${source})
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+qv_pch_target(qv_pch_padrao ${QV_PCH_STANDARD})
+qv_pch_target(qv_pch_modulo ${QV_PCH_MODULO})
+
+# Every library defined under <dir> reuses the header named for it (the module's libraries) or the
+# standard one.
+function(qv_reuse_pch dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" OR target MATCHES "^qv_pch_")
+      continue()
+    endif()
+    set(pch qv_pch_padrao)
+    if(target IN_LIST QV_PCH_MODULO_TARGETS)
+      set(pch qv_pch_modulo)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    qv_reuse_pch(${subdirectory})
+  endforeach()
+endfunction()
+set(QV_PCH_MODULO_TARGETS Tessil varmo_server Ondrel)
