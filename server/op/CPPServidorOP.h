@@ -282,11 +282,15 @@ class CPPServidorOP : public CPPServidorOPUso {
   // Records one report of one process of an order (the report key, (record in PPAP << 12) |
   // month, into *plPntrOut); cTravar 1 takes the order lock for the whole operation, 0 runs inside
   // a lock the caller holds. Every refusal (1585, 1591 for an order key without month or record,
-  // 1587 for a list without its array, 1596, 1604, 1592, 1690, 1723, 1595, 1587 for a process that
-  // is not a receiving process of the order, the lock's number) comes before the first write and
-  // makes no file. After each posting step (consumption, entries with the release, scrap) the
-  // report is rewritten with the runs stored so far, also before a failure is returned; nothing
-  // written is undone. Offset 172 is 1 only when the sales server answered that it released.
+  // 1587 for a list without its array, for a negative quantity or scrap, for a quantity that takes
+  // a balance or the item's quantities past 64 bits, for a process that is not a receiving process
+  // of the order or whose report list is full; 1596, 1604, 1592, 1690, 1723, 1595, the lock's
+  // number) comes before the first write and makes no file. The report is listed by its process
+  // before it counts for anything; when that fails it is marked removed, its shipment cancelled,
+  // and the call fails without a key. After each posting step (consumption, entries with the
+  // release, scrap) the report is rewritten with the runs stored so far, also before a failure is
+  // returned; nothing else written is undone. Offset 172 is 1 only when the sales server answered
+  // that it released.
   HRESULT GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_t* plPntrOut, uint8_t cTravar);
   // The balance CalculaSaldoProcesso gives for the item and process of the key, without the lock;
   // *pRegPS zeroed first and filled only on success.
@@ -521,6 +525,23 @@ class CPPServidorOP : public CPPServidorOPUso {
   static _REG_PP_META_PRODUCAOPS MetaServicoApontamento(const PPDiscoOP& ordem, const PPDiscoItem& item,
                                                         uint16_t usDataGravacao, int64_t quantidade);
   class GravacaoApontamento;
+  // What recording a report gives, and so all that its removal takes back: decided once, from the
+  // report's quantity, production type and reprocessing, its order, whether it lies on the order's
+  // last process, the item it is credited to (null: the order has none) and its entry movements.
+  struct CreditoApontamento {
+    bool bItem = false;         // the item rewritten: its forced-closing byte, and with bQuantidades
+    bool bQuantidades = false;  // its produced and lost quantities (not for a report sent to reprocessing)
+    bool bNecessidade = false;  // the requirement that the item serves
+    bool bProducao = false;     // the production postings: the entries, or else the service target
+    bool bLiberacao = false;    // the sales-order item's release, when the sales server made it (172)
+    bool bMeta = false;         // the service order's target, for a report without entries
+    bool bOrigem = false;       // the origin report of a reprocess order's report, its items, sources
+  };
+  static CreditoApontamento CreditoDoApontamento(const PPDiscoApontamento& apontamento, const PPDiscoOP& ordem,
+                                                 bool bUltimo, const PPDiscoItem* pItem, uint16_t usQtdMvtoEntrada);
+  // What ends every change of an order's reports: the situation of the process lPonteiroProcesso
+  // and of the order (AtualizaSituacaoProcesso), then the order's reservations (AtualizaReservasOP).
+  HRESULT AtualizaSituacaoEReservas(uint32_t ulChaveOP, int32_t lPonteiroProcesso);
   // Appends a new run of the process's report list (PPRA) holding its old entries and
   // ulRegistroApontamento; the process record (ulRegistroProcesso in PPPR) points at it.
   HRESULT IncluiApontamentoNoProcesso(uint16_t usMesAno, uint32_t ulRegistroApontamento, uint32_t ulRegistroProcesso);
@@ -572,7 +593,8 @@ class CPPServidorOP : public CPPServidorOPUso {
   // the reported one) saved inside the caller's lock; its key into the report (offset 136).
   HRESULT GeraOPReprocesso(uint16_t usMesAno, uint32_t ulRegistroApontamento, PPDiscoApontamento& apontamento);
   // Credits (cEstorno 0) or takes back (1) a reprocess order's last-process report on the origin
-  // report, its order's items, requirement, sales-order release and situation; the report may get
+  // report, its order's items, requirement and sales-order release; a credit then refreshes the
+  // origin's situation and reservations (a reversal leaves them to the removal). The report may get
   // its credited quantity (40) and release flag (172), rewritten at ulRegistroApontamento.
   HRESULT CreditaApontamentoOrigem(uint16_t usMesAno, uint32_t ulRegistroApontamento, PPDiscoApontamento& apontamento,
                                    uint8_t cEstorno);
@@ -677,9 +699,8 @@ class CPPServidorOP : public CPPServidorOPUso {
   // The item that a last-process report credits, as recording finds it and its reversal must find
   // it again: the order's item of the kind, source, line and origin report, else the order's
   // first. *pulRegistro its PPIT record, 0 when the order has no items (CPPServidorOPApontamento.cpp).
-  HRESULT LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoOP& ordem, uint8_t cTipoItem,
-                                  uint32_t lPonteiroPedidoNecessidade, uint16_t usIdxItemPedido,
-                                  uint32_t ulChaveOrigem, uint32_t* pulRegistro, PPDiscoItem* pItem);
+  HRESULT LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoOP& ordem, const PPDiscoApontamento& apontamento,
+                                  uint32_t* pulRegistro, PPDiscoItem* pItem);
   // One RemoveApontamento: the state that its steps share, and the steps.
   class RemocaoApontamento;
   // 1596 when taking the report's quantity out of its process (not the last) would leave less than

@@ -6,11 +6,17 @@
 // processes, the origin report, the branch settings of an outsourced report, the item that a
 // last-process report credits and the shipment that an outsourced report asks for. Every refusal
 // is decided there, so a refused report leaves the month's files as they were and makes none. The
-// second half writes: texts, resource reports, keys, the item and the process, the shipment, the
-// report record, the process's index, then the postings to the outside servers. After each posting
-// step the report record is rewritten with the movement runs stored so far, before the next step
-// runs or its failure is returned, so that whatever was posted stays reachable from the report and
-// can be reversed. Nothing written is undone.
+// second half writes: texts, resource reports, keys, the shipment, the report record and the
+// process's index, and only then what the report counts for: the item and the process, the
+// postings to the outside servers, the situation and the reservations. A report whose index entry
+// fails has counted for nothing yet: it is marked removed (its shipment cancelled) and the call
+// fails without a key, so that no caller holds a report that its order cannot see. After each
+// posting step the report record is rewritten with the movement runs stored so far, before the
+// next step runs or its failure is returned, so that whatever was posted stays reachable from the
+// report and can be reversed. Nothing else written is undone.
+//
+// What a report credits (item, requirement, postings, release, target, origin report) is decided
+// by CreditoDoApontamento, which the reversal asks again to take back exactly that.
 #include <cstring>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPConversaoOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 #include "platform/win32/codepage.h"
@@ -47,28 +54,30 @@ bool Concluida(uint8_t cSituacao) {
   return cSituacao == kSituacaoConcluidaComPerda || cSituacao == kSituacaoConcluida;
 }
 
-// The item serves the report's source: same kind, same sales order or requirement, same line.
-bool ItemDoApontamento(const PPDiscoItem& item, uint8_t cTipoItem, uint32_t lPonteiroPedidoNecessidade,
-                       uint16_t usIdxItemPedido) {
-  return item.cTipoItem == cTipoItem && item.lPonteiroPedidoNecessidade == lPonteiroPedidoNecessidade &&
-         item.usIdxItemPedido == usIdxItemPedido;
-}
+// total += parcela; false when the sum leaves 64 bits (total is then not to be used).
+bool Soma(int64_t& total, int64_t parcela) { return !__builtin_add_overflow(total, parcela, &total); }
 
-// What an item still owes: programmed - cancelled - lost - produced.
-int64_t SaldoItem(const PPDiscoItem& item) {
-  return item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64 - item.vQuantidadePerdida.int64 -
-         item.vQuantidadeProduzida.int64;
-}
-
-HRESULT LeRegistroArquivo(const CString& caminho, uint32_t ulRegistro, void* pDisco, uint32_t tamanho) {
-  if (ulRegistro == 0) return PPErroHResult(kQVErroFimArquivo);
-  CPPArqEx arquivo;
-  return PPErroHResultMotor(arquivo.LeRegistro(caminho, ulRegistro, pDisco, tamanho));
-}
-
-HRESULT GravaRegistroArquivo(const CString& caminho, uint32_t ulRegistro, const void* pDisco, uint32_t tamanho) {
-  CPPArqEx arquivo;
-  return PPErroHResultMotor(arquivo.GravaRegistro(caminho, pDisco, tamanho, &ulRegistro, false));
+// The report record as the input gives it (the order's record and the origin report included),
+// less what recording decides itself: what was reprocessed, the reprocess order, the removal and
+// the flags that the steps set, and the counts of the runs, which the steps fill in as each stores
+// its run (a report whose movements are not posted names none rather than a count without a run).
+PPDiscoApontamento ApontamentoDaEntrada(const _REG_VARMO_OP_APONTAMENTO& reg) {
+  PPDiscoApontamento ap{};
+  PPConverteParaDisco(reg, ap);
+  ap.ulRegistroOP = QVGetNumeroDaChave(reg.lPonteiroOP);
+  ap.ulChaveApontamentoOPOrigem = reg.ulChaveApontamentoOPOrigem;
+  ap.vQuantidadeReprocessada.int64 = 0;
+  ap.ulChaveOPReprocesso = 0;
+  ap.usQtdMvtoEntrada = 0;
+  ap.usQtdMvtoEstoque = 0;
+  ap.usQtdRetornoIndustExt = 0;
+  ap.usQtdRecursosNaoApontados = 0;
+  ap.cLiberacaoItemPedido = 0;
+  ap.cUltimoProcesso = 0;
+  ap.cExcluido = 0;
+  ap.cEncerramentoRemIndustrializacao = 0;
+  ap.cImportacaoComBaixasPendentes = 0;
+  return ap;
 }
 
 }  // namespace
@@ -84,7 +93,8 @@ class CPPServidorOP::GravacaoApontamento {
         usMesAno_(QVGetMesAnoDaChave(reg.lPonteiroOP)),
         ulRegistroOP_(QVGetNumeroDaChave(reg.lPonteiroOP)),
         bQuantidade_(reg.vQuantidadeApontada.int64 > 0),
-        bInterna_(reg.cTipoProducao == kProducaoInterna) {}
+        bInterna_(reg.cTipoProducao == kProducaoInterna),
+        ap_(ApontamentoDaEntrada(reg)) {}
 
   // Steps 4 to 11, and the refusals of 14 and the shipment of 15 decided ahead: reads only.
   HRESULT VerificaSaldo();
@@ -98,17 +108,19 @@ class CPPServidorOP::GravacaoApontamento {
   HRESULT MontaApontamento();
   HRESULT GravaTextos();
   HRESULT GravaListas();
+  HRESULT AnexaApontamento();
+  HRESULT IncluiNoProcesso();
+  uint32_t Chave() const { return QVMontaChave(usMesAno_, ulRegistro_); }
   HRESULT AtualizaItemProcesso();
-  HRESULT AnexaApontamento(uint32_t* plPntrOut);
-  HRESULT IncluiNoProcesso() { return op_.IncluiApontamentoNoProcesso(usMesAno_, ulRegistro_, ulRegistroProcesso_); }
   HRESULT GravaPostagens();
   HRESULT MarcaImportados();
-  HRESULT AtualizaSituacao() { return op_.AtualizaSituacaoProcesso(reg_.lPonteiroOP, reg_.lPonteiroProcesso, 0); }
+  HRESULT AtualizaSituacao() { return op_.AtualizaSituacaoEReservas(reg_.lPonteiroOP, reg_.lPonteiroProcesso); }
   void GravaHistorico();
   HRESULT CreditaOrigem();
 
  private:
   HRESULT Regrava() const;
+  HRESULT Descarta(HRESULT hr);
   HRESULT PostaEntradas();
   HRESULT PostaMeta();
   CString Caminho(PPArquivoPeriodoOP arquivo) const { return op_.CaminhoArquivo(arquivo, usMesAno_); }
@@ -128,23 +140,28 @@ class CPPServidorOP::GravacaoApontamento {
   bool bUltimo_ = false;  // the reported process is the order's last process
   std::vector<uint32_t> naoApontados_;  // processes without own reports directly before it
   bool bOrigemUltimo_ = false;
-  // The item that a last-process report credits (matched, or the order's first), as it is to be
-  // rewritten; 0: none.
+  // The item that a last-process report is credited to (matched, or the order's first), as it is
+  // to be rewritten; 0: none.
   uint32_t ulRegistroItem_ = 0;
   PPDiscoItem item_{};
   int64_t vCreditado_ = 0;
+  CreditoApontamento credito_{};
   bool bRemessa_ = false;
   _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS infExterno_{};
   _REG_PP_REMESSA_INDUSTRIALIZACAOPS remessa_{};
-  PPDiscoApontamento ap_{};
+  uint32_t ulChaveRemessa_ = 0;
+  PPDiscoApontamento ap_;
   uint32_t ulRegistro_ = 0;
 };
 
-// 4. and 5. The balance with this report counted in it (with its scrap).
+// 4. and 5. The balance with this report counted in it (with its scrap); a quantity that takes a
+// sum past 64 bits is refused (1587) rather than wrapped round into a balance that passes.
 HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
   if (HRESULT hr = op_.CalculaSaldoProcesso(reg_, &saldo_)) return hr;
-  saldo_.vApontadoAtual.int64 += reg_.vQuantidadeApontada.int64;
-  if (saldo_.cUltimoProcesso) saldo_.vSaldoItem.int64 -= reg_.vQuantidadeApontada.int64;
+  const int64_t quantidade = reg_.vQuantidadeApontada.int64;
+  if (!Soma(saldo_.vApontadoAtual.int64, quantidade)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (saldo_.cUltimoProcesso && !Soma(saldo_.vSaldoItem.int64, -quantidade))
+    return PPErroHResult(kPPErroArgumentoInvalido);
   const bool bForcado = reg_.cEncerramentoForcado != 0;
   if (saldo_.vSaldoItem.int64 < 0 && !bForcado) return PPErroHResult(kPPErroSaldoApontamento);
   if (saldo_.cPrimeiroProcesso) {
@@ -159,8 +176,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
 
 // 7. and 8.
 HRESULT CPPServidorOP::GravacaoApontamento::LeOrdem() {
-  if (HRESULT hr = LeRegistroArquivo(Caminho(PPArquivoPeriodoOP::OP), ulRegistroOP_, &ordem_, sizeof ordem_))
-    return hr;
+  if (HRESULT hr = PPLeRegistroMesOP(Caminho(PPArquivoPeriodoOP::OP), ulRegistroOP_, &ordem_)) return hr;
   _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
   if (HRESULT hr = op_.m_operacaoProducao.Le(reg_.lPonteiroOperacaoProducao, &operacao); FAILED(hr)) return hr;
   cTipoOperacao_ = operacao.cTipoOperacao;
@@ -171,7 +187,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrdem() {
 }
 
 // 9. The reported process is the first receiving process of the pointer, as the balance takes it;
-// the processes without own reports directly before it get its resource reports.
+// the processes without own reports directly before it get its resource reports. A process whose
+// report list is full could not list this one (18): refused before anything is written.
 HRESULT CPPServidorOP::GravacaoApontamento::LeProcessos() {
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(Caminho(PPArquivoPeriodoOP::PR), 'L', sizeof(PPDiscoProcesso), false, true))
@@ -193,6 +210,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeProcessos() {
     bUltimo_ = i + 1 == processos.size();
     if (SituacaoFechada(processo.cSituacao) && cTipoOperacao_ != kOperacaoServico)
       return PPErroHResult(kPPErroSituacaoOP);
+    if (processo.usQuantidadeApontamentos == UINT16_MAX) return PPErroHResult(kPPErroArgumentoInvalido);
     return S_OK;
   }
   return PPErroHResult(kPPErroArgumentoInvalido);
@@ -205,7 +223,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrigem() {
   if (!PPChaveCompleta(chave)) return PPErroHResult(kPPErroChaveAusente);
   PPDiscoApontamento origem;
   const CString caminho = op_.CaminhoArquivo(PPArquivoPeriodoOP::AP, QVGetMesAnoDaChave(chave));
-  if (HRESULT hr = LeRegistroArquivo(caminho, QVGetNumeroDaChave(chave), &origem, sizeof origem)) return hr;
+  if (HRESULT hr = PPLeRegistroMesOP(caminho, QVGetNumeroDaChave(chave), &origem)) return hr;
   bOrigemUltimo_ = origem.cUltimoProcesso != 0;
   return S_OK;
 }
@@ -237,55 +255,57 @@ HRESULT CPPServidorOP::GravacaoApontamento::PreparaRemessa() {
   return FAILED(hr) ? hr : S_OK;
 }
 
-// 14. decided ahead: the item of a last-process report (the matching one, else the order's first)
-// as it will be rewritten, its credited quantity, and 1595 when it would owe less than nothing.
+// 14. decided ahead: what the report credits, the item of a last-process report (the matching
+// one, else the order's first) as it will be rewritten, its credited quantity, and 1595 when it
+// would owe less than nothing (1587 when its quantities would leave 64 bits).
 HRESULT CPPServidorOP::GravacaoApontamento::PreparaItem() {
-  if (!bQuantidade_ || !bUltimo_) return S_OK;
-  if (HRESULT hr = op_.LocalizaItemApontamento(usMesAno_, ordem_, reg_.cTipoItem, reg_.lPonteiroPedidoNecessidade,
-                                               reg_.usIdxItemPedido, reg_.ulChaveApontamentoOPOrigem,
-                                               &ulRegistroItem_, &item_))
-    return hr;
-  if (!ulRegistroItem_ || !bInterna_) return S_OK;
+  if (bQuantidade_ && bUltimo_) {
+    if (HRESULT hr = op_.LocalizaItemApontamento(usMesAno_, ordem_, ap_, &ulRegistroItem_, &item_)) return hr;
+  }
+  credito_ = CreditoDoApontamento(ap_, ordem_, bUltimo_, ulRegistroItem_ ? &item_ : nullptr, reg_.usQtdMvtoEntrada);
+  if (!credito_.bItem) return S_OK;
 
   const int64_t quantidade = reg_.vQuantidadeApontada.int64;
   const int64_t refugo = reg_.vQuantidadeRefugo.int64;
   item_.cEncerramentoForcado = reg_.cEncerramentoForcado;
-  if (!reg_.cGerouReprocesso) {
-    item_.vQuantidadeProduzida.int64 += quantidade - refugo;
-    item_.vQuantidadePerdida.int64 += refugo;
-  }
-  const int64_t restante = SaldoItem(item_);
+  if (credito_.bQuantidades && (!Soma(item_.vQuantidadeProduzida.int64, quantidade - refugo) ||
+                                !Soma(item_.vQuantidadePerdida.int64, refugo)))
+    return PPErroHResult(kPPErroArgumentoInvalido);
+  const int64_t restante = PPSaldoItem(item_);
   if (restante < 0 && item_.cEncerramentoForcado == 0) return PPErroHResult(kPPErroItemProduzido);
-  if (item_.cTipoItem == kItemPedido || item_.cTipoItem == kItemNecessidade) {
-    vCreditado_ = restante + refugo < 0 ? quantidade + restante : quantidade - refugo;
-    if (vCreditado_ < 0) vCreditado_ = 0;
-  }
+  if (item_.cTipoItem == kItemPedido || item_.cTipoItem == kItemNecessidade)
+    vCreditado_ = PPCreditoItem(restante, quantidade, refugo);
   return S_OK;
 }
 
-// 13. The report record as the input gives it.
+CPPServidorOP::CreditoApontamento CPPServidorOP::CreditoDoApontamento(const PPDiscoApontamento& apontamento,
+                                                                      const PPDiscoOP& ordem, bool bUltimo,
+                                                                      const PPDiscoItem* pItem,
+                                                                      uint16_t usQtdMvtoEntrada) {
+  CreditoApontamento credito;
+  if (apontamento.vQuantidadeApontada.int64 <= 0 || !bUltimo) return credito;
+  const bool bInterna = apontamento.cTipoProducao == kProducaoInterna;
+  const bool bReprocesso = apontamento.cGerouReprocesso != 0;
+  const uint8_t cTipoItem = pItem ? pItem->cTipoItem : 0;
+  credito.bItem = pItem && bInterna;
+  credito.bQuantidades = credito.bItem && !bReprocesso;
+  credito.bNecessidade = credito.bQuantidades && cTipoItem == kItemNecessidade;
+  credito.bProducao = bInterna && !bReprocesso;
+  credito.bLiberacao = credito.bProducao && usQtdMvtoEntrada > 0 && cTipoItem == kItemPedido;
+  credito.bMeta = credito.bProducao && usQtdMvtoEntrada == 0 && ordem.cTipoProdutoServico == kOrdemServico &&
+                  cTipoItem != kItemReprocesso;
+  // Whatever its production type: the reprocess order's last process gives its quantity back.
+  credito.bOrigem = ordem.cOPReprocesso != 0;
+  return credito;
+}
+
+// 13. The report record: its dates, user and operation type, and what the checks found.
 HRESULT CPPServidorOP::GravacaoApontamento::MontaApontamento() {
   if (!usData_) {
     usData_ = QVGetDataAtual(false);
     usHora_ = static_cast<uint16_t>(PPHoraAtualMinutos());
   }
   PPDiscoApontamento& ap = ap_;
-  ap.vQuantidadeApontada.int64 = reg_.vQuantidadeApontada.int64;
-  ap.vQuantidadeBruta.int64 = reg_.vQuantidadeBruta.int64;
-  ap.vQuantidadeTara.int64 = reg_.vQuantidadeTara.int64;
-  ap.vQuantidadeRefugo.int64 = reg_.vQuantidadeRefugo.int64;
-  ap.v8CustoTerceirizacao.int64 = reg_.v8CustoTerceirizacao.int64;
-  ap.lPonteiroPedidoNecessidade = reg_.lPonteiroPedidoNecessidade;
-  ap.lPonteiroNotaFiscalSaida = reg_.lPonteiroNotaFiscalSaida;
-  ap.ulRegistroOP = ulRegistroOP_;
-  ap.lPonteiroOperacaoProducao = reg_.lPonteiroOperacaoProducao;
-  ap.lPonteiroProcesso = reg_.lPonteiroProcesso;
-  ap.lPonteiroSuplementoInfo1 = reg_.lPonteiroSuplementoInfo1;
-  ap.lPonteiroSuplementoInfo2 = reg_.lPonteiroSuplementoInfo2;
-  ap.lPonteiroSuplementoInfo3 = reg_.lPonteiroSuplementoInfo3;
-  ap.lPonteiroMotivoRefugo = reg_.lPonteiroMotivoRefugo;
-  ap.lPonteiroIndustrializador = reg_.lPonteiroIndustrializador;
-  ap.ulChaveApontamentoOPOrigem = reg_.ulChaveApontamentoOPOrigem;
   if (reg_.usDataApontamentoInicio) {
     ap.usDataApontamentoInicio = reg_.usDataApontamentoInicio;
     ap.usHoraApontamentoInicio = reg_.usHoraApontamentoInicio;
@@ -293,28 +313,13 @@ HRESULT CPPServidorOP::GravacaoApontamento::MontaApontamento() {
     ap.usDataApontamentoInicio = usData_;
     ap.usHoraApontamentoInicio = usHora_;
   }
-  ap.usDataApontamentoFim = reg_.usDataApontamentoFim;
-  ap.usHoraApontamentoFim = reg_.usHoraApontamentoFim;
   ap.usDataGravacao = usData_;
   ap.usHoraGravacao = usHora_;
   ap.usPonteiroUsuarioGravacao = op_.m_usUsuario;
-  ap.usIdxItemPedido = reg_.usIdxItemPedido;
-  // The movement runs and their counts are filled in by the postings, as each stores them: a
-  // report whose movements are not posted (nothing reported, reprocessing, not the last process)
-  // names none rather than a count without a run.
-  ap.usQtdRecursos = reg_.usQtdRecursos;
   ap.cTipoOperacao = cTipoOperacao_;
-  ap.cTipoItem = reg_.cTipoItem;
-  ap.cTipoProducao = reg_.cTipoProducao;
-  ap.cPossuiRefugo = reg_.cPossuiRefugo;
-  ap.cGerouReprocesso = reg_.cGerouReprocesso;
-  ap.cEncerramentoForcado = reg_.cEncerramentoForcado;
-  ap.cPossuiEntradaPendente = reg_.cPossuiEntradaPendente;
-  ap.cTipoApontamento = reg_.cTipoApontamento;
-  ap.cProducaoExterna = reg_.cProducaoExterna;
   // 14. and 15., known before anything is written.
   if (bQuantidade_ && bUltimo_) ap.cUltimoProcesso = reg_.ulChaveApontamentoOPOrigem && !bOrigemUltimo_ ? 0 : 1;
-  if (ulRegistroItem_ && bInterna_) ap.vQuantidadeCreditadaItem.int64 = vCreditado_;
+  if (credito_.bItem) ap.vQuantidadeCreditadaItem.int64 = vCreditado_;
   if (reg_.cTipoApontamento == kApontamentoImportacao) ap.cImportacaoComBaixasPendentes = reg_.usQtdMvtoEstoque == 0;
   return S_OK;
 }
@@ -359,45 +364,53 @@ HRESULT CPPServidorOP::GravacaoApontamento::GravaListas() {
   return S_OK;
 }
 
-// 14. The item made ready ahead, the requirement it serves, or the forced closing of a process that
-// is not the last.
-HRESULT CPPServidorOP::GravacaoApontamento::AtualizaItemProcesso() {
-  if (!bQuantidade_ || !bInterna_) return S_OK;
-  if (bUltimo_) {
-    if (!ulRegistroItem_) return S_OK;
-    if (HRESULT hr = GravaRegistroArquivo(Caminho(PPArquivoPeriodoOP::IT), ulRegistroItem_, &item_, sizeof item_))
-      return hr;
-    if (item_.cTipoItem != kItemNecessidade || reg_.cGerouReprocesso) return S_OK;
-    return op_.AtualizaNecessidadeApontamento(item_.lPonteiroPedidoNecessidade, ap_, 0);
-  }
-  if (!reg_.cEncerramentoForcado) return S_OK;
-  PPDiscoProcesso processo;
-  const CString caminho = Caminho(PPArquivoPeriodoOP::PR);
-  if (HRESULT hr = LeRegistroArquivo(caminho, ulRegistroProcesso_, &processo, sizeof processo)) return hr;
-  processo.cEncerramentoForcado = reg_.cEncerramentoForcado;
-  return GravaRegistroArquivo(caminho, ulRegistroProcesso_, &processo, sizeof processo);
-}
-
 // 15. to 17. The shipment, the report appended, the shipment linked to it.
-HRESULT CPPServidorOP::GravacaoApontamento::AnexaApontamento(uint32_t* plPntrOut) {
-  uint32_t ulChaveRemessa = 0;
+HRESULT CPPServidorOP::GravacaoApontamento::AnexaApontamento() {
   if (bRemessa_) {
-    if (HRESULT hr = op_.GravaRemessaIndustrializacao(remessa_, usMesAno_, &ulChaveRemessa)) return hr;
-    ap_.ulRegistroRemessa = QVGetNumeroDaChave(ulChaveRemessa);
+    if (HRESULT hr = op_.GravaRemessaIndustrializacao(remessa_, usMesAno_, &ulChaveRemessa_)) return hr;
+    ap_.ulRegistroRemessa = QVGetNumeroDaChave(ulChaveRemessa_);
   }
   if (HRESULT hr = PPAnexaRegistros(Caminho(PPArquivoPeriodoOP::AP), sizeof ap_, reinterpret_cast<const uint8_t*>(&ap_),
                                     1, &ulRegistro_))
     return hr;
-  const uint32_t chave = QVMontaChave(usMesAno_, ulRegistro_);
-  if (bRemessa_) {
-    if (HRESULT hr = op_.VinculaRemessaApontamento(chave, ulChaveRemessa)) return hr;
+  if (!bRemessa_) return S_OK;
+  return op_.VinculaRemessaApontamento(Chave(), ulChaveRemessa_);
+}
+
+// 18. Before the report counts for anything: one that its process cannot list is given up.
+HRESULT CPPServidorOP::GravacaoApontamento::IncluiNoProcesso() {
+  const HRESULT hr = op_.IncluiApontamentoNoProcesso(usMesAno_, ulRegistro_, ulRegistroProcesso_);
+  return hr ? Descarta(hr) : S_OK;
+}
+
+// The appended report marked removed, as a removal leaves it, then its shipment cancelled; hr,
+// or the first failure of these.
+HRESULT CPPServidorOP::GravacaoApontamento::Descarta(HRESULT hr) {
+  ap_.cExcluido = 1;
+  if (HRESULT hrRegrava = Regrava()) return hrRegrava;
+  if (!bRemessa_) return hr;
+  const HRESULT hrRemessa = op_.CancelaRemessaIndustrializacao(ulChaveRemessa_);
+  return FAILED(hrRemessa) ? hrRemessa : hr;
+}
+
+// 14. The item made ready ahead and the requirement it serves, or the forced closing of a process
+// that is not the last.
+HRESULT CPPServidorOP::GravacaoApontamento::AtualizaItemProcesso() {
+  if (credito_.bItem) {
+    if (HRESULT hr = PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::IT), ulRegistroItem_, item_)) return hr;
+    if (!credito_.bNecessidade) return S_OK;
+    return op_.AtualizaNecessidadeApontamento(item_.lPonteiroPedidoNecessidade, ap_, 0);
   }
-  *plPntrOut = chave;
-  return S_OK;
+  if (!bQuantidade_ || !bInterna_ || bUltimo_ || !reg_.cEncerramentoForcado) return S_OK;
+  PPDiscoProcesso processo;
+  const CString caminho = Caminho(PPArquivoPeriodoOP::PR);
+  if (HRESULT hr = PPLeRegistroMesOP(caminho, ulRegistroProcesso_, &processo)) return hr;
+  processo.cEncerramentoForcado = reg_.cEncerramentoForcado;
+  return PPRegravaRegistroMesOP(caminho, ulRegistroProcesso_, processo);
 }
 
 HRESULT CPPServidorOP::GravacaoApontamento::Regrava() const {
-  return GravaRegistroArquivo(Caminho(PPArquivoPeriodoOP::AP), ulRegistro_, &ap_, sizeof ap_);
+  return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::AP), ulRegistro_, ap_);
 }
 
 // 19. Each posting step is followed by the report's rewrite, before the next step or its failure.
@@ -413,7 +426,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::GravaPostagens() {
     if (HRESULT hrRegrava = Regrava()) return FAILED(hr) ? hr : hrRegrava;
     return FAILED(hr) ? hr : S_OK;
   }
-  if (bInterna_ && bUltimo_) {
+  if (credito_.bProducao) {
     if (HRESULT hr = reg_.usQtdMvtoEntrada > 0 ? PostaEntradas() : PostaMeta(); FAILED(hr)) return hr;
   }
   if (reg_.cPossuiRefugo) {
@@ -428,7 +441,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::GravaPostagens() {
 // when the sales server released something (1).
 HRESULT CPPServidorOP::GravacaoApontamento::PostaEntradas() {
   HRESULT hr = op_.GravaEntradasApontamento(ulRegistro_, ap_, reg_);
-  if (SUCCEEDED(hr) && item_.cTipoItem == kItemPedido && op_.m_regMestre.cLiberarItemPedido) {
+  if (SUCCEEDED(hr) && credito_.bLiberacao && op_.m_regMestre.cLiberarItemPedido) {
     hr = op_.LiberaItemPedido(usMesAno_, ap_, 0);
     if (hr == 1) ap_.cLiberacaoItemPedido = 1;
   }
@@ -438,7 +451,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::PostaEntradas() {
 
 // A service order without entries posts what it produced as its month's target.
 HRESULT CPPServidorOP::GravacaoApontamento::PostaMeta() {
-  if (ordem_.cTipoProdutoServico != kOrdemServico || item_.cTipoItem == kItemReprocesso) return S_OK;
+  if (!credito_.bMeta) return S_OK;
   return op_.ApontaMetaProducao(
       MetaServicoApontamento(ordem_, item_, ap_.usDataGravacao, reg_.vQuantidadeApontada.int64));
 }
@@ -477,7 +490,7 @@ void CPPServidorOP::GravacaoApontamento::GravaHistorico() {
 
 // 24.
 HRESULT CPPServidorOP::GravacaoApontamento::CreditaOrigem() {
-  if (!ordem_.cOPReprocesso || !bUltimo_ || !bQuantidade_) return S_OK;
+  if (!credito_.bOrigem) return S_OK;
   return op_.CreditaApontamentoOrigem(usMesAno_, ulRegistro_, ap_, 0);
 }
 
@@ -490,6 +503,10 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
   if (!plPntrOut) return E_POINTER;
   *plPntrOut = 0;
   if (!PPChaveCompleta(RegPS.lPonteiroOP)) return PPErroHResult(kPPErroChaveAusente);
+  // A report states what was done; a negative one would lower the process's total past the checks
+  // of a removal, which is how a report is taken back.
+  if (RegPS.vQuantidadeApontada.int64 < 0 || RegPS.vQuantidadeRefugo.int64 < 0)
+    return PPErroHResult(kPPErroArgumentoInvalido);
   for (HRESULT hr : {PPVerificaLista(RegPS.usQtdMvtoEstoque, RegPS.pregMovimentos),
                      PPVerificaLista(RegPS.usQtdMvtoEntrada, RegPS.pregMvtoEntrada),
                      PPVerificaLista(RegPS.usQtdRecursos, RegPS.pregRecursos),
@@ -510,14 +527,15 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
   if (HRESULT hr = gravacao.VerificaExterno()) return hr;
   if (HRESULT hr = gravacao.PreparaItem()) return hr;
   if (HRESULT hr = gravacao.PreparaRemessa()) return hr;
-  // 6., 12. to 17.
+  // 6., 12., 13., 15. to 18.: the report stored and listed, counting for nothing yet.
   if (HRESULT hr = gravacao.MontaApontamento()) return hr;
   if (HRESULT hr = gravacao.GravaTextos()) return hr;
   if (HRESULT hr = gravacao.GravaListas()) return hr;
-  if (HRESULT hr = gravacao.AtualizaItemProcesso(); FAILED(hr)) return hr;
-  if (HRESULT hr = gravacao.AnexaApontamento(plPntrOut)) return hr;
-  // 18. to 24.
+  if (HRESULT hr = gravacao.AnexaApontamento()) return hr;
   if (HRESULT hr = gravacao.IncluiNoProcesso()) return hr;
+  *plPntrOut = gravacao.Chave();
+  // 14., 19. to 24.
+  if (HRESULT hr = gravacao.AtualizaItemProcesso(); FAILED(hr)) return hr;
   if (HRESULT hr = gravacao.GravaPostagens()) return hr;
   if (HRESULT hr = gravacao.MarcaImportados()) return hr;
   if (HRESULT hr = gravacao.AtualizaSituacao(); FAILED(hr)) return hr;
@@ -525,9 +543,9 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
   return gravacao.CreditaOrigem();
 }
 
-HRESULT CPPServidorOP::LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoOP& ordem, uint8_t cTipoItem,
-                                               uint32_t lPonteiroPedidoNecessidade, uint16_t usIdxItemPedido,
-                                               uint32_t ulChaveOrigem, uint32_t* pulRegistro, PPDiscoItem* pItem) {
+HRESULT CPPServidorOP::LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoOP& ordem,
+                                               const PPDiscoApontamento& apontamento, uint32_t* pulRegistro,
+                                               PPDiscoItem* pItem) {
   *pulRegistro = 0;
   if (ordem.usQtdItens == 0) return S_OK;
   CPPArqEx arquivo;
@@ -537,8 +555,7 @@ HRESULT CPPServidorOP::LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoO
   if (HRESULT hr = PPLeSequenciaOP(arquivo, ordem.ulPrimeiroItem, ordem.usQtdItens, itens)) return hr;
   size_t indice = 0;
   for (size_t i = 0; i < itens.size(); ++i) {
-    if (ItemDoApontamento(itens[i], cTipoItem, lPonteiroPedidoNecessidade, usIdxItemPedido) &&
-        itens[i].ulChaveApontamentoOPOrigem == ulChaveOrigem) {
+    if (PPItemDoApontamento(itens[i], apontamento)) {
       indice = i;
       break;
     }
@@ -546,6 +563,12 @@ HRESULT CPPServidorOP::LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoO
   *pulRegistro = ordem.ulPrimeiroItem + static_cast<uint32_t>(indice);
   *pItem = itens[indice];
   return S_OK;
+}
+
+HRESULT CPPServidorOP::AtualizaSituacaoEReservas(uint32_t ulChaveOP, int32_t lPonteiroProcesso) {
+  if (HRESULT hr = AtualizaSituacaoProcesso(ulChaveOP, lPonteiroProcesso, 0); FAILED(hr)) return hr;
+  const HRESULT hr = AtualizaReservasOP(ulChaveOP);
+  return FAILED(hr) ? hr : S_OK;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -591,7 +614,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   // 1.
   PPDiscoOP op;
   const CString caminhoOP = CaminhoArquivo(PPArquivoPeriodoOP::OP, usMesAno);
-  if (HRESULT hr = LeRegistroArquivo(caminhoOP, ulRegistroOP, &op, sizeof op)) return hr;
+  if (HRESULT hr = PPLeRegistroMesOP(caminhoOP, ulRegistroOP, &op)) return hr;
   // 2. and 5.'s items: read where they exist, nothing made for the balance.
   Arquivos arquivos;
   uint32_t lAbertos = 0;
@@ -636,9 +659,9 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   const bool bUltimo = atual + 1 == processos.size();
   for (const PPDiscoItem& item : itens) {
     pSaldo->vQuantidadeProgramada.int64 += item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64;
-    if (!bUltimo || !ItemDoApontamento(item, reg.cTipoItem, reg.lPonteiroPedidoNecessidade, reg.usIdxItemPedido))
+    if (!bUltimo || !PPItemDaFonte(item, reg.cTipoItem, reg.lPonteiroPedidoNecessidade, reg.usIdxItemPedido))
       continue;
-    pSaldo->vSaldoItem.int64 = SaldoItem(item);
+    pSaldo->vSaldoItem.int64 = PPSaldoItem(item);
     pSaldo->cUltimoProcesso = 1;
     pSaldo->cHouveEncerramentoForcado = item.cEncerramentoForcado == 1;
   }
@@ -744,9 +767,9 @@ HRESULT CPPServidorOP::MarcaApontamentosImportados(uint16_t usMesAno, uint16_t u
     const CString caminho = CaminhoArquivo(PPArquivoPeriodoOP::AP, QVGetMesAnoDaChave(ulChave));
     const uint32_t ulRegistro = QVGetNumeroDaChave(ulChave);
     PPDiscoApontamento ap;
-    if (HRESULT hr = LeRegistroArquivo(caminho, ulRegistro, &ap, sizeof ap)) return hr;
+    if (HRESULT hr = PPLeRegistroMesOP(caminho, ulRegistro, &ap)) return hr;
     ap.cImportacaoComBaixasPendentes = cMarca;
-    if (HRESULT hr = GravaRegistroArquivo(caminho, ulRegistro, &ap, sizeof ap)) return hr;
+    if (HRESULT hr = PPRegravaRegistroMesOP(caminho, ulRegistro, ap)) return hr;
   }
   return S_OK;
 }

@@ -6,7 +6,8 @@
 // writes, ordered so that a removal that fails halfway can be run again: the stock reversals first
 // (each movement marked not posted as soon as the inventory removed it), then the quantities, whose
 // calls to other servers come before the local rewrites (the sales release marked taken back at
-// once), and the removed mark last. The reversal mirrors recording's conditions and item match.
+// once), and the removed mark last. What it takes back is what recording credited, as
+// CreditoDoApontamento decides it for both, found on the item that recording found.
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-constexpr uint8_t kOperacaoNormal = 'O';  // the operations whose reports changed items and processes
-constexpr uint8_t kOrdemServico = 'S';
+constexpr uint8_t kOperacaoNormal = 'O';  // the operations whose reports' removal clears the process's forced closing
 
 // The balance's input for a report of usMesAno.
 _REG_VARMO_OP_APONTAMENTO ChaveSaldo(uint16_t usMesAno, const PPDiscoApontamento& apontamento) {
@@ -76,8 +76,8 @@ class CPPServidorOP::RemocaoApontamento {
   HRESULT LeReprocesso();
   HRESULT LeRemessa();
   HRESULT LeRetornos(std::vector<PPDiscoRetorno>& retornos) const;
+  HRESULT EstornaCredito();
   HRESULT EstornaItem();
-  HRESULT EstornaMeta();
   CString Caminho(PPArquivoPeriodoOP arquivo) const { return op_.CaminhoArquivo(arquivo, usMesAno_); }
   uint32_t ChaveOP() const { return QVMontaChave(usMesAno_, ap_.ulRegistroOP); }
 
@@ -94,6 +94,7 @@ class CPPServidorOP::RemocaoApontamento {
   // The item that recording credited (matched or the order's first); 0: none.
   uint32_t ulRegistroItem_ = 0;
   PPDiscoItem item_{};
+  CreditoApontamento credito_{};
   bool bCancelaReprocesso_ = false;
   bool bCancelaRemessa_ = false;
   bool bReprocessoEstornado_ = false;
@@ -112,9 +113,11 @@ HRESULT CPPServidorOP::RemocaoApontamento::Prepara() {
   if (HRESULT hr = PPLeRegistroMesOP(Caminho(PPArquivoPeriodoOP::OP), ap_.ulRegistroOP, &ordem_)) return hr;
   if (HRESULT hr = op_.CalculaSaldoProcesso(ChaveSaldo(usMesAno_, ap_), &saldo_)) return hr;
   if (HRESULT hr = LeProcesso()) return hr;
-  if (!bUltimo_) return S_OK;
-  return op_.LocalizaItemApontamento(usMesAno_, ordem_, ap_.cTipoItem, ap_.lPonteiroPedidoNecessidade,
-                                     ap_.usIdxItemPedido, ap_.ulChaveApontamentoOPOrigem, &ulRegistroItem_, &item_);
+  if (bUltimo_ && ap_.vQuantidadeApontada.int64 > 0) {
+    if (HRESULT hr = op_.LocalizaItemApontamento(usMesAno_, ordem_, ap_, &ulRegistroItem_, &item_)) return hr;
+  }
+  credito_ = CreditoDoApontamento(ap_, ordem_, bUltimo_, ulRegistroItem_ ? &item_ : nullptr, ap_.usQtdMvtoEntrada);
+  return S_OK;
 }
 
 // 10.'s process, found as recording found it.
@@ -122,6 +125,7 @@ HRESULT CPPServidorOP::RemocaoApontamento::LeProcesso() {
   ulRegistroProcesso_ = 0;
   bUltimo_ = false;
   ulRegistroItem_ = 0;
+  item_ = {};
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(Caminho(PPArquivoPeriodoOP::PR), 'L', sizeof(PPDiscoProcesso), false, true))
     return PPErroHResultMotor(erro);
@@ -145,9 +149,7 @@ HRESULT CPPServidorOP::RemocaoApontamento::Verifica() {
   if (HRESULT hr = LeRemessa()) return hr;
   if (ordem_.cSituacao == kSituacaoCancelada || ordem_.cSituacao == kSituacaoInterrompida)
     return PPErroHResult(kPPErroSituacaoOP);
-  const bool bReprocesso = ap_.cTipoOperacao == kOperacaoNormal && bUltimo_ && ulRegistroItem_ &&
-                           item_.cTipoItem == kItemReprocesso;
-  return bReprocesso ? op_.VerificaItemReprocesso(ap_) : S_OK;
+  return credito_.bOrigem ? op_.VerificaItemReprocesso(ap_) : S_OK;
 }
 
 // 6. A reprocess order not started is cancelled in 13., so what the cancelling refuses is decided
@@ -247,12 +249,11 @@ HRESULT CPPServidorOP::RemocaoApontamento::EstornaMovimentos() {
   return op_.EstornaListaMovimentos(usMesAno_, ulChaveOP, ap_.ulPrimeiraEntrada, ap_.usQtdMvtoEntrada);
 }
 
-// 10. Only a normal operation's report on its process changed the item and the process.
+// 10. What recording credited, whatever the operation; a normal operation's report also clears
+// its process's forced closing.
 HRESULT CPPServidorOP::RemocaoApontamento::AjustaQuantidades() {
+  if (HRESULT hr = EstornaCredito(); FAILED(hr)) return hr;
   if (ap_.cTipoOperacao != kOperacaoNormal || !ulRegistroProcesso_) return S_OK;
-  if (bUltimo_) {
-    if (HRESULT hr = EstornaItem(); FAILED(hr)) return hr;
-  }
   processo_.cEncerramentoForcado = 0;
   return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::PR), ulRegistroProcesso_, processo_);
 }
@@ -260,36 +261,34 @@ HRESULT CPPServidorOP::RemocaoApontamento::AjustaQuantidades() {
 // The sales release and the target first: once they are taken back nothing local is left to fail
 // between them and their marks. A release is taken back only when the report says it was done, and
 // the report says so no more as soon as it is taken back.
-HRESULT CPPServidorOP::RemocaoApontamento::EstornaItem() {
-  const uint8_t cTipo = ulRegistroItem_ ? item_.cTipoItem : ap_.cTipoItem;
-  if (cTipo == kItemPedido && !ap_.cGerouReprocesso && ap_.cLiberacaoItemPedido == 1) {
+HRESULT CPPServidorOP::RemocaoApontamento::EstornaCredito() {
+  if (credito_.bLiberacao && ap_.cLiberacaoItemPedido == 1) {
     if (HRESULT hr = op_.LiberaItemPedido(usMesAno_, ap_, 1); FAILED(hr)) return hr;
     ap_.cLiberacaoItemPedido = 0;
     if (HRESULT hr = PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::AP), ulRegistro_, ap_)) return hr;
   }
-  if (HRESULT hr = EstornaMeta(); FAILED(hr)) return hr;
-  if (cTipo == kItemNecessidade && !ap_.cGerouReprocesso && ulRegistroItem_) {
+  if (credito_.bMeta) {
+    const _REG_PP_META_PRODUCAOPS meta =
+        MetaServicoApontamento(ordem_, item_, ap_.usDataGravacao, -ap_.vQuantidadeApontada.int64);
+    if (HRESULT hr = op_.ApontaMetaProducao(meta); FAILED(hr)) return hr;
+  }
+  if (credito_.bNecessidade) {
     if (HRESULT hr = op_.AtualizaNecessidadeApontamento(item_.lPonteiroPedidoNecessidade, ap_, 1)) return hr;
   }
-  if (cTipo == kItemReprocesso) {
+  if (credito_.bOrigem) {
     if (HRESULT hr = op_.EstornaItemReprocesso(usMesAno_, ulRegistro_, ap_); FAILED(hr)) return hr;
     bReprocessoEstornado_ = true;
   }
-  if (ap_.cGerouReprocesso || !ulRegistroItem_) return S_OK;
-  item_.vQuantidadeProduzida.int64 -= Liquido(ap_);
-  item_.vQuantidadePerdida.int64 -= ap_.vQuantidadeRefugo.int64;
-  item_.cEncerramentoForcado = 0;
-  return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::IT), ulRegistroItem_, item_);
+  return credito_.bItem ? EstornaItem() : S_OK;
 }
 
-// Recording posts a service order's target for an internal last-process report without entries
-// (and not for a reprocess item); its reversal is sent under the same conditions and key.
-HRESULT CPPServidorOP::RemocaoApontamento::EstornaMeta() {
-  if (ap_.cTipoProducao != kProducaoInterna || ap_.usQtdMvtoEntrada != 0 || ap_.cGerouReprocesso) return S_OK;
-  if (ap_.vQuantidadeApontada.int64 <= 0 || ordem_.cTipoProdutoServico != kOrdemServico) return S_OK;
-  if (item_.cTipoItem == kItemReprocesso) return S_OK;
-  return op_.ApontaMetaProducao(
-      MetaServicoApontamento(ordem_, item_, ap_.usDataGravacao, -ap_.vQuantidadeApontada.int64));
+HRESULT CPPServidorOP::RemocaoApontamento::EstornaItem() {
+  if (credito_.bQuantidades) {
+    item_.vQuantidadeProduzida.int64 -= Liquido(ap_);
+    item_.vQuantidadePerdida.int64 -= ap_.vQuantidadeRefugo.int64;
+  }
+  item_.cEncerramentoForcado = 0;
+  return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::IT), ulRegistroItem_, item_);
 }
 
 // 13.
@@ -324,9 +323,7 @@ void CPPServidorOP::RemocaoApontamento::GravaHistorico() {
 
 // 17.
 HRESULT CPPServidorOP::RemocaoApontamento::AtualizaSituacao() {
-  const uint32_t ulChaveOP = ChaveOP();
-  if (HRESULT hr = op_.AtualizaSituacaoProcesso(ulChaveOP, ap_.lPonteiroProcesso, 0); FAILED(hr)) return hr;
-  if (HRESULT hr = op_.AtualizaReservasOP(ulChaveOP); FAILED(hr)) return hr;
+  if (HRESULT hr = op_.AtualizaSituacaoEReservas(ChaveOP(), ap_.lPonteiroProcesso)) return hr;
   if (!bReprocessoEstornado_) return S_OK;
   const uint32_t ulOrigem = ap_.ulChaveApontamentoOPOrigem;
   const uint16_t usMesOrigem = QVGetMesAnoDaChave(ulOrigem);
@@ -334,10 +331,7 @@ HRESULT CPPServidorOP::RemocaoApontamento::AtualizaSituacao() {
   if (HRESULT hr = PPLeRegistroMesOP(op_.CaminhoArquivo(PPArquivoPeriodoOP::AP, usMesOrigem), QVGetNumeroDaChave(ulOrigem),
                               &origem))
     return hr;
-  const uint32_t ulChaveOPOrigem = QVMontaChave(usMesOrigem, origem.ulRegistroOP);
-  if (HRESULT hr = op_.AtualizaSituacaoProcesso(ulChaveOPOrigem, origem.lPonteiroProcesso, 0); FAILED(hr)) return hr;
-  if (HRESULT hr = op_.AtualizaReservasOP(ulChaveOPOrigem); FAILED(hr)) return hr;
-  return S_OK;
+  return op_.AtualizaSituacaoEReservas(QVMontaChave(usMesOrigem, origem.ulRegistroOP), origem.lPonteiroProcesso);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -71,22 +71,6 @@ _REG_VARMO_OP_ITEMPS ItemReprocesso(const _REG_VARMO_OPPS& ordem, const PPDiscoA
   return item;
 }
 
-// The origin report's item: same kind, source, sales-order line and report of origin.
-bool ItemDaOrigem(const PPDiscoItem& item, const PPDiscoApontamento& origem) {
-  return item.cTipoItem == origem.cTipoItem && item.lPonteiroPedidoNecessidade == origem.lPonteiroPedidoNecessidade &&
-         item.usIdxItemPedido == origem.usIdxItemPedido &&
-         item.ulChaveApontamentoOPOrigem == origem.ulChaveApontamentoOPOrigem;
-}
-
-// What the item, once produced by the amount, still owed of it: a credit past its programme goes
-// to no source (never below 0).
-int64_t Creditado(const PPDiscoItem& item, int64_t quantia) {
-  const int64_t restante = item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64 -
-                           item.vQuantidadePerdida.int64 - item.vQuantidadeProduzida.int64;
-  const int64_t creditado = restante < 0 ? quantia + restante : quantia;
-  return creditado < 0 ? 0 : creditado;
-}
-
 HRESULT LeItens(const CString& caminho, const PPDiscoOP& op, std::vector<PPDiscoItem>& itens) {
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(caminho, 'L', sizeof(PPDiscoItem), false, true)) return PPErroHResultMotor(erro);
@@ -158,11 +142,12 @@ HRESULT CPPServidorOP::CreditaApontamentoOrigem(uint16_t usMesAno, uint32_t ulRe
     HRESULT hr = S_OK;
     for (uint32_t i = 0; i < itens.size() && SUCCEEDED(hr); ++i) {
       PPDiscoItem& item = itens[i];
-      if (!ItemDaOrigem(item, origem)) continue;
+      if (!PPItemDoApontamento(item, origem)) continue;
       item.vQuantidadeProduzida.int64 += sinal * quantia;
       const bool bComFonte = item.cTipoItem == kItemNecessidade || item.cTipoItem == kItemPedido;
       if (!cEstorno && bComFonte) {
-        apontamento.vQuantidadeCreditadaItem.int64 = Creditado(item, quantia);
+        // The amount is net already: nothing of it is scrap.
+        apontamento.vQuantidadeCreditadaItem.int64 = PPCreditoItem(PPSaldoItem(item), quantia, 0);
         bAlterado = true;
       }
       if (hr = PPRegravaRegistroMesOP(caminhoItens, op.ulPrimeiroItem + i, item); FAILED(hr)) break;
@@ -185,7 +170,9 @@ HRESULT CPPServidorOP::CreditaApontamentoOrigem(uint16_t usMesAno, uint32_t ulRe
     }
     if (FAILED(hr)) return hr;
   }
-  // What came back counts on the origin's process, and through it on its order.
-  if (HRESULT hr = AtualizaSituacaoProcesso(ulChaveOPOrigem, origem.lPonteiroProcesso, 0); FAILED(hr)) return hr;
-  return S_OK;
+  // What came back counts on the origin's process, its order and its reservations. A reversal
+  // leaves that to the end of the report's removal, which refreshes the origin once the report is
+  // marked removed.
+  if (cEstorno) return S_OK;
+  return AtualizaSituacaoEReservas(ulChaveOPOrigem, origem.lPonteiroProcesso);
 }

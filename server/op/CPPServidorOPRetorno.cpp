@@ -326,10 +326,9 @@ HRESULT CPPServidorOP::GravacaoRetorno::MarcaImportados() {
                                          retorno_.ulPrimeiraChaveImportada, 0);
 }
 
-// 11.
+// 11. with the reservations, which what came back (and the reports it consumed) may change.
 HRESULT CPPServidorOP::GravacaoRetorno::AtualizaSituacao() {
-  const HRESULT hr = op_.AtualizaSituacaoProcesso(ChaveOP(), apontamento_.lPonteiroProcesso, 0);
-  return FAILED(hr) ? hr : S_OK;
+  return op_.AtualizaSituacaoEReservas(ChaveOP(), apontamento_.lPonteiroProcesso);
 }
 
 // 12. A failed transit takes the return back, named by its receipt document and its invoice, inside

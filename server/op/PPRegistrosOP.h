@@ -1037,3 +1037,43 @@ static_assert(offsetof(PPDiscoMembroNecessidade, vQuantidade) == 0);
 static_assert(offsetof(PPDiscoMembroNecessidade, ulChaveNecessidade) == 8);
 
 #pragma pack(pop)
+
+// ---- What the records say, read alike by every handler ---------------------------------------------
+
+// a - b, held at the nearest end of 64 bits when the difference lies beyond them.
+inline int64_t PPSubtraiLimitado(int64_t a, int64_t b) {
+  int64_t diferenca = 0;
+  if (!__builtin_sub_overflow(a, b, &diferenca)) return diferenca;
+  return b < 0 ? INT64_MAX : INT64_MIN;
+}
+
+// What an item still owes of its programme: programmed - cancelled - lost - produced. Held at the
+// nearest end of 64 bits when the figure lies beyond them: for quantities that are not negative its
+// sign, on which every caller decides, stays right.
+inline int64_t PPSaldoItem(const PPDiscoItem& item) {
+  int64_t saldo = PPSubtraiLimitado(item.vQuantidadeProgramada.int64, item.vQuantidadeCancelada.int64);
+  saldo = PPSubtraiLimitado(saldo, item.vQuantidadePerdida.int64);
+  return PPSubtraiLimitado(saldo, item.vQuantidadeProduzida.int64);
+}
+
+// The item serves the source that a report names: the same kind, sales order or requirement, and line.
+inline bool PPItemDaFonte(const PPDiscoItem& item, uint8_t cTipoItem, uint32_t lPonteiroPedidoNecessidade,
+                          uint16_t usIdxItemPedido) {
+  return item.cTipoItem == cTipoItem && item.lPonteiroPedidoNecessidade == lPonteiroPedidoNecessidade &&
+         item.usIdxItemPedido == usIdxItemPedido;
+}
+
+// The item that a report is credited to: of the report's source and of its origin report.
+inline bool PPItemDoApontamento(const PPDiscoItem& item, const PPDiscoApontamento& apontamento) {
+  return PPItemDaFonte(item, apontamento.cTipoItem, apontamento.lPonteiroPedidoNecessidade,
+                       apontamento.usIdxItemPedido) &&
+         item.ulChaveApontamentoOPOrigem == apontamento.ulChaveApontamentoOPOrigem;
+}
+
+// What a sales-order or requirement item takes of a report of `quantidade`, `refugo` of it scrapped
+// (not negative), when the item owes `restante` once credited: the good quantity, less what went
+// past the programme; never below 0.
+inline int64_t PPCreditoItem(int64_t restante, int64_t quantidade, int64_t refugo) {
+  const int64_t credito = restante < -refugo ? quantidade + restante : quantidade - refugo;
+  return credito < 0 ? 0 : credito;
+}

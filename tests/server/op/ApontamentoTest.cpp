@@ -23,6 +23,7 @@
 #include "platform/family/kelmar/CConexaoFornecedor.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
+#include "platform/win32/directory.h"
 #include "server/PPDatas.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/idl/Varmo.h"
@@ -483,6 +484,85 @@ TEST_F(Apontamento, ImportedReportWithoutConsumptionIsPendingUntilAReportListsIt
   EXPECT_EQ(U16De(Relatorio(2), 198), 1);
   EXPECT_EQ(Arquivo("PPTA").substr(4), U32(chave));
   EXPECT_EQ(U8De(Relatorio(2), 184), 0) << "not an import";
+}
+
+// ---- Quantities and the process's list -----------------------------------------------------------------
+
+// A report states what was done, never less than nothing (taking a report back is its removal's
+// work); and a quantity that would take a sum past 64 bits is refused instead of wrapping round
+// into a balance that passes. Each leaves the month as it was.
+TEST_F(Apontamento, NegativeQuantitiesAndSumsPast64BitsAreRefusedUnwritten) {
+  const uint32_t duas = Ordem({processos_[0], processos_[1]});
+  const uint32_t uma = Ordem({processos_[0]});
+  ASSERT_NE(Grava(Relato(duas, processos_[0], 1)), 0u);
+  struct Caso {
+    const char* nome;
+    std::function<_REG_VARMO_OP_APONTAMENTO()> relato;  // may change the files first
+  };
+  const std::vector<Caso> casos = {
+      {"a negative quantity", [&] { return Relato(duas, processos_[0], -1); }},
+      {"a negative scrap", [&] { return Relato(duas, processos_[0], 2, -1); }},
+      {"1 reported, then 922,337,203,685,477.5806: the process's total",
+       [&] {
+         _REG_VARMO_OP_APONTAMENTO r = Relato(duas, processos_[0], 0);
+         r.vQuantidadeApontada.int64 = INT64_MAX - 1;
+         return r;
+       }},
+      {"the item's loss, on a forced closing",
+       [&] {
+         Altera("PPIT", kTamanhoIT, U32De(Registro("PPOP", 256, QVGetNumeroDaChave(uma)), 64), 16,
+                Q(INT64_MAX - kUm));
+         _REG_VARMO_OP_APONTAMENTO r = Relato(uma, processos_[0], 2, 2);
+         r.cEncerramentoForcado = 1;
+         return r;
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const _REG_VARMO_OP_APONTAMENTO reg = caso.relato();
+    const std::vector<std::string> antes = Mes();
+    uint32_t chave = 77;
+    EXPECT_EQ(op_.GravaApontamento(reg, &chave, 1), Erro(1587));
+    EXPECT_EQ(chave, 0u);
+    EXPECT_EQ(Mes(), antes);
+  }
+  EXPECT_EQ(Saldo(duas, processos_[0]).vApontamentoProcessoAtual.int64, 1 * kUm);
+}
+
+// A process lists at most 65,535 reports: one more is refused before anything is written, instead
+// of being stored where its order cannot see it.
+TEST_F(Apontamento, AProcessWhoseListIsFullRefusesTheReportUnwritten) {
+  const uint32_t op = Ordem({processos_[0]});
+  ASSERT_EQ(Grava(Relato(op, processos_[0], 1)), Chave(1));
+  // The list grown to 65,535 entries, each naming that report (the readers take a record once).
+  std::string lista = Arquivo("PPRA");
+  for (uint32_t i = 1; i < UINT16_MAX; ++i) lista += U32(1);
+  empresa_.Escreve(MesOP::Nome("PPRA", kMes), lista);
+  Altera("PPPR", kTamanhoPR, U32De(Registro("PPOP", 256, QVGetNumeroDaChave(op)), 60), 82, U16(UINT16_MAX));
+  const std::vector<std::string> antes = Mes();
+  uint32_t chave = 77;
+  EXPECT_EQ(op_.GravaApontamento(Relato(op, processos_[0], 2), &chave, 1), Erro(1587));
+  EXPECT_EQ(chave, 0u);
+  EXPECT_EQ(Mes(), antes);
+}
+
+// A list that cannot be written (its file read-only) fails a report already stored: the report is
+// marked removed, the caller gets no key, and neither the item nor the balance counts it.
+TEST_F(Apontamento, AReportItsProcessCannotListIsMarkedRemovedAndGivesNoKey) {
+  const uint32_t op = Ordem({processos_[0]});
+  ASSERT_EQ(Grava(Relato(op, processos_[0], 1)), Chave(1));
+  const std::string item = Item(1);
+  const std::string ra = empresa_.Diretorio() + MesOP::Nome("PPRA", kMes);
+  ASSERT_TRUE(SetFileAttributesA(ra.c_str(), FILE_ATTRIBUTE_READONLY));
+  uint32_t chave = 77;
+  const HRESULT hr = op_.GravaApontamento(Relato(op, processos_[0], 2), &chave, 1);
+  ASSERT_TRUE(SetFileAttributesA(ra.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+  EXPECT_EQ(chave, 0u);
+  ASSERT_EQ(QuantidadeRegistros("PPAP", kTamanhoAP), 2u);
+  EXPECT_EQ(U8De(Relatorio(2), 176), 1) << "marked removed";
+  EXPECT_EQ(Item(1), item);
+  EXPECT_EQ(Saldo(op, processos_[0]).vApontamentoProcessoAtual.int64, 1 * kUm);
 }
 
 // ---- The balance --------------------------------------------------------------------------------------

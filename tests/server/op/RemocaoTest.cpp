@@ -6,11 +6,13 @@
 // taking anything back twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/family/vendas/PedidoFT.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/idl/Varmo.h"
+#include "server/op/PPCodigosOP.h"
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/server/op/RetornosOP.h"
 
@@ -40,6 +43,11 @@ constexpr HRESULT kNegado = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
 const char* const kPrefixos[] = {"PPOP", "PPPR", "PPMT", "PPRP", "PPAP", "PPAS", "PPAR", "PPRI", "PPME", "PPLT",
                                  "PPIT", "PPNC", "PPIE", "PPRM", "PPIR", "PPID", "PPPE", "PPEE", "PPTI", "PPIO",
                                  "PPUP", "PPTA", "PPNF", "PPRA"};
+
+// The place of a prefix in kPrefixos, and so of its file in what Mes() gives.
+size_t Indice(std::string_view prefixo) {
+  return static_cast<size_t>(std::find(std::begin(kPrefixos), std::end(kPrefixos), prefixo) - std::begin(kPrefixos));
+}
 
 // The targets' key: branch, month, project, product, kind.
 using ChaveMeta = std::tuple<uint32_t, uint16_t, uint32_t, uint32_t, uint8_t>;
@@ -66,15 +74,32 @@ class Remocao : public EmpresaOPRetornos {
       mestre.cLiberarItemPedido = 1;
       mestre.cPermitirCancelRemessaIndustrializacao = 0;
     });
-    // A normal operation: only its reports change the item and the process.
+    // A normal operation: only its reports' removal clears the process's forced closing.
+    normal_ = Operacao('O');
+  }
+
+  // A production operation of the type; its pointer.
+  int32_t Operacao(uint8_t cTipoOperacao) const {
     CPPServidorOperacaoProducao operacoes;
-    ASSERT_EQ(operacoes.Inicializa(Sessao(), 0), S_OK);
+    EXPECT_EQ(operacoes.Inicializa(Sessao(), 0), S_OK);
     _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
-    std::snprintf(operacao.szCodigo, sizeof operacao.szCodigo, "NORMAL");
-    std::snprintf(operacao.szDescricao, sizeof operacao.szDescricao, "NORMAL");
+    std::snprintf(operacao.szCodigo, sizeof operacao.szCodigo, "TIPO%c", cTipoOperacao);
+    std::snprintf(operacao.szDescricao, sizeof operacao.szDescricao, "TIPO %c", cTipoOperacao);
     operacao.cAtivo = 1;
-    operacao.cTipoOperacao = 'O';
-    ASSERT_EQ(operacoes.Grava(0, operacao, &normal_), S_OK);
+    operacao.cTipoOperacao = cTipoOperacao;
+    int32_t ponteiro = 0;
+    EXPECT_EQ(operacoes.Grava(0, operacao, &ponteiro), S_OK);
+    return ponteiro;
+  }
+
+  // A requirement of 10 of the order's product, recorded today at branch 1; its PPNC record.
+  uint32_t Necessidade() {
+    std::string necessidade(kTamanhoNC, '\0');
+    necessidade.replace(0, 8, Q(10 * kUm));
+    necessidade.replace(44, 4, U32(kProdutoFabricado));
+    necessidade.replace(74, 2, U16(kFilial));
+    necessidade.replace(80, 2, U16(DiaFixado()));
+    return Anexa("PPNC", kTamanhoNC, necessidade);
   }
 
   // An order over the receiving processes given (the last one is the order's last) with one item.
@@ -213,12 +238,7 @@ TEST_F(Remocao, RemovingTheLastReportPutsEverythingBackAndASecondRemovalChangesN
 // A requirement's item on a service order without entries: the requirement's produced (16) and
 // scrapped (32) quantities and the service's target are back where they were.
 TEST_F(Remocao, RequirementAndServiceTargetAreTakenBack) {
-  std::string necessidade(kTamanhoNC, '\0');
-  necessidade.replace(0, 8, Q(10 * kUm));
-  necessidade.replace(44, 4, U32(kProdutoFabricado));
-  necessidade.replace(74, 2, U16(kFilial));
-  necessidade.replace(80, 2, U16(DiaFixado()));
-  const uint32_t nc = Anexa("PPNC", kTamanhoNC, necessidade);
+  const uint32_t nc = Necessidade();
   const ItemOP item{kProdutoFabricado, Quantidade(10), 2, Chave(nc)};
   const uint32_t op = Ordem(item, {}, [](OPTeste& o) {
     o.cabecalho.cTipoProdutoServico = 'S';
@@ -250,6 +270,140 @@ TEST_F(Remocao, ReportWithoutMatchingItemIsTakenBackFromTheFirstItem) {
   ASSERT_EQ(QDe(ItemDa(op), 8), 2 * kUm);
   EXPECT_EQ(op_.RemoveApontamento(chave, 1), S_OK);
   EXPECT_EQ(ItemDa(op), itemAntes);
+}
+
+// ---- Every kind of report: what recording credited, taken back -------------------------------------
+
+// What a report of the table serves: an order of three receiving processes with one item of that
+// source, or (Origem) the reprocess order of a report of 4 sent to reprocessing from the last
+// process of an order for the sales order, whose reports name that report as their origin.
+enum class Fonte { Complemento, Necessidade, Pedido, Servico, Origem };
+
+const char* NomeFonte(Fonte fonte) {
+  constexpr const char* kNomes[] = {"complement", "requirement", "sales order", "service order", "origin"};
+  return kNomes[static_cast<int>(fonte)];
+}
+
+class RemocaoTipos : public Remocao {
+ protected:
+  struct Alvo {
+    uint32_t op = 0;
+    ItemOP item;
+    uint32_t origem = 0;     // the origin report's key; 0: none
+    int64_t programada = 10;  // what each process before the reported one reports first
+  };
+
+  Alvo Prepara(Fonte fonte) {
+    const std::vector<int32_t> tres = {processos_[0], processos_[1], processos_[2]};
+    const ItemOP pedido{kProdutoFabricado, Quantidade(10), 3, kPedido, 1};
+    switch (fonte) {
+      case Fonte::Complemento:
+        return {Ordem(complemento_, tres), complemento_};
+      case Fonte::Necessidade: {
+        const ItemOP item{kProdutoFabricado, Quantidade(10), 2, Chave(Necessidade())};
+        return {Ordem(item, tres), item};
+      }
+      case Fonte::Pedido:
+        return {Ordem(pedido, tres), pedido};
+      case Fonte::Servico:
+        return {Ordem(complemento_, tres,
+                      [](OPTeste& o) {
+                        o.cabecalho.cTipoProdutoServico = 'S';
+                        o.itens[0].cTipoProdutoServico = 'S';
+                      }),
+                complemento_};
+      case Fonte::Origem:
+        break;
+    }
+    const uint32_t origem = Ordem(pedido, tres);
+    for (int p : {0, 1}) Reporta(Relato(origem, processos_[p], 10, 0, pedido));
+    _REG_VARMO_OP_APONTAMENTO reprocessar = Relato(origem, processos_[2], 4, 0, pedido);
+    reprocessar.cGerouReprocesso = 1;
+    const uint32_t chave = Reporta(reprocessar);
+    const uint32_t reprocesso = U32De(Relatorio(chave), 136);
+    // The start that its first process brought from the origin's gives way to its own reports'
+    // (none yet), as after any change of its reports.
+    EXPECT_EQ(op_.AtualizaSituacaoProcesso(reprocesso, processos_[0], 0), S_OK);
+    return {reprocesso, {kProdutoFabricado, {}, 4}, chave, 4};
+  }
+
+  uint32_t Reporta(const _REG_VARMO_OP_APONTAMENTO& reg) {
+    uint32_t chave = 0;
+    EXPECT_EQ(op_.GravaApontamento(reg, &chave, 1), S_OK);
+    return chave;
+  }
+
+  // A report of 4 (1 of it scrapped) of the kind, with one entry movement unless the order is a
+  // service order, whose production goes to its target.
+  _REG_VARMO_OP_APONTAMENTO Relato(const Alvo& alvo, int32_t processo, int32_t operacao, uint8_t cTipoProducao,
+                                   Fonte fonte) {
+    _REG_VARMO_OP_APONTAMENTO reg = Remocao::Relato(alvo.op, processo, 4, 1, alvo.item);
+    reg.lPonteiroOperacaoProducao = operacao;
+    reg.cTipoProducao = cTipoProducao;
+    reg.lPonteiroIndustrializador = cTipoProducao == kProducaoExterna ? 5 : 0;
+    reg.ulChaveApontamentoOPOrigem = alvo.origem;
+    if (fonte == Fonte::Servico) return reg;
+    entrada_ = Movimento(11, kProdutoFabricado, 3);
+    reg.usQtdMvtoEntrada = 1;
+    reg.pregMvtoEntrada = &entrada_;
+    return reg;
+  }
+  using Remocao::Relato;
+
+  const ItemOP complemento_{kProdutoFabricado, Quantidade(10)};
+};
+
+// Recorded and removed, a report of any operation type, internal or outsourced, on the first,
+// middle or last process, for any source, leaves every record it touched as it was, byte for byte,
+// and the stand-ins' balances, releases and targets as they were. Apart stay what is the report's
+// own: its record (marked removed and stamped), the runs appended for it, and its process's list,
+// which keeps naming it.
+TEST_F(RemocaoTipos, EveryKindOfReportRecordedAndRemovedLeavesEveryRecordAsItWas) {
+  const std::map<uint8_t, int32_t> operacoes = {{'O', normal_}, {'P', Operacao('P')}, {'S', Operacao('S')}};
+  const std::vector<Fonte> todas = {Fonte::Complemento, Fonte::Necessidade, Fonte::Pedido, Fonte::Servico,
+                                    Fonte::Origem};
+  for (const auto& [cTipoOperacao, operacao] : operacoes) {
+    for (const uint8_t cTipoProducao : {kProducaoInterna, kProducaoExterna}) {
+      for (const int posicao : {0, 1, 2}) {
+        // Only a last-process report credits: before it, the sources with most to take back.
+        for (const Fonte fonte : posicao == 2 ? todas : std::vector<Fonte>{Fonte::Necessidade, Fonte::Origem}) {
+          SCOPED_TRACE(std::string("operation ") + char(cTipoOperacao) + (cTipoProducao ? ", internal" : ", outsourced") +
+                       ", process " + std::to_string(posicao + 1) + ", " + NomeFonte(fonte));
+          const Alvo alvo = Prepara(fonte);
+          ASSERT_NE(alvo.op, 0u);
+          for (int p = 0; p < posicao; ++p) {
+            _REG_VARMO_OP_APONTAMENTO anterior = Relato(alvo.op, processos_[p], alvo.programada, 0, alvo.item);
+            anterior.ulChaveApontamentoOPOrigem = alvo.origem;
+            Reporta(anterior);
+          }
+          const std::vector<std::string> antes = Mes();
+          const Familia familia = EstadoFamilia();
+          const uint32_t chave = Reporta(Relato(alvo, processos_[posicao], operacao, cTipoProducao, fonte));
+          ASSERT_NE(chave, 0u);
+          const bool bCredita = posicao == 2 && (cTipoProducao == kProducaoInterna || fonte == Fonte::Origem);
+          if (bCredita) {
+            EXPECT_NE(Arquivo("PPIT"), antes[Indice("PPIT")]) << "recording credited an item";
+          }
+
+          ASSERT_EQ(op_.RemoveApontamento(chave, 1), S_OK);
+          ASSERT_EQ(U8De(Relatorio(chave), 176), 1);
+          std::vector<std::string> depois = Mes();
+          std::vector<std::string> esperado = antes;
+          // The reported process keeps listing the removed report.
+          const size_t processo = (U32De(Ordem(alvo.op), 60) + posicao) * kTamanhoPR;
+          for (std::vector<std::string>* arquivos : {&depois, &esperado}) {
+            std::string& pr = (*arquivos)[Indice("PPPR")];
+            ASSERT_GE(pr.size(), processo + kTamanhoPR);
+            pr.replace(processo + 68, 4, U32(0));
+            pr.replace(processo + 82, 2, U16(0));
+          }
+          for (size_t i = 0; i < esperado.size(); ++i)
+            EXPECT_TRUE(depois[i].substr(0, esperado[i].size()) == esperado[i]) << kPrefixos[i] << " changed";
+          EXPECT_TRUE(EstadoFamilia() == familia);
+        }
+      }
+    }
+  }
 }
 
 // ---- Refusals ------------------------------------------------------------------------------------------

@@ -354,6 +354,46 @@ TEST_F(Retorno, NextProcessSituationFollowsTheReturns) {
   EXPECT_EQ(U8De(Registro("PPOP", 256, QVGetNumeroDaChave(op)), 170), kSituacaoIniciada);
 }
 
+// Every change of an order's reports leaves the reservations that recomputing them from scratch
+// gives. An order of 10 whose input takes 2 a unit reserves 20, 12 once 4 are reported; an import
+// still to post its consumption reserves on, until a return consumes it; a removal gives back.
+TEST_F(Retorno, ReservationsFollowEveryReportReturnAndRemoval) {
+  OPTeste nova = NovaOP({{processos_[0], true, {{kProdutoInsumo, Quantidade(2), Quantidade(20)}}}},
+                        {{kProdutoFabricado, Quantidade(10)}});
+  const uint32_t op = GravaNova(nova);
+  const auto reservado = [&] {
+    std::vector<ReservaGravadaES> reservas;
+    EXPECT_EQ(LeReservasES(Instalacao::kEmpresa, reservas), S_OK);
+    int64_t total = 0;
+    for (const ReservaGravadaES& reserva : reservas)
+      if (reserva.ulChave == op) total += reserva.regReserva.vQuantidade.int64;
+    return total;
+  };
+  const auto confere = [&](const char* passo, int64_t esperado) {
+    SCOPED_TRACE(passo);
+    const int64_t deixado = reservado();
+    EXPECT_EQ(deixado, esperado * kUm);
+    ASSERT_EQ(op_.AtualizaReservasOP(op), S_OK);
+    EXPECT_EQ(reservado(), deixado) << "as recomputed from scratch";
+  };
+  confere("saved", 20);
+  const uint32_t quatro = GravaRelato(Relato(op, processos_[0], 4));
+  confere("4 reported", 12);
+  _REG_VARMO_OP_APONTAMENTO importado = Relato(op, processos_[0], 1);
+  importado.cTipoApontamento = 5;  // without consumption: pending
+  uint32_t chaves[] = {GravaRelato(importado)};
+  confere("an import pending", 12);
+  const uint32_t externo = Externo(op, 3);
+  confere("3 sent out", 6);
+  _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS retorno = Entrada(op, externo, 2, 91);
+  retorno.regRetorno.usQtdChaveApontamentoImportado = 1;
+  retorno.regRetorno.plistaChaveApontamentoImportado = chaves;
+  ASSERT_EQ(Grava(retorno), S_OK);
+  confere("a return that consumed the import", 4);
+  ASSERT_EQ(op_.RemoveApontamento(quatro, 1), S_OK);
+  confere("the 4 removed", 12);
+}
+
 // The lists of a transit return are stored as given (what the transit fills in left 0). When the
 // transit fails (the processor's report exceeds what came back: 1604), the return is taken back again: the report lists none and the invoice is freed.
 TEST_F(Retorno, TransitReturnStoresItsListsAndIsTakenBackWhenTheTransitFails) {
