@@ -305,6 +305,19 @@ int CQVArqEx::Grava(const void* buffer, uint32_t* registro) {
   return resultado;
 }
 
+int CQVArqEx::Acrescenta(const void* registros, uint32_t quantidade, uint32_t* primeiro) {
+  const uint64_t tamanho = static_cast<uint64_t>(quantidade) * m_ulTamanhoRegistro;
+  if (tamanho > UINT32_MAX) return kQVErroParametro;
+  int resultado = AbreSeFechado();
+  if (resultado == 0) {
+    uint64_t gravadoEm = 0;
+    resultado = GravaComTentativas(registros, static_cast<uint32_t>(tamanho), 0, true, &gravadoEm);
+    if (resultado == 0) *primeiro = static_cast<uint32_t>(gravadoEm / m_ulTamanhoRegistro);
+  }
+  InvalidaCache();
+  return resultado;
+}
+
 int CQVArqEx::GravaCabecalho(const void* dados, uint32_t tamanho) {
   int resultado = AbreSeFechado();
   if (resultado == 0) {

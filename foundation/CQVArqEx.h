@@ -115,6 +115,9 @@ class CQVArqEx : public CFile {
   // file that ends in a partial record (a torn append) starts at the next whole record, leaves the
   // partial one as it is and notes the file in "Erros".
   int Grava(const void* buffer, uint32_t* registro);
+  // Appends `quantidade` whole records in one write, as many appends of Grava would; *primeiro
+  // receives the first one's number.
+  int Acrescenta(const void* registros, uint32_t quantidade, uint32_t* primeiro);
   // Writes `tamanho` bytes at offset 0 (need not be L).
   int GravaCabecalho(const void* dados, uint32_t tamanho);
   // Closes; the cache and the settings stay, so the next operation reopens the same file.

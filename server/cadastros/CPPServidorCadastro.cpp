@@ -154,14 +154,8 @@ HRESULT PPAnexaRegistros(const CString& caminho, uint32_t tamanho, const uint8_t
 
 HRESULT PPAnexaRegistros(CPPArqEx& arquivo, const uint8_t* registros, uint32_t quantidade, uint32_t* pulPrimeiro) {
   *pulPrimeiro = 0;
-  const uint32_t tamanho = arquivo.GetTamanhoRegistro();
-  for (uint32_t i = 0; i < quantidade; ++i) {
-    uint32_t registro = 0;
-    if (int erro = arquivo.Grava(registros + static_cast<size_t>(i) * tamanho, &registro))
-      return PPErroHResultMotor(erro);
-    if (i == 0) *pulPrimeiro = registro;
-  }
-  return S_OK;
+  if (quantidade == 0) return S_OK;
+  return PPErroHResultMotor(arquivo.Acrescenta(registros, quantidade, pulPrimeiro));
 }
 
 CString PPTextoBSTR(BSTR texto) {

@@ -208,6 +208,22 @@ TEST_F(CQVArqExTest, AppendAfterATornAppendStartsAtTheNextWholeRecordAndNotesThe
   EXPECT_EQ(arquivo.GetQuantidadeRegistros(), 5);
 }
 
+TEST_F(CQVArqExTest, AcrescentaAppendsSeveralRecordsAsAppendsOneByOneWould) {
+  const std::string nome = CriaArquivo("VARIOS.DAT", 8, 2);
+  dados.Escreve("VARIOS.DAT", dados.Le("VARIOS.DAT") + "ccc");
+  CQVArqEx arquivo;
+  ASSERT_EQ(arquivo.Abre(nome.c_str(), 'G', 8, false, true), 0);
+  EXPECT_EQ(Lido(arquivo, 2), Registro(8, ByteDo(2)));  // cached, to be read again after the append
+  const std::string registros = Registro(8, 'x') + Registro(8, 'y') + Registro(8, 'z');
+  const std::string antes = dados.Le("VARIOS.DAT");
+  uint32_t primeiro = 0;
+  EXPECT_EQ(arquivo.Acrescenta(registros.data(), 3, &primeiro), 0);
+  EXPECT_EQ(primeiro, 4u);
+  EXPECT_EQ(dados.Le("VARIOS.DAT"), antes + std::string(5, 0) + registros);
+  EXPECT_EQ(Lido(arquivo, 5), Registro(8, 'y'));
+  EXPECT_EQ(dados.NotaErros("Arquivo"), "VARIOS.DAT");
+}
+
 TEST_F(CQVArqExTest, ReadPastEndGives16021AndNotesTheFile) {
   const std::string nome = CriaArquivo("CURTO.DAT", 8, 3);
   CQVArqEx arquivo;
@@ -273,6 +289,7 @@ TEST_F(CQVArqExTest, RangesReachingPastFourGigabytesAreBeyondTheEndAndWriteNothi
   EXPECT_EQ(arquivo.Grava(registro.data(), &acrescimo), 16021);
   EXPECT_EQ(arquivo.Grava(registro.data(), &regravacao), 16021);
   EXPECT_EQ(arquivo.GravaBytes(L, registro.data(), &bytes), static_cast<HRESULT>(0x80040000u | 16021));
+  EXPECT_EQ(arquivo.Acrescenta(registro.data(), 1, &acrescimo), 16021);
   EXPECT_EQ(arquivo.escritas, 0);
   EXPECT_EQ(dados.Le("ENORME.DAT").size(), 2u * L);
 }
