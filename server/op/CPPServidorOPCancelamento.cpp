@@ -18,6 +18,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPMesOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -28,14 +29,6 @@ using Arquivos = CPPArquivosOP;
 // The order is not in a situation the operation accepts (or, interrupted, is a reprocess order).
 constexpr uint8_t kMetaProduto = 'P';
 // The invoicing states of a shipment that the order's end closes: not invoiced, invoice cancelled.
-
-// The month's files of lBits in cModo; a month without orders has none to change and gets none.
-HRESULT AbreMes(Arquivos& arquivos, const CString& empresa, uint16_t usMesAno, uint32_t lBits, char cModo) {
-  if (HRESULT hr = arquivos.Inicializa(empresa, 0, 0)) return hr;
-  if (!arquivos.Existe(Arquivos::kArqOP, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
-  arquivos.SetArquivos(lBits);
-  return arquivos.SetModo(usMesAno, cModo);
-}
 
 bool NoPeriodo(const _REG_VARMO_MESTRE& mestre, uint16_t usData) {
   return usData >= mestre.usDataInferiorPeriodo && usData <= mestre.usDataSuperiorPeriodo;
@@ -71,7 +64,7 @@ struct CPPServidorOP::ReprocessoCancelado {
 
 HRESULT CPPServidorOP::DevolveItensOP(uint16_t usMesAno, const PPDiscoOP& op, ReprocessoCancelado* reprocesso) {
   Arquivos arquivos;
-  if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqItem, 'G')) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqItem, 'G', Arquivos::kArqOP)) return hr;
   std::vector<PPDiscoItem> itens;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
   Arquivos necessidades;
@@ -109,12 +102,14 @@ HRESULT CPPServidorOP::CancelaInsumosOP(uint16_t usMesAno, const PPDiscoOP& op) 
   std::vector<PPDiscoProcesso> processos;
   {
     Arquivos leitura;
-    if (HRESULT hr = AbreMes(leitura, m_strEmpresa, usMesAno, Arquivos::kArqProcesso, 'L')) return hr;
+    if (HRESULT hr = PPAbreMesOP(leitura, m_strEmpresa, usMesAno, Arquivos::kArqProcesso, 'L', Arquivos::kArqOP))
+      return hr;
     if (HRESULT hr = PPLeSequenciaOP(leitura.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos))
       return hr;
   }
   Arquivos arquivos;
-  if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqInsumo, 'G')) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqInsumo, 'G', Arquivos::kArqOP))
+    return hr;
   for (const PPDiscoProcesso& processo : processos) {
     std::vector<PPDiscoInsumo> insumos;
     const uint32_t primeiro = processo.ulPrimeiroInsumo;
@@ -137,7 +132,8 @@ HRESULT CPPServidorOP::CancelaInsumosOP(uint16_t usMesAno, const PPDiscoOP& op) 
 // already in 62 (an interruption run again after breaking off) carries 62 as a running one does.
 HRESULT CPPServidorOP::InterrompeProcessosOP(uint16_t usMesAno, const PPDiscoOP& op) {
   Arquivos arquivos;
-  if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqProcesso, 'G')) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqProcesso, 'G', Arquivos::kArqOP))
+    return hr;
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos))
     return hr;
@@ -184,7 +180,8 @@ HRESULT CPPServidorOP::EncerraRemessasOP(uint16_t usMesAno, uint32_t ulChaveOP) 
 HRESULT CPPServidorOP::LeCabecalhoCancelamento(uint32_t ulChaveOP, PPDiscoOP* pOP) const {
   if (QVGetNumeroDaChave(ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
   Arquivos arquivos;
-  if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveOP), Arquivos::kArqOP, 'L')) return hr;
+  const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqOP, 'L', Arquivos::kArqOP)) return hr;
   if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), pOP)) return hr;
   if (pOP->cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   return arquivos.Fecha();
@@ -192,7 +189,8 @@ HRESULT CPPServidorOP::LeCabecalhoCancelamento(uint32_t ulChaveOP, PPDiscoOP* pO
 
 HRESULT CPPServidorOP::RegravaCabecalhoCancelamento(uint32_t ulChaveOP, const PPDiscoOP& op) const {
   Arquivos arquivos;
-  if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveOP), Arquivos::kArqOP, 'G')) return hr;
+  const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqOP, 'G', Arquivos::kArqOP)) return hr;
   if (HRESULT hr = PPRegravaRegistroOP(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), op)) return hr;
   return arquivos.Fecha();
 }
@@ -263,7 +261,8 @@ HRESULT CPPServidorOP::ConcluiReprocessoCancelado(const ReprocessoCancelado& rep
     PPDiscoApontamento apontamento;
     {
       Arquivos arquivos;
-      if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqApontamento, 'G')) return hr;
+      if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqApontamento, 'G', Arquivos::kArqOP))
+        return hr;
       const uint32_t registro = QVGetNumeroDaChave(ulChave);
       if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, registro, &apontamento)) return hr;
       apontamento.vQuantidadeReprocessada.int64 = apontamento.vQuantidadeApontada.int64;

@@ -14,6 +14,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPMesOP.h"
 #include "server/op/PPRegistrosOP.h"
 
 namespace {
@@ -25,18 +26,6 @@ constexpr uint8_t kItemProduto = 'P';
 constexpr uint8_t kNecessidadeComum = 1;
 
 using Arquivos = CPPArquivosOP;
-
-// The files of lBits of the month of an order's key, in mode 'L' or 'G'. A month without orders is
-// not created: its key reads as a record past the end, as a record beyond the file's last does.
-HRESULT AbreMesDaOP(Arquivos& arquivos, const CString& empresa, uint32_t ulChaveOP, uint32_t lBits, char cModo) {
-  if (QVGetNumeroDaChave(ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  // Without user and session: the set starts no caches of its own.
-  if (HRESULT hr = arquivos.Inicializa(empresa, 0, 0)) return hr;
-  arquivos.SetArquivos(lBits);
-  const uint16_t mes = QVGetMesAnoDaChave(ulChaveOP);
-  if (!arquivos.Existe(Arquivos::kArqOP, mes)) return PPErroHResult(kQVErroFimArquivo);
-  return arquivos.SetModo(mes, cModo);
-}
 
 template <class Registro>
 HRESULT Le(CPPArqEx& arquivo, uint32_t registro, Registro* destino) {
@@ -96,7 +85,8 @@ HRESULT CPPServidorOP::GeraRequisicaoInternaOP(uint32_t ulChaveOP) {
   if (m_regMestre.cEmitirRInaOP != 1) return S_OK;
   Arquivos arquivos;
   const uint32_t lBits = Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqInsumo;
-  if (HRESULT hr = AbreMesDaOP(arquivos, m_strEmpresa, ulChaveOP, lBits, 'G')) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveOP), lBits, 'G', Arquivos::kArqOP))
+    return hr;
   const uint32_t registroOP = QVGetNumeroDaChave(ulChaveOP);
   PPDiscoOP ordem;
   if (HRESULT hr = Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;
@@ -175,7 +165,8 @@ HRESULT CPPServidorOP::ReplicaOPLimitada(const _REG_VARMO_OPPS& regPS, uint32_t 
   uint16_t usDataEmissao = 0;
   {
     Arquivos arquivos;
-    if (HRESULT hr = AbreMesDaOP(arquivos, m_strEmpresa, ulChaveOP, Arquivos::kArqOP, 'L')) return hr;
+    const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqOP, 'L', Arquivos::kArqOP)) return hr;
     PPDiscoOP ordem;
     if (HRESULT hr = Le(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), &ordem)) return hr;
     usDataEmissao = ordem.usDataEmissao;
@@ -244,7 +235,9 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
   Arquivos arquivos;
   const uint32_t lBits =
       Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqProcessoEtiqueta | Arquivos::kArqEtiquetaEmitida;
-  if (HRESULT hr = AbreMesDaOP(arquivos, m_strEmpresa, reg.ulChaveOP, lBits, 'G')) return hr;
+  if (QVGetNumeroDaChave(reg.ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(reg.ulChaveOP), lBits, 'G', Arquivos::kArqOP))
+    return hr;
   const uint32_t registroOP = QVGetNumeroDaChave(reg.ulChaveOP);
   PPDiscoOP ordem;
   if (HRESULT hr = Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;

@@ -19,6 +19,7 @@
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPConversaoOP.h"
+#include "server/op/PPMesOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -114,13 +115,6 @@ HRESULT VerificaListas(const _REG_VARMO_OPPS& reg) {
     }
   }
   return S_OK;
-}
-
-// A key to rewrite names a month that day numbers reach and a record.
-bool ChaveValida(uint32_t chave) {
-  const uint16_t mes = QVGetMesAnoDaChave(chave);
-  return QVGetNumeroDaChave(chave) != 0 && mes >= QVDataParaMesAno(QVDataMinima()) &&
-         mes <= QVDataParaMesAno(QVDataMaxima());
 }
 
 }  // namespace
@@ -902,7 +896,7 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!plPntrOut) return E_POINTER;
   *plPntrOut = 0;
-  if (lPntrIn && !ChaveValida(lPntrIn)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (lPntrIn && !PPChaveValidaOP(lPntrIn)) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = VerificaListas(RegPS)) return hr;
   Gravacao gravacao(*this, lPntrIn, RegPS);
   // 2.

@@ -18,6 +18,7 @@
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPConversaoOP.h"
+#include "server/op/PPFontesOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -156,17 +157,6 @@ class PedidoLido {
   tagREG_PEDIDOPS* m_pedido = nullptr;
   uint32_t m_ulChave = 0;
 };
-
-// What production still owes a sales-order item.
-int64_t SaldoItemPedido(const tagREG_ITENSPEDIDOPS& item) {
-  return Valor(item.vQuantidade) - Valor(item.vQuantidadeAtendida) - Valor(item.vQuantidadeCancelada) -
-         Valor(item.vQuantidadeProgramada);
-}
-
-// What orders may still take of a requirement.
-int64_t SaldoNecessidade(const PPDiscoNecessidade& necessidade) {
-  return Valor(necessidade.vQtdSolicitada) - Valor(necessidade.vQtdProgramada) - Valor(necessidade.vQtdCancelada);
-}
 
 }  // namespace
 
@@ -733,11 +723,11 @@ HRESULT CPPServidorOP::Leitura::SaldosFontes(_REG_VARMO_SALDO_ITEM_OPPS* saldos,
     int64_t vSaldo = 0;
     if (saldo.cTipoItem == kItemPedido && bIntegraPedidos) {
       if (HRESULT hr = LePedido(ulFonte, &pedido)) return hr;
-      if (const tagREG_ITENSPEDIDOPS* item = pedido.Item(saldo.usIdxItemPedido)) vSaldo = SaldoItemPedido(*item);
+      if (const tagREG_ITENSPEDIDOPS* item = pedido.Item(saldo.usIdxItemPedido)) vSaldo = PPSaldoItemPedido(*item);
     } else if (saldo.cTipoItem == kItemNecessidade) {
       PPDiscoNecessidade necessidade;
       if (HRESULT hr = LeNecessidade(ulFonte, &necessidade)) return hr;
-      vSaldo = SaldoNecessidade(necessidade);
+      vSaldo = PPSaldoNecessidade(necessidade);
     }
     saldo.vQuantidade.int64 = vSaldo;
   }

@@ -29,6 +29,7 @@
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPConversaoOP.h"
+#include "server/op/PPFontesOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -78,20 +79,9 @@ _REG_POSICAO_PRODUTOPS Posicao(const PPDiscoNecessidade& necessidade) {
           necessidade.iPonteiroItemGrade3};
 }
 
-// What orders may still take of a requirement, as the order items see it.
-int64_t SaldoNecessidade(const PPDiscoNecessidade& necessidade) {
-  return Valor(necessidade.vQtdSolicitada) - Valor(necessidade.vQtdProgramada) - Valor(necessidade.vQtdCancelada);
-}
-
-// What is still to be produced for it: a grouped quantity is the group's to produce.
+// What is still to be produced for a requirement: a grouped quantity is the group's to produce.
 int64_t PendenteNecessidade(const PPDiscoNecessidade& necessidade) {
-  return SaldoNecessidade(necessidade) - Valor(necessidade.vQtdAgrupada);
-}
-
-// What production still owes a sales-order item.
-int64_t SaldoItemPedido(const tagREG_ITENSPEDIDOPS& item) {
-  return Valor(item.vQuantidade) - Valor(item.vQuantidadeAtendida) - Valor(item.vQuantidadeCancelada) -
-         Valor(item.vQuantidadeProgramada);
+  return PPSaldoNecessidade(necessidade) - Valor(necessidade.vQtdAgrupada);
 }
 
 // A sales order as the sales server hands it out, given back with all it holds.
@@ -299,7 +289,7 @@ _REG_VARMO_OP_ITEMPS ItemDePedido(uint32_t ulChave, const tagREG_PEDIDOPS& pedid
 // recording date.
 _REG_VARMO_OP_ITEMPS ItemDeNecessidade(uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
   _REG_VARMO_OP_ITEMPS registro{};
-  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = CYDeInt64(SaldoNecessidade(necessidade));
+  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = CYDeInt64(PPSaldoNecessidade(necessidade));
   registro.lPonteiroPedidoNecessidade = ulChave;
   const int32_t lGeradora = necessidade.lPonteiroOPGeradora;
   registro.lPonteiroOPGeradora =
@@ -720,7 +710,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaPedidos() {
         if (item.cEncerrado) return S_OK;
         bool bProprio = false;
         if (HRESULT hr = EhProdutoProprio(posicao.lPonteiroProduto, &bProprio)) return hr;
-        const int64_t saldo = SaldoItemPedido(item);
+        const int64_t saldo = PPSaldoItemPedido(item);
         if (bProprio && saldo > 0 && MesmaPosicao(f.regPosicaoProduto, posicao))
           AcumulaQtdNecessaria(posicao, 0, pedido.iPonteiroFilial, saldo);
         return S_OK;
@@ -861,7 +851,7 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
     HRESULT hr = PercorreItensPedidos(
         posicao, regKey.lPonteiroForEPTETPE, 0, 0,
         [&](uint32_t ulChave, const tagREG_PEDIDOPS& pedido, const tagREG_ITENSPEDIDOPS& item, uint16_t usIdx) {
-          const int64_t saldo = SaldoItemPedido(item);
+          const int64_t saldo = PPSaldoItemPedido(item);
           if (!item.cEncerrado && saldo > 0 && MesmaPosicao(posicao, item.regPosProdutoServico))
             itens.push_back(ItemDePedido(ulChave, pedido, item, usIdx, saldo));
           return S_OK;

@@ -17,6 +17,7 @@
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPConversaoOP.h"
+#include "server/op/PPMesOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -41,33 +42,6 @@ Interface* ObtemServidor(CQVComPtr<Interface, kIid>& servidor, REFCLSID clsid, H
   }
   if (phr) *phr = hr;
   return servidor.GetInterface();
-}
-
-bool MesValido(uint16_t usMes) { return usMes >= PPPrimeiroMesOP() && usMes <= PPUltimoMesOP(); }
-
-// A period key that names a record of a month a day number can fall in.
-bool ChaveValida(uint32_t ulChave) {
-  return QVGetNumeroDaChave(ulChave) != 0 && MesValido(QVGetMesAnoDaChave(ulChave));
-}
-
-// The files of lBits of the month, open in the mode on a set of the company (without caches).
-HRESULT AbreMes(CPPArquivosOP& arquivos, const CString& empresa, uint32_t lBits, uint16_t usMes, char cModo) {
-  if (!arquivos.GetInicializado()) {
-    if (HRESULT hr = arquivos.Inicializa(empresa, 0, 0)) return hr;
-  }
-  arquivos.SetArquivos(lBits);
-  return arquivos.SetModo(usMes, cModo);
-}
-
-// The files of lBits of the month, when those of lExigidos exist: a record of a month without them
-// answers as a read past the end would, and the month gets no files.
-HRESULT AbreMesExistente(CPPArquivosOP& arquivos, const CString& empresa, uint32_t lBits, uint32_t lExigidos,
-                         uint16_t usMes, char cModo) {
-  if (!arquivos.GetInicializado()) {
-    if (HRESULT hr = arquivos.Inicializa(empresa, 0, 0)) return hr;
-  }
-  if (!arquivos.Existe(lExigidos, usMes)) return PPErroHResult(kQVErroFimArquivo);
-  return AbreMes(arquivos, empresa, lBits, usMes, cModo);
 }
 
 template <class Disco>
@@ -260,10 +234,10 @@ HRESULT CPPServidorOP::GravaRemessaIndustrializacao(const _REG_PP_REMESSA_INDUST
   if (!pulChave) return E_POINTER;
   *pulChave = 0;
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  if (!MesValido(usMesAno)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (!PPMesValidoOP(usMesAno)) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPVerificaLista(reg.usQtdInsumos, reg.pregRemessaInsumo)) return hr;
   CPPArquivosOP arquivos;
-  if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, kArquivosRemessa, usMesAno, 'G')) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, kArquivosRemessa, 'G', kPPMesCriaOP)) return hr;
 
   PPDiscoRemessa disco{};
   PPConverteParaDisco(reg, disco);
@@ -283,12 +257,12 @@ HRESULT CPPServidorOP::GravaRemessaIndustrializacao(const _REG_PP_REMESSA_INDUST
 template <class Altera>
 HRESULT CPPServidorOP::AlteraRemessa(uint32_t ulChaveRemessa, Altera altera) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  if (!ChaveValida(ulChaveRemessa)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (!PPChaveValidaOP(ulChaveRemessa)) return PPErroHResult(kPPErroArgumentoInvalido);
   const uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveRemessa);
   CPPArquivosOP arquivos;
-  if (HRESULT hr = AbreMesExistente(arquivos, m_strEmpresa, CPPArquivosOP::kArqRemessaIndustrializacao,
-                                    CPPArquivosOP::kArqRemessaIndustrializacao, QVGetMesAnoDaChave(ulChaveRemessa),
-                                    'G'))
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveRemessa),
+                               CPPArquivosOP::kArqRemessaIndustrializacao, 'G',
+                               CPPArquivosOP::kArqRemessaIndustrializacao))
     return hr;
   PPDiscoRemessa disco{};
   if (HRESULT hr = LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistro, &disco)) return hr;
@@ -322,12 +296,11 @@ HRESULT CPPServidorOP::LeRemessaIndustrializacao(uint32_t ulChaveRemessa, _REG_P
   if (!regOutPS) return E_POINTER;
   *regOutPS = _REG_PP_REMESSA_INDUSTRIALIZACAOPS{};
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  if (!ChaveValida(ulChaveRemessa)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (!PPChaveValidaOP(ulChaveRemessa)) return PPErroHResult(kPPErroArgumentoInvalido);
   CPPArquivosOP proprios;
   if (!arquivos) {
-    if (HRESULT hr = AbreMesExistente(proprios, m_strEmpresa, kArquivosRemessa,
-                                      CPPArquivosOP::kArqRemessaIndustrializacao, QVGetMesAnoDaChave(ulChaveRemessa),
-                                      'L'))
+    if (HRESULT hr = PPAbreMesOP(proprios, m_strEmpresa, QVGetMesAnoDaChave(ulChaveRemessa), kArquivosRemessa, 'L',
+                                 CPPArquivosOP::kArqRemessaIndustrializacao))
       return hr;
     arquivos = &proprios;
   }
@@ -357,7 +330,7 @@ HRESULT CPPServidorOP::BuscaRemessaIndustrializacaoFiltro(_REG_PP_LISTA_REMESSA_
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   for (uint16_t usMes = usPrimeiro; usMes <= PPUltimoMesOP(); ++usMes) {
     if (!arquivos.Existe(CPPArquivosOP::kArqRemessaIndustrializacao, usMes)) continue;
-    if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, kArquivosRemessa, usMes, 'L')) return hr;
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, kArquivosRemessa, 'L', kPPMesCriaOP)) return hr;
     const int32_t lQuantidade = arquivos.m_arqRemessaIndustrializacao.GetQuantidadeRegistros();
     if (lQuantidade < 0) return PPErroHResult(kQVErroArquivo);
     for (uint32_t ulRegistro = 1; ulRegistro <= static_cast<uint32_t>(lQuantidade); ++ulRegistro) {
@@ -390,7 +363,7 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(int32_t lQtd, const _REG_PP_RETORNO_REM
 HRESULT CPPServidorOP::AtualizaRemessaFT(CPPArquivosOP& arquivos, const _REG_PP_RETORNO_REMESSA_FTPS& retorno) {
   // 1. The entry.
   const uint32_t ulChave = retorno.ulChaveRemessa;
-  if (!ChaveValida(ulChave)) return PPErroHResult(kPPErroChaveAusente);
+  if (!PPChaveValidaOP(ulChave)) return PPErroHResult(kPPErroChaveAusente);
   const uint8_t cStatus = retorno.cStatusFaturamento;
   if (retorno.ulChaveFaturaRemessa == 0 ||
       (cStatus != kRemessaFaturada && cStatus != kRemessaFaturadaComApontamento && cStatus != kRemessaFaturaCanceladaComRetornos))
@@ -399,7 +372,7 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(CPPArquivosOP& arquivos, const _REG_PP_
   // 2. The shipment and its report, in files of the month that exist already.
   const uint16_t usMes = QVGetMesAnoDaChave(ulChave);
   const uint32_t lBits = CPPArquivosOP::kArqRemessaIndustrializacao | CPPArquivosOP::kArqApontamento;
-  if (HRESULT hr = AbreMesExistente(arquivos, m_strEmpresa, lBits, lBits, usMes, 'G')) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, lBits, 'G', lBits)) return hr;
   uint32_t ulRegistroRemessa = QVGetNumeroDaChave(ulChave);
   PPDiscoRemessa remessa{};
   if (HRESULT hr = LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistroRemessa, &remessa)) return hr;
@@ -441,13 +414,14 @@ HRESULT CPPServidorOP::FazVerificacao(_REG_PP_OP_VERIFICACAO_INPS regIn, _REG_PP
   *pregOut = _REG_PP_OP_VERIFICACAO_OUTPS{};
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!(regIn.cTipoVerificacao & 0x1)) return S_OK;
-  if (!ChaveValida(regIn.ulChaveOP)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (!PPChaveValidaOP(regIn.ulChaveOP)) return PPErroHResult(kPPErroArgumentoInvalido);
   const uint16_t usMes = QVGetMesAnoDaChave(regIn.ulChaveOP);
   const uint32_t ulRegistroOP = QVGetNumeroDaChave(regIn.ulChaveOP);
   CPPArquivosOP arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   if (!arquivos.Existe(CPPArquivosOP::kArqApontamento, usMes)) return S_OK;
-  if (HRESULT hr = AbreMes(arquivos, m_strEmpresa, CPPArquivosOP::kArqApontamento, usMes, 'L')) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, CPPArquivosOP::kArqApontamento, 'L', kPPMesCriaOP))
+    return hr;
   const int32_t lQuantidade = arquivos.m_arqApontamento.GetQuantidadeRegistros();
   if (lQuantidade < 0) return PPErroHResult(kQVErroArquivo);
   for (uint32_t ulRegistro = 1; ulRegistro <= static_cast<uint32_t>(lQuantidade); ++ulRegistro) {
