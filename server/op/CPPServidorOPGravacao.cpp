@@ -184,16 +184,16 @@ void CPPServidorOP::Gravacao::DefineEmissao() {
   usMesAno_ = QVDataParaMesAno(reg_.usDataEmissao);
 }
 
-// 4. A key of a month without orders names no order: its files are not made for it.
+// 4. Only once the checks that may refuse the save have passed: a refused save makes no file.
 HRESULT CPPServidorOP::Gravacao::AbreArquivos() {
-  if (HRESULT hr = arquivos_.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
-  if (bRegrava_ && !arquivos_.Existe(Arquivos::kArqOP, usMesAno_)) return PPErroHResult(kQVErroFimArquivo);
-  arquivos_.SetArquivos(kArquivosGravacao);
-  return arquivos_.SetModo(usMesAno_, 'G');
+  return PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, kArquivosGravacao, 'G', kPPMesCriaOP);
 }
 
-// 5. What a rewrite keeps of the stored order.
+// 5. What a rewrite keeps of the stored order, read from the month's order file alone. A key of a
+// month without orders names no order: its files are not made for it.
 HRESULT CPPServidorOP::Gravacao::LeGravado() {
+  if (HRESULT hr = PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, Arquivos::kArqOP, 'L', Arquivos::kArqOP))
+    return hr;
   const uint32_t registro = QVGetNumeroDaChave(lPntrIn_);
   if (int erro = arquivos_.m_arqOP.Le(registro, &gravado_)) return PPErroHResultMotor(erro);
   if (gravado_.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
@@ -906,13 +906,13 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   if (bMarca) {
     if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
   }
-  // 4.
-  if (HRESULT hr = gravacao.AbreArquivos()) return hr;
-  // 5. and 6.
+  // 5. to 8., which need no file of the save but the stored header.
   if (HRESULT hr = gravacao.Regrava() ? gravacao.LeGravado() : gravacao.PreparaNova()) return hr;
-  // 7. to 19.
   if (HRESULT hr = gravacao.MontaCabecalho()) return hr;
   if (HRESULT hr = gravacao.VerificaQtdLimitada()) return hr;
+  // 4.
+  if (HRESULT hr = gravacao.AbreArquivos()) return hr;
+  // 9. to 19.
   gravacao.MantemProcessos();
   if (HRESULT hr = gravacao.VerificaQuantidades()) return hr;
   if (HRESULT hr = gravacao.GravaTextos()) return hr;

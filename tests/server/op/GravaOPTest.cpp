@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <set>
 #include <string>
@@ -237,6 +238,39 @@ TEST_F(GravaOP, EachRefusalAnswersItsCode) {
        Erro(1734)},
   };
   for (const Caso& caso : casos) EXPECT_EQ(caso.grava(), caso.esperado) << caso.caso;
+}
+
+// The checks that may refuse a save run before its files open: a refused save leaves every file of
+// the data directory as it was, and makes none for a month that has none.
+TEST_F(GravaOP, ARefusedSaveLeavesTheDataDirectoryAsItWas) {
+  OPTeste primeira = Simples();
+  GravaNova(primeira);
+  // An order of 04/2024, before the open period, in a month that has only its order file.
+  std::string abril(kOP, '\0');
+  abril.replace(126, 2, U16(Dia(10, 4, 2024)));
+  abril[170] = 1;
+  const uint32_t deAbril = Chave(Anexa("PPOP", kOP, abril, kMes - 1), kMes - 1);
+
+  struct Caso {
+    const char* caso;
+    uint32_t chave;
+    uint16_t usDataEmissao;
+    HRESULT esperado;
+  };
+  const Caso casos[] = {
+      {"emitted on the last day number", 0, 0xFFFF, Erro(1649)},
+      {"emitted in the month after the open period", 0, Dia(1, 6, 2024), Erro(1649)},
+      {"rewrite of an order emitted before the open period", deAbril, 0, Erro(1649)},
+      {"rewrite in a month without orders", Chave(1, kMes + 1), 0, Erro(16021)},
+  };
+  for (const Caso& caso : casos) {
+    const std::map<std::string, std::string> antes = empresa_.Arquivos();
+    OPTeste op = Simples();
+    op.cabecalho.usDataEmissao = caso.usDataEmissao;
+    uint32_t saida = 0;
+    EXPECT_EQ(Grava(op, caso.chave, &saida), caso.esperado) << caso.caso;
+    EXPECT_EQ(empresa_.Arquivos(), antes) << caso.caso;
+  }
 }
 
 TEST_F(GravaOP, ANewProgrammeCancelsTheRequisitionOfTheOldOne) {
