@@ -322,16 +322,21 @@ HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
   if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
   const bool bEmAndamento = op.cSituacao == kSituacaoIniciada || op.cSituacao == kSituacaoSuspensa;
   if (!bEmAndamento || op.cOPReprocesso) return PPErroHResult(kPPErroSituacaoCancelamento);
-  // 4.
-  if (op.ulChaveRequisicaoInterna) {
-    if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(op.ulChaveRequisicaoInterna, true); FAILED(hr)) return hr;
+  // 4. Only asked, so that a requisition in use refuses the interruption before anything changes.
+  const uint32_t ulRequisicao = op.ulChaveRequisicaoInterna;
+  if (ulRequisicao) {
+    if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, true); FAILED(hr)) return hr;
   }
-  // 5.
+  // 5. The requisition is cancelled with the rest of what the order holds, before its header: an
+  // interruption broken off is run again whole, and a cancelled requisition cancels again as success.
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
   if (HRESULT hr = DevolveItensOP(usMesAno, op, nullptr)) return hr;
   if (HRESULT hr = CancelaInsumosOP(usMesAno, op)) return hr;
   if (HRESULT hr = InterrompeProcessosOP(usMesAno, op)) return hr;
   if (HRESULT hr = EncerraRemessasOP(usMesAno, ulChaveOP)) return hr;
+  if (ulRequisicao) {
+    if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, false); FAILED(hr)) return hr;
+  }
   // 6.
   op.cSituacao = kSituacaoInterrompida;
   op.usPonteiroUsuarioGravacao = m_usUsuario;

@@ -115,6 +115,15 @@ class Cancelamento : public EmpresaOPFamilia {
     return 0xff;
   }
 
+  // In the base system's stand-in: requisition 5 open, requisition 6 in use (main status 1).
+  void RequisicoesAbertaEEmUso() {
+    std::vector<RequisicaoInternaDF> requisicoes(2);
+    requisicoes[0].regRequisicao.ulChave = 5;
+    requisicoes[1].regRequisicao.ulChave = 6;
+    requisicoes[1].regRequisicao.cStatusPrincipal = 1;
+    ASSERT_EQ(GravaRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  }
+
   HRESULT Interrompe(uint32_t chave, const std::string& observacao = "") {
     const std::wstring largo(observacao.begin(), observacao.end());
     std::u16string texto(largo.begin(), largo.end());
@@ -198,11 +207,7 @@ TEST_F(Cancelamento, ASecondOrderInTwoRefusesTheListBeforeAnyOrderChanges) {
 }
 
 TEST_F(Cancelamento, ARequisitionInUseRefusesTheCancellationAndAnOpenOneIsCancelledWithTheOrder) {
-  std::vector<RequisicaoInternaDF> requisicoes(2);
-  requisicoes[0].regRequisicao.ulChave = 5;
-  requisicoes[1].regRequisicao.ulChave = 6;
-  requisicoes[1].regRequisicao.cStatusPrincipal = 1;
-  ASSERT_EQ(GravaRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  ASSERT_NO_FATAL_FAILURE(RequisicoesAbertaEEmUso());
   const uint32_t chaves[] = {Ordem(), Ordem()};
   Altera("PPOP", kOP, QVGetNumeroDaChave(chaves[0]), 40, U32(5));
   Altera("PPOP", kOP, QVGetNumeroDaChave(chaves[1]), 40, U32(6));
@@ -215,6 +220,28 @@ TEST_F(Cancelamento, ARequisitionInUseRefusesTheCancellationAndAnOpenOneIsCancel
   ASSERT_EQ(op_.Cancela(1, chaves, 1), S_OK);
   EXPECT_EQ(StatusRequisicao(5), 3);
   EXPECT_EQ(U8De(Cabecalho(chaves[0]), 170), kSituacaoCancelada);
+}
+
+TEST_F(Cancelamento, InterruptionCancelsTheOrdersRequisitionAndOneInUseRefusesItBeforeAnyChange) {
+  ASSERT_NO_FATAL_FAILURE(RequisicoesAbertaEEmUso());
+  const uint32_t aberta = Ordem(), emUso = Ordem();
+  Situacao(aberta, kSituacaoIniciada);
+  Situacao(emUso, kSituacaoSuspensa);
+  Altera("PPOP", kOP, QVGetNumeroDaChave(aberta), 40, U32(5));
+  Altera("PPOP", kOP, QVGetNumeroDaChave(emUso), 40, U32(6));
+  const std::string antes = Ordens();
+  const size_t reservas = Reservas(emUso);
+  ASSERT_GT(reservas, 0u);
+
+  EXPECT_EQ(Interrompe(emUso), Erro(1588));
+  EXPECT_EQ(Ordens(), antes);
+  EXPECT_EQ(Reservas(emUso), reservas);
+  EXPECT_EQ(StatusRequisicao(6), 1);
+
+  ASSERT_EQ(Interrompe(aberta), S_OK);
+  EXPECT_EQ(U8De(Cabecalho(aberta), 170), kSituacaoInterrompida);
+  EXPECT_EQ(StatusRequisicao(5), 3) << "the interrupted order's requisition is closed";
+  EXPECT_EQ(StatusRequisicao(6), 1);
 }
 
 // ---------------------------------------------------------------------------------------------------
