@@ -21,7 +21,7 @@
 //       what was due unreported;
 //   50  concluded: the reported quantities (scrap included) cover what is due, which must be more
 //       than zero, or a live report closed the process by force;
-//   4   the latest live report (start date and time, then its place in the list) is a stop:
+//   4   the latest live report (by end date and time, then by its place in the list) is a stop:
 //       cTipoOperacao 'P';
 //   3   otherwise.
 // What is due: the order's programme (programmed - cancelled over the items) for the first
@@ -177,8 +177,8 @@ uint8_t SituacaoProcesso(const EstadoProcesso& estado) {
     vApontado += apontamento.vQuantidadeApontada;
     vRefugo += apontamento.vQuantidadeRefugo;
     bEncerrado = bEncerrado || apontamento.cEncerramentoForcado;
-    if (!ultimo || Momento(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio) >=
-                       Momento(ultimo->usDataApontamentoInicio, ultimo->usHoraApontamentoInicio))
+    if (!ultimo || Momento(apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim) >=
+                       Momento(ultimo->usDataApontamentoFim, ultimo->usHoraApontamentoFim))
       ultimo = &apontamento;
   }
   if (bEncerrado || (estado.vDevido > Zero() && vApontado >= estado.vDevido))

@@ -3,10 +3,9 @@
 // the writers take the order lock (1); the report and shipment readers open their own files (null).
 // Inicializa (the version check, then the session record alone) is the frame's.
 //
-// FuncaoGenerica serves function 1 alone, whose payload starts with the order key and the process
-// pointer (8 bytes): any other number, or a shorter payload, answers 0x80040001 and writes nothing.
-//
-// The methods whose handler operations are not built yet answer E_NOTIMPL and call nothing.
+// FuncaoGenerica is the handler's, as every other method: an object not initialised answers 1585
+// whatever the function, then any number but 1, or a payload shorter than its 8 bytes, answers
+// 0x80040001 and writes nothing.
 #pragma once
 
 #include "server/CPPObjetoCOM.h"
@@ -14,8 +13,6 @@
 
 class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
  public:
-  static constexpr uint32_t kFuncaoAtualizaSituacao = 1;
-  static constexpr int32_t kBytesFuncaoAtualizaSituacao = 8;
   static constexpr uint16_t kLeTudo = 0xFFFF;  // BuscaApontamentos reads every list
 
   HRESULT Finaliza() override { return Tratador().Finaliza(); }
@@ -168,9 +165,6 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT FuncaoGenerica(uint32_t lFuncao, _REG_FUNCAO_GENERICA_VARMO regFuncaoGenericaIn,
                          _REG_FUNCAO_GENERICA_VARMO**) override {
-    if (lFuncao != kFuncaoAtualizaSituacao) return kPPFuncaoGenericaAusente;
-    if (regFuncaoGenericaIn.lQtdBytes < kBytesFuncaoAtualizaSituacao || !regFuncaoGenericaIn.pListaBytes)
-      return kPPFuncaoGenericaAusente;
     return Tratador().FuncaoGenerica(lFuncao, regFuncaoGenericaIn);
   }
   HRESULT CalcularSaldoHorasRecursoOP(uint32_t ulRecurso, uint32_t ulChaveOP,

@@ -90,10 +90,9 @@ TEST_F(ClasseOP, TheReturnAndValuationSlotsReachTheHandler) {
   EXPECT_EQ(pendentes.pregRetornoPendente, nullptr);
 }
 
-TEST_F(ClasseOP, FuncaoGenericaServesOnlyFunctionOneWithItsEightBytes) {
+TEST_F(ClasseOP, FuncaoGenericaWaitsForInicializaThenServesOnlyFunctionOneWithItsEightBytes) {
   IQVPP_OP* op = Cria();
   ASSERT_NE(op, nullptr);
-  ASSERT_EQ(op->Inicializa(Sessao(), 64), S_OK);
   uint8_t bytes[8] = {};
   struct Caso {
     uint32_t lFuncao;
@@ -103,12 +102,17 @@ TEST_F(ClasseOP, FuncaoGenericaServesOnlyFunctionOneWithItsEightBytes) {
   const Caso casos[] = {
       {2, 8, bytes}, {0, 8, bytes}, {1, 4, bytes}, {1, 7, bytes}, {1, -8, bytes}, {1, 8, nullptr},
   };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(testing::Message() << "function " << caso.lFuncao << ", " << caso.lQtdBytes << " bytes");
-    auto* const kIntocado = reinterpret_cast<_REG_FUNCAO_GENERICA_VARMO*>(0x1234);
-    _REG_FUNCAO_GENERICA_VARMO* saida = kIntocado;
-    EXPECT_EQ(op->FuncaoGenerica(caso.lFuncao, {caso.lQtdBytes, caso.pListaBytes}, &saida), kSemFuncao);
-    EXPECT_EQ(saida, kIntocado);
+  for (HRESULT esperado : {kNaoInicializado, kSemFuncao}) {
+    if (esperado == kSemFuncao) {
+      ASSERT_EQ(op->Inicializa(Sessao(), 64), S_OK);
+    }
+    for (const Caso& caso : casos) {
+      SCOPED_TRACE(testing::Message() << "function " << caso.lFuncao << ", " << caso.lQtdBytes << " bytes");
+      auto* const kIntocado = reinterpret_cast<_REG_FUNCAO_GENERICA_VARMO*>(0x1234);
+      _REG_FUNCAO_GENERICA_VARMO* saida = kIntocado;
+      EXPECT_EQ(op->FuncaoGenerica(caso.lFuncao, {caso.lQtdBytes, caso.pListaBytes}, &saida), esperado);
+      EXPECT_EQ(saida, kIntocado);
+    }
   }
 }
 

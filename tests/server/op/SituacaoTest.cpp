@@ -404,10 +404,14 @@ TEST_F(Situacao, ProcessSituationFollowsItsLiveReports) {
   outraOrdem.registroOP = 2;
   ApontamentoSit outroProcesso{0, Quantidade(4)};
   outroProcesso.processoApontado = kPrimeiroProcesso + 1;
-  auto em = [](size_t processo, int64_t quantidade, uint16_t dia, uint16_t hora, uint8_t tipo = 0) {
+  // A report that starts and, unless told otherwise, ends at that moment.
+  auto em = [](size_t processo, int64_t quantidade, uint16_t dia, uint16_t hora, uint8_t tipo = 0, uint16_t diaFim = 0,
+               uint16_t horaFim = 0) {
     ApontamentoSit apontamento{processo, Quantidade(quantidade)};
     apontamento.dataInicio = Maio(dia);
     apontamento.horaInicio = hora;
+    apontamento.dataFim = Maio(diaFim ? diaFim : dia);
+    apontamento.horaFim = diaFim ? horaFim : hora;
     apontamento.tipoOperacao = tipo;
     return apontamento;
   };
@@ -434,6 +438,11 @@ TEST_F(Situacao, ProcessSituationFollowsItsLiveReports) {
       {"reported", 0, {em(0, 4, 3, 0)}, dez, 3},
       {"the latest report is a stop", 0, {em(0, 2, 3, 480), em(0, 2, 4, 420, 'P')}, dez, 4},
       {"a stop, then work later that day", 0, {em(0, 2, 3, 480, 'P'), em(0, 2, 3, 540)}, dez, 3},
+      // The latest report is the one that ended last, whenever it started.
+      {"a stop that ended after work started later", 0, {em(0, 2, 3, 480, 'P', 5, 600), em(0, 2, 4, 420, 0, 4, 500)},
+       dez, 4},
+      {"work that ended after a stop started later", 0, {em(0, 2, 3, 480, 0, 5, 600), em(0, 2, 4, 420, 'P', 4, 500)},
+       dez, 3},
       {"reported what was due", 0, {em(0, 4, 3, 0), em(0, 6, 4, 0)}, dez, 50},
       {"reported what was due with scrap", 0, {comRefugo}, dez, 49},
       {"closed by force short of what was due", 0, {encerrado}, dez, 49},
