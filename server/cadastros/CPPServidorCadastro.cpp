@@ -167,6 +167,11 @@ HRESULT PPVerificaLista(uint32_t quantidade, const void* array) {
   return quantidade > 0 && !array ? PPErroHResult(kPPErroArgumentoInvalido) : S_OK;
 }
 
+HRESULT PPVerificaCodigo(const PPDeclaracaoCadastro& declaracao, const CString& codigo) {
+  const bool bCabe = static_cast<uint32_t>(codigo.GetLength()) <= declaracao.ulTamanhoCodigo;
+  return bCabe ? S_OK : PPErroHResult(kPPErroArgumentoInvalido);
+}
+
 HRESULT PPAbreServidorUsuario(const CString& empresa, uint16_t usUsuario, int32_t lSessao,
                               PPServidorUsuario* servidor) {
   if (HRESULT hr = servidor->CreateInstance(CLSID_QVDF_Usuario, nullptr, kQVContextoServidor,
@@ -284,6 +289,7 @@ HRESULT CPPServidorCadastro::GravaRegistro(int32_t lPntrIn, PPRegistroDisco& dis
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (!plPntrOut) return E_POINTER;
   if (lPntrIn < 0 && !bAceitaNegativo) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (HRESULT hr = PPVerificaCodigo(m_declaracao, codigo)) return hr;
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx arquivo;

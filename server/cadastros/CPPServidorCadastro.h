@@ -173,6 +173,9 @@ CString PPTextoBSTR(BSTR texto);
 HRESULT PPErroTexto(HRESULT hr);
 // A dependent list whose count is above 0 must bring its array: 1587 otherwise.
 HRESULT PPVerificaLista(uint32_t quantidade, const void* array);
+// A code longer than the entity's code field would be stored cut, so that a search by it would
+// not find its record and a second save would write it again: 1587, before anything is written.
+HRESULT PPVerificaCodigo(const PPDeclaracaoCadastro& declaracao, const CString& codigo);
 
 // The base system's user server, started for a session of the company (for a user's rights).
 using PPServidorUsuario = CQVComPtr<IQVDF_Usuario, IID_IQVDF_Usuario>;
@@ -317,10 +320,11 @@ class CPPServidorCadastro {
   // removed one) goes to converte(i, pointer, disco), in order; the first failure stops.
   using PPConverteLido = std::function<HRESULT(int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco)>;
   HRESULT LeRegistros(int32_t lQtd, const int32_t* plPonteiros, const PPConverteLido& converte);
-  // Grava's frame: 1585, 1587 for a negative pointer (unless bAceitaNegativo), the lock, the
-  // stored record's removed test and MantemGravado (or, with bRegravaSemLer, only the past-the-end
-  // test), dependentes(disco) (texts and lists, setting their references in
-  // disco), the main record, the history line. *plPntrOut receives the record's number.
+  // Grava's frame: 1585, 1587 for a negative pointer (unless bAceitaNegativo) or a code longer than
+  // its field (PPVerificaCodigo), the lock, the stored record's removed test and MantemGravado (or,
+  // with bRegravaSemLer, only the past-the-end test), dependentes(disco) (texts and lists, setting
+  // their references in disco), the main record, the history line. *plPntrOut receives the
+  // record's number.
   using PPGravaDependentes = std::function<HRESULT(PPRegistroDisco& disco)>;
   HRESULT GravaRegistro(int32_t lPntrIn, PPRegistroDisco& disco, const PPGravaDependentes& dependentes,
                         const CString& codigo, const CString& descricao, int32_t* plPntrOut,

@@ -360,6 +360,7 @@ HRESULT CPPServidorManutencao::GravaPlano(int32_t lPntrIn, const _REG_PP_PLANO_M
   if (!plPntrOut) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lPntrIn < 0) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (HRESULT hr = PPVerificaCodigo(kDeclaracao, PPTextoCampo(regPS.szCodigo))) return hr;
   if (HRESULT hr = PPVerificaLista(regPS.usQuantComponentes, regPS.pregComponentes)) return hr;
   CQVArqMarca marca;
   if (bMarca) {
@@ -447,6 +448,8 @@ HRESULT CPPServidorManutencao::GravaListaPlanoManutencao(int32_t lPonteiroRecurs
   if (HRESULT hr = Marca(&marca)) return hr;
   std::set<uint32_t> mantidos;
   for (uint16_t i = 0; i < usQuant; ++i) {
+    // Every plan's code before the resource's other plans are removed.
+    if (HRESULT hr = PPVerificaCodigo(kDeclaracao, PPTextoCampo(pregPS[i].szCodigo))) return hr;
     if (pregPS[i].lPosicao > 0) mantidos.insert(static_cast<uint32_t>(pregPS[i].lPosicao));
   }
   std::vector<uint32_t> removidos;

@@ -95,6 +95,7 @@ HRESULT CPPServidorTabelaCodigo::GravaRegistro(int32_t lPosicao, const PPRegistr
                                                int32_t* plPosicaoOut) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (!plPosicaoOut) return E_POINTER;
+  if (HRESULT hr = PPVerificaCodigo(m_declaracao, codigo)) return hr;
   CQVArqMarca marca;
   if (int erro = marca.Marca(m_strDiretorio, m_declaracao.iMarca)) return PPErroHResultMotor(erro);
   CPPArqEx arquivo;

@@ -373,6 +373,7 @@ HRESULT CPPServidorTipoRecurso::Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOP
   if (!pulPonteiroOut) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (HRESULT hr = VerificaListas(regTipoRecursops)) return hr;
+  if (HRESULT hr = PPVerificaCodigo(kDeclaracao, PPTextoCampo(regTipoRecursops.szCodigo))) return hr;
   CQVArqMarca marca;  // held until the files are closed
   Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, kArqTodos, 'G', &marca)) return hr;

@@ -136,11 +136,12 @@ TYPED_TEST(TabelaCodigo, GravaWritesTheRecordAtItsOffsetsAndRewritesInPlace) {
                                                         this->Linha('A', "C01", "Outra")}));
 }
 
-// The COM record's texts are read within their fields: a full code and description are cut to the
-// disk's 10 and 50 characters and come back terminated.
+// The COM record's texts are read within their fields: a full description is cut to the disk's 50
+// characters, a code that fills the disk's 10 is kept (a longer one is refused), and both come back
+// terminated.
 TYPED_TEST(TabelaCodigo, FullTextsAreCutToTheirDiskFields) {
   typename TypeParam::Registro registro{};
-  std::memset(registro.szCodigo, 'C', sizeof registro.szCodigo);
+  std::memset(registro.szCodigo, 'C', 10);
   std::memset(registro.szDescricao, 'D', sizeof registro.szDescricao);
   TypeParam::Estado(registro, 7);  // right after the description: must not join it
   ASSERT_EQ(this->Grava(registro), 1);

@@ -150,10 +150,12 @@ TEST_F(ServidorFluxo, GravaWritesTheHeaderAndStepsAtTheirOffsetsWithHistoryIThen
   EXPECT_EQ(Linhas(), (std::vector<LinhaCadastro>{{'I', "Fluxo: f01 - Fluxo"}, {'A', "Fluxo: F01 - Fluxo"}}));
 }
 
+// A full description is cut to its disk field; the code fills its disk field (a longer one is
+// refused).
 TEST_F(ServidorFluxo, FullTextsAreCutToTheirDiskFields) {
   std::vector<_REG_VARMO_FLUXO_PROCESSOPS> etapas;
   _REG_VARMO_FLUXOPS fluxo = Fluxo("", "", etapas);
-  std::memset(fluxo.szCodigo, 'C', sizeof fluxo.szCodigo);
+  std::memset(fluxo.szCodigo, 'C', 10);
   std::memset(fluxo.szDescricao, 'D', sizeof fluxo.szDescricao);
   int32_t ponteiro = 0;
   ASSERT_EQ(servidor_.GravaFluxo(0, fluxo, &ponteiro), S_OK);

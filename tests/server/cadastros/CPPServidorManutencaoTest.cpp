@@ -145,7 +145,7 @@ TEST_F(ServidorManutencao, NextDateAndProgrammedListFollowThePeriodicityAndAlway
 }
 
 TEST_F(ServidorManutencao, GravaWritesLayoutTextsAndComponentsAndLeReadsThemBack) {
-  _REG_PP_PLANO_MANUTENCAOPS plano = Plano("abcdefghijkl", 4, QVMontaData(31, 1, 2010), QVMontaData(1, 1, 2010));
+  _REG_PP_PLANO_MANUTENCAOPS plano = Plano("abcdefghij", 4, QVMontaData(31, 1, 2010), QVMontaData(1, 1, 2010));
   std::strcpy(plano.szDetalhamento, "Trocar o oleo");
   plano.vContadorCicloManutencao = Unidades(500);
   _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS componentes[2]{};

@@ -147,8 +147,8 @@ TEST_F(OperacaoProducao, GravaWritesTheRecordLayoutAndHistoryLinesIThenA) {
 
 TEST_F(OperacaoProducao, TextsOfTheComRecordAreReadWithinTheirFieldsAndCutToTheDiskWidths) {
   _REG_VARMO_OPERACAO_PRODUCAOPS cheia = Operacao("", "");
-  std::memset(cheia.szCodigo, 'C', sizeof cheia.szCodigo);  // no terminator in either field
-  std::memset(cheia.szDescricao, 'D', sizeof cheia.szDescricao);
+  std::memset(cheia.szCodigo, 'C', 10);  // the disk field's width: a longer code is refused
+  std::memset(cheia.szDescricao, 'D', sizeof cheia.szDescricao);  // no terminator
   cheia.cTipoOperacao = 7;  // right behind the description: must not join it
   ASSERT_EQ(Grava(cheia), 1);
   EXPECT_EQ(Registro(1).substr(4, 60), std::string(10, 'C') + std::string(50, 'D'));
@@ -159,7 +159,7 @@ TEST_F(OperacaoProducao, TextsOfTheComRecordAreReadWithinTheirFieldsAndCutToTheD
   EXPECT_EQ(std::string(lida.szCodigo, sizeof lida.szCodigo), std::string(10, 'C') + std::string(2, '\0'));
   EXPECT_EQ(std::string(lida.szDescricao, sizeof lida.szDescricao), std::string(50, 'D') + std::string(2, '\0'));
   EXPECT_EQ(Linhas(), (std::vector<LinhaCadastro>{
-                          {'I', "Operação: "_ansi + std::string(12, 'C') + " - " + std::string(52, 'D')}}));
+                          {'I', "Operação: "_ansi + std::string(10, 'C') + " - " + std::string(52, 'D')}}));
 }
 
 // The detail file is "QV" and then records of a 16-bit length and the text: the first text lies at

@@ -388,7 +388,7 @@ TEST_F(ServidorProcesso, TextsAreTakenWithinTheirFieldsAndGivenBackTerminated) {
   CPPServidorProcesso processo;
   Inicializa(processo);
   _REG_VARMO_PROCESSOPS registro{};
-  std::memset(registro.szCodigo, 'C', sizeof registro.szCodigo);
+  std::memset(registro.szCodigo, 'C', 10);  // the code fills its disk field; a longer one is refused
   std::memset(registro.szDescricao, 'D', sizeof registro.szDescricao);
   std::memset(registro.szObservacao, 'O', sizeof registro.szObservacao);
   registro.cAtivo = 7;  // the byte after the text: never read as part of it

@@ -159,7 +159,7 @@ TEST_F(ServidorRecursos, GravaWritesTheRecordAndItsDetailAndLeGivesThemBack) {
 
 TEST_F(ServidorRecursos, FullTextFieldsAreNeverReadPastTheirEndAndComeBackTerminated) {
   _REG_PP_RECURSOPS recurso = Recurso("R");
-  std::memset(recurso.szCodigo, 'C', sizeof recurso.szCodigo);
+  std::memset(recurso.szCodigo, 'C', 10);  // the code fills its disk field; a longer one is refused
   std::memset(recurso.szNomeContadorFinal, 'F', sizeof recurso.szNomeContadorFinal);
   std::memset(recurso.szDetalhe, 'D', sizeof recurso.szDetalhe);
   recurso.cAtivo = 7;  // right after the detail: read past it, it would join the text

@@ -94,9 +94,10 @@ TEST_F(ServidorSecao, GravaWritesTheLayoutWithTwelveCharacterCodesAndHistoryLine
   EXPECT_EQ(std::string(lida.szDescricao), descricao52);
   EXPECT_EQ(lida.cFiller[0], 0) << "the record is zeroed before it is filled";
 
-  // COM fields filled to their last byte are cut to the disk widths and never read past.
+  // COM fields filled to their last byte are cut to the disk widths and never read past; a code
+  // longer than its disk field is refused, so it fills that field.
   _REG_PP_SECAOPS cheia{};
-  std::memset(cheia.szCodigo, 'C', sizeof cheia.szCodigo);
+  std::memset(cheia.szCodigo, 'C', 12);
   std::memset(cheia.szDescricao, 'E', sizeof cheia.szDescricao);
   std::memset(cheia.cFiller, 'X', sizeof cheia.cFiller);
   ASSERT_EQ(Grava(cheia, 1), 1u);
@@ -107,7 +108,7 @@ TEST_F(ServidorSecao, GravaWritesTheLayoutWithTwelveCharacterCodesAndHistoryLine
   EXPECT_EQ(empresa_.Le(kArquivo).size(), 2 * kTamanho);
 
   EXPECT_EQ(Linhas(), (std::vector<LinhaCadastro>{{'I', Linha("ABCDEFGHIJKL", descricao52)},
-                                                  {'A', Linha(std::string(14, 'C'), std::string(54, 'E'))}}));
+                                                  {'A', Linha(std::string(12, 'C'), std::string(54, 'E'))}}));
 }
 
 TEST_F(ServidorSecao, EveryOperationWaitsForInicializa) {

@@ -242,11 +242,12 @@ TEST_F(ServidorTipoOP, ATypeSavedWithEmptyLabelsReadsThemBackNumbered) {
   EXPECT_STREQ(lido.szInfExtra5, "Inf. Extra 5");
 }
 
-// Texts of the COM record that fill their fields are read within them and cut on disk; the read
-// record gets them terminated.
+// Texts of the COM record that fill their fields are read within them and cut on disk (the code,
+// which a longer one would not find again, fills its disk field); the read record gets them
+// terminated.
 TEST_F(ServidorTipoOP, FullTextFieldsAreNeverReadPastAndComeBackTerminated) {
   _REG_VARMO_TIPO_OPPS registro = TipoOP("", "");
-  std::memset(registro.szCodigo, 'C', sizeof registro.szCodigo);
+  std::memset(registro.szCodigo, 'C', 10);
   std::memset(registro.szDescricao, 'D', sizeof registro.szDescricao);
   std::memset(registro.szInfExtra1, 'E', sizeof registro.szInfExtra1);
   std::memset(registro.szInfExtra5, 'F', sizeof registro.szInfExtra5);

@@ -329,10 +329,11 @@ TEST_F(TipoRecurso, ARewriteAppendsNewRunsAndWritesA) {
             (std::vector<LinhaCadastro>{{'I', "Tipo Recurso: T1 - Antes"}, {'A', "Tipo Recurso: T1 - Depois"}}));
 }
 
-// The COM record's texts are read within their fields and written back cut so the terminator fits.
+// The COM record's texts are read within their fields and written back cut so the terminator fits;
+// the code fills its disk field (a longer one is refused).
 TEST_F(TipoRecurso, TextsWithoutTerminatorStayInsideTheirFields) {
   _REG_PP_TIPO_RECURSOPS tipo = Tipo("", "");
-  std::memset(tipo.szCodigo, 'C', sizeof tipo.szCodigo);
+  std::memset(tipo.szCodigo, 'C', 10);
   std::memset(tipo.szDescricao, 'D', sizeof tipo.szDescricao);
   std::memset(tipo.szDetalhamento, 'x', sizeof tipo.szDetalhamento);
   tipo.cTipo = 7;  // right after the text: must not join it

@@ -1,20 +1,27 @@
 // The frame's cases, run on every master-data handler: the states, the removed mark, the history
 // letters, the code search with and without the filter, the argument checks, a refusing usage
-// check and a held lock. Each handler is described by a few declarations; what differs between
+// check, a held lock, and a code longer than its field. Each handler is described by a few declarations; what differs between
 // them (the signatures of the interface, the departures) stays in the description.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "foundation/CQVArqMarca.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
+#include "server/cadastros/CPPServidorColecao.h"
+#include "server/cadastros/CPPServidorFluxoProcesso.h"
+#include "server/cadastros/CPPServidorManutencao.h"
+#include "server/cadastros/CPPServidorMotivoRefugo.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
+#include "server/cadastros/CPPServidorSecao.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
 #include "server/cadastros/CPPServidorTipoRecurso.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
@@ -313,6 +320,67 @@ TYPED_TEST(QuadroCadastros, GravaWaitsForTheEntityLockAndGivesItsHoldersMessageW
   ASSERT_EQ(outro.Desmarca(), 0);
   EXPECT_EQ(TypeParam::Grava(t, 0, this->Novo("P01", "Corte"), &ponteiro), S_OK);
   EXPECT_EQ(Numero(ponteiro), 1);
+}
+
+// Every handler that stores codes, over the same company.
+class CodigoCadastros : public EmpresaCadastros {
+ protected:
+  void SetUp() override {
+    EmpresaCadastros::SetUp();
+    RegistraServidor();
+    DefineAcessoTotal(true, {0});
+  }
+
+  // Saves a new record of this code through a handler of the session.
+  template <class Tratador, class Registro, class Ponteiro = int32_t>
+  static HRESULT Grava(const std::string& codigo) {
+    Tratador tratador;
+    if (HRESULT hr = tratador.Inicializa(SessaoTeste(), 1)) return hr;
+    Registro registro{};
+    codigo.copy(registro.szCodigo, sizeof registro.szCodigo - 1);
+    Ponteiro ponteiro = 0;
+    HRESULT hr;
+    if constexpr (std::is_same_v<Tratador, CPPServidorFluxoProcesso>) {
+      hr = tratador.GravaFluxo(0, registro, &ponteiro);
+    } else {
+      hr = tratador.Grava(0, registro, &ponteiro);
+    }
+    tratador.Finaliza();
+    return hr;
+  }
+};
+
+// A code one character longer than its field would be stored cut: no search by it would find the
+// record, and a second save would write it again. It is refused before anything is written; a code
+// that fills the field is kept.
+TEST_F(CodigoCadastros, ACodeLongerThanItsFieldIsRefusedWith1587AndWritesNothing) {
+  struct Caso {
+    const char* cadastro;
+    size_t campo;
+    HRESULT (*grava)(const std::string& codigo);
+  };
+  const Caso casos[] = {
+      {"processes", 10, &Grava<CPPServidorProcesso, _REG_VARMO_PROCESSOPS>},
+      {"order types", 10, &Grava<CPPServidorTipoOP, _REG_VARMO_TIPO_OPPS>},
+      {"resources", 10, &Grava<CPPServidorRecursos, _REG_PP_RECURSOPS>},
+      {"resource types", 10, &Grava<CPPServidorTipoRecurso, _REG_PP_TIPO_RECURSOPS, uint32_t>},
+      {"production operations", 10, &Grava<CPPServidorOperacaoProducao, _REG_VARMO_OPERACAO_PRODUCAOPS>},
+      {"process flows", 10, &Grava<CPPServidorFluxoProcesso, _REG_VARMO_FLUXOPS>},
+      {"sections", 12, &Grava<CPPServidorSecao, _REG_PP_SECAOPS, uint32_t>},
+      {"collections", 10, &Grava<CPPServidorColecao, _REG_PP_COLECAOPS>},
+      {"scrap reasons", 10, &Grava<CPPServidorMotivoRefugo, _REG_PP_MOTIVO_REFUGOPS>},
+      {"maintenance plans", 10, &Grava<CPPServidorManutencao, _REG_PP_PLANO_MANUTENCAOPS>},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.cadastro);
+    const std::string cheio(caso.campo, 'C');
+    ASSERT_EQ(caso.grava(cheio), S_OK);
+    const std::map<std::string, std::string> antes = empresa_.Arquivos();
+    const size_t linhas = Linhas().size();
+    EXPECT_EQ(caso.grava(cheio + "X"), kArgumentoInvalido);
+    EXPECT_EQ(empresa_.Arquivos(), antes);
+    EXPECT_EQ(Linhas().size(), linhas);
+  }
 }
 
 }  // namespace
