@@ -50,10 +50,6 @@ bool SituacaoFechada(uint8_t cSituacao) {
          cSituacao == kSituacaoSuspensa || cSituacao == kSituacaoInterrompida || cSituacao == kSituacaoCancelada;
 }
 
-bool Concluida(uint8_t cSituacao) {
-  return cSituacao == kSituacaoConcluidaComPerda || cSituacao == kSituacaoConcluida;
-}
-
 // total += parcela; false when the sum leaves 64 bits (total is then not to be used).
 bool Soma(int64_t& total, int64_t parcela) { return !__builtin_add_overflow(total, parcela, &total); }
 
@@ -170,7 +166,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
     return S_OK;
   }
   if (saldo_.vApontadoAnterior.int64 >= saldo_.vApontadoAtual.int64) return S_OK;
-  const bool bExcecao = saldo_.cUltimoProcesso && bForcado && Concluida(saldo_.cSituacaoProcessoAnterior);
+  const bool bExcecao = saldo_.cUltimoProcesso && bForcado && PPConcluida(saldo_.cSituacaoProcessoAnterior);
   return bExcecao ? S_OK : PPErroHResult(kPPErroProcessoAnterior);
 }
 

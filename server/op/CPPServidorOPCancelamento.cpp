@@ -34,8 +34,10 @@ bool NoPeriodo(const _REG_VARMO_MESTRE& mestre, uint16_t usData) {
   return usData >= mestre.usDataInferiorPeriodo && usData <= mestre.usDataSuperiorPeriodo;
 }
 
-// What an item still owes its source: its programme less what was cancelled and produced.
-int64_t SaldoItem(const PPDiscoItem& item) {
+// What an item gives back to its source when its order ends: its programme less what was cancelled
+// and produced (what was lost is not owed back), never below 0. Not the reporting balance
+// (PPSaldoItem), which deducts losses too.
+int64_t SaldoADevolver(const PPDiscoItem& item) {
   const int64_t saldo = item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64 -
                         item.vQuantidadeProduzida.int64;
   return saldo > 0 ? saldo : 0;
@@ -77,11 +79,11 @@ HRESULT CPPServidorOP::DevolveItensOP(uint16_t usMesAno, const PPDiscoOP& op, Re
     if (reprocesso && item.cTipoItem == kItemReprocesso) {
       const ReprocessoCancelado::Meta meta{op.usPonteiroFilial,     op.lPonteiroColecao,    item.lPonteiroProduto,
                                            item.iPonteiroItemGrade1, item.iPonteiroItemGrade2, item.iPonteiroItemGrade3};
-      reprocesso->metas[meta] += SaldoItem(item);
+      reprocesso->metas[meta] += SaldoADevolver(item);
       if (item.ulChaveApontamentoOPOrigem) reprocesso->origens.push_back(item.ulChaveApontamentoOPOrigem);
     }
     if (item.cCancelado) continue;
-    const int64_t saldo = SaldoItem(item);
+    const int64_t saldo = SaldoADevolver(item);
     if (item.cIntegradoQuantidade && saldo && item.cTipoItem == kItemPedido) {
       std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS> diferenca(1);
       diferenca[0].vQuantidade.int64 = -saldo;

@@ -693,11 +693,7 @@ HRESULT CPPServidorOP::Gravacao::GravaItens() {
     if (!gravado.vQuantidadeProduzida.int64 && !gravado.vQuantidadePerdida.int64 && !gravado.vQuantidadeCancelada.int64)
       continue;
     size_t i = 0;
-    while (i < itens.size() &&
-           (usados[i] || itens[i].lPonteiroPedidoNecessidade != gravado.lPonteiroPedidoNecessidade ||
-            itens[i].ulChaveApontamentoOPOrigem != gravado.ulChaveApontamentoOPOrigem ||
-            itens[i].usIdxItemPedido != gravado.usIdxItemPedido || itens[i].cTipoItem != gravado.cTipoItem))
-      ++i;
+    while (i < itens.size() && (usados[i] || !PPMesmoItem(itens[i], gravado))) ++i;
     if (i == itens.size()) return PPErroHResult(kPPErroItemProduzido);
     usados[i] = true;
     PPDiscoItem& item = itens[i];
@@ -705,9 +701,7 @@ HRESULT CPPServidorOP::Gravacao::GravaItens() {
     item.vQuantidadePerdida.int64 = gravado.vQuantidadePerdida.int64;
     item.vQuantidadeCancelada.int64 = gravado.vQuantidadeCancelada.int64;
     item.cEncerramentoForcado = gravado.cEncerramentoForcado;
-    const int64_t saldo = item.vQuantidadeProgramada.int64 - item.vQuantidadeProduzida.int64 -
-                          item.vQuantidadePerdida.int64 - item.vQuantidadeCancelada.int64;
-    if (saldo < 0) return PPErroHResult(kPPErroItemProduzido);
+    if (PPSaldoItem(item) < 0) return PPErroHResult(kPPErroItemProduzido);
   }
   uint32_t primeiro = 0;
   if (HRESULT hr = AnexaSequencia(arquivos_.m_arqItem, itens, &primeiro)) return hr;

@@ -40,7 +40,6 @@ bool Entre(uint8_t valor, std::initializer_list<uint8_t> valores) {
   return std::find(valores.begin(), valores.end(), valor) != valores.end();
 }
 
-bool Concluida(uint8_t cSituacao) { return Entre(cSituacao, {49, 50}); }
 
 int64_t Valor(CY valor) { return valor.int64; }
 
@@ -379,7 +378,7 @@ bool CPPServidorOP::Leitura::PassaCabecalho(uint32_t ulChave, const PPDiscoOP& o
   if (f.usPonteiroFilial && f.usPonteiroFilial != ordem.usPonteiroFilial) return false;
   if (f.usDataEmissaoInicial && ordem.usDataEmissao < f.usDataEmissaoInicial) return false;
   if (f.usDataEmissaoFinal && ordem.usDataEmissao > f.usDataEmissaoFinal) return false;
-  if (f.usOPNaoConcluidaAte && Concluida(ordem.cSituacao) && ordem.usDataConclusao < f.usOPNaoConcluidaAte)
+  if (f.usOPNaoConcluidaAte && PPConcluida(ordem.cSituacao) && ordem.usDataConclusao < f.usOPNaoConcluidaAte)
     return false;
   if (!PassaSituacao(ordem.cSituacao) || !PassaReprocesso(ordem)) return false;
   if (f.usPonteiroUsuarioTipoOP &&
@@ -395,7 +394,7 @@ bool CPPServidorOP::Leitura::PassaSituacao(uint8_t cSituacao) const {
   if (!(f.cOPNaoIniciada || f.cOPIniciada || f.cOPConcluida || f.cOPCancelada || f.cOPSuspensa || f.cOPInterrompida))
     return true;
   return (f.cOPNaoIniciada && cSituacao == 1) || (f.cOPIniciada && cSituacao == 2) ||
-         (f.cOPConcluida && Concluida(cSituacao)) || (f.cOPCancelada && cSituacao == 99) ||
+         (f.cOPConcluida && PPConcluida(cSituacao)) || (f.cOPCancelada && cSituacao == 99) ||
          (f.cOPSuspensa && cSituacao == 61) || (f.cOPInterrompida && cSituacao == 62);
 }
 
@@ -431,7 +430,7 @@ HRESULT CPPServidorOP::Leitura::PassaProcessos(Arquivos& arquivos, const PPDisco
     *pbPassa = std::any_of(processos.begin(), processos.end(), [&](const PPDiscoProcesso& processo) {
       if (!processo.cRecebeApontamento || processo.lPonteiroProcesso != lProcesso) return false;
       return (m_filtro.cProcessoPendente && Entre(processo.cSituacao, {1, 3, 4, 5, 61})) ||
-             (m_filtro.cProcessoConcluido && Concluida(processo.cSituacao));
+             (m_filtro.cProcessoConcluido && PPConcluida(processo.cSituacao));
     });
     if (!*pbPassa) return S_OK;
   }

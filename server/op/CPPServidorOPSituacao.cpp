@@ -66,7 +66,6 @@ constexpr uint8_t kOperacaoParada = 'P';
 constexpr int32_t kTipoReservaOP = 2;
 
 bool Final(uint8_t cSituacao) { return cSituacao == kSituacaoInterrompida || cSituacao == kSituacaoCancelada; }
-bool Concluida(uint8_t cSituacao) { return cSituacao == kSituacaoConcluidaComPerda || cSituacao == kSituacaoConcluida; }
 
 CY Zero() { return CY{}; }
 
@@ -222,7 +221,7 @@ ResumoProcessos Resume(const std::vector<PPDiscoProcesso>& processos) {
     resumo.bTodosNaoIniciados = resumo.bTodosNaoIniciados && processo.cSituacao == kSituacaoNaoIniciada;
     if (!processo.cRecebeApontamento) continue;
     resumo.bAlgumRecebe = true;
-    resumo.bRecebedoresConcluidos = resumo.bRecebedoresConcluidos && Concluida(processo.cSituacao);
+    resumo.bRecebedoresConcluidos = resumo.bRecebedoresConcluidos && PPConcluida(processo.cSituacao);
     resumo.bAlgumComPerda = resumo.bAlgumComPerda || processo.cSituacao == kSituacaoConcluidaComPerda;
     resumo.bAlgumSuspenso = resumo.bAlgumSuspenso || processo.cSituacao == kSituacaoSuspensa;
     resumo.bRecursosDefinidos = resumo.bRecursosDefinidos && processo.usQuantidadeRecursos > 0;
@@ -367,10 +366,10 @@ HRESULT CPPServidorOP::AtualizaSituacaoOP(uint32_t ulChaveOP) {
   SituacaoOrdem(Resume(processos), op);
   uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveOP);
   if (int erro = arquivos.m_arqOP.Grava(&op, &ulRegistro)) return PPErroHResultMotor(erro);
-  if (!Concluida(op.cSituacao)) return arquivos.Fecha();
+  if (!PPConcluida(op.cSituacao)) return arquivos.Fecha();
   for (size_t i = 0; i < processos.size(); ++i) {
     PPDiscoProcesso& processo = processos[i];
-    if (Concluida(processo.cSituacao)) continue;
+    if (PPConcluida(processo.cSituacao)) continue;
     processo.cSituacao = kSituacaoConcluida;
     if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo)) return hr;
   }
@@ -401,7 +400,7 @@ HRESULT CPPServidorOP::CalculaReservasOP(uint32_t ulChaveOP, PPDiscoOP& op, std:
   const uint32_t lBits = Arquivos::kArqOP | Arquivos::kArqItem | Arquivos::kArqProcesso | Arquivos::kArqInsumo |
                          Arquivos::kArqApontamento | Arquivos::kArqRA;
   if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, lBits, 'L', op)) return hr;
-  if (m_regMestre.cNaoExecutarPreBaixaNaOP || Concluida(op.cSituacao) || Final(op.cSituacao)) return arquivos.Fecha();
+  if (m_regMestre.cNaoExecutarPreBaixaNaOP || PPConcluida(op.cSituacao) || Final(op.cSituacao)) return arquivos.Fecha();
 
   std::vector<PPDiscoItem> itens;
   std::vector<PPDiscoProcesso> processos;

@@ -46,6 +46,11 @@ constexpr uint8_t kSituacaoSuspensa = 61;
 constexpr uint8_t kSituacaoInterrompida = 62;
 constexpr uint8_t kSituacaoCancelada = 99;
 
+// Concluded, with or without loss: of an order or a process.
+constexpr bool PPConcluida(uint8_t cSituacao) {
+  return cSituacao == kSituacaoConcluidaComPerda || cSituacao == kSituacaoConcluida;
+}
+
 // cTipoItem of an order item.
 constexpr uint8_t kItemComplemento = 1;
 constexpr uint8_t kItemNecessidade = 2;

@@ -1070,6 +1070,12 @@ inline bool PPItemDoApontamento(const PPDiscoItem& item, const PPDiscoApontament
          item.ulChaveApontamentoOPOrigem == apontamento.ulChaveApontamentoOPOrigem;
 }
 
+// The same item of an order saved again: of the same source and the same origin report.
+inline bool PPMesmoItem(const PPDiscoItem& item, const PPDiscoItem& gravado) {
+  return PPItemDaFonte(item, gravado.cTipoItem, gravado.lPonteiroPedidoNecessidade, gravado.usIdxItemPedido) &&
+         item.ulChaveApontamentoOPOrigem == gravado.ulChaveApontamentoOPOrigem;
+}
+
 // What a sales-order or requirement item takes of a report of `quantidade`, `refugo` of it scrapped
 // (not negative), when the item owes `restante` once credited: the good quantity, less what went
 // past the programme; never below 0.
