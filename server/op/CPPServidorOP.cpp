@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "foundation/QVCaminho.h"
 #include "platform/com/taskmem.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/PPTextosStatus.h"
@@ -97,5 +98,6 @@ HRESULT CPPServidorOP::LimpaFiltro() {
 
 CString CPPServidorOP::CaminhoArquivo(PPArquivoPeriodoOP arquivo, uint16_t usMesAno) const {
   const CString prefixo = kPrefixos[static_cast<size_t>(arquivo)]();
-  return CPPNomesArquivos::MontaCaminhoArquivoPeriodo(m_strEmpresa, prefixo, usMesAno);
+  // The session's directory, found once: a look-up per path read the registry for every file opened.
+  return CPPNomesArquivos::MontaNomeArquivoPeriodo(QVConcatenaCaminho(m_strDiretorio, prefixo), usMesAno);
 }

@@ -427,8 +427,18 @@ class CPPServidorOP : public CPPServidorOPUso {
   static HRESULT ApontamentosVivos(CPPArquivosOP& arquivos, uint32_t ulRegistroOP,
                                    const std::vector<PPDiscoProcesso>& processos, const PPDiscoProcesso& processo,
                                    std::vector<PPDiscoApontamento>& vivos);
-  // The order's header, and the reservations it is to hold (none when it is to hold none).
-  HRESULT CalculaReservasOP(uint32_t ulChaveOP, PPDiscoOP& op, std::vector<_REG_ES_RESERVAPS>& reservas);
+  // The order's situation from its processes, rewritten in op and in the month open in arquivos
+  // (order and processes); a concluded order concludes every process not yet concluded.
+  HRESULT AtualizaSituacaoOrdem(CPPArquivosOP& arquivos, uint32_t ulRegistroOP, PPDiscoOP& op);
+  // The reservations that the order of header op is to hold, from the month open in arquivos
+  // (items, processes, inputs, reports, report lists).
+  HRESULT CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoOP& op, uint32_t ulRegistroOP,
+                            std::vector<_REG_ES_RESERVAPS>& reservas);
+  // In the inventory server: the order's reservations dropped, then reservas recorded.
+  HRESULT GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial, const std::vector<_REG_ES_RESERVAPS>& reservas);
+  // The refresh behind AtualizaSituacaoProcesso (with the process), AtualizaSituacaoOP (without)
+  // and, with bReservas, AtualizaReservasOP after it, on one open set of the order's month.
+  HRESULT AtualizaOrdem(uint32_t ulChaveOP, const int32_t* plPonteiroProcesso, bool bReservas);
 
   // ---- Shipments (CPPServidorOPRemessa.cpp) -------------------------------------------------------
   // LePonteiros' bits for CalcularSaldoHorasRecursoOP: processes, items, reports, resources.

@@ -561,12 +561,6 @@ HRESULT CPPServidorOP::LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoO
   return S_OK;
 }
 
-HRESULT CPPServidorOP::AtualizaSituacaoEReservas(uint32_t ulChaveOP, int32_t lPonteiroProcesso) {
-  if (HRESULT hr = AtualizaSituacaoProcesso(ulChaveOP, lPonteiroProcesso, 0); FAILED(hr)) return hr;
-  const HRESULT hr = AtualizaReservasOP(ulChaveOP);
-  return FAILED(hr) ? hr : S_OK;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The reporting balance
 

@@ -921,8 +921,7 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   const uint32_t chave = gravacao.Chave();
   if (HRESULT hr = gravacao.IntegraItens()) return hr;
   if (HRESULT hr = gravacao.VinculaNecessidades()) return hr;
-  if (HRESULT hr = AtualizaSituacaoOP(chave); FAILED(hr)) return hr;
-  if (HRESULT hr = AtualizaReservasOP(chave); FAILED(hr)) return hr;
+  if (HRESULT hr = AtualizaOrdem(chave, nullptr, true); FAILED(hr)) return hr;
   if (HRESULT hr = GeraRequisicaoInternaOP(chave); FAILED(hr)) return hr;
   if (!gravacao.Regrava() && RegPS.cPossuiItemQtdLimitada) return ReplicaOPLimitada(RegPS, chave);
   return S_OK;

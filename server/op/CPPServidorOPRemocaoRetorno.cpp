@@ -140,9 +140,7 @@ HRESULT CPPServidorOP::RemocaoRetorno::RegravaApontamento() {
 
 // 7.
 HRESULT CPPServidorOP::RemocaoRetorno::AtualizaSituacao() {
-  if (HRESULT hr = op_.AtualizaSituacaoProcesso(ChaveOP(), apontamento_.lPonteiroProcesso, 0); FAILED(hr)) return hr;
-  const HRESULT hr = op_.AtualizaReservasOP(ChaveOP());
-  return FAILED(hr) ? hr : S_OK;
+  return op_.AtualizaSituacaoEReservas(ChaveOP(), apontamento_.lPonteiroProcesso);
 }
 
 // 8.

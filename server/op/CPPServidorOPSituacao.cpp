@@ -65,6 +65,14 @@ constexpr HRESULT kFuncaoInvalida = static_cast<HRESULT>(0x80040001);
 constexpr uint8_t kOperacaoParada = 'P';
 constexpr int32_t kTipoReservaOP = 2;
 
+// The files of the month that the order's situation reads, and those that the processes' situation
+// and the reservations read beside them.
+constexpr uint32_t kArquivosOrdem = CPPArquivosOP::kArqOP | CPPArquivosOP::kArqProcesso;
+constexpr uint32_t kArquivosSituacaoProcessos =
+    CPPArquivosOP::kArqItem | CPPArquivosOP::kArqApontamento | CPPArquivosOP::kArqRetornoIndExterna | CPPArquivosOP::kArqRA;
+constexpr uint32_t kArquivosReservas = CPPArquivosOP::kArqItem | CPPArquivosOP::kArqInsumo |
+                                       CPPArquivosOP::kArqApontamento | CPPArquivosOP::kArqRA;
+
 bool Final(uint8_t cSituacao) { return cSituacao == kSituacaoInterrompida || cSituacao == kSituacaoCancelada; }
 
 CY Zero() { return CY{}; }
@@ -298,19 +306,7 @@ HRESULT CPPServidorOP::ApontamentosVivos(CPPArquivosOP& arquivos, uint32_t ulReg
 }
 
 HRESULT CPPServidorOP::AtualizaSituacaoProcesso(uint32_t ulChaveOP, int32_t lPonteiroProcesso, uint8_t /*bSeguinte*/) {
-  if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  {
-    Arquivos arquivos;
-    PPDiscoOP op;
-    const uint32_t lBits = Arquivos::kArqOP | Arquivos::kArqItem | Arquivos::kArqProcesso | Arquivos::kArqApontamento |
-                           Arquivos::kArqRetornoIndExterna | Arquivos::kArqRA;
-    if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, lBits, 'G', op)) return hr;
-    if (Final(op.cSituacao)) return S_OK;
-    if (HRESULT hr = AtualizaSituacaoProcessos(arquivos, QVGetNumeroDaChave(ulChaveOP), op, lPonteiroProcesso))
-      return hr;
-    if (HRESULT hr = arquivos.Fecha()) return hr;
-  }
-  return AtualizaSituacaoOP(ulChaveOP);
+  return AtualizaOrdem(ulChaveOP, &lPonteiroProcesso, false);
 }
 
 // The given process and every receiving process after it, in order.
@@ -353,39 +349,70 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
   return S_OK;
 }
 
-HRESULT CPPServidorOP::AtualizaSituacaoOP(uint32_t ulChaveOP) {
+HRESULT CPPServidorOP::AtualizaSituacaoOP(uint32_t ulChaveOP) { return AtualizaOrdem(ulChaveOP, nullptr, false); }
+
+HRESULT CPPServidorOP::AtualizaReservasOP(uint32_t ulChaveOP) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   Arquivos arquivos;
   PPDiscoOP op;
-  if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, Arquivos::kArqOP | Arquivos::kArqProcesso, 'G', op))
-    return hr;
-  if (Final(op.cSituacao)) return S_OK;
+  std::vector<_REG_ES_RESERVAPS> reservas;
+  if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, kArquivosOrdem | kArquivosReservas, 'L', op)) return hr;
+  if (HRESULT hr = CalculaReservasOP(arquivos, op, QVGetNumeroDaChave(ulChaveOP), reservas)) return hr;
+  if (HRESULT hr = arquivos.Fecha()) return hr;
+  return GravaReservasOP(ulChaveOP, op.usPonteiroFilial, reservas);
+}
+
+HRESULT CPPServidorOP::AtualizaSituacaoEReservas(uint32_t ulChaveOP, int32_t lPonteiroProcesso) {
+  return AtualizaOrdem(ulChaveOP, &lPonteiroProcesso, true);
+}
+
+// Every refresh of an order reads and writes one month: one set of its files serves the processes'
+// situation, the order's and the reservations' computation, which a refresh after each report would
+// otherwise open three times over.
+HRESULT CPPServidorOP::AtualizaOrdem(uint32_t ulChaveOP, const int32_t* plPonteiroProcesso, bool bReservas) {
+  if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
+  uint32_t lBits = kArquivosOrdem;
+  if (plPonteiroProcesso) lBits |= kArquivosSituacaoProcessos;
+  if (bReservas) lBits |= kArquivosReservas;
+  Arquivos arquivos;
+  PPDiscoOP op;
+  if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, lBits, 'G', op)) return hr;
+  const uint32_t ulRegistroOP = QVGetNumeroDaChave(ulChaveOP);
+  if (!Final(op.cSituacao)) {
+    if (plPonteiroProcesso) {
+      if (HRESULT hr = AtualizaSituacaoProcessos(arquivos, ulRegistroOP, op, *plPonteiroProcesso)) return hr;
+    }
+    if (HRESULT hr = AtualizaSituacaoOrdem(arquivos, ulRegistroOP, op)) return hr;
+  }
+  std::vector<_REG_ES_RESERVAPS> reservas;
+  if (bReservas) {
+    if (HRESULT hr = CalculaReservasOP(arquivos, op, ulRegistroOP, reservas)) return hr;
+  }
+  if (HRESULT hr = arquivos.Fecha()) return hr;
+  return bReservas ? GravaReservasOP(ulChaveOP, op.usPonteiroFilial, reservas) : S_OK;
+}
+
+HRESULT CPPServidorOP::AtualizaSituacaoOrdem(CPPArquivosOP& arquivos, uint32_t ulRegistroOP, PPDiscoOP& op) {
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos)) return hr;
-
   SituacaoOrdem(Resume(processos), op);
-  uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveOP);
+  uint32_t ulRegistro = ulRegistroOP;
   if (int erro = arquivos.m_arqOP.Grava(&op, &ulRegistro)) return PPErroHResultMotor(erro);
-  if (!PPConcluida(op.cSituacao)) return arquivos.Fecha();
+  if (!PPConcluida(op.cSituacao)) return S_OK;
   for (size_t i = 0; i < processos.size(); ++i) {
     PPDiscoProcesso& processo = processos[i];
     if (PPConcluida(processo.cSituacao)) continue;
     processo.cSituacao = kSituacaoConcluida;
     if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo)) return hr;
   }
-  return arquivos.Fecha();
+  return S_OK;
 }
 
-HRESULT CPPServidorOP::AtualizaReservasOP(uint32_t ulChaveOP) {
-  if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  PPDiscoOP op;
-  std::vector<_REG_ES_RESERVAPS> reservas;
-  if (HRESULT hr = CalculaReservasOP(ulChaveOP, op, reservas)) return hr;
-
+HRESULT CPPServidorOP::GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial,
+                                       const std::vector<_REG_ES_RESERVAPS>& reservas) {
   HRESULT hr = S_OK;
   IQVES_Movimento* movimento = GetIMovimento(&hr);
   if (!movimento) return hr;
-  const uint16_t usFilial = op.usPonteiroFilial;
   if (hr = movimento->RemoveReservas(ulChaveOP, kTipoReservaOP, usFilial); FAILED(hr)) return hr;
   if (reservas.empty()) return S_OK;
   hr = movimento->GravaReservas(ulChaveOP, kTipoReservaOP, usFilial, static_cast<uint32_t>(reservas.size()),
@@ -393,21 +420,16 @@ HRESULT CPPServidorOP::AtualizaReservasOP(uint32_t ulChaveOP) {
   return FAILED(hr) ? hr : S_OK;
 }
 
-// The order's header, and the reservations that it should hold: none when the master settings
-// keep orders from reserving, or once the order is concluded, interrupted or cancelled.
-HRESULT CPPServidorOP::CalculaReservasOP(uint32_t ulChaveOP, PPDiscoOP& op, std::vector<_REG_ES_RESERVAPS>& reservas) {
-  Arquivos arquivos;
-  const uint32_t lBits = Arquivos::kArqOP | Arquivos::kArqItem | Arquivos::kArqProcesso | Arquivos::kArqInsumo |
-                         Arquivos::kArqApontamento | Arquivos::kArqRA;
-  if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, lBits, 'L', op)) return hr;
-  if (m_regMestre.cNaoExecutarPreBaixaNaOP || PPConcluida(op.cSituacao) || Final(op.cSituacao)) return arquivos.Fecha();
-
+// None when the master settings keep orders from reserving, or once the order is concluded,
+// interrupted or cancelled.
+HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoOP& op, uint32_t ulRegistroOP,
+                                         std::vector<_REG_ES_RESERVAPS>& reservas) {
+  if (m_regMestre.cNaoExecutarPreBaixaNaOP || PPConcluida(op.cSituacao) || Final(op.cSituacao)) return S_OK;
   std::vector<PPDiscoItem> itens;
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos)) return hr;
   const CY vPrograma = Programa(itens);
-  const uint32_t ulRegistroOP = QVGetNumeroDaChave(ulChaveOP);
   for (size_t i = 0; i < processos.size(); ++i) {
     const PPDiscoProcesso& processo = processos[i];
     CY vRestante = vPrograma;
@@ -428,7 +450,7 @@ HRESULT CPPServidorOP::CalculaReservasOP(uint32_t ulChaveOP, PPDiscoOP& op, std:
       if (ReservaInsumo(op, insumo, vRestante, static_cast<uint16_t>(i), reserva)) reservas.push_back(reserva);
     }
   }
-  return arquivos.Fecha();
+  return S_OK;
 }
 
 HRESULT CPPServidorOP::FuncaoGenerica(uint32_t lFuncao, const _REG_FUNCAO_GENERICA_VARMO& regIn) {
@@ -445,6 +467,5 @@ HRESULT CPPServidorOP::FuncaoGenerica(uint32_t lFuncao, const _REG_FUNCAO_GENERI
 
   CQVArqMarca marca;
   if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
-  if (HRESULT hr = AtualizaSituacaoProcesso(ulChaveOP, lPonteiroProcesso, 0)) return hr;
-  return AtualizaReservasOP(ulChaveOP);
+  return AtualizaSituacaoEReservas(ulChaveOP, lPonteiroProcesso);
 }
