@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/CQVDiarioEscritas.h"
 #include "foundation/CQVException.h"
 #include "platform/win32/codepage.h"
 
@@ -84,6 +85,8 @@ void CQVArqDyn::GravaEm(uint64_t deslocamento, const void* dados, uint32_t taman
   registro[0] = static_cast<uint8_t>(tamanho);
   registro[1] = static_cast<uint8_t>(tamanho >> 8);
   if (tamanho) std::memcpy(registro.data() + kTamanhoCampoTamanho, dados, tamanho);
+  if (QVAntesDeGravar(m_arquivo, deslocamento, static_cast<uint32_t>(registro.size())))
+    throw CQVException("Falha ao gravar arquivo", kSistemaArquivo, 0);
   m_arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
   m_arquivo.Write(registro.data(), static_cast<UINT>(registro.size()));
 }

@@ -11,6 +11,7 @@
 #include "foundation/CQVArqControle.h"
 #include "foundation/CQVArqExInterno.h"
 #include "foundation/CQVArqMarca.h"
+#include "foundation/CQVDiarioEscritas.h"
 #include "foundation/QVCaminho.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
@@ -266,6 +267,10 @@ int CQVArqEx::GravaComTentativas(const void* dados, uint32_t tamanho, uint64_t d
       if (!CabeNoFormato(inicio, tamanho)) {
         RegistraErro('A');
         return kQVErroFimArquivo;
+      }
+      if (int erro = QVAntesDeGravar(*this, inicio, tamanho)) {
+        RegistraErro('A');
+        return erro;
       }
       Seek(static_cast<LONGLONG>(inicio), begin);
       Write(dados, tamanho);

@@ -123,6 +123,7 @@ constexpr DWORD ERROR_KEY_DELETED = 1018;
 constexpr DWORD ERROR_FILE_INVALID = 1006;
 constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+constexpr DWORD ERROR_NOT_FOUND = 1168;
 constexpr DWORD RPC_S_SERVER_UNAVAILABLE = 1722;
 
 // The calling thread's last error, as GetLastError/SetLastError keep it.

@@ -43,6 +43,10 @@ HRESULT CPPServidorOP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   if (HRESULT hr = m_historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao); FAILED(hr)) return hr;
   m_buffer.Inicializa(m_strEmpresa, m_usUsuario, m_lSessao);
   m_cInicializado = 1;
+  if (HRESULT hr = ResolveDiarioDeixado(); FAILED(hr)) {
+    Finaliza();
+    return hr;
+  }
   return S_OK;
 }
 

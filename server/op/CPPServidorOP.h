@@ -14,10 +14,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
 #include "access/CPPBufferDados.h"
+#include "foundation/CQVArqMarca.h"
 #include "foundation/QVCom.h"
 #include "platform/family/base/InterfacesBase.h"
 #include "platform/family/estoque/InterfacesEstoque.h"
@@ -26,6 +28,7 @@
 #include "platform/family/vendas/InterfacePedido.h"
 #include "server/CPPHistorico.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/PPDiarioOperacao.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
 #include "server/idl/VarmoOP.h"
@@ -393,6 +396,36 @@ class CPPServidorOP : public CPPServidorOPUso {
   std::vector<int32_t> m_tiposOPPermitidos;  // the order types the session's user may use
   std::unordered_set<uint32_t> m_preSelecao;  // order keys pre-selected by the filter's initialisation key
   std::vector<uint32_t> m_chavesReplicacao;   // orders made by the last replication of a limited order
+  // The movements that a killed removal had taken back from stock already, by key, with what they
+  // were: its completion by the journal's resolution takes them as taken back.
+  std::map<uint32_t, _REG_ES_MOVIMENTOPS> m_estornadosDiario;
+
+  // ---- The operation journal (CPPServidorOPDiario.cpp) --------------------------------------------
+  // Every operation that changes orders holds the order lock (kPPMarcaOP) and the operation journal
+  // (server/PPDiarioOperacao.h) from before its first change to its end. Toma takes the lock,
+  // resolves what a killed operation left in the journal and begins this operation's generation;
+  // the end of the object empties the journal, then lets the lock go.
+  class OperacaoTravada {
+   public:
+    explicit OperacaoTravada(CPPServidorOP& op) : op_(op) {}
+    ~OperacaoTravada();
+    OperacaoTravada(const OperacaoTravada&) = delete;
+    OperacaoTravada& operator=(const OperacaoTravada&) = delete;
+    HRESULT Toma(PPOperacaoDiario operacao, uint32_t ulParametro);
+
+   private:
+    CPPServidorOP& op_;
+    CQVArqMarca marca_;
+    PPDiarioOperacao diario_;
+    bool bIniciado_ = false;
+  };
+  // Under the lock, with the journal open: puts back the records that the killed operation of
+  // `deixado` changed, takes back the movements it posted, carries a removal on to its end (as a
+  // new generation of `diario`) and refreshes the reservations it touched; then empties it.
+  HRESULT ResolveDiarioOperacao(PPDiarioOperacao& diario, const PPDiarioLido& deixado);
+  // After a session's initialisation: a journal that a killed operation left is resolved before
+  // the session serves anything.
+  HRESULT ResolveDiarioDeixado();
 
   // ---- Reading (CPPServidorOPLeitura.cpp) ---------------------------------------------------------
   // One search or reading: the order filter with its pre-selection, and the readers of an order's

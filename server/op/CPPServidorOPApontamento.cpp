@@ -511,9 +511,9 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
   }
   GravacaoApontamento gravacao(*this, RegPS);
   // 3. Held to the end, the outside postings and the history line included.
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (cTravar) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::GravaApontamento, RegPS.lPonteiroOP)) return hr;
   }
   // 4. to 11., and what 14 and 15 refuse: nothing written yet.
   if (HRESULT hr = gravacao.VerificaSaldo()) return hr;

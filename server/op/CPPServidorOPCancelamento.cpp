@@ -283,9 +283,9 @@ HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint
   if (ulQtd == 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros) return E_POINTER;
   // 2.
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (bMarca) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   // 3. Nothing is changed before every order is known to be cancellable; the requisitions are
   // only asked whether they could be cancelled.
@@ -315,8 +315,8 @@ HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (ulChaveOP == 0) return PPErroHResult(kPPErroArgumentoInvalido);
   // 2.
-  CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+  OperacaoTravada operacao(*this);
+  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   // 3. The header is rewritten last, through its own opening: the steps open the month's other
   // files and the reservations deny other writers of it.
   PPDiscoOP op;

@@ -228,8 +228,8 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
   *pLista = _REG_PP_LISTA_ETIQUETA_EMITIDAPS{};
 
   // 2.
-  CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+  OperacaoTravada operacao(*this);
+  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
 
   // 3.
   Arquivos arquivos;

@@ -896,9 +896,9 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   // 2.
   gravacao.DefineEmissao();
   // 3. Held to the end, the follow-up steps included.
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (bMarca) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   // 5. to 8., which need no file of the save but the stored header.
   if (HRESULT hr = gravacao.Regrava() ? gravacao.LeGravado() : gravacao.PreparaNova()) return hr;

@@ -8,6 +8,7 @@
 // later success over it.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "access/CPPServidores.h"
 #include "access/PPLiberaRegistro.h"
@@ -102,6 +103,7 @@ HRESULT PostaMovimento(IQVES_Movimento* estoque, const _REG_ES_MOVIMENTOPS& movi
   if (FAILED(hr)) return hr;
   disco.ulChaveMovimento = QVMontaChave(QVDataParaMesAno(movimento.iDataMovimento), ulNumero);
   disco.cLancado = 1;
+  if (FAILED(hr = PPNotaDiario(PPEntradaOperacao::MovimentoPostado, &disco.ulChaveMovimento, 4))) return hr;
   std::memset(static_cast<void*>(pResposta), 0, sizeof *pResposta);
   hr = estoque->LeMovimento(disco.ulChaveMovimento, pResposta);
   if (FAILED(hr)) return hr;
@@ -246,10 +248,23 @@ HRESULT CPPServidorOP::EstornaMovimentoEstoque(uint32_t ulChaveOP, uint32_t ulCh
   if (!estoque) return FAILED(hr) ? hr : E_NOINTERFACE;
   _REG_ES_MOVIMENTOPS movimento;
   std::memset(static_cast<void*>(&movimento), 0, sizeof movimento);
-  if (FAILED(hr = estoque->LeMovimento(ulChaveMovimento, &movimento))) return hr;
-  LiberaRegistroMovimentoES(&movimento, 0);
   const uint16_t usMesMovimento = QVGetMesAnoDaChave(ulChaveMovimento);
-  if (FAILED(hr = estoque->RemoveMovimento(QVGetNumeroDaChave(ulChaveMovimento), usMesMovimento))) return hr;
+  hr = estoque->LeMovimento(ulChaveMovimento, &movimento);
+  const auto estornado = m_estornadosDiario.find(ulChaveMovimento);
+  if (hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND) && estornado != m_estornadosDiario.end()) {
+    // A removal that a kill cut had taken it back already: what it was comes from the journal.
+    movimento = estornado->second;
+    hr = S_OK;
+  } else {
+    if (FAILED(hr)) return hr;
+    LiberaRegistroMovimentoES(&movimento, 0);
+    std::vector<uint8_t> nota(4 + sizeof movimento);
+    std::memcpy(nota.data(), &ulChaveMovimento, 4);
+    std::memcpy(nota.data() + 4, &movimento, sizeof movimento);
+    if (FAILED(hr = PPNotaDiario(PPEntradaOperacao::MovimentoEstornado, nota.data(), static_cast<uint32_t>(nota.size()))))
+      return hr;
+    if (FAILED(hr = estoque->RemoveMovimento(QVGetNumeroDaChave(ulChaveMovimento), usMesMovimento))) return hr;
+  }
   *pbRemovido = true;
   if (movimento.cTipoMovimento != kEntradaProducao) return hr;
   PPDiscoOP ordem;

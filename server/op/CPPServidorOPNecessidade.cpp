@@ -447,9 +447,9 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
   // 1.
   const uint16_t usMesAno = ulChave ? QVGetMesAnoDaChave(ulChave) : QVGetMesAnoAtual(false);
   // 2.
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (bMarca) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   // 3. to 5. A new record's month gets its file only when the record is written.
   GravacaoNecessidades arquivos(*this);
@@ -480,9 +480,9 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
   // 1.
   if (ulChave == 0) return S_OK;
   // 2.
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (bMarca) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   // 3.
   GravacaoNecessidades arquivos(*this);
@@ -518,8 +518,8 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
   const std::vector<uint32_t> chaves(RegPS.plPonteiro, RegPS.plPonteiro + RegPS.lQtd);
   // A key given twice would count twice in the group; the member count has 16 bits.
   if (chaves.size() > UINT16_MAX || Repetidas(chaves)) return PPErroHResult(kPPErroArgumentoInvalido);
-  CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+  OperacaoTravada operacao(*this);
+  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   // 2.
   const uint16_t usHoje = QVGetDataAtual(false);
   if (!NoPeriodoAberto(usHoje)) return PPErroHResult(kPPErroForaPeriodo);

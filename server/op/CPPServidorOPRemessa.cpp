@@ -351,8 +351,8 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(int32_t lQtd, const _REG_PP_RETORNO_REM
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (lQtd < 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPVerificaLista(static_cast<uint32_t>(lQtd), pregRetornoFTPS)) return hr;
-  CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+  OperacaoTravada operacao(*this);
+  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   CPPArquivosOP arquivos;
   for (int32_t i = 0; i < lQtd; ++i) {
     if (HRESULT hr = AtualizaRemessaFT(arquivos, pregRetornoFTPS[i])) return hr;

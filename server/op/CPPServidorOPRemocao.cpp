@@ -342,9 +342,9 @@ HRESULT CPPServidorOP::RemoveApontamento(uint32_t ulChave, uint8_t bMarca) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!QVGetMesAnoDaChave(ulChave) || !QVGetNumeroDaChave(ulChave)) return PPErroHResult(kPPErroChaveAusente);
   // 18. Held to the end, on every exit.
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (bMarca) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::RemoveApontamento, ulChave)) return hr;
   }
   RemocaoApontamento remocao(*this, ulChave);
   if (HRESULT hr = remocao.Le()) return hr;

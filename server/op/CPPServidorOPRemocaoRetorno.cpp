@@ -159,9 +159,9 @@ HRESULT CPPServidorOP::RemoveApontamentoRetornoIndustrializacao(
   // 1.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!QVGetMesAnoDaChave(reg.ulChaveOP) || !reg.ulPonteiroApontamento) return PPErroHResult(kPPErroChaveAusente);
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (bMarca) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   RemocaoRetorno remocao(*this, reg);
   // 2. and 3.: nothing written yet.

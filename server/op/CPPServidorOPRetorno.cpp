@@ -373,9 +373,9 @@ HRESULT CPPServidorOP::GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTA
   // again when its transit fails.
   if (reg.regRetorno.cApontamentoAutomatico && reg.regRetorno.cGeraTransitoIndustrializacao)
     return PPErroHResult(kPPErroArgumentoInvalido);
-  CQVArqMarca marca;
+  OperacaoTravada operacao(*this);
   if (cTravar) {
-    if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   GravacaoRetorno gravacao(*this, reg);
   // 1. to 3.: nothing written yet.

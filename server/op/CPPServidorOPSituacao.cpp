@@ -413,6 +413,10 @@ HRESULT CPPServidorOP::GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial,
   HRESULT hr = S_OK;
   IQVES_Movimento* movimento = GetIMovimento(&hr);
   if (!movimento) return hr;
+  uint8_t nota[6];
+  std::memcpy(nota, &ulChaveOP, 4);
+  std::memcpy(nota + 4, &usFilial, 2);
+  if (hr = PPNotaDiario(PPEntradaOperacao::Reservas, nota, sizeof nota); FAILED(hr)) return hr;
   if (hr = movimento->RemoveReservas(ulChaveOP, kTipoReservaOP, usFilial); FAILED(hr)) return hr;
   if (reservas.empty()) return S_OK;
   hr = movimento->GravaReservas(ulChaveOP, kTipoReservaOP, usFilial, static_cast<uint32_t>(reservas.size()),
@@ -465,7 +469,7 @@ HRESULT CPPServidorOP::FuncaoGenerica(uint32_t lFuncao, const _REG_FUNCAO_GENERI
   std::memcpy(&ulChaveOP, pListaBytes, sizeof ulChaveOP);
   std::memcpy(&lPonteiroProcesso, pListaBytes + 4, sizeof lPonteiroProcesso);
 
-  CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+  OperacaoTravada operacao(*this);
+  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   return AtualizaSituacaoEReservas(ulChaveOP, lPonteiroProcesso);
 }

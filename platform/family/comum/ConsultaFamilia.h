@@ -13,7 +13,7 @@
 #include "platform/family/comum/TabelaFamilia.h"
 
 // A pointer, key or code that the server does not hold.
-constexpr DWORD kErroNaoEncontrado = 1168;  // ERROR_NOT_FOUND
+constexpr DWORD kErroNaoEncontrado = ERROR_NOT_FOUND;
 constexpr HRESULT kFamiliaNaoEncontrado = HRESULT_FROM_WIN32(kErroNaoEncontrado);
 
 // The record at `ponteiro` (1 = the first) copied into `destino` (the table's record size).

@@ -1,0 +1,273 @@
+#include "server/PPDiarioOperacao.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "foundation/CQVArqEx.h"
+#include "platform/mfc/CFile.h"
+
+namespace {
+
+thread_local PPDiarioOperacao* t_atual = nullptr;
+
+constexpr uint32_t kMarcaEntrada = 0x454F5050;  // "PPOE"
+constexpr char kNomeDiario[] = "PPOPERACAO.DIA";
+
+struct CabecalhoEntrada {
+  uint32_t marca;
+  uint32_t tamanho;  // of the payload: the kind and its data
+  uint32_t soma;
+};
+
+// FNV-1a: enough to tell a whole entry from one that a kill cut.
+uint32_t Soma(const uint8_t* bytes, size_t tamanho) {
+  uint32_t soma = 2166136261u;
+  for (size_t i = 0; i < tamanho; ++i) soma = (soma ^ bytes[i]) * 16777619u;
+  return soma;
+}
+
+template <class T>
+void Poe(std::vector<uint8_t>& destino, const T& valor) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&valor);
+  destino.insert(destino.end(), bytes, bytes + sizeof valor);
+}
+
+template <class T>
+T Tira(const std::vector<uint8_t>& origem, size_t posicao) {
+  T valor;
+  std::memcpy(&valor, origem.data() + posicao, sizeof valor);
+  return valor;
+}
+
+// The Win32 error of a file exception as an HRESULT.
+HRESULT ErroDe(const CFileException& erro) {
+  return HRESULT_FROM_WIN32(erro.m_lOsError > 0 ? static_cast<DWORD>(erro.m_lOsError) : ERROR_GEN_FAILURE);
+}
+
+std::vector<uint8_t> LeTudo(CFile& arquivo) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(arquivo.GetLength()));
+  arquivo.SeekToBegin();
+  bytes.resize(bytes.empty() ? 0 : arquivo.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+  return bytes;
+}
+
+// The whole entries of the bytes, up to the first that a kill cut; *pFim where they end.
+std::vector<PPDiarioLido::Entrada> Entradas(const std::vector<uint8_t>& bytes, uint64_t* pFim) {
+  std::vector<PPDiarioLido::Entrada> entradas;
+  size_t posicao = 0;
+  while (bytes.size() - posicao >= sizeof(CabecalhoEntrada)) {
+    const auto cabecalho = Tira<CabecalhoEntrada>(bytes, posicao);
+    const size_t inicio = posicao + sizeof cabecalho;
+    if (cabecalho.marca != kMarcaEntrada || cabecalho.tamanho == 0 || bytes.size() - inicio < cabecalho.tamanho ||
+        Soma(bytes.data() + inicio, cabecalho.tamanho) != cabecalho.soma)
+      break;
+    PPDiarioLido::Entrada entrada;
+    entrada.tipo = static_cast<PPEntradaOperacao>(bytes[inicio]);
+    entrada.dados.assign(bytes.begin() + static_cast<ptrdiff_t>(inicio) + 1,
+                         bytes.begin() + static_cast<ptrdiff_t>(inicio + cabecalho.tamanho));
+    entradas.push_back(std::move(entrada));
+    posicao = inicio + cabecalho.tamanho;
+  }
+  *pFim = posicao;
+  return entradas;
+}
+
+// Whether an entry's payload is one that its kind can hold.
+bool Valida(const PPDiarioLido::Entrada& entrada) {
+  const size_t n = entrada.dados.size();
+  switch (entrada.tipo) {
+    case PPEntradaOperacao::Inicio: return n == 5;
+    case PPEntradaOperacao::Tamanho: return n > 8;
+    case PPEntradaOperacao::Imagem: return n > 12 && n - 12 > Tira<uint32_t>(entrada.dados, 8);
+    case PPEntradaOperacao::MovimentoPostado:
+    case PPEntradaOperacao::Reservas: return n == 4;
+    case PPEntradaOperacao::MovimentoEstornado: return n >= 4;
+  }
+  return false;
+}
+
+// ERROR_FILE_INVALID for entries that no operation writes: a first one that is no beginning, a
+// payload that its kind cannot hold.
+HRESULT Valida(const PPDiarioLido& lido) {
+  for (const PPDiarioLido::Entrada& entrada : lido.entradas) {
+    if (!Valida(entrada)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+  }
+  if (!lido.entradas.empty() && lido.entradas.front().tipo != PPEntradaOperacao::Inicio)
+    return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+  return S_OK;
+}
+
+std::string Caminho(const std::vector<uint8_t>& dados, size_t inicio) {
+  return std::string(reinterpret_cast<const char*>(dados.data()) + inicio, dados.size() - inicio);
+}
+
+}  // namespace
+
+CString PPDiarioOperacao::Nome(const CString& diretorio) { return diretorio + kNomeDiario; }
+
+HRESULT PPDiarioOperacao::Le(const CString& diretorio, PPDiarioLido& lido) {
+  lido.entradas.clear();
+  CFile arquivo;
+  CFileException erro;
+  if (!arquivo.Open(Nome(diretorio), CFile::modeRead | CFile::shareDenyNone, &erro))
+    return erro.m_cause == CFileException::fileNotFound ? S_FALSE : ErroDe(erro);
+  try {
+    uint64_t fim = 0;
+    lido.entradas = Entradas(LeTudo(arquivo), &fim);
+  } catch (const CFileException& falha) {
+    return ErroDe(falha);
+  }
+  return Valida(lido);
+}
+
+HRESULT PPDiarioOperacao::Restaura(const PPDiarioLido& lido) {
+  // Files opened on first need; a missing one stays missing (null).
+  std::map<std::string, std::unique_ptr<CFile>> abertos;
+  auto abre = [&](const std::string& nome) -> CFile* {
+    auto& aberto = abertos[nome];
+    if (!aberto) {
+      auto arquivo = std::make_unique<CFile>();
+      CFileException erro;
+      if (arquivo->Open(nome.c_str(), CFile::modeReadWrite | CFile::shareDenyNone, &erro)) {
+        aberto = std::move(arquivo);
+      } else if (erro.m_cause != CFileException::fileNotFound && erro.m_cause != CFileException::badPath) {
+        throw erro;
+      }
+    }
+    return aberto.get();
+  };
+  try {
+    for (auto entrada = lido.entradas.rbegin(); entrada != lido.entradas.rend(); ++entrada) {
+      const std::vector<uint8_t>& dados = entrada->dados;
+      if (entrada->tipo == PPEntradaOperacao::Imagem) {
+        const uint32_t tamanho = Tira<uint32_t>(dados, 8);
+        if (CFile* arquivo = abre(Caminho(dados, 12 + tamanho))) {
+          arquivo->Seek(static_cast<LONGLONG>(Tira<uint64_t>(dados, 0)), CFile::begin);
+          arquivo->Write(dados.data() + 12, tamanho);
+        }
+      } else if (entrada->tipo == PPEntradaOperacao::Tamanho) {
+        if (CFile* arquivo = abre(Caminho(dados, 8))) arquivo->SetLength(Tira<uint64_t>(dados, 0));
+      }
+    }
+  } catch (const CFileException& erro) {
+    return ErroDe(erro);
+  }
+  return S_OK;
+}
+
+PPDiarioOperacao::~PPDiarioOperacao() {
+  Desativa();
+}
+
+PPDiarioOperacao* PPDiarioOperacao::Atual() { return t_atual; }
+
+HRESULT PPNotaDiario(PPEntradaOperacao tipo, const void* dados, uint32_t tamanho) {
+  PPDiarioOperacao* diario = PPDiarioOperacao::Atual();
+  return diario ? diario->Nota(tipo, dados, tamanho) : S_OK;
+}
+
+void PPDiarioOperacao::Desativa() {
+  if (!m_bAtivo) return;
+  QVDefineDiarioEscritas(m_anterior);
+  t_atual = nullptr;
+  m_bAtivo = false;
+}
+
+HRESULT PPDiarioOperacao::Abre(const CString& diretorio, PPDiarioLido& deixado) {
+  deixado.entradas.clear();
+  CFileException erro;
+  if (!m_arquivo.Open(Nome(diretorio), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                           CFile::shareDenyWrite,
+                      &erro))
+    return ErroDe(erro);
+  try {
+    const std::vector<uint8_t> bytes = LeTudo(m_arquivo);
+    if (bytes.empty()) return S_OK;
+    deixado.entradas = Entradas(bytes, &m_fim);
+    if (HRESULT hr = Valida(deixado); FAILED(hr)) return hr;
+    // A generation appended to a journal that a kill left goes after its last whole entry.
+    if (m_fim != bytes.size()) m_arquivo.SetLength(m_fim);
+  } catch (const CFileException& falha) {
+    return ErroDe(falha);
+  }
+  return S_OK;
+}
+
+HRESULT PPDiarioOperacao::Inicia(PPOperacaoDiario operacao, uint32_t ulParametro) {
+  m_arquivos.clear();
+  std::vector<uint8_t> dados;
+  Poe(dados, static_cast<uint8_t>(operacao));
+  Poe(dados, ulParametro);
+  if (HRESULT hr = Escreve(PPEntradaOperacao::Inicio, dados); FAILED(hr)) return hr;
+  m_anterior = QVDiarioEscritas();
+  QVDefineDiarioEscritas(this);
+  t_atual = this;
+  m_bAtivo = true;
+  return S_OK;
+}
+
+HRESULT PPDiarioOperacao::Esvazia() {
+  Desativa();
+  m_arquivos.clear();
+  m_fim = 0;
+  try {
+    m_arquivo.SetLength(0);
+  } catch (const CFileException& erro) {
+    return ErroDe(erro);
+  }
+  return S_OK;
+}
+
+HRESULT PPDiarioOperacao::Nota(PPEntradaOperacao tipo, const void* dados, uint32_t tamanho) {
+  const auto* bytes = static_cast<const uint8_t*>(dados);
+  return Escreve(tipo, std::vector<uint8_t>(bytes, bytes + tamanho));
+}
+
+HRESULT PPDiarioOperacao::Escreve(PPEntradaOperacao tipo, const std::vector<uint8_t>& dados) {
+  const uint32_t tamanho = static_cast<uint32_t>(1 + dados.size());
+  std::vector<uint8_t> entrada(sizeof(CabecalhoEntrada) + tamanho);
+  uint8_t* carga = entrada.data() + sizeof(CabecalhoEntrada);
+  carga[0] = static_cast<uint8_t>(tipo);
+  if (!dados.empty()) std::memcpy(carga + 1, dados.data(), dados.size());
+  const CabecalhoEntrada cabecalho{kMarcaEntrada, tamanho, Soma(carga, tamanho)};
+  std::memcpy(entrada.data(), &cabecalho, sizeof cabecalho);
+  // One write per entry: a kill leaves it whole or cut, never another entry's bytes inside it.
+  try {
+    m_arquivo.Seek(static_cast<LONGLONG>(m_fim), CFile::begin);
+    m_arquivo.Write(entrada.data(), static_cast<UINT>(entrada.size()));
+  } catch (const CFileException& erro) {
+    return ErroDe(erro);
+  }
+  m_fim += entrada.size();
+  return S_OK;
+}
+
+int PPDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) {
+  try {
+    const std::string nome(static_cast<const char*>(arquivo.GetFilePath()));
+    auto [posicao, novo] = m_arquivos.try_emplace(nome);
+    Arquivo& tocado = posicao->second;
+    if (novo) {
+      tocado.tamanhoInicial = arquivo.GetLength();
+      std::vector<uint8_t> dados;
+      Poe(dados, tocado.tamanhoInicial);
+      dados.insert(dados.end(), nome.begin(), nome.end());
+      if (FAILED(Escreve(PPEntradaOperacao::Tamanho, dados))) return kQVErroArquivo;
+    }
+    // What lies past the first length is cut off again: only older bytes need an image.
+    if (deslocamento >= tocado.tamanhoInicial) return 0;
+    const uint32_t coberto = static_cast<uint32_t>(std::min<uint64_t>(tamanho, tocado.tamanhoInicial - deslocamento));
+    if (!tocado.imagens.insert({deslocamento, coberto}).second) return 0;
+    std::vector<uint8_t> dados(12 + coberto);
+    arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
+    const uint32_t lidos = arquivo.Read(dados.data() + 12, coberto);
+    dados.resize(12 + lidos);
+    std::memcpy(dados.data(), &deslocamento, 8);
+    std::memcpy(dados.data() + 8, &lidos, 4);
+    dados.insert(dados.end(), nome.begin(), nome.end());
+    return FAILED(Escreve(PPEntradaOperacao::Imagem, dados)) ? kQVErroArquivo : 0;
+  } catch (const CFileException&) {
+    return kQVErroArquivo;
+  }
+}

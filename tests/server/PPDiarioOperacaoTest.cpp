@@ -1,0 +1,138 @@
+// The operation journal on its own: what an operation that dies leaves in it, what the reader
+// takes of it, and how the files are put back. A journal object that goes away without Esvazia is
+// the operation that a kill stopped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/CQVArqDyn.h"
+#include "server/CPPArqEx.h"
+#include "server/PPDiarioOperacao.h"
+#include "tests/foundation/DiretorioDados.h"
+
+namespace {
+
+constexpr uint32_t kTamanho = 40;
+
+class DiarioOperacao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_.Escreve("PPAP0524.DAT", Registro(kTamanho, 0) + Registro(kTamanho, 'a') + Registro(kTamanho, 'b'));
+    dados_.Escreve("PPTX0524.DAT", std::string("QV") + '\x03' + '\0' + "xyz");
+    antes_ = Arquivos();
+  }
+
+  std::string Arquivos() const { return dados_.Le("PPAP0524.DAT") + "|" + dados_.Le("PPTX0524.DAT"); }
+  CString Diretorio() const { return CString(dados_.Diretorio().c_str()); }
+
+  // An operation that rewrites record 1 twice, appends two records and rewrites the text in place
+  // and by an append, then dies.
+  void OperacaoMorta(PPOperacaoDiario operacao) {
+    PPDiarioOperacao diario;
+    PPDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(Diretorio(), deixado), S_OK);
+    ASSERT_EQ(diario.Inicia(operacao, 7), S_OK);
+    ASSERT_EQ(PPNotaDiario(PPEntradaOperacao::MovimentoPostado, "\x01\x10\0\0", 4), S_OK);
+    CPPArqEx arquivo;
+    ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPAP0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
+    for (char c : {'x', 'y'}) {
+      uint32_t registro = 1;
+      ASSERT_EQ(arquivo.Grava(Registro(kTamanho, c).data(), &registro), 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+      uint32_t registro = 0;
+      ASSERT_EQ(arquivo.Grava(Registro(kTamanho, 'n').data(), &registro), 0);
+    }
+    CQVArqDyn textos(dados_.Caminho("PPTX0524.DAT").c_str(), CFile::modeReadWrite | CFile::shareDenyNone);
+    uint32_t ponteiro = 2;
+    textos.Grava(&ponteiro, "abc", 3);
+    textos.Grava(&ponteiro, "longer", 6);
+  }
+
+  DiretorioDados dados_;
+  std::string antes_;
+};
+
+TEST_F(DiarioOperacao, WhatAKilledOperationWroteIsPutBackAndItsPostingsAreRead) {
+  OperacaoMorta(PPOperacaoDiario::GravaApontamento);
+  ASSERT_NE(Arquivos(), antes_);
+  PPDiarioLido lido;
+  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  ASSERT_FALSE(lido.entradas.empty());
+  EXPECT_EQ(lido.entradas.front().tipo, PPEntradaOperacao::Inicio);
+  EXPECT_EQ(lido.entradas.front().dados, (std::vector<uint8_t>{'G', 7, 0, 0, 0}));
+  EXPECT_EQ(lido.entradas[1].tipo, PPEntradaOperacao::MovimentoPostado);
+  EXPECT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  EXPECT_EQ(Arquivos(), antes_);
+  // Putting back twice is putting back once: a resolution killed half way runs again.
+  EXPECT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  EXPECT_EQ(Arquivos(), antes_);
+}
+
+TEST_F(DiarioOperacao, AnEntryCutByTheKillIsDroppedAndTheNextGenerationGoesAfterTheWholeOnes) {
+  OperacaoMorta(PPOperacaoDiario::RemoveApontamento);
+  const std::string diario = dados_.Le("PPOPERACAO.DIA");
+  dados_.Escreve("PPOPERACAO.DIA", diario + diario.substr(0, 10));
+  PPDiarioLido lido;
+  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  const size_t inteiras = lido.entradas.size();
+
+  // A resolution puts the files back, begins its own generation and writes again before dying.
+  ASSERT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  {
+    PPDiarioOperacao resolucao;
+    PPDiarioLido deixado;
+    ASSERT_EQ(resolucao.Abre(Diretorio(), deixado), S_OK);
+    EXPECT_EQ(deixado.entradas.size(), inteiras);
+    EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), diario) << "the cut entry is cut off";
+    ASSERT_EQ(resolucao.Inicia(PPOperacaoDiario::RemoveApontamento, 7), S_OK);
+    CPPArqEx arquivo;
+    ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPAP0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
+    uint32_t registro = 2;
+    ASSERT_EQ(arquivo.Grava(Registro(kTamanho, 'z').data(), &registro), 0);
+  }
+  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  EXPECT_GT(lido.entradas.size(), inteiras + 1);
+  EXPECT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  EXPECT_EQ(Arquivos(), antes_);
+}
+
+TEST_F(DiarioOperacao, AnOperationThatEndsLeavesAnEmptyJournalAndWritesAfterItAreNotJournaled) {
+  PPDiarioOperacao diario;
+  PPDiarioLido deixado;
+  ASSERT_EQ(diario.Abre(Diretorio(), deixado), S_OK);
+  EXPECT_TRUE(deixado.entradas.empty());
+  ASSERT_EQ(diario.Inicia(PPOperacaoDiario::Outra, 0), S_OK);
+  EXPECT_EQ(PPDiarioOperacao::Atual(), &diario);
+  ASSERT_EQ(diario.Esvazia(), S_OK);
+  EXPECT_EQ(PPDiarioOperacao::Atual(), nullptr);
+  CPPArqEx arquivo;
+  ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPAP0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
+  uint32_t registro = 1;
+  ASSERT_EQ(arquivo.Grava(Registro(kTamanho, 'q').data(), &registro), 0);
+  EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), "");
+  PPDiarioLido lido;
+  EXPECT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  EXPECT_TRUE(lido.entradas.empty());
+}
+
+TEST_F(DiarioOperacao, AJournalNoOperationWritesIsRefused) {
+  OperacaoMorta(PPOperacaoDiario::Outra);
+  const std::string diario = dados_.Le("PPOPERACAO.DIA");
+  // The same bytes from the second entry on: whole entries, but no beginning.
+  PPDiarioLido lido;
+  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  const size_t primeira = 12 + 1 + lido.entradas.front().dados.size();
+  dados_.Escreve("PPOPERACAO.DIA", diario.substr(primeira));
+  EXPECT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+  PPDiarioOperacao aberto;
+  EXPECT_EQ(aberto.Abre(Diretorio(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+}
+
+TEST_F(DiarioOperacao, NoJournalIsNothingToResolve) {
+  PPDiarioLido lido;
+  EXPECT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_FALSE);
+  EXPECT_TRUE(lido.entradas.empty());
+}
+
+}  // namespace
