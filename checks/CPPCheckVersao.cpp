@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "checks/PPCheckArquivos.h"
+#include "foundation/CQVDiarioOperacao.h"
+#include "foundation/QVCaminho.h"
+#include "model/PPNomesArquivos.h"
 #include "platform/win32/codepage.h"
 
 namespace {
@@ -63,6 +66,11 @@ void CPPCheckVersao::VerificarArquivos() {
   if (arquivo.Le(kRegistroVersao, registro) != 0) AdicionaErro("Não foi possível ler o registro"_ansi);
   // 4.
   for (const PPCampoCheck& campo : kCampos) TestaCampo(campo, registro, nullptr);
+  // A journal that a killed operation left and that the order server could not resolve: its
+  // sessions refuse the company until it is mended.
+  CQVDiarioLido diario;
+  const CString nomeDiario = QVGetDiretorio(arquivo.GetFilePath()) + kPPArquivoDiarioOperacao;
+  if (FAILED(CQVDiarioOperacao::Le(nomeDiario, diario))) AdicionaErro("Diário de operações danificado!"_ansi);
   // 5.
   if (!TemErros()) return;
   SetParar(true);

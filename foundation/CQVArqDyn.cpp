@@ -26,7 +26,11 @@ void CQVArqDyn::Abre(const char* nome, UINT flags) {
   if (!m_arquivo.Open(nome, flags, &erro)) throw erro;
   try {
     if (m_arquivo.GetLength() == 0) {
-      if (AbreParaGravar(flags)) m_arquivo.Write(kAssinatura, sizeof kAssinatura);
+      if (!AbreParaGravar(flags)) return;
+      // The signature of a new file too is an operation's write: undone, the file is empty again.
+      if (QVAntesDeGravar(m_arquivo, 0, sizeof kAssinatura))
+        throw CQVException("Falha ao gravar arquivo", kSistemaArquivo, 0);
+      m_arquivo.Write(kAssinatura, sizeof kAssinatura);
       return;
     }
     char assinatura[sizeof kAssinatura] = {};

@@ -48,6 +48,10 @@
   X(TipoRecursoIntervalo, "PPTRINTV.DAT")                \
   X(TipoRecursoDetalhe, "PPTRDETL.DAT")
 
+// The order server's operation journal (foundation/CQVDiarioOperacao.h): no record file, so none of
+// the tables.
+constexpr const char kPPArquivoDiarioOperacao[] = "PPOPERACAO.DIA";
+
 // Period files: name of the entry, four-letter prefix.
 #define PP_PREFIXOS_PERIODO(X)         \
   X(OP, "PPOP")                        \

@@ -402,7 +402,7 @@ class CPPServidorOP : public CPPServidorOPUso {
 
   // ---- The operation journal (CPPServidorOPDiario.cpp) --------------------------------------------
   // Every operation that changes orders holds the order lock (kPPMarcaOP) and the operation journal
-  // (server/PPDiarioOperacao.h) from before its first change to its end. Toma takes the lock,
+  // (foundation/CQVDiarioOperacao.h, server/PPDiarioOperacao.h) from before its first change to its end. Toma takes the lock,
   // resolves what a killed operation left in the journal and begins this operation's generation;
   // the end of the object empties the journal, then lets the lock go.
   class OperacaoTravada {
@@ -416,13 +416,13 @@ class CPPServidorOP : public CPPServidorOPUso {
    private:
     CPPServidorOP& op_;
     CQVArqMarca marca_;
-    PPDiarioOperacao diario_;
+    CQVDiarioOperacao diario_;
     bool bIniciado_ = false;
   };
   // Under the lock, with the journal open: puts back the records that the killed operation of
   // `deixado` changed, takes back the movements it posted, carries a removal on to its end (as a
   // new generation of `diario`) and refreshes the reservations it touched; then empties it.
-  HRESULT ResolveDiarioOperacao(PPDiarioOperacao& diario, const PPDiarioLido& deixado);
+  HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado);
   // After a session's initialisation: a journal that a killed operation left is resolved before
   // the session serves anything.
   HRESULT ResolveDiarioDeixado();

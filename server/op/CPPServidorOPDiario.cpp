@@ -1,5 +1,6 @@
 // The order lock with the operation journal, and the resolution of a journal that a killed
-// operation left (the journal's contract is at the top of server/PPDiarioOperacao.h).
+// operation left (the journal's contract is at the top of foundation/CQVDiarioOperacao.h, the order
+// server's names and notes in server/PPDiarioOperacao.h).
 //
 // What the resolution does, in an order that makes running it again, after a kill of its own,
 // come to the same end:
@@ -47,44 +48,54 @@ CPPServidorOP::OperacaoTravada::~OperacaoTravada() {
 
 HRESULT CPPServidorOP::OperacaoTravada::Toma(PPOperacaoDiario operacao, uint32_t ulParametro) {
   if (int erro = marca_.Marca(op_.m_strDiretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
-  PPDiarioLido deixado;
-  if (HRESULT hr = diario_.Abre(op_.m_strDiretorio, deixado); FAILED(hr)) return hr;
+  CQVDiarioLido deixado;
+  if (HRESULT hr = diario_.Abre(PPArquivoDiarioOperacao(op_.m_strDiretorio), deixado); FAILED(hr)) return hr;
   if (HRESULT hr = op_.ResolveDiarioOperacao(diario_, deixado); FAILED(hr)) return hr;
-  if (HRESULT hr = diario_.Inicia(operacao, ulParametro); FAILED(hr)) return hr;
+  if (HRESULT hr = diario_.Inicia(static_cast<uint8_t>(operacao), ulParametro); FAILED(hr)) return hr;
   bIniciado_ = true;
   return S_OK;
 }
 
 HRESULT CPPServidorOP::ResolveDiarioDeixado() {
-  PPDiarioLido deixado;
-  const HRESULT hr = PPDiarioOperacao::Le(m_strDiretorio, deixado);
+  CQVDiarioLido deixado;
+  const HRESULT hr = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(m_strDiretorio), deixado);
   if (FAILED(hr)) return hr;
   if (hr == S_FALSE || deixado.entradas.empty()) return S_OK;
   OperacaoTravada operacao(*this);
   return operacao.Toma(PPOperacaoDiario::Outra, 0);
 }
 
-HRESULT CPPServidorOP::ResolveDiarioOperacao(PPDiarioOperacao& diario, const PPDiarioLido& deixado) {
+HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado) {
   if (deixado.entradas.empty()) return S_OK;
-  // 1.
-  if (HRESULT hr = PPDiarioOperacao::Restaura(deixado); FAILED(hr)) return hr;
-
+  // What the journal says is read whole before anything is changed.
   const std::vector<uint8_t>& inicio = deixado.entradas.front().dados;
   const auto operacao = static_cast<PPOperacaoDiario>(inicio[0]);
+  if (operacao != PPOperacaoDiario::GravaApontamento && operacao != PPOperacaoDiario::RemoveApontamento &&
+      operacao != PPOperacaoDiario::Outra)
+    return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   const uint32_t ulParametro = Le<uint32_t>(inicio, 1);
   std::vector<uint32_t> postados;
   std::map<uint32_t, _REG_ES_MOVIMENTOPS> estornados;
   std::set<std::pair<uint32_t, uint16_t>> reservas;
-  for (const PPDiarioLido::Entrada& entrada : deixado.entradas) {
+  for (const CQVDiarioLido::Entrada& entrada : deixado.entradas) {
     const std::vector<uint8_t>& dados = entrada.dados;
-    if (entrada.tipo == PPEntradaOperacao::MovimentoPostado) {
+    const auto tamanhoDe = [&](PPNotaOperacao nota, size_t tamanho) {
+      return entrada.tipo == static_cast<uint8_t>(nota) && dados.size() == tamanho;
+    };
+    if (tamanhoDe(PPNotaOperacao::MovimentoPostado, 4)) {
       postados.push_back(Le<uint32_t>(dados));
-    } else if (entrada.tipo == PPEntradaOperacao::MovimentoEstornado && dados.size() == 4 + sizeof(_REG_ES_MOVIMENTOPS)) {
+    } else if (tamanhoDe(PPNotaOperacao::MovimentoEstornado, 4 + sizeof(_REG_ES_MOVIMENTOPS))) {
       estornados[Le<uint32_t>(dados)] = Le<_REG_ES_MOVIMENTOPS>(dados, 4);
-    } else if (entrada.tipo == PPEntradaOperacao::Reservas) {
+    } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
       reservas.insert({Le<uint32_t>(dados), Le<uint16_t>(dados, 4)});
+    } else if (entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != CQVDiarioOperacao::kTamanho &&
+               entrada.tipo != CQVDiarioOperacao::kImagem) {
+      return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a note this server never writes
     }
   }
+
+  // 1.
+  if (HRESULT hr = CQVDiarioOperacao::Restaura(deixado); FAILED(hr)) return hr;
 
   // 2.
   if (!postados.empty()) {
@@ -105,7 +116,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(PPDiarioOperacao& diario, const PPD
   // 3. The removal's own answer is the killed caller's, whom nobody waits for: a removal that
   // fails stops where a failed call stops.
   if (operacao == PPOperacaoDiario::RemoveApontamento) {
-    if (HRESULT hr = diario.Inicia(operacao, ulParametro); FAILED(hr)) return hr;
+    if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro); FAILED(hr)) return hr;
     m_estornadosDiario = std::move(estornados);
     RemoveApontamento(ulParametro, 0);
     m_estornadosDiario.clear();

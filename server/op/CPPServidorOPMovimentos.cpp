@@ -103,7 +103,7 @@ HRESULT PostaMovimento(IQVES_Movimento* estoque, const _REG_ES_MOVIMENTOPS& movi
   if (FAILED(hr)) return hr;
   disco.ulChaveMovimento = QVMontaChave(QVDataParaMesAno(movimento.iDataMovimento), ulNumero);
   disco.cLancado = 1;
-  if (FAILED(hr = PPNotaDiario(PPEntradaOperacao::MovimentoPostado, &disco.ulChaveMovimento, 4))) return hr;
+  if (FAILED(hr = PPNotaDiario(PPNotaOperacao::MovimentoPostado, &disco.ulChaveMovimento, 4))) return hr;
   std::memset(static_cast<void*>(pResposta), 0, sizeof *pResposta);
   hr = estoque->LeMovimento(disco.ulChaveMovimento, pResposta);
   if (FAILED(hr)) return hr;
@@ -261,7 +261,7 @@ HRESULT CPPServidorOP::EstornaMovimentoEstoque(uint32_t ulChaveOP, uint32_t ulCh
     std::vector<uint8_t> nota(4 + sizeof movimento);
     std::memcpy(nota.data(), &ulChaveMovimento, 4);
     std::memcpy(nota.data() + 4, &movimento, sizeof movimento);
-    if (FAILED(hr = PPNotaDiario(PPEntradaOperacao::MovimentoEstornado, nota.data(), static_cast<uint32_t>(nota.size()))))
+    if (FAILED(hr = PPNotaDiario(PPNotaOperacao::MovimentoEstornado, nota.data(), static_cast<uint32_t>(nota.size()))))
       return hr;
     if (FAILED(hr = estoque->RemoveMovimento(QVGetNumeroDaChave(ulChaveMovimento), usMesMovimento))) return hr;
   }

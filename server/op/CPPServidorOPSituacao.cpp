@@ -416,7 +416,7 @@ HRESULT CPPServidorOP::GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial,
   uint8_t nota[6];
   std::memcpy(nota, &ulChaveOP, 4);
   std::memcpy(nota + 4, &usFilial, 2);
-  if (hr = PPNotaDiario(PPEntradaOperacao::Reservas, nota, sizeof nota); FAILED(hr)) return hr;
+  if (hr = PPNotaDiario(PPNotaOperacao::Reservas, nota, sizeof nota); FAILED(hr)) return hr;
   if (hr = movimento->RemoveReservas(ulChaveOP, kTipoReservaOP, usFilial); FAILED(hr)) return hr;
   if (reservas.empty()) return S_OK;
   hr = movimento->GravaReservas(ulChaveOP, kTipoReservaOP, usFilial, static_cast<uint32_t>(reservas.size()),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CQVDiarioOperacao.h"
 #include "platform/mfc/CFile.h"
 #include "platform/win32/codepage.h"
 #include "tests/checks/HostChecks.h"
@@ -115,4 +116,22 @@ TEST_F(CPPCheckVersaoHost, ASecondRecordStopsTheRunEvenWhenRecord1IsRight) {
   empresa_.Escreve(kVersao, limpo + limpo.substr(kRegistro1));
   EXPECT_EQ(Roda(), E_FAIL);
   EXPECT_EQ(host_.linhas, Parada(Erros({"Número de registros inválido."})));
+}
+
+// Whole entries that do not begin with an operation are no journal the order server can resolve:
+// its sessions refuse the company, and the check says why.
+TEST_F(CPPCheckVersaoHost, ADamagedOperationJournalStopsTheRunWithItsLine) {
+  const CString nome = (empresa_.Diretorio() + "PPOPERACAO.DIA").c_str();
+  {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(nome, deixado), S_OK);
+    ASSERT_EQ(diario.Inicia('O', 0), S_OK);
+    ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
+  }
+  EXPECT_EQ(Roda(), S_OK) << "a journal that a kill left is no damage";
+  const size_t inicio = 12 + 1 + 5;
+  empresa_.Escreve("PPOPERACAO.DIA", empresa_.Le("PPOPERACAO.DIA").substr(inicio));
+  EXPECT_EQ(Roda(), E_FAIL);
+  EXPECT_EQ(host_.linhas, Parada(Erros({"Diário de operações danificado!"})));
 }

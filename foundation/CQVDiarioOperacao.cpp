@@ -1,4 +1,4 @@
-#include "server/PPDiarioOperacao.h"
+#include "foundation/CQVDiarioOperacao.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,10 +9,9 @@
 
 namespace {
 
-thread_local PPDiarioOperacao* t_atual = nullptr;
+thread_local CQVDiarioOperacao* t_atual = nullptr;
 
 constexpr uint32_t kMarcaEntrada = 0x454F5050;  // "PPOE"
-constexpr char kNomeDiario[] = "PPOPERACAO.DIA";
 
 struct CabecalhoEntrada {
   uint32_t marca;
@@ -53,8 +52,8 @@ std::vector<uint8_t> LeTudo(CFile& arquivo) {
 }
 
 // The whole entries of the bytes, up to the first that a kill cut; *pFim where they end.
-std::vector<PPDiarioLido::Entrada> Entradas(const std::vector<uint8_t>& bytes, uint64_t* pFim) {
-  std::vector<PPDiarioLido::Entrada> entradas;
+std::vector<CQVDiarioLido::Entrada> Entradas(const std::vector<uint8_t>& bytes, uint64_t* pFim) {
+  std::vector<CQVDiarioLido::Entrada> entradas;
   size_t posicao = 0;
   while (bytes.size() - posicao >= sizeof(CabecalhoEntrada)) {
     const auto cabecalho = Tira<CabecalhoEntrada>(bytes, posicao);
@@ -62,8 +61,8 @@ std::vector<PPDiarioLido::Entrada> Entradas(const std::vector<uint8_t>& bytes, u
     if (cabecalho.marca != kMarcaEntrada || cabecalho.tamanho == 0 || bytes.size() - inicio < cabecalho.tamanho ||
         Soma(bytes.data() + inicio, cabecalho.tamanho) != cabecalho.soma)
       break;
-    PPDiarioLido::Entrada entrada;
-    entrada.tipo = static_cast<PPEntradaOperacao>(bytes[inicio]);
+    CQVDiarioLido::Entrada entrada;
+    entrada.tipo = bytes[inicio];
     entrada.dados.assign(bytes.begin() + static_cast<ptrdiff_t>(inicio) + 1,
                          bytes.begin() + static_cast<ptrdiff_t>(inicio + cabecalho.tamanho));
     entradas.push_back(std::move(entrada));
@@ -74,26 +73,23 @@ std::vector<PPDiarioLido::Entrada> Entradas(const std::vector<uint8_t>& bytes, u
 }
 
 // Whether an entry's payload is one that its kind can hold.
-bool Valida(const PPDiarioLido::Entrada& entrada) {
+bool Valida(const CQVDiarioLido::Entrada& entrada) {
   const size_t n = entrada.dados.size();
   switch (entrada.tipo) {
-    case PPEntradaOperacao::Inicio: return n == 5;
-    case PPEntradaOperacao::Tamanho: return n > 8;
-    case PPEntradaOperacao::Imagem: return n > 12 && n - 12 > Tira<uint32_t>(entrada.dados, 8);
-    case PPEntradaOperacao::MovimentoPostado:
-    case PPEntradaOperacao::Reservas: return n == 4;
-    case PPEntradaOperacao::MovimentoEstornado: return n >= 4;
+    case CQVDiarioOperacao::kInicio: return n == 5;
+    case CQVDiarioOperacao::kTamanho: return n > 8;
+    case CQVDiarioOperacao::kImagem: return n > 12 && n - 12 > Tira<uint32_t>(entrada.dados, 8);
   }
-  return false;
+  return true;  // a note: its module reads it
 }
 
 // ERROR_FILE_INVALID for entries that no operation writes: a first one that is no beginning, a
 // payload that its kind cannot hold.
-HRESULT Valida(const PPDiarioLido& lido) {
-  for (const PPDiarioLido::Entrada& entrada : lido.entradas) {
+HRESULT Valida(const CQVDiarioLido& lido) {
+  for (const CQVDiarioLido::Entrada& entrada : lido.entradas) {
     if (!Valida(entrada)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   }
-  if (!lido.entradas.empty() && lido.entradas.front().tipo != PPEntradaOperacao::Inicio)
+  if (!lido.entradas.empty() && lido.entradas.front().tipo != CQVDiarioOperacao::kInicio)
     return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   return S_OK;
 }
@@ -104,13 +100,11 @@ std::string Caminho(const std::vector<uint8_t>& dados, size_t inicio) {
 
 }  // namespace
 
-CString PPDiarioOperacao::Nome(const CString& diretorio) { return diretorio + kNomeDiario; }
-
-HRESULT PPDiarioOperacao::Le(const CString& diretorio, PPDiarioLido& lido) {
+HRESULT CQVDiarioOperacao::Le(const CString& nome, CQVDiarioLido& lido) {
   lido.entradas.clear();
   CFile arquivo;
   CFileException erro;
-  if (!arquivo.Open(Nome(diretorio), CFile::modeRead | CFile::shareDenyNone, &erro))
+  if (!arquivo.Open(nome, CFile::modeRead | CFile::shareDenyNone, &erro))
     return erro.m_cause == CFileException::fileNotFound ? S_FALSE : ErroDe(erro);
   try {
     uint64_t fim = 0;
@@ -121,7 +115,7 @@ HRESULT PPDiarioOperacao::Le(const CString& diretorio, PPDiarioLido& lido) {
   return Valida(lido);
 }
 
-HRESULT PPDiarioOperacao::Restaura(const PPDiarioLido& lido) {
+HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido) {
   // Files opened on first need; a missing one stays missing (null).
   std::map<std::string, std::unique_ptr<CFile>> abertos;
   auto abre = [&](const std::string& nome) -> CFile* {
@@ -140,13 +134,13 @@ HRESULT PPDiarioOperacao::Restaura(const PPDiarioLido& lido) {
   try {
     for (auto entrada = lido.entradas.rbegin(); entrada != lido.entradas.rend(); ++entrada) {
       const std::vector<uint8_t>& dados = entrada->dados;
-      if (entrada->tipo == PPEntradaOperacao::Imagem) {
+      if (entrada->tipo == kImagem) {
         const uint32_t tamanho = Tira<uint32_t>(dados, 8);
         if (CFile* arquivo = abre(Caminho(dados, 12 + tamanho))) {
           arquivo->Seek(static_cast<LONGLONG>(Tira<uint64_t>(dados, 0)), CFile::begin);
           arquivo->Write(dados.data() + 12, tamanho);
         }
-      } else if (entrada->tipo == PPEntradaOperacao::Tamanho) {
+      } else if (entrada->tipo == kTamanho) {
         if (CFile* arquivo = abre(Caminho(dados, 8))) arquivo->SetLength(Tira<uint64_t>(dados, 0));
       }
     }
@@ -156,28 +150,28 @@ HRESULT PPDiarioOperacao::Restaura(const PPDiarioLido& lido) {
   return S_OK;
 }
 
-PPDiarioOperacao::~PPDiarioOperacao() {
+CQVDiarioOperacao::~CQVDiarioOperacao() {
   Desativa();
 }
 
-PPDiarioOperacao* PPDiarioOperacao::Atual() { return t_atual; }
+CQVDiarioOperacao* CQVDiarioOperacao::Atual() { return t_atual; }
 
-HRESULT PPNotaDiario(PPEntradaOperacao tipo, const void* dados, uint32_t tamanho) {
-  PPDiarioOperacao* diario = PPDiarioOperacao::Atual();
+HRESULT QVNotaDiario(uint8_t tipo, const void* dados, uint32_t tamanho) {
+  CQVDiarioOperacao* diario = CQVDiarioOperacao::Atual();
   return diario ? diario->Nota(tipo, dados, tamanho) : S_OK;
 }
 
-void PPDiarioOperacao::Desativa() {
+void CQVDiarioOperacao::Desativa() {
   if (!m_bAtivo) return;
   QVDefineDiarioEscritas(m_anterior);
   t_atual = nullptr;
   m_bAtivo = false;
 }
 
-HRESULT PPDiarioOperacao::Abre(const CString& diretorio, PPDiarioLido& deixado) {
+HRESULT CQVDiarioOperacao::Abre(const CString& nome, CQVDiarioLido& deixado) {
   deixado.entradas.clear();
   CFileException erro;
-  if (!m_arquivo.Open(Nome(diretorio), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+  if (!m_arquivo.Open(nome, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
                                            CFile::shareDenyWrite,
                       &erro))
     return ErroDe(erro);
@@ -194,12 +188,12 @@ HRESULT PPDiarioOperacao::Abre(const CString& diretorio, PPDiarioLido& deixado) 
   return S_OK;
 }
 
-HRESULT PPDiarioOperacao::Inicia(PPOperacaoDiario operacao, uint32_t ulParametro) {
+HRESULT CQVDiarioOperacao::Inicia(uint8_t cOperacao, uint32_t ulParametro) {
   m_arquivos.clear();
   std::vector<uint8_t> dados;
-  Poe(dados, static_cast<uint8_t>(operacao));
+  Poe(dados, cOperacao);
   Poe(dados, ulParametro);
-  if (HRESULT hr = Escreve(PPEntradaOperacao::Inicio, dados); FAILED(hr)) return hr;
+  if (HRESULT hr = Escreve(kInicio, dados); FAILED(hr)) return hr;
   m_anterior = QVDiarioEscritas();
   QVDefineDiarioEscritas(this);
   t_atual = this;
@@ -207,7 +201,7 @@ HRESULT PPDiarioOperacao::Inicia(PPOperacaoDiario operacao, uint32_t ulParametro
   return S_OK;
 }
 
-HRESULT PPDiarioOperacao::Esvazia() {
+HRESULT CQVDiarioOperacao::Esvazia() {
   Desativa();
   m_arquivos.clear();
   m_fim = 0;
@@ -219,16 +213,16 @@ HRESULT PPDiarioOperacao::Esvazia() {
   return S_OK;
 }
 
-HRESULT PPDiarioOperacao::Nota(PPEntradaOperacao tipo, const void* dados, uint32_t tamanho) {
+HRESULT CQVDiarioOperacao::Nota(uint8_t tipo, const void* dados, uint32_t tamanho) {
   const auto* bytes = static_cast<const uint8_t*>(dados);
   return Escreve(tipo, std::vector<uint8_t>(bytes, bytes + tamanho));
 }
 
-HRESULT PPDiarioOperacao::Escreve(PPEntradaOperacao tipo, const std::vector<uint8_t>& dados) {
+HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dados) {
   const uint32_t tamanho = static_cast<uint32_t>(1 + dados.size());
   std::vector<uint8_t> entrada(sizeof(CabecalhoEntrada) + tamanho);
   uint8_t* carga = entrada.data() + sizeof(CabecalhoEntrada);
-  carga[0] = static_cast<uint8_t>(tipo);
+  carga[0] = tipo;
   if (!dados.empty()) std::memcpy(carga + 1, dados.data(), dados.size());
   const CabecalhoEntrada cabecalho{kMarcaEntrada, tamanho, Soma(carga, tamanho)};
   std::memcpy(entrada.data(), &cabecalho, sizeof cabecalho);
@@ -243,7 +237,7 @@ HRESULT PPDiarioOperacao::Escreve(PPEntradaOperacao tipo, const std::vector<uint
   return S_OK;
 }
 
-int PPDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) {
+int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) {
   try {
     const std::string nome(static_cast<const char*>(arquivo.GetFilePath()));
     auto [posicao, novo] = m_arquivos.try_emplace(nome);
@@ -253,7 +247,7 @@ int PPDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint3
       std::vector<uint8_t> dados;
       Poe(dados, tocado.tamanhoInicial);
       dados.insert(dados.end(), nome.begin(), nome.end());
-      if (FAILED(Escreve(PPEntradaOperacao::Tamanho, dados))) return kQVErroArquivo;
+      if (FAILED(Escreve(kTamanho, dados))) return kQVErroArquivo;
     }
     // What lies past the first length is cut off again: only older bytes need an image.
     if (deslocamento >= tocado.tamanhoInicial) return 0;
@@ -266,7 +260,7 @@ int PPDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint3
     std::memcpy(dados.data(), &deslocamento, 8);
     std::memcpy(dados.data() + 8, &lidos, 4);
     dados.insert(dados.end(), nome.begin(), nome.end());
-    return FAILED(Escreve(PPEntradaOperacao::Imagem, dados)) ? kQVErroArquivo : 0;
+    return FAILED(Escreve(kImagem, dados)) ? kQVErroArquivo : 0;
   } catch (const CFileException&) {
     return kQVErroArquivo;
   }

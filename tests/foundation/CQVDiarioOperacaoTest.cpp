@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/CQVArqDyn.h"
-#include "server/CPPArqEx.h"
-#include "server/PPDiarioOperacao.h"
+#include "foundation/CQVArqEx.h"
+#include "foundation/CQVDiarioOperacao.h"
 #include "tests/foundation/DiretorioDados.h"
 
 namespace {
@@ -23,17 +23,17 @@ class DiarioOperacao : public ::testing::Test {
   }
 
   std::string Arquivos() const { return dados_.Le("PPAP0524.DAT") + "|" + dados_.Le("PPTX0524.DAT"); }
-  CString Diretorio() const { return CString(dados_.Diretorio().c_str()); }
+  CString Diario() const { return CString(dados_.Caminho("PPOPERACAO.DIA").c_str()); }
 
   // An operation that rewrites record 1 twice, appends two records and rewrites the text in place
   // and by an append, then dies.
-  void OperacaoMorta(PPOperacaoDiario operacao) {
-    PPDiarioOperacao diario;
-    PPDiarioLido deixado;
-    ASSERT_EQ(diario.Abre(Diretorio(), deixado), S_OK);
+  void OperacaoMorta(uint8_t operacao) {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
     ASSERT_EQ(diario.Inicia(operacao, 7), S_OK);
-    ASSERT_EQ(PPNotaDiario(PPEntradaOperacao::MovimentoPostado, "\x01\x10\0\0", 4), S_OK);
-    CPPArqEx arquivo;
+    ASSERT_EQ(QVNotaDiario('P', "\x01\x10\0\0", 4), S_OK);
+    CQVArqEx arquivo;
     ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPAP0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
     for (char c : {'x', 'y'}) {
       uint32_t registro = 1;
@@ -54,84 +54,84 @@ class DiarioOperacao : public ::testing::Test {
 };
 
 TEST_F(DiarioOperacao, WhatAKilledOperationWroteIsPutBackAndItsPostingsAreRead) {
-  OperacaoMorta(PPOperacaoDiario::GravaApontamento);
+  OperacaoMorta('G');
   ASSERT_NE(Arquivos(), antes_);
-  PPDiarioLido lido;
-  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  CQVDiarioLido lido;
+  ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
   ASSERT_FALSE(lido.entradas.empty());
-  EXPECT_EQ(lido.entradas.front().tipo, PPEntradaOperacao::Inicio);
+  EXPECT_EQ(lido.entradas.front().tipo, CQVDiarioOperacao::kInicio);
   EXPECT_EQ(lido.entradas.front().dados, (std::vector<uint8_t>{'G', 7, 0, 0, 0}));
-  EXPECT_EQ(lido.entradas[1].tipo, PPEntradaOperacao::MovimentoPostado);
-  EXPECT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  EXPECT_EQ(lido.entradas[1].tipo, 'P');
+  EXPECT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   EXPECT_EQ(Arquivos(), antes_);
   // Putting back twice is putting back once: a resolution killed half way runs again.
-  EXPECT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  EXPECT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   EXPECT_EQ(Arquivos(), antes_);
 }
 
 TEST_F(DiarioOperacao, AnEntryCutByTheKillIsDroppedAndTheNextGenerationGoesAfterTheWholeOnes) {
-  OperacaoMorta(PPOperacaoDiario::RemoveApontamento);
+  OperacaoMorta('R');
   const std::string diario = dados_.Le("PPOPERACAO.DIA");
   dados_.Escreve("PPOPERACAO.DIA", diario + diario.substr(0, 10));
-  PPDiarioLido lido;
-  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  CQVDiarioLido lido;
+  ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
   const size_t inteiras = lido.entradas.size();
 
   // A resolution puts the files back, begins its own generation and writes again before dying.
-  ASSERT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  ASSERT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   {
-    PPDiarioOperacao resolucao;
-    PPDiarioLido deixado;
-    ASSERT_EQ(resolucao.Abre(Diretorio(), deixado), S_OK);
+    CQVDiarioOperacao resolucao;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(resolucao.Abre(Diario(), deixado), S_OK);
     EXPECT_EQ(deixado.entradas.size(), inteiras);
     EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), diario) << "the cut entry is cut off";
-    ASSERT_EQ(resolucao.Inicia(PPOperacaoDiario::RemoveApontamento, 7), S_OK);
-    CPPArqEx arquivo;
+    ASSERT_EQ(resolucao.Inicia('R', 7), S_OK);
+    CQVArqEx arquivo;
     ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPAP0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
     uint32_t registro = 2;
     ASSERT_EQ(arquivo.Grava(Registro(kTamanho, 'z').data(), &registro), 0);
   }
-  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
   EXPECT_GT(lido.entradas.size(), inteiras + 1);
-  EXPECT_EQ(PPDiarioOperacao::Restaura(lido), S_OK);
+  EXPECT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   EXPECT_EQ(Arquivos(), antes_);
 }
 
 TEST_F(DiarioOperacao, AnOperationThatEndsLeavesAnEmptyJournalAndWritesAfterItAreNotJournaled) {
-  PPDiarioOperacao diario;
-  PPDiarioLido deixado;
-  ASSERT_EQ(diario.Abre(Diretorio(), deixado), S_OK);
+  CQVDiarioOperacao diario;
+  CQVDiarioLido deixado;
+  ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
   EXPECT_TRUE(deixado.entradas.empty());
-  ASSERT_EQ(diario.Inicia(PPOperacaoDiario::Outra, 0), S_OK);
-  EXPECT_EQ(PPDiarioOperacao::Atual(), &diario);
+  ASSERT_EQ(diario.Inicia('O', 0), S_OK);
+  EXPECT_EQ(CQVDiarioOperacao::Atual(), &diario);
   ASSERT_EQ(diario.Esvazia(), S_OK);
-  EXPECT_EQ(PPDiarioOperacao::Atual(), nullptr);
-  CPPArqEx arquivo;
+  EXPECT_EQ(CQVDiarioOperacao::Atual(), nullptr);
+  CQVArqEx arquivo;
   ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPAP0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
   uint32_t registro = 1;
   ASSERT_EQ(arquivo.Grava(Registro(kTamanho, 'q').data(), &registro), 0);
   EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), "");
-  PPDiarioLido lido;
-  EXPECT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  CQVDiarioLido lido;
+  EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
   EXPECT_TRUE(lido.entradas.empty());
 }
 
 TEST_F(DiarioOperacao, AJournalNoOperationWritesIsRefused) {
-  OperacaoMorta(PPOperacaoDiario::Outra);
+  OperacaoMorta('O');
   const std::string diario = dados_.Le("PPOPERACAO.DIA");
   // The same bytes from the second entry on: whole entries, but no beginning.
-  PPDiarioLido lido;
-  ASSERT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_OK);
+  CQVDiarioLido lido;
+  ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
   const size_t primeira = 12 + 1 + lido.entradas.front().dados.size();
   dados_.Escreve("PPOPERACAO.DIA", diario.substr(primeira));
-  EXPECT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
-  PPDiarioOperacao aberto;
-  EXPECT_EQ(aberto.Abre(Diretorio(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+  EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+  CQVDiarioOperacao aberto;
+  EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
 }
 
 TEST_F(DiarioOperacao, NoJournalIsNothingToResolve) {
-  PPDiarioLido lido;
-  EXPECT_EQ(PPDiarioOperacao::Le(Diretorio(), lido), S_FALSE);
+  CQVDiarioLido lido;
+  EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_FALSE);
   EXPECT_TRUE(lido.entradas.empty());
 }
 
