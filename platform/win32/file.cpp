@@ -101,6 +101,21 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::atomic<FileChangeObserver> file_change_observer{nullptr};
+
+FileChangeObserver SetFileChangeObserver(FileChangeObserver observer) {
+  return file_change_observer.exchange(observer, std::memory_order_acq_rel);
+}
+
+void ReportFileChange(FileChangeObserver observer, const char* change, int fd) {
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char path[4096];
+  const ssize_t length = readlink(link, path, sizeof path - 1);
+  path[length > 0 ? length : 0] = '\0';
+  observer(change, path);
+}
+
 HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
                    DWORD creation_disposition, DWORD flags_and_attributes, HANDLE) {
   if (file_name == nullptr || creation_disposition < CREATE_NEW || creation_disposition > TRUNCATE_EXISTING)
@@ -121,6 +136,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     if (DWORD error = RefuseNetworkFileSystem(target.path)) return FailHandle(error);
 
     const int flags = O_CLOEXEC | O_NOCTTY | (needs_write ? O_RDWR : O_RDONLY) | (exists ? 0 : O_CREAT | O_EXCL);
+    if (!exists) BeforeFileChange("CreateFileA", target.path.c_str());
     Descriptor fd(open(target.path.c_str(), flags, 0666));
     if (!fd.valid()) {
       last_error = Win32ErrorFromErrno(errno);
@@ -136,7 +152,10 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     if (guard.error()) return FailHandle(guard.error());
     if (!StillNamedBy(fd.get(), target.path)) continue;
     if (DWORD error = TakeShareMarkers(fd.get(), desired_access, share_mode)) return FailHandle(error);
-    if (exists && truncates && ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    if (exists && truncates) {
+      BeforeFileChange("CreateFileA", target.path.c_str());
+      if (ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    }
     if (!exists && (flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd.get(), info.st_mode & 07555);
 
     const bool reports_existing = creation_disposition == CREATE_ALWAYS || creation_disposition == OPEN_ALWAYS;
@@ -186,6 +205,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
   struct stat info;
   if (fstat(object->fd, &info) != 0) return Fail(Win32ErrorFromErrno(errno));
   const bool appends = start >= info.st_size;
+  if (bytes_to_write > 0) BeforeFileChange("WriteFile", object->fd);
 
   const char* bytes = static_cast<const char*>(buffer);
   DWORD done = 0;
@@ -258,7 +278,9 @@ BOOL SetEndOfFile(HANDLE file) {
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
   const off_t position = lseek(object->fd, 0, SEEK_CUR);
-  if (position < 0 || ftruncate(object->fd, position) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (position < 0) return Fail(Win32ErrorFromErrno(errno));
+  BeforeFileChange("SetEndOfFile", object->fd);
+  if (ftruncate(object->fd, position) != 0) return Fail(Win32ErrorFromErrno(errno));
   return TRUE;
 }
 
@@ -299,6 +321,7 @@ BOOL DeleteFileA(LPCSTR file_name) {
   if (stat(target.path.c_str(), &info) != 0) return Fail(Win32ErrorFromErrno(errno));
   if (S_ISDIR(info.st_mode) || IsReadOnly(info)) return Fail(ERROR_ACCESS_DENIED);
   const DWORD error = UnlessAnOpenDeniesDelete(target.path, [&] {
+    BeforeFileChange("DeleteFileA", target.path.c_str());
     return unlink(target.path.c_str()) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
   });
   return error ? Fail(error) : TRUE;
@@ -318,6 +341,7 @@ BOOL MoveFileA(LPCSTR existing_name, LPCSTR new_name) {
     return Fail(target.error);
   }
   const auto rename_it = [&] {
+    BeforeFileChange("MoveFileA", source.path.c_str());
     if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
       return ERROR_SUCCESS;
     return errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno);

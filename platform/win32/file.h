@@ -107,3 +107,21 @@ BOOL DeleteFileA(LPCSTR file_name);
 BOOL MoveFileA(LPCSTR existing_name, LPCSTR new_name);
 // Copies content and the read-only attribute; a failed copy leaves no target behind.
 BOOL CopyFileA(LPCSTR existing_name, LPCSTR new_name, BOOL fail_if_exists);
+
+// A seam for crash tests, which kill a process at each change that it makes on disk: the observer
+// is called right before each change that this layer makes, on the thread that makes it, with the
+// call's name and the Linux path of the file or directory (for a write or a cut, the name that the
+// handle's file has then):
+//   "WriteFile"           a write of one byte or more (after its locks are held)
+//   "SetEndOfFile"        a cut or an extension
+//   "CreateFileA"         an open that creates the file (CREATE_NEW, CREATE_ALWAYS and OPEN_ALWAYS
+//                         of a missing file) or truncates it (CREATE_ALWAYS, TRUNCATE_EXISTING)
+//   "DeleteFileA", "MoveFileA" (the source's path), "SetFileAttributesA" (a change of the
+//                         read-only attribute), "CreateDirectoryA", "RemoveDirectoryA"
+// A copy, a temporary file name and a directory path report the creations and writes that they
+// are made of. A call that fails its checks reports nothing; one that fails in the system call
+// after its report has still been reported. Other parts of the layer that write files of their own
+// (the registry, the event log) report nothing. Process-wide, nullptr (the default) for none; an
+// unset observer costs a load and a compare. Returns the observer that was set before.
+using FileChangeObserver = void (*)(const char* change, const char* path);
+FileChangeObserver SetFileChangeObserver(FileChangeObserver observer);

@@ -3,9 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <string_view>
 
 #include "platform/win32/base.h"
+#include "platform/win32/file.h"
 
 // Sets the last error and gives the function's failure value.
 template <typename Result>
@@ -24,4 +26,16 @@ inline bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) =
 inline std::string_view LastComponent(std::string_view path) {
   const size_t separator = path.find_last_of("\\/");
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+// The crash tests' observer (file.h), and its call before a change of the file at `path` or open
+// on `fd`; the descriptor's path is looked up only when an observer is set.
+extern std::atomic<FileChangeObserver> file_change_observer;
+void ReportFileChange(FileChangeObserver observer, const char* change, int fd);
+inline void BeforeFileChange(const char* change, const char* path) {
+  if (FileChangeObserver observer = file_change_observer.load(std::memory_order_acquire)) observer(change, path);
+}
+inline void BeforeFileChange(const char* change, int fd) {
+  if (FileChangeObserver observer = file_change_observer.load(std::memory_order_acquire))
+    ReportFileChange(observer, change, fd);
 }

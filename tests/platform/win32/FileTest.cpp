@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,68 @@ TEST_F(FileTest, CopyRefusesAnExistingTargetWhenAskedAndKeepsTheReadOnlyAttribut
   EXPECT_FALSE(CopyFileA(System("NADA.DAT").c_str(), System("D.DAT").c_str(), TRUE));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(fs::exists(Linux("D.DAT")));
+}
+
+// What the crash tests' observer was told: the call, the file's name and its size when told ("-"
+// when missing), so that a change reported after it was made shows.
+std::vector<std::string> changes_heard;
+
+void HearChange(const char* change, const char* path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  changes_heard.push_back(std::string(change) + " " + fs::path(path).filename().string() + " " +
+                          (error ? "-" : std::to_string(size)));
+}
+
+TEST_F(FileTest, TheChangeObserverHearsOfEachChangeOnDiskBeforeItIsMadeAndOfNothingElse) {
+  dir_.Write("F.DAT", "old");
+  dir_.Write("G.DAT", "gg");
+  dir_.Write("S.DAT", "s");
+  HANDLE file = Open("f.dat", GENERIC_READ | GENERIC_WRITE);
+  HANDLE reader = Open("f.dat", GENERIC_READ);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  char buffer[8];
+  DWORD done = 0;
+  const auto open_and_close = [&](const char* name, DWORD disposition) {
+    HANDLE opened = Open(name, GENERIC_WRITE, kShareAll, disposition);
+    EXPECT_NE(opened, INVALID_HANDLE_VALUE) << name;
+    CloseHandle(opened);
+  };
+  const struct {
+    const char* label;
+    std::function<void()> call;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"a read", [&] { EXPECT_TRUE(ReadFile(file, buffer, 3, &done, nullptr)); }, {}},
+      {"an open of an existing file", [&] { open_and_close("g.dat", OPEN_ALWAYS); }, {}},
+      {"a write", [&] { EXPECT_TRUE(WriteFile(file, "new!", 4, &done, nullptr)); }, {"WriteFile F.DAT 3"}},
+      {"a write of nothing", [&] { EXPECT_TRUE(WriteFile(file, "", 0, &done, nullptr)); }, {}},
+      {"a write refused", [&] { EXPECT_FALSE(WriteFile(reader, "x", 1, &done, nullptr)); }, {}},
+      {"a cut",
+       [&] {
+         SetFilePointer(file, 1, nullptr, FILE_BEGIN);
+         EXPECT_TRUE(SetEndOfFile(file));
+       },
+       {"SetEndOfFile F.DAT 7"}},
+      {"a create that truncates", [&] { open_and_close("g.dat", CREATE_ALWAYS); }, {"CreateFileA G.DAT 2"}},
+      {"an open that creates", [&] { open_and_close("n.dat", OPEN_ALWAYS); }, {"CreateFileA n.dat -"}},
+      {"a delete of an open file", [&] { EXPECT_FALSE(DeleteFileA(System("F.DAT").c_str())); }, {}},
+      {"a rename", [&] { EXPECT_TRUE(MoveFileA(System("G.DAT").c_str(), System("H.DAT").c_str())); },
+       {"MoveFileA G.DAT 0"}},
+      {"a delete", [&] { EXPECT_TRUE(DeleteFileA(System("h.dat").c_str())); }, {"DeleteFileA H.DAT 0"}},
+      {"a copy", [&] { EXPECT_TRUE(CopyFileA(System("S.DAT").c_str(), System("C.DAT").c_str(), TRUE)); },
+       {"CreateFileA C.DAT -", "WriteFile C.DAT 0"}},
+  };
+  for (const auto& c : cases) {
+    changes_heard.clear();
+    ASSERT_EQ(SetFileChangeObserver(&HearChange), nullptr) << c.label;
+    c.call();
+    EXPECT_EQ(SetFileChangeObserver(nullptr), &HearChange) << c.label;
+    EXPECT_EQ(changes_heard, c.heard) << c.label;
+  }
+  CloseHandle(reader);
+  CloseHandle(file);
 }
 
 TEST_F(FileTest, LockedRangesKeepOtherHandlesOut) {
