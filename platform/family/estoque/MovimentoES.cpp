@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <random>
@@ -10,6 +11,7 @@
 #include "platform/family/comum/ConsultaFamilia.h"
 #include "platform/family/estoque/ArmazemEstoque.h"
 #include "platform/win32/clock.h"
+#include "platform/win32/file.h"
 
 namespace {
 
@@ -484,11 +486,22 @@ HRESULT AcrescentaReservas(const std::string& diretorio, const std::vector<Reser
   });
 }
 
-HRESULT LeReservasES(const std::string& empresa, std::vector<ReservaGravadaES>& reservas) {
-  reservas.clear();
+namespace {
+
+// A read of the company's ES directory (given to `le` with its final backslash) under the store's
+// shared hold: the file readers of the tests.
+HRESULT LeEstoqueEmpresa(const std::string& empresa,
+                         const std::function<HRESULT(ArmazemEstoque::Leitura&, const std::string&)>& le) {
   const std::string diretorio = DiretorioModuloEmpresa(empresa, "ES");
   if (diretorio.empty()) return kFamiliaSemDiretorio;
-  return ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) -> HRESULT {
+  return ArmazemEstoque(diretorio).Le([&](ArmazemEstoque::Leitura& leitura) { return le(leitura, diretorio); });
+}
+
+}  // namespace
+
+HRESULT LeReservasES(const std::string& empresa, std::vector<ReservaGravadaES>& reservas) {
+  reservas.clear();
+  return LeEstoqueEmpresa(empresa, [&](ArmazemEstoque::Leitura& leitura, const std::string&) -> HRESULT {
     std::vector<ReservaGravadaES> log;
     if (const HRESULT hr = LeTodos(leitura, kReservas, log); FAILED(hr)) return hr;
     for (size_t i = 1; i < log.size(); ++i) {
@@ -500,6 +513,37 @@ HRESULT LeReservasES(const std::string& empresa, std::vector<ReservaGravadaES>& 
       std::erase_if(reservas, [&](const ReservaGravadaES& viva) {
         return viva.ulChave == r.ulChave && viva.lTipo == -r.lTipo && viva.iPonteiroFilial == r.iPonteiroFilial;
       });
+    }
+    return S_OK;
+  });
+}
+
+HRESULT LeSaldosES(const std::string& empresa, std::vector<SaldoGravadoES>& saldos) {
+  saldos.clear();
+  return LeEstoqueEmpresa(empresa, [&](ArmazemEstoque::Leitura& leitura, const std::string&) -> HRESULT {
+    if (const HRESULT hr = LeTodos(leitura, kSaldos, saldos); FAILED(hr)) return hr;
+    if (!saldos.empty()) saldos.erase(saldos.begin());
+    return S_OK;
+  });
+}
+
+HRESULT LeMovimentosES(const std::string& empresa, std::vector<MovimentoGravadoES>& movimentos) {
+  movimentos.clear();
+  return LeEstoqueEmpresa(empresa, [&](ArmazemEstoque::Leitura& leitura, const std::string& diretorio) -> HRESULT {
+    // A search gives the names in order, and a month's number has four digits: month by month.
+    std::vector<std::string> meses;
+    WIN32_FIND_DATAA achado;
+    HANDLE busca = FindFirstFileA((diretorio + "MV????.DAT").c_str(), &achado);
+    if (busca == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
+      return HRESULT_FROM_WIN32(GetLastError());
+    for (BOOL mais = busca != INVALID_HANDLE_VALUE; mais; mais = FindNextFileA(busca, &achado))
+      meses.emplace_back(achado.cFileName);
+    if (busca != INVALID_HANDLE_VALUE) FindClose(busca);
+    for (const std::string& mes : meses) {
+      std::vector<MovimentoGravadoES> doMes;
+      if (const HRESULT hr = LeTodos(leitura, mes, doMes); FAILED(hr)) return hr;
+      for (const MovimentoGravadoES& movimento : doMes)
+        if (!movimento.cRemovido) movimentos.push_back(movimento);
     }
     return S_OK;
   });

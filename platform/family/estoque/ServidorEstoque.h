@@ -131,6 +131,11 @@ HRESULT GravaSaldosIniciaisES(const std::string& empresa, const std::vector<Sald
 
 // The reservations that stand, in the order they were made: what the tests look at.
 HRESULT LeReservasES(const std::string& empresa, std::vector<ReservaGravadaES>& reservas);
+// The balances in the order of their records (the header left out), and the movements that stand
+// (not removed), month by month in the order of their numbers: what a test compares of two states
+// of the stock.
+HRESULT LeSaldosES(const std::string& empresa, std::vector<SaldoGravadoES>& saldos);
+HRESULT LeMovimentosES(const std::string& empresa, std::vector<MovimentoGravadoES>& movimentos);
 
 // The add/subtract table above: +1, -1, or 0 for a type that the stand-in refuses.
 int SinalTipoMovimentoES(uint8_t cTipoMovimento);

@@ -212,6 +212,33 @@ TEST_F(Estoque, KeysTakeTheMonthOfTheMovementsDateAndNumberEachMonthApart) {
   EXPECT_EQ(lido.iDataMovimento, kJulho);
 }
 
+// What tests compare of two states of the stock: the balances in record order, and the movements
+// that stand month by month, a removed one left out.
+TEST_F(Estoque, TheFileReadersGiveBalancesInRecordOrderAndStandingMovementsMonthByMonth) {
+  _REG_ES_MOVIMENTOPS julho = Movimento(11, 1);
+  julho.iDataMovimento = kJulho;
+  Posta(julho);
+  Posta(Movimento(11, 2));
+  Posta(Movimento(12, 5, kOutroProduto));
+  ASSERT_EQ(movimento_->RemoveMovimento(1, kMesHoje), S_OK);
+
+  std::vector<MovimentoGravadoES> movimentos;
+  ASSERT_EQ(LeMovimentosES("TESTE", movimentos), S_OK);
+  ASSERT_EQ(movimentos.size(), 2u);
+  EXPECT_EQ(movimentos[0].regMovimento.lPosicao, 2);
+  EXPECT_EQ(movimentos[0].regMovimento.regPosicaoProduto.lPonteiroProduto, kOutroProduto);
+  EXPECT_EQ(movimentos[1].regMovimento.lPosicao, 1);
+  EXPECT_EQ(movimentos[1].regMovimento.iDataMovimento, kJulho);
+
+  std::vector<SaldoGravadoES> saldos;
+  ASSERT_EQ(LeSaldosES("TESTE", saldos), S_OK);
+  ASSERT_EQ(saldos.size(), 2u);
+  EXPECT_EQ(saldos[0].regChave.regPosicaoProduto.lPonteiroProduto, kProduto);
+  EXPECT_EQ(saldos[0].vQuantidade.int64, Unidades(1).int64);
+  EXPECT_EQ(saldos[1].regChave.regPosicaoProduto.lPonteiroProduto, kOutroProduto);
+  EXPECT_EQ(saldos[1].vQuantidade.int64, Unidades(-5).int64);
+}
+
 TEST_F(Estoque, MovementsOfOneBatchOrVolumeShareItsPointer) {
   _REG_ES_MOVIMENTOPS a = Movimento(11, 5);
   Texto(a.regLotePS.cNumeroLote, "L-01");
