@@ -320,50 +320,7 @@ HRESULT Observa(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo&
 
 HRESULT GravaOrdem(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
                    std::ostream& saida) {
-  const uint16_t hoje = QVGetDataAtual(false);
-  _REG_VARMO_OP_PROCESSOPS processos[2]{};
-  for (int i = 0; i < 2; ++i) {
-    processos[i].lPonteiroProcesso = c.lProcessos[i];
-    processos[i].cRecebeApontamento = 1;
-    processos[i].cSituacao = 1;
-  }
-  // The input goes into the product at the second process; its reservation stands until that
-  // process has reported the order's quantity.
-  _REG_VARMO_OP_PROCESSO_INSUMOPS insumo{};
-  insumo.regPosicaoProduto = PosicaoInsumo(p);
-  insumo.vQuantidadeUnitaria.int64 = insumo.vQuantUnitariaComQuebra.int64 = kInsumoPorUnidade;
-  insumo.vQuantidadeTotal.int64 = insumo.vQuantTotalComQuebra.int64 = kInsumoPorUnidade * kQuantidadeOP;
-  insumo.usPonteiroLocalEstocagem = p.usLocal;
-  insumo.cCasasDecimais = 2;
-  processos[1].usQuantidadeInsumos = 1;
-  processos[1].pregInsumos = &insumo;
-
-  _REG_VARMO_OP_ITEMPS item{};
-  item.regPosicaoProdutoServico = PosicaoProduto(p);
-  item.vQuantidadeProgramada.int64 = item.vQuantidadeSaldo.int64 = kQuantidadeOP * kUnidade;
-  item.cTipoItem = 1;  // complement
-  item.usPonteiroFilial = p.usFilial;
-  item.usDataEmissao = hoje;
-  item.usDataEntrega = static_cast<uint16_t>(hoje + 5);
-  item.usIdxItemOP = 1;
-  item.cTipoProdutoServico = 'P';
-
-  _REG_VARMO_OPPS op{};
-  op.lPonteiroTipoOP = c.lTipoOP;
-  op.lPonteiroFluxoProcesso = c.lFluxo;
-  op.cQuantidadeCasasDecimaisEstoque = 2;
-  op.regPosicaoProdutoServico = PosicaoProduto(p);
-  op.usPonteiroFilial = p.usFilial;
-  op.usPonteiroUsuarioEmissao = p.usUsuario;
-  op.usDataEmissao = op.usDataPrevisaoInicio = hoje;
-  op.usDataPrevisaoConclusao = static_cast<uint16_t>(hoje + 5);
-  op.cSituacao = 1;
-  op.cTipoProdutoServico = 'P';
-  op.usQtdProcessos = 2;
-  op.pregProcessos = processos;
-  op.usQtdItens = 1;
-  op.pregItens = &item;
-  if (HRESULT hr = Mostra(saida, "QVPP_OP::GravaOP", o.op->GravaOP(0, op, &r.ulChaveOP)); FAILED(hr)) return hr;
+  if (HRESULT hr = Mostra(saida, "QVPP_OP::GravaOP", GravaOPFluxo(o, p, c, r.ulChaveOP)); FAILED(hr)) return hr;
 
   _REG_VARMO_OPPS lida{};
   HRESULT hr = o.op->LePonteiros(1, &r.ulChaveOP, &lida, 0);
@@ -423,49 +380,49 @@ _REG_VARMO_OP_APONTAMENTO Relato(const CadastrosFluxo& c, uint32_t ulChaveOP, in
   return reg;
 }
 
-// Records a report, then asks the order's refresh (recording refreshes the situation only; the
-// reporting screen asks for the reservations too) and prints the state.
+// The report of process i of the order, whose stock movement `movimento` holds. Process 1 reports
+// the whole order and takes the input from stock; process 2, the last, reports it in full: the
+// good units enter stock, the scrap its own stock.
+_REG_VARMO_OP_APONTAMENTO RelatoProcesso(const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP, int i,
+                                         _REG_ES_MOVIMENTOPS& movimento) {
+  if (i == 0) {
+    _REG_VARMO_OP_APONTAMENTO primeiro = Relato(c, ulChaveOP, 0, kQuantidadeOP * kUnidade, 0);
+    movimento = Movimento(p, PosicaoInsumo(p), kTipoConsumo, kInsumoPorUnidade * kQuantidadeOP);
+    primeiro.usQtdMvtoEstoque = 1;
+    primeiro.pregMovimentos = &movimento;
+    return primeiro;
+  }
+  const int64_t vBoas = (kQuantidadeOP - kRefugo) * kUnidade;
+  _REG_VARMO_OP_APONTAMENTO segundo = Relato(c, ulChaveOP, 1, kQuantidadeOP * kUnidade, kRefugo * kUnidade);
+  movimento = Movimento(p, PosicaoProduto(p), kTipoEntrada, vBoas);
+  segundo.usQtdMvtoEntrada = 1;
+  segundo.pregMvtoEntrada = &movimento;
+  segundo.cPossuiRefugo = 1;
+  segundo.regMovimentoRefugo = Movimento(p, PosicaoProduto(p), kTipoRefugo, kRefugo * kUnidade, p.cEstoqueRefugo);
+  return segundo;
+}
+
+// Records the report of process i, then asks the order's refresh (recording refreshes the
+// situation only; the reporting screen asks for the reservations too) and prints the state.
 HRESULT Aponta(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r, int i,
-               const _REG_VARMO_OP_APONTAMENTO& reg, EstadoFluxo& estado, std::ostream& saida) {
+               EstadoFluxo& estado, std::ostream& saida) {
+  _REG_ES_MOVIMENTOPS movimento;
+  const _REG_VARMO_OP_APONTAMENTO reg = RelatoProcesso(p, c, r.ulChaveOP, i, movimento);
   if (HRESULT hr = Mostra(saida, "QVPP_OP::GravaApontamento", o.op->GravaApontamento(reg, &r.ulChavesApontamentos[i]));
       FAILED(hr))
     return hr;
   saida << "    report " << QVChaveParaTexto(r.ulChavesApontamentos[i]).str() << " of " << kCodigosProcessos[i] << ": "
         << Qtd(reg.vQuantidadeApontada.int64) << " reported, " << Qtd(reg.vQuantidadeRefugo.int64) << " scrapped\n";
-  uint8_t carga[8];
-  std::memcpy(carga, &r.ulChaveOP, 4);
-  std::memcpy(carga + 4, &c.lProcessos[i], 4);
-  _REG_FUNCAO_GENERICA_VARMO funcao{sizeof carga, carga};
-  _REG_FUNCAO_GENERICA_VARMO* resposta = nullptr;
-  if (HRESULT hr = Mostra(saida, "QVPP_OP::FuncaoGenerica(1)",
-                          o.op->FuncaoGenerica(kFuncaoAtualizaSituacao, funcao, &resposta));
+  if (HRESULT hr = Mostra(saida, "QVPP_OP::FuncaoGenerica(1)", AtualizaSituacaoFluxo(o, c, r.ulChaveOP, i));
       FAILED(hr))
     return hr;
-  if (resposta) {
-    CoTaskMemFree(resposta->pListaBytes);
-    CoTaskMemFree(resposta);
-  }
   return Observa(o, p, c, r.ulChaveOP, estado, saida);
 }
 
 HRESULT ApontaProcessos(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
                         std::ostream& saida) {
-  // Process 1 reports the whole order and takes the input from stock.
-  _REG_VARMO_OP_APONTAMENTO primeiro = Relato(c, r.ulChaveOP, 0, kQuantidadeOP * kUnidade, 0);
-  _REG_ES_MOVIMENTOPS consumo = Movimento(p, PosicaoInsumo(p), kTipoConsumo, kInsumoPorUnidade * kQuantidadeOP);
-  primeiro.usQtdMvtoEstoque = 1;
-  primeiro.pregMovimentos = &consumo;
-  if (HRESULT hr = Aponta(o, p, c, r, 0, primeiro, r.aposPrimeiro, saida); FAILED(hr)) return hr;
-
-  // Process 2, the last, reports it in full: the good units enter stock, the scrap its own stock.
-  const int64_t vBoas = (kQuantidadeOP - kRefugo) * kUnidade;
-  _REG_VARMO_OP_APONTAMENTO segundo = Relato(c, r.ulChaveOP, 1, kQuantidadeOP * kUnidade, kRefugo * kUnidade);
-  _REG_ES_MOVIMENTOPS entrada = Movimento(p, PosicaoProduto(p), kTipoEntrada, vBoas);
-  segundo.usQtdMvtoEntrada = 1;
-  segundo.pregMvtoEntrada = &entrada;
-  segundo.cPossuiRefugo = 1;
-  segundo.regMovimentoRefugo = Movimento(p, PosicaoProduto(p), kTipoRefugo, kRefugo * kUnidade, p.cEstoqueRefugo);
-  return Aponta(o, p, c, r, 1, segundo, r.aposSegundo, saida);
+  if (HRESULT hr = Aponta(o, p, c, r, 0, r.aposPrimeiro, saida); FAILED(hr)) return hr;
+  return Aponta(o, p, c, r, 1, r.aposSegundo, saida);
 }
 
 HRESULT LeRelatos(ObjetosFluxo& o, const CadastrosFluxo& c, ResultadoFluxo& r, std::ostream& saida) {
@@ -568,6 +525,73 @@ HRESULT LeEstadoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const Cadastros
   estado.vSaldoRefugo = saldo.vSaldoTipoEstoque[p.cEstoqueRefugo].int64;
   if (HRESULT hr = LeMeta(o, c.ulMeta, estado.vMetaProduzida); FAILED(hr)) return hr;
   return ulChaveOP ? LeOrdem(o, ulChaveOP, estado) : S_OK;
+}
+
+HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t& ulChaveOP) {
+  const uint16_t hoje = QVGetDataAtual(false);
+  _REG_VARMO_OP_PROCESSOPS processos[2]{};
+  for (int i = 0; i < 2; ++i) {
+    processos[i].lPonteiroProcesso = c.lProcessos[i];
+    processos[i].cRecebeApontamento = 1;
+    processos[i].cSituacao = 1;
+  }
+  // The input goes into the product at the second process; its reservation stands until that
+  // process has reported the order's quantity.
+  _REG_VARMO_OP_PROCESSO_INSUMOPS insumo{};
+  insumo.regPosicaoProduto = PosicaoInsumo(p);
+  insumo.vQuantidadeUnitaria.int64 = insumo.vQuantUnitariaComQuebra.int64 = kInsumoPorUnidade;
+  insumo.vQuantidadeTotal.int64 = insumo.vQuantTotalComQuebra.int64 = kInsumoPorUnidade * kQuantidadeOP;
+  insumo.usPonteiroLocalEstocagem = p.usLocal;
+  insumo.cCasasDecimais = 2;
+  processos[1].usQuantidadeInsumos = 1;
+  processos[1].pregInsumos = &insumo;
+
+  _REG_VARMO_OP_ITEMPS item{};
+  item.regPosicaoProdutoServico = PosicaoProduto(p);
+  item.vQuantidadeProgramada.int64 = item.vQuantidadeSaldo.int64 = kQuantidadeOP * kUnidade;
+  item.cTipoItem = 1;  // complement
+  item.usPonteiroFilial = p.usFilial;
+  item.usDataEmissao = hoje;
+  item.usDataEntrega = static_cast<uint16_t>(hoje + 5);
+  item.usIdxItemOP = 1;
+  item.cTipoProdutoServico = 'P';
+
+  _REG_VARMO_OPPS op{};
+  op.lPonteiroTipoOP = c.lTipoOP;
+  op.lPonteiroFluxoProcesso = c.lFluxo;
+  op.cQuantidadeCasasDecimaisEstoque = 2;
+  op.regPosicaoProdutoServico = PosicaoProduto(p);
+  op.usPonteiroFilial = p.usFilial;
+  op.usPonteiroUsuarioEmissao = p.usUsuario;
+  op.usDataEmissao = op.usDataPrevisaoInicio = hoje;
+  op.usDataPrevisaoConclusao = static_cast<uint16_t>(hoje + 5);
+  op.cSituacao = 1;
+  op.cTipoProdutoServico = 'P';
+  op.usQtdProcessos = 2;
+  op.pregProcessos = processos;
+  op.usQtdItens = 1;
+  op.pregItens = &item;
+  return o.op->GravaOP(0, op, &ulChaveOP);
+}
+
+HRESULT GravaApontamentoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP,
+                              int processo, uint32_t& ulChaveApontamento) {
+  _REG_ES_MOVIMENTOPS movimento;
+  return o.op->GravaApontamento(RelatoProcesso(p, c, ulChaveOP, processo, movimento), &ulChaveApontamento);
+}
+
+HRESULT AtualizaSituacaoFluxo(ObjetosFluxo& o, const CadastrosFluxo& c, uint32_t ulChaveOP, int processo) {
+  uint8_t carga[8];
+  std::memcpy(carga, &ulChaveOP, 4);
+  std::memcpy(carga + 4, &c.lProcessos[processo], 4);
+  _REG_FUNCAO_GENERICA_VARMO funcao{sizeof carga, carga};
+  _REG_FUNCAO_GENERICA_VARMO* resposta = nullptr;
+  const HRESULT hr = o.op->FuncaoGenerica(kFuncaoAtualizaSituacao, funcao, &resposta);
+  if (resposta) {
+    CoTaskMemFree(resposta->pListaBytes);
+    CoTaskMemFree(resposta);
+  }
+  return hr;
 }
 
 HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,

@@ -106,6 +106,18 @@ HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, 
 HRESULT ExecutaOrdemFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
                           ResultadoFluxo& resultado, std::ostream& saida);
 
+// The single server calls of steps 2 and 4 with the flow's records, for a caller that runs one of
+// them alone (a test that kills it half way): GravaOP of the order, GravaApontamento of process
+// `processo` (0 or 1) of the order, and the refresh of the order's situation and reservations that
+// step 4 asks after each report (FuncaoGenerica 1). Each answers the server's HRESULT.
+HRESULT GravaOPFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
+                     uint32_t& ulChaveOP);
+HRESULT GravaApontamentoFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros,
+                              const CadastrosFluxo& cadastros, uint32_t ulChaveOP, int processo,
+                              uint32_t& ulChaveApontamento);
+HRESULT AtualizaSituacaoFluxo(ObjetosFluxo& objetos, const CadastrosFluxo& cadastros, uint32_t ulChaveOP,
+                              int processo);
+
 // The state that EstadoFluxo describes, for the order given (0: no order, its fields stay 0).
 HRESULT LeEstadoFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
                       uint32_t ulChaveOP, EstadoFluxo& estado);

@@ -14,87 +14,20 @@
 #include <string>
 
 #include "demo/FluxoPrincipal.h"
-#include "demo/SementeFluxo.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "platform/com/apartment.h"
 #include "platform/family/base/CadastrosDF.h"
-#include "platform/family/estoque/ServidorEstoque.h"
-#include "platform/family/vendas/ServidorVendas.h"
 #include "tests/crash/Queda.h"
-#include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/demo/EmpresaFluxo.h"
 #include "tests/support/EsperaFilhos.h"
-#include "tests/support/VersoesAntigasOP.h"
-
-void PrintTo(const EstadoFluxo& e, std::ostream* os) {
-  *os << "{input " << e.vSaldoInsumo << " reserved " << e.vReservaInsumo << ", product " << e.vSaldoProduto
-      << ", scrap " << e.vSaldoRefugo << ", target " << e.vMetaProduzida << ", item produced " << e.vItemProduzido
-      << " lost " << e.vItemPerdido << ", situation " << static_cast<int>(e.cSituacao) << "}";
-}
 
 namespace {
 
-constexpr int64_t kUm = 10000;
-constexpr uint32_t kProduto = 1;
-constexpr uint32_t kInsumo = 2;
-constexpr uint16_t kFilial = 1;
-constexpr uint8_t kEstoqueRefugo = 3;
-// Opening stock of the input and of the product at the branch.
-constexpr int64_t kInsumoInicial = 100 * kUm;
-constexpr int64_t kProdutoInicial = 5 * kUm;
 // What one order of the flow moves: 10 units of 0.25 of the input, 9 good units and 1 scrapped.
 constexpr int64_t kConsumo = 25000;
 constexpr int64_t kBoas = 9 * kUm;
 constexpr int64_t kRefugo = 1 * kUm;
-
-// The company set up on disk only, with the inventory and sales stand-ins and the server
-// registered: no server or COM thread runs before a test forks.
-class Fluxo : public EmpresaCadastros {
- protected:
-  void SetUp() override {
-    EmpresaCadastros::SetUp();
-    if (HasFatalFailure()) return;
-    const Instalacao& instalacao = empresa_.GetInstalacao();
-    RegistraDiretorioModulo(instalacao, "ES");
-    RegistraDiretorioModulo(instalacao, "FT");
-    DefineAcessoTotal(true, {kFilial});
-    ASSERT_EQ(estoque_.Registra(), S_OK);
-    ASSERT_EQ(vendas_.Registra(), S_OK);
-    ASSERT_EQ(SemeiaFluxo(Parametros(), {Dia(1, 5, 2024), Dia(31, 5, 2024), kInsumoInicial, kProdutoInicial}), S_OK);
-    RegistraServidor();
-  }
-  void TearDown() override {
-    EmpresaCadastros::TearDown();
-    EXPECT_EQ(estoque_.Movimento.Vivos(), 0);
-  }
-
-  static ParametrosFluxo Parametros() {
-    ParametrosFluxo parametros;
-    parametros.empresa = Instalacao::kEmpresa;
-    parametros.usUsuario = kUsuarioTeste;
-    parametros.lSessao = kSessaoTeste;
-    parametros.usFilial = kFilial;
-    parametros.ulProduto = kProduto;
-    parametros.ulInsumo = kInsumo;
-    parametros.cEstoqueRefugo = kEstoqueRefugo;
-    return parametros;
-  }
-
-  // The state with no order, after the children ended (this process's first COM objects).
-  EstadoFluxo EstadoEmpresa() {
-    std::ostringstream saida;
-    ObjetosFluxo objetos;
-    CadastrosFluxo cadastros;
-    EstadoFluxo estado;
-    EXPECT_EQ(objetos.Cria(Parametros(), saida), S_OK) << saida.str();
-    EXPECT_EQ(CadastraFluxo(objetos, Parametros(), cadastros, saida), S_OK) << saida.str();
-    EXPECT_EQ(LeEstadoFluxo(objetos, Parametros(), cadastros, 0, estado), S_OK);
-    return estado;
-  }
-
-  ServidorEstoque estoque_;
-  ServidorVendas vendas_;
-};
 
 TEST_F(Fluxo, EachStepChangesWhatItShouldAndTheRemovalPutsTheOrderBackAsAfterTheFirstReport) {
   ResultadoFluxo r;

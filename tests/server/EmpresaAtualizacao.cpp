@@ -75,6 +75,27 @@ void EmpresaTeste::Restaura(const std::map<std::string, std::string>& arquivos) 
   for (const auto& [nome, bytes] : arquivos) Escreve(nome, bytes);
 }
 
+std::map<std::string, std::string> EmpresaTeste::ArquivosModulos() const {
+  const fs::path raiz = instalacao_.dir().path() + "/empresas/TESTE";
+  std::map<std::string, std::string> arquivos;
+  for (const auto& entrada : fs::recursive_directory_iterator(raiz)) {
+    if (!entrada.is_regular_file()) continue;
+    const std::string relativo = fs::relative(entrada.path(), raiz).string();
+    arquivos[relativo] = instalacao_.dir().Read("empresas/TESTE/" + relativo);
+  }
+  return arquivos;
+}
+
+void EmpresaTeste::RestauraModulos(const std::map<std::string, std::string>& arquivos) const {
+  const auto atuais = ArquivosModulos();
+  for (const auto& [relativo, bytes] : atuais)
+    if (!arquivos.count(relativo)) fs::remove(instalacao_.dir().path() + "/empresas/TESTE/" + relativo);
+  for (const auto& [relativo, bytes] : arquivos) {
+    const auto atual = atuais.find(relativo);
+    if (atual == atuais.end() || atual->second != bytes) instalacao_.dir().Write("empresas/TESTE/" + relativo, bytes);
+  }
+}
+
 void EmpresaTeste::EscreveVersao(const Versoes& versoes, uint16_t usVersaoOrvel, uint16_t usCriacao,
                                  uint16_t usUltima) const {
   std::string bytes(2 * kPPTamanhoRegistroVersao, '\0');

@@ -59,6 +59,11 @@ class EmpresaTeste {
   std::map<std::string, std::string> Arquivos() const;
   // Leaves the data directory holding exactly these files.
   void Restaura(const std::map<std::string, std::string>& arquivos) const;
+  // The same over the directories of all the company's modules (PP, DF, ES, FT... and the history
+  // service's), by path relative to the company's directory ("ES/SALDOS.DAT"); Restaura rewrites
+  // only the files whose bytes differ.
+  std::map<std::string, std::string> ArquivosModulos() const;
+  void RestauraModulos(const std::map<std::string, std::string>& arquivos) const;
 
   // "PPVERSAO.DAT" with a zero header and record 1.
   void EscreveVersao(const Versoes& versoes, uint16_t usVersaoOrvel = kPPVersaoOrvel, uint16_t usCriacao = 30000,

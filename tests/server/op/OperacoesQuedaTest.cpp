@@ -1,0 +1,580 @@
+// The operations of the order server that take the order lock, killed at each change that they make
+// on disk, in the daily flow's company (tests/demo/EmpresaFluxo.h): GravaOP of the flow's order,
+// GravaApontamento of its first process (with the input's consumption) and of its last (entry and
+// scrap), and RemoveApontamento of that last report. A child process runs the call uninterrupted
+// and counts its changes through the file layer's seam for crash tests (SetFileChangeObserver, set
+// in the children only); then, for each change k, the company's files (all its modules') are put
+// back as they were before the call, a child runs the call and kills itself right before its k-th
+// change, and a second child opens a new session (the flow's objects' Inicializa, which resolves
+// what a killed operation left) and reads the state. It must be the state before the call or the
+// state after it; from before, the call run again in a new session must give the state after.
+// Two more cases: the removal retried, after each kill, by a session that was open before it (its
+// call takes the order lock, which resolves what the kill left), which must find it done once; and
+// the session that recovers a last report killed half way, itself killed at each of its changes,
+// after which the next session must still find the report whole or not at all (skipped while a
+// kill leaves no operation journal, "PPOPERACAO.DIA", to recover from). Each case prints its kill
+// points, how many were found before and after the call, and each point found in neither state
+// with the parts in which it differs.
+//
+// The state is what the company holds, not how the server keeps its books: every .DAT file of the
+// PP directory byte for byte (but the lock files "XXMARCA*.DAT"; a file of zeros only, empty or its
+// zero header alone, holds no record and counts as missing; the control file QVCTLARQ.DAT is
+// compared as the set of names it lists), the inventory's balances (a key of zero balance counts
+// as a key without one), its standing movements and its standing reservations as the stand-in
+// lists them, the sales module's files, and what the flow reads (LeEstadoFluxo: balances,
+// reservations, the target's produced quantity, the order's item and situation, and the answer of
+// the read). A movement taken back and posted again gets a new number from the inventory, so the
+// state names each standing movement by its place in the list, in the inventory's records and in
+// the copies of the order files (PPME) alike.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/CQVArqControle.h"
+#include "foundation/QVData.h"
+#include "platform/com/apartment.h"
+#include "platform/win32/file.h"
+#include "server/op/PPRegistrosOP.h"
+#include "tests/crash/Queda.h"
+#include "tests/demo/EmpresaFluxo.h"
+#include "tests/support/EsperaFilhos.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kLimiteFilho = std::chrono::minutes(2);
+constexpr int kMudancasListadas = 4096;
+constexpr const char* kDiario = "PPOPERACAO.DIA";
+
+// A change of an uninterrupted run, to name the kill points: the call and "<directory>/<file>".
+struct MudancaListada {
+  char chamada[20];
+  char arquivo[44];
+};
+
+// What a child tells the test process, in memory that they share.
+struct Relato {
+  std::atomic<bool> contando;  // the changes made now are counted
+  std::atomic<int> mudancas;   // counted so far
+  int mataNa;                  // the change before which the child kills itself; 0: none
+  HRESULT hrSessao;  // the opening of the session
+  HRESULT hrChamada;
+  HRESULT hrEstado;
+  EstadoFluxo estado;
+  CadastrosFluxo cadastros;
+  uint32_t ulChaveOP;           // the flow's order
+  uint32_t ulChaveApontamento;  // the report of its last process
+  uint32_t ulChaveDada;         // what the call answered
+  MudancaListada lista[kMudancasListadas];
+};
+
+Relato* g_relato = nullptr;
+
+void AntesDaMudanca(const char* chamada, const char* caminho) {
+  Relato& relato = *g_relato;
+  if (!relato.contando) return;
+  const int numero = ++relato.mudancas;
+  if (numero == relato.mataNa) raise(SIGKILL);
+  if (relato.mataNa != 0 || numero > kMudancasListadas) return;
+  const fs::path arquivo(caminho);
+  const std::string nome = arquivo.parent_path().filename().string() + "/" + arquivo.filename().string();
+  MudancaListada& mudanca = relato.lista[numero - 1];
+  std::snprintf(mudanca.chamada, sizeof mudanca.chamada, "%s", chamada);
+  std::snprintf(mudanca.arquivo, sizeof mudanca.arquivo, "%s", nome.c_str());
+}
+
+enum class Operacao { GravaOP, PrimeiroApontamento, UltimoApontamento, RemoveApontamento };
+
+const char* NomeOperacao(Operacao operacao) {
+  switch (operacao) {
+    case Operacao::GravaOP: return "GravaOP";
+    case Operacao::PrimeiroApontamento: return "GravaApontamento (first process)";
+    case Operacao::UltimoApontamento: return "GravaApontamento (last process)";
+    case Operacao::RemoveApontamento: return "RemoveApontamento";
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The state of the company
+
+struct Estado {
+  std::map<std::string, std::string> pp;
+  std::map<std::string, int64_t> saldos;  // key bytes -> quantity
+  std::vector<std::string> movimentos;
+  std::vector<std::string> reservas;      // sorted: what stands, not in which order it was made
+  std::map<std::string, std::string> ft;
+  HRESULT hrFluxo = S_OK;
+  EstadoFluxo fluxo;
+  bool operator==(const Estado&) const = default;
+};
+
+template <class Registro>
+std::string Bytes(const Registro& registro) {
+  return std::string(reinterpret_cast<const char*>(&registro), sizeof registro);
+}
+
+bool SoZeros(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+}
+
+std::string Maiusculas(std::string texto) {
+  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return texto;
+}
+
+// The control file's names sorted: it lists the files that were ever created, and the order in
+// which sessions happened to create them (a reading session makes a month's missing files too)
+// tells nothing.
+std::string NomesEmOrdem(const std::string& controle) {
+  constexpr size_t kTamanho = CQVArqControle::kTamanhoNome;
+  if (controle.size() <= kTamanho) return controle;
+  std::vector<std::string> nomes;
+  for (size_t inicio = kTamanho; inicio + kTamanho <= controle.size(); inicio += kTamanho)
+    nomes.push_back(controle.substr(inicio, kTamanho));
+  std::sort(nomes.begin(), nomes.end());
+  std::string ordenado = controle.substr(0, std::min(kTamanho, controle.size()));
+  for (const std::string& nome : nomes) ordenado += nome;
+  return ordenado + controle.substr(kTamanho + nomes.size() * kTamanho);
+}
+
+// Where `estado` differs from `referencia`, part by part ("PP/PPOP0524.DAT", "ES movements"...).
+std::vector<std::string> Diferencas(const Estado& referencia, const Estado& estado) {
+  std::vector<std::string> partes;
+  std::map<std::string, int> nomes;
+  for (const auto& [nome, bytes] : referencia.pp) nomes[nome] |= 1;
+  for (const auto& [nome, bytes] : estado.pp) nomes[nome] |= 2;
+  for (const auto& [nome, onde] : nomes) {
+    if (onde == 1) {
+      partes.push_back("PP/" + nome + " (missing)");
+    } else if (onde == 2) {
+      partes.push_back("PP/" + nome + " (left over, " + std::to_string(estado.pp.at(nome).size()) + " bytes)");
+    } else if (referencia.pp.at(nome) != estado.pp.at(nome)) {
+      partes.push_back("PP/" + nome);
+    }
+  }
+  if (referencia.saldos != estado.saldos) partes.push_back("ES balances");
+  if (referencia.movimentos != estado.movimentos) partes.push_back("ES movements");
+  if (referencia.reservas != estado.reservas) partes.push_back("ES reservations");
+  if (referencia.ft != estado.ft) partes.push_back("FT files");
+  if (referencia.hrFluxo != estado.hrFluxo) {
+    std::ostringstream texto;
+    texto << "flow state (read 0x" << std::hex << estado.hrFluxo << ", not 0x" << referencia.hrFluxo << ")";
+    partes.push_back(texto.str());
+  } else if (!(referencia.fluxo == estado.fluxo)) {
+    partes.push_back("flow state");
+  }
+  return partes;
+}
+
+std::string Junta(const std::vector<std::string>& partes) {
+  std::string texto;
+  for (const std::string& parte : partes) texto += (texto.empty() ? "" : ", ") + parte;
+  return texto;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The fixture: the children and the kill runs
+
+struct Contagem {
+  int pontos = 0;
+  int antes = 0;
+  int depois = 0;
+  int outros = 0;
+  int repeticoesErradas = 0;  // runs again from before that did not give the state after
+};
+
+// The changes that the last uninterrupted child listed, named "call directory/file".
+std::vector<std::string> MudancasListadas(const Relato& relato) {
+  std::vector<std::string> nomes;
+  for (int i = 0; i < std::min<int>(relato.mudancas, kMudancasListadas); ++i)
+    nomes.push_back(std::string(relato.lista[i].chamada) + " " + relato.lista[i].arquivo);
+  return nomes;
+}
+
+std::string NomePonto(int ponto, const std::vector<std::string>& mudancas) {
+  const std::string nome = ponto >= 1 && ponto <= static_cast<int>(mudancas.size())
+                               ? mudancas[static_cast<size_t>(ponto - 1)]
+                               : std::string("?");
+  return std::to_string(ponto) + " (" + nome + ")";
+}
+
+// The kill points to run: every change, unless a call makes more than kPontosSempre changes and
+// the machine is slow (the emulator: QuantidadeNestaMaquina); then as many as the machine affords,
+// drawn with a fixed seed rather than at a fixed stride, so that changes that come in a regular
+// order (a journal's entry, then the write it guards) are all met, with the first and the last.
+constexpr int kPontosSempre = 100;
+
+std::vector<int> Pontos(int mudancas) {
+  std::vector<int> todos(static_cast<size_t>(mudancas));
+  std::iota(todos.begin(), todos.end(), 1);
+  const int quantos = std::max(kPontosSempre, QuantidadeNestaMaquina(mudancas));
+  if (quantos >= mudancas) return todos;
+  std::vector<int> pontos{1, mudancas};
+  std::sample(todos.begin() + 1, todos.end() - 1, std::back_inserter(pontos), std::max(quantos - 2, 0),
+              std::mt19937(static_cast<unsigned>(mudancas)));
+  std::sort(pontos.begin(), pontos.end());
+  return pontos;
+}
+
+class OperacoesQueda : public Fluxo {
+ protected:
+  void SetUp() override {
+    Fluxo::SetUp();
+    g_relato = &*relato_;
+    signal(SIGPIPE, SIG_IGN);  // a child that died early must not take the test with it
+  }
+
+  // Forks a child that opens a session (the flow's objects, its changes counted when
+  // `contaAbertura`) and then runs `corpo`, killed before change mataNa (0: never); waits for it and
+  // gives its wait status. The child leaves with _exit: 0 when `corpo` answered a success, 2 when
+  // the session did not open.
+  int Filho(int mataNa, bool contaAbertura, const std::function<HRESULT(ObjetosFluxo&)>& corpo) {
+    relato_->mudancas = 0;
+    relato_->mataNa = mataNa;
+    relato_->contando = contaAbertura;
+    relato_->hrSessao = E_UNEXPECTED;
+    relato_->hrChamada = E_UNEXPECTED;
+    relato_->hrEstado = E_UNEXPECTED;
+    relato_->estado = {};
+    const pid_t filho = fork();
+    if (filho == 0) {
+      SetFileChangeObserver(&AntesDaMudanca);  // only in the children: the test process counts nothing
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      ObjetosFluxo objetos;
+      std::ostringstream saida;
+      relato_->hrSessao = objetos.Cria(Parametros(), saida);
+      if (FAILED(relato_->hrSessao)) _exit(2);
+      relato_->contando = false;
+      _exit(SUCCEEDED(corpo(objetos)) ? 0 : 1);
+    }
+    return Espera(filho);
+  }
+
+  static int Espera(pid_t filho) {
+    std::vector<int> estados;
+    EXPECT_NO_FATAL_FAILURE(estados = EsperaFilhos(std::span<const pid_t>(&filho, 1), kLimiteFilho));
+    return estados.empty() ? -1 : estados[0];
+  }
+
+  // The call, counted, in a session that is already open.
+  HRESULT Chama(Operacao operacao, ObjetosFluxo& objetos) {
+    Relato& r = *relato_;
+    r.contando = true;
+    switch (operacao) {
+      case Operacao::GravaOP:
+        r.hrChamada = GravaOPFluxo(objetos, Parametros(), r.cadastros, r.ulChaveDada);
+        break;
+      case Operacao::PrimeiroApontamento:
+      case Operacao::UltimoApontamento:
+        r.hrChamada = GravaApontamentoFluxo(objetos, Parametros(), r.cadastros, r.ulChaveOP,
+                                            operacao == Operacao::PrimeiroApontamento ? 0 : 1, r.ulChaveDada);
+        break;
+      case Operacao::RemoveApontamento:
+        r.hrChamada = objetos.op->RemoveApontamento(r.ulChaveApontamento);
+        break;
+    }
+    r.contando = false;
+    return r.hrChamada;
+  }
+
+  HRESULT LeFluxo(ObjetosFluxo& objetos) {
+    relato_->hrEstado = LeEstadoFluxo(objetos, Parametros(), relato_->cadastros, relato_->ulChaveOP, relato_->estado);
+    return S_OK;
+  }
+
+  // The flow up to the call: its master data, and for the reports the steps before them, each
+  // report followed by the refresh that the flow asks after it.
+  void Prepara(Operacao operacao) {
+    const int estado = Filho(0, false, [&](ObjetosFluxo& o) {
+      Relato& r = *relato_;
+      std::ostringstream saida;
+      HRESULT hr = CadastraFluxo(o, Parametros(), r.cadastros, saida);
+      if (SUCCEEDED(hr) && operacao != Operacao::GravaOP) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP);
+      const int relatos = operacao == Operacao::UltimoApontamento ? 1 : operacao == Operacao::RemoveApontamento ? 2 : 0;
+      for (int processo = 0; processo < relatos && SUCCEEDED(hr); ++processo) {
+        hr = GravaApontamentoFluxo(o, Parametros(), r.cadastros, r.ulChaveOP, processo, r.ulChaveApontamento);
+        if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, r.cadastros, r.ulChaveOP, processo);
+      }
+      return hr;
+    });
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "preparing " << NomeOperacao(operacao);
+  }
+
+  // A new session opens on the company as it is, and the state is read; false when the session
+  // did not open (then only the files' part of the state is there).
+  bool LeEstado(Estado& estado) {
+    const int filho = Filho(0, false, [&](ObjetosFluxo& o) { return LeFluxo(o); });
+    estado = EstadoNoDisco();
+    return WIFEXITED(filho) && WEXITSTATUS(filho) == 0;
+  }
+
+  // The files' part of the state, with the flow's state that the last child read.
+  Estado EstadoNoDisco() {
+    Estado estado;
+    estado.hrFluxo = relato_->hrEstado;
+    estado.fluxo = relato_->estado;
+    std::vector<SaldoGravadoES> saldos;
+    std::vector<MovimentoGravadoES> movimentos;
+    std::vector<ReservaGravadaES> reservas;
+    EXPECT_EQ(LeSaldosES(Instalacao::kEmpresa, saldos), S_OK);
+    EXPECT_EQ(LeMovimentosES(Instalacao::kEmpresa, movimentos), S_OK);
+    EXPECT_EQ(LeReservasES(Instalacao::kEmpresa, reservas), S_OK);
+    for (const SaldoGravadoES& saldo : saldos)
+      if (saldo.vQuantidade.int64 != 0) estado.saldos[Bytes(saldo.regChave)] += saldo.vQuantidade.int64;
+    for (const ReservaGravadaES& reserva : reservas) estado.reservas.push_back(Bytes(reserva));
+    std::sort(estado.reservas.begin(), estado.reservas.end());
+    // A standing movement is named by its place in the list, here and in the order files' copies.
+    std::map<uint32_t, uint32_t> lugares;
+    for (MovimentoGravadoES movimento : movimentos) {
+      const uint32_t chave = static_cast<uint32_t>(movimento.regMovimento.lPosicao) << 12 |
+                             QVDataParaMesAno(movimento.regMovimento.iDataMovimento);
+      lugares[chave] = 0x80000000u | static_cast<uint32_t>(estado.movimentos.size() + 1);
+      movimento.regMovimento.lPosicao = 0;
+      movimento.ulPosicaoAnexo = 0;
+      estado.movimentos.push_back(Bytes(movimento));
+    }
+    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos()) {
+      const fs::path caminho(relativo);
+      const std::string nome = Maiusculas(caminho.filename().string());
+      const std::string diretorio = Maiusculas(caminho.parent_path().string());
+      if (diretorio == "FT") estado.ft[nome] = bytes;
+      if (diretorio != "PP" || !nome.ends_with(".DAT") || nome.starts_with("XXMARCA") || SoZeros(bytes)) continue;
+      std::string registros = bytes;
+      if (nome.starts_with("PPME")) {
+        for (size_t inicio = sizeof(PPDiscoMovimento); inicio + sizeof(PPDiscoMovimento) <= registros.size();
+             inicio += sizeof(PPDiscoMovimento)) {
+          uint32_t chave = 0;
+          const size_t campo = inicio + offsetof(PPDiscoMovimento, ulChaveMovimento);
+          std::memcpy(&chave, registros.data() + campo, sizeof chave);
+          if (const auto lugar = lugares.find(chave); lugar != lugares.end())
+            std::memcpy(registros.data() + campo, &lugar->second, sizeof chave);
+        }
+      }
+      if (nome == "QVCTLARQ.DAT") registros = NomesEmOrdem(registros);
+      estado.pp[nome] = registros;
+    }
+    return estado;
+  }
+
+  bool DiarioDeixado() const {
+    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos())
+      if (Maiusculas(relativo) == std::string("PP/") + kDiario) return true;
+    return false;
+  }
+
+  // The call uninterrupted from the state before it: its changes, listed, and the states before
+  // and after it. The company is left as before the call.
+  void Mede(Operacao operacao) {
+    antes_ = empresa_.ArquivosModulos();
+    const int estado = Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+        << NomeOperacao(operacao) << " uninterrupted: 0x" << std::hex << relato_->hrChamada;
+    mudancas_ = MudancasListadas(*relato_);
+    ASSERT_GT(mudancas_.size(), 0u) << NomeOperacao(operacao);
+    if (operacao == Operacao::GravaOP) relato_->ulChaveOP = relato_->ulChaveDada;
+    if (operacao == Operacao::UltimoApontamento) relato_->ulChaveApontamento = relato_->ulChaveDada;
+    ASSERT_TRUE(LeEstado(estadoDepois_));
+    empresa_.RestauraModulos(antes_);
+    ASSERT_TRUE(LeEstado(estadoAntes_));
+    ASSERT_TRUE(estadoAntes_ != estadoDepois_) << NomeOperacao(operacao) << " changed nothing";
+    // Before GravaOP the order to read is not there yet.
+    if (operacao != Operacao::GravaOP) {
+      ASSERT_EQ(estadoAntes_.hrFluxo, S_OK);
+    }
+    ASSERT_EQ(estadoDepois_.hrFluxo, S_OK);
+  }
+
+  // Which of the two states the company is in after a kill, counted, once a new session opened
+  // (`abriu`). From before, the call runs again in a new session and must give the state after;
+  // `repete` false when the state is already that of a call run again.
+  void Classifica(Operacao operacao, bool abriu, const Estado& estado, const std::string& ponto, bool repete,
+                  Contagem& contagem) {
+    ++contagem.pontos;
+    if (!abriu) {
+      ++contagem.outros;
+      std::cout << "  " << ponto << ": no session opens on what the kill left (0x" << std::hex << relato_->hrSessao
+                << std::dec << ")\n";
+      return;
+    }
+    if (estado == estadoDepois_) {
+      ++contagem.depois;
+      return;
+    }
+    if (estado != estadoAntes_) {
+      ++contagem.outros;
+      std::cout << "  " << ponto << ": neither; differs from before in " << Junta(Diferencas(estadoAntes_, estado))
+                << "; from after in " << Junta(Diferencas(estadoDepois_, estado)) << "\n";
+      return;
+    }
+    ++contagem.antes;
+    if (!repete) {
+      std::cout << "  " << ponto << ": before\n";
+      return;
+    }
+    const int filho = Filho(0, false, [&](ObjetosFluxo& o) {
+      Chama(operacao, o);
+      return LeFluxo(o);
+    });
+    EXPECT_TRUE(WIFEXITED(filho)) << ponto << ": the call again";
+    const Estado repetido = EstadoNoDisco();
+    if (repetido != estadoDepois_) {
+      ++contagem.repeticoesErradas;
+      std::cout << "  " << ponto << ": before; the call again (0x" << std::hex << relato_->hrChamada << std::dec
+                << ") differs from after in " << Junta(Diferencas(estadoDepois_, repetido)) << "\n";
+    }
+  }
+
+  static void Imprime(const std::string& caso, int mudancas, const Contagem& c,
+                      std::chrono::steady_clock::time_point inicio) {
+    const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    std::cout << caso << ": " << mudancas << " changes, " << c.pontos << " kill points: " << c.antes
+              << " recovered to before, " << c.depois << " to after, " << c.outros << " other; "
+              << c.repeticoesErradas << " runs again from before that did not end as after (" << segundos
+              << " s)\n";
+  }
+
+  // Kills the call at each of its changes and checks what a new session finds.
+  void MataEmCada(Operacao operacao) {
+    const auto inicio = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
+    ASSERT_NO_FATAL_FAILURE(Mede(operacao));
+    Contagem contagem;
+    for (int ponto : Pontos(static_cast<int>(mudancas_.size()))) {
+      empresa_.RestauraModulos(antes_);
+      const int morto = Filho(ponto, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
+      ASSERT_TRUE(WIFSIGNALED(morto) && WTERMSIG(morto) == SIGKILL) << "change " << ponto << " did not come";
+      Estado estado;
+      const bool abriu = LeEstado(estado);
+      Classifica(operacao, abriu, estado, NomePonto(ponto, mudancas_), true, contagem);
+    }
+    Imprime(NomeOperacao(operacao), static_cast<int>(mudancas_.size()), contagem, inicio);
+    EXPECT_EQ(contagem.outros, 0);
+    EXPECT_EQ(contagem.repeticoesErradas, 0);
+  }
+
+  Partilhado<Relato> relato_;
+  std::map<std::string, std::string> antes_;
+  std::vector<std::string> mudancas_;
+  Estado estadoAntes_;
+  Estado estadoDepois_;
+};
+
+TEST_F(OperacoesQueda, GravaOPKilledAtEachChangeIsFoundBeforeOrAfterIt) {
+  MataEmCada(Operacao::GravaOP);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheFirstProcessKilledAtEachChangeIsFoundBeforeOrAfterIt) {
+  MataEmCada(Operacao::PrimeiroApontamento);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheLastProcessKilledAtEachChangeIsFoundBeforeOrAfterIt) {
+  MataEmCada(Operacao::UltimoApontamento);
+}
+
+TEST_F(OperacoesQueda, TheRemovalOfTheLastReportKilledAtEachChangeIsFoundBeforeOrAfterIt) {
+  MataEmCada(Operacao::RemoveApontamento);
+}
+
+// A session opened before the removal was killed retries it: its call takes the order lock, which
+// finds what the kill left, so the removal ends done once, whatever the change it was killed at.
+TEST_F(OperacoesQueda, ARemovalKilledAtEachChangeAndRetriedByASessionOpenedBeforeEndsDoneOnce) {
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(Prepara(Operacao::RemoveApontamento));
+  ASSERT_NO_FATAL_FAILURE(Mede(Operacao::RemoveApontamento));
+  Contagem contagem;
+  for (int ponto : Pontos(static_cast<int>(mudancas_.size()))) {
+    empresa_.RestauraModulos(antes_);
+    int pronto[2], vai[2];
+    ASSERT_EQ(pipe(pronto), 0);
+    ASSERT_EQ(pipe(vai), 0);
+    const pid_t aberta = fork();
+    if (aberta == 0) {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      ObjetosFluxo objetos;
+      std::ostringstream saida;
+      const bool abriu = SUCCEEDED(objetos.Cria(Parametros(), saida));
+      char sinal = abriu ? 1 : 0;
+      if (write(pronto[1], &sinal, 1) != 1 || read(vai[0], &sinal, 1) != 1 || !abriu) _exit(2);
+      relato_->hrChamada = objetos.op->RemoveApontamento(relato_->ulChaveApontamento);
+      LeFluxo(objetos);
+      _exit(0);
+    }
+    close(pronto[1]);
+    close(vai[0]);
+    char sinal = 0;
+    const bool pronta = read(pronto[0], &sinal, 1) == 1 && sinal == 1;
+    close(pronto[0]);
+    int morto = -1;
+    if (pronta) morto = Filho(ponto, false, [&](ObjetosFluxo& o) { return Chama(Operacao::RemoveApontamento, o); });
+    if (write(vai[1], &sinal, 1) != 1) sinal = 0;
+    close(vai[1]);
+    const int retomada = Espera(aberta);
+    ASSERT_TRUE(pronta) << "the session opened before the kill";
+    ASSERT_TRUE(WIFSIGNALED(morto) && WTERMSIG(morto) == SIGKILL) << "change " << ponto << " did not come";
+    const Estado estado = EstadoNoDisco();
+    Classifica(Operacao::RemoveApontamento, WIFEXITED(retomada) && WEXITSTATUS(retomada) == 0, estado,
+               NomePonto(ponto, mudancas_), false, contagem);
+  }
+  Imprime("RemoveApontamento retried by a session opened before the kill", static_cast<int>(mudancas_.size()),
+          contagem, inicio);
+  EXPECT_EQ(contagem.outros, 0);
+  EXPECT_EQ(contagem.antes, 0) << "a retried removal must be done";
+}
+
+// The opening of a session that resolves what a report killed half way left, itself killed at
+// each change it makes: the next session must still find the report whole or not at all.
+TEST_F(OperacoesQueda, TheRecoveryOfAReportKilledHalfWayKilledAtEachOfItsChangesEndsBeforeOrAfter) {
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(Prepara(Operacao::UltimoApontamento));
+  ASSERT_NO_FATAL_FAILURE(Mede(Operacao::UltimoApontamento));
+  const int meio = static_cast<int>(mudancas_.size() + 1) / 2;
+  empresa_.RestauraModulos(antes_);
+  const int morto = Filho(meio, false, [&](ObjetosFluxo& o) { return Chama(Operacao::UltimoApontamento, o); });
+  ASSERT_TRUE(WIFSIGNALED(morto) && WTERMSIG(morto) == SIGKILL);
+  if (!DiarioDeixado())
+    GTEST_SKIP() << NomeOperacao(Operacao::UltimoApontamento) << " killed at change " << NomePonto(meio, mudancas_)
+                 << " left no " << kDiario << ": there is no recovery to kill";
+  const auto deixado = empresa_.ArquivosModulos();
+
+  // The recovery uninterrupted: the changes of the opening of a session.
+  const int recuperacao = Filho(0, true, [&](ObjetosFluxo& o) { return LeFluxo(o); });
+  ASSERT_TRUE(WIFEXITED(recuperacao) && WEXITSTATUS(recuperacao) == 0) << "the session that recovers";
+  const std::vector<std::string> mudancas = MudancasListadas(*relato_);
+  Contagem inteira;
+  Classifica(Operacao::UltimoApontamento, true, EstadoNoDisco(), "the recovery uninterrupted", true, inteira);
+  EXPECT_EQ(inteira.outros + inteira.repeticoesErradas, 0) << "the recovery uninterrupted";
+  Contagem contagem;
+  for (int ponto : Pontos(static_cast<int>(mudancas.size()))) {
+    empresa_.RestauraModulos(deixado);
+    const int recuperacaoMorta = Filho(ponto, true, [&](ObjetosFluxo& o) { return LeFluxo(o); });
+    ASSERT_TRUE(WIFSIGNALED(recuperacaoMorta) && WTERMSIG(recuperacaoMorta) == SIGKILL)
+        << "change " << ponto << " of the recovery did not come";
+    Estado estado;
+    const bool abriu = LeEstado(estado);
+    Classifica(Operacao::UltimoApontamento, abriu, estado, "recovery " + NomePonto(ponto, mudancas), true, contagem);
+  }
+  Imprime("the recovery of GravaApontamento (last process) killed at change " + std::to_string(meio),
+          static_cast<int>(mudancas.size()), contagem, inicio);
+  EXPECT_EQ(contagem.outros, 0);
+  EXPECT_EQ(contagem.repeticoesErradas, 0);
+}
+
+}  // namespace
