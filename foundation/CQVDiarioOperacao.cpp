@@ -6,6 +6,7 @@
 
 #include "foundation/CQVArqEx.h"
 #include "platform/mfc/CFile.h"
+#include "platform/win32/file.h"
 
 namespace {
 
@@ -141,7 +142,17 @@ HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido) {
           arquivo->Write(dados.data() + 12, tamanho);
         }
       } else if (entrada->tipo == kTamanho) {
-        if (CFile* arquivo = abre(Caminho(dados, 8))) arquivo->SetLength(Tira<uint64_t>(dados, 0));
+        const std::string nome = Caminho(dados, 8);
+        const uint64_t tamanho = Tira<uint64_t>(dados, 0);
+        if (tamanho > 0) {
+          if (CFile* arquivo = abre(nome)) arquivo->SetLength(tamanho);
+          continue;
+        }
+        // A file that the operation created goes again: left empty, the next opener would complete
+        // its creation (header, control file) as if the operation had made it.
+        abertos.erase(nome);
+        if (!DeleteFileA(nome.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
+          CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), nome.c_str());
       }
     }
   } catch (const CFileException& erro) {

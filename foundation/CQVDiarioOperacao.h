@@ -59,7 +59,8 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // whole but no beginning, a payload that its kind cannot hold).
   static HRESULT Le(const CString& arquivo, CQVDiarioLido& lido);
   // Puts every file that the entries name back as the first generation found it: the images in
-  // reverse order, then each file's first length. Missing files stay missing. The Win32 error of
+  // reverse order, then each file's first length; a file that was empty (one the operation
+  // created) is removed. Missing files stay missing. The Win32 error of
   // a file that cannot be put back.
   static HRESULT Restaura(const CQVDiarioLido& lido);
 

@@ -25,8 +25,8 @@ class DiarioOperacao : public ::testing::Test {
   std::string Arquivos() const { return dados_.Le("PPAP0524.DAT") + "|" + dados_.Le("PPTX0524.DAT"); }
   CString Diario() const { return CString(dados_.Caminho("PPOPERACAO.DIA").c_str()); }
 
-  // An operation that rewrites record 1 twice, appends two records and rewrites the text in place
-  // and by an append, then dies.
+  // An operation that rewrites record 1 twice, appends two records, creates a file and rewrites the
+  // text in place and by an append, then dies.
   void OperacaoMorta(uint8_t operacao) {
     CQVDiarioOperacao diario;
     CQVDiarioLido deixado;
@@ -43,6 +43,8 @@ class DiarioOperacao : public ::testing::Test {
       uint32_t registro = 0;
       ASSERT_EQ(arquivo.Grava(Registro(kTamanho, 'n').data(), &registro), 0);
     }
+    CQVArqEx novo;
+    ASSERT_EQ(novo.Abre(dados_.Caminho("PPNV0524.DAT").c_str(), 'G', kTamanho, true, true), 0);
     CQVArqDyn textos(dados_.Caminho("PPTX0524.DAT").c_str(), CFile::modeReadWrite | CFile::shareDenyNone);
     uint32_t ponteiro = 2;
     textos.Grava(&ponteiro, "abc", 3);
@@ -62,8 +64,10 @@ TEST_F(DiarioOperacao, WhatAKilledOperationWroteIsPutBackAndItsPostingsAreRead) 
   EXPECT_EQ(lido.entradas.front().tipo, CQVDiarioOperacao::kInicio);
   EXPECT_EQ(lido.entradas.front().dados, (std::vector<uint8_t>{'G', 7, 0, 0, 0}));
   EXPECT_EQ(lido.entradas[1].tipo, 'P');
+  ASSERT_TRUE(dados_.Existe("PPNV0524.DAT"));
   EXPECT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   EXPECT_EQ(Arquivos(), antes_);
+  EXPECT_FALSE(dados_.Existe("PPNV0524.DAT")) << "created by the operation, so gone with it";
   // Putting back twice is putting back once: a resolution killed half way runs again.
   EXPECT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   EXPECT_EQ(Arquivos(), antes_);
