@@ -22,6 +22,7 @@ bool AbreParaGravar(UINT flags) { return (flags & 0x3) != CFile::modeRead; }
 CQVArqDyn::CQVArqDyn(const char* nome, UINT flags) { Abre(nome, flags); }
 
 void CQVArqDyn::Abre(const char* nome, UINT flags) {
+  if ((flags & CFile::modeCreate) && QVAntesDeCriar(nome)) throw CQVException("Falha ao gravar arquivo", kSistemaArquivo, 0);
   CFileException erro;
   if (!m_arquivo.Open(nome, flags, &erro)) throw erro;
   try {

@@ -564,6 +564,7 @@ int CQVArqEx::CriaArquivo(const char* nome, char modo, uint32_t tamanhoRegistro)
 }
 
 int CQVArqEx::CriaSemApagar() {
+  if (int erro = QVAntesDeCriar(m_strNome)) return erro;
   if (int erro = AbreComTentativas(kFlagsCriacao, false, true)) return erro;
   const int resultado = GravaCabecalhoSeVazio();
   const int fechamento = Fecha();

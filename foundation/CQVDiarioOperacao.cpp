@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/CQVArqEx.h"
+#include "foundation/QVCaminho.h"
 #include "platform/mfc/CFile.h"
 #include "platform/win32/file.h"
 
@@ -251,15 +252,10 @@ HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dad
 int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) {
   try {
     const std::string nome(static_cast<const char*>(arquivo.GetFilePath()));
-    auto [posicao, novo] = m_arquivos.try_emplace(nome);
-    Arquivo& tocado = posicao->second;
-    if (novo) {
-      tocado.tamanhoInicial = arquivo.GetLength();
-      std::vector<uint8_t> dados;
-      Poe(dados, tocado.tamanhoInicial);
-      dados.insert(dados.end(), nome.begin(), nome.end());
-      if (FAILED(Escreve(kTamanho, dados))) return kQVErroArquivo;
+    if (!m_arquivos.count(nome)) {
+      if (int erro = Toca(nome, arquivo.GetLength())) return erro;
     }
+    Arquivo& tocado = m_arquivos[nome];
     // What lies past the first length is cut off again: only older bytes need an image.
     if (deslocamento >= tocado.tamanhoInicial) return 0;
     const uint32_t coberto = static_cast<uint32_t>(std::min<uint64_t>(tamanho, tocado.tamanhoInicial - deslocamento));
@@ -275,4 +271,19 @@ int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint
   } catch (const CFileException&) {
     return kQVErroArquivo;
   }
+}
+
+int CQVDiarioOperacao::AntesDeCriar(const char* nome) {
+  // A file that is there already is kept by its first write's entry.
+  if (m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
+  return Toca(nome, 0);
+}
+
+int CQVDiarioOperacao::Toca(const std::string& nome, uint64_t tamanho) {
+  std::vector<uint8_t> dados;
+  Poe(dados, tamanho);
+  dados.insert(dados.end(), nome.begin(), nome.end());
+  if (FAILED(Escreve(kTamanho, dados))) return kQVErroArquivo;
+  m_arquivos[nome].tamanhoInicial = tamanho;
+  return 0;
 }

@@ -83,12 +83,15 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   HRESULT Nota(uint8_t tipo, const void* dados, uint32_t tamanho);
 
   int AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) override;
+  int AntesDeCriar(const char* nome) override;
 
   // The journal that the calling thread's operation writes, nullptr when none.
   static CQVDiarioOperacao* Atual();
 
  private:
   HRESULT Escreve(uint8_t tipo, const std::vector<uint8_t>& dados);
+  // The file's length at the first touch of this generation, kept in a Tamanho entry.
+  int Toca(const std::string& nome, uint64_t tamanho);
   void Desativa();
 
   CFile m_arquivo;
