@@ -18,14 +18,14 @@
 //
 // The state is what the company holds, not how the server keeps its books: every .DAT file of the
 // PP directory byte for byte (but the lock files "XXMARCA*.DAT"; a file of zeros only, empty or its
-// zero header alone, holds no record and counts as missing; the control file QVCTLARQ.DAT is
-// compared as the set of names it lists), the inventory's balances (a key of zero balance counts
-// as a key without one), its standing movements and its standing reservations as the stand-in
-// lists them, the sales module's files, and what the flow reads (LeEstadoFluxo: balances,
-// reservations, the target's produced quantity, the order's item and situation, and the answer of
-// the read). A movement taken back and posted again gets a new number from the inventory, so the
-// state names each standing movement by its place in the list, in the inventory's records and in
-// the copies of the order files (PPME) alike.
+// zero header alone, holds no record and counts as missing; the control file QVCTLARQ.DAT counts by
+// the names it lists of files that are not there, whose creation it refuses), the inventory's
+// balances (a key of zero balance counts as a key without one), its standing movements and its
+// standing reservations as the stand-in lists them, the sales module's files, and what the flow
+// reads (LeEstadoFluxo: balances, reservations, the target's produced quantity, the order's item
+// and situation, and the answer of the read). A movement taken back and posted again gets a new
+// number from the inventory, so the state names each standing movement by its place in the list,
+// in the inventory's records and in the copies of the order files (PPME) alike.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -42,6 +42,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,7 @@ struct Estado {
   std::vector<std::string> movimentos;
   std::vector<std::string> reservas;      // sorted: what stands, not in which order it was made
   std::map<std::string, std::string> ft;
+  std::vector<std::string> listadosAusentes;  // by the control file
   HRESULT hrFluxo = S_OK;
   EstadoFluxo fluxo;
   bool operator==(const Estado&) const = default;
@@ -140,19 +142,19 @@ std::string Maiusculas(std::string texto) {
   return texto;
 }
 
-// The control file's names sorted: it lists the files that were ever created, and the order in
-// which sessions happened to create them (a reading session makes a month's missing files too)
-// tells nothing.
-std::string NomesEmOrdem(const std::string& controle) {
+// The names that the control file lists of files that are not there, sorted: a creation of one
+// of them is refused (16055), so they are what the control file means for the company. Which
+// existing files it lists, and in what order sessions created them (a reading session makes a
+// month's missing files too), changes nothing.
+std::vector<std::string> ListadosAusentes(const std::string& controle, const std::set<std::string>& presentes) {
   constexpr size_t kTamanho = CQVArqControle::kTamanhoNome;
-  if (controle.size() <= kTamanho) return controle;
-  std::vector<std::string> nomes;
-  for (size_t inicio = kTamanho; inicio + kTamanho <= controle.size(); inicio += kTamanho)
-    nomes.push_back(controle.substr(inicio, kTamanho));
-  std::sort(nomes.begin(), nomes.end());
-  std::string ordenado = controle.substr(0, std::min(kTamanho, controle.size()));
-  for (const std::string& nome : nomes) ordenado += nome;
-  return ordenado + controle.substr(kTamanho + nomes.size() * kTamanho);
+  std::vector<std::string> ausentes;
+  for (size_t inicio = kTamanho; inicio + kTamanho <= controle.size(); inicio += kTamanho) {
+    const std::string nome = controle.substr(inicio, kTamanho).c_str();
+    if (!presentes.count(nome)) ausentes.push_back(nome);
+  }
+  std::sort(ausentes.begin(), ausentes.end());
+  return ausentes;
 }
 
 // Where `estado` differs from `referencia`, part by part ("PP/PPOP0524.DAT", "ES movements"...).
@@ -169,6 +171,11 @@ std::vector<std::string> Diferencas(const Estado& referencia, const Estado& esta
     } else if (referencia.pp.at(nome) != estado.pp.at(nome)) {
       partes.push_back("PP/" + nome);
     }
+  }
+  if (referencia.listadosAusentes != estado.listadosAusentes) {
+    std::string nomes;
+    for (const std::string& nome : estado.listadosAusentes) nomes += " " + nome;
+    partes.push_back("PP/QVCTLARQ.DAT (lists as made, of the missing files:" + nomes + ")");
   }
   if (referencia.saldos != estado.saldos) partes.push_back("ES balances");
   if (referencia.movimentos != estado.movimentos) partes.push_back("ES movements");
@@ -351,12 +358,18 @@ class OperacoesQueda : public Fluxo {
       movimento.ulPosicaoAnexo = 0;
       estado.movimentos.push_back(Bytes(movimento));
     }
-    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos()) {
+    const auto arquivos = empresa_.ArquivosModulos();
+    std::set<std::string> presentes;
+    std::string controle;
+    for (const auto& [relativo, bytes] : arquivos) {
       const fs::path caminho(relativo);
       const std::string nome = Maiusculas(caminho.filename().string());
       const std::string diretorio = Maiusculas(caminho.parent_path().string());
       if (diretorio == "FT") estado.ft[nome] = bytes;
-      if (diretorio != "PP" || !nome.ends_with(".DAT") || nome.starts_with("XXMARCA") || SoZeros(bytes)) continue;
+      if (diretorio != "PP") continue;
+      presentes.insert(nome);
+      if (nome == "QVCTLARQ.DAT") controle = bytes;
+      if (!nome.ends_with(".DAT") || nome.starts_with("XXMARCA") || nome == "QVCTLARQ.DAT" || SoZeros(bytes)) continue;
       std::string registros = bytes;
       if (nome.starts_with("PPME")) {
         for (size_t inicio = sizeof(PPDiscoMovimento); inicio + sizeof(PPDiscoMovimento) <= registros.size();
@@ -368,9 +381,9 @@ class OperacoesQueda : public Fluxo {
             std::memcpy(registros.data() + campo, &lugar->second, sizeof chave);
         }
       }
-      if (nome == "QVCTLARQ.DAT") registros = NomesEmOrdem(registros);
       estado.pp[nome] = registros;
     }
+    estado.listadosAusentes = ListadosAusentes(controle, presentes);
     return estado;
   }
 
