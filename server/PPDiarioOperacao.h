@@ -19,6 +19,7 @@ enum class PPOperacaoDiario : uint8_t {
 };
 
 enum class PPNotaOperacao : uint8_t {
+  MovimentoAPostar = 'p',    // a movement about to be posted: its month (2) and origin (module 2, date 2, key 4)
   MovimentoPostado = 'P',    // an inventory movement that the operation posted: its key (4)
   MovimentoEstornado = 'E',  // one about to be taken back: its key (4) and its record as read
   Reservas = 'Q',            // the reservations of an order about to change: its key (4), branch (2)

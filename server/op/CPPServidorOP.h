@@ -423,6 +423,7 @@ class CPPServidorOP : public CPPServidorOPUso {
   // `deixado` changed, takes back the movements it posted, carries a removal on to its end (as a
   // new generation of `diario`) and refreshes the reservations it touched; then empties it.
   HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado);
+  HRESULT MovimentosDaOrigem(IQVES_Movimento* estoque, const std::vector<uint8_t>& origem, std::vector<uint32_t>& chaves);
   // After a session's initialisation: a journal that a killed operation left is resolved before
   // the session serves anything.
   HRESULT ResolveDiarioDeixado();

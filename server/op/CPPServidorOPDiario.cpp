@@ -23,10 +23,13 @@
 #include <vector>
 
 #include "access/PPLiberaRegistro.h"
+#include "platform/com/taskmem.h"
+#include "server/CPPArqEx.h"
 #include "foundation/QVChave.h"
 #include "server/PPTextosStatus.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPRegistrosOP.h"
 
 namespace {
 
@@ -41,6 +44,40 @@ T Le(const std::vector<uint8_t>& dados, size_t posicao = 0) {
 }
 
 }  // namespace
+
+// The standing movements of a posting's origin (a 'p' note) that no order file names as posted now
+// that the files are back: those whose answer the kill lost, and any of the origin's that the
+// operation posted.
+HRESULT CPPServidorOP::MovimentosDaOrigem(IQVES_Movimento* estoque, const std::vector<uint8_t>& origem,
+                                          std::vector<uint32_t>& chaves) {
+  const uint16_t usMes = Le<uint16_t>(origem);
+  const uint16_t usMesRelato = Le<uint16_t>(origem, 4);
+  uint32_t ulQtd = 0;
+  uint32_t* plChaves = nullptr;
+  if (HRESULT hr = estoque->BuscaMovimentosOrigem(usMes, Le<uint16_t>(origem, 2), usMesRelato, Le<int32_t>(origem, 6),
+                                                  &ulQtd, &plChaves);
+      FAILED(hr))
+    return hr;
+  const std::vector<uint32_t> achadas(plChaves, plChaves + ulQtd);
+  CoTaskMemFree(plChaves);
+  if (achadas.empty()) return S_OK;
+  std::set<uint32_t> nomeadas;
+  CPPArqEx arquivo;
+  if (int erro = arquivo.Abre(CaminhoArquivo(PPArquivoPeriodoOP::ME, usMesRelato), 'L', sizeof(PPDiscoMovimento), false,
+                              true);
+      erro && erro != kQVErroArquivoInexistente)
+    return PPErroHResultMotor(erro);
+  const int32_t registros = arquivo.EstaAberto() ? arquivo.GetQuantidadeRegistros() : 0;
+  for (int32_t registro = 1; registro <= registros; ++registro) {
+    PPDiscoMovimento movimento;
+    if (int erro = arquivo.Le(static_cast<uint32_t>(registro), &movimento)) return PPErroHResultMotor(erro);
+    if (movimento.cLancado == 1) nomeadas.insert(movimento.ulChaveMovimento);
+  }
+  for (uint32_t chave : achadas) {
+    if (!nomeadas.count(chave)) chaves.push_back(chave);
+  }
+  return S_OK;
+}
 
 CPPServidorOP::OperacaoTravada::~OperacaoTravada() {
   if (bIniciado_) diario_.Esvazia();
@@ -75,6 +112,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   const uint32_t ulParametro = Le<uint32_t>(inicio, 1);
   std::vector<uint32_t> postados;
+  std::vector<std::vector<uint8_t>> origens;
   std::map<uint32_t, _REG_ES_MOVIMENTOPS> estornados;
   std::set<std::pair<uint32_t, uint16_t>> reservas;
   for (const CQVDiarioLido::Entrada& entrada : deixado.entradas) {
@@ -82,7 +120,9 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     const auto tamanhoDe = [&](PPNotaOperacao nota, size_t tamanho) {
       return entrada.tipo == static_cast<uint8_t>(nota) && dados.size() == tamanho;
     };
-    if (tamanhoDe(PPNotaOperacao::MovimentoPostado, 4)) {
+    if (tamanhoDe(PPNotaOperacao::MovimentoAPostar, 10)) {
+      origens.push_back(dados);
+    } else if (tamanhoDe(PPNotaOperacao::MovimentoPostado, 4)) {
       postados.push_back(Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::MovimentoEstornado, 4 + sizeof(_REG_ES_MOVIMENTOPS))) {
       estornados[Le<uint32_t>(dados)] = Le<_REG_ES_MOVIMENTOPS>(dados, 4);
@@ -98,10 +138,13 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   if (HRESULT hr = CQVDiarioOperacao::Restaura(deixado); FAILED(hr)) return hr;
 
   // 2.
-  if (!postados.empty()) {
+  if (!postados.empty() || !origens.empty()) {
     HRESULT hr = S_OK;
     IQVES_Movimento* estoque = GetIMovimento(&hr);
     if (!estoque) return FAILED(hr) ? hr : E_NOINTERFACE;
+    for (const std::vector<uint8_t>& origem : origens) {
+      if (FAILED(hr = MovimentosDaOrigem(estoque, origem, postados))) return hr;
+    }
     for (auto chave = postados.rbegin(); chave != postados.rend(); ++chave) {
       _REG_ES_MOVIMENTOPS movimento;
       std::memset(static_cast<void*>(&movimento), 0, sizeof movimento);

@@ -97,6 +97,21 @@ HRESULT PostaMovimento(IQVES_Movimento* estoque, const _REG_ES_MOVIMENTOPS& movi
                        PPDiscoMovimento& disco, _REG_ES_MOVIMENTOPS* pResposta) {
   const BSTR bsTexto = PPEmpresaBSTR(texto);
   if (!bsTexto) return E_OUTOFMEMORY;
+  // Its origin first: a kill after the inventory posted it and before its answer was kept still
+  // finds it by that.
+  uint8_t origem[10];
+  const uint16_t usMes = QVDataParaMesAno(movimento.iDataMovimento);
+  const uint16_t iModulo = movimento.iModuloQuemGerou;
+  const uint16_t iData = movimento.iDataQuemGerou;
+  const int32_t lChave = movimento.lChaveQuemGerou;
+  std::memcpy(origem, &usMes, 2);
+  std::memcpy(origem + 2, &iModulo, 2);
+  std::memcpy(origem + 4, &iData, 2);
+  std::memcpy(origem + 6, &lChave, 4);
+  if (HRESULT hr = PPNotaDiario(PPNotaOperacao::MovimentoAPostar, origem, sizeof origem); FAILED(hr)) {
+    SysFreeString(bsTexto);
+    return hr;
+  }
   uint32_t ulNumero = 0;
   HRESULT hr = estoque->GravaMovimento(0, movimento, bsTexto, &ulNumero);
   SysFreeString(bsTexto);

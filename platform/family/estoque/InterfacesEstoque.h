@@ -89,6 +89,13 @@ struct IQVES_Movimento : IUnknown {
   virtual HRESULT RemoveReservas(uint32_t ulChave, int32_t lTipo, uint16_t usFilial) = 0;
   // The replenishment batch of a product position.
   virtual HRESULT LeLoteReposicao(_REG_POSICAO_PRODUTOPS regPosicao, CY* pvLoteReposicao) = 0;
+  // The keys of the standing movements of a month (usMesAno as in a key) that carry an origin
+  // document (module, date and key "quem gerou", as posted), in an array of the task allocator
+  // for the caller to free (none for a count of 0): how a poster that was killed before it kept a
+  // movement's answer finds the movement again, as an inventory module finds the movements of a
+  // document.
+  virtual HRESULT BuscaMovimentosOrigem(uint16_t usMesAno, uint16_t iModulo, uint16_t iData, int32_t lChave,
+                                        uint32_t* pulQtd, uint32_t** ppulChaves) = 0;
 };
 
 #pragma GCC diagnostic pop

@@ -881,3 +881,31 @@ HRESULT QVES_Movimento::LeLoteReposicao(_REG_POSICAO_PRODUTOPS regPosicao, CY* p
   }
   return kFamiliaNaoEncontrado;
 }
+
+HRESULT QVES_Movimento::BuscaMovimentosOrigem(uint16_t usMesAno, uint16_t iModulo, uint16_t iData, int32_t lChave,
+                                              uint32_t* pulQtd, uint32_t** ppulChaves) {
+  if (const HRESULT hr = Entrada("BuscaMovimentosOrigem"); FAILED(hr)) return hr;
+  if (!pulQtd || !ppulChaves) return E_POINTER;
+  *pulQtd = 0;
+  *ppulChaves = nullptr;
+  std::vector<uint32_t> chaves;
+  const HRESULT hr = ArmazemEstoque(Sessao().diretorio).Le([&](ArmazemEstoque::Leitura& leitura) -> HRESULT {
+    std::vector<MovimentoGravadoES> movimentos;
+    if (const HRESULT hr = LeTodos(leitura, Mes("MV", usMesAno, "DAT"), movimentos); FAILED(hr)) return hr;
+    for (uint32_t i = 0; i < movimentos.size(); ++i) {
+      const _REG_ES_MOVIMENTOPS& m = movimentos[i].regMovimento;
+      if (!movimentos[i].cRemovido && m.iModuloQuemGerou == iModulo && m.iDataQuemGerou == iData &&
+          m.lChaveQuemGerou == lChave)
+        chaves.push_back((i + 1) << 12 | usMesAno);
+    }
+    return S_OK;
+  });
+  if (FAILED(hr)) return hr;
+  if (chaves.empty()) return S_OK;
+  auto* bloco = static_cast<uint32_t*>(CoTaskMemAlloc(chaves.size() * sizeof(uint32_t)));
+  if (!bloco) return E_OUTOFMEMORY;
+  std::memcpy(bloco, chaves.data(), chaves.size() * sizeof(uint32_t));
+  *pulQtd = static_cast<uint32_t>(chaves.size());
+  *ppulChaves = bloco;
+  return S_OK;
+}

@@ -40,6 +40,8 @@ class QVES_Movimento : public ObjetoEstoque<IQVES_Movimento> {
                         const _REG_ES_RESERVAPS* pregReservas) override;
   HRESULT RemoveReservas(uint32_t ulChave, int32_t lTipo, uint16_t usFilial) override;
   HRESULT LeLoteReposicao(_REG_POSICAO_PRODUTOPS regPosicao, CY* pvLoteReposicao) override;
+  HRESULT BuscaMovimentosOrigem(uint16_t usMesAno, uint16_t iModulo, uint16_t iData, int32_t lChave, uint32_t* pulQtd,
+                                uint32_t** ppulChaves) override;
 
  private:
   // What the two calls of a branch's positions answer, in the order of the balances' records.

@@ -518,3 +518,41 @@ TEST_F(Estoque, BranchPositionsSumTheBatchesOfALocationWithoutLotDetail) {
   EXPECT_EQ(somadas[1].first.iPonteiroLocalArmazenagem, 2);
   EXPECT_EQ(somadas[1].second, Unidades(5).int64);
 }
+
+// A poster killed before it kept a movement's answer finds it again by the origin it posted with:
+// the standing movements of that origin in that month, none of another origin or a removed one.
+TEST_F(Estoque, TheMovementsOfAnOriginAreFoundByItInTheirMonth) {
+  auto comOrigem = [](int32_t lChave) {
+    _REG_ES_MOVIMENTOPS m = Movimento(11, 1);
+    m.iModuloQuemGerou = 44;
+    m.iDataQuemGerou = 0x0524;
+    m.lChaveQuemGerou = lChave;
+    return m;
+  };
+  const uint32_t primeira = Posta(comOrigem(7));
+  const uint32_t outra = Posta(comOrigem(8));
+  const uint32_t segunda = Posta(comOrigem(7));
+  const uint32_t removida = Posta(comOrigem(7));
+  ASSERT_NE(outra, 0u);
+  ASSERT_EQ(movimento_->RemoveMovimento(removida >> 12, kMesHoje), S_OK);
+
+  const struct {
+    uint16_t usMes;
+    int32_t lChave;
+    std::vector<uint32_t> esperadas;
+  } casos[] = {
+      {kMesHoje, 7, {primeira, segunda}},
+      {kMesHoje, 9, {}},
+      {kMesJulho, 7, {}},
+  };
+  for (const auto& caso : casos) {
+    uint32_t ulQtd = 99;
+    uint32_t* plChaves = nullptr;
+    ASSERT_EQ(movimento_->BuscaMovimentosOrigem(caso.usMes, 44, 0x0524, caso.lChave, &ulQtd, &plChaves), S_OK);
+    EXPECT_EQ(std::vector<uint32_t>(plChaves, plChaves + ulQtd), caso.esperadas) << caso.lChave;
+    EXPECT_EQ(plChaves == nullptr, ulQtd == 0);
+    CoTaskMemFree(plChaves);
+  }
+  uint32_t ulQtd = 0;
+  EXPECT_EQ(movimento_->BuscaMovimentosOrigem(kMesHoje, 44, 0x0524, 7, &ulQtd, nullptr), E_POINTER);
+}
