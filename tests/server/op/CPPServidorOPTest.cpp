@@ -21,6 +21,18 @@ constexpr HRESULT kSemMestre = static_cast<HRESULT>(0x80040650);        // 1616
 
 class CPPServidorOPTest : public EmpresaOP {
  protected:
+  // Whole entries that do not begin with an operation: what a killed operation never leaves.
+  void EscreveDiarioDanificado() {
+    {
+      CQVDiarioOperacao diario;
+      CQVDiarioLido deixado;
+      ASSERT_EQ(diario.Abre((empresa_.Diretorio() + "PPOPERACAO.DIA").c_str(), deixado), S_OK);
+      ASSERT_EQ(diario.Inicia('O', 0), S_OK);
+      ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
+    }
+    empresa_.Escreve("PPOPERACAO.DIA", empresa_.Le("PPOPERACAO.DIA").substr(12 + 1 + 5));
+  }
+
   // Users 7 and 8 without full access; a second order type that only user 8 may use.
   void DoisUsuarios(int32_t* plTipoOP2) {
     UsuarioDF usuarios[2];
@@ -120,17 +132,22 @@ TEST_F(CPPServidorOPTest, AFailedInitialisationLeavesTheHandlerUninitialised) {
     const char* nome;
     const char* empresa;
     bool bSemMestre;
+    bool bDiarioDanificado;
     HRESULT esperado;
   };
   const Caso casos[] = {
-      {"company without data directory", "NADA", false, kSemDiretorio},
-      {"settings file missing", "TESTE", true, kSemMestre},
+      {"company without data directory", "NADA", false, false, kSemDiretorio},
+      {"settings file missing", "TESTE", true, false, kSemMestre},
+      {"an operation journal that no operation wrote", "TESTE", false, true, HRESULT_FROM_WIN32(ERROR_FILE_INVALID)},
   };
   const std::string mestre = empresa_.Le("PPMESTRE.DAT");
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
     if (caso.bSemMestre) empresa_.Apaga("PPMESTRE.DAT");
+    if (caso.bDiarioDanificado) {
+      ASSERT_NO_FATAL_FAILURE(EscreveDiarioDanificado());
+    }
     _REG_VARMO_INICIALIZAPS sessao = Sessao();
     std::strcpy(sessao.szEmpresa, caso.empresa);
     EXPECT_EQ(op_.Inicializa(sessao), caso.esperado);
@@ -139,6 +156,7 @@ TEST_F(CPPServidorOPTest, AFailedInitialisationLeavesTheHandlerUninitialised) {
     EXPECT_EQ(op_.SetFiltro(Filtro()), kNaoInicializado);
     EXPECT_EQ(op_.LimpaFiltro(), kNaoInicializado);
     empresa_.Escreve("PPMESTRE.DAT", mestre);
+    empresa_.Apaga("PPOPERACAO.DIA");
   }
 }
 
