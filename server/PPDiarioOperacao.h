@@ -23,6 +23,8 @@ enum class PPNotaOperacao : uint8_t {
   MovimentoPostado = 'P',    // an inventory movement that the operation posted: its key (4)
   MovimentoEstornado = 'E',  // one about to be taken back: its key (4) and its record as read
   Reservas = 'Q',            // the reservations of an order about to change: its key (4), branch (2)
+  Liberacao = 'L',           // a sales-order release about to be made or taken back: the request (64)
+                             // and how many equal releases the order held before (4)
 };
 
 // For the journal of the calling thread's operation, if one runs.

@@ -399,6 +399,9 @@ class CPPServidorOP : public CPPServidorOPUso {
   // The movements that a killed removal had taken back from stock already, by key, with what they
   // were: its completion by the journal's resolution takes them as taken back.
   std::map<uint32_t, _REG_ES_MOVIMENTOPS> m_estornadosDiario;
+  // The sales-order releases that a killed removal had taken back already: its completion does not
+  // take them back again.
+  std::vector<tagREG_LIBERA_ITEM_PEDIDOPS> m_liberacoesDiario;
 
   // ---- The operation journal (CPPServidorOPDiario.cpp) --------------------------------------------
   // Every operation that changes orders holds the order lock (kPPMarcaOP) and the operation journal
@@ -423,6 +426,10 @@ class CPPServidorOP : public CPPServidorOPUso {
   // `deixado` changed, takes back the movements it posted, carries a removal on to its end (as a
   // new generation of `diario`) and refreshes the reservations it touched; then empties it.
   HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado);
+  // The journal's note of a sales-order release (PPNotaOperacao::Liberacao), when a journal runs.
+  HRESULT NotaLiberacao(IQVFT_Pedido* pedido, const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao);
+  // Whether a killed removal took that release back already (m_liberacoesDiario, which loses it).
+  bool LiberacaoDesfeitaDiario(const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao);
   HRESULT MovimentosDaOrigem(IQVES_Movimento* estoque, const std::vector<uint8_t>& origem, std::vector<uint32_t>& chaves);
   // After a session's initialisation: a journal that a killed operation left is resolved before
   // the session serves anything.

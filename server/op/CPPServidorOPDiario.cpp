@@ -6,17 +6,21 @@
 // come to the same end:
 //   1. the record files are put back as the killed operation found them (the images of every
 //      generation, newest first);
-//   2. the inventory movements that it posted are taken back, those that still stand: their keys
-//      are its own, so a movement that no longer stands was taken back by an earlier resolution;
-//   3. a removal of a report is carried on to its end instead (run again, without the lock it holds
+//   2. the inventory movements that it posted are taken back, those that still stand: by the keys
+//      it kept, and for a posting whose answer the kill lost by the posting's origin (those that
+//      no order file names); a movement that no longer stands was taken back already;
+//   3. a release of a sales-order item that it made (or took back) is taken back (or made again),
+//      when the count of equal releases of the order shows that the sales server did it;
+//   4. a removal of a report is carried on to its end instead (run again, without the lock it holds
 //      already, as a new generation): its movements went back to stock one by one, and a movement
 //      taken back cannot be put back under its key. The movements that the journal noted as about
-//      to go and that no longer stand count as taken back, with what they were;
-//   4. the reservations of every order whose reservations the operation touched are computed again
+//      to go and that no longer stand count as taken back, with what they were, and so do the
+//      releases that the count shows taken back;
+//   5. the reservations of every order whose reservations the operation touched are computed again
 //      from the records as they now stand (dropped when the order no longer exists);
-//   5. the journal is emptied.
-// A posting to the other modules that the journal does not name (a release of a sales-order item,
-// an internal requisition) is not taken back.
+//   6. the journal is emptied.
+// A posting to the other modules that the journal does not name (an internal requisition) is not
+// taken back.
 #include <cstring>
 #include <set>
 #include <utility>
@@ -29,6 +33,7 @@
 #include "server/PPTextosStatus.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPPedidoOP.h"
 #include "server/op/PPRegistrosOP.h"
 
 namespace {
@@ -113,6 +118,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   const uint32_t ulParametro = Le<uint32_t>(inicio, 1);
   std::vector<uint32_t> postados;
   std::vector<std::vector<uint8_t>> origens;
+  std::vector<std::pair<tagREG_LIBERA_ITEM_PEDIDOPS, uint32_t>> liberacoes;
   std::map<uint32_t, _REG_ES_MOVIMENTOPS> estornados;
   std::set<std::pair<uint32_t, uint16_t>> reservas;
   for (const CQVDiarioLido::Entrada& entrada : deixado.entradas) {
@@ -126,6 +132,8 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       postados.push_back(Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::MovimentoEstornado, 4 + sizeof(_REG_ES_MOVIMENTOPS))) {
       estornados[Le<uint32_t>(dados)] = Le<_REG_ES_MOVIMENTOPS>(dados, 4);
+    } else if (tamanhoDe(PPNotaOperacao::Liberacao, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS) + 4)) {
+      liberacoes.push_back({Le<tagREG_LIBERA_ITEM_PEDIDOPS>(dados), Le<uint32_t>(dados, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS))});
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
       reservas.insert({Le<uint32_t>(dados), Le<uint16_t>(dados, 4)});
     } else if (entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != CQVDiarioOperacao::kTamanho &&
@@ -156,16 +164,40 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     }
   }
 
-  // 3. The removal's own answer is the killed caller's, whom nobody waits for: a removal that
+  // 3. The sales-order releases: one that the count shows done is taken back by its opposite, but
+  // by a removal, which is carried on, where it stays done and is not made again.
+  std::vector<tagREG_LIBERA_ITEM_PEDIDOPS> desfeitas;
+  if (!liberacoes.empty()) {
+    HRESULT hr = S_OK;
+    IQVFT_Pedido* pedido = GetIPedido(&hr);
+    if (!pedido) return FAILED(hr) ? hr : E_NOINTERFACE;
+    for (const auto& [liberacao, ulAntes] : liberacoes) {
+      uint32_t ulAgora = 0;
+      if (FAILED(hr = ContaLiberacoesFT(pedido, liberacao, &ulAgora))) return hr;
+      const bool feita = liberacao.cEstorno ? ulAgora < ulAntes : ulAgora > ulAntes;
+      if (!feita) continue;
+      if (operacao == PPOperacaoDiario::RemoveApontamento) {
+        desfeitas.push_back(liberacao);
+        continue;
+      }
+      tagREG_LIBERA_ITEM_PEDIDOPS oposta = liberacao;
+      oposta.cEstorno = liberacao.cEstorno ? 0 : 1;
+      if (FAILED(hr = pedido->LiberaItem(1, &oposta))) return hr;
+    }
+  }
+
+  // 4. The removal's own answer is the killed caller's, whom nobody waits for: a removal that
   // fails stops where a failed call stops.
   if (operacao == PPOperacaoDiario::RemoveApontamento) {
     if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro); FAILED(hr)) return hr;
     m_estornadosDiario = std::move(estornados);
+    m_liberacoesDiario = std::move(desfeitas);
     RemoveApontamento(ulParametro, 0);
     m_estornadosDiario.clear();
+    m_liberacoesDiario.clear();
   }
 
-  // 4.
+  // 5.
   for (const auto& [ulChaveOP, usFilial] : reservas) {
     if (SUCCEEDED(AtualizaReservasOP(ulChaveOP))) continue;
     HRESULT hr = S_OK;
@@ -174,6 +206,6 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     if (FAILED(hr = estoque->RemoveReservas(ulChaveOP, kTipoReservaOP, usFilial))) return hr;
   }
 
-  // 5.
+  // 6.
   return diario.Esvazia();
 }

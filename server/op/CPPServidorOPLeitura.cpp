@@ -17,6 +17,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPPedidoOP.h"
 #include "server/op/PPConversaoOP.h"
 #include "server/op/PPFontesOP.h"
 #include "server/op/PPRegistrosOP.h"
@@ -32,9 +33,6 @@ constexpr uint32_t kArquivosBusca = Arquivos::kArqOP | Arquivos::kArqItem | Arqu
 // The kinds of the filter's initialisation key.
 constexpr uint16_t kChaveRemessa = 1;
 constexpr uint16_t kChaveApontamento = 2;
-
-// The sales-order server's read kind that brings the items.
-constexpr int32_t kLeituraPedidoItens = 3;
 
 bool Entre(uint8_t valor, std::initializer_list<uint8_t> valores) {
   return std::find(valores.begin(), valores.end(), valor) != valores.end();

@@ -22,6 +22,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPPedidoOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -338,8 +339,11 @@ HRESULT CPPServidorOP::LiberaItemPedido(uint16_t usMesAno, const PPDiscoApontame
   HRESULT hr = S_OK;
   IQVFT_Pedido* pedido = GetIPedido(&hr);
   if (!pedido) return FAILED(hr) ? hr : E_NOINTERFACE;
-  hr = pedido->LiberaItem(1, &liberacao);
-  if (hr <= 0) return hr;
+  if (!LiberacaoDesfeitaDiario(liberacao)) {
+    if (hr = NotaLiberacao(pedido, liberacao); FAILED(hr)) return hr;
+    hr = pedido->LiberaItem(1, &liberacao);
+    if (hr <= 0) return hr;
+  }
   if (m_historico.EstaAberto()) {
     const char* formato = cEstorno ? "Estorno de liberação item pedido. OP: %s Pedido: %s Item: %i"_ansi
                                    : "Liberação item pedido. OP: %s Pedido: %s Item: %i"_ansi;
@@ -347,6 +351,27 @@ HRESULT CPPServidorOP::LiberaItemPedido(uint16_t usMesAno, const PPDiscoApontame
                            static_cast<const char*>(QVChaveParaTexto(ulPedido)), static_cast<int>(usIdxItem));
   }
   return kItemLiberado;
+}
+
+// Only while an operation's journal runs: the count of equal releases before the call tells its
+// resolution whether the call happened.
+HRESULT CPPServidorOP::NotaLiberacao(IQVFT_Pedido* pedido, const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao) {
+  if (!CQVDiarioOperacao::Atual()) return S_OK;
+  uint8_t nota[sizeof liberacao + 4];
+  uint32_t ulAntes = 0;
+  if (HRESULT hr = ContaLiberacoesFT(pedido, liberacao, &ulAntes); FAILED(hr)) return hr;
+  std::memcpy(nota, &liberacao, sizeof liberacao);
+  std::memcpy(nota + sizeof liberacao, &ulAntes, 4);
+  return PPNotaDiario(PPNotaOperacao::Liberacao, nota, sizeof nota);
+}
+
+bool CPPServidorOP::LiberacaoDesfeitaDiario(const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao) {
+  for (auto feita = m_liberacoesDiario.begin(); feita != m_liberacoesDiario.end(); ++feita) {
+    if (std::memcmp(&*feita, &liberacao, sizeof liberacao) != 0) continue;
+    m_liberacoesDiario.erase(feita);
+    return true;
+  }
+  return false;
 }
 
 HRESULT CPPServidorOP::AtualizaNecessidadeApontamento(uint32_t ulChaveNecessidade,

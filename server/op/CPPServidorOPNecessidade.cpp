@@ -30,6 +30,7 @@
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPConversaoOP.h"
 #include "server/op/PPFontesOP.h"
+#include "server/op/PPPedidoOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -47,7 +48,6 @@ constexpr uint8_t kServico = 'S';
 constexpr uint8_t kFiltroServicos = 0x2;  // bit of cFiltroProdutoServico
 
 // The sales server's read kind that brings the items, and its search's state bytes and period kind.
-constexpr int32_t kLeituraPedidoItens = 3;
 constexpr uint8_t kSituacoesPedido[8] = {0, 1, 0, 1, 1, 0, 0, 1};
 constexpr uint16_t kPeriodoAteUltimoDia = 1;
 
@@ -82,24 +82,6 @@ _REG_POSICAO_PRODUTOPS Posicao(const PPDiscoNecessidade& necessidade) {
 // What is still to be produced for a requirement: a grouped quantity is the group's to produce.
 int64_t PendenteNecessidade(const PPDiscoNecessidade& necessidade) {
   return PPSaldoNecessidade(necessidade) - Valor(necessidade.vQtdAgrupada);
-}
-
-// A sales order as the sales server hands it out, given back with all it holds.
-struct LiberaPedidoFT {
-  void operator()(tagREG_PEDIDOPS* pedido) const {
-    LiberaRegistroPedidoFT(pedido);
-    CoTaskMemFree(pedido);
-  }
-};
-using PedidoLidoFT = std::unique_ptr<tagREG_PEDIDOPS, LiberaPedidoFT>;
-
-HRESULT LePedidoFT(IQVFT_Pedido* servidor, uint32_t ulChave, PedidoLidoFT* pPedido) {
-  tagREG_PEDIDOPS* pedido = nullptr;
-  const HRESULT hr = servidor->LePedido(ulChave, kLeituraPedidoItens, &pedido);
-  if (FAILED(hr)) return hr;
-  if (!pedido) return E_UNEXPECTED;
-  pPedido->reset(pedido);
-  return S_OK;
 }
 
 // The requirement and member files of the months that one writer touches, each opened once for

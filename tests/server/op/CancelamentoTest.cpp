@@ -76,16 +76,8 @@ class Cancelamento : public EmpresaOPFamilia {
   }
 
   void IntegraPedidos() {
-    _REG_CN_PARAMETROSPS parametros{};
-    parametros.cIntegraPedidos = 1;
-    ASSERT_EQ(ServidorFiliais::GravaParametros(Instalacao::kEmpresa, parametros), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SemeiaPedidoIntegrado(kPedido));
     ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
-    PedidoSemeadoFT pedido;
-    pedido.ulChave = kPedido;
-    pedido.regPedido.iPonteiroFilial = kFilial;
-    pedido.itens.resize(2);
-    for (auto& item : pedido.itens) item.regItem.vQuantidade.int64 = 100 * kUm;
-    ASSERT_EQ(GravaPedidosFT(Instalacao::kEmpresa, {pedido}), S_OK);
   }
   int64_t ProgramadaPedido(uint16_t indice) {
     TabelaFamilia tabela(empresa_.GetInstalacao().dir().windows_path() + "empresas\\TESTE\\FT\\ITENSPED.DAT",

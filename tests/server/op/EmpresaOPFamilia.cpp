@@ -6,6 +6,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/standin.h"
 #include "platform/family/base/ProdutoDF.h"
+#include "platform/family/filiais/ServidorFiliais.h"
+#include "platform/family/vendas/PedidoFT.h"
 #include "server/idl/Varmo.h"
 #include "tests/support/ObjetoFalso.h"
 
@@ -147,6 +149,18 @@ void EmpresaOPFamilia::EmiteOPs(IQVPP_OP* classe, int quantidade, std::vector<ui
     ASSERT_EQ(classe->GravaOP(0, op.Registro(), &chave), S_OK);
     chaves.push_back(chave);
   }
+}
+
+void EmpresaOPFamilia::SemeiaPedidoIntegrado(uint32_t chave) {
+  PedidoSemeadoFT pedido;
+  pedido.ulChave = chave;
+  pedido.regPedido.iPonteiroFilial = kFilial;
+  pedido.itens.resize(2);
+  for (auto& item : pedido.itens) item.regItem.vQuantidade.int64 = 100 * TesteOP::kUm;
+  ASSERT_EQ(GravaPedidosFT(Instalacao::kEmpresa, {pedido}), S_OK);
+  _REG_CN_PARAMETROSPS parametros{};
+  parametros.cIntegraPedidos = 1;
+  ASSERT_EQ(ServidorFiliais::GravaParametros(Instalacao::kEmpresa, parametros), S_OK);
 }
 
 void EmpresaOPFamilia::SaldoInicialInsumo(int64_t unidades) {

@@ -125,6 +125,9 @@ class EmpresaOPFamilia : public EmpresaOP {
   // saves them, and appends their keys.
   void EmiteOPs(IQVPP_OP* classe, int quantidade, std::vector<uint32_t>& chaves);
 
+  // Sales order `chave` of two items of 100 in the sales stand-in, with the branch integrating sales
+  // orders.
+  void SemeiaPedidoIntegrado(uint32_t chave);
   // The input product's opening balance at the branch, place 1, in the inventory stand-in.
   void SaldoInicialInsumo(int64_t unidades);
   // The inventory stand-in, created and initialised as the order handler does, for f.

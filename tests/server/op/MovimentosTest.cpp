@@ -13,6 +13,7 @@
 #include "platform/com/classobject.h"
 #include "platform/family/comum/TabelaFamilia.h"
 #include "platform/family/vendas/PedidoFT.h"
+#include "server/PPDiarioOperacao.h"
 #include "server/idl/Varmo.h"
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
@@ -88,6 +89,34 @@ class Movimentos : public EmpresaOPFamilia {
       liberacoes.push_back(liberacao);
     }
     return liberacoes;
+  }
+
+  // Sales order kPedido of two items of 100, with the branch integrating sales orders and the
+  // settings releasing their items.
+  static constexpr uint32_t kPedido = Chave(3);  // "0524-000003"
+  void PedidoIntegrado() {
+    ASSERT_NO_FATAL_FAILURE(SemeiaPedidoIntegrado(kPedido));
+    DefineMestre([](PPRegistroMestre& mestre) { mestre.cLiberarItemPedido = 1; });
+  }
+  // A report of 4 with 1 scrapped and one entry, for item 1 of kPedido: it releases 3.
+  _REG_VARMO_OP_APONTAMENTO RelatoDoPedido(uint32_t op, _REG_ES_MOVIMENTOPS& entrada) const {
+    _REG_VARMO_OP_APONTAMENTO reg = Relato(op, 4, 1, 3, kPedido, 1);
+    entrada = Movimento(11, kProdutoFabricado, 1);
+    reg.usQtdMvtoEntrada = 1;
+    reg.pregMvtoEntrada = &entrada;
+    return reg;
+  }
+  // Runs `chamada` without the order lock inside an operation journal that is never emptied, as a
+  // process killed right after the call leaves it; the next session resolves it.
+  void MorreDepois(PPOperacaoDiario operacao, uint32_t ulParametro, const std::function<void()>& chamada) {
+    {
+      CQVDiarioOperacao diario;
+      CQVDiarioLido deixado;
+      ASSERT_EQ(diario.Abre(PPArquivoDiarioOperacao(op_.GetDiretorio()), deixado), S_OK);
+      ASSERT_EQ(diario.Inicia(static_cast<uint8_t>(operacao), ulParametro), S_OK);
+      chamada();
+    }
+    ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
   }
 
   // The history lines of sales-order releases.
@@ -210,17 +239,7 @@ TEST_F(Movimentos, ServiceOrderWithoutEntriesPostsItsReportAsTheTarget) {
 // The sales stand-in releases the credited quantity of a report with one posted entry; the report
 // says released (172) and the history has the line only when the release was done.
 TEST_F(Movimentos, SalesOrderItemIsReleasedOnlyForOnePostedEntryWithACreditedQuantity) {
-  const uint32_t kPedido = Chave(3);  // "0524-000003"
-  PedidoSemeadoFT pedido;
-  pedido.ulChave = kPedido;
-  pedido.regPedido.iPonteiroFilial = kFilial;
-  pedido.itens.resize(2);
-  for (auto& item : pedido.itens) item.regItem.vQuantidade.int64 = 100 * kUm;
-  ASSERT_EQ(GravaPedidosFT(Instalacao::kEmpresa, {pedido}), S_OK);
-  _REG_CN_PARAMETROSPS parametros{};
-  parametros.cIntegraPedidos = 1;
-  ASSERT_EQ(ServidorFiliais::GravaParametros(Instalacao::kEmpresa, parametros), S_OK);
-  DefineMestre([](PPRegistroMestre& mestre) { mestre.cLiberarItemPedido = 1; });
+  ASSERT_NO_FATAL_FAILURE(PedidoIntegrado());
 
   struct Caso {
     const char* nome;
@@ -269,6 +288,43 @@ TEST_F(Movimentos, SalesOrderItemIsReleasedOnlyForOnePostedEntryWithACreditedQua
     esperadas.push_back({'I', "Libera\xe7\xe3o item pedido. OP: " + ordem + " Pedido: 0524-000003 Item: 1"});
     EXPECT_EQ(LinhasLiberacao(), esperadas);
   }
+}
+
+// A report that released its item, killed before its journal was emptied: the next session finds
+// the company as before it, the release, the entry's movement and the report taken back.
+TEST_F(Movimentos, AKilledReportIsUndoneWithItsSalesOrderRelease) {
+  ASSERT_NO_FATAL_FAILURE(PedidoIntegrado());
+  const uint32_t op = Ordem({kProdutoFabricado, Quantidade(10), 3, kPedido, 1});
+  const size_t liberacoes = Liberacoes().size();
+  const int64_t saldo = Saldo(kProdutoFabricado);
+  const std::string relatos = empresa_.Le("PPAP0524.DAT");
+  _REG_ES_MOVIMENTOPS entrada;
+  uint32_t chave = 0;
+  ASSERT_NO_FATAL_FAILURE(MorreDepois(PPOperacaoDiario::GravaApontamento, op, [&] {
+    ASSERT_EQ(op_.GravaApontamento(RelatoDoPedido(op, entrada), &chave, 0), S_OK);
+    ASSERT_EQ(Liberacoes().size(), liberacoes + 1);
+  }));
+  EXPECT_EQ(Liberacoes().size(), liberacoes);
+  EXPECT_EQ(Saldo(kProdutoFabricado), saldo);
+  EXPECT_EQ(empresa_.Le("PPAP0524.DAT"), relatos);
+}
+
+// A removal killed after it took its report's release back is carried on to its end without
+// taking back another release: an equal one of the order's other report stays.
+TEST_F(Movimentos, AKilledRemovalTakesItsReleaseBackOnce) {
+  ASSERT_NO_FATAL_FAILURE(PedidoIntegrado());
+  const uint32_t op = Ordem({kProdutoFabricado, Quantidade(10), 3, kPedido, 1});
+  _REG_ES_MOVIMENTOPS entradas[2];
+  uint32_t chaves[2] = {};
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(op_.GravaApontamento(RelatoDoPedido(op, entradas[i]), &chaves[i], 1), S_OK);
+  const size_t liberacoes = Liberacoes().size();
+  ASSERT_NO_FATAL_FAILURE(MorreDepois(PPOperacaoDiario::RemoveApontamento, chaves[1], [&] {
+    ASSERT_EQ(op_.RemoveApontamento(chaves[1], 0), S_OK);
+  }));
+  EXPECT_EQ(Liberacoes().size(), liberacoes - 1);
+  EXPECT_EQ(U8De(Relatorio(chaves[0]), 172), 1);
+  EXPECT_EQ(op_.RemoveApontamento(chaves[1], 1), S_OK) << "removed already";
+  EXPECT_EQ(Liberacoes().size(), liberacoes - 1);
 }
 
 // A requirement's item adds each report's good quantity to the requirement's produced (16) and its

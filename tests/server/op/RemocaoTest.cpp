@@ -61,15 +61,7 @@ class Remocao : public EmpresaOPRetornos {
     EmpresaOPRetornos::SetUp();
     if (HasFatalFailure()) return;
     SaldoInicialInsumo(10);
-    PedidoSemeadoFT pedido;
-    pedido.ulChave = kPedido;
-    pedido.regPedido.iPonteiroFilial = kFilial;
-    pedido.itens.resize(2);
-    for (auto& item : pedido.itens) item.regItem.vQuantidade.int64 = 100 * kUm;
-    ASSERT_EQ(GravaPedidosFT(Instalacao::kEmpresa, {pedido}), S_OK);
-    _REG_CN_PARAMETROSPS parametros{};
-    parametros.cIntegraPedidos = 1;
-    ASSERT_EQ(ServidorFiliais::GravaParametros(Instalacao::kEmpresa, parametros), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SemeiaPedidoIntegrado(kPedido));
     DefineMestre([](PPRegistroMestre& mestre) {
       mestre.cLiberarItemPedido = 1;
       mestre.cPermitirCancelRemessaIndustrializacao = 0;
