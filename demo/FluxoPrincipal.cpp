@@ -527,11 +527,14 @@ HRESULT LeEstadoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const Cadastros
   return ulChaveOP ? LeOrdem(o, ulChaveOP, estado) : S_OK;
 }
 
-HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t& ulChaveOP) {
+HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t& ulChaveOP,
+                     int32_t lProcessoFinal) {
   const uint16_t hoje = QVGetDataAtual(false);
-  _REG_VARMO_OP_PROCESSOPS processos[2]{};
-  for (int i = 0; i < 2; ++i) {
-    processos[i].lPonteiroProcesso = c.lProcessos[i];
+  const int32_t lProcessos[3] = {c.lProcessos[0], c.lProcessos[1], lProcessoFinal};
+  const uint16_t usQtdProcessos = lProcessoFinal ? 3 : 2;
+  _REG_VARMO_OP_PROCESSOPS processos[3]{};
+  for (int i = 0; i < usQtdProcessos; ++i) {
+    processos[i].lPonteiroProcesso = lProcessos[i];
     processos[i].cRecebeApontamento = 1;
     processos[i].cSituacao = 1;
   }
@@ -567,7 +570,7 @@ HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
   op.usDataPrevisaoConclusao = static_cast<uint16_t>(hoje + 5);
   op.cSituacao = 1;
   op.cTipoProdutoServico = 'P';
-  op.usQtdProcessos = 2;
+  op.usQtdProcessos = usQtdProcessos;
   op.pregProcessos = processos;
   op.usQtdItens = 1;
   op.pregItens = &item;

@@ -109,9 +109,12 @@ HRESULT ExecutaOrdemFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametr
 // The single server calls of steps 2 and 4 with the flow's records, for a caller that runs one of
 // them alone (a test that kills it half way): GravaOP of the order, GravaApontamento of process
 // `processo` (0 or 1) of the order, and the refresh of the order's situation and reservations that
-// step 4 asks after each report (FuncaoGenerica 1). Each answers the server's HRESULT.
+// step 4 asks after each report (FuncaoGenerica 1). Each answers the server's HRESULT. GravaOPFluxo
+// appends `lProcessoFinal` (0: none) as a third process receiving reports: what comes back from
+// outside processing of the first process may then go on in transit to the second, which transit
+// never reaches while it is the order's last.
 HRESULT GravaOPFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
-                     uint32_t& ulChaveOP);
+                     uint32_t& ulChaveOP, int32_t lProcessoFinal = 0);
 HRESULT GravaApontamentoFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros,
                               const CadastrosFluxo& cadastros, uint32_t ulChaveOP, int processo,
                               uint32_t& ulChaveApontamento);

@@ -1,7 +1,9 @@
 // The operations of the order server that take the order lock, killed at each change that they make
 // on disk, in the daily flow's company (tests/demo/EmpresaFluxo.h): GravaOP of the flow's order,
 // GravaApontamento of its first process (with the input's consumption) and of its last (entry and
-// scrap), and RemoveApontamento of that last report. A child process runs the call uninterrupted
+// scrap), RemoveApontamento of that last report, and the return of an outsourced report of the
+// first process sent on in transit (GravaApontamentoRetornoIndustrializacao). A child process runs
+// the call uninterrupted
 // and counts its changes through the file layer's seam for crash tests (SetFileChangeObserver, set
 // in the children only); then, for each change k, the company's files (all its modules') are put
 // back as they were before the call, a child runs the call and kills itself right before its k-th
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -48,7 +51,9 @@
 #include <vector>
 
 #include "foundation/CQVArqControle.h"
+#include "foundation/QVChave.h"
 #include "foundation/QVData.h"
+#include "foundation/QVRelogio.h"
 #include "platform/com/apartment.h"
 #include "platform/win32/file.h"
 #include "server/op/PPRegistrosOP.h"
@@ -63,6 +68,15 @@ namespace fs = std::filesystem;
 constexpr auto kLimiteFilho = std::chrono::minutes(2);
 constexpr int kMudancasListadas = 4096;
 constexpr const char* kDiario = "PPOPERACAO.DIA";
+// The outsourced report of the return: 6 of the order's 10 units, sent out to processor 5
+// (a process reported whole is concluded and takes no return), come back whole with their receipt
+// document and go on to processor 8 at the order's next process.
+constexpr int64_t kEnviada = 6 * kUm;
+constexpr int32_t kIndustrializadorRemessa = 5;
+constexpr int32_t kIndustrializadorTransito = 8;
+constexpr uint32_t kDocumentoEntrada = 55;
+constexpr int64_t kConsumoRetorno = 25 * kUm / 10;  // of the input, at the outside processor
+constexpr uint8_t kTipoConsumo = 12;
 
 // A change of an uninterrupted run, to name the kill points: the call and "<directory>/<file>".
 struct MudancaListada {
@@ -80,8 +94,8 @@ struct Relato {
   HRESULT hrEstado;
   EstadoFluxo estado;
   CadastrosFluxo cadastros;
-  uint32_t ulChaveOP;           // the flow's order
-  uint32_t ulChaveApontamento;  // the report of its last process
+  uint32_t ulChaveOP;           // the flow's order (of three processes for the return)
+  uint32_t ulChaveApontamento;  // the report of its last process; the outsourced one
   uint32_t ulChaveDada;         // what the call answered
   MudancaListada lista[kMudancasListadas];
 };
@@ -101,7 +115,7 @@ void AntesDaMudanca(const char* chamada, const char* caminho) {
   std::snprintf(mudanca.arquivo, sizeof mudanca.arquivo, "%s", nome.c_str());
 }
 
-enum class Operacao { GravaOP, PrimeiroApontamento, UltimoApontamento, RemoveApontamento };
+enum class Operacao { GravaOP, PrimeiroApontamento, UltimoApontamento, RemoveApontamento, RetornoComTransito };
 
 const char* NomeOperacao(Operacao operacao) {
   switch (operacao) {
@@ -109,9 +123,69 @@ const char* NomeOperacao(Operacao operacao) {
     case Operacao::PrimeiroApontamento: return "GravaApontamento (first process)";
     case Operacao::UltimoApontamento: return "GravaApontamento (last process)";
     case Operacao::RemoveApontamento: return "RemoveApontamento";
+    case Operacao::RetornoComTransito: return "GravaApontamentoRetornoIndustrializacao (transit)";
   }
   return "";
 }
+
+// The order of the return has a third process after the flow's two, so that what comes back
+// from the first may go on in transit to the second (never to the order's last).
+HRESULT CadastraProcessoFinal(ObjetosFluxo& o, const CadastrosFluxo& c, int32_t& lProcesso) {
+  _REG_VARMO_PROCESSOPS processo{};
+  std::snprintf(processo.szCodigo, sizeof processo.szCodigo, "%s", "ACABAMENTO");
+  std::snprintf(processo.szDescricao, sizeof processo.szDescricao, "%s", "ACABAMENTO");
+  processo.cAtivo = 'A';
+  processo.lPonteiroSecao = c.ulSecao;
+  return o.processo->Grava(0, processo, &lProcesso);
+}
+
+// Part of the order's first process done outside, by processor 5.
+HRESULT GravaApontamentoExterno(ObjetosFluxo& o, const CadastrosFluxo& c, uint32_t ulChaveOP,
+                                uint32_t& ulChaveApontamento) {
+  _REG_VARMO_OP_APONTAMENTO reg{};
+  reg.lPonteiroOP = ulChaveOP;
+  reg.lPonteiroProcesso = c.lProcessos[0];
+  reg.lPonteiroOperacaoProducao = c.lOperacao;
+  reg.vQuantidadeApontada.int64 = kEnviada;
+  reg.cTipoProducao = 0;  // outsourced
+  reg.lPonteiroIndustrializador = kIndustrializadorRemessa;
+  reg.cTipoItem = 1;
+  reg.usDataApontamentoInicio = QVGetDataAtual(false);
+  reg.usHoraApontamentoInicio = 8 * 60;
+  return o.op->GravaApontamento(reg, &ulChaveApontamento);
+}
+
+// The return of the outsourced report: all that went out, with the input that the processor
+// consumed, sent on in transit to processor 8, who goes on within the order. The record points
+// into the object, which therefore stays where it is made.
+struct RetornoComTransito {
+  RetornoComTransito(const ParametrosFluxo& p, uint32_t ulChaveOP, uint32_t ulChaveApontamento) {
+    consumo.regPosicaoProduto.lPonteiroProduto = p.ulInsumo;
+    consumo.vQuantidade.int64 = kConsumoRetorno;
+    consumo.cTipoMovimento = kTipoConsumo;
+    consumo.iPonteiroFilial = p.usFilial;
+    consumo.iPonteiroLocalArmazenagem = p.usLocal;
+    consumo.iDataMovimento = QVGetDataAtual(false);
+    industrializador.vQuantidadeEnviada.int64 = kEnviada;
+    industrializador.lPonteiroIndustrializador = kIndustrializadorTransito;
+    reg.ulChaveOP = ulChaveOP;
+    reg.ulPonteiroApontamento = QVGetNumeroDaChave(ulChaveApontamento);
+    _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& r = reg.regRetorno;
+    r.vQuantidadeRetornada.int64 = kEnviada;
+    r.lPonteiroRegistroEntrada = kDocumentoEntrada;
+    r.usQtdMvtoEstoque = 1;
+    r.pregMovimentos = &consumo;
+    r.cGeraTransitoIndustrializacao = 1;
+    r.usQtdIndustrializadores = 1;
+    r.pregIndustrializadores = &industrializador;
+  }
+  RetornoComTransito(const RetornoComTransito&) = delete;
+  RetornoComTransito& operator=(const RetornoComTransito&) = delete;
+
+  _REG_ES_MOVIMENTOPS consumo{};
+  _REG_PP_TRANSITO_INDUSTRIALIZADORESPS industrializador{};
+  _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg{};
+};
 
 // ---------------------------------------------------------------------------------------------------
 // The state of the company
@@ -297,6 +371,11 @@ class OperacoesQueda : public Fluxo {
       case Operacao::RemoveApontamento:
         r.hrChamada = objetos.op->RemoveApontamento(r.ulChaveApontamento);
         break;
+      case Operacao::RetornoComTransito: {
+        RetornoComTransito retorno(Parametros(), r.ulChaveOP, r.ulChaveApontamento);
+        r.hrChamada = objetos.op->GravaApontamentoRetornoIndustrializacao(retorno.reg, &r.ulChaveDada);
+        break;
+      }
     }
     r.contando = false;
     return r.hrChamada;
@@ -308,12 +387,21 @@ class OperacoesQueda : public Fluxo {
   }
 
   // The flow up to the call: its master data, and for the reports the steps before them, each
-  // report followed by the refresh that the flow asks after it.
+  // report followed by the refresh that the flow asks after it; for the return, the order of three
+  // processes and its outsourced report.
   void Prepara(Operacao operacao) {
     const int estado = Filho(0, false, [&](ObjetosFluxo& o) {
       Relato& r = *relato_;
       std::ostringstream saida;
       HRESULT hr = CadastraFluxo(o, Parametros(), r.cadastros, saida);
+      if (operacao == Operacao::RetornoComTransito) {
+        int32_t lProcessoFinal = 0;
+        if (SUCCEEDED(hr)) hr = CadastraProcessoFinal(o, r.cadastros, lProcessoFinal);
+        if (SUCCEEDED(hr)) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP, lProcessoFinal);
+        if (SUCCEEDED(hr)) hr = GravaApontamentoExterno(o, r.cadastros, r.ulChaveOP, r.ulChaveApontamento);
+        if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, r.cadastros, r.ulChaveOP, 0);
+        return hr;
+      }
       if (SUCCEEDED(hr) && operacao != Operacao::GravaOP) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP);
       const int relatos = operacao == Operacao::UltimoApontamento ? 1 : operacao == Operacao::RemoveApontamento ? 2 : 0;
       for (int processo = 0; processo < relatos && SUCCEEDED(hr); ++processo) {
@@ -504,6 +592,19 @@ TEST_F(OperacoesQueda, AReportOfTheLastProcessKilledAtEachChangeIsFoundBeforeOrA
 
 TEST_F(OperacoesQueda, TheRemovalOfTheLastReportKilledAtEachChangeIsFoundBeforeOrAfterIt) {
   MataEmCada(Operacao::RemoveApontamento);
+}
+
+// The return posts the input's consumption and, inside its lock, records the transit's report on
+// the order's next process.
+TEST_F(OperacoesQueda, AReturnSentOnInTransitKilledAtEachChangeIsFoundBeforeOrAfterIt) {
+  MataEmCada(Operacao::RetornoComTransito);
+  const auto relatorios = [](const Estado& estado) {
+    size_t quantos = 0;
+    for (const auto& [nome, bytes] : estado.pp)
+      if (nome.starts_with("PPAP")) quantos += bytes.size() / sizeof(PPDiscoApontamento);
+    return quantos;
+  };
+  EXPECT_EQ(relatorios(estadoDepois_), relatorios(estadoAntes_) + 1) << "the transit made its report on the next process";
 }
 
 // A session opened before the removal was killed retries it: its call takes the order lock, which
