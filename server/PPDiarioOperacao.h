@@ -15,6 +15,7 @@ inline CString PPArquivoDiarioOperacao(const CString& diretorio) { return direto
 enum class PPOperacaoDiario : uint8_t {
   GravaApontamento = 'G',
   RemoveApontamento = 'R',  // parameter: the report's key; carried on to its end
+  RemoveRetorno = 'V',      // parameter: the order's key; the return in a note; carried on to its end
   Outra = 'O',              // any other operation under the order lock: its records put back
 };
 
@@ -23,6 +24,8 @@ enum class PPNotaOperacao : uint8_t {
   MovimentoPostado = 'P',    // an inventory movement that the operation posted: its key (4)
   MovimentoEstornado = 'E',  // one about to be taken back: its key (4) and its record as read
   Reservas = 'Q',            // the reservations of an order about to change: its key (4), branch (2)
+  Retorno = 'v',             // the return that a removal of a return takes back: the order's key, the
+                             // report's pointer, the receipt's pointer and the pending invoice's key (4 each)
   Liberacao = 'L',           // a sales-order release about to be made or taken back: the request (64)
                              // and how many equal releases the order held before (4)
 };

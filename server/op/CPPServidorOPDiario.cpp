@@ -11,11 +11,11 @@
 //      no order file names); a movement that no longer stands was taken back already;
 //   3. a release of a sales-order item that it made (or took back) is taken back (or made again),
 //      when the count of equal releases of the order shows that the sales server did it;
-//   4. a removal of a report is carried on to its end instead (run again, without the lock it holds
-//      already, as a new generation): its movements went back to stock one by one, and a movement
-//      taken back cannot be put back under its key. The movements that the journal noted as about
-//      to go and that no longer stand count as taken back, with what they were, and so do the
-//      releases that the count shows taken back;
+//   4. a removal of a report or of a return is carried on to its end instead (run again, without the
+//      lock it holds already, as a new generation): its movements went back to stock one by one, and
+//      a movement taken back cannot be put back under its key. The movements that the journal
+//      noted as about to go and that no longer stand count as taken back, with what they were, and
+//      so do the releases that the count shows taken back;
 //   5. the reservations of every order whose reservations the operation touched are computed again
 //      from the records as they now stand (dropped when the order no longer exists);
 //   6. the journal is emptied.
@@ -113,8 +113,12 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   const std::vector<uint8_t>& inicio = deixado.entradas.front().dados;
   const auto operacao = static_cast<PPOperacaoDiario>(inicio[0]);
   if (operacao != PPOperacaoDiario::GravaApontamento && operacao != PPOperacaoDiario::RemoveApontamento &&
-      operacao != PPOperacaoDiario::Outra)
+      operacao != PPOperacaoDiario::RemoveRetorno && operacao != PPOperacaoDiario::Outra)
     return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+  // A removal goes on to its end: its movements went back to stock one by one, and a movement taken
+  // back cannot be put back under its key.
+  const bool bAvanca = operacao == PPOperacaoDiario::RemoveApontamento || operacao == PPOperacaoDiario::RemoveRetorno;
+  _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS retorno{};
   const uint32_t ulParametro = Le<uint32_t>(inicio, 1);
   std::vector<uint32_t> postados;
   std::vector<std::vector<uint8_t>> origens;
@@ -134,6 +138,11 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       estornados[Le<uint32_t>(dados)] = Le<_REG_ES_MOVIMENTOPS>(dados, 4);
     } else if (tamanhoDe(PPNotaOperacao::Liberacao, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS) + 4)) {
       liberacoes.push_back({Le<tagREG_LIBERA_ITEM_PEDIDOPS>(dados), Le<uint32_t>(dados, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS))});
+    } else if (tamanhoDe(PPNotaOperacao::Retorno, 16)) {
+      retorno.ulChaveOP = Le<uint32_t>(dados);
+      retorno.ulPonteiroApontamento = Le<uint32_t>(dados, 4);
+      retorno.regRetorno.lPonteiroRegistroEntrada = Le<uint32_t>(dados, 8);
+      retorno.regRetorno.ulChaveRetornoNFPendente = Le<uint32_t>(dados, 12);
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
       reservas.insert({Le<uint32_t>(dados), Le<uint16_t>(dados, 4)});
     } else if (entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != CQVDiarioOperacao::kTamanho &&
@@ -176,7 +185,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       if (FAILED(hr = ContaLiberacoesFT(pedido, liberacao, &ulAgora))) return hr;
       const bool feita = liberacao.cEstorno ? ulAgora < ulAntes : ulAgora > ulAntes;
       if (!feita) continue;
-      if (operacao == PPOperacaoDiario::RemoveApontamento) {
+      if (bAvanca) {
         desfeitas.push_back(liberacao);
         continue;
       }
@@ -188,11 +197,15 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
 
   // 4. The removal's own answer is the killed caller's, whom nobody waits for: a removal that
   // fails stops where a failed call stops.
-  if (operacao == PPOperacaoDiario::RemoveApontamento) {
+  if (bAvanca) {
     if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro); FAILED(hr)) return hr;
     m_estornadosDiario = std::move(estornados);
     m_liberacoesDiario = std::move(desfeitas);
-    RemoveApontamento(ulParametro, 0);
+    if (operacao == PPOperacaoDiario::RemoveApontamento) {
+      RemoveApontamento(ulParametro, 0);
+    } else if (retorno.ulChaveOP) {
+      RemoveApontamentoRetornoIndustrializacao(retorno, 0);
+    }
     m_estornadosDiario.clear();
     m_liberacoesDiario.clear();
   }

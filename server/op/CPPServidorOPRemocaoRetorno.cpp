@@ -161,7 +161,12 @@ HRESULT CPPServidorOP::RemoveApontamentoRetornoIndustrializacao(
   if (!QVGetMesAnoDaChave(reg.ulChaveOP) || !reg.ulPonteiroApontamento) return PPErroHResult(kPPErroChaveAusente);
   OperacaoTravada operacao(*this);
   if (bMarca) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
+    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::RemoveRetorno, reg.ulChaveOP)) return hr;
+    // What names the return, for a resolution that carries the removal on after a kill.
+    const uint32_t nota[4] = {reg.ulChaveOP, reg.ulPonteiroApontamento,
+                              reg.regRetorno.lPonteiroRegistroEntrada,
+                              reg.regRetorno.ulChaveRetornoNFPendente};
+    if (HRESULT hr = PPNotaDiario(PPNotaOperacao::Retorno, nota, sizeof nota); FAILED(hr)) return hr;
   }
   RemocaoRetorno remocao(*this, reg);
   // 2. and 3.: nothing written yet.

@@ -2,10 +2,10 @@
 // on disk, in the daily flow's company (tests/demo/EmpresaFluxo.h): GravaOP of the flow's order,
 // GravaApontamento of its first process (with the input's consumption) and of its last (entry and
 // scrap), RemoveApontamento of that last report, and the return of an outsourced report of the
-// first process sent on in transit (GravaApontamentoRetornoIndustrializacao). A child process runs
-// the call uninterrupted
-// and counts its changes through the file layer's seam for crash tests (SetFileChangeObserver, set
-// in the children only); then, for each change k, the company's files (all its modules') are put
+// first process sent on in transit (GravaApontamentoRetornoIndustrializacao) and its removal
+// (RemoveApontamentoRetornoIndustrializacao). A child process runs the call uninterrupted and
+// counts its changes through the file layer's seam for crash tests (SetFileChangeObserver, set in
+// the children only); then, for each change k, the company's files (all its modules') are put
 // back as they were before the call, a child runs the call and kills itself right before its k-th
 // change, and a second child opens a new session (the flow's objects' Inicializa, which resolves
 // what a killed operation left) and reads the state. It must be the state before the call or the
@@ -115,7 +115,14 @@ void AntesDaMudanca(const char* chamada, const char* caminho) {
   std::snprintf(mudanca.arquivo, sizeof mudanca.arquivo, "%s", nome.c_str());
 }
 
-enum class Operacao { GravaOP, PrimeiroApontamento, UltimoApontamento, RemoveApontamento, RetornoComTransito };
+enum class Operacao {
+  GravaOP,
+  PrimeiroApontamento,
+  UltimoApontamento,
+  RemoveApontamento,
+  RetornoComTransito,
+  RemoveRetorno,
+};
 
 const char* NomeOperacao(Operacao operacao) {
   switch (operacao) {
@@ -124,6 +131,7 @@ const char* NomeOperacao(Operacao operacao) {
     case Operacao::UltimoApontamento: return "GravaApontamento (last process)";
     case Operacao::RemoveApontamento: return "RemoveApontamento";
     case Operacao::RetornoComTransito: return "GravaApontamentoRetornoIndustrializacao (transit)";
+    case Operacao::RemoveRetorno: return "RemoveApontamentoRetornoIndustrializacao";
   }
   return "";
 }
@@ -376,6 +384,11 @@ class OperacoesQueda : public Fluxo {
         r.hrChamada = objetos.op->GravaApontamentoRetornoIndustrializacao(retorno.reg, &r.ulChaveDada);
         break;
       }
+      case Operacao::RemoveRetorno: {
+        RetornoComTransito retorno(Parametros(), r.ulChaveOP, r.ulChaveApontamento);
+        r.hrChamada = objetos.op->RemoveApontamentoRetornoIndustrializacao(retorno.reg);
+        break;
+      }
     }
     r.contando = false;
     return r.hrChamada;
@@ -388,18 +401,23 @@ class OperacoesQueda : public Fluxo {
 
   // The flow up to the call: its master data, and for the reports the steps before them, each
   // report followed by the refresh that the flow asks after it; for the return, the order of three
-  // processes and its outsourced report.
+  // processes and its outsourced report, and for the return's removal the return too.
   void Prepara(Operacao operacao) {
     const int estado = Filho(0, false, [&](ObjetosFluxo& o) {
       Relato& r = *relato_;
       std::ostringstream saida;
       HRESULT hr = CadastraFluxo(o, Parametros(), r.cadastros, saida);
-      if (operacao == Operacao::RetornoComTransito) {
+      if (operacao == Operacao::RetornoComTransito || operacao == Operacao::RemoveRetorno) {
         int32_t lProcessoFinal = 0;
         if (SUCCEEDED(hr)) hr = CadastraProcessoFinal(o, r.cadastros, lProcessoFinal);
         if (SUCCEEDED(hr)) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP, lProcessoFinal);
         if (SUCCEEDED(hr)) hr = GravaApontamentoExterno(o, r.cadastros, r.ulChaveOP, r.ulChaveApontamento);
         if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, r.cadastros, r.ulChaveOP, 0);
+        if (SUCCEEDED(hr) && operacao == Operacao::RemoveRetorno) {
+          RetornoComTransito retorno(Parametros(), r.ulChaveOP, r.ulChaveApontamento);
+          uint32_t ulChaveTransito = 0;
+          hr = o.op->GravaApontamentoRetornoIndustrializacao(retorno.reg, &ulChaveTransito);
+        }
         return hr;
       }
       if (SUCCEEDED(hr) && operacao != Operacao::GravaOP) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP);
@@ -592,6 +610,12 @@ TEST_F(OperacoesQueda, AReportOfTheLastProcessKilledAtEachChangeIsFoundBeforeOrA
 
 TEST_F(OperacoesQueda, TheRemovalOfTheLastReportKilledAtEachChangeIsFoundBeforeOrAfterIt) {
   MataEmCada(Operacao::RemoveApontamento);
+}
+
+// The removal of the return takes back the transit's report and the input's consumption: killed
+// after the consumption went back to stock, it is carried on to its end.
+TEST_F(OperacoesQueda, TheRemovalOfAReturnSentOnInTransitKilledAtEachChangeIsFoundBeforeOrAfterIt) {
+  MataEmCada(Operacao::RemoveRetorno);
 }
 
 // The return posts the input's consumption and, inside its lock, records the transit's report on
