@@ -103,8 +103,13 @@ HRESULT CPPServidorOP::ResolveDiarioDeixado() {
   const HRESULT hr = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(m_strDiretorio), deixado);
   if (FAILED(hr)) return hr;
   if (hr == S_FALSE || deixado.entradas.empty()) return S_OK;
-  OperacaoTravada operacao(*this);
-  return operacao.Toma(PPOperacaoDiario::Outra, 0);
+  // A lock that stays held belongs to a live operation, whose journal this is: its end empties it,
+  // and a session need not wait for that.
+  CQVArqMarca marca;
+  if (marca.Marca(m_strDiretorio, kPPMarcaOP)) return S_OK;
+  CQVDiarioOperacao diario;
+  if (HRESULT hrAbre = diario.Abre(PPArquivoDiarioOperacao(m_strDiretorio), deixado); FAILED(hrAbre)) return hrAbre;
+  return ResolveDiarioOperacao(diario, deixado);
 }
 
 HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/family/base/UsuarioDF.h"
+#include "foundation/CQVArqMarca.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
+#include "server/op/PPCodigosOP.h"
 #include "tests/server/op/EmpresaOP.h"
 
 namespace {
@@ -188,3 +190,21 @@ TEST_F(CPPServidorOPTest, EachPeriodFileIsTheDirectoryThePrefixMonthAndYear) {
 }
 
 }  // namespace
+
+// A journal with entries while another holder keeps the order lock is that holder's running
+// operation: a new session opens (after the lock's wait, which the test clock runs through) and
+// leaves the journal alone.
+TEST_F(CPPServidorOPTest, ASessionOpensBesideARunningOperationAndLeavesItsJournal) {
+  const CString diretorio = (empresa_.Diretorio()).c_str();
+  CQVArqMarca marca;
+  ASSERT_EQ(marca.Marca(diretorio, kPPMarcaOP), 0);
+  CQVDiarioOperacao diario;
+  CQVDiarioLido deixado;
+  ASSERT_EQ(diario.Abre(diretorio + "PPOPERACAO.DIA", deixado), S_OK);
+  ASSERT_EQ(diario.Inicia('G', 1), S_OK);
+  const std::string emCurso = empresa_.Le("PPOPERACAO.DIA");
+  ASSERT_FALSE(emCurso.empty());
+  EXPECT_EQ(op_.Inicializa(Sessao()), S_OK);
+  EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), emCurso);
+  ASSERT_EQ(diario.Esvazia(), S_OK);
+}
