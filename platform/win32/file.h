@@ -23,7 +23,7 @@
 // for writing, to truncate it and to delete it, whoever runs the process (the tests run as root).
 // Renaming it is allowed, as on Windows.
 //
-// Not kept from the original: overlapped I/O (the OVERLAPPED argument must be null), security
+// Not kept of Win32's file calls: overlapped I/O (the OVERLAPPED argument must be null), security
 // attributes and templates (ignored), FILE_FLAG_* (ignored), DELETE access.
 // LockFile ranges are advisory: they keep out other LockFile calls, not reads and writes.
 //
