@@ -28,6 +28,7 @@ enum class PPNotaOperacao : uint8_t {
                              // report's pointer, the receipt's pointer and the pending invoice's key (4 each)
   Liberacao = 'L',           // a sales-order release about to be made or taken back: the request (64)
                              // and how many equal releases the order held before (4)
+  Requisicao = 'r',          // an internal requisition of an order's inputs about to be made: the order's key (4)
 };
 
 // For the journal of the calling thread's operation, if one runs.

@@ -431,6 +431,9 @@ class CPPServidorOP : public CPPServidorOPUso {
   // Whether a killed removal took that release back already (m_liberacoesDiario, which loses it).
   bool LiberacaoDesfeitaDiario(const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao);
   HRESULT MovimentosDaOrigem(IQVES_Movimento* estoque, const std::vector<uint8_t>& origem, std::vector<uint32_t>& chaves);
+  // Cancels the open requisitions made for the order of that key that its record, as it now
+  // stands, does not name (all of them when the order is not there).
+  HRESULT CancelaRequisicoesSemOrdem(uint32_t ulChaveOP);
   // After a session's initialisation: a journal that a killed operation left is resolved before
   // the session serves anything.
   HRESULT ResolveDiarioDeixado();

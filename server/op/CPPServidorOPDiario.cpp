@@ -19,8 +19,11 @@
 //   5. the reservations of every order whose reservations the operation touched are computed again
 //      from the records as they now stand (dropped when the order no longer exists);
 //   6. the journal is emptied.
-// A posting to the other modules that the journal does not name (an internal requisition) is not
-// taken back.
+//   2b. an internal requisition that it made for an order is cancelled when the order's record, as
+//      put back, does not name it (the requisition carries the order's key as its code);
+// A cancellation of a requisition is not taken back: the order put back keeps its requisition
+// cancelled, as when the requisition is cancelled in the base system, and a later save of the
+// order replaces it.
 #include <cstring>
 #include <set>
 #include <utility>
@@ -40,6 +43,7 @@ namespace {
 
 constexpr int32_t kTipoReservaOP = 2;
 constexpr HRESULT kNaoEncontrado = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+constexpr uint8_t kRequisicaoAberta = 0;
 
 template <class T>
 T Le(const std::vector<uint8_t>& dados, size_t posicao = 0) {
@@ -80,6 +84,36 @@ HRESULT CPPServidorOP::MovimentosDaOrigem(IQVES_Movimento* estoque, const std::v
   }
   for (uint32_t chave : achadas) {
     if (!nomeadas.count(chave)) chaves.push_back(chave);
+  }
+  return S_OK;
+}
+
+HRESULT CPPServidorOP::CancelaRequisicoesSemOrdem(uint32_t ulChaveOP) {
+  IQVDF_RequisicaoInterna* requisicoes = m_buffer.GetIRequisicaoInterna();
+  if (!requisicoes) return m_buffer.GetHR();
+  uint32_t ulQtd = 0;
+  uint32_t* plChaves = nullptr;
+  if (HRESULT hr = requisicoes->BuscaPorCodigo(QVChaveParaTexto(ulChaveOP), &ulQtd, &plChaves); FAILED(hr)) return hr;
+  const std::vector<uint32_t> achadas(plChaves, plChaves + ulQtd);
+  CoTaskMemFree(plChaves);
+  if (achadas.empty()) return S_OK;
+  PPDiscoOP ordem{};
+  CPPArqEx arquivo;
+  if (int erro = arquivo.Abre(CaminhoArquivo(PPArquivoPeriodoOP::OP, QVGetMesAnoDaChave(ulChaveOP)), 'L',
+                              sizeof(PPDiscoOP), false, true);
+      erro && erro != kQVErroArquivoInexistente)
+    return PPErroHResultMotor(erro);
+  const uint32_t registro = QVGetNumeroDaChave(ulChaveOP);
+  if (arquivo.EstaAberto() && registro <= static_cast<uint32_t>(arquivo.GetQuantidadeRegistros())) {
+    if (int erro = arquivo.Le(registro, &ordem)) return PPErroHResultMotor(erro);
+  }
+  const uint32_t ulNomeada = ordem.cRemovido ? 0 : ordem.ulChaveRequisicaoInterna;
+  for (uint32_t chave : achadas) {
+    if (chave == ulNomeada) continue;
+    CPPDadosRequisicaoInterna requisicao;
+    if (HRESULT hr = m_buffer.LeRequisicaoInterna(chave, &requisicao); FAILED(hr)) return hr;
+    if (requisicao.GetStatusPrincipal() != kRequisicaoAberta) continue;  // served since, or cancelled already
+    if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(chave, false); FAILED(hr)) return hr;
   }
   return S_OK;
 }
@@ -130,6 +164,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   std::vector<std::pair<tagREG_LIBERA_ITEM_PEDIDOPS, uint32_t>> liberacoes;
   std::map<uint32_t, _REG_ES_MOVIMENTOPS> estornados;
   std::set<std::pair<uint32_t, uint16_t>> reservas;
+  std::vector<uint32_t> requisitadas;
   for (const CQVDiarioLido::Entrada& entrada : deixado.entradas) {
     const std::vector<uint8_t>& dados = entrada.dados;
     const auto tamanhoDe = [&](PPNotaOperacao nota, size_t tamanho) {
@@ -148,6 +183,8 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       retorno.ulPonteiroApontamento = Le<uint32_t>(dados, 4);
       retorno.regRetorno.lPonteiroRegistroEntrada = Le<uint32_t>(dados, 8);
       retorno.regRetorno.ulChaveRetornoNFPendente = Le<uint32_t>(dados, 12);
+    } else if (tamanhoDe(PPNotaOperacao::Requisicao, 4)) {
+      requisitadas.push_back(Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
       reservas.insert({Le<uint32_t>(dados), Le<uint16_t>(dados, 4)});
     } else if (entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != CQVDiarioOperacao::kTamanho &&
@@ -176,6 +213,11 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       LiberaRegistroMovimentoES(&movimento, 0);
       if (FAILED(hr = estoque->RemoveMovimento(QVGetNumeroDaChave(*chave), QVGetMesAnoDaChave(*chave)))) return hr;
     }
+  }
+
+  // 2b.
+  for (uint32_t ulChaveOP : requisitadas) {
+    if (HRESULT hr = CancelaRequisicoesSemOrdem(ulChaveOP); FAILED(hr)) return hr;
   }
 
   // 3. The sales-order releases: one that the count shows done is taken back by its opposite, but

@@ -10,6 +10,7 @@
 #include "platform/com/taskmem.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPDatas.h"
+#include "server/PPDiarioOperacao.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
@@ -144,6 +145,8 @@ HRESULT CPPServidorOP::GeraRequisicaoInternaOP(uint32_t ulChaveOP) {
     requisicao.AdicionaItem(item);
   }
 
+  // The requisition carries the order's key as its code, by which a kill's resolution finds it.
+  if (HRESULT hr = PPNotaDiario(PPNotaOperacao::Requisicao, &ulChaveOP, sizeof ulChaveOP); FAILED(hr)) return hr;
   uint32_t ulChaveRequisicao = 0;
   if (HRESULT hr = m_buffer.IncluiRequisicaoInterna(requisicao, &ulChaveRequisicao); FAILED(hr)) return hr;
   ordem.ulChaveRequisicaoInterna = ulChaveRequisicao;

@@ -322,6 +322,11 @@ struct IQVDF_RequisicaoInterna : IUnknown {
   // Cancels the items of ulQtd indexes, all or none: what a maintenance order withdraws when a
   // change drops its components or when it is cancelled.
   virtual HRESULT CancelaItens(uint32_t ulChave, uint32_t ulQtd, const uint16_t* pusItens) = 0;
+  // The keys of the requisitions whose code is szCodigo (compared whole), in an array of the task
+  // allocator for the caller to free (none for a count of 0): how a poster that was killed before
+  // it kept a requisition's key finds it again, as the base system finds the requisitions of a
+  // document.
+  virtual HRESULT BuscaPorCodigo(const char* szCodigo, uint32_t* pulQtd, uint32_t** ppulChaves) = 0;
 };
 
 struct IQVDF_Feriado : IUnknown {

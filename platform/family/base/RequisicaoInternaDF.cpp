@@ -384,6 +384,22 @@ HRESULT QVDF_RequisicaoInterna::CancelaItens(uint32_t ulChave, uint32_t ulQtd, c
   });
 }
 
+HRESULT QVDF_RequisicaoInterna::BuscaPorCodigo(const char* szCodigo, uint32_t* pulQtd, uint32_t** ppulChaves) {
+  if (const HRESULT hr = Entrada("BuscaPorCodigo"); FAILED(hr)) return hr;
+  if (!szCodigo || !pulQtd || !ppulChaves) return E_POINTER;
+  *pulQtd = 0;
+  *ppulChaves = nullptr;
+  Requisicoes requisicoes;
+  if (const HRESULT hr = LeTabela(Sessao().diretorio, requisicoes); FAILED(hr)) return hr;
+  std::vector<uint32_t> chaves;
+  for (const RequisicaoInternaDF& requisicao : requisicoes)
+    if (TextoCampoFamilia(requisicao.regRequisicao.szCodigo, sizeof(_REG_REQUISICAOINTERNAPS::szCodigo)) == szCodigo)
+      chaves.push_back(requisicao.regRequisicao.ulChave);
+  if (!CopiaParaTarefaFamilia(chaves, ppulChaves)) return E_OUTOFMEMORY;
+  *pulQtd = static_cast<uint32_t>(chaves.size());
+  return S_OK;
+}
+
 HRESULT GravaRequisicoesInternasDF(const std::string& empresa, const std::vector<RequisicaoInternaDF>& requisicoes) {
   std::set<uint32_t> chaves;
   for (const RequisicaoInternaDF& requisicao : requisicoes)

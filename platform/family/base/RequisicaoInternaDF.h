@@ -89,6 +89,7 @@ class QVDF_RequisicaoInterna : public ObjetoEmpresaUsuarioSessao<IQVDF_Requisica
   HRESULT Grava(_REG_REQUISICAOINTERNAPS regRequisicao, uint32_t* pulChave) override;
   HRESULT Inclui(_REG_REQUISICAOINTERNAPS regRequisicao, uint32_t* pulChave) override;
   HRESULT CancelaItens(uint32_t ulChave, uint32_t ulQtd, const uint16_t* pusItens) override;
+  HRESULT BuscaPorCodigo(const char* szCodigo, uint32_t* pulQtd, uint32_t** ppulChaves) override;
 };
 
 // The seeding of tests and of the run command, and what they read back: a company's requisitions,

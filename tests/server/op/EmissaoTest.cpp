@@ -496,6 +496,44 @@ TEST_F(Emissao, RewriteKeepsAStandingRequisitionAndReplacesACancelledOne) {
   EXPECT_EQ(requisicoes[1].itens.size(), 3u);
 }
 
+// A save killed after it made its requisition is undone with it: the next session cancels the
+// requisition that no order names, and the save run again makes the one that stands. A requisition
+// that the order put back names stays as it is.
+TEST_F(Emissao, AKilledSaveLeavesNoOpenRequisitionThatNoOrderNames) {
+  DefineMestre([](PPRegistroMestre& mestre) { mestre.cEmitirRInaOP = 1; });
+  OPTeste op = OrdemComInsumos();
+  uint32_t chave = 0;
+  ASSERT_NO_FATAL_FAILURE(MorreDepois(PPOperacaoDiario::Outra, 0, [&] {
+    ASSERT_EQ(op_.GravaOP(0, op.Registro(), &chave, 0), S_OK);
+    ASSERT_EQ(Requisicoes().size(), 1u);
+  }));
+  std::vector<RequisicaoInternaDF> requisicoes = Requisicoes();
+  ASSERT_EQ(requisicoes.size(), 1u);
+  EXPECT_EQ(requisicoes[0].regRequisicao.cStatusPrincipal, 3) << "cancelled: its order is gone";
+  EXPECT_EQ(Arquivo("PPOP"), "") << "the month's order file, which the save made, is gone";
+
+  ASSERT_EQ(op_.GravaOP(0, op.Registro(), &chave, 1), S_OK);
+  ASSERT_EQ(chave, Chave(1, kMaio)) << "the same key again";
+  requisicoes = Requisicoes();
+  ASSERT_EQ(requisicoes.size(), 2u);
+  EXPECT_EQ(requisicoes[1].regRequisicao.cStatusPrincipal, 0);
+  EXPECT_EQ(Valor<uint32_t>(Cabecalho(1), 40), requisicoes[1].regRequisicao.ulChave);
+
+  // A rewrite that replaced a cancelled requisition, killed: the order names its cancelled one again,
+  // and the new one is cancelled.
+  requisicoes[1].regRequisicao.cStatusPrincipal = 3;
+  ASSERT_EQ(GravaRequisicoesInternasDF(Instalacao::kEmpresa, requisicoes), S_OK);
+  uint32_t regravada = 0;
+  ASSERT_NO_FATAL_FAILURE(MorreDepois(PPOperacaoDiario::Outra, 0, [&] {
+    ASSERT_EQ(op_.GravaOP(chave, op.Registro(), &regravada, 0), S_OK);
+    ASSERT_EQ(Requisicoes().size(), 3u);
+  }));
+  requisicoes = Requisicoes();
+  ASSERT_EQ(requisicoes.size(), 3u);
+  EXPECT_EQ(requisicoes[2].regRequisicao.cStatusPrincipal, 3);
+  EXPECT_EQ(Valor<uint32_t>(Cabecalho(1), 40), requisicoes[1].regRequisicao.ulChave);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Replication of a limited order
 

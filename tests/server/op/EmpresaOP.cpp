@@ -158,6 +158,17 @@ void EmpresaOP::DefineMestre(const std::function<void(PPRegistroMestre&)>& muda)
   ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
 }
 
+void EmpresaOP::MorreDepois(PPOperacaoDiario operacao, uint32_t ulParametro, const std::function<void()>& chamada) {
+  {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(PPArquivoDiarioOperacao(op_.GetDiretorio()), deixado), S_OK);
+    ASSERT_EQ(diario.Inicia(static_cast<uint8_t>(operacao), ulParametro), S_OK);
+    chamada();
+  }
+  ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
+}
+
 void EmpresaOP::DiretorioModulo(const char* modulo) {
   const Instalacao& instalacao = empresa_.GetInstalacao();
   instalacao.dir().Write(std::string("empresas/TESTE/") + modulo + "/.keep", "");

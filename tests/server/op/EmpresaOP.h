@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/CPPServidorMestrePP.h"
+#include "server/PPDiarioOperacao.h"
 #include "server/op/CPPServidorOP.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
@@ -86,6 +87,10 @@ class EmpresaOP : public EmpresaCadastros {
   // Gives the company its directory of one of the family's modules ("ES", "FT", ...), where that
   // module's stand-in keeps its files.
   void DiretorioModulo(const char* modulo);
+
+  // Runs `chamada` without the order lock inside an operation journal that is never emptied, as a
+  // process killed right after the call leaves it; the next session resolves it.
+  void MorreDepois(PPOperacaoDiario operacao, uint32_t ulParametro, const std::function<void()>& chamada);
 
   // An order of the type in situation 1, emitted today in branch 1 for kProdutoFabricado, with
   // these processes and items.

@@ -106,19 +106,6 @@ class Movimentos : public EmpresaOPFamilia {
     reg.pregMvtoEntrada = &entrada;
     return reg;
   }
-  // Runs `chamada` without the order lock inside an operation journal that is never emptied, as a
-  // process killed right after the call leaves it; the next session resolves it.
-  void MorreDepois(PPOperacaoDiario operacao, uint32_t ulParametro, const std::function<void()>& chamada) {
-    {
-      CQVDiarioOperacao diario;
-      CQVDiarioLido deixado;
-      ASSERT_EQ(diario.Abre(PPArquivoDiarioOperacao(op_.GetDiretorio()), deixado), S_OK);
-      ASSERT_EQ(diario.Inicia(static_cast<uint8_t>(operacao), ulParametro), S_OK);
-      chamada();
-    }
-    ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
-  }
-
   // The history lines of sales-order releases.
   std::vector<LinhaCadastro> LinhasLiberacao() const {
     std::vector<LinhaCadastro> linhas;
