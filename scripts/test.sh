@@ -42,6 +42,7 @@ in_dir() {
 }
 
 bash "$root/scripts/check_layers.sh"
+bash "$root/scripts/check_comments.sh"
 echo "== normal build (after $SECONDS s)"
 timed "normal build" bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
 timed "normal tests" in_dir build ctest --output-on-failure -j "$jobs"

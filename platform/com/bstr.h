@@ -3,7 +3,7 @@
 // follows the text, so a BSTR is also a terminated string as long as it holds no embedded zeros.
 // Each BSTR is one block of the task allocator and counts in TaskMemoryOutstandingBlocks.
 // Whoever receives a BSTR owns it and frees it with SysFreeString (never with CoTaskMemFree).
-// Not kept from the original: the cache of freed strings.
+// Not kept of COM's strings: the cache of freed strings.
 #pragma once
 
 #include "platform/com/guid.h"

@@ -79,10 +79,10 @@ HRESULT VarBstrFromCy(CY value, LCID locale, ULONG flags, BSTR* result);
 // to 14 are written in plain digits (0.0001, 123456789012345); outside that range the exponent
 // form with a sign and at least two digits is used (1E-05, 1.5E+20, 1E+15). Every currency
 // amount (below 10^15) is therefore plain; an eight-decimal quantity below 0.0001 is not, and
-// GetNumberFormatA refuses such a text as the original does. Infinities and NaN: DISP_E_OVERFLOW.
+// Win32's GetNumberFormatA refuses such a text too. Infinities and NaN: DISP_E_OVERFLOW.
 HRESULT VarBstrFromR8(double value, LCID locale, ULONG flags, BSTR* result);
 
-// The separators are const here (LPSTR in the original), so that literals need no cast.
+// The separators are const here (LPSTR in Win32's declaration), so that literals need no cast.
 struct NUMBERFMTA {
   UINT NumDigits;       // decimals, 0..9
   UINT LeadingZero;     // 1: "0,5"; 0: ",5"

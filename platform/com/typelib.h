@@ -1,6 +1,6 @@
 // Registration of type libraries in the registry.
 //
-// A program of the original carries its type library as a resource and registers it from its own
+// A Windows program carries its type library as a resource and registers it from its own
 // file. Here a type library is described by a record (its identifier, version, locale, help text
 // and flags) that the program compiles in, and registering it writes what the system writes for
 // it under HKEY_CLASSES_ROOT:

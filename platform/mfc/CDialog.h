@@ -5,7 +5,7 @@
 // hook hands the new window to it before WM_NCCREATE), so WM_INITDIALOG reaches OnInitDialog and
 // the dialog's controls' notifications reach its message map. OnOK and OnCancel are what the
 // dialog manager's Enter and Esc (IDOK, IDCANCEL) run; they end a modal dialog with that result.
-// For a modeless dialog EndDialog only hides it, as on the original: its owner destroys it.
+// For a modeless dialog EndDialog only hides it, as in the framework: its owner destroys it.
 // The template is looked up in the module instance the object was declared with (the instance
 // given to the constructor, by default the resource instance of AfxGetResourceHandle).
 // PreTranslateMessage gives the dialog's keyboard and mouse input to IsDialogMessageA, for modal

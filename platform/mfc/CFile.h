@@ -7,12 +7,12 @@
 // only through them, and SeekToBegin, SeekToEnd and SetLength go through the virtual Seek too.
 // Offsets are 64-bit. One object serves one thread at a time.
 //
-// Failures throw CFileException BY VALUE (this layer's convention; the original threw pointers):
+// Failures throw CFileException BY VALUE (this layer's convention; the framework's threw pointers):
 // catch it by reference. It carries the cause, the Win32 error (m_lOsError, kept as the system gave
 // it) and the file name. Open is the exception: it returns FALSE and fills the caller's exception
 // object, and throws nothing.
 //
-// Kept from the original: the open-flag and cause values (they reach stored settings and the
+// Kept of the framework's `CFile`: the open-flag and cause values (they reach stored settings and the
 // "Causa: %d" texts), the order of the virtual operations, Read returning fewer bytes (0 at the end)
 // without throwing. Not needed: serialisation, diagnostics, a runtime class of its own (it reports
 // CObject's), text mode (typeText opens in binary), memory files (GetBufferPtr),

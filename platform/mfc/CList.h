@@ -3,7 +3,7 @@
 // past the end). Nodes are taken from blocks of nBlockSize nodes allocated together; a removed
 // node goes back to the free nodes and blocks are freed only by RemoveAll and the destructor.
 //
-// Kept from the original: the operations' names, POSITION staying valid until its node is removed,
+// Kept of the framework's `CList`: the operations' names, POSITION staying valid until its node is removed,
 // GetNext returning the value at the position and moving it on, Find comparing with ==.
 // Not kept: serialisation, diagnostics, the sorting and index helpers. One thread at a time.
 #pragma once

@@ -2,11 +2,11 @@
 // screen controls use it: which class an object is of (GetRuntimeClass, IsKindOf) and creating an
 // object from its class description (DECLARE_DYNCREATE, CRuntimeClass::CreateObject).
 //
-// Kept from the original: GetRuntimeClass is CObject's first virtual operation and the destructor
-// its second, so the virtual slots of every derived class follow them in the original's order; a
+// Kept of the framework's `CObject`: GetRuntimeClass is CObject's first virtual operation and the destructor
+// its second, so the virtual slots of every derived class follow them in the framework's order; a
 // class description names its class, its size and its base, and IsKindOf walks the bases.
 // Not kept: serialisation (schemas, archives), diagnostics (AssertValid, Dump), class names looked
-// up by text, and the original's custom operator new. Class descriptions are constant after
+// up by text, and the framework's custom operator new. Class descriptions are constant after
 // static initialisation, so any thread may read them.
 #pragma once
 

@@ -2,7 +2,7 @@
 // arithmetic the window classes and the screen controls do on them. Each class derives from its
 // structure and adds no data, so a CRect* is a RECT* (the static_asserts below pin it).
 //
-// Kept from the original: rectangles are half-open (right and bottom are outside), an empty
+// Kept of the framework's `CRect`: rectangles are half-open (right and bottom are outside), an empty
 // rectangle has no width or no height (or a negative one), IntersectRect and UnionRect answer
 // whether the result is non-empty and make it all zeros when it is empty, comparison is member by
 // member. Not kept: the operator forms of the arithmetic (+, -, &, |) that no caller uses.

@@ -1,5 +1,5 @@
 // The framework's string of single-byte (Windows-1252) characters, with the operations the system's
-// code uses. Case rules are those of the "C" locale the original ran under: only ASCII letters
+// code uses. Case rules are those of the "C" locale that the system's programs run under: only ASCII letters
 // change case or compare equal without case; accented letters are compared as bytes.
 // A CString owns its characters; GetBuffer hands out the internal array until ReleaseBuffer.
 #pragma once

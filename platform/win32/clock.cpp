@@ -74,7 +74,7 @@ SYSTEMTIME RealLocalTime() {
 }
 
 DWORD RealTickCount() {
-  // The coarse clock ticks every few milliseconds, as the original's tick count did, and costs a
+  // The coarse clock ticks every few milliseconds, as Win32's tick count does, and costs a
   // fraction of a precise one.
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);

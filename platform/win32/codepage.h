@@ -8,7 +8,7 @@
 // compile when it holds a character that Windows-1252 lacks. Text that arrives at run time goes
 // through AnsiFromUtf8 and friends.
 //
-// Kept from the original: Windows-1252 exactly, the five bytes that it leaves undefined (0x81,
+// Kept of Win32's code-page calls: Windows-1252 exactly, the five bytes that it leaves undefined (0x81,
 // 0x8D, 0x8F, 0x90, 0x9D) mapping to the control characters of the same value; the argument
 // conventions of MultiByteToWideChar and WideCharToMultiByte. Not kept: the "best fit" mapping
 // (U+0100 to 'A' and the like): every character without a Windows-1252 byte becomes the default

@@ -115,7 +115,7 @@ constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 // The window procedures of the classes, for RegisterSystemClasses and for subclassers that call
-// the original procedure.
+// the procedure they replaced.
 LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -9,7 +9,7 @@
 // items in template order (child order = tab order) with WM_SETFONT to each, then WM_INITDIALOG
 // (wParam the first tab stop, lParam the init parameter; TRUE focuses that item and selects an
 // edit's text); a template item that cannot be created fails the whole dialog. The dialog
-// procedure sits in DWL_DLGPROC and answers through DWL_MSGRESULT as on the original platform.
+// procedure sits in DWL_DLGPROC and answers through DWL_MSGRESULT as in Win32.
 // Without a procedure handling them, IDOK and IDCANCEL end a modal dialog and WM_CLOSE sends
 // IDCANCEL. The default push button follows the focus between push buttons and returns to the
 // default id when the focus leaves them.

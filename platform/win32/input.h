@@ -14,7 +14,7 @@
 // Not kept: WM_MOUSEACTIVATE and WM_SETCURSOR around clicks (controls set their own focus on a
 // press, as they do), the right button's double click, scan codes, keyboard layouts other than a US
 // one, caps lock for typing.
-// GetKeyState answers, as on the original, with the keyboard as it was when the last input message
+// GetKeyState answers, as Win32's does, with the keyboard as it was when the last input message
 // the calling thread took was posted (so Ctrl+V pressed and released before the loop runs still
 // types with Ctrl down); before the thread takes any, with the keyboard as it is now.
 // GetAsyncKeyState always answers with the keyboard as it is now.
@@ -45,7 +45,7 @@ void SimulateFrameDrag(HWND window, int width, int height);
 SHORT GetKeyState(int vk);       // high bit: down; low bit: toggled
 SHORT GetAsyncKeyState(int vk);  // high bit: down
 BOOL GetCursorPos(POINT* point);
-// Moves the cursor without any message, as on the original.
+// Moves the cursor without any message, as Win32's does.
 BOOL SetCursorPos(int x, int y);
 UINT GetDoubleClickTime();  // 500 ms of the clock
 

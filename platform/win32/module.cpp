@@ -53,7 +53,7 @@ std::string DiretorioAtual() {
   return getcwd(caminho, sizeof caminho) ? std::string(caminho) + "/" : std::string();
 }
 
-// Modules of the original platform that the layer itself provides: their entry points are the
+// Windows modules that the layer itself provides: their entry points are the
 // layer's functions of the same name.
 struct BuiltInEntry {
   const char* name;

@@ -1,4 +1,4 @@
-// Libraries loaded by name. A name of the original ("Salvik.dll") stands for a shared library of
+// Libraries loaded by name. A Windows library's name ("Salvik.dll") stands for a shared library of
 // ours, "libSalvik.so", looked for as Windows looks: in the program's directory, then in the current
 // directory, then where the dynamic loader looks (LD_LIBRARY_PATH and the system's directories).
 // A path ("\opt\qv\AjudaHtml.dll", as a class's registered location writes it) loads that file

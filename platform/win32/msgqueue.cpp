@@ -72,7 +72,7 @@ bool InRange(UINT message, UINT first, UINT last) {
   return message >= first && message <= last;
 }
 
-// Posted messages go before input, as the original keeps input in a queue of its own: a message
+// Posted messages go before input, as Win32 keeps input in a queue of its own: a message
 // a control posts while handling a key is taken before the keys typed after it.
 std::deque<Posted>::iterator FindPosted(std::deque<Posted>& messages, HWND filter, UINT first,
                                         UINT last, bool input) {

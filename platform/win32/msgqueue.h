@@ -9,7 +9,7 @@
 // GetMessageA/PeekMessageA names a window (or -1 for thread messages alone), messages sent from
 // other threads run inside GetMessageA and PeekMessageA, and WM_PAINT and WM_TIMER are generated
 // when nothing else asked for is queued. Posted messages are taken before the simulated input
-// (input.h), which the original keeps in a queue of its own. DispatchMessageA (window.cpp) calls
+// (input.h), which Win32 keeps in a queue of its own. DispatchMessageA (window.cpp) calls
 // the window's procedure, or the timer procedure of a WM_TIMER; a thread message dispatches to
 // nothing (0). Not kept: hooks. PostQuitMessage queues WM_QUIT like any posted message instead of
 // raising a flag that is seen once the queue is empty; the system posts nothing after it.

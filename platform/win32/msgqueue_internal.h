@@ -30,7 +30,7 @@ bool PostToThreadLocked(DWORD thread_id, const MSG& message);
 // taken, before the key's release.
 bool PostFirstToThreadLocked(DWORD thread_id, const MSG& message);
 // Input, with the keyboard as it was when posted: the thread that takes the message sees that
-// state in GetKeyState from then on, as on the original.
+// state in GetKeyState from then on, as in Win32.
 bool PostInputToThreadLocked(DWORD thread_id, const MSG& message, const KeyboardState& keys);
 bool SendToThreadLocked(DWORD thread_id, const std::shared_ptr<SentMessage>& sent);
 // The calling thread's oldest message sent from another thread, or null.

@@ -1,7 +1,7 @@
 // Paths as the system writes them, turned into the Linux paths that the system calls take.
 //
 // Domain code sees Windows-shaped paths: backslashes between components ("\srv\qv\EMP\PP\"), names
-// in whatever case the code happens to spell them. The layer keeps the original's rules:
+// in whatever case the code happens to spell them. The layer keeps Windows' rules:
 // - "\" becomes "/" only here, at the system call; a path without a leading backslash is relative
 //   to the working directory. Drive letters and UNC names are not needed and not understood.
 // - Every component resolves without regard to ASCII case. An exact match wins; otherwise the
@@ -38,7 +38,7 @@ ResolvedPath ResolvePath(std::string_view system_path);
 std::string SystemPathOf(std::string_view linux_path);
 
 // Compares two names without regard to ASCII case (accented letters compare as bytes, as the
-// original's "C" locale did).
+// "C" locale of the system's programs does).
 bool EqualNoCase(std::string_view a, std::string_view b);
 
 // Matches a file name against a search pattern of the last path component: "*" stands for any run

@@ -1,9 +1,9 @@
 // The machine's processes as the performance data of the registry shows them: a query of
 // HKEY_PERFORMANCE_DATA answers a "PERF" block whose one object is the "Process" object, one
 // instance per running process (named after its program's file name, with an "Idle" and a
-// "_Total" instance of identifier 0, as on the original) and the "ID Process" counter. The names
+// "_Total" instance of identifier 0, as Win32 has them) and the "ID Process" counter. The names
 // of the objects and counters come from the perflib "Counters" multi-string that the installation
-// writes (WritePerformanceCounterNames). Records are the original's documented layouts for a
+// writes (WritePerformanceCounterNames). Records are Win32's documented layouts for a
 // 32-bit program. Not kept: other objects and counters than these, costly counters, timing.
 #pragma once
 
@@ -24,7 +24,7 @@ LONG WritePerformanceCounterNames();
 
 // The registry's answer for HKEY_PERFORMANCE_DATA: `name` is a list of object indices ("230");
 // the block holds the Process object when it names 230 (or is "Global"), no object otherwise.
-// A buffer too small gives ERROR_MORE_DATA (*size is not a usable size then, as on the original);
+// A buffer too small gives ERROR_MORE_DATA (*size is not a usable size then, as in Win32);
 // a null size, ERROR_INVALID_PARAMETER.
 LONG QueryPerformanceData(LPCSTR name, DWORD* type, BYTE* data, DWORD* size);
 
@@ -56,7 +56,7 @@ struct PERF_OBJECT_TYPE {
   DWORD DefinitionLength;  // up to the first instance
   DWORD HeaderLength;      // up to the first counter definition
   DWORD ObjectNameTitleIndex;
-  uint32_t ObjectNameTitle;  // a pointer of the 32-bit original
+  uint32_t ObjectNameTitle;  // a pointer in Win32's 32-bit layout
   DWORD ObjectHelpTitleIndex;
   uint32_t ObjectHelpTitle;
   DWORD DetailLevel;

@@ -1,4 +1,4 @@
-// The machine's processes as the original's process calls show them: the platform version that
+// The machine's processes as Win32's process calls show them: the platform version that
 // tells the two families apart, the tool-help snapshot of the running processes, and starting a
 // program through the shell (ShellExecuteExA). Processes are the machine's own, read from /proc, by
 // the file name of the program they run (under the i386 emulator, the emulated program), never by
@@ -102,7 +102,7 @@ static_assert(sizeof(SHELLEXECUTEINFOA) == 60);
 // ERROR_PATH_NOT_FOUND (3), a file that is not a program ERROR_BAD_FORMAT (11, SE_ERR_... 11).
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
 
-// The arguments of a command line as a program of the original receives them: blanks separate
+// The arguments of a command line as a Windows program receives them: blanks separate
 // them; within quotes they do not; 2n backslashes before a quote give n and the quote acts, 2n+1
 // give n and a literal quote; other backslashes are kept.
 std::vector<std::string> SplitCommandLine(const std::string& line);

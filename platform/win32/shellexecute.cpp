@@ -11,7 +11,7 @@
 
 namespace {
 
-// A program is an ELF file or a script with "#!"; the original's loader refuses anything else
+// A program is an ELF file or a script with "#!"; Windows' loader refuses anything else
 // with ERROR_BAD_FORMAT, and so does this one, before starting anything.
 DWORD CheckProgram(const std::string& path) {
   struct stat status {};

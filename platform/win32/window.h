@@ -1,6 +1,6 @@
 // Windows without a display: window classes, windows, their hierarchy and rectangles, messages
 // sent and posted to them, timers, focus and the active window. Screen controls live on these
-// windows exactly as on the original platform; nothing is ever drawn on a screen (painting is
+// windows exactly as on Windows; nothing is ever drawn on a screen (painting is
 // recorded, see gdi.h) and input comes only from the simulated keyboard and mouse of input.h.
 //
 // Kept: the behaviour the controls rely on, message by message: creation sends WM_NCCREATE,

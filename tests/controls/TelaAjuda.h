@@ -42,7 +42,7 @@ class TelaAjuda : public ::testing::Test {
     CoUninitialize();
   }
 
-  // The library's location as an installation of the original writes it: "<directory>\AjudaHtml.dll".
+  // The library's location as the family's installation writes it: "<directory>\AjudaHtml.dll".
   static std::string LocalHtmlHelp() {
     const std::string biblioteca = SystemPathOf(AJUDA_HTML);
     return biblioteca.substr(0, biblioteca.rfind('\\') + 1) + "AjudaHtml.dll";

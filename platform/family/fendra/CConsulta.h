@@ -9,7 +9,7 @@
 //
 // FazConsulta runs the dialog modally and gives the chosen row's index in the SetIDLinhas array.
 // The object is used for one lookup and by one thread; the pointer array stays the caller's.
-// Not kept: the original's saved column widths and search field (the identifier given to
+// Not kept of the family's lookup window: its saved column widths and search field (the identifier given to
 // SetIDConsulta and the F6 settings are recorded only), the drawing of the list.
 #pragma once
 

@@ -5,7 +5,7 @@
 // Ctrl+V is taken in PreTranslateMessage, before the edit sees it: the clipboard's text goes to
 // the virtual OnColar, which by default replaces the selection with it as the edit's own paste
 // does. A control that refuses or reshapes pasted text overrides OnColar.
-// Not kept: the original's colours, fonts and the drawing of a read-only edit.
+// Not kept of the family's edit control: its colours, fonts and the drawing of a read-only edit.
 #pragma once
 
 #include "platform/mfc/CEdit.h"

@@ -12,7 +12,7 @@
 // cells follow their heading, since the derived class finds a column's content by its heading
 // (GetIndiceColuna).
 //
-// The window paints the cells it shows (their texts in the display list). Kept of the original
+// The window paints the cells it shows (their texts in the display list). Kept of the family's grid
 // library: what the module's grids use above. Not kept: scrolling (rows and columns past the
 // window are neither painted nor hit by the mouse), resizing columns with the mouse, sorting,
 // editing cells, cell styles beyond the text, reading the configuration back from the registry.

@@ -3,7 +3,7 @@
 // both through the virtual hooks that each class overrides (OnLimpar, OnCopiar), so that a caller
 // holding a base pointer clears and copies through the most derived class.
 //
-// Kept from the original: Limpar and Copiar are not virtual and only dispatch; the base's own
+// Kept of the family's data-class base: Limpar and Copiar are not virtual and only dispatch; the base's own
 // hooks do nothing, so an override may call them last; the destructor is virtual. Not needed: the
 // run-time class information and the framework's serialisation and debugging hooks, which no
 // caller uses. The base part holds no state. An object serves one thread at a time.

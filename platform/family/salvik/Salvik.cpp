@@ -1,5 +1,5 @@
 // Stand-in for the family's text-import library: the base system's imports of fiscal codes (CFRT)
-// and of municipalities. It reads the text file it is given and reports, as the original's entry
+// and of municipalities. It reads the text file it is given and reports, as the family library's entry
 // points do, 2 when the import was done and 3 when the file could not be read. The records
 // themselves belong to the base system, which this installation does not have: the stand-in keeps
 // nothing of them.

@@ -248,7 +248,7 @@ TEST_F(CFileTest, NamesDuplicateAndCloseLikeTheFramework) {
     EXPECT_EQ(copy->GetPosition(), 4u);
   }
   char digits[3] = {};
-  EXPECT_EQ(copy->Read(digits, 2), 2u);  // the original's close left the duplicate open
+  EXPECT_EQ(copy->Read(digits, 2), 2u);  // closing the first leaves the duplicate open
   EXPECT_STREQ(digits, "45");
   CFile blocked;
   EXPECT_FALSE(blocked.Open(name.c_str(), CFile::modeRead | CFile::shareDenyNone));
