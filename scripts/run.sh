@@ -3,7 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" build
+# Only what the run starts: the server, the installation and demo programs, and the libraries that
+# they load by name (the test programs and the benchmarks are the test command's).
+bash "$root/scripts/build.sh" build Varmo qvinstala qvclasses qvfluxo qvchecks qvrelatorios Salvik AjudaHtml Ondrel
 mkdir -p "$root/var"
 export QV_REGISTRY="$root/var/registry.reg"
 "$root/build/demo/qvinstala" "$root/var" "$root/server/QVPPMens.txt"
