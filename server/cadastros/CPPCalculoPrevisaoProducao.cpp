@@ -20,6 +20,13 @@ using namespace pp_previsao;
 namespace {
 
 constexpr uint32_t kErroParametro = 1587;
+// A product of negative quantity would free the hours that the open orders and the earlier
+// products hold.
+bool QuantidadeNegativa(const _REG_PP_PREV_PRODUCAO_INPS& regIn) {
+  for (uint16_t i = 0; i < regIn.usQuantidadeProdutos; ++i)
+    if (regIn.pregProdutosServicos[i].vQuantidade.int64 < 0) return true;
+  return false;
+}
 // Orders read per call while booking: a month of a large company need not be held at once.
 constexpr uint32_t kLoteOPs = 256;
 // Order reads: processes, simple reports, items.
@@ -387,6 +394,7 @@ HRESULT CPPCalculoPrevisaoProducao::CalculaPrevisao(_REG_PP_PREV_PRODUCAO_INPS r
   *pregOut = _REG_PP_PREV_PRODUCAO_OUTPS{};
   if ((regIn.usQuantidadeProdutos && !regIn.pregProdutosServicos) || (regIn.lQtdOP > 0 && !regIn.pregItens))
     return PPErroHResult(kErroParametro);
+  if (QuantidadeNegativa(regIn)) return PPErroHResult(kErroParametro);
   m_usHoje = QVGetDataAtual(true);
   _REG_PP_PERIODO_CAPACIDADEPS faixa{};
   faixa.usPonteiroFilial = regIn.usPonteiroFilial;

@@ -14,8 +14,9 @@
 // an order whose remaining quantity is 0 or less books nothing (negative hours would free
 // capacity); a start date before today starts today; an achieved efficiency whose divisor comes to
 // 0 at four decimals is 0; a resource calculation that fails after its rows were allocated frees
-// them and leaves the result empty. An order's reports are read once per month of orders, not once
-// per order, with the same result.
+// them and leaves the result empty; a forecast asked for a product of negative quantity is refused
+// with 1587 before anything is booked. An order's reports are read once per month of orders, not
+// once per order, with the same result.
 //
 // One thread at a time.
 #pragma once
@@ -122,7 +123,7 @@ class CPPCalculoPrevisaoProducao {
 
   // pregOut receives one entry per open order met (cExcluido 1 for those of regIn's selection,
   // which are not booked), usNumeroDias and usDataFinal = today + usNumeroDias. On a failure the
-  // output is emptied.
+  // output is emptied; a product of negative quantity is 1587.
   HRESULT CalculaPrevisao(_REG_PP_PREV_PRODUCAO_INPS regIn, _REG_PP_PREV_PRODUCAO_OUTPS* pregOut);
   // cModo 0: the processes of the range's product's technical sheet (the positive 0x00040000 | 1617
   // for a sheet without processes); 1: the processes of the range's flow, or every process, loaded

@@ -23,6 +23,7 @@ namespace {
 
 constexpr HRESULT kNaoInicializado = static_cast<HRESULT>(0x80040000u | 1585);
 constexpr HRESULT kFichaSemProcessos = static_cast<HRESULT>(0x00040000u | 1617);
+constexpr HRESULT kErroParametro = static_cast<HRESULT>(0x80040000u | 1587);
 constexpr int64_t kHora = 10000;  // one hour (or one unit) as currency
 
 template <class T>
@@ -449,6 +450,25 @@ TEST_F(CalculoPrevisao, ProductsOfOneCallCompeteForTheSameHours) {
   EXPECT_EQ(juntos.hr, S_OK);
   EXPECT_EQ(juntos.usNumeroDias, 1) << "the second finds 3 of today's hours taken";
   EXPECT_EQ(juntos.usDataFinal, hoje_ + 1);
+}
+
+// A negative quantity would free the hours that the open order and the earlier products hold: the
+// call is refused before the order is booked, so no order is listed either.
+TEST_F(CalculoPrevisao, ANegativeQuantityIsRefusedWith1587BeforeAnythingIsBooked) {
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
+  const uint32_t chave = Ordem({{prensa_, 10}}, {40});
+  ASSERT_NE(chave, 0u);
+  const Previsto aceita = Previsao({Pedido(kProdutoFabricado, 30), Pedido(kProdutoFabricado, 80)});
+  EXPECT_EQ(aceita.hr, S_OK);
+  EXPECT_EQ(aceita.usNumeroDias, 1) << "7 of today's hours taken before the 8 of the second";
+  EXPECT_EQ(aceita.ops, (std::vector<std::pair<uint32_t, uint8_t>>{{chave, 0}}));
+
+  const Previsto recusada =
+      Previsao({Pedido(kProdutoFabricado, 30), Pedido(kProdutoFabricado, -50), Pedido(kProdutoFabricado, 80)});
+  EXPECT_EQ(recusada.hr, kErroParametro);
+  EXPECT_EQ(recusada.usNumeroDias, 0);
+  EXPECT_EQ(recusada.usDataFinal, 0);
+  EXPECT_TRUE(recusada.ops.empty());
 }
 
 // An open order of 40 units at 10 an hour holds 4 of today's hours; chosen by the caller, it is
