@@ -129,8 +129,9 @@ class CPPServidorFichaTecnica : public CPPServidorCadastroFiltro<_REG_VARMO_FILT
   // The sheet of the key composed, its losses applied and, when the key asks, exploded.
   HRESULT BuscaComposta(const _REG_VARMO_KEY_FICHA_TECNICAPS& chave, CPPArquivosFichaTecnica& arquivos,
                         FichaComposta* ficha, uint8_t* pcCasasDecimais);
-  // BuscaComposta with the flow and branch chosen when the key lacks them (*pChave receives the
-  // key used); *pbAchou false when no sheet stands for the key.
+  // BuscaComposta with the flow and branch of the most specific sheet of the key's own branch when
+  // the key lacks either (*pChave receives the key used); *pbAchou false when no sheet stands for
+  // the key.
   HRESULT SugereComposta(_REG_VARMO_KEY_FICHA_TECNICAPS* pChave, CPPArquivosFichaTecnica& arquivos,
                          FichaComposta* ficha, uint8_t* pcCasasDecimais, bool* pbAchou);
   // The key's fields and the composed processes into the caller's record.

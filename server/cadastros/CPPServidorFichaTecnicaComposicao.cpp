@@ -316,8 +316,9 @@ HRESULT CPPServidorFichaTecnica::EscolheFicha(const _REG_VARMO_KEY_FICHA_TECNICA
     if (!Vivo(c) || c.cAtivo != kAtivo || c.cTipoProdutoServico != chave.cTipoProdutoServico) return true;
     if (static_cast<uint32_t>(c.lPonteiroProduto) != posicao.lPonteiroProduto) return true;
     if (c.lPonteiroColecao != chave.lPonteiroColecao || !GradeCompativel(c, posicao)) return true;
-    // The key's branch is what the caller may lack: a branch of 0 takes any.
-    if (chave.usPonteiroFilial && c.usPonteiroFilial != chave.usPonteiroFilial) return true;
+    // Only the key's branch: a key of branch 0 taking any would bring another branch's costs and
+    // flow, and could choose a branch that the user may not see.
+    if (c.usPonteiroFilial != chave.usPonteiroFilial) return true;
     const int iCandidato = c.usItemGrade3 ? 4 : c.usItemGrade2 ? 3 : c.usItemGrade1 ? 2 : 1;
     if (iCandidato > iNivel) {
       iNivel = iCandidato;

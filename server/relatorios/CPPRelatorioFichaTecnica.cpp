@@ -301,7 +301,7 @@ int32_t CPPRelatorioFichaTecnica::Explode(const Linha& base, const CPPDadosFicha
 
   // 2. The input's own sheet, with the input on the path while its children are exploded.
   CPPDadosFichaTecnica* fichaInsumo = nullptr;
-  hr = SugereFicha(posicao, base.chave.lPonteiroColecao, &fichaInsumo);
+  hr = SugereFicha(posicao, base.chave.lPonteiroColecao, base.chave.usPonteiroFilial, &fichaInsumo);
   if (hr < 0) return hr;
   hr = ArmazenaInsumo(base, insumo, produto, iNivel, qtd, qtdComQuebra);
   if (hr < 0 || fichaInsumo->GetQuantidadeProcesso() == 0) return hr;
@@ -354,19 +354,18 @@ int32_t CPPRelatorioFichaTecnica::ExplodeFilhos(const Linha& base, CPPDadosFicha
 }
 
 int32_t CPPRelatorioFichaTecnica::SugereFicha(const _REG_POSICAO_PRODUTOPS& posicao, int32_t lColecao,
-                                              CPPDadosFichaTecnica** ficha) {
+                                              uint16_t usFilial, CPPDadosFichaTecnica** ficha) {
   const ChaveSugestao chaveSugestao{posicao.lPonteiroProduto, posicao.iPonteiroItemGrade1,
-                                    posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3, lColecao};
+                                    posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3, lColecao, usFilial};
   const auto achada = fichasSugeridas_.find(chaveSugestao);
   if (achada != fichasSugeridas_.end()) {
     *ficha = &achada->second;
     return 0;
   }
-  const auto* detalhe = static_cast<const CPPDadosDetRelatorioFichaTecnica*>(GetDetalhe());
   _REG_VARMO_KEY_FICHA_TECNICAPS chave{};
   chave.regPosicaoProdutoServico = posicao;
   chave.lPonteiroColecao = lColecao;
-  chave.usPonteiroFilial = detalhe->GetPonteiroFilial();
+  chave.usPonteiroFilial = usFilial;
   chave.cTipoProdutoServico = 'P';
   _REG_VARMO_FICHA_TECNICAPS registro{};
   const int32_t hr = servidorFichaTecnica_.SugerirFichaTecnica(chave, &registro);

@@ -8,9 +8,11 @@
 // The build stores every line first; the base class's line loop writes them, a sheet's lines after
 // the first as subordinate lines of its main line.
 //
-// A sub-assembly is exploded wherever it is used: only a product already on the path from the
-// top-level input down to it stays a leaf, which is what ends cyclic sheets. An input's own sheet
-// is asked for once per run, and a branch's stock values are read once per run.
+// A sub-assembly is exploded wherever it is used, through its sheet of the branch of the sheet
+// being reported (the filter's branch when the filter names one; a report over every branch takes
+// each sheet's own): only a product already on the path from the top-level input down to it stays
+// a leaf, which is what ends cyclic sheets. An input's own sheet is asked for once per run, and a
+// branch's stock values are read once per run.
 #pragma once
 
 #include <cstdint>
@@ -94,8 +96,8 @@ class CPPRelatorioFichaTecnica : public CPPRelatorio {
     bool operator()(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) const;
   };
   using MapaValoresEstoque = std::unordered_map<_REG_POSICAO_PRODUTOPS, ValoresEstoque, HashPosicao, IgualPosicao>;
-  // An input's sheet as the sheet handler suggests it: product, grid items and project.
-  using ChaveSugestao = std::tuple<uint32_t, uint16_t, uint16_t, uint16_t, int32_t>;
+  // An input's sheet as the sheet handler suggests it: product, grid items, project and branch.
+  using ChaveSugestao = std::tuple<uint32_t, uint16_t, uint16_t, uint16_t, int32_t, uint16_t>;
 
   // The sheet of the named product (none when it has no processes), or the sheets of the filter.
   int32_t LeFichas(std::vector<CPPDadosFichaTecnica>* fichas);
@@ -113,8 +115,10 @@ class CPPRelatorioFichaTecnica : public CPPRelatorio {
   // a break or chain of 100 % or more is 1587.
   int32_t QtdComQuebra(const CPPDadosFichaTecnicaProcesso& processo, const CPPDadosFichaTecnicaProduto& insumo,
                        CQVCurrencyEx* qtdComQuebra) const;
-  // The input's sheet suggested by the sheet handler, asked once per run.
-  int32_t SugereFicha(const _REG_POSICAO_PRODUTOPS& posicao, int32_t lColecao, CPPDadosFichaTecnica** ficha);
+  // The input's sheet of the project and branch of the sheet it is used in, suggested by the sheet
+  // handler, asked once per run.
+  int32_t SugereFicha(const _REG_POSICAO_PRODUTOPS& posicao, int32_t lColecao, uint16_t usFilial,
+                      CPPDadosFichaTecnica** ficha);
   // Completes and stores an input line; `produto` is the input's product.
   int32_t ArmazenaInsumo(PPLinhaFichaTecnica linha, const CPPDadosFichaTecnicaProduto& insumo,
                          const CPPDadosInfoProdServ& produto, int iNivel, const CQVCurrencyEx& qtd,

@@ -159,7 +159,6 @@ TEST_F(ClassesFichaTecnica, ASheetIsSavedListedReadFoundComposedSuggestedAndRemo
   ConfereELibera(composta);
   _REG_VARMO_KEY_FICHA_TECNICAPS semFluxo = Chave();
   semFluxo.lPonteiroFluxoProcesso = 0;
-  semFluxo.usPonteiroFilial = 0;
   _REG_VARMO_FICHA_TECNICAPS sugerida{};
   ASSERT_EQ(ficha_->SugerirFichaTecnica(semFluxo, &sugerida), S_OK);
   ConfereELibera(sugerida);

@@ -368,7 +368,7 @@ TEST_F(ComposicaoEmpresa, ABreakOfAHundredPercentAnswers1587AndReturnsNothing) {
 
 TEST_F(ComposicaoEmpresa, SuggestionFindsCollectionLessSheetsOnTheSecondPass) {
   GravaFicha(4, {{Insumo(3, 5)}});
-  _REG_VARMO_KEY_FICHA_TECNICAPS chave = Chave(4, 0, 0, 0);
+  _REG_VARMO_KEY_FICHA_TECNICAPS chave = Chave(4, 0, 0);
   chave.lPonteiroColecao = 7;
   _REG_VARMO_FICHA_TECNICAPS registro{};
   ASSERT_EQ(servidor_.SugerirFichaTecnica(chave, &registro), S_OK);
@@ -378,8 +378,30 @@ TEST_F(ComposicaoEmpresa, SuggestionFindsCollectionLessSheetsOnTheSecondPass) {
   EXPECT_EQ(Resumo(registro), (Insumos{{{3, 50000}}, {}}));
 
   registro.usQuantidadeProcessos = 9;  // nothing found: the output is left as it was
-  ASSERT_EQ(servidor_.SugerirFichaTecnica(Chave(5, 0, 0, 0), &registro), S_OK);
+  ASSERT_EQ(servidor_.SugerirFichaTecnica(Chave(5, 0, 0), &registro), S_OK);
   EXPECT_EQ(registro.usQuantidadeProcessos, 9);
+}
+
+// A key without a flow, or without a branch, is completed from a sheet of the key's own branch:
+// branch 0 takes no other branch's sheet.
+TEST_F(ComposicaoEmpresa, SuggestionTakesOnlySheetsOfTheKeysBranch) {
+  GravaFicha(4, {{Insumo(3, 5)}});
+  const struct {
+    int32_t fluxo;
+    uint16_t filial;
+  } semFicha[] = {{0, 0}, {1, 0}, {0, 2}};
+  for (const auto& chave : semFicha) {
+    _REG_VARMO_FICHA_TECNICAPS intocado{};
+    intocado.usQuantidadeProcessos = 9;  // none found: the output is left as it was
+    ASSERT_EQ(servidor_.SugerirFichaTecnica(Chave(4, 0, chave.fluxo, chave.filial), &intocado), S_OK);
+    EXPECT_EQ(intocado.usQuantidadeProcessos, 9) << "flow " << chave.fluxo << ", branch " << chave.filial;
+    CPPDadosFichaTecnica::LiberaArraysDoServidor(&intocado);  // what a wrong answer allocated
+  }
+  _REG_VARMO_FICHA_TECNICAPS registro{};
+  ASSERT_EQ(servidor_.SugerirFichaTecnica(Chave(4, 0, 0, 1), &registro), S_OK);
+  EXPECT_EQ(registro.lPonteiroFluxoProcesso, 1);
+  EXPECT_EQ(registro.usPonteiroFilial, 1);
+  EXPECT_EQ(Resumo(registro), (Insumos{{{3, 50000}}, {}}));
 }
 
 TEST_F(ComposicaoEmpresa, QuestionsOfOtherHandlers) {
