@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "foundation/CQVArqEx.h"
@@ -152,17 +153,20 @@ HRESULT GravaTiposOP(const CString& diretorio) {
 }
 
 // The shirt's flow (128) at version 1: order type at 0, first process of the chain at 4, code at
-// 28, description at 38, active at 88. Its processes (64): next at 4, process at 8, "receives
-// reports" at 28, removed mark at 29.
+// 28, description at 38, active at 88. Its processes (64), kAntigaEtapas chained in records 1, 2,
+// 3: next at 4, process at 8, "receives reports" at 28, removed mark at 29.
 HRESULT GravaFluxo(const CString& diretorio) {
   Registro<128> fluxo;
-  fluxo.Poe<int32_t>(0, 1).Poe<uint32_t>(4, 1).Texto(28, 10, "CAMISETA").Texto(38, 50, "Corte, costura e acabamento");
+  fluxo.Poe<int32_t>(0, 1).Poe<uint32_t>(4, 1).Texto(28, 10, kAntigaFluxo).Texto(38, 50, "Corte, costura e acabamento");
   fluxo.Poe<uint8_t>(88, 1);
   if (HRESULT hr = GravaArquivo<128>(diretorio + CPPNomesArquivos::ArqFluxoCabecalho(), {fluxo}); FAILED(hr))
     return hr;
-  std::vector<Registro<64>> processos(3);
-  for (uint32_t p = 0; p < 3; ++p) processos[p].Poe<uint32_t>(4, p < 2 ? p + 2 : 0).Poe<int32_t>(8, p + 1);
-  processos[2].Poe<uint8_t>(28, 1);
+  constexpr uint32_t kQuantidade = std::size(kAntigaEtapas);
+  std::vector<Registro<64>> processos(kQuantidade);
+  for (uint32_t p = 0; p < kQuantidade; ++p) {
+    processos[p].Poe<uint32_t>(4, p + 1 < kQuantidade ? p + 2 : 0).Poe<int32_t>(8, kAntigaEtapas[p].lPonteiroProcesso);
+    processos[p].Poe<uint8_t>(28, kAntigaEtapas[p].cRecebeApontamento);
+  }
   return GravaArquivo<64>(diretorio + CPPNomesArquivos::ArqFluxoProcesso(), processos);
 }
 

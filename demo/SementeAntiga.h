@@ -25,6 +25,15 @@
 
 constexpr char kAntigaEmpresa[] = "ANTIGA";
 
+// The company's one process flow and its steps as seeded, in the order of the old chain: the
+// process and whether the step receives production reports. The upgrade keeps both.
+constexpr char kAntigaFluxo[] = "CAMISETA";
+struct EtapaAntiga {
+  int32_t lPonteiroProcesso;
+  uint8_t cRecebeApontamento;
+};
+constexpr EtapaAntiga kAntigaEtapas[] = {{1, 0}, {2, 0}, {3, 1}};
+
 // Writes the company's files into its data directory (a system path ending with a backslash);
 // usData is the day number of the installation's date. S_OK, or the first failure: a file error
 // as HRESULT_FROM_WIN32, a record engine's message number n as 0x80040000 | n.

@@ -11,11 +11,13 @@
 // Last, with the family's history service stood in for too, the company ANTIGA, whose files
 // qvinstala left in old formats (SementeAntiga.h): its version record as the file holds it, then a
 // session of QVPP_MestrePP, whose Inicializa upgrades the files, with the settings and the version
-// record that it answers after, and the history lines that the upgrade wrote, in order.
+// record that it answers after, the history lines that the upgrade wrote, in order, and the steps
+// of its flows through QVPP_FluxoProcesso, which must receive production reports as they did.
 // Exits with 1 when a class is missing, a class or a family server cannot be created, a seeded
-// record cannot be read, or the upgrade of ANTIGA fails.
+// record cannot be read, or the upgrade of ANTIGA fails or changes its flow's steps.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "foundation/QVCom.h"
 #include "foundation/QVData.h"
 #include "platform/com/apartment.h"
+#include "platform/com/taskmem.h"
 #include "platform/family/ServidoresFamilia.h"
 #include "platform/family/historico/StandInHistorico.h"
 #include "platform/win32/codepage.h"
@@ -36,6 +39,7 @@
 #include "server/VarmoPrograma.h"
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoIdentificadores.h"
+#include "server/idl/VarmoTipoOPProcessos.h"
 
 namespace {
 
@@ -59,6 +63,16 @@ void MostraVersao(const _REG_PP_VERSAOPS& versao) {
   printf("  format version of the 16 groups of files: %s\n", texto.c_str());
 }
 
+// The session of user 1, session 1 of a company, as the module's clients open it.
+_REG_VARMO_INICIALIZAPS Sessao(const char* empresa) {
+  _REG_VARMO_INICIALIZAPS sessao{};
+  std::snprintf(sessao.szEmpresa, sizeof sessao.szEmpresa, "%s", empresa);
+  sessao.usUsuario = 1;
+  sessao.lNumeroSessao = 1;
+  sessao.cInicializarCompleto = 1;
+  return sessao;
+}
+
 // The settings and the version record of a company through QVPP_MestrePP, created as every client
 // creates it and initialised with the session of user 1 for this program's version 64 (its
 // Inicializa is the gate of the session: it creates the version record of a new company, upgrades
@@ -73,13 +87,8 @@ bool MostraMestre(const char* empresa) {
   _REG_VARMO_MESTRE regMestre{};
   _REG_PP_VERSAOPS versao{};
   if (SUCCEEDED(hr)) {
-    _REG_VARMO_INICIALIZAPS sessao{};
-    std::snprintf(sessao.szEmpresa, sizeof sessao.szEmpresa, "%s", empresa);
-    sessao.usUsuario = 1;
-    sessao.lNumeroSessao = 1;
-    sessao.cInicializarCompleto = 1;
     chamada = "Inicializa";
-    hr = mestre->Inicializa(sessao, 64);
+    hr = mestre->Inicializa(Sessao(empresa), 64);
     if (SUCCEEDED(hr)) {
       chamada = "Le";
       hr = mestre->Le(&regMestre);
@@ -128,6 +137,55 @@ bool MostraVersaoArquivo(const char* empresa) {
   return true;
 }
 
+// The steps of each flow of the company through QVPP_FluxoProcesso, one line each, with whether it
+// receives production reports; whether every call succeeded and the flow seeded in old format
+// (SementeAntiga.h) came out of the upgrade with its steps as they were.
+bool MostraFluxosAntiga() {
+  printf("\nQVPP_FluxoProcesso, company %s, its flows after the upgrade:\n", kAntigaEmpresa);
+  IQVPP_FluxoProcesso* fluxos = nullptr;
+  HRESULT hr = QVCriaInstanciaServidor(CLSID_QVPP_FluxoProcesso, nullptr, kQVContextoServidor,
+                                       IID_IQVPP_FluxoProcesso, reinterpret_cast<void**>(&fluxos),
+                                       kQVCriaRegistraEvento);
+  const char* chamada = "create";
+  _REG_VARMO_PONTEIROSPS ponteiros{};
+  std::vector<_REG_VARMO_FLUXOPS> lidos;
+  if (SUCCEEDED(hr)) {
+    chamada = "Inicializa";
+    hr = fluxos->Inicializa(Sessao(kAntigaEmpresa), 64);
+  }
+  if (SUCCEEDED(hr)) {
+    chamada = "BuscaPntrsFluxo";
+    hr = fluxos->BuscaPntrsFluxo(&ponteiros);
+  }
+  if (SUCCEEDED(hr) && ponteiros.lQtd > 0) {
+    chamada = "LePntrsFluxo";
+    lidos.resize(static_cast<size_t>(ponteiros.lQtd));
+    hr = fluxos->LePntrsFluxo(ponteiros.lQtd, ponteiros.plPonteiro, lidos.data());
+  }
+  CoTaskMemFree(ponteiros.plPonteiro);
+  if (fluxos) fluxos->Release();
+  bool semeadoComoEra = false;
+  for (const _REG_VARMO_FLUXOPS& fluxo : lidos) {
+    bool comoEra = fluxo.usQtdProcessos == std::size(kAntigaEtapas);
+    for (uint16_t i = 0; i < fluxo.usQtdProcessos; ++i) {
+      const _REG_VARMO_FLUXO_PROCESSOPS& etapa = fluxo.pregProcessos[i];
+      printf("  flow %s, step %u: process %d, receives reports %s\n", fluxo.szCodigo, i + 1,
+             etapa.lPonteiroProcesso, etapa.cRecebeApontamento ? "yes" : "no");
+      comoEra = comoEra && i < std::size(kAntigaEtapas) &&
+                etapa.lPonteiroProcesso == kAntigaEtapas[i].lPonteiroProcesso &&
+                etapa.cRecebeApontamento == kAntigaEtapas[i].cRecebeApontamento;
+    }
+    if (std::strcmp(fluxo.szCodigo, kAntigaFluxo) == 0) semeadoComoEra = comoEra;
+    CoTaskMemFree(fluxo.pregProcessos);
+  }
+  if (FAILED(hr)) {
+    printf("  %s answers 0x%08X\n", chamada, static_cast<unsigned>(hr));
+    return false;
+  }
+  if (!semeadoComoEra) printf("  the steps of flow %s are not those it had before the upgrade\n", kAntigaFluxo);
+  return semeadoComoEra;
+}
+
 // The company in old formats (SementeAntiga.h): its version record before its first session, the
 // session that upgrades it, and the history lines that the upgrade wrote, in order, from the
 // history service; whether the upgrade and every read succeeded.
@@ -152,7 +210,7 @@ bool MostraAntiga() {
     while (!texto.empty() && (texto.back() == '\r' || texto.back() == '\n')) texto.pop_back();
     printf("    %s\n", Utf8FromAnsi(texto).c_str());
   }
-  return ok;
+  return ok && MostraFluxosAntiga();
 }
 
 // Registers the family's stand-ins, lists them and reaches every server through the hub; whether

@@ -73,7 +73,9 @@ constexpr PPCampoCopiado kCamposUsuarioTipoOP[] = {
 
 constexpr PPCampoCopiado kCamposFluxo[] = {{0, 0, 4}, {22, 28, 10}, {32, 38, 50}, {82, 88, 1}, {83, 89, 1}};
 
-constexpr PPCampoCopiado kCamposProcessoFluxo[] = {{0, 8, 4}, {8, 28, 1}};
+// A step of the flow as the flow server writes and reads it: the process, then at once whether the
+// step receives production reports, as in the interface's record of a step.
+constexpr PPCampoCopiado kCamposProcessoFluxo[] = {{0, 8, 4}, {4, 28, 1}};
 
 const PPDefinicaoCadeia kTipoOP = {
     .usGrupo = kPPGrupoTipoOP,

@@ -1,18 +1,23 @@
 // The order-type, process-flow and production-operation converters on files written byte by byte
 // in their version-1 formats: chains turned into blocks, removed children dropped, the files that
-// a step leaves, and the refusals (leftovers, chains that come back on themselves).
+// a step leaves, the refusals (leftovers, chains that come back on themselves), and the converted
+// flow steps as the flow server reads them.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/com/apartment.h"
+#include "platform/com/taskmem.h"
 #include "platform/family/historico/StandInHistorico.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPAtualizaVersaoMestre.h"
 #include "server/CPPAtualizaVersaoOperacaoProducao.h"
 #include "server/CPPAtualizaVersaoTipoOP.h"
+#include "server/cadastros/CPPServidorFluxoProcesso.h"
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/support/VersoesAntigasCadastros.h"
 
@@ -146,16 +151,39 @@ TEST_F(ConversaoCadastros, FlowProcessChainsBecomeConsecutiveBlocksWithoutTheRem
                                                       r.Texto(32, 50, "Acabamento").U8(83, 1);
                                                     }),
                                                Novo(128, [](Bytes& r) { r.U32(0, 0x33).U32(4, 5).U16(16, 1); })}));
-  EXPECT_EQ(Dat("PPFLXPRO"), ArquivoDeRegistros(16, {Novo(16, [](Bytes& r) { r.U32(0, 501).U8(8, 1); }),
-                                              Novo(16, [](Bytes& r) { r.U32(0, 502).U8(8, 2); }),
-                                              Novo(16, [](Bytes& r) { r.U32(0, 504).U8(8, 4); }),
-                                              Novo(16, [](Bytes& r) { r.U32(0, 505).U8(8, 5); }),
-                                              Novo(16, [](Bytes& r) { r.U32(0, 505).U8(8, 5); })}));
+  EXPECT_EQ(Dat("PPFLXPRO"), ArquivoDeRegistros(16, {Novo(16, [](Bytes& r) { r.U32(0, 501).U8(4, 1); }),
+                                              Novo(16, [](Bytes& r) { r.U32(0, 502).U8(4, 2); }),
+                                              Novo(16, [](Bytes& r) { r.U32(0, 504).U8(4, 4); }),
+                                              Novo(16, [](Bytes& r) { r.U32(0, 505).U8(4, 5); }),
+                                              Novo(16, [](Bytes& r) { r.U32(0, 505).U8(4, 5); })}));
   EXPECT_TRUE(empresa_.Existe("PPFLXCAB_V001.HIS"));
   EXPECT_TRUE(empresa_.Existe("PPFLXPRO_V001.HIS"));
   EXPECT_EQ(Versao(kFluxo), 2);
   EXPECT_TRUE(SemSobras());
   EXPECT_EQ(empresa_.Linhas().front(), Linha("Atualiza Fluxo de Processos -> processo iniciado"));
+}
+
+// The converted steps are read by the flow server as it writes them: each keeps whether it receives
+// production reports, in the order of the old chain.
+TEST_F(ConversaoCadastros, UpgradedFlowStepsReadBackThroughTheFlowServerWithTheirReceivesReportsFlags) {
+  // Chain 2 -> 3 (removed) -> 1 -> 4; the old flag at 28.
+  empresa_.Escreve("PPFLXCAB.DAT", Arquivo(std::vector<FluxoV1>{{1, 2, "CAMISETA", "Camiseta", 1, 0, 0}}));
+  empresa_.Escreve("PPFLXPRO.DAT", Arquivo(std::vector<ProcessoFluxoV1>{{4, 11, 0, 0, 0},
+                                                                         {3, 12, 1, 0, 0},
+                                                                         {1, 13, 1, 1, 0},
+                                                                         {0, 14, 1, 0, 0}}));
+  ASSERT_EQ(Executa(kFluxo), S_OK);
+
+  CPPServidorFluxoProcesso fluxos;
+  ASSERT_EQ(fluxos.Inicializa(SessaoTeste(), 0), S_OK);
+  _REG_VARMO_FLUXOPS fluxo{};
+  ASSERT_EQ(fluxos.Le(1, &fluxo), S_OK);
+  std::vector<std::pair<int32_t, int>> etapas;
+  for (uint16_t i = 0; i < fluxo.usQtdProcessos; ++i)
+    etapas.emplace_back(fluxo.pregProcessos[i].lPonteiroProcesso, fluxo.pregProcessos[i].cRecebeApontamento);
+  CoTaskMemFree(fluxo.pregProcessos);
+  EXPECT_EQ(etapas, (std::vector<std::pair<int32_t, int>>{{12, 1}, {11, 0}, {14, 1}}));
+  EXPECT_EQ(fluxos.Finaliza(), S_OK);
 }
 
 // ---------------------------------------------------------------------------------------------------
