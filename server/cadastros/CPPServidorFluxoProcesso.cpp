@@ -263,21 +263,23 @@ bool CPPServidorFluxoProcesso::FluxoDoProduto(uint32_t ulPntr) {
 
 HRESULT CPPServidorFluxoProcesso::RemoveFluxo(int32_t lPntr) { return Remove(lPntr); }
 
-// A check that fails cannot tell that the flow is free: it refuses as a use does.
+// Only a use refuses with 1588: a check that fails answers its own error, so that the caller
+// learns why the flow could not be removed.
 HRESULT CPPServidorFluxoProcesso::VerificaUso(uint32_t ulPntr) {
   const HRESULT kEmUso = PPErroHResult(kPPErroRegistroEmUso);
   _REG_VARMO_FILTROPS filtro{};
   filtro.lPonteiroFluxoProcesso = static_cast<int32_t>(ulPntr);
   CPPServidorFichaTecnica fichas;
-  if (fichas.Inicializa(SessaoSemFichas(GetSessaoPS()), 0) != S_OK) return kEmUso;
+  if (HRESULT hr = fichas.Inicializa(SessaoSemFichas(GetSessaoPS()), 0)) return hr;
   uint8_t bUsado = 0;
-  if (fichas.FichaUsaColecaoOuFluxo(filtro, &bUsado) != S_OK || bUsado) return kEmUso;
+  if (HRESULT hr = fichas.FichaUsaColecaoOuFluxo(filtro, &bUsado)) return hr;
+  if (bUsado) return kEmUso;
   fichas.Finaliza();
   CPPServidorOPUso uso;
-  if (uso.Inicializa(GetSessaoPS(), 0) != S_OK) return kEmUso;
+  if (HRESULT hr = uso.Inicializa(GetSessaoPS(), 0)) return hr;
   uint8_t cEmUso = 0;
-  if (uso.VerificaUsoFluxoColecao(filtro, &cEmUso) != S_OK || cEmUso) return kEmUso;
-  return S_OK;
+  if (HRESULT hr = uso.VerificaUsoFluxoColecao(filtro, &cEmUso)) return hr;
+  return cEmUso ? kEmUso : S_OK;
 }
 
 // ---- Seams of the other handlers ---------------------------------------------------------------

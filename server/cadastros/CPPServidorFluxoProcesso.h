@@ -13,8 +13,8 @@
 //   come from the technical sheets; the embedded sheet handler is asked once per search, and only
 //   when the handler was initialised with cInicializarCompleto (otherwise, as on any failure of
 //   that question, no flow passes a product filter);
-// - RemoveFluxo is refused (1588) when a technical sheet or a production order names the flow, and
-//   when either check fails.
+// - RemoveFluxo is refused (1588) when a technical sheet or a production order names the flow; a
+//   check that fails answers its own error.
 //
 // One thread at a time, as every handler.
 #pragma once

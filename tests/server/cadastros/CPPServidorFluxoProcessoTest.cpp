@@ -12,6 +12,7 @@
 #include "platform/com/bstr.h"
 #include "server/cadastros/CPPServidorFluxoProcesso.h"
 #include "server/cadastros/CPPServidorProcesso.h"
+#include "server/op/CPPServidorOPUso.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
 
@@ -337,6 +338,37 @@ TEST_F(ServidorFluxo, AFlowNamedByASheetIsRefusedWith1588) {
   EXPECT_EQ(servidor_.RemoveFluxo(1), kEmUso);
   EXPECT_EQ(Cabecalho(1)[83], 0);
   EXPECT_EQ(servidor_.RemoveFluxo(2), S_OK);
+}
+
+// Only a use refuses with 1588: a usage check that fails (files torn by an append that did not
+// finish) answers its own error, as the check itself gives it, and nothing is written.
+TEST_F(ServidorFluxo, AFailedUsageCheckAnswersItsOwnErrorNot1588) {
+  ASSERT_EQ(Grava("f01"), 1);
+  _REG_VARMO_FILTROPS filtro{};
+  filtro.lPonteiroFluxoProcesso = 1;
+  const size_t linhas = Linhas().size();
+
+  empresa_.Escreve("PPFTCABE.DAT", std::string(kTamanhoFicha + 10, '\0'));
+  CPPServidorFichaTecnica fichas;
+  ASSERT_EQ(fichas.Inicializa(SessaoTeste(), 0), S_OK);
+  uint8_t cUsado = 0;
+  const HRESULT hrFichas = fichas.FichaUsaColecaoOuFluxo(filtro, &cUsado);
+  fichas.Finaliza();
+  ASSERT_TRUE(FAILED(hrFichas));
+  ASSERT_NE(hrFichas, kEmUso);
+  EXPECT_EQ(servidor_.RemoveFluxo(1), hrFichas);
+
+  empresa_.Escreve("PPFTCABE.DAT", std::string(kTamanhoFicha, '\0'));
+  empresa_.Escreve(MesOP::Nome("PPOP", kMaio2024), std::string(300, '\0'));
+  CPPServidorOPUso ordens;
+  ASSERT_EQ(ordens.Inicializa(SessaoTeste(), 0), S_OK);
+  const HRESULT hrOrdens = ordens.VerificaUsoFluxoColecao(filtro, &cUsado);
+  ASSERT_TRUE(FAILED(hrOrdens));
+  ASSERT_NE(hrOrdens, kEmUso);
+  EXPECT_EQ(servidor_.RemoveFluxo(1), hrOrdens);
+
+  EXPECT_EQ(Cabecalho(1)[83], 0);
+  EXPECT_EQ(Linhas().size(), linhas);
 }
 
 // The product's flows come from its sheets, asked once per search; the other filter fields still
