@@ -256,15 +256,19 @@ HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) const {
 }
 
 HRESULT CPPServidorCadastro::BuscaPonteirosFiltro(std::vector<uint32_t>* ponteiros) {
-  return PPBuscaPonteirosCadastro(m_strDiretorio, m_declaracao,
-                                  [this](uint32_t p, const PPRegistroDisco& disco) { return PassaFiltro(p, disco); },
-                                  ponteiros);
+  const HRESULT hr = PPBuscaPonteirosCadastro(
+      m_strDiretorio, m_declaracao, [this](uint32_t p, const PPRegistroDisco& disco) { return PassaFiltro(p, disco); },
+      ponteiros);
+  AposBusca();
+  return hr;
 }
 
 HRESULT CPPServidorCadastro::Existe(const CString& codigo, uint8_t cUtilizaFiltro, uint32_t* pulPntr) {
   PPTesteFiltro passa;
   if (cUtilizaFiltro == 1) passa = [this](uint32_t p, const PPRegistroDisco& disco) { return PassaFiltro(p, disco); };
-  return PPExisteCadastro(m_strDiretorio, m_declaracao, codigo, passa, pulPntr);
+  const HRESULT hr = PPExisteCadastro(m_strDiretorio, m_declaracao, codigo, passa, pulPntr);
+  AposBusca();
+  return hr;
 }
 
 HRESULT CPPServidorCadastro::LeRegistros(int32_t lQtd, const int32_t* plPonteiros, const PPConverteLido& converte) {

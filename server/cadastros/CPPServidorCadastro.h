@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
@@ -151,6 +153,27 @@ HRESULT PPLeListaCadastro(CPPArqEx& arquivo, uint32_t primeiro, uint32_t quantid
   *ppElementos = elementos;
   return S_OK;
 }
+
+// The pointers that another handler answers for a search's filter (the flows of a product, their
+// order types), asked at the first record that the search tests and kept until the search ends, so
+// that one search asks once however many records it tests. A failed question passes no record.
+class PPPonteirosDaBusca {
+ public:
+  // pergunta(std::vector<int32_t>*) answers the pointers; S_OK when they are known.
+  template <class Pergunta>
+  bool Contem(int32_t lPntr, Pergunta pergunta) {
+    if (!m_ponteiros) {
+      std::vector<int32_t> ponteiros;
+      m_ponteiros.emplace();
+      if (pergunta(&ponteiros) == S_OK) m_ponteiros->insert(ponteiros.begin(), ponteiros.end());
+    }
+    return m_ponteiros->count(lPntr) != 0;
+  }
+  void Esquece() { m_ponteiros.reset(); }
+
+ private:
+  std::optional<std::unordered_set<int32_t>> m_ponteiros;
+};
 
 // A text field of a COM or disk record, never read past the field.
 template <size_t N>
@@ -287,6 +310,9 @@ class CPPServidorCadastro {
   virtual HRESULT LeMestre(const CPPServidorMestrePP& /*mestre*/) { return S_OK; }
   // The filter test beyond the removed mark.
   virtual bool PassaFiltro(uint32_t /*ulPntr*/, const PPRegistroDisco& /*disco*/) { return true; }
+  // After each search through PassaFiltro (BuscaPonteirosFiltro, Existe): what the handler kept for
+  // that search alone goes, so that the next one asks afresh.
+  virtual void AposBusca() {}
   // Before a removal, under the lock: PPErroHResult(1588) when the record is in use.
   virtual HRESULT VerificaUso(uint32_t /*ulPntr*/) { return S_OK; }
   // A rewrite, under the lock, before the dependent data: what the new record keeps of the stored

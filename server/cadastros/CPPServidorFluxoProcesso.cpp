@@ -142,7 +142,6 @@ HRESULT CPPServidorFluxoProcesso::InicializaMembros(const _REG_VARMO_INICIALIZAP
 
 void CPPServidorFluxoProcesso::FinalizaMembros() {
   m_fichaTecnica.Finaliza();
-  m_fluxosProduto.reset();
   CPPServidorCadastroFiltro::FinalizaMembros();
 }
 
@@ -198,26 +197,12 @@ HRESULT CPPServidorFluxoProcesso::LePntrsFluxo(int32_t lQtd, int32_t* plPntrs, _
 
 // ---- Searching ---------------------------------------------------------------------------------
 
-HRESULT CPPServidorFluxoProcesso::BuscaPntrsFluxo(_REG_VARMO_PONTEIROSPS* pRegPS) {
-  const HRESULT hr = BuscaPonteirosLista(pRegPS);
-  m_fluxosProduto.reset();
-  return hr;
-}
-
-HRESULT CPPServidorFluxoProcesso::ExisteFluxo(BSTR bsCodigo, int32_t* plPntr, uint8_t cUtilizaFiltro) {
-  const HRESULT hr = ExisteCodigo(bsCodigo, plPntr, cUtilizaFiltro);
-  m_fluxosProduto.reset();
-  return hr;
-}
-
 HRESULT CPPServidorFluxoProcesso::BuscaEtapasFluxo(_REG_VARMO_PONTEIROSPS* pRegPS) {
   if (!pRegPS) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   pRegPS->lQtd = 0;
   std::vector<uint32_t> fluxos;
-  HRESULT hr = BuscaPonteirosFiltro(&fluxos);
-  m_fluxosProduto.reset();
-  if (hr) return hr;
+  if (HRESULT hr = BuscaPonteirosFiltro(&fluxos)) return hr;
   CPPArqEx cabecalhos, etapas;
   if (int erro = cabecalhos.Abre(Caminho(kArquivoFluxo), 'L', sizeof(PPFluxoDisco), true, true))
     return PPErroHResultMotor(erro);
@@ -245,18 +230,10 @@ bool CPPServidorFluxoProcesso::PassaFiltro(uint32_t ulPntr, const PPRegistroDisc
   const PPFluxoDisco fluxo = FluxoDe(disco);
   if (filtro.cAtivo && filtro.cAtivo != fluxo.cAtivo) return false;
   if (filtro.lPonteiroTipoOP >= 1 && filtro.lPonteiroTipoOP != fluxo.lPonteiroTipoOP) return false;
-  return !filtro.regPosicaoProdutoServico.lPonteiroProduto || FluxoDoProduto(ulPntr);
-}
-
-// A failed question leaves the set empty: no flow passes.
-bool CPPServidorFluxoProcesso::FluxoDoProduto(uint32_t ulPntr) {
-  if (!m_fluxosProduto) {
-    std::vector<int32_t> fluxos;
-    m_fluxosProduto.emplace();
-    if (FluxosProduto(m_fichaTecnica, GetFiltro(), &fluxos) == S_OK)
-      m_fluxosProduto->insert(fluxos.begin(), fluxos.end());
-  }
-  return m_fluxosProduto->count(static_cast<int32_t>(ulPntr)) != 0;
+  if (!filtro.regPosicaoProdutoServico.lPonteiroProduto) return true;
+  return m_fluxosProduto.Contem(static_cast<int32_t>(ulPntr), [&](std::vector<int32_t>* fluxos) {
+    return FluxosProduto(m_fichaTecnica, filtro, fluxos);
+  });
 }
 
 // ---- Removal -----------------------------------------------------------------------------------

@@ -20,8 +20,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "server/cadastros/CPPServidorCadastro.h"
@@ -34,12 +32,14 @@ class CPPServidorFluxoProcesso : public CPPServidorCadastroFiltro<_REG_VARMO_FIL
 
   // usQtdProcessos above 0 without pregProcessos: 1587, before anything is written.
   HRESULT GravaFluxo(int32_t lPntrIn, _REG_VARMO_FLUXOPS RegPS, int32_t* plPntrOut);
-  HRESULT BuscaPntrsFluxo(_REG_VARMO_PONTEIROSPS* pRegPS);
+  HRESULT BuscaPntrsFluxo(_REG_VARMO_PONTEIROSPS* pRegPS) { return BuscaPonteirosLista(pRegPS); }
   // Every output record is zeroed first. On a failure the records before the failing one stay
   // filled (the caller frees their steps); the failing one holds no array.
   HRESULT LePntrsFluxo(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FLUXOPS* pRegPS);
   HRESULT Le(int32_t lPntr, _REG_VARMO_FLUXOPS* pRegPS);
-  HRESULT ExisteFluxo(BSTR bsCodigo, int32_t* plPntr, uint8_t cUtilizaFiltro);
+  HRESULT ExisteFluxo(BSTR bsCodigo, int32_t* plPntr, uint8_t cUtilizaFiltro) {
+    return ExisteCodigo(bsCodigo, plPntr, cUtilizaFiltro);
+  }
   HRESULT RemoveFluxo(int32_t lPntr);
   // For the other handlers: the "PPFLXPRO.DAT" record numbers of the steps of the flows that pass
   // the filter, and that name the filter's lPonteiroProcesso when it is 1 or more.
@@ -49,14 +49,12 @@ class CPPServidorFluxoProcesso : public CPPServidorCadastroFiltro<_REG_VARMO_FIL
   HRESULT InicializaMembros(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM) override;
   void FinalizaMembros() override;
   bool PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) override;
+  void AposBusca() override { m_fluxosProduto.Esquece(); }
   HRESULT VerificaUso(uint32_t ulPntr) override;
 
  private:
-  bool FluxoDoProduto(uint32_t ulPntr);
-
   CPPServidorFichaTecnica m_fichaTecnica;
-  // The flows of the filter's product, asked at the first flow a search tests; emptied after it.
-  std::optional<std::unordered_set<int32_t>> m_fluxosProduto;
+  PPPonteirosDaBusca m_fluxosProduto;  // the flows of the filter's product
 };
 
 // The seams of the other master-data handlers (PPCosturasCadastros.h), each over a flow handler

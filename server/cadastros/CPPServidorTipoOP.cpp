@@ -268,11 +268,9 @@ bool CPPServidorTipoOP::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disc
     return false;
   }
   if (filtro.regPosicaoProdutoServico.lPonteiroProduto == 0) return true;
-  std::vector<int32_t> tiposOP;
-  if (PPGetCosturasCadastros().pTiposOPFluxosProduto(GetSessaoPS(), filtro, &tiposOP) != S_OK) return false;
-  for (int32_t tipoOP : tiposOP)
-    if (static_cast<uint32_t>(tipoOP) == ulPntr) return true;
-  return false;
+  return m_tiposOPProduto.Contem(static_cast<int32_t>(ulPntr), [&](std::vector<int32_t>* tiposOP) {
+    return PPGetCosturasCadastros().pTiposOPFluxosProduto(GetSessaoPS(), filtro, tiposOP);
+  });
 }
 
 HRESULT CPPServidorTipoOP::VerificaUso(uint32_t ulPntr) {

@@ -14,7 +14,7 @@
 //   once a type has numbered an order, Grava keeps its last number and Remove refuses it;
 // - BuscaListaPermissoes, the session user's permissions on the types that pass the filter.
 // Flows and technical sheets answer through the seams of PPCosturasCadastros.h (a type named by a
-// flow is in use; the product test of the filter).
+// flow is in use; the product test of the filter, whose order types are asked once per search).
 //
 // One thread at a time, as every handler.
 #pragma once
@@ -99,10 +99,12 @@ class CPPServidorTipoOP : public CPPServidorCadastroFiltro<_REG_VARMO_FILTROPS> 
   void FinalizaMembros() override;
   HRESULT LeMestre(const CPPServidorMestrePP& mestre) override;
   bool PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) override;
+  void AposBusca() override { m_tiposOPProduto.Esquece(); }
   // A type named by a flow, or that has numbered an order, is in use.
   HRESULT VerificaUso(uint32_t ulPntr) override;
   void MantemGravado(const PPRegistroDisco& gravado, PPRegistroDisco& disco) override;
 
  private:
   bool m_bAcessoTotal = false;  // the session user's
+  PPPonteirosDaBusca m_tiposOPProduto;  // the order types of the flows of the filter's product
 };

@@ -83,6 +83,7 @@ struct Fluxos {
   static inline HRESULT s_hrProduto = S_OK;
   static inline std::vector<int32_t> s_tiposDoProduto;
   static inline uint32_t s_ulProdutoPerguntado = 0;
+  static inline int s_perguntasProduto = 0;
 
   static HRESULT Conta(const _REG_VARMO_INICIALIZAPS&, int32_t lPonteiroTipoOP, int32_t* plQtd) {
     s_lTipoPerguntado = lPonteiroTipoOP;
@@ -92,6 +93,7 @@ struct Fluxos {
   static HRESULT TiposDoProduto(const _REG_VARMO_INICIALIZAPS&, const _REG_VARMO_FILTROPS& filtro,
                                 std::vector<int32_t>* tipos) {
     s_ulProdutoPerguntado = filtro.regPosicaoProdutoServico.lPonteiroProduto;
+    ++s_perguntasProduto;
     *tipos = s_tiposDoProduto;
     return s_hrProduto;
   }
@@ -101,6 +103,7 @@ struct Fluxos {
     s_hrProduto = S_OK;
     s_tiposDoProduto.clear();
     s_ulProdutoPerguntado = 0;
+    s_perguntasProduto = 0;
     PPCosturasCadastros costuras = PPGetCosturasCadastros();
     costuras.pContaFluxosTipoOP = &Conta;
     costuras.pTiposOPFluxosProduto = &TiposDoProduto;
@@ -489,6 +492,28 @@ TEST_F(PermissoesTipoOP, TheFilterTestsActivityTheUserAndTheProductsFlows) {
   ASSERT_EQ(semAcesso.SetFiltro(filtro), S_OK);
   ASSERT_EQ(semAcesso.BuscaPonteiros(&lista), S_OK);
   EXPECT_EQ(PonteirosLista(lista), (std::vector<int32_t>{5}));
+}
+
+// The product's order types are asked once per search, however many types it tests, and afresh by
+// the next search: BuscaPonteiros, BuscaListaPermissoes and Existe are a search each.
+TEST_F(PermissoesTipoOP, TheProductsOrderTypesAreAskedOncePerSearch) {
+  CosturasFalsas costuras(Fluxos::Costuras());
+  _REG_VARMO_FILTROPS filtro{};
+  filtro.regPosicaoProdutoServico.lPonteiroProduto = 44;
+  ASSERT_EQ(tipo_.SetFiltro(filtro), S_OK);
+  Fluxos::s_tiposDoProduto = {1, 5};
+  EXPECT_EQ(Busca(), (std::vector<int32_t>{1, 5}));
+  EXPECT_EQ(Fluxos::s_perguntasProduto, 1);
+
+  Fluxos::s_tiposDoProduto = {3};  // the sheets changed since
+  EXPECT_EQ(Busca(), (std::vector<int32_t>{3}));
+  EXPECT_EQ(Permissoes(tipo_), (std::vector<Permissao>{{3, 1, 1, 1}}));
+  BSTR codigo = SysAllocString(u"C");
+  int32_t ponteiro = 0;
+  EXPECT_EQ(tipo_.Existe(codigo, &ponteiro, 1), S_OK);
+  SysFreeString(codigo);
+  EXPECT_EQ(ponteiro, 3);
+  EXPECT_EQ(Fluxos::s_perguntasProduto, 4);
 }
 
 // ---------------------------------------------------------------------------------------------------
