@@ -171,7 +171,8 @@ void CPPCheckDeclarado::VerificaNivel(const PPNivelFilho& nivel, const uint8_t* 
   const bool semComplemento = nivel.deslocamentoComplemento == kPPSemComplemento;
   const uint32_t complemento =
       semComplemento ? 0 : LeNumero(pai, static_cast<uint16_t>(nivel.deslocamentoComplemento), 2);
-  if (primeiro == 0 || quantidade == 0 || (!semComplemento && complemento == 0)) {
+  const bool semPrimeiro = primeiro == 0 && (nivel.chaves & kPPFilhoPelaQuantidade) == 0;
+  if (semPrimeiro || quantidade == 0 || (!semComplemento && complemento == 0)) {
     ReferenciaIncompleta(nivel, primeiro == 0 && quantidade == 0 && complemento == 0, contexto, destino);
     return;
   }

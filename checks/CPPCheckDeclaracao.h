@@ -21,8 +21,9 @@
 //   context of their own instead of the identity line. A level may also name a third
 //   number of the reference (a 16-bit word in the parent): then all of them zero means no child,
 //   and some zero with others set gives the parent's context + the level's reference line.
-//   A level may be optional (all numbers 0 silent, its inconsistency line only when partly zero)
-//   and may leave a child that cannot be read untested. A field test may walk a level in its
+//   A level may be optional (all numbers 0 silent, its inconsistency line only when partly zero),
+//   may leave a child that cannot be read untested, and may go by its count alone (a first
+//   number of 0 then walks from the file's header, record 0). A field test may walk a level in its
 //   place among the fields (kNivel): its lines then go into the list of the record being tested.
 //
 // What a table cannot say (a rule by record type, a test that depends on another field) is a
@@ -208,6 +209,9 @@ enum : uint8_t {
   kPPFilhoOpcional = 0x08,
   // A child that cannot be read gets its read line only: no test, no nested level.
   kPPFilhoLeituraEncerra = 0x10,
+  // The count alone says how many children there are: a first number of 0 walks records 0, 1, ...,
+  // and the zeros of the file's header fail the child's required fields.
+  kPPFilhoPelaQuantidade = 0x20,
 };
 // Offset of the third number of a child level whose reference has none.
 constexpr int16_t kPPSemComplemento = -1;

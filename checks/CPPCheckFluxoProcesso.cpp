@@ -28,8 +28,10 @@ constexpr PPCampoCheck kCamposProcesso[] = {
     {kRecebeApontamento + 1, kTamanhoProcesso - kRecebeApontamento - 1, PPRegra::kZerosBytes, "cFiller"},
     {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaUltimoProcesso},
 };
+// A flow that counts processes but names no first one reads the header as its first process.
 constexpr PPNivelFilho kProcessos[] = {
-    {4, 16, kArquivoProcesso, "%s -> Processo: %i -> ", "", nullptr, nullptr, kPPSemExclusao, kCamposProcesso},
+    {4, 16, kArquivoProcesso, "%s -> Processo: %i -> ", "", nullptr, nullptr, kPPSemExclusao, kCamposProcesso, {},
+     kPPFilhoPelaQuantidade},
 };
 
 // A deletion flag other than 0 and 1 reduces the code rule to presence and spares the order type.

@@ -19,8 +19,10 @@ constexpr PPCampoCheck kCamposRecurso[] = {
     {0, 4, PPRegra::kRecurso, nullptr, kPPObrigatorio},
     {4, 1, PPRegra::kFlag, "Flag somar capacidade"},
 };
+// A process that counts links but names no first one reads the header as its first link.
 constexpr PPNivelFilho kRecursos[] = {
-    {122, 126, kArquivoRecurso, "%s -> Recurso: %i -> ", "", nullptr, nullptr, kPPSemExclusao, kCamposRecurso},
+    {122, 126, kArquivoRecurso, "%s -> Recurso: %i -> ", "", nullptr, nullptr, kPPSemExclusao, kCamposRecurso, {},
+     kPPFilhoPelaQuantidade},
 };
 
 // A deletion flag other than 0 and 1 reduces the code rule to presence and spares the section.

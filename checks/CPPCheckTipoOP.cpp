@@ -53,10 +53,11 @@ constexpr PPCampoCheck kCamposUsuario[] = {
     {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaUsuario},
 };
 
+// A type that counts users but names no first one reads the header as its first user.
 constexpr PPNivelFilho kUsuarios[] = {
     {kPrimeiroUsuario, kQuantidadeUsuarios, 1, "Registro usuário %i -> "_ansi, "",
      "Não foi possível ler o arquivo de permissões!"_ansi, nullptr, kPPSemExclusao, kCamposUsuario, {},
-     kPPFilhoSemProgresso | kPPFilhoPorIndice | kPPFilhoDispensarExcluido},
+     kPPFilhoSemProgresso | kPPFilhoPorIndice | kPPFilhoDispensarExcluido | kPPFilhoPelaQuantidade},
 };
 
 constexpr PPCampoCheck kCampos[] = {

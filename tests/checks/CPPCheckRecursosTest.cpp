@@ -222,6 +222,8 @@ TEST_F(CPPCheckRecursosHost, EachDamagedProcessOrLinkGivesItsLine) {
       {"vinculos depois dos campos", {Processo(p0, 87, Byte(1)), Vinculo(v, 4, Byte(3))},
        {Registro(p0), Erro("Filler contém informações!"), vinculo(v, "Flag somar capacidade - inválido!")}},
       {"nenhum vinculo", {Processo(p0, 126, std::string(2, '\0')), Vinculo(v, 4, Byte(2))}, {}},
+      // The count alone decides: the first link is the links' header, which names no resource.
+      {"primeiro vinculo 0", {Processo(p1, 122, Long(0))}, {Registro(p1), Filho(p1, "Recurso", 0, "Recurso não informado!")}},
       {"vinculo alem do fim", {Processo(p1, 126, std::string("\x02\x00", 2))},
        {Registro(p1), Filho(p1, "Recurso", PrimeiroVinculo(p1) + 1, "Não foi possível ler o registro!"),
         Filho(p1, "Recurso", PrimeiroVinculo(p1) + 1, "Recurso não informado!")}},
@@ -253,6 +255,9 @@ TEST_F(CPPCheckRecursosHost, EachDamagedFlowOrFlowProcessGivesItsLine) {
       {"fillers", {Fluxo(15, Byte(1)), Fluxo(21, Byte(1)), Fluxo(127, Byte(1))},
        {Registro(f), Erro("lFiller contém informações!"), Erro("usFiller contém informações!"),
         Erro("Filler contém informações!")}},
+      // The count alone decides: the only process is the processes' header, which names none.
+      {"primeiro processo 0", {Fluxo(4, Long(0)), Fluxo(16, std::string("\x01\x00", 2))},
+       {Registro(f), etapa(0, "Processo não informado!"), etapa(0, "Último processo não está recebendo apontamento!")}},
       {"processo 0 e desconhecido", {Etapa(e, 0, Long(0)), Etapa(e + 1, 0, Long(999))},
        {Registro(f), etapa(e, "Processo não informado!"), etapa(e + 1, "Não foi possível ler o processo! Registro 999")}},
       {"filler do processo", {Etapa(e, 15, Byte(1))}, {Registro(f), etapa(e, "cFiller contém informações!")}},
