@@ -47,6 +47,7 @@ int32_t CPPCheck::Executar(PPQVCheckMensagem mensagem, PPQVCheckProgresso progre
 
 void CPPCheck::EnviaErros() {
   for (int i = 0; i < Erros.GetSize(); ++i) EnviaMensagem(kPPNivelErro, Erros[i]);
+  errosEnviados += Erros.GetSize();
   Erros.RemoveAll();
 }
 

@@ -72,6 +72,8 @@ class CPPCheck : public CPPTrataDadosGeral {
   void AdicionaErro(const CString& linha) { Erros.Add(linha); }
   // Every pending line at level 2, in order; the list is emptied.
   void EnviaErros();
+  // How many error lines have gone to the host, those of the opening included.
+  int GetErrosEnviados() const { return errosEnviados; }
   void EnviaMensagem(int nivel, const CString& texto);
   // The progress callback's result; 0 without a callback.
   int AvancaProgresso();
@@ -168,6 +170,7 @@ class CPPCheck : public CPPTrataDadosGeral {
   void* contexto = nullptr;
   uint8_t reparar = 0;
   uint8_t parar = 0;
+  int errosEnviados = 0;
   CQVArqEx ArquivoOP;
   CQVArqEx ArquivoApontamento;
   CQVArqEx ArquivoNecessidade;

@@ -50,9 +50,12 @@ CPPCheckVersao::CPPCheckVersao() : CPPCheckDeclarado(kDeclaracao) {}
 
 bool CPPCheckVersao::AbrirArquivos() {
   // Missing, unopenable, misaligned or empty: no later check may read the company's files.
-  if (CPPCheckDeclarado::AbrirArquivos()) return true;
-  SetParar(true);
-  return false;
+  const bool aberto = CPPCheckDeclarado::AbrirArquivos();
+  // A line of the opening (a record zero that holds data, repaired or not) went out at once, but it
+  // is a line of this check as its record's are, and stops the run as they do; record 1 is still
+  // examined.
+  if (!aberto || GetErrosEnviados() != 0) SetParar(true);
+  return aberto;
 }
 
 void CPPCheckVersao::VerificarArquivos() {

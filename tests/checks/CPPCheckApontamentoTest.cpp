@@ -304,11 +304,12 @@ TEST_F(CPPCheckApontamentoHost, AReportFileHeldByAnotherWriterGivesItsOpenLineAn
 // The one repair over every kind of file: with the record zero of each fixed-record data file of
 // the company dirty (its fourth byte set), a run with reparar names each of them and zeroes those
 // bytes alone. Not dirtied: the settings file, whose record zero is the settings record; the order
-// types' file, whose record zero its check never tests; the history files, which no check reads.
+// types' file, whose record zero its check never tests; the version file, whose dirty record zero
+// stops the run before any other check; the history files, which no check reads.
 TEST_F(CPPCheckApontamentoHost, ARepairOfEveryDirtyRecordZeroChangesNothingElse) {
   ASSERT_EQ(Roda(), 0);
   const auto limpo = Arquivos();
-  const std::vector<std::string> fora = {kArquivoControle, "PPMESTRE.DAT", "PPTOPCAB.DAT"};
+  const std::vector<std::string> fora = {kArquivoControle, "PPMESTRE.DAT", "PPTOPCAB.DAT", "PPVERSAO.DAT"};
   std::vector<std::string> sujos;
   for (const auto& [nome, bytes] : limpo) {
     const bool dados = nome.size() > 4 && nome.compare(nome.size() - 4, 4, ".DAT") == 0;

@@ -96,6 +96,21 @@ TEST_F(CPPCheckVersaoHost, AMisalignedVersionFileStopsWithItsOpeningLine) {
   EXPECT_EQ(host_.linhas, AberturaParada(Erros({"Arquivo PPVERSAO.DAT desalinhado!"})));
 }
 
+// Its line goes out as the opening's, right after the header, and is as much a line of the check
+// as its record's.
+TEST_F(CPPCheckVersaoHost, ARecordZeroThatHoldsDataStopsTheRunRepairedOrNot) {
+  ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
+  const std::string limpo = empresa_.Le(kVersao);
+  for (const bool reparar : {false, true}) {
+    SCOPED_TRACE(reparar);
+    EscreveByte(kVersao, 3, 1);
+    EXPECT_EQ(Roda(reparar), E_FAIL);
+    EXPECT_EQ(host_.linhas, AberturaParada(Erros({"Registro zero do arquivo PPVERSAO.DAT contém informações!"})));
+    EXPECT_EQ(empresa_.Le(kVersao)[3], reparar ? '\0' : '\1');
+    empresa_.Escreve(kVersao, limpo);
+  }
+}
+
 TEST_F(CPPCheckVersaoHost, AVersionFileHeldUnsharedStopsWithTheOpenLine) {
   ASSERT_NO_FATAL_FAILURE(ComClasseGravadora());
   const std::string caminho = empresa_.Diretorio() + kVersao;
