@@ -22,16 +22,6 @@ constexpr uint16_t kExclusao = 176;
 constexpr uint16_t kTipoApontamento = 183;
 constexpr uint16_t kSituacaoNota = 14;
 
-void VerificaTipoApontamento(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoTipoMovimentoApontamento(static_cast<char>(registro[kTipoApontamento])).IsEmpty())
-    check.Lista(lista).Add("Tipo de apontamento inválido!"_ansi);
-}
-
-void VerificaTipoItem(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoTipoItem(static_cast<char>(registro[kTipoItem])).IsEmpty())
-    check.Lista(lista).Add("Tipo de item inválido!"_ansi);
-}
-
 // Pending (1), received (2) or cancelled (255).
 void VerificaSituacaoNota(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
   const uint8_t situacao = registro[kSituacaoNota];
@@ -71,12 +61,13 @@ constexpr PPCampoCheck kCamposApontamento[] = {
     {184, 1, PPRegra::kFlag, "Flag Importação com baixas pendentes"_ansi},
     {185, 1, PPRegra::kFlag, "Flag Produção externa"_ansi},
     {kExclusao, 1, PPRegra::kFlag, "Flag de exclusão"_ansi},
-    {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaTipoApontamento},
+    {kTipoApontamento, 1, PPRegra::kDescricao, "Tipo de apontamento inválido!"_ansi, 0, 0, nullptr,
+     &GetDescricaoTipoMovimentoApontamento},
     {186, 8, PPRegra::kZerosBytes, "cFiller"},
     {100, 4, PPRegra::kInfSuplementar},
     {104, 4, PPRegra::kInfSuplementar},
     {108, 4, PPRegra::kInfSuplementar},
-    {kTipoItem, 1, PPRegra::kFuncao, nullptr, kPPSeNaoZero, 0, &VerificaTipoItem},
+    {kTipoItem, 1, PPRegra::kDescricao, "Tipo de item inválido!"_ansi, kPPSeNaoZero, 0, nullptr, &GetDescricaoTipoItem},
     // What the report points to, in the order of its walk.
     {68, 0, PPRegra::kNivel, nullptr, 0, 0, nullptr, nullptr, &kMovimentosApontamento[0]},
     {72, 0, PPRegra::kNivel, nullptr, 0, 0, nullptr, nullptr, &kMovimentosApontamento[1]},

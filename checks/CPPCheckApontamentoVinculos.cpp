@@ -1,7 +1,5 @@
 #include "checks/CPPCheckApontamentoVinculos.h"
 
-#include "model/PPDescricoesCodigos.h"
-
 namespace PPCheckApontamentoVinculos {
 
 namespace {
@@ -48,11 +46,6 @@ void VerificaProduto(CPPCheckDeclarado& check, const uint8_t* registro, CStringA
 
 void VerificaTipoEstoque(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
   if (registro[86] > 2) check.Lista(lista).Add("Tipo Estoque inválido!"_ansi);
-}
-
-void VerificaTipoRecurso(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoTipoRecurso(static_cast<char>(registro[44])).IsEmpty())
-    check.Lista(lista).Add("Tipo máquina/pessoa inválido!"_ansi);
 }
 
 void VerificaReferenciasSemFlag(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "checks/CPPCheckDeclaracao.h"
+#include "model/PPDescricoesCodigos.h"
 #include "platform/win32/codepage.h"
 
 namespace PPCheckApontamentoVinculos {
@@ -37,7 +38,6 @@ enum : uint8_t {
 // The rules that a table cannot state (CPPCheckApontamentoVinculos.cpp).
 void VerificaProduto(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
 void VerificaTipoEstoque(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
-void VerificaTipoRecurso(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
 void VerificaReferenciasSemFlag(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
 void VerificaTipoIntervalo(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista);
 
@@ -215,7 +215,7 @@ inline constexpr PPCampoCheck kCamposRecurso[] = {
     {32, 4, PPRegra::kContaGerencial},
     {36, 4, PPRegra::kProcesso, nullptr, kPPObrigatorio},
     {40, 4, PPRegra::kRecurso, nullptr, kPPObrigatorio},
-    {44, 1, PPRegra::kFuncao, nullptr, 0, 0, &VerificaTipoRecurso},
+    {44, 1, PPRegra::kDescricao, "Tipo máquina/pessoa inválido!"_ansi, 0, 0, nullptr, &GetDescricaoTipoRecurso},
     {45, 1, PPRegra::kFlag, "Flag Desconsiderar Tempos"},
     {46, 1, PPRegra::kFlag, "Flag custear tempo por unidade"},
     {47, 1, PPRegra::kFlag, "Flag tipo custo"},

@@ -288,9 +288,7 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
     case PPRegra::kMensagem: ValidaMensagem(ponteiro, dispensar, obrigatorio, lista); return;
     case PPRegra::kTipoRecurso: ValidaTipoRecurso(ponteiro, dispensar, obrigatorio, lista); return;
     case PPRegra::kFuncao: campo.funcao(*this, registro, lista); return;
-    case PPRegra::kDescricao:
-      if (campo.descricao(static_cast<char>(dados[0])).IsEmpty()) Lista(lista).Add(rotulo);
-      return;
+    case PPRegra::kDescricao: ValidaDescricao(campo, registro, lista); return;
     case PPRegra::kNivel: VerificaNivel(*campo.nivel, registro, CString(), lista); return;
     default: break;
   }
@@ -315,6 +313,11 @@ void CPPCheckDeclarado::TestaCampo(const PPCampoCheck& campo, const uint8_t* reg
     case PPRegra::kProdutoServico: TestaProdutoServico(campo, registro, lista); return;
     default: return;
   }
+}
+
+bool CPPCheckDeclarado::ValidaDescricao(const PPCampoCheck& campo, const uint8_t* registro, CStringArray* lista) {
+  if (!campo.descricao(static_cast<char>(registro[campo.deslocamento])).IsEmpty()) return true;
+  return Falha(Lista(lista), campo.rotulo);
 }
 
 void CPPCheckDeclarado::TestaProdutoServico(const PPCampoCheck& campo, const uint8_t* registro, CStringArray* lista) {

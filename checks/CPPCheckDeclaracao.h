@@ -286,6 +286,8 @@ class CPPCheckDeclarado : public CPPCheck {
   // Runs field tests in order on the record, as the walk runs a level's (a rule that chooses a table
   // by a field of the record runs the chosen one).
   void TestaCampos(const PPTabela<PPCampoCheck>& campos, const uint8_t* registro, CStringArray* lista);
+  // The kDescricao test of the field: true when its byte has a text; otherwise its line is added.
+  bool ValidaDescricao(const PPCampoCheck& campo, const uint8_t* registro, CStringArray* lista);
   // The text of an identity or context line of the record.
   CString Identidade(const PPIdentidade& identidade, const uint8_t* registro) const;
 

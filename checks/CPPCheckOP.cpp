@@ -73,12 +73,6 @@ void VerificaProdutoOP(CPPCheckDeclarado& check, const uint8_t* registro, CStrin
   VerificaProdutoServico(check, registro, kOPProduto, kOPGrades, kOPTipoProdutoServico, lista);
 }
 
-// The order situations that have a text; 2 ("Iniciada") among them.
-void VerificaSituacaoOP(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoSituacaoOP(static_cast<char>(registro[kOPSituacao])).IsEmpty())
-    check.Lista(lista).Add("Situação inválida!"_ansi);
-}
-
 void VerificaDecimaisOP(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
   VerificaCodigo(check, registro, kOPDecimais, {2, 4, 8}, "Quantidade de casas decimais inválida!"_ansi, lista);
 }
@@ -134,7 +128,8 @@ constexpr PPCampoCheck kCamposOP[] = {
     {181, 1, PPRegra::kFlag, "Flag apontar ocorrência recurso"_ansi},
     {kOPExclusao, 1, PPRegra::kFlag, "Flag de exclusão"_ansi},
     {183, 73, PPRegra::kZerosBytes, "cFiller"},
-    {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaSituacaoOP},
+    // The order situations that have a text; 2 ("Iniciada") among them.
+    {kOPSituacao, 1, PPRegra::kDescricao, "Situação inválida!"_ansi, 0, 0, nullptr, &GetDescricaoSituacaoOP},
     {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaDecimaisOP},
     {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaTipoPerda},
 };
@@ -171,13 +166,12 @@ constexpr PPCampoCheck kCamposItemReprocesso[] = {
 constexpr PPTabela<PPCampoCheck> kCamposItemPorTipo[] = {
     kCamposItemComplemento, kCamposItemNecessidade, kCamposItemPedido, kCamposItemReprocesso};
 
+constexpr PPCampoCheck kTipoItem{kItemTipo, 1, PPRegra::kDescricao, "Tipo de item inválido!"_ansi, 0, 0, nullptr,
+                                 &GetDescricaoTipoItem};
+
 void VerificaTipoItem(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const uint8_t tipo = registro[kItemTipo];
-  if (GetDescricaoTipoItem(static_cast<char>(tipo)).IsEmpty()) {
-    check.Lista(lista).Add("Tipo de item inválido!"_ansi);
-    return;
-  }
-  check.TestaCampos(kCamposItemPorTipo[tipo - 1], registro, lista);
+  if (!check.ValidaDescricao(kTipoItem, registro, lista)) return;
+  check.TestaCampos(kCamposItemPorTipo[registro[kItemTipo] - 1], registro, lista);
 }
 
 void VerificaProdutoItem(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
@@ -201,11 +195,6 @@ constexpr PPCampoCheck kCamposItem[] = {
 };
 
 // VerificarRecursosProcesso.
-void VerificaTipoRecurso(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoTipoRecurso(static_cast<char>(registro[kRecursoTipo])).IsEmpty())
-    check.Lista(lista).Add("Tipo de recurso inválido!"_ansi);
-}
-
 constexpr PPCampoCheck kCamposRecurso[] = {
     {0, 8, PPRegra::kValorMoeda, "Capacidade"},
     {8, 8, PPRegra::kValorMoeda, "Setup"},
@@ -216,7 +205,7 @@ constexpr PPCampoCheck kCamposRecurso[] = {
     {38, 1, PPRegra::kFlag, "Flag custear tempo por unidade"},
     {39, 1, PPRegra::kFlag, "Flag tipo de custo"},
     {40, 24, PPRegra::kZerosBytes, "cFiller"},
-    {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaTipoRecurso},
+    {kRecursoTipo, 1, PPRegra::kDescricao, "Tipo de recurso inválido!"_ansi, 0, 0, nullptr, &GetDescricaoTipoRecurso},
 };
 
 // VerificarInsumosProcesso. An input may be held for others: its product need not be the company's.
@@ -326,12 +315,7 @@ constexpr PPNivelFilho kFilhosProcesso[] = {
      {}, 0, kPPSemCondicao, " - Referência inválida para os apontamentos do processo!"_ansi},
 };
 
-// VerificarProcessos. The process situations that have a text: 2 is not one of them.
-void VerificaSituacaoProcesso(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoSituacaoProcesso(static_cast<char>(registro[kProcessoSituacao])).IsEmpty())
-    check.Lista(lista).Add("Situação inválida!"_ansi);
-}
-
+// VerificarProcessos.
 constexpr PPCampoCheck kCamposProcesso[] = {
     {0, 8, PPRegra::kValorMoeda, "Custo Indireto"},
     {8, 8, PPRegra::kValorMoeda, "Custo Direto"},
@@ -349,7 +333,9 @@ constexpr PPCampoCheck kCamposProcesso[] = {
     {97, 1, PPRegra::kFlag, "Flag de encerramento forçado"_ansi},
     {98, 1, PPRegra::kFlag, "Flag custear por apontamento"},
     {99, 29, PPRegra::kZerosBytes, "cFiller"},
-    {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaSituacaoProcesso},
+    // The process situations that have a text: 2 is not one of them.
+    {kProcessoSituacao, 1, PPRegra::kDescricao, "Situação inválida!"_ansi, 0, 0, nullptr,
+     &GetDescricaoSituacaoProcesso},
 };
 
 // An order without processes or items says so in a bare line among its lines.

@@ -48,12 +48,6 @@ void VerificaContador(CPPCheckDeclarado& check, const uint8_t* registro, CString
                     registro, lista);
 }
 
-// A person or a machine: the kinds that have a description.
-void VerificaTipo(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoTipoRecurso(static_cast<char>(registro[kTipo])).IsEmpty())
-    check.Lista(lista).Add("Tipo de registro inválido!"_ansi);
-}
-
 // The code rule is whole even for a deletion flag other than 0 and 1; the section and the type
 // are then not read.
 constexpr PPCampoCheck kCampos[] = {
@@ -75,7 +69,7 @@ constexpr PPCampoCheck kCampos[] = {
     {kExclusao, 1, PPRegra::kFlag, "Flag de exclusão"_ansi},
     {171, 29, PPRegra::kZerosBytes, "cFiller"},
     {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaContador},
-    {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaTipo},
+    {kTipo, 1, PPRegra::kDescricao, "Tipo de registro inválido!"_ansi, 0, 0, nullptr, &GetDescricaoTipoRecurso},
 };
 
 constexpr PPArquivoCheck kArquivos[] = {

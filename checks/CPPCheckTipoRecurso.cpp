@@ -34,11 +34,6 @@ enum : uint8_t { kArqTipo, kArqOperacao, kArqContador, kArqQuantidade, kArqInter
 constexpr PPArgumentoIdentidade kArgumentoCodigo[] = {{PPArgumento::kTexto, kCodigo, kTamanhoCodigo}};
 constexpr PPIdentidade kContextoTipo{"Tipo de Recurso: %s", kArgumentoCodigo};
 
-void VerificaTipoRecurso(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  if (GetDescricaoTipoRecurso(static_cast<char>(registro[kTipoRecurso])).IsEmpty())
-    check.Lista(lista).Add("Tipo de recurso inválido!"_ansi);
-}
-
 // Only a type that details its reports has operations, and then at least one; the operations are
 // walked by the level below only in that case.
 void VerificaOperacoesDoTipo(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
@@ -164,7 +159,7 @@ constexpr PPNivelFilho kOperacoes[] = {
 constexpr PPCampoCheck kCampos[] = {
     {kCodigo, kTamanhoCodigo, PPRegra::kCodigo},
     {20, 50, PPRegra::kTexto, "Descrição"_ansi},
-    {0, 0, PPRegra::kFuncao, nullptr, 0, 0, &VerificaTipoRecurso},
+    {kTipoRecurso, 1, PPRegra::kDescricao, "Tipo de recurso inválido!"_ansi, 0, 0, nullptr, &GetDescricaoTipoRecurso},
     {kDetalharApontamento, 1, PPRegra::kFlag, "Flag detalhar apontamento"},
     {72, 1, PPRegra::kFlag, "Flag ativo/inativo"},
     {kExclusao, 1, PPRegra::kFlag, "Flag excluído"_ansi},
