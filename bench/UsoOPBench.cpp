@@ -22,11 +22,11 @@
 
 #include "bench/Bench.h"
 #include "bench/EmpresaBench.h"
+#include "foundation/QVData.h"
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
 
-constexpr uint16_t kUltimoMes = 2148;  // 12/2026
 constexpr uint16_t kProcessosOrdem = 3, kInsumosProcesso = 2, kItensOrdem = 2, kConsumos = 2;
 constexpr uint32_t kNecessidadesPorOrdens = 10;  // one requirement per ten orders
 // What no record names.
@@ -145,7 +145,7 @@ struct Totais {
 };
 
 void GravaMeses(const CString& diretorio, uint16_t primeiro, uint32_t ordens, Totais& totais) {
-  for (uint16_t mes = primeiro; mes <= kUltimoMes; ++mes) {
+  for (uint16_t mes = primeiro; mes <= kQVMesAnoMaximo; ++mes) {
     Mes arquivos;
     for (uint32_t j = 1; j <= ordens; ++j) arquivos.Ordem(j);
     for (const ArquivoMes* arquivo : arquivos.Todos()) arquivo->Grava(diretorio, mes);
@@ -169,7 +169,7 @@ void Mostra(const char* o_que, uint64_t registros, Relogio::time_point inicio) {
 void Mede(const CString& diretorio, uint32_t meses, uint32_t ordens) {
   Relogio::time_point inicio = Relogio::now();
   Totais totais;
-  GravaMeses(diretorio, static_cast<uint16_t>(kUltimoMes - meses + 1), ordens, totais);
+  GravaMeses(diretorio, static_cast<uint16_t>(kQVMesAnoMaximo - meses + 1), ordens, totais);
   std::printf(
       "%u months x %u orders: %llu orders, %llu processes, %llu inputs, %llu items, %llu reports, "
       "%llu movements, %llu returns, %llu requirements; written in %.2f s\n\n",

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "checks/PPCheckArquivos.h"
+#include "foundation/QVData.h"
 #include "platform/win32/codepage.h"
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 
@@ -31,11 +32,6 @@ constexpr uint16_t kFillerDia = 5;
 constexpr uint8_t kArquivoMeses = 1;
 constexpr uint8_t kArquivoDias = 2;
 
-// 01/1927 .. 12/2026 and 01/01/1927 .. 31/12/2026, the window of the stored dates.
-constexpr uint16_t kPrimeiroMesAno = 949;
-constexpr uint16_t kUltimoMesAno = 2148;
-constexpr uint16_t kPrimeiraData = 28856;
-constexpr uint16_t kUltimaData = 65380;
 constexpr uint16_t kPercentualInteiro = 10000;
 
 uint16_t Word(const uint8_t* registro, uint16_t deslocamento) {
@@ -46,12 +42,12 @@ uint16_t Word(const uint8_t* registro, uint16_t deslocamento) {
 
 void VerificaMesAno(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
   const uint16_t mesAno = Word(registro, kMesAno);
-  if (mesAno < kPrimeiroMesAno || mesAno > kUltimoMesAno) check.Lista(lista).Add("Mês/ano inválido!"_ansi);
+  if (mesAno < kQVMesAnoMinimo || mesAno > kQVMesAnoMaximo) check.Lista(lista).Add("Mês/ano inválido!"_ansi);
 }
 
 void VerificaData(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
   const uint16_t data = Word(registro, kData);
-  if (data < kPrimeiraData || data > kUltimaData) check.Lista(lista).Add("Data inválida!"_ansi);
+  if (data < kQVDataMinima || data > kQVDataMaxima) check.Lista(lista).Add("Data inválida!"_ansi);
 }
 
 // A worked day counts in full, a day off not at all, a different day by a share of its own.

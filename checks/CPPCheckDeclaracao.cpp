@@ -6,6 +6,7 @@
 #include "foundation/CQVArqEx_.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVChave.h"
+#include "foundation/QVData.h"
 #include "platform/mfc/CException.h"
 #include "platform/win32/codepage.h"
 
@@ -119,7 +120,7 @@ void CPPCheckDeclarado::PercorreMeses(const PPPassagem& passagem) {
   // each month's file is looked for by its name.
   std::set<uint16_t> meses;
   if (QVListaMesesArquivo(primeiro, meses) != 0) {
-    for (uint16_t mes = kPPPrimeiroMesAno; mes <= kPPUltimoMesAno; ++mes)
+    for (uint16_t mes = kQVMesAnoMinimo; mes <= kQVMesAnoMaximo; ++mes)
       if (QVTestaExistenciaArquivo(QVNomeArquivoPeriodo(primeiro, mes))) meses.insert(mes);
   }
   for (const uint16_t mes : meses) {

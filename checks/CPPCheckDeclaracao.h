@@ -4,11 +4,11 @@
 //
 // - Flat walk: AbrirArquivos opens the files of every pass in order (the first failure ends the
 //   check); each pass examines records 1..n of its first file.
-// - Month walk: AbrirArquivos opens nothing; each pass runs over the months 949..2148 (01/1927 to
-//   12/2026). A month whose first file does not exist is passed over; otherwise the files of the
-//   month before are closed and the month's files opened in order, the first failure abandoning
-//   the month (the opening's lines have gone out at once). A second pass, when declared, walks the
-//   months again with its own files.
+// - Month walk: AbrirArquivos opens nothing; each pass runs over the months of the date window,
+//   01/1927 to 12/2026. A month whose first file does not exist is passed over; otherwise the files
+//   of the month before are closed and the month's files opened in order, the first failure
+//   abandoning the month (the opening's lines have gone out at once). A second pass, when
+//   declared, walks the months again with its own files.
 // - Per record: progress, read into a zeroed buffer ("Não foi possível ler o registro!" and the
 //   tests still run), a record whose deletion flag is 1 skipped when the pass says so, then the
 //   field tests in the declared order, then each child level, then the identity line and the lines.
@@ -247,10 +247,6 @@ struct PPPassagem {
 };
 
 enum class PPPercurso : uint8_t { kPlano, kMeses };
-
-// Months of a month walk: 01/1927 to 12/2026.
-constexpr uint16_t kPPPrimeiroMesAno = 949;
-constexpr uint16_t kPPUltimoMesAno = 2148;
 
 struct PPDeclaracaoCheck {
   const char* titulo;  // Windows-1252

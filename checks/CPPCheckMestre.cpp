@@ -1,6 +1,7 @@
 #include "checks/CPPCheckMestre.h"
 
 #include "checks/PPCheckArquivos.h"
+#include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/family/base/RegistrosCadastros.h"
 #include "foundation/CQVException.h"
@@ -35,7 +36,7 @@ void VerificaVisualizacao(CPPCheckDeclarado& check, const uint8_t* registro, CSt
 
 void VerificaImplantacao(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
   const auto mes = PPLeCampo<uint16_t>(registro, kMesImplantacao);
-  if (mes < kPPPrimeiroMesAno || mes > kPPUltimoMesAno)
+  if (mes < kQVMesAnoMinimo || mes > kQVMesAnoMaximo)
     check.Lista(lista).Add("Mês e ano de implantação - inválido!"_ansi);
 }
 

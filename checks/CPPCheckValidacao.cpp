@@ -14,11 +14,6 @@
 
 namespace {
 
-// Day numbers and month numbers of 01/01/1927 .. 31/12/2026, the window of the stored dates.
-constexpr uint16_t kPrimeiroDia = 28856;
-constexpr uint16_t kUltimoDia = 65380;
-constexpr uint16_t kPrimeiroMesAno = 949;
-constexpr uint16_t kUltimoMesAno = 2148;
 constexpr uint16_t kUltimoMinuto = 1439;
 
 // A line with one text put in.
@@ -137,7 +132,7 @@ bool CPPCheck::ValidaZerosMoedas(const void* dados, int tamanho, const CString& 
 
 bool CPPCheck::ValidaData(uint16_t dia, const CString& nome, bool obrigatorio, CStringArray* lista) {
   if (dia == 0) return !obrigatorio || Falha(Lista(lista), Linha("%s não informada!"_ansi, nome));
-  if (dia >= kPrimeiroDia && dia <= kUltimoDia) return true;
+  if (dia >= kQVDataMinima && dia <= kQVDataMaxima) return true;
   return Falha(Lista(lista), Linha("%s inválida!"_ansi, nome));
 }
 
@@ -147,7 +142,7 @@ bool CPPCheck::ValidaHora(uint16_t minutos, const CString& nome, CStringArray* l
 }
 
 bool CPPCheck::ValidaMesAno(uint16_t mesAno, const CString& nome, CStringArray* lista) {
-  if (mesAno == 0 || (mesAno >= kPrimeiroMesAno && mesAno <= kUltimoMesAno)) return true;
+  if (mesAno == 0 || (mesAno >= kQVMesAnoMinimo && mesAno <= kQVMesAnoMaximo)) return true;
   return Falha(Lista(lista), Linha("%s inválido!"_ansi, nome));
 }
 

@@ -43,7 +43,7 @@ char* CQVArqEx_::MontaNome(char* buffer) const {
 }
 
 char* CQVArqEx_::MontaNomePeriodo(char* buffer, uint16_t usMesAno) const {
-  if (usMesAno < 949 || usMesAno > 2148) return nullptr;
+  if (usMesAno < kQVMesAnoMinimo || usMesAno > kQVMesAnoMaximo) return nullptr;
   char mesAno[8];
   QVMesAnoParaTexto(usMesAno, mesAno, false);  // MM/AA
   std::snprintf(buffer, MAX_PATH, "%s%s%.2s%.2s%s", static_cast<const char*>(m_strDiretorio),

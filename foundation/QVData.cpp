@@ -136,8 +136,8 @@ uint16_t QVMesAnoParaData(int dia, uint16_t usMesAno) {
   return QVMontaData(dia, mes, ano);
 }
 
-uint16_t QVDataMinima() { return 28856; }
-uint16_t QVDataMaxima() { return 65380; }
+uint16_t QVDataMinima() { return kQVDataMinima; }
+uint16_t QVDataMaxima() { return kQVDataMaxima; }
 
 int QVDiaDaSemana(uint16_t numero, bool bDiaCorrido) {
   char texto[16];

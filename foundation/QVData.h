@@ -18,6 +18,11 @@ uint16_t QVMontaMesAno(int mes, int ano);
 void QVSeparaMesAno(uint16_t usMesAno, int* mes, int* ano);
 uint16_t QVDataParaMesAno(uint16_t usData);
 uint16_t QVMesAnoParaData(int dia, uint16_t usMesAno);
+// The window of the stored dates, as day numbers and as month numbers.
+constexpr uint16_t kQVDataMinima = 28856;   // 01/01/1927
+constexpr uint16_t kQVDataMaxima = 65380;   // 31/12/2026
+constexpr uint16_t kQVMesAnoMinimo = 949;   // 01/1927
+constexpr uint16_t kQVMesAnoMaximo = 2148;  // 12/2026
 uint16_t QVDataMinima();
 uint16_t QVDataMaxima();
 

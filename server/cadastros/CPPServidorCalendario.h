@@ -24,11 +24,12 @@
 
 #include <cstdint>
 
+#include "foundation/QVData.h"
 #include "platform/mfc/CString.h"
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 
 constexpr uint16_t kPPMesAnoInicialCalendario = 1885;  // 01/2005
-constexpr uint16_t kPPMesAnoFinalCalendario = 2148;    // 12/2026
+constexpr uint16_t kPPMesAnoFinalCalendario = kQVMesAnoMaximo;
 constexpr uint32_t kPPErroArquivoCalendario = 1616;    // month or day file missing beside the calendars
 
 class CPPServidorCalendario {

@@ -17,9 +17,6 @@ namespace {
 
 // The year-to-date map starts with this many chains.
 constexpr uint32_t kTamanhoMapaAcumulado = 217;
-// The months a usage check walks: 01/1927 to 12/2026.
-constexpr uint16_t kPrimeiroMesAno = 949;
-constexpr uint16_t kUltimoMesAno = 2148;
 constexpr uint16_t kNivelGradeMaximo = 3;
 
 constexpr const char* kTextoHistorico = "Meta de Produção. Filial: %i; Projeto: %i; %s: %i-%i-%i-%i; Quant.: %s"_ansi;
@@ -515,7 +512,7 @@ HRESULT CPPServidorMetasProducao::ProdutoTeveMovimentacao(uint32_t lPonteiroProd
   if (HRESULT hr = VerificaInicializado()) return hr;
   Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
-  for (uint16_t usMesAno = kPrimeiroMesAno; usMesAno <= kUltimoMesAno; ++usMesAno) {
+  for (uint16_t usMesAno = kQVMesAnoMinimo; usMesAno <= kQVMesAnoMaximo; ++usMesAno) {
     if (*iNivelGradeEmUso >= kNivelGradeMaximo) break;
     if (!arquivos.Existe(Arquivos::kArqMetasProducao, usMesAno)) continue;
     if (HRESULT hr = AbreMes(arquivos, usMesAno, 'L', false)) return hr;
