@@ -317,8 +317,8 @@ class CPPBufferDados : public CPPBuffer {
   bool GetCarregadoMestrePP() const { return mestreCarregado_; }
 
   // count x 1.21 in double precision, truncated: about a fifth more chains than entities. A count
-  // past what a table can hold (a damaged or hostile answer of a server) gives the largest size,
-  // which the table takes only when it is first filled.
+  // past what a table can hold (a damaged or hostile answer of a server) gives the largest number,
+  // which the map bounds (PPMapaBuffer::kTamanhoMaximo).
   static uint32_t TamanhoTabelaDaContagem(uint32_t quantidade) {
     const double tamanho = static_cast<double>(quantidade) * 1.21;
     return tamanho >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(tamanho);

@@ -1,21 +1,12 @@
 #include "access/CPPProdutoServico.h"
 
-#include <cstddef>
-#include <limits>
-#include <memory>
-#include <new>
+#include <vector>
+
+#include "access/PPContagemServidor.h"
 
 namespace {
 // The bulk reading of the records as the product file keeps them, each with its own price.
 constexpr int32_t kLeituraRegistroProprio = 1;
-
-// An array of `quantidade` elements for the load, or null when it cannot be had. A size beyond the
-// address space is refused here: array new throws for it even in its non-throwing form.
-template <class T>
-std::unique_ptr<T[]> NovoArray(uint32_t quantidade) {
-  if (quantidade > static_cast<size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(T)) return nullptr;
-  return std::unique_ptr<T[]>(new (std::nothrow) T[quantidade]);
-}
 }  // namespace
 
 void CPPProdutoServico::SetUsaBufferProduto(bool usa) {
@@ -96,11 +87,13 @@ bool CPPProdutoServico::CarregaProdutos() {
   if (FAILED(ContaProdutos(servidor, quantidade))) return false;
   if (quantidade == 0) return true;
   bufferProduto_.InitHashTable(TamanhoTabelaDaContagem(quantidade));
-  const std::unique_ptr<uint32_t[]> ponteiros = NovoArray<uint32_t>(quantidade);
-  if (!ponteiros || FAILED(servidor->PonteirosProdutos(quantidade, ponteiros.get()))) return false;
-  const std::unique_ptr<_REG_PRODUTOPS[]> registros = NovoArray<_REG_PRODUTOPS>(quantidade);
-  if (!registros ||
-      FAILED(servidor->LePonteirosProdutos(quantidade, ponteiros.get(), kLeituraRegistroProprio, registros.get())))
+  std::vector<uint32_t> ponteiros;
+  if (FAILED(PPDimensionaPelaContagem(ponteiros, quantidade)) ||
+      FAILED(servidor->PonteirosProdutos(quantidade, ponteiros.data())))
+    return false;
+  std::vector<_REG_PRODUTOPS> registros;
+  if (FAILED(PPDimensionaPelaContagem(registros, quantidade)) ||
+      FAILED(servidor->LePonteirosProdutos(quantidade, ponteiros.data(), kLeituraRegistroProprio, registros.data())))
     return false;
   CPPDadosProduto produto;
   for (uint32_t i = 0; i < quantidade; ++i) {

@@ -3,11 +3,16 @@
 // of 100. Each entry owns a full copy of its value. The table size survives RemoveAll, so a cache
 // emptied by the timed refresh is sized again only by its next load.
 //
+// The expected number comes from another server's count, which a damaged or hostile answer can
+// make anything up to 4 billion: a table never takes more than kTamanhoMaximo chains (4 MiB of
+// heads here), whatever size it is asked for. More entities than that only make the chains longer.
+//
 // Iteration (Primeiro) runs the chains in table order and each chain from its newest entry, which
 // is the order in which the caches' look-ups by code find a match. A key type K needs a
 // specialisation of PPChaveMapa<K> with Hash and Igual. One thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +39,7 @@ template <class K, class V>
 class PPMapaBuffer {
  public:
   static constexpr uint32_t kTamanhoInicial = 17;
+  static constexpr uint32_t kTamanhoMaximo = 1u << 20;
   static constexpr size_t kEntradasPorBloco = 100;
 
   PPMapaBuffer() = default;
@@ -44,11 +50,12 @@ class PPMapaBuffer {
   uint32_t GetTamanhoTabela() const { return tamanhoTabela_; }
   uint32_t GetCount() const { return quantidade_; }
 
-  // Frees the table and takes a zeroed one of `tamanho` chains (at least 1). Meant for an empty
-  // map: the entries of the old table would be lost to iteration, so they are dropped first.
+  // Frees the table and takes a zeroed one of `tamanho` chains (at least 1, at most
+  // kTamanhoMaximo). Meant for an empty map: the entries of the old table would be lost to
+  // iteration, so they are dropped first.
   void InitHashTable(uint32_t tamanho) {
     RemoveAll();
-    tamanhoTabela_ = tamanho > 0 ? tamanho : 1;
+    tamanhoTabela_ = std::clamp(tamanho, 1u, kTamanhoMaximo);
   }
 
   // Every value destroyed, the table and the blocks freed; the table size stays.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "access/PPContagemServidor.h"
 #include "access/PPMapaBuffer.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
@@ -224,7 +225,9 @@ int32_t CPPCalendarioIndustrial::CarregarDatasFeriados(uint16_t primeiro, uint16
   hr = servidor->BuscaQuantidade(&quantidade);
   if (FAILED(hr)) return hr;
   if (quantidade < 0) return E_UNEXPECTED;
-  std::vector<__MIDL___MIDL_itf_Yarvo_0000_0002> feriados(static_cast<size_t>(quantidade));
+  std::vector<__MIDL___MIDL_itf_Yarvo_0000_0002> feriados;
+  hr = PPDimensionaPelaContagem(feriados, static_cast<uint32_t>(quantidade));
+  if (FAILED(hr)) return hr;
   hr = servidor->Le(0, quantidade, feriados.data());
   if (FAILED(hr) || quantidade == 0) return hr;
 

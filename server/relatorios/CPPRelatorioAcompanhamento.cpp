@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "access/PPContagemServidor.h"
 #include "access/PPLiberaRegistro.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
@@ -364,7 +365,9 @@ int32_t CPPRelatorioAcompanhamento::LeSaldosFilial(uint16_t usFilial) {
   uint32_t ulQtd = 0;
   hr = movimento->QuantidadeSaldosFilial(usFilial, lDetalheLote, &ulQtd);
   if (FAILED(hr)) return hr;
-  std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos(ulQtd);
+  std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos;
+  hr = PPDimensionaPelaContagem(saldos, ulQtd);
+  if (FAILED(hr)) return hr;
   hr = movimento->LeSaldosFilial(usFilial, lDetalheLote, ulQtd, saldos.data());
   if (FAILED(hr)) return hr;
 

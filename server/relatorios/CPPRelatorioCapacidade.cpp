@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "access/PPContagemServidor.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosOcupacaoFabrica.h"
 #include "model/CPPDadosProduto.h"
@@ -204,7 +205,8 @@ int32_t CPPRelatorioCapacidade::ExpandeAgrupamento(const CPPDadosDetRelatorioCap
   uint32_t ulQtd = 0;
   HRESULT hr = bProduto ? servidor->QuantidadeProdutos(busca, ponteiro, &ulQtd)
                         : servidor->QuantidadeServicos(busca, ponteiro, &ulQtd);
-  std::vector<uint32_t> membros(ulQtd);
+  std::vector<uint32_t> membros;
+  if (hr >= 0) hr = PPDimensionaPelaContagem(membros, ulQtd);
   if (hr >= 0 && ulQtd > 0) {
     hr = bProduto ? servidor->PonteirosProdutosAgrupados(busca, ponteiro, ulQtd, membros.data())
                   : servidor->PonteirosServicosAgrupados(busca, ponteiro, ulQtd, membros.data());

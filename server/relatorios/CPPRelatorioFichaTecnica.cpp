@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "access/PPContagemServidor.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosProduto.h"
@@ -415,7 +416,9 @@ int32_t CPPRelatorioFichaTecnica::ValoresDaFilial(uint16_t usFilial, const MapaV
   uint32_t ulQtd = 0;
   HRESULT hr = movimento->QuantidadeSaldosFilial(usFilial, kDetalheLote, &ulQtd);
   if (FAILED(hr)) return hr;
-  std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos(ulQtd);
+  std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos;
+  hr = PPDimensionaPelaContagem(saldos, ulQtd);
+  if (FAILED(hr)) return hr;
   hr = movimento->LeSaldosFilial(usFilial, kDetalheLote, ulQtd, saldos.data());
   if (FAILED(hr)) return hr;
 

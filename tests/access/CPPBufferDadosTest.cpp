@@ -21,6 +21,7 @@
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/vendas/PedidoFT.h"
 #include "platform/win32/clock.h"
+#include "tests/access/ContagemForcada.h"
 #include "tests/access/MestreFalso.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
@@ -299,6 +300,16 @@ TEST_F(CacheFamilia, AHitCallsNoServerAndAMissReadsAndStores) {
   CPPDadosProduto produto;
   EXPECT_EQ(buffer_.LeBufferProduto(30, &produto, kTabela1), E_FAIL);
   EXPECT_EQ(buffer_.GetMapaProduto().GetCount(), 1u);
+}
+
+// A count of products past what any table holds (a damaged answer of the product server) sizes the
+// table no larger than the map's bound, and the cache keeps what it reads.
+TEST_F(CacheFamilia, AnAbsurdCountOfTheServerSizesTheTableNoLargerThanItsBound) {
+  ContaNaProxima(familia_.base.Produto, buffer_, UINT32_MAX);
+  EXPECT_EQ(PrecoProduto(20, kTabela1), Reais(200).int64);
+  EXPECT_EQ(buffer_.GetMapaProduto().GetTamanhoTabela(), (PPMapaBuffer<int32_t, CPPDadosProduto>::kTamanhoMaximo));
+  EXPECT_EQ(buffer_.GetMapaProduto().GetCount(), 1u);
+  EXPECT_EQ(PrecoProduto(20, kTabela2), Reais(200).int64) << "from the cache";
 }
 
 TEST_F(CacheFamilia, WithoutTheServerTheLoadAnswersTheHubsErrorAndTriesAgainLater) {

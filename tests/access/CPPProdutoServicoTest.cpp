@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/com/apartment.h"
-#include "platform/com/bstr.h"
 #include "platform/family/ServidoresFamilia.h"
 #include "platform/family/base/ProdutoDF.h"
+#include "tests/access/ContagemForcada.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
 
@@ -133,23 +133,6 @@ Resposta Pergunta(CPPProdutoServico& objeto, _REG_POSICAO_PRODUTOPS posicao, cha
           std::string(info.GetCodigoItemGrade1())};
 }
 
-// The stand-in's product server with the count of products replaced once, for a count too large
-// to allocate or a file of none.
-class ContagemForcada : public QVDF_Produto {
- public:
-  ContagemForcada(ClasseFamilia& classe, uint32_t quantidade) : QVDF_Produto(classe), quantidade_(quantidade) {}
-  HRESULT QuantidadeProdutos(BSTR bsBusca, int32_t lPonteiro, uint32_t* pulQtd) override {
-    if (usada_) return QVDF_Produto::QuantidadeProdutos(bsBusca, lPonteiro, pulQtd);
-    usada_ = true;
-    *pulQtd = quantidade_;
-    return S_OK;
-  }
-
- private:
-  uint32_t quantidade_;
-  bool usada_ = false;
-};
-
 class ProdutoServicoFamilia : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -164,16 +147,6 @@ class ProdutoServicoFamilia : public ::testing::Test {
     comBuffer_.Finaliza();
     semBuffer_.Finaliza();
     CoUninitialize();
-  }
-
-  // The object's server replaced by one whose first count is `quantidade`.
-  void ContaNaProxima(CPPProdutoServico& objeto, uint32_t quantidade) {
-    auto* servidor = new ContagemForcada(familia_.base.Produto, quantidade);
-    const BSTR empresa = SysAllocString(u"TESTE");
-    ASSERT_EQ(servidor->Inicializa(empresa, kUsuario, 1234), S_OK);
-    SysFreeString(empresa);
-    objeto.SetIProduto(servidor);
-    servidor->Release();
   }
 
   Instalacao instalacao_;
@@ -300,7 +273,7 @@ TEST_F(ProdutoServicoFamilia, AFailedLoadLeavesProductsToTheServersUntilALoadSuc
     if (c.metodo)
       familia_.base.Produto.FalhaMetodo(c.metodo, 1, kNegado);
     else
-      ContaNaProxima(objeto, c.quantidade);
+      ContaNaProxima(familia_.base.Produto, objeto, c.quantidade);
     objeto.SetUsaBufferProduto(true);
     EXPECT_EQ(objeto.GetBufferProdutoCarregado(), c.usaBuffer) << c.caso;
     for (const auto& posicao : posicoes) {

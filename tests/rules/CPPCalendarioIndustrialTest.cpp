@@ -16,6 +16,7 @@
 
 #include "foundation/QVData.h"
 #include "platform/com/apartment.h"
+#include "platform/com/bstr.h"
 #include "platform/com/standin.h"
 #include "platform/family/ServidoresFamilia.h"
 #include "platform/family/base/CadastrosDF.h"
@@ -400,6 +401,32 @@ TEST_F(CalendarioIndustrial, AFailingHolidayServerReturnsItsError) {
     // Nothing was cached: the next request reads again and answers.
     EXPECT_EQ(Pergunta(calendario, kFilialComFeriados, Mes(5, 2024)), (Contagem{29, 362, 8, 128})) << metodo;
   }
+}
+
+// A count of holidays that no array can hold (a damaged answer of the holiday server) is refused
+// before anything is sized from it.
+TEST_F(CalendarioIndustrial, AnAbsurdCountOfHolidaysGivesE_OUTOFMEMORY) {
+  class FeriadosDemais : public QVDF_Feriado {
+   public:
+    using QVDF_Feriado::QVDF_Feriado;
+    HRESULT BuscaQuantidade(int32_t* plQuantidade) override {
+      *plQuantidade = INT32_MAX;
+      return S_OK;
+    }
+  };
+  CPPCalendarioIndustrial calendario;
+  Inicializa(calendario, 0);
+  auto* feriados = new FeriadosDemais(familia_.base.Feriado);
+  const BSTR empresa = SysAllocString(u"TESTE");
+  ASSERT_EQ(feriados->Inicializa(empresa), S_OK);
+  SysFreeString(empresa);
+  buffer_.SetIFeriado(feriados);
+  feriados->Release();
+  CPPDadosCalendarioIndustrialResposta resposta = RespostaSuja();
+  EXPECT_EQ(calendario.GetDiasUteis(kFilialComFeriados, Mes(5, 2024), resposta), E_OUTOFMEMORY);
+  EXPECT_EQ(ContagemDe(resposta), (Contagem{0, 0, 0, 0}));
+  buffer_.SetIFeriado(nullptr);
+  EXPECT_EQ(Pergunta(calendario, kFilialComFeriados, Mes(5, 2024)), (Contagem{29, 362, 8, 128}));
 }
 
 TEST_F(CalendarioIndustrial, AHolidayServerThatCannotBeCreatedGivesTheHubsError) {
