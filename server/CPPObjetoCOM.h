@@ -16,22 +16,30 @@
 // - FuncaoGenerica: 0x80040001 at once, output untouched; the resources class answers 0 (S_OK),
 //   also without touching the output, so its callers must not read it. The class that implements
 //   the function (production orders) overrides it.
-// - ExisteComFiltro, for the classes whose Existe has the switch cUtilizaFiltro: with 1 the
-//   handler's Existe runs under the handler's stored filter; with any other value the stored
-//   filter record is copied whole, cleared (LimpaFiltro), Existe runs, and the copy is stored back
-//   (SetFiltro), whatever Existe returned. The handler gives its stored record by GetFiltro().
+// - No C++ exception crosses the interface: the handler is reached only through Chama, which
+//   answers the handler's HRESULT, or E_OUTOFMEMORY when the handler throws std::bad_alloc or
+//   std::length_error (a size that the address space cannot hold), or E_UNEXPECTED when it throws
+//   anything else. The creator answers the same when building the object throws. The frame takes
+//   back nothing that a handler changed before it threw. (The sizes that handlers take from other
+//   servers' counts are bounded before anything is sized: access/PPContagemServidor.h and
+//   access/PPMapaBuffer.h.)
+// - SobOutroFiltro: a call under another filter of the handler. The stored filter record is
+//   copied whole (GetFiltro), the other filter put in place, the call made, and the copy stored
+//   back (SetFiltro), whatever the call returned or threw. ExisteComFiltro, for the classes whose
+//   Existe has the switch cUtilizaFiltro: with 1 the handler's Existe runs under the handler's
+//   stored filter; with any other value under a cleared one (LimpaFiltro).
 //
-// A class declares only its own methods:
+// A class declares only its own methods, each a call that Chama hands the handler to:
 //
 //   class CQVPP_Colecao
 //       : public CPPObjetoCOM<IQVPP_Colecao, IID_IQVPP_Colecao, CPPServidorColecao> {
 //    public:
 //     HRESULT Le(int32_t lPosicao, _REG_PP_COLECAOPS* pregColecaoPS) override {
-//       return Tratador().Le(lPosicao, pregColecaoPS);
+//       return Chama([&](auto& tratador) { return tratador.Le(lPosicao, pregColecaoPS); });
 //     }
 //     HRESULT Existe(BSTR bsChave, int32_t* plPosicao, uint8_t cUtilizaFiltro) override {
-//       return ExisteComFiltro(cUtilizaFiltro, [&] {
-//         return Tratador().Existe(bsChave, plPosicao, cUtilizaFiltro);
+//       return ExisteComFiltro(cUtilizaFiltro, [&](auto& tratador) {
+//         return tratador.Existe(bsChave, plPosicao, cUtilizaFiltro);
 //       });
 //     }
 //     ...
@@ -47,6 +55,7 @@
 
 #include <atomic>
 #include <new>
+#include <stdexcept>
 
 #include "server/CPPModulo.h"
 #include "server/PPTextosStatus.h"
@@ -56,6 +65,21 @@ constexpr uint16_t kPPVersaoInterface = 64;
 constexpr HRESULT kPPErroVersaoInterface = PPErroHResult(1677);
 constexpr HRESULT kPPFuncaoGenericaAusente = static_cast<HRESULT>(0x80040001);
 constexpr uint8_t kPPChamadaCliente = 1;
+
+// The answer of `chamada` (a callable that answers an HRESULT) with nothing thrown past it:
+// E_OUTOFMEMORY for std::bad_alloc and std::length_error, E_UNEXPECTED for any other exception.
+template <class Chamada>
+HRESULT PPChamadaSemExcecao(Chamada chamada) noexcept {
+  try {
+    return chamada();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::length_error&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
 
 template <class Interface, IID kIid, class Servidor>
 class CPPObjetoCOM : public Interface {
@@ -82,10 +106,12 @@ class CPPObjetoCOM : public Interface {
     constexpr bool kComFlag = requires(Servidor& s, _REG_VARMO_INICIALIZAPS r) {
       s.Inicializa(r, kPPChamadaCliente);
     };
-    if constexpr (kComFlag)
-      return m_servidor.Inicializa(RegPS, kPPChamadaCliente);
-    else
-      return m_servidor.Inicializa(RegPS);
+    return Chama([&](Servidor& servidor) {
+      if constexpr (kComFlag)
+        return servidor.Inicializa(RegPS, kPPChamadaCliente);
+      else
+        return servidor.Inicializa(RegPS);
+    });
   }
 
   HRESULT FuncaoGenerica(uint32_t, _REG_FUNCAO_GENERICA_VARMO,
@@ -102,21 +128,34 @@ class CPPObjetoCOM : public Interface {
   CPPObjetoCOM(const CPPObjetoCOM&) = delete;
   CPPObjetoCOM& operator=(const CPPObjetoCOM&) = delete;
 
-  Servidor& Tratador() { return m_servidor; }
+  // `chamada`(handler) answered with nothing thrown past the interface (PPChamadaSemExcecao).
+  template <class Chamada>
+  HRESULT Chama(Chamada chamada) {
+    return PPChamadaSemExcecao([&] { return chamada(m_servidor); });
+  }
 
   // 0 for the one interface version that the server serves; the refusal otherwise.
   static HRESULT RecusaVersao(uint16_t usVersao) {
     return usVersao == kPPVersaoInterface ? S_OK : kPPErroVersaoInterface;
   }
 
+  // `chamada`(handler) under the filter that `prepara`(handler) puts in place of the stored one,
+  // which is stored back afterwards, also when the call throws.
+  template <class Preparo, class Chamada>
+  HRESULT SobOutroFiltro(Preparo prepara, Chamada chamada) {
+    return Chama([&](Servidor& servidor) {
+      const auto filtro = servidor.GetFiltro();
+      prepara(servidor);
+      const HRESULT hr = Chama(chamada);
+      servidor.SetFiltro(filtro);
+      return hr;
+    });
+  }
+
   template <class Chamada>
   HRESULT ExisteComFiltro(uint8_t cUtilizaFiltro, Chamada existe) {
-    if (cUtilizaFiltro == 1) return existe();
-    const auto filtro = m_servidor.GetFiltro();
-    m_servidor.LimpaFiltro();
-    const HRESULT hr = existe();
-    m_servidor.SetFiltro(filtro);
-    return hr;
+    if (cUtilizaFiltro == 1) return Chama(existe);
+    return SobOutroFiltro([](Servidor& servidor) { servidor.LimpaFiltro(); }, existe);
   }
 
  private:
@@ -130,10 +169,11 @@ template <class Objeto>
 HRESULT PPCriaObjeto(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  Objeto* objeto = new (std::nothrow) Objeto;
-  if (!objeto) return E_OUTOFMEMORY;
-  objeto->AddRef();
-  const HRESULT hr = objeto->QueryInterface(riid, ppv);
-  objeto->Release();
-  return hr;
+  return PPChamadaSemExcecao([&] {
+    Objeto* objeto = new Objeto;
+    objeto->AddRef();
+    const HRESULT hr = objeto->QueryInterface(riid, ppv);
+    objeto->Release();
+    return hr;
+  });
 }

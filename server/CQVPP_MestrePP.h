@@ -8,24 +8,33 @@
 
 class CQVPP_MestrePP : public CPPObjetoCOM<IQVPP_MestrePP, IID_IQVPP_MestrePP, CPPServidorMestrePP> {
  public:
-  HRESULT Grava(_REG_VARMO_MESTRE RegPS) override { return Tratador().Grava(RegPS); }
+  HRESULT Grava(_REG_VARMO_MESTRE RegPS) override {
+    return Chama([&](auto& tratador) { return tratador.Grava(RegPS); });
+  }
   HRESULT GravaInfApontExternoFiliais(uint16_t usQtd,
                                       _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS* pregInfApontExternoFiliaisPS,
                                       int32_t* plPntrOut) override {
-    return Tratador().GravaInfApontExternoFiliais(usQtd, pregInfApontExternoFiliaisPS, plPntrOut);
+    return Chama([&](auto& tratador) {
+      return tratador.GravaInfApontExternoFiliais(usQtd, pregInfApontExternoFiliaisPS, plPntrOut);
+    });
   }
-  HRESULT Le(_REG_VARMO_MESTRE* pRegPS) override { return Tratador().Le(pRegPS); }
+  HRESULT Le(_REG_VARMO_MESTRE* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.Le(pRegPS); });
+  }
   HRESULT LeListaInfApontExternoFiliais(_REG_PP_LISTA_MESTRE_INF_APONT_EXTERNO_FILIALPS* pRegListaPS) override {
-    return Tratador().LeListaInfApontExternoFiliais(pRegListaPS);
+    return Chama([&](auto& tratador) { return tratador.LeListaInfApontExternoFiliais(pRegListaPS); });
   }
-  HRESULT LeVersao(_REG_PP_VERSAOPS* pregVersao) override { return Tratador().LeVersao(pregVersao); }
+  HRESULT LeVersao(_REG_PP_VERSAOPS* pregVersao) override {
+    return Chama([&](auto& tratador) { return tratador.LeVersao(pregVersao); });
+  }
   HRESULT BuscaInfoServidor(_REG_VARMO_INFO_SERVIDORPS* pRegPS) override {
-    return Tratador().BuscaInfoServidor(pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaInfoServidor(pRegPS); });
   }
   HRESULT ProdutoTeveMovimentacao(uint32_t lPonteiroProduto, int32_t* bTeve, uint16_t* iNivelGradeEmUso) override {
-    return Tratador().ProdutoTeveMovimentacao(lPonteiroProduto, bTeve, iNivelGradeEmUso);
+    return Chama(
+        [&](auto& tratador) { return tratador.ProdutoTeveMovimentacao(lPonteiroProduto, bTeve, iNivelGradeEmUso); });
   }
   HRESULT LeInfApontExternoFiliais(uint16_t usPntrFilial, _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS* pRegPS) override {
-    return Tratador().LeInfApontExternoFiliais(usPntrFilial, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LeInfApontExternoFiliais(usPntrFilial, pRegPS); });
   }
 };

@@ -8,29 +8,36 @@
 
 class CQVPP_Calendario : public CPPObjetoCOM<IQVPP_Calendario, IID_IQVPP_Calendario, CPPServidorCalendario> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
+  }
   HRESULT BuscaPonteirosCalendario(_REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaPonteirosCalendario(pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosCalendario(pRegPS); });
   }
   HRESULT LePonteirosCalendario(int32_t lQtd, uint32_t* plPntrs, _REG_PP_CALENDARIOPS* pRegPS) override {
-    return Tratador().LePonteirosCalendario(lQtd, plPntrs, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LePonteirosCalendario(lQtd, plPntrs, pRegPS); });
   }
-  HRESULT Le(uint32_t lPntr, _REG_PP_CALENDARIOPS* pRegPS) override { return Tratador().Le(lPntr, pRegPS); }
+  HRESULT Le(uint32_t lPntr, _REG_PP_CALENDARIOPS* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.Le(lPntr, pRegPS); });
+  }
   HRESULT BuscaQtdDiasCalendario(uint32_t lPntrCalendario, uint16_t usMesAno, uint16_t* pusQuantidade,
                                  uint32_t* plPntrData) override {
-    return Tratador().BuscaQtdDiasCalendario(lPntrCalendario, usMesAno, pusQuantidade, plPntrData);
+    return Chama([&](auto& tratador) {
+      return tratador.BuscaQtdDiasCalendario(lPntrCalendario, usMesAno, pusQuantidade, plPntrData);
+    });
   }
   HRESULT LeDatasCalendario(uint32_t lPntrIn, uint16_t usQtd, _REG_PP_DATA_CALENDARIOPS* pRegPS) override {
-    return Tratador().LeDatasCalendario(lPntrIn, usQtd, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LeDatasCalendario(lPntrIn, usQtd, pRegPS); });
   }
   HRESULT GravaCalendario(uint32_t lPntrIn, _REG_PP_CALENDARIOPS RegPS, uint32_t* plPntrOut) override {
-    return Tratador().GravaCalendario(lPntrIn, RegPS, plPntrOut);
+    return Chama([&](auto& tratador) { return tratador.GravaCalendario(lPntrIn, RegPS, plPntrOut); });
   }
   HRESULT GravaDatasCalendario(uint32_t lPntrCalendario, uint16_t usMesAno, uint16_t usQtd,
                                _REG_PP_DATA_CALENDARIOPS* pRegPS) override {
-    return Tratador().GravaDatasCalendario(lPntrCalendario, usMesAno, usQtd, pRegPS);
+    return Chama(
+        [&](auto& tratador) { return tratador.GravaDatasCalendario(lPntrCalendario, usMesAno, usQtd, pRegPS); });
   }
   HRESULT GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA_CALENDARIO regAlteracaoMultiplaPS) override {
-    return Tratador().GravaAlteracaoMultipla(regAlteracaoMultiplaPS);
+    return Chama([&](auto& tratador) { return tratador.GravaAlteracaoMultipla(regAlteracaoMultiplaPS); });
   }
 };

@@ -9,23 +9,32 @@
 
 class CQVPP_Colecao : public CPPObjetoCOM<IQVPP_Colecao, IID_IQVPP_Colecao, CPPServidorColecao> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
+  }
   HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPonteirosPS) override {
-    return Tratador().BuscaPonteiros(pRegPonteirosPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pRegPonteirosPS); });
   }
   HRESULT LePonteiros(int32_t lQtd, int32_t* plPonteiros, _REG_PP_COLECAOPS* pregColecaoPS) override {
-    return Tratador().LePonteiros(lQtd, plPonteiros, pregColecaoPS);
+    return Chama([&](auto& tratador) { return tratador.LePonteiros(lQtd, plPonteiros, pregColecaoPS); });
   }
   HRESULT Le(int32_t lPosicao, _REG_PP_COLECAOPS* pregColecaoPS) override {
-    return Tratador().Le(lPosicao, pregColecaoPS);
+    return Chama([&](auto& tratador) { return tratador.Le(lPosicao, pregColecaoPS); });
   }
   HRESULT Grava(int32_t lPosicao, _REG_PP_COLECAOPS regColecaoPS, int32_t* plPosicaoOut) override {
-    return Tratador().Grava(lPosicao, regColecaoPS, plPosicaoOut);
+    return Chama([&](auto& tratador) { return tratador.Grava(lPosicao, regColecaoPS, plPosicaoOut); });
   }
-  HRESULT Remove(int32_t lPosicao) override { return Tratador().Remove(lPosicao); }
+  HRESULT Remove(int32_t lPosicao) override {
+    return Chama([&](auto& tratador) { return tratador.Remove(lPosicao); });
+  }
   HRESULT Existe(BSTR bsChave, int32_t* plPosicao, uint8_t cUtilizaFiltro) override {
-    return ExisteComFiltro(cUtilizaFiltro, [&] { return Tratador().Existe(bsChave, plPosicao, cUtilizaFiltro); });
+    return ExisteComFiltro(cUtilizaFiltro,
+                           [&](auto& tratador) { return tratador.Existe(bsChave, plPosicao, cUtilizaFiltro); });
   }
-  HRESULT SetFiltro(_REG_PP_FILTRO_COLECAOPS regFiltrops) override { return Tratador().SetFiltro(regFiltrops); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT SetFiltro(_REG_PP_FILTRO_COLECAOPS regFiltrops) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(regFiltrops); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
 };

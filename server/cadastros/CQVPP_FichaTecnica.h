@@ -11,30 +11,40 @@
 class CQVPP_FichaTecnica
     : public CPPObjetoCOM<IQVPP_FichaTecnica, IID_IQVPP_FichaTecnica, CPPServidorFichaTecnica> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
-  HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override { return Tratador().SetFiltro(RegPS); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
+  }
+  HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(RegPS); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
   HRESULT Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS, int32_t* plPntrOut) override {
-    return Tratador().Grava(lPntrIn, RegPS, plPntrOut);
+    return Chama([&](auto& tratador) { return tratador.Grava(lPntrIn, RegPS, plPntrOut); });
   }
   HRESULT GravaImagens(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS) override {
-    return Tratador().GravaImagens(lPntrIn, RegPS);
+    return Chama([&](auto& tratador) { return tratador.GravaImagens(lPntrIn, RegPS); });
   }
-  HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) override { return Tratador().BuscaPonteiros(pRegPS); }
+  HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pRegPS); });
+  }
   HRESULT LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FICHA_TECNICAPS* pRegPS) override {
-    return Tratador().LePonteiros(lQtd, plPntrs, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LePonteiros(lQtd, plPntrs, pRegPS); });
   }
   HRESULT Existe(_REG_VARMO_KEY_FICHA_TECNICAPS RegPS, int32_t* plPntr) override {
-    return Tratador().Existe(RegPS, plPntr, nullptr, 0);
+    return Chama([&](auto& tratador) { return tratador.Existe(RegPS, plPntr, nullptr, 0); });
   }
-  HRESULT Remove(int32_t lPntrIn) override { return Tratador().Remove(lPntrIn); }
+  HRESULT Remove(int32_t lPntrIn) override {
+    return Chama([&](auto& tratador) { return tratador.Remove(lPntrIn); });
+  }
   HRESULT BuscaFichaProduto(_REG_VARMO_KEY_FICHA_TECNICAPS regKeyPS, _REG_VARMO_FICHA_TECNICAPS* pRegPS) override {
-    return Tratador().BuscaFichaProduto(regKeyPS, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaFichaProduto(regKeyPS, pRegPS); });
   }
   HRESULT SugerirFichaTecnica(_REG_VARMO_KEY_FICHA_TECNICAPS regKeyPS, _REG_VARMO_FICHA_TECNICAPS* pRegPS) override {
-    return Tratador().SugerirFichaTecnica(regKeyPS, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.SugerirFichaTecnica(regKeyPS, pRegPS); });
   }
   HRESULT CalculaPrevisaoDeProducao(_REG_PP_PREV_PRODUCAO_INPS regIn, _REG_PP_PREV_PRODUCAO_OUTPS* pregOut) override {
-    return Tratador().CalculaPrevisaoDeProducao(regIn, pregOut);
+    return Chama([&](auto& tratador) { return tratador.CalculaPrevisaoDeProducao(regIn, pregOut); });
   }
 };

@@ -13,24 +13,37 @@
 class CQVPP_FluxoProcesso
     : public CPPObjetoCOM<IQVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso, CPPServidorFluxoProcesso> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
+  }
   HRESULT GravaFluxo(int32_t lPntrIn, _REG_VARMO_FLUXOPS RegPS, int32_t* plPntrOut) override {
-    return Tratador().GravaFluxo(lPntrIn, RegPS, plPntrOut);
+    return Chama([&](auto& tratador) { return tratador.GravaFluxo(lPntrIn, RegPS, plPntrOut); });
   }
-  HRESULT BuscaPntrsFluxo(_REG_VARMO_PONTEIROSPS* pRegPS) override { return Tratador().BuscaPntrsFluxo(pRegPS); }
+  HRESULT BuscaPntrsFluxo(_REG_VARMO_PONTEIROSPS* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.BuscaPntrsFluxo(pRegPS); });
+  }
   HRESULT LePntrsFluxo(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FLUXOPS* pRegPS) override {
-    return Tratador().LePntrsFluxo(lQtd, plPntrs, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LePntrsFluxo(lQtd, plPntrs, pRegPS); });
   }
-  HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override { return Tratador().SetFiltro(RegPS); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(RegPS); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
   HRESULT ExisteFluxo(BSTR bsCodigo, int32_t* plPntr, uint8_t cUtilizaFiltro) override {
-    return ExisteComFiltro(cUtilizaFiltro, [&] { return Tratador().ExisteFluxo(bsCodigo, plPntr, cUtilizaFiltro); });
+    return ExisteComFiltro(cUtilizaFiltro,
+                           [&](auto& tratador) { return tratador.ExisteFluxo(bsCodigo, plPntr, cUtilizaFiltro); });
   }
-  HRESULT RemoveFluxo(int32_t lPntrIn) override { return Tratador().RemoveFluxo(lPntrIn); }
+  HRESULT RemoveFluxo(int32_t lPntrIn) override {
+    return Chama([&](auto& tratador) { return tratador.RemoveFluxo(lPntrIn); });
+  }
   HRESULT BuscaPntrsProcessosValidos(_REG_VARMO_PONTEIROSPS* pRegPS) override {
     if (!pRegPS) return E_POINTER;
     *pRegPS = _REG_VARMO_PONTEIROSPS{};
     return kPPFuncaoGenericaAusente;
   }
-  HRESULT Le(int32_t lPntr, _REG_VARMO_FLUXOPS* pRegPS) override { return Tratador().Le(lPntr, pRegPS); }
+  HRESULT Le(int32_t lPntr, _REG_VARMO_FLUXOPS* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.Le(lPntr, pRegPS); });
+  }
 };

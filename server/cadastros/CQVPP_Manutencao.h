@@ -10,39 +10,47 @@
 
 class CQVPP_Manutencao : public CPPObjetoCOM<IQVPP_Manutencao, IID_IQVPP_Manutencao, CPPServidorManutencao> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
+  }
   HRESULT GravaListaPlanoManutencao(int32_t lPonteiroRecurso, uint16_t usQuant,
                                     _REG_PP_PLANO_MANUTENCAOPS* pregManutencaoPS) override {
-    return Tratador().GravaListaPlanoManutencao(lPonteiroRecurso, usQuant, pregManutencaoPS);
+    return Chama([&](auto& tratador) {
+      return tratador.GravaListaPlanoManutencao(lPonteiroRecurso, usQuant, pregManutencaoPS);
+    });
   }
   HRESULT Grava(int32_t lPntrIn, _REG_PP_PLANO_MANUTENCAOPS regManutencaoPS, int32_t* plPntrOut) override {
-    return Tratador().Grava(lPntrIn, regManutencaoPS, plPntrOut);
+    return Chama([&](auto& tratador) { return tratador.Grava(lPntrIn, regManutencaoPS, plPntrOut); });
   }
   HRESULT Remove(int32_t lPntrIn, uint8_t cSohConsistencia) override {
-    return Tratador().Remove(lPntrIn, cSohConsistencia);
+    return Chama([&](auto& tratador) { return tratador.Remove(lPntrIn, cSohConsistencia); });
   }
   HRESULT Existe(BSTR bsCodigo, int32_t* plPntrOut, uint8_t cUtilizaFiltro) override {
-    return Tratador().Existe(bsCodigo, plPntrOut, cUtilizaFiltro);
+    return Chama([&](auto& tratador) { return tratador.Existe(bsCodigo, plPntrOut, cUtilizaFiltro); });
   }
   HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPonteirosPS) override {
-    return Tratador().BuscaPonteiros(pRegPonteirosPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pRegPonteirosPS); });
   }
   HRESULT LePonteiros(int32_t lQtd, int32_t* plPonteiros, _REG_PP_PLANO_MANUTENCAOPS* pregMantencaoPS,
                       uint8_t cTipoLeitura) override {
-    return Tratador().LePonteiros(lQtd, plPonteiros, pregMantencaoPS, cTipoLeitura);
+    return Chama(
+        [&](auto& tratador) { return tratador.LePonteiros(lQtd, plPonteiros, pregMantencaoPS, cTipoLeitura); });
   }
   HRESULT Le(int32_t lPntrIn, _REG_PP_PLANO_MANUTENCAOPS* pregMantencaoPS, uint8_t cTipoLeitura) override {
-    return Tratador().Le(lPntrIn, pregMantencaoPS, cTipoLeitura);
+    return Chama([&](auto& tratador) { return tratador.Le(lPntrIn, pregMantencaoPS, cTipoLeitura); });
   }
   HRESULT SetFiltro(_REG_PP_FILTRO_PLANO_MANUTENCAOPS regFiltrops) override {
-    return Tratador().SetFiltro(regFiltrops);
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(regFiltrops); });
   }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
   HRESULT AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MANUTENCAOPS RegPS) override {
-    return Tratador().AtualizaPlanoManutencao(RegPS, 1);
+    return Chama([&](auto& tratador) { return tratador.AtualizaPlanoManutencao(RegPS, 1); });
   }
   HRESULT BuscaListaPlanoManutencao(_REG_PP_FILTRO_PLANO_MANUTENCAOPS regFiltro,
                                     _REG_PP_LISTA_PLANO_MANUTENCAOPS* pRegListaPS, uint8_t cTipoLeitura) override {
-    return Tratador().BuscaListaPlanoManutencao(regFiltro, pRegListaPS, cTipoLeitura);
+    return Chama(
+        [&](auto& tratador) { return tratador.BuscaListaPlanoManutencao(regFiltro, pRegListaPS, cTipoLeitura); });
   }
 };

@@ -11,43 +11,50 @@
 class CQVPP_MetasProducao
     : public CPPObjetoCOM<IQVPP_MetasProducao, IID_IQVPP_MetasProducao, CPPServidorMetasProducao> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
-  HRESULT Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOPS regMetaProducaops, uint32_t* pulChave) override {
-    return Tratador().Grava(ulChave, regMetaProducaops, pulChave);
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
   }
-  HRESULT Remove(uint32_t ulChave) override { return Tratador().Remove(ulChave); }
+  HRESULT Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOPS regMetaProducaops, uint32_t* pulChave) override {
+    return Chama([&](auto& tratador) { return tratador.Grava(ulChave, regMetaProducaops, pulChave); });
+  }
+  HRESULT Remove(uint32_t ulChave) override {
+    return Chama([&](auto& tratador) { return tratador.Remove(ulChave); });
+  }
   HRESULT LePonteiros(uint32_t ulQtd, uint32_t* pulChaves, _REG_PP_META_PRODUCAOPS* pregMetasProducaops,
                       uint16_t usTipoLeitura) override {
-    return Tratador().LePonteiros(ulQtd, pulChaves, pregMetasProducaops, usTipoLeitura);
+    return Chama(
+        [&](auto& tratador) { return tratador.LePonteiros(ulQtd, pulChaves, pregMetasProducaops, usTipoLeitura); });
   }
   HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pListaChavesps) override {
-    return Tratador().BuscaPonteiros(pListaChavesps);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pListaChavesps); });
   }
   HRESULT BuscaRegistros(_LISTA_REG_PP_META_PRODUCAOPS* pListaMetasProducaops, uint16_t usTipoLeitura) override {
-    return Tratador().BuscaRegistros(pListaMetasProducaops, usTipoLeitura);
+    return Chama([&](auto& tratador) { return tratador.BuscaRegistros(pListaMetasProducaops, usTipoLeitura); });
   }
   HRESULT BuscaRegistrosFiltrado(_REG_PP_FILTRO_META_PRODUCAOPS regFiltrops,
                                  _LISTA_REG_PP_META_PRODUCAOPS* pListaMetasProducaops,
                                  uint16_t usTipoLeitura) override {
-    const _REG_PP_FILTRO_META_PRODUCAOPS filtro = Tratador().GetFiltro();
-    Tratador().SetFiltro(regFiltrops);
-    const HRESULT hr = Tratador().BuscaRegistros(pListaMetasProducaops, usTipoLeitura);
-    Tratador().SetFiltro(filtro);
-    return hr;
+    return SobOutroFiltro(
+        [&](auto& tratador) { tratador.SetFiltro(regFiltrops); },
+        [&](auto& tratador) { return tratador.BuscaRegistros(pListaMetasProducaops, usTipoLeitura); });
   }
-  HRESULT SetFiltro(_REG_PP_FILTRO_META_PRODUCAOPS regFiltrops) override { return Tratador().SetFiltro(regFiltrops); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT SetFiltro(_REG_PP_FILTRO_META_PRODUCAOPS regFiltrops) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(regFiltrops); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
   HRESULT CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS regFiltrops) override {
-    return Tratador().CalcularMetasProducao(regFiltrops);
+    return Chama([&](auto& tratador) { return tratador.CalcularMetasProducao(regFiltrops); });
   }
   HRESULT ApontarMetaProducao(_REG_PP_META_PRODUCAOPS regMetaProducaops) override {
-    return Tratador().ApontarMetaProducao(regMetaProducaops);
+    return Chama([&](auto& tratador) { return tratador.ApontarMetaProducao(regMetaProducaops); });
   }
   HRESULT ReplicarMetasProducao(_REG_PP_REPLICAR_META_PRODUCAOPS regReplicarMetasProducaops) override {
-    return Tratador().ReplicarMetasProducao(regReplicarMetasProducaops);
+    return Chama([&](auto& tratador) { return tratador.ReplicarMetasProducao(regReplicarMetasProducaops); });
   }
   HRESULT BuscaDadoParaGrafico(_REG_PP_FILTRO_META_PRODUCAOPS regFiltrops,
                                _LISTA_REG_PP_META_PRODUCAOPS* pListaMetasProducaops) override {
-    return Tratador().BuscaDadoParaGrafico(regFiltrops, pListaMetasProducaops);
+    return Chama([&](auto& tratador) { return tratador.BuscaDadoParaGrafico(regFiltrops, pListaMetasProducaops); });
   }
 };

@@ -9,23 +9,32 @@
 
 class CQVPP_MotivoRefugo : public CPPObjetoCOM<IQVPP_MotivoRefugo, IID_IQVPP_MotivoRefugo, CPPServidorMotivoRefugo> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
+  }
   HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPonteirosPS) override {
-    return Tratador().BuscaPonteiros(pRegPonteirosPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pRegPonteirosPS); });
   }
   HRESULT Le(int32_t lPosicao, _REG_PP_MOTIVO_REFUGOPS* pregMotivoRefugoPS) override {
-    return Tratador().Le(lPosicao, pregMotivoRefugoPS);
+    return Chama([&](auto& tratador) { return tratador.Le(lPosicao, pregMotivoRefugoPS); });
   }
   HRESULT LePonteiros(int32_t lQtd, int32_t* plPonteiros, _REG_PP_MOTIVO_REFUGOPS* pregMotivoRefugoPS) override {
-    return Tratador().LePonteiros(lQtd, plPonteiros, pregMotivoRefugoPS);
+    return Chama([&](auto& tratador) { return tratador.LePonteiros(lQtd, plPonteiros, pregMotivoRefugoPS); });
   }
   HRESULT Grava(int32_t lPosicao, _REG_PP_MOTIVO_REFUGOPS regMotivoRefugoPS, int32_t* plPosicaoOut) override {
-    return Tratador().Grava(lPosicao, regMotivoRefugoPS, plPosicaoOut);
+    return Chama([&](auto& tratador) { return tratador.Grava(lPosicao, regMotivoRefugoPS, plPosicaoOut); });
   }
-  HRESULT Remove(int32_t lPosicao) override { return Tratador().Remove(lPosicao); }
+  HRESULT Remove(int32_t lPosicao) override {
+    return Chama([&](auto& tratador) { return tratador.Remove(lPosicao); });
+  }
   HRESULT Existe(BSTR bsChave, int32_t* plPosicao, uint8_t cUtilizaFiltro) override {
-    return ExisteComFiltro(cUtilizaFiltro, [&] { return Tratador().Existe(bsChave, plPosicao, cUtilizaFiltro); });
+    return ExisteComFiltro(cUtilizaFiltro,
+                           [&](auto& tratador) { return tratador.Existe(bsChave, plPosicao, cUtilizaFiltro); });
   }
-  HRESULT SetFiltro(_REG_PP_FILTRO_MOTIVO_REFUGOPS regFiltrops) override { return Tratador().SetFiltro(regFiltrops); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT SetFiltro(_REG_PP_FILTRO_MOTIVO_REFUGOPS regFiltrops) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(regFiltrops); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
 };

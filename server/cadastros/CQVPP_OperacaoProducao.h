@@ -10,21 +10,38 @@
 class CQVPP_OperacaoProducao
     : public CPPObjetoCOM<IQVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao, CPPServidorOperacaoProducao> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
-  HRESULT SetFiltro(_REG_PP_FILTRO_OPERACAO_PRODUCAOPS RegPS) override { return Tratador().SetFiltro(RegPS); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
-  HRESULT Grava(int32_t lPntrIn, _REG_VARMO_OPERACAO_PRODUCAOPS RegPS, int32_t* plPntrOut) override {
-    return Tratador().Grava(lPntrIn, RegPS, plPntrOut);
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
   }
-  HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) override { return Tratador().BuscaPonteiros(pRegPS); }
+  HRESULT SetFiltro(_REG_PP_FILTRO_OPERACAO_PRODUCAOPS RegPS) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(RegPS); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
+  HRESULT Grava(int32_t lPntrIn, _REG_VARMO_OPERACAO_PRODUCAOPS RegPS, int32_t* plPntrOut) override {
+    return Chama([&](auto& tratador) { return tratador.Grava(lPntrIn, RegPS, plPntrOut); });
+  }
+  HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pRegPS); });
+  }
   HRESULT LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_OPERACAO_PRODUCAOPS* pRegPS) override {
-    return Tratador().LePonteiros(lQtd, plPntrs, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LePonteiros(lQtd, plPntrs, pRegPS); });
   }
   HRESULT Existe(BSTR bsCodigo, int32_t* plPntr, uint8_t cUtilizaFiltro) override {
-    return ExisteComFiltro(cUtilizaFiltro, [&] { return Tratador().Existe(bsCodigo, plPntr, cUtilizaFiltro); });
+    return ExisteComFiltro(cUtilizaFiltro,
+                           [&](auto& tratador) { return tratador.Existe(bsCodigo, plPntr, cUtilizaFiltro); });
   }
-  HRESULT Remove(int32_t lPntrIn) override { return Tratador().Remove(lPntrIn); }
-  HRESULT Le(int32_t lPntr, _REG_VARMO_OPERACAO_PRODUCAOPS* pRegPS) override { return Tratador().Le(lPntr, pRegPS); }
-  HRESULT GravaDetalhe(int32_t lPntr, BSTR bsDetalhe) override { return Tratador().GravaDetalhe(lPntr, bsDetalhe); }
-  HRESULT LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) override { return Tratador().LeDetalhe(lPntr, pbsDetalhe); }
+  HRESULT Remove(int32_t lPntrIn) override {
+    return Chama([&](auto& tratador) { return tratador.Remove(lPntrIn); });
+  }
+  HRESULT Le(int32_t lPntr, _REG_VARMO_OPERACAO_PRODUCAOPS* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.Le(lPntr, pRegPS); });
+  }
+  HRESULT GravaDetalhe(int32_t lPntr, BSTR bsDetalhe) override {
+    return Chama([&](auto& tratador) { return tratador.GravaDetalhe(lPntr, bsDetalhe); });
+  }
+  HRESULT LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) override {
+    return Chama([&](auto& tratador) { return tratador.LeDetalhe(lPntr, pbsDetalhe); });
+  }
 };

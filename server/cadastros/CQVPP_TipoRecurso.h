@@ -9,24 +9,33 @@
 class CQVPP_TipoRecurso
     : public CPPObjetoCOM<IQVPP_TipoRecurso, IID_IQVPP_TipoRecurso, CPPServidorTipoRecurso> {
  public:
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
-  HRESULT Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOPS regTipoRecursops, uint32_t* pulPonteiroOut) override {
-    return Tratador().Grava(ulPonteiro, regTipoRecursops, pulPonteiroOut);
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
   }
-  HRESULT Remove(uint32_t ulPonteiro) override { return Tratador().Remove(ulPonteiro); }
+  HRESULT Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOPS regTipoRecursops, uint32_t* pulPonteiroOut) override {
+    return Chama([&](auto& tratador) { return tratador.Grava(ulPonteiro, regTipoRecursops, pulPonteiroOut); });
+  }
+  HRESULT Remove(uint32_t ulPonteiro) override {
+    return Chama([&](auto& tratador) { return tratador.Remove(ulPonteiro); });
+  }
   HRESULT LePonteiros(uint32_t ulQtd, uint32_t* pulPonteiros, _REG_PP_TIPO_RECURSOPS* pregTipoRecursops,
                       uint16_t usTipoLeitura) override {
-    return Tratador().LePonteiros(ulQtd, pulPonteiros, pregTipoRecursops, usTipoLeitura);
+    return Chama(
+        [&](auto& tratador) { return tratador.LePonteiros(ulQtd, pulPonteiros, pregTipoRecursops, usTipoLeitura); });
   }
   HRESULT BuscaRegistros(_REG_PP_LISTA_TIPO_RECURSOPS* pListaTipoRecursops, uint16_t usTipoLeitura) override {
-    return Tratador().BuscaRegistros(pListaTipoRecursops, usTipoLeitura);
+    return Chama([&](auto& tratador) { return tratador.BuscaRegistros(pListaTipoRecursops, usTipoLeitura); });
   }
   HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pListaPonteirosps) override {
-    return Tratador().BuscaPonteiros(pListaPonteirosps);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pListaPonteirosps); });
   }
-  HRESULT SetFiltro(_REG_PP_FILTRO_TIPO_RECURSOPS regFiltrops) override { return Tratador().SetFiltro(regFiltrops); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT SetFiltro(_REG_PP_FILTRO_TIPO_RECURSOPS regFiltrops) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(regFiltrops); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
   HRESULT Existe(BSTR bsCodigo, uint32_t* pulPosicao, uint8_t cUtilizaFiltro) override {
-    return Tratador().Existe(bsCodigo, pulPosicao, cUtilizaFiltro);
+    return Chama([&](auto& tratador) { return tratador.Existe(bsCodigo, pulPosicao, cUtilizaFiltro); });
   }
 };

@@ -15,178 +15,201 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
  public:
   static constexpr uint16_t kLeTudo = 0xFFFF;  // BuscaApontamentos reads every list
 
-  HRESULT Finaliza() override { return Tratador().Finaliza(); }
+  HRESULT Finaliza() override {
+    return Chama([&](auto& tratador) { return tratador.Finaliza(); });
+  }
   HRESULT BuscaQtdsNecessarias(_REG_PP_FILTRO_QTDS_NECESSARIASPS regFiltro,
                                _REG_VARMO_LISTA_QTDS_NECESSARIASPS* pRegPS) override {
-    return Tratador().BuscaQtdsNecessarias(regFiltro, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaQtdsNecessarias(regFiltro, pRegPS); });
   }
   HRESULT BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regKey,
                                REG_VARMO_LISTA_DADO_ITEM_PEDIDO_OPPS* pRegPS) override {
-    return Tratador().BuscaListaDadoPedido(regKey, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaListaDadoPedido(regKey, pRegPS); });
   }
   HRESULT BuscaSaldoItemOP(uint16_t usQtd, _REG_VARMO_SALDO_ITEM_OPPS* pRegPSIn,
                            _REG_VARMO_SALDO_ITEM_OPPS* pRegPSOut) override {
-    return Tratador().BuscaSaldoItemOP(usQtd, pRegPSIn, pRegPSOut);
+    return Chama([&](auto& tratador) { return tratador.BuscaSaldoItemOP(usQtd, pRegPSIn, pRegPSOut); });
   }
-  HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override { return Tratador().SetFiltro(RegPS); }
-  HRESULT LimpaFiltro() override { return Tratador().LimpaFiltro(); }
+  HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override {
+    return Chama([&](auto& tratador) { return tratador.SetFiltro(RegPS); });
+  }
+  HRESULT LimpaFiltro() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
+  }
   HRESULT GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t* plPntrOut) override {
-    return Tratador().GravaOP(lPntrIn, RegPS, plPntrOut, 1);
+    return Chama([&](auto& tratador) { return tratador.GravaOP(lPntrIn, RegPS, plPntrOut, 1); });
   }
   HRESULT Cancela(uint32_t ulQtd, uint32_t* plPonteiros) override {
-    return Tratador().Cancela(ulQtd, plPonteiros, 1);
+    return Chama([&](auto& tratador) { return tratador.Cancela(ulQtd, plPonteiros, 1); });
   }
-  HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override { return Tratador().BuscaPonteiros(pRegPS); }
+  HRESULT BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteiros(pRegPS); });
+  }
   HRESULT BuscaPonteirosPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                 _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaPonteirosPeriodo(usDataInicial, usDataFinal, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usDataInicial, usDataFinal, pRegPS); });
   }
   HRESULT BuscaPonteirosFiltro(_REG_VARMO_FILTROPS RegPS, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaPonteirosFiltro(RegPS, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosFiltro(RegPS, pRegPS); });
   }
   HRESULT LePonteiros(uint32_t lQtd, uint32_t* plPntrs, _REG_VARMO_OPPS* pRegPS, uint16_t usTipoLeitura) override {
-    return Tratador().LePonteiros(lQtd, plPntrs, pRegPS, usTipoLeitura);
+    return Chama([&](auto& tratador) { return tratador.LePonteiros(lQtd, plPntrs, pRegPS, usTipoLeitura); });
   }
   HRESULT LeCabecalhoOP(uint32_t lPntr, _REG_VARMO_OPPS* pRegPS) override {
-    return Tratador().LeCabecalhoOP(lPntr, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LeCabecalhoOP(lPntr, pRegPS); });
   }
   HRESULT LePonteirosSomenteCabecalho(uint32_t lQtd, uint32_t* plPntrs, _REG_VARMO_OPPS* pRegPS) override {
-    return Tratador().LePonteirosSomenteCabecalho(lQtd, plPntrs, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LePonteirosSomenteCabecalho(lQtd, plPntrs, pRegPS); });
   }
   HRESULT LeItensPendentesOP(uint32_t lPntr, REG_VARMO_LISTA_DADO_ITEM_PEDIDO_OPPS* pRegPS) override {
-    return Tratador().LeItensPendentesOP(lPntr, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LeItensPendentesOP(lPntr, pRegPS); });
   }
   HRESULT BuscaChavesReplicacao(_REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaChavesReplicacao(pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaChavesReplicacao(pRegPS); });
   }
   HRESULT EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS regEmitirEtiqueta,
                           _REG_PP_LISTA_ETIQUETA_EMITIDAPS* pregListaEtiquetasEmitidas) override {
-    return Tratador().EmitirEtiquetas(regEmitirEtiqueta, pregListaEtiquetasEmitidas);
+    return Chama(
+        [&](auto& tratador) { return tratador.EmitirEtiquetas(regEmitirEtiqueta, pregListaEtiquetasEmitidas); });
   }
   HRESULT GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_t* plPntrOut) override {
-    return Tratador().GravaApontamento(RegPS, plPntrOut, 1);
+    return Chama([&](auto& tratador) { return tratador.GravaApontamento(RegPS, plPntrOut, 1); });
   }
   HRESULT LeApontamentosProcesso(uint32_t lPntrOP, int32_t lPntrProcesso,
                                  _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS) override {
-    return Tratador().LeApontamentosProcesso(lPntrOP, lPntrProcesso, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LeApontamentosProcesso(lPntrOP, lPntrProcesso, pRegPS); });
   }
   HRESULT LeApontamentosProcessoTerceirizado(uint32_t lPntrOP, int32_t lPntrProcesso,
                                              _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS) override {
-    return Tratador().LeApontamentosProcessoTerceirizado(lPntrOP, lPntrProcesso, pRegPS);
+    return Chama(
+        [&](auto& tratador) { return tratador.LeApontamentosProcessoTerceirizado(lPntrOP, lPntrProcesso, pRegPS); });
   }
-  HRESULT RemoveApontamento(uint32_t ulChave) override { return Tratador().RemoveApontamento(ulChave, 1); }
+  HRESULT RemoveApontamento(uint32_t ulChave) override {
+    return Chama([&](auto& tratador) { return tratador.RemoveApontamento(ulChave, 1); });
+  }
   HRESULT LeRetornosIndustExterna(uint32_t ulChave, _REG_VARMO_LISTA_RETORNO_IND_EXTPS* pRegPS) override {
-    return Tratador().LeRetornosIndustExterna(ulChave, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LeRetornosIndustExterna(ulChave, pRegPS); });
   }
   HRESULT CalcularValorEntrada(_REG_VARMO_VALOR_ENTRADA_INPS regIn, _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut) override {
-    return Tratador().CalcularValorEntrada(regIn, pRegOut, nullptr);
+    return Chama([&](auto& tratador) { return tratador.CalcularValorEntrada(regIn, pRegOut, nullptr); });
   }
   HRESULT CalcularValorRecursosNaoApontados(_REG_VARMO_VALOR_ENTRADA_INPS regIn,
                                             _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut) override {
-    return Tratador().CalcularValorRecursosNaoApontados(regIn, pRegOut);
+    return Chama([&](auto& tratador) { return tratador.CalcularValorRecursosNaoApontados(regIn, pRegOut); });
   }
   HRESULT BuscaApontamentos(_REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS) override {
-    return Tratador().BuscaApontamentos(pRegPS, nullptr, kLeTudo);
+    return Chama([&](auto& tratador) { return tratador.BuscaApontamentos(pRegPS, nullptr, kLeTudo); });
   }
   HRESULT BuscaApontamentosRecursoPeriodo(_REG_PP_DISPONIBILIDADE_RECURSOPS reg,
                                           _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaApontamentosRecursoPeriodo(reg, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaApontamentosRecursoPeriodo(reg, pRegPS); });
   }
   HRESULT BuscaApontamentosRecursos(_REG_PP_FILTRO_APONTAMENTO_RECURSOPS regFiltro,
                                     _REG_PP_LISTA_RESUMO_APONTAMENTO_RECURSOPS* pRegPS) override {
-    return Tratador().BuscaApontamentosRecursos(regFiltro, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaApontamentosRecursos(regFiltro, pRegPS); });
   }
   HRESULT SetFiltroApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS RegPS) override {
-    return Tratador().SetFiltroApontamento(RegPS);
+    return Chama([&](auto& tratador) { return tratador.SetFiltroApontamento(RegPS); });
   }
-  HRESULT LimpaFiltroApontamento() override { return Tratador().LimpaFiltroApontamento(); }
+  HRESULT LimpaFiltroApontamento() override {
+    return Chama([&](auto& tratador) { return tratador.LimpaFiltroApontamento(); });
+  }
   HRESULT GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg,
                                                   uint32_t* pulPntrOut) override {
-    return Tratador().GravaApontamentoRetornoIndustrializacao(reg, pulPntrOut, 1);
+    return Chama([&](auto& tratador) { return tratador.GravaApontamentoRetornoIndustrializacao(reg, pulPntrOut, 1); });
   }
   HRESULT RemoveApontamentoRetornoIndustrializacao(_REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg) override {
-    return Tratador().RemoveApontamentoRetornoIndustrializacao(reg, 1);
+    return Chama([&](auto& tratador) { return tratador.RemoveApontamentoRetornoIndustrializacao(reg, 1); });
   }
   HRESULT BuscaOPGeradoraDaEntrada(_REG_PP_ENTRADA_PRODUCAOPS reg, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaOPGeradoraDaEntrada(reg, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaOPGeradoraDaEntrada(reg, pRegPS); });
   }
   HRESULT BuscaOPConsumidoraInsumo(_REG_PP_ENTRADA_PRODUCAOPS reg, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaOPConsumidoraInsumo(reg, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaOPConsumidoraInsumo(reg, pRegPS); });
   }
   HRESULT LeApontamento(uint32_t ulChave, _REG_VARMO_OP_APONTAMENTO* pRegPS, uint16_t usTipoLeitura) override {
-    return Tratador().LeApontamento(ulChave, pRegPS, nullptr, usTipoLeitura);
+    return Chama([&](auto& tratador) { return tratador.LeApontamento(ulChave, pRegPS, nullptr, usTipoLeitura); });
   }
   HRESULT BuscaListaRetornoNFPendente(_REG_PP_LISTA_APONTAMENTO_RETORNO_NF_PENDENTEPS* pRegPS) override {
-    return Tratador().BuscaListaRetornoNFPendente(pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaListaRetornoNFPendente(pRegPS); });
   }
   HRESULT VincularNFRetorno(_REG_PP_VINCULO_RETORNO_NF_PENDENTEPS reg) override {
-    return Tratador().VincularNFRetorno(reg);
+    return Chama([&](auto& tratador) { return tratador.VincularNFRetorno(reg); });
   }
   HRESULT BuscaPonteirosApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS regFiltro,
                                     _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaPonteirosApontamento(regFiltro, pRegPS, nullptr);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosApontamento(regFiltro, pRegPS, nullptr); });
   }
   HRESULT LePonteirosApontamento(uint32_t ulQtd, uint32_t* pulPonteiros, _REG_VARMO_OP_APONTAMENTO* pregApontamentosps,
                                  uint16_t usTipoLeituraApontamento) override {
-    return Tratador().LePonteirosApontamento(ulQtd, pulPonteiros, pregApontamentosps, nullptr,
+    return Chama([&](auto& tratador) {
+      return tratador.LePonteirosApontamento(ulQtd, pulPonteiros, pregApontamentosps, nullptr,
                                              usTipoLeituraApontamento);
+    });
   }
   HRESULT GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg) override {
-    return Tratador().GravaEntradasPendentes(reg, nullptr);
+    return Chama([&](auto& tratador) { return tratador.GravaEntradasPendentes(reg, nullptr); });
   }
   HRESULT BuscaSaldoParaApontamento(_REG_PP_KEY_ITEM_APONTAMENTOPS regKey, _REG_PP_SALDO_PROCESSOPS* pRegPS) override {
-    return Tratador().BuscaSaldoParaApontamento(regKey, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaSaldoParaApontamento(regKey, pRegPS); });
   }
   HRESULT BuscaPonteirosNecessidades(_REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaPonteirosNecessidades(pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosNecessidades(pRegPS); });
   }
   HRESULT BuscaPonteirosNecessidadesPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                             _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Tratador().BuscaPonteirosNecessidadesPeriodo(usDataInicial, usDataFinal, pRegPS);
+    return Chama(
+        [&](auto& tratador) { return tratador.BuscaPonteirosNecessidadesPeriodo(usDataInicial, usDataFinal, pRegPS); });
   }
   HRESULT LePonteirosNecessidades(uint32_t ulQtd, uint32_t* pulChaves, _REG_VARMO_OP_NECESSIDADE* pRegPS) override {
-    return Tratador().LePonteirosNecessidades(ulQtd, pulChaves, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LePonteirosNecessidades(ulQtd, pulChaves, pRegPS); });
   }
   HRESULT GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSIDADE RegPS, uint32_t* pulChave) override {
-    return Tratador().GravaNecessidade(ulChave, RegPS, pulChave, 1);
+    return Chama([&](auto& tratador) { return tratador.GravaNecessidade(ulChave, RegPS, pulChave, 1); });
   }
-  HRESULT CancelaNecessidade(uint32_t ulChave) override { return Tratador().CancelaNecessidade(ulChave, 1); }
+  HRESULT CancelaNecessidade(uint32_t ulChave) override {
+    return Chama([&](auto& tratador) { return tratador.CancelaNecessidade(ulChave, 1); });
+  }
   HRESULT LeNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSIDADE* pRegPS) override {
-    return Tratador().LeNecessidade(ulChave, pRegPS);
+    return Chama([&](auto& tratador) { return tratador.LeNecessidade(ulChave, pRegPS); });
   }
   HRESULT AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, uint32_t* pulChave) override {
-    return Tratador().AgruparNecessidades(RegPS, pulChave);
+    return Chama([&](auto& tratador) { return tratador.AgruparNecessidades(RegPS, pulChave); });
   }
   HRESULT BuscaInfoServidor(_REG_VARMO_INFO_SERVIDORPS* pRegPS) override {
-    return Tratador().BuscaInfoServidor(pRegPS);
+    return Chama([&](auto& tratador) { return tratador.BuscaInfoServidor(pRegPS); });
   }
   HRESULT FazVerificacao(_REG_PP_OP_VERIFICACAO_INPS regIn, _REG_PP_OP_VERIFICACAO_OUTPS* pregOut) override {
-    return Tratador().FazVerificacao(regIn, pregOut);
+    return Chama([&](auto& tratador) { return tratador.FazVerificacao(regIn, pregOut); });
   }
   HRESULT FuncaoGenerica(uint32_t lFuncao, _REG_FUNCAO_GENERICA_VARMO regFuncaoGenericaIn,
                          _REG_FUNCAO_GENERICA_VARMO**) override {
-    return Tratador().FuncaoGenerica(lFuncao, regFuncaoGenericaIn);
+    return Chama([&](auto& tratador) { return tratador.FuncaoGenerica(lFuncao, regFuncaoGenericaIn); });
   }
   HRESULT CalcularSaldoHorasRecursoOP(uint32_t ulRecurso, uint32_t ulChaveOP,
                                       _REG_PP_OP_TEMPOPS* pvSaldoRecurso) override {
-    return Tratador().CalcularSaldoHorasRecursoOP(ulRecurso, ulChaveOP, pvSaldoRecurso);
+    return Chama(
+        [&](auto& tratador) { return tratador.CalcularSaldoHorasRecursoOP(ulRecurso, ulChaveOP, pvSaldoRecurso); });
   }
   HRESULT InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) override {
-    return Tratador().InterromperOP(ulChaveOP, bsObservacao);
+    return Chama([&](auto& tratador) { return tratador.InterromperOP(ulChaveOP, bsObservacao); });
   }
   HRESULT BuscaRemessaIndustrializacao(_REG_PP_LISTA_REMESSA_INDUSTRIALIZACAOPS* regOutPS,
                                        uint8_t cTipoLeitura) override {
-    return Tratador().BuscaRemessaIndustrializacao(regOutPS, cTipoLeitura);
+    return Chama([&](auto& tratador) { return tratador.BuscaRemessaIndustrializacao(regOutPS, cTipoLeitura); });
   }
   HRESULT BuscaRemessaIndustrializacaoFiltro(_REG_PP_LISTA_REMESSA_INDUSTRIALIZACAOPS* regOutPS,
                                              _REG_PP_REMESSA_FILTROPS regFiltro, uint8_t cTipoLeitura) override {
-    return Tratador().BuscaRemessaIndustrializacaoFiltro(regOutPS, regFiltro, cTipoLeitura);
+    return Chama(
+        [&](auto& tratador) { return tratador.BuscaRemessaIndustrializacaoFiltro(regOutPS, regFiltro, cTipoLeitura); });
   }
   HRESULT LeRemessaIndustrializacao(uint32_t ulChaveRemessa, _REG_PP_REMESSA_INDUSTRIALIZACAOPS* regOutPS,
                                     uint8_t cTipoLeitura) override {
-    return Tratador().LeRemessaIndustrializacao(ulChaveRemessa, regOutPS, nullptr, cTipoLeitura);
+    return Chama([&](auto& tratador) {
+      return tratador.LeRemessaIndustrializacao(ulChaveRemessa, regOutPS, nullptr, cTipoLeitura);
+    });
   }
   HRESULT AtualizaRemessaFT(int32_t lQtd, _REG_PP_RETORNO_REMESSA_FTPS* pregRetornoFTPS) override {
-    return Tratador().AtualizaRemessaFT(lQtd, pregRetornoFTPS);
+    return Chama([&](auto& tratador) { return tratador.AtualizaRemessaFT(lQtd, pregRetornoFTPS); });
   }
 };

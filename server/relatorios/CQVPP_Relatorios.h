@@ -10,10 +10,12 @@
 class CQVPP_Relatorios
     : public CPPObjetoCOM<IQVPP_Relatorios, IID_IQVPP_Relatorios, CPPServidorRelatorios> {
  public:
-#define PP_ENCAMINHA_RELATORIO(metodo, Registro, Dados, Relatorio)                                     \
-  HRESULT metodo(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BSTR bsRelatorioSelecionado,                   \
-                 Registro regDetalhamento) override {                                                   \
-    return Tratador().metodo(bsNomeArquivo, bsNomeEmpresa, bsRelatorioSelecionado, regDetalhamento);     \
+#define PP_ENCAMINHA_RELATORIO(metodo, Registro, Dados, Relatorio)                                              \
+  HRESULT metodo(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BSTR bsRelatorioSelecionado, Registro regDetalhamento) \
+      override {                                                                                                \
+    return Chama([&](auto& tratador) {                                                                          \
+      return tratador.metodo(bsNomeArquivo, bsNomeEmpresa, bsRelatorioSelecionado, regDetalhamento);            \
+    });                                                                                                         \
   }
   PP_RELATORIOS(PP_ENCAMINHA_RELATORIO)
 #undef PP_ENCAMINHA_RELATORIO

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "server/CPPObjetoCOM.h"
 #include "server/PPTabelaClasses.h"
+#include "tests/server/FalhaDeAlocacao.h"
+#include "tests/server/cadastros/EmpresaCadastros.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ class TratadorTeste {
     ++inicializacoes;
     sessao = reg;
     flag = cChamadaCliente;
+    if (lanca) lanca();
     return resultado;
   }
   HRESULT SetFiltro(_REG_VARMO_FILTROPS reg) {
@@ -50,10 +55,12 @@ class TratadorTeste {
   HRESULT Existe(BSTR, int32_t* plPntr, uint8_t) {
     filtroNoExiste = filtro;
     *plPntr = 17;
+    if (lanca) lanca();
     return resultado;
   }
 
   HRESULT resultado = S_OK;
+  void (*lanca)() = nullptr;  // what Inicializa and Existe throw, when set
   int inicializacoes = 0, gravacoesFiltro = 0, limpezasFiltro = 0;
   uint8_t flag = 0;
   _REG_VARMO_INICIALIZAPS sessao{};
@@ -72,14 +79,24 @@ class ObjetoServidor : public CPPObjetoCOM<ITesteServidor, kIid, Tratador> {
 
  public:
   HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override {
-    return Base::Tratador().SetFiltro(RegPS);
+    return Base::Chama([&](Tratador& tratador) { return tratador.SetFiltro(RegPS); });
   }
-  HRESULT LimpaFiltro() override { return Base::Tratador().LimpaFiltro(); }
+  HRESULT LimpaFiltro() override {
+    return Base::Chama([](Tratador& tratador) { return tratador.LimpaFiltro(); });
+  }
   HRESULT Existe(BSTR bsCodigo, int32_t* plPntr, uint8_t cUtilizaFiltro) override {
-    return Base::ExisteComFiltro(
-        cUtilizaFiltro, [&] { return Base::Tratador().Existe(bsCodigo, plPntr, cUtilizaFiltro); });
+    return Base::ExisteComFiltro(cUtilizaFiltro, [&](Tratador& tratador) {
+      return tratador.Existe(bsCodigo, plPntr, cUtilizaFiltro);
+    });
   }
-  Tratador& Handler() { return Base::Tratador(); }
+  Tratador& Handler() {
+    Tratador* tratador = nullptr;
+    Base::Chama([&](Tratador& t) {
+      tratador = &t;
+      return S_OK;
+    });
+    return *tratador;
+  }
 };
 
 template <class Objeto>
@@ -97,6 +114,43 @@ _REG_VARMO_INICIALIZAPS Sessao() {
   reg.cInicializarCompleto = 1;
   return reg;
 }
+
+// What the test of each class calls through the class's interface: Inicializa with user 7's session
+// of company TESTE; for the reports class, whose Inicializa only keeps the session, a report too.
+template <class Interface>
+HRESULT InicializaComo(void* objeto) {
+  return static_cast<Interface*>(objeto)->Inicializa(SessaoTeste(), kPPVersaoInterface);
+}
+// The report of products without a technical sheet, with null (empty) texts: the company has no
+// layout for it, so it ends with its error before anything is written.
+HRESULT RelataSemFicha(void* objeto) {
+  auto* relatorios = static_cast<IQVPP_Relatorios*>(objeto);
+  if (const HRESULT hr = relatorios->Inicializa(SessaoTeste(), kPPVersaoInterface)) return hr;
+  return relatorios->RelatorioProdutoSemFichaTecnica(nullptr, nullptr, nullptr,
+                                                     _REG_PP_DET_RELATORIO_PRODUTO_SEM_FICHAPS{});
+}
+const struct {
+  const IID* iid;
+  HRESULT (*chama)(void*);
+} kChamadas[] = {
+    {&IID_IQVPP_TipoOP, InicializaComo<IQVPP_TipoOP>},
+    {&IID_IQVPP_Processo, InicializaComo<IQVPP_Processo>},
+    {&IID_IQVPP_FluxoProcesso, InicializaComo<IQVPP_FluxoProcesso>},
+    {&IID_IQVPP_OperacaoProducao, InicializaComo<IQVPP_OperacaoProducao>},
+    {&IID_IQVPP_OP, InicializaComo<IQVPP_OP>},
+    {&IID_IQVPP_FichaTecnica, InicializaComo<IQVPP_FichaTecnica>},
+    {&IID_IQVPP_MestrePP, InicializaComo<IQVPP_MestrePP>},
+    {&IID_IQVPP_Calendario, InicializaComo<IQVPP_Calendario>},
+    {&IID_IQVPP_Secao, InicializaComo<IQVPP_Secao>},
+    {&IID_IQVPP_Relatorios, RelataSemFicha},
+    {&IID_IQVPP_Recursos, InicializaComo<IQVPP_Recursos>},
+    {&IID_IQVPP_Manutencao, InicializaComo<IQVPP_Manutencao>},
+    {&IID_IQVPP_GestaoManutencao, InicializaComo<IQVPP_GestaoManutencao>},
+    {&IID_IQVPP_Colecao, InicializaComo<IQVPP_Colecao>},
+    {&IID_IQVPP_MotivoRefugo, InicializaComo<IQVPP_MotivoRefugo>},
+    {&IID_IQVPP_MetasProducao, InicializaComo<IQVPP_MetasProducao>},
+    {&IID_IQVPP_TipoRecurso, InicializaComo<IQVPP_TipoRecurso>},
+};
 
 }  // namespace
 
@@ -196,6 +250,47 @@ TEST(ObjetoCOM, ObjectLocksTheServerAroundItsHandlerAndAnswersForItsInterfaceOnl
   EXPECT_EQ(PPModulo().GetBloqueios(), antes);
 }
 
+TEST(ObjetoCOM, WhatTheHandlerThrowsIsAnsweredAndTheStoredFilterPutBack) {
+  const struct {
+    const char* caso;
+    void (*lanca)();
+    HRESULT resposta;
+  } casos[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }, E_OUTOFMEMORY},
+      {"length_error", [] { throw std::length_error("vector"); }, E_OUTOFMEMORY},
+      {"another exception", [] { throw std::runtime_error("x"); }, E_UNEXPECTED},
+      {"not an exception class", [] { throw 7; }, E_UNEXPECTED},
+  };
+  for (const auto& caso : casos) {
+    auto* objeto = Cria<ObjetoServidor<TratadorTeste>>();
+    _REG_VARMO_FILTROPS filtro{};
+    filtro.lPonteiroSecao = 5;
+    objeto->SetFiltro(filtro);
+    TratadorTeste& tratador = objeto->Handler();
+    tratador.lanca = caso.lanca;
+    EXPECT_EQ(objeto->Inicializa(Sessao(), 64), caso.resposta) << caso.caso;
+    int32_t ponteiro = 0;
+    EXPECT_EQ(objeto->Existe(nullptr, &ponteiro, 1), caso.resposta) << caso.caso;
+    EXPECT_EQ(objeto->Existe(nullptr, &ponteiro, 0), caso.resposta) << caso.caso;
+    EXPECT_EQ(tratador.filtroNoExiste.lPonteiroSecao, 0u) << caso.caso << ": ran unfiltered";
+    EXPECT_EQ(tratador.filtro.lPonteiroSecao, 5u) << caso.caso << ": the filter is back";
+    tratador.lanca = nullptr;
+    EXPECT_EQ(objeto->Existe(nullptr, &ponteiro, 1), S_OK) << caso.caso << ": the object goes on";
+    objeto->Release();
+  }
+}
+
+TEST(ObjetoCOM, AHandlerThatCannotBeBuiltGivesNoObjectAndKeepsNoLock) {
+  struct TratadorSemMemoria : TratadorTeste {
+    TratadorSemMemoria() { throw std::bad_alloc(); }
+  };
+  const LONG antes = PPModulo().GetBloqueios();
+  void* objeto = reinterpret_cast<void*>(0x1234);
+  EXPECT_EQ(PPCriaObjeto<ObjetoServidor<TratadorSemMemoria>>(IID_ITesteServidor, &objeto), E_OUTOFMEMORY);
+  EXPECT_EQ(objeto, nullptr);
+  EXPECT_EQ(PPModulo().GetBloqueios(), antes);
+}
+
 TEST(TabelaClasses, EachClassOfTheTableCreatesObjectsOfItsOwnInterface) {
   for (int i = 0; i < kQuantidadeClassesVarmo; ++i) {
     const PPClasseServidor& classe = kPPClassesVarmo[i];
@@ -211,4 +306,40 @@ TEST(TabelaClasses, EachClassOfTheTableCreatesObjectsOfItsOwnInterface) {
     objeto->Release();
   }
   EXPECT_EQ(PPModulo().GetBloqueios(), 0);
+}
+
+// Company TESTE, whose sessions open, with the server's classes registered for the handlers that
+// reach others through COM.
+class ObjetoCOMSemMemoria : public EmpresaCadastros {
+ protected:
+  void SetUp() override {
+    EmpresaCadastros::SetUp();
+    RegistraServidor();
+  }
+};
+
+// Under each class's frame, the first allocation of its handler throws std::bad_alloc and then
+// std::length_error: the class answers E_OUTOFMEMORY, no file of the company's modules changes, and
+// the object answers as before once memory is there again.
+TEST_F(ObjetoCOMSemMemoria, EachClassAnswersAMemoryErrorOfItsHandlerWithE_OUTOFMEMORYAndChangesNoFile) {
+  for (const PPClasseServidor& classe : kPPClassesVarmo) {
+    const char* nome = classe.identificadores->nome;
+    const IID& iid = classe.identificadores->iid;
+    const auto* chamada = std::find_if(std::begin(kChamadas), std::end(kChamadas),
+                                       [&](const auto& c) { return IsEqualIID(*c.iid, iid); });
+    ASSERT_NE(chamada, std::end(kChamadas)) << nome;
+    void* objeto = nullptr;
+    ASSERT_EQ(classe.cria(iid, &objeto), S_OK) << nome;
+    const HRESULT esperado = chamada->chama(objeto);  // a first session writes what sessions need
+    for (const auto excecao : {FalhaDeAlocacao::Excecao::BadAlloc, FalhaDeAlocacao::Excecao::LengthError}) {
+      const auto arquivos = empresa_.ArquivosModulos();
+      FalhaDeAlocacao::Arma(1, excecao);
+      const HRESULT hr = chamada->chama(objeto);
+      ASSERT_TRUE(FalhaDeAlocacao::Desarma()) << nome << ": the handler allocates";
+      EXPECT_EQ(hr, E_OUTOFMEMORY) << nome;
+      EXPECT_EQ(empresa_.ArquivosModulos(), arquivos) << nome;
+      EXPECT_EQ(chamada->chama(objeto), esperado) << nome;
+    }
+    static_cast<IUnknown*>(objeto)->Release();
+  }
 }
