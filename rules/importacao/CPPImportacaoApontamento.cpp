@@ -26,7 +26,10 @@ constexpr uint8_t kLeituraProcesso = 2;
 constexpr uint8_t kLeituraRecurso = 255;
 
 constexpr char kProducaoExterna = 0;  // "E"
-constexpr char kProducaoInterna = 1;  // "I", and what an unknown type becomes
+constexpr char kProducaoInterna = 1;  // "I", and what any other text becomes (also "e" and "i")
+
+// The last minute of a day; ConverteHora marks a bad time as 0xFFFF.
+constexpr WORD kUltimoMinutoDia = 1439;
 
 // Refusals of GravaApontamento that have a message of their own, by the HRESULT's low 16 bits.
 constexpr WORD kRecusaSituacaoOP = 1592;        // the order or process is not open
@@ -74,6 +77,7 @@ void CPPImportacaoApontamento::TrataLinha() {
 
 void CPPImportacaoApontamento::IniciaRegistro() {
   apontamentoAtual.Limpar();
+  bDescartaApontamento = false;
   SetSemRegistro(true);
 }
 
@@ -81,10 +85,9 @@ void CPPImportacaoApontamento::FinalizaRegistro() {
   if (GetSemRegistro()) return;
   const int linha = GetLinhaInicioRegistro();
 
-  // A time that ConverteHora marked bad was logged at its field: the report is not checked (which
-  // would post its entries to accounting) nor saved, and its lines stay for the user to correct.
-  if (apontamentoAtual.GetHoraApontamentoInicio() > kUltimoMinutoDia ||
-      apontamentoAtual.GetHoraApontamentoFim() > kUltimoMinutoDia) {
+  // What drops the report was logged at its line: the report is not checked (which would post its
+  // entries to accounting) nor saved, and its lines stay for the user to correct.
+  if (bDescartaApontamento) {
     IniciaRegistro();
     return;
   }
@@ -164,7 +167,9 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
       RegistraErroMensagem(linha, kMsgOPIlegivel);
     } else if (LeBufferProdutoServico(op.GetPosicaoProdutoServico(), &produtoOP,
                                       static_cast<char>(op.GetTipoProdutoServico()), 0) != 0) {
+      // Without the product the quantities below have no decimals: the report is not saved.
       RegistraErroMensagem(linha, kMsgProdutoIlegivel);
+      bDescartaApontamento = true;
     }
   }
   CPPDadosProcesso processo;
@@ -182,14 +187,15 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
       RegistraErroMensagem(linha, kMsgOperacaoObrigatoria);
   }
   if (LeObrigatorio(*this, kCampoDataInicio, texto))
-    apontamento.SetDataApontamentoInicio(ConverteData(texto, kCampoDataInicio));
+    apontamento.SetDataApontamentoInicio(DataDoApontamento(texto, kCampoDataInicio));
   if (LeCampo(kCampoHoraInicio, texto) && !texto.IsEmpty())
-    apontamento.SetHoraApontamentoInicio(ConverteHora(texto, kCampoHoraInicio));
+    apontamento.SetHoraApontamentoInicio(HoraDoApontamento(texto, kCampoHoraInicio));
   if (LeObrigatorio(*this, kCampoDataFim, texto))
-    apontamento.SetDataApontamentoFim(ConverteData(texto, kCampoDataFim));
+    apontamento.SetDataApontamentoFim(DataDoApontamento(texto, kCampoDataFim));
   if (LeCampo(kCampoHoraFim, texto) && !texto.IsEmpty())
-    apontamento.SetHoraApontamentoFim(ConverteHora(texto, kCampoHoraFim));
-  // Quantities with the decimals of the order's product (0 when it could not be read).
+    apontamento.SetHoraApontamentoFim(HoraDoApontamento(texto, kCampoHoraFim));
+  // Quantities with the decimals of the order's product (0 when it could not be read, and the
+  // report is then dropped).
   const WORD decimais = static_cast<WORD>(std::clamp<int>(produtoOP.GetQuantidadeCasasDecimais(), 0, 4));
   CY quantidade{};
   if (LeCampo(kCampoQuantidadeBruta, quantidade, decimais)) apontamento.SetQuantidadeBruta(quantidade);
@@ -282,9 +288,9 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
     std::memcpy(lote.cNumeroLote, static_cast<const char*>(texto),
                 std::min<size_t>(texto.GetLength(), sizeof lote.cNumeroLote));
   if (LeCampo(kCampoDataFabricacao, texto) && !texto.IsEmpty())
-    lote.iDataFabricacao = ConverteData(texto, kCampoDataFabricacao);
+    lote.iDataFabricacao = DataDoApontamento(texto, kCampoDataFabricacao);
   if (LeCampo(kCampoDataValidade, texto) && !texto.IsEmpty())
-    lote.iDataValidade = ConverteData(texto, kCampoDataValidade);
+    lote.iDataValidade = DataDoApontamento(texto, kCampoDataValidade);
   WORD dias = 0;
   if (LeCampo(kCampoNumeroDias, dias)) lote.iNumeroDias = dias;
 
@@ -305,10 +311,11 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
       RegistraErroCampo(kCampoLocal);
     }
   }
+  // The letters in capitals only: "e" is no type.
   if (LeObrigatorio(*this, kCampoTipoProducao, texto)) {
-    if (texto.CompareNoCase("E") == 0) {
+    if (texto == "E") {
       movimento.SetTipoProducao(kProducaoExterna);
-    } else if (texto.CompareNoCase("I") == 0) {
+    } else if (texto == "I") {
       movimento.SetTipoProducao(kProducaoInterna);
     } else {
       RegistraErroMensagem(linha, kMsgTipoProducaoInvalido);
@@ -321,4 +328,16 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
   movimento.SetPonteiroLocalArmazenagem(static_cast<uint16_t>(local.GetPosicao()));
   apontamentoAtual.AdicionaMovimento(movimento);
   SetSemRegistro(false);
+}
+
+WORD CPPImportacaoApontamento::DataDoApontamento(const CString& texto, WORD campo) {
+  WORD numero = 0;
+  if (!ConverteData(texto, campo, numero)) bDescartaApontamento = true;
+  return numero;
+}
+
+WORD CPPImportacaoApontamento::HoraDoApontamento(const CString& texto, WORD campo) {
+  const WORD minutos = ConverteHora(texto, campo);
+  if (minutos > kUltimoMinutoDia) bDescartaApontamento = true;
+  return minutos;
 }

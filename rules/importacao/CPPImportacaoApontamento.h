@@ -14,8 +14,10 @@
 // begins a report of its own (its first line is that line), which the rule refuses.
 //
 // Messages of the closing (the rule's code, the save's refusal) go to the report's first line. A
-// report whose start or end time was logged as invalid is neither checked nor saved: it is dropped
-// as a refused one and its lines stay unmarked, so that the user corrects them.
+// report that holds a value the file never gave is neither checked nor saved: a date or time logged
+// as invalid (a converter would save it clamped), or quantities read without their decimals because
+// the order's product could not be read. It is dropped as a refused one and its lines stay
+// unmarked, so that the user corrects them.
 //
 // One import per object, on the host's thread.
 #pragma once
@@ -79,9 +81,6 @@ class CPPImportacaoApontamento : public CPPTrataDadosApontamento, public CPPImpo
   static constexpr WORD kMsgOperacaoObrigatoria = 739;
   static constexpr WORD kMsgOPIlegivel = 1056;
 
-  // The last minute of a day; ConverteHora marks a bad time as 0xFFFF.
-  static constexpr uint16_t kUltimoMinutoDia = 1439;
-
   CPPImportacaoApontamento();
   ~CPPImportacaoApontamento() override;
 
@@ -104,11 +103,16 @@ class CPPImportacaoApontamento : public CPPTrataDadosApontamento, public CPPImpo
 
   // The report being read.
   CPPDadosOPProcessoApontamento apontamentoAtual;
+  // A value of the report was logged that it cannot be saved with (see the top).
+  bool bDescartaApontamento = false;
 
  private:
   void TrataLinhaApontamento();
   void TrataLinhaRecurso();
   void TrataLinhaMovimento();
+  // A date or time of the report through its converter; one logged as invalid drops the report.
+  WORD DataDoApontamento(const CString& texto, WORD campo);
+  WORD HoraDoApontamento(const CString& texto, WORD campo);
   // The rule's refusal at the report's first line: its code, or the HRESULT of the read that
   // failed when it carries no code.
   void RegistraRecusa(const PPMensagemErro& erro);

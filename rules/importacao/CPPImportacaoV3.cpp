@@ -135,14 +135,19 @@ void CPPImportacaoV3::RegistraFalhaServidor(int linha, int32_t hr) {
 }
 
 WORD CPPImportacaoV3::ConverteData(CString texto, WORD campo) {
+  WORD numero = 0;
+  ConverteData(texto, campo, numero);
+  return numero;
+}
+
+bool CPPImportacaoV3::ConverteData(CString texto, WORD campo, WORD& numero) {
   int dia = 0, mes = 0, ano = 0;
   QVSeparaTextoData(texto, &dia, &mes, &ano);
-  const WORD numero = QVMontaData(dia, mes, ano);
+  numero = QVMontaData(dia, mes, ano);
   // The day number alone would pass 31/02/2020 (clamped) and 31/12/1926 (read as 2026).
-  if (numero < kPrimeiroDiaJanela || numero > kUltimoDiaJanela || !QVValidaTextoData(texto, true)) {
-    RegistraValorInvalido(campo);
-  }
-  return numero;
+  if (numero >= kPrimeiroDiaJanela && numero <= kUltimoDiaJanela && QVValidaTextoData(texto, true)) return true;
+  RegistraValorInvalido(campo);
+  return false;
 }
 
 WORD CPPImportacaoV3::ConverteHora(CString texto, WORD campo) {

@@ -111,6 +111,9 @@ class CPPImportacaoV3 : public CImportacaoV3 {
   // day and month make no date of that year, or when a four-digit year lies outside 1927..2026;
   // the number is returned in every case.
   WORD ConverteData(CString texto, WORD campo);
+  // The same into `numero`; false when the date was logged, so that a caller can refuse a record
+  // whose date the file never gave.
+  bool ConverteData(CString texto, WORD campo, WORD& numero);
   // "hh:mm" as minutes of the day (ConverteHoraEmMinutos); "8" is 480. Logged with 0xFFFF when the
   // hours pass 23 or the minutes 59, or when the text holds anything but digits, colons and blanks
   // around it.

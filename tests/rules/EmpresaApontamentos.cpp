@@ -57,7 +57,7 @@ _REG_CN_PERIODOPS EmpresaApontamentos::Periodo(int inicio, int fim) {
 }
 
 // EmpresaRegras's products, service and grids as it seeds them, with P40 and P50 added.
-void EmpresaApontamentos::SemeiaProdutos() {
+void EmpresaApontamentos::SemeiaProdutos(bool unidadeP50) {
   CadastroProdutosDF c;
   c.produtos.resize(5, Zerado<_REG_PRODUTOPS>());
   c.produtos[0].lPonteiroProduto = kProdutoComGrades;
@@ -80,6 +80,7 @@ void EmpresaApontamentos::SemeiaProdutos() {
     p.cQuantidadeCasasDecimaisEstoque = 2;
     Texto(p.szCodigo, ("P" + std::to_string(p.lPonteiroProduto)).c_str());
   }
+  if (!unidadeP50) c.produtos[4].iPonteiroUnidadeMedidaEstoque = 9;
   c.servicos.resize(1, Zerado<_REG_SERVICOSPS>());
   c.servicos[0].cTipo = 'S';
   c.precos.push_back({'S', 0, kServico, 1, {}});

@@ -48,6 +48,9 @@ class EmpresaApontamentos : public EmpresaRegras {
   void SemeiaEstoqueEContabil(uint8_t formaValorizacao = kFormaValorizacao);
   // Saves the order (again: another one like it) and keeps its key in chaveOP_.
   void GravaOrdem();
+  // The products, service, unit and grids; again in a test with P50's stock unit one that the
+  // company lacks, so that every read of P50 through its unit fails.
+  void SemeiaProdutos(bool unidadeP50 = true);
 
   ServidorContabil contabil_;
   std::vector<int32_t> operacoes_;  // "O", "P", "X"
@@ -55,7 +58,6 @@ class EmpresaApontamentos : public EmpresaRegras {
   uint32_t chaveOP_ = 0;
 
  private:
-  void SemeiaProdutos();
   void SemeiaCadastros();
 
   const bool primeiroPesado_;

@@ -3,7 +3,8 @@
 // storage place with its cost account, and the inventory and accounting sides that post a type-12
 // entry): reports read from text files, each checked, valued, posted and saved through the order
 // class while the file is read; the log at the right lines; reports refused by the rule, by the order
-// class (injected) or by a bad time; and the log's copy that re-imports only what was not saved.
+// class (injected), by a bad date or time or by an order whose product cannot be read; and the log's
+// copy that re-imports only what was not saved.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -164,6 +165,12 @@ class ImportacaoApontamento : public EmpresaApontamentos {
     const std::string op = chave ? chave : std::string(QVChaveParaTexto(chaveOP_));
     return "P;" + op + ";" + processo + ";O;" + dia + ";10:30;" + dia + ";" + fim + ";;;5;;;;Importado";
   }
+  // The same header of P1 ending at 11:00 of the date text `dataFim`.
+  std::string CabecalhoAte(const std::string& dataFim) {
+    std::string cabecalho = Cabecalho();
+    const std::string fim = ";" + TextoData(DiaFixado()) + ";11:00;";
+    return cabecalho.replace(cabecalho.find(fim), fim.size(), ";" + dataFim + ";11:00;");
+  }
   // A stock entry of `quantidade` P50 at place ALM with a unit value.
   static std::string Entrada(const char* quantidade = "2", const char* tipo = "I", const char* produto = "P50",
                              const char* item2 = "") {
@@ -321,6 +328,16 @@ TEST_F(ImportacaoApontamento, EdgeCasesOfTheLinesAreLoggedWhereTheyHappen) {
       {"the last process of the order", {Cabecalho("P3"), Entrada()}, {Linha(1, Mensagem(1060))}, 0},
       {"25:00 is logged and its report not saved", {Cabecalho("P1", "25:00"), Entrada(), Cabecalho("P2"), Entrada()},
        {Linha(1, Invalido(Campo::kCampoHoraFim))}, 1},
+      // The pinned day is 10/05/2024: a clamped date would pass the rule and be saved.
+      {"an end date of 31/06 is logged and its report not saved",
+       {CabecalhoAte("31/06/2024"), Entrada(), Cabecalho("P2"), Entrada()}, {Linha(1, Invalido(Campo::kCampoDataFim))},
+       1},
+      {"a manufacturing date of 31/04 is logged and its report not saved",
+       {Cabecalho(), "I;P50;;;;LOTE-1;31/04/2024;;;2;1,5;ALM;I", Cabecalho("P2"), Entrada()},
+       {Linha(2, Invalido(Campo::kCampoDataFabricacao))}, 1},
+      {"an expiry date in month 00 is logged and its report not saved",
+       {Cabecalho(), "I;P50;;;;LOTE-1;;10/00/2025;;2;1,5;ALM;I", Cabecalho("P2"), Entrada()},
+       {Linha(2, Invalido(Campo::kCampoDataValidade))}, 1},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -344,6 +361,26 @@ TEST_F(ImportacaoApontamento, ProductionTypeXIsSavedAsInternal) {
   ASSERT_EQ(ordens->chamadas.size(), 2u);
   EXPECT_EQ(ordens->chamadas[0].tipoProducao, 1);
   EXPECT_EQ(ordens->chamadas[1].tipoProducao, 0);
+}
+
+TEST_F(ImportacaoApontamento, ProductionTypeInSmallLettersIsLoggedAndSavedAsInternal) {
+  OrdensQueRecusam* ordens = nullptr;
+  const ResultadoImportacao r = Importa({Cabecalho(), Entrada("2", "e")}, &ordens);
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log[0], Linha(2, Mensagem(716))) << "before the copy of the file";
+  ASSERT_EQ(ordens->chamadas.size(), 1u);
+  EXPECT_EQ(ordens->chamadas[0].tipoProducao, 1);
+}
+
+// Without the order's product its quantities would be read as whole units and saved so.
+TEST_F(ImportacaoApontamento, AReportWhoseOrdersProductCannotBeReadIsNotSaved) {
+  ASSERT_NO_FATAL_FAILURE(SemeiaProdutos(/*unidadeP50=*/false));
+  OrdensQueRecusam* ordens = nullptr;
+  const ResultadoImportacao r = Importa({Cabecalho(), Cabecalho("P2")}, &ordens);
+  EXPECT_EQ(r.resultado, 0);
+  EXPECT_EQ(r.log, (std::vector<std::string>{Linha(1, Mensagem(11)), Linha(2, Mensagem(11))}));
+  ASSERT_NE(ordens, nullptr);
+  EXPECT_TRUE(ordens->chamadas.empty());
 }
 
 TEST_F(ImportacaoApontamento, ARefusedSaveIsLoggedByItsNumberAtTheReportsFirstLine) {
