@@ -3,6 +3,7 @@
 #include "controls/COndrelDialog.h"
 #include "controls/QVExecutaModulo.h"
 #include "foundation/QVChave.h"
+#include "model/PPDescricoesCodigos.h"
 #include "platform/win32/codepage.h"
 
 IMPLEMENT_DYNAMIC(CPPGridOP, CQVBrowserWnd)
@@ -40,20 +41,6 @@ const ColunaOP kColunas[CPPGridOP::kNumeroColunas] = {
     {"Cliente/Fornecedor", 0, 150, 3},
     {"Situação"_ansi, 0, 80, 3},
 };
-
-// The name of an order's status byte; empty for a byte the module does not know.
-CString NomeSituacao(char situacao) {
-  switch (situacao) {
-    case 1: return "Não iniciada"_ansi;
-    case 2: return "Iniciada";
-    case 49: return "Concluída c/ perda"_ansi;
-    case 50: return "Concluída"_ansi;
-    case 61: return "Suspensa";
-    case 62: return "Interrompida";
-    case 99: return "Cancelada";
-    default: return CString();
-  }
-}
 
 CString Data(uint16_t data) { return QVDataParaCString(data, false); }
 
@@ -167,7 +154,7 @@ CString CPPGridOP::TextoDaCelula(int coluna, int dado) const {
     case 14: return Data(op.GetDataPrevisaoInicio());
     case 15: return Data(op.GetDataPrevisaoConclusao());
     case 16: return m_pListaPlanoDF->ElementAt(dado).GetNome();
-    case 17: return NomeSituacao(op.GetSituacao());
+    case 17: return GetDescricaoSituacaoOP(op.GetSituacao());
     default: return CString();
   }
 }
