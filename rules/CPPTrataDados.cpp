@@ -32,11 +32,6 @@ constexpr int32_t kMestreNaoLido = 600;
 constexpr int32_t kRequisitanteInativo = 800;
 constexpr int32_t kTipoOPInativo = 851;
 
-// Where a failure comes from.
-constexpr uint16_t kContextoBaseSistema = 24;  // a product, service or grid-item read of the base system
-constexpr uint16_t kContextoGravar = 1701;
-constexpr uint16_t kContextoRecurso = 1711;
-
 // 0x80040000 | 1738: saving through a rule that does not save.
 constexpr int32_t kGravarNaoSuportado = static_cast<int32_t>(0x800406CA);
 
@@ -50,11 +45,6 @@ constexpr uint8_t kLeituraRecurso = 1;
 
 constexpr char kAtivo = 'A';
 constexpr char kInativo = 'I';
-
-template <class Registro>
-void Zera(Registro* registro) {
-  std::memset(static_cast<void*>(registro), 0, sizeof(Registro));
-}
 
 }  // namespace
 
@@ -77,8 +67,7 @@ bool CPPTrataDados::TrataGravacao(TQVBaseParaDados* dados, PPMensagemErro& erro)
 bool CPPTrataDados::TrataExclusao(TQVBaseParaDados*, PPMensagemErro&) { return false; }
 
 bool CPPTrataDados::Gravar(TQVBaseParaDados*, uint32_t*, PPMensagemErro& erro) {
-  erro.hr = kGravarNaoSuportado;
-  erro.usExtra = kContextoGravar;
+  AnotaFalha(erro, kGravarNaoSuportado, {.usContexto = kContextoMestre});
   return false;
 }
 
@@ -101,11 +90,7 @@ bool CPPTrataDados::VerificaProduto(_REG_POSICAO_PRODUTOPS posicao, _REG_PRODUTO
   }
   IQVDF_Produto* servidor = GetIProduto();
   const int32_t hr = servidor ? servidor->LeProdutoLite(ponteiro, kLeituraLeve, &produto) : GetHR();
-  if (FAILED(hr)) {
-    UltimoErro().hr = hr;
-    DefineErro(kProdutoNaoLido);
-    return false;
-  }
+  if (!Lido(hr, {.lCodigo = kProdutoNaoLido})) return false;
   const uint16_t item1 = posicao.iPonteiroItemGrade1;
   const uint16_t item2 = posicao.iPonteiroItemGrade2;
   const uint16_t item3 = posicao.iPonteiroItemGrade3;
@@ -140,12 +125,8 @@ bool CPPTrataDados::VerificaProduto(_REG_POSICAO_PRODUTOPS posicao, CPPDadosProd
     DefineErro(kProdutoNaoInformado);
     return false;
   }
-  if (const int32_t hr = LeProduto(ponteiro, &produto, kTabelaPrecoMestre); FAILED(hr)) {
-    UltimoErro().hr = hr;
-    DefineErro(kProdutoNaoLido);
-    UltimoErro().usExtra = kContextoBaseSistema;
+  if (!Lido(LeProduto(ponteiro, &produto, kTabelaPrecoMestre), {kProdutoNaoLido, 0, kContextoBaseSistema}))
     return false;
-  }
   const struct {
     uint16_t grade;
     uint16_t item;
@@ -171,12 +152,8 @@ bool CPPTrataDados::VerificaServico(_REG_POSICAO_PRODUTOPS posicao, CPPDadosServ
     DefineErro(kServicoNaoInformado);
     return false;
   }
-  if (const int32_t hr = LeServico(ponteiro, &servico, kTabelaPrecoMestre); FAILED(hr)) {
-    UltimoErro().hr = hr;
-    DefineErro(kServicoNaoLido);
-    UltimoErro().usExtra = kContextoBaseSistema;
+  if (!Lido(LeServico(ponteiro, &servico, kTabelaPrecoMestre), {kServicoNaoLido, 0, kContextoBaseSistema}))
     return false;
-  }
   if (posicao.iPonteiroItemGrade1 != 0 || posicao.iPonteiroItemGrade2 != 0 || posicao.iPonteiroItemGrade3 != 0) {
     DefineErro(kServicoComGrade);
     return false;
@@ -186,13 +163,7 @@ bool CPPTrataDados::VerificaServico(_REG_POSICAO_PRODUTOPS posicao, CPPDadosServ
 
 bool CPPTrataDados::VerificaItemGrade(uint16_t grade, uint16_t item) {
   CPPDadosGradeProduto itemGrade;
-  if (const int32_t hr = LeItemGrade(grade, item, &itemGrade); FAILED(hr)) {
-    UltimoErro().hr = hr;
-    DefineErro(kItemGradeNaoLido);
-    UltimoErro().usExtra = kContextoBaseSistema;
-    return false;
-  }
-  return true;
+  return Lido(LeItemGrade(grade, item, &itemGrade), {kItemGradeNaoLido, 0, kContextoBaseSistema});
 }
 
 int32_t CPPTrataDados::CarregarListaGrades(_REG_POSICAO_PRODUTOPS posicao, T_Lista<CPPDadosGradeProduto>& lista,
@@ -242,11 +213,7 @@ int32_t CPPTrataDados::CarregarListaGrades(_REG_POSICAO_PRODUTOPS posicao, T_Lis
 // Requesters, users, flags.
 
 bool CPPTrataDados::VerificaRequisitante(uint16_t requisitante, tagREG_REQUERENTEPS& registro) {
-  if (const int32_t hr = LeRequisitante(requisitante, &registro); FAILED(hr)) {
-    UltimoErro().hr = hr;
-    DefineErro(kRequisitanteNaoLido);
-    return false;
-  }
+  if (!Lido(LeRequisitante(requisitante, &registro), {.lCodigo = kRequisitanteNaoLido})) return false;
   const int32_t inativo = registro.bInativo;
   if (GetTipoOperacao() == TipoInclusao && inativo != 0) {
     DefineErro(kRequisitanteInativo);
@@ -256,10 +223,7 @@ bool CPPTrataDados::VerificaRequisitante(uint16_t requisitante, tagREG_REQUERENT
 }
 
 bool CPPTrataDados::VerificaUsuario(uint16_t usuario, REGUSU_PS& registro) {
-  if (const int32_t hr = LeUsuario(usuario, &registro); FAILED(hr)) {
-    UltimoErro().hr = hr;
-    return false;
-  }
+  if (!Lido(LeUsuario(usuario, &registro))) return false;
   // The base system answers a user that no longer exists with an empty record.
   static const REGUSU_PS kVazio{};
   if (std::memcmp(&registro, &kVazio, sizeof registro) == 0) {
@@ -295,14 +259,20 @@ bool CPPTrataDados::FalhaEm(PPMensagemErro& erro, int32_t lCodigo, uint16_t usIt
   return false;
 }
 
-bool CPPTrataDados::LidoEm(PPMensagemErro& erro, int32_t hr, uint16_t usContexto) {
-  if (SUCCEEDED(hr)) return true;
+void CPPTrataDados::AnotaFalha(PPMensagemErro& erro, int32_t hr, const PPFalhaConsulta& falha) {
   erro.hr = hr;
-  if (usContexto != 0) erro.usExtra = usContexto;
+  if (falha.lCodigo != 0) erro.lCodigo = falha.lCodigo;
+  if (falha.usItem != 0) erro.usCampo = falha.usItem;
+  if (falha.usContexto != 0) erro.usExtra = falha.usContexto;
+}
+
+bool CPPTrataDados::LidoEm(PPMensagemErro& erro, int32_t hr, const PPFalhaConsulta& falha) {
+  if (SUCCEEDED(hr)) return true;
+  AnotaFalha(erro, hr, falha);
   return false;
 }
 
-bool CPPTrataDados::Lido(int32_t hr, uint16_t usContexto) { return LidoEm(UltimoErro(), hr, usContexto); }
+bool CPPTrataDados::Lido(int32_t hr, const PPFalhaConsulta& falha) { return LidoEm(UltimoErro(), hr, falha); }
 
 bool CPPTrataDados::AceitoNaInclusao(bool inativo, int32_t lCodigo) {
   if (GetTipoOperacao() != TipoInclusao || !inativo) return true;
@@ -325,7 +295,7 @@ bool CPPTrataDados::VerificaProcesso(int32_t ponteiro, CPPDadosProcesso& process
 }
 
 bool CPPTrataDados::VerificaRecurso(int32_t ponteiro, CPPDadosRecurso& recurso, bool aceitaInativo) {
-  return Lido(LeRecurso(ponteiro, &recurso, kLeituraRecurso), kContextoRecurso) &&
+  return Lido(LeRecurso(ponteiro, &recurso, kLeituraRecurso), {.usContexto = kContextoRecurso}) &&
          AceitoNaInclusao(!aceitaInativo && recurso.GetAtivo() == kInativo, kRecursoInativo);
 }
 

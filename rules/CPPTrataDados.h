@@ -15,13 +15,34 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "access/CPPBufferDados.h"
 #include "platform/mfc/CMapStringToPtr.h"
 
+// What a failed read or server call records besides its HRESULT (0: the field is left as it is).
+struct PPFalhaConsulta {
+  int32_t lCodigo = 0;
+  uint16_t usItem = 0;
+  uint16_t usContexto = 0;
+};
+
 class CPPTrataDados : public CPPBufferDados {
  public:
   enum PPTipoOperacaoDados : int32_t { TipoInclusao = 0, TipoAlteracao = 1 };
+
+  // Where a failure comes from (the error record's usExtra), one number for each reader or server.
+  static constexpr uint16_t kContextoFilial = 8;
+  static constexpr uint16_t kContextoBaseSistema = 24;  // a product, service, grid item or unit
+  static constexpr uint16_t kContextoMestre = 1701;     // the master settings; saving through this base
+  static constexpr uint16_t kContextoProcesso = 1703;
+  static constexpr uint16_t kContextoOperacaoProducao = 1705;
+  static constexpr uint16_t kContextoFichaTecnica = 1707;
+  static constexpr uint16_t kContextoRecurso = 1711;
+  static constexpr uint16_t kContextoPlanoManutencao = 1712;
+  static constexpr uint16_t kContextoProjeto = 1714;
+  static constexpr uint16_t kContextoMetas = 1716;
+  static constexpr uint16_t kContextoTipoRecurso = 1717;
 
   CPPTrataDados() = default;
   // Virtual (through CPPInicializa): a rule deleted through a pointer to its base is destroyed
@@ -64,10 +85,21 @@ class CPPTrataDados : public CPPBufferDados {
   }
 
   // The row checks that screens call answer in the caller's record: a failed check's code and
-  // item set there, false; a read's HRESULT, true when it succeeded, else kept there with the
-  // context given (when not 0).
+  // item set there, false.
   static bool FalhaEm(PPMensagemErro& erro, int32_t lCodigo, uint16_t usItem);
-  static bool LidoEm(PPMensagemErro& erro, int32_t hr, uint16_t usContexto);
+  // A failed read or server call as an error: its HRESULT in the record, with the code, item and
+  // context that `falha` names.
+  static void AnotaFalha(PPMensagemErro& erro, int32_t hr, const PPFalhaConsulta& falha);
+  // A read's HRESULT: true when it succeeded, else AnotaFalha and false; in the caller's record,
+  // or (Lido) in the current error.
+  static bool LidoEm(PPMensagemErro& erro, int32_t hr, const PPFalhaConsulta& falha = {});
+  bool Lido(int32_t hr, const PPFalhaConsulta& falha = {});
+
+  // A record zeroed whole, padding included, before a reader or a server fills it.
+  template <class Registro>
+  static void Zera(Registro* registro) {
+    std::memset(static_cast<void*>(registro), 0, sizeof(Registro));
+  }
 
   // The shared checks.
   bool VerificaProduto(_REG_POSICAO_PRODUTOPS posicao, _REG_PRODUTOLITEPS& produto);
@@ -93,9 +125,6 @@ class CPPTrataDados : public CPPBufferDados {
   bool EhCodigoRepetido(CMapStringToPtr* mapa, const CString& codigo, int32_t valor);
 
  private:
-  // A read's HRESULT: true when it succeeded, else kept in the current error (with the context
-  // given, when not 0).
-  bool Lido(int32_t hr, uint16_t usContexto = 0);
   // An inactive record refused with lCodigo for a new record only, so that an existing record that
   // refers to it can still change.
   bool AceitoNaInclusao(bool inativo, int32_t lCodigo);

@@ -7,6 +7,7 @@
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVRelogio.h"
+#include "rules/PPQuantidade.h"
 #include "rules/contabilizacao/CESContabilizacao.h"
 
 namespace {
@@ -68,11 +69,6 @@ constexpr uint16_t kItemIntervaloValor = 6;
 constexpr uint16_t kItemIntervaloData = 7;
 constexpr uint16_t kItemDetalhe = 8;
 
-// Where a failed read of ValidarApontamentoRecursoOperacao comes from.
-constexpr uint16_t kContextoRecurso = 1711;
-constexpr uint16_t kContextoTipoRecurso = 1717;
-constexpr uint16_t kContextoOperacao = 1705;
-
 constexpr uint8_t kApontamentoImportado = 5;
 // The read flags: the order with its processes and items, a process with its resources, a resource
 // with its values, a resource whole, a resource type with its operations.
@@ -95,13 +91,6 @@ constexpr uint16_t kNivelDetalheSaldo = 24;
 
 // A date and a minute of the day, compared as one instant.
 constexpr uint32_t Instante(uint16_t data, uint16_t minuto) { return (static_cast<uint32_t>(data) << 16) | minuto; }
-
-// A four-decimal quantity at eight decimals.
-CQVCurrencyEx8 Quantidade8(CY quantidade) {
-  CQVCurrencyEx8 valor;
-  valor += quantidade;
-  return valor;
-}
 
 // The movement record handed to the posting. CopiarPara gets an entry without accounting entries,
 // so the record holds no array of ours: whatever it holds afterwards the posting allocated (task
@@ -137,19 +126,14 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     DefineErro(lCodigo);
     return false;
   };
-  auto falhaLeitura = [this](int32_t hr, int32_t lCodigo) {
-    UltimoErro().hr = hr;
-    DefineErro(lCodigo);
-    return false;
-  };
 
   // 1. The server's date and time.
   _REG_VARMO_INFO_SERVIDORPS info;
   std::memset(&info, 0, sizeof info);
   {
     IQVPP_OP* servidor = GetIOP();
-    const int32_t hr = servidor ? servidor->BuscaInfoServidor(&info) : GetHR();
-    if (FAILED(hr)) return falhaLeitura(hr, kInfoServidorNaoLida);
+    if (!Lido(servidor ? servidor->BuscaInfoServidor(&info) : GetHR(), {.lCodigo = kInfoServidorNaoLida}))
+      return false;
   }
   const uint16_t usDataServidor = info.usDataAtual;
   const uint16_t usHoraServidor = info.usHoraAtual;
@@ -157,7 +141,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   // 2. The inventory master.
   _REG_ES_MESTREPS mestreES;
   std::memset(&mestreES, 0, sizeof mestreES);
-  if (const int32_t hr = LeMestreES(&mestreES); FAILED(hr)) return falhaLeitura(hr, kMestreESNaoLido);
+  if (!Lido(LeMestreES(&mestreES), {.lCodigo = kMestreESNaoLido})) return false;
 
   // 3. The derived data are the server's to compute: nothing the file says about them is kept.
   apontamento->SetQuantidadeRefugo(CY{});
@@ -195,17 +179,18 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
 
   // 4. The master settings.
   CPPDadosMestre mestre;
-  if (const int32_t hr = LeBufferMestrePP(&mestre); FAILED(hr)) return falhaLeitura(hr, kMestreNaoLido);
+  if (!Lido(LeBufferMestrePP(&mestre), {.lCodigo = kMestreNaoLido})) return false;
 
   // 5. The order.
   CPPDadosOP op;
-  if (const int32_t hr = LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, kLeituraOP); FAILED(hr))
-    return falhaLeitura(hr, kOPNaoLida);
+  if (!Lido(LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, kLeituraOP), {.lCodigo = kOPNaoLida}))
+    return false;
 
   // 6. The process.
   CPPDadosProcesso processo;
-  if (const int32_t hr = LeBufferProcesso(apontamento->GetPonteiroProcesso(), &processo, kLeituraProcesso); FAILED(hr))
-    return falhaLeitura(hr, kProcessoNaoLido);
+  if (!Lido(LeBufferProcesso(apontamento->GetPonteiroProcesso(), &processo, kLeituraProcesso),
+            {.lCodigo = kProcessoNaoLido}))
+    return false;
 
   // 7. The order's step of that process. The last one is reported through the order's closing.
   const int quantidadeProcessos = op.GetQuantidadeProcesso();
@@ -220,8 +205,8 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
 
   // 8. The operation.
   CPPDadosOperacaoProducao operacao;
-  if (const int32_t hr = LeBufferOperacao(apontamento->GetPonteiroOperacaoProducao(), &operacao); FAILED(hr))
-    return falhaLeitura(hr, kOperacaoNaoLida);
+  if (!Lido(LeBufferOperacao(apontamento->GetPonteiroOperacaoProducao(), &operacao), {.lCodigo = kOperacaoNaoLida}))
+    return false;
   apontamento->SetTipoOperacao(operacao.GetTipoOperacao());
 
   // 9. Quantities by the operation's type.
@@ -266,8 +251,8 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   for (int n = 0; n < 3; ++n) {
     if (suplementos[n] != 0) {
       CPPDadosCategoria categoria;
-      if (const int32_t hr = LeBufferInfSuplementar(suplementos[n], &categoria); FAILED(hr))
-        return falhaLeitura(hr, kInfSuplementarInvalida[n]);
+      if (!Lido(LeBufferInfSuplementar(suplementos[n], &categoria), {.lCodigo = kInfSuplementarInvalida[n]}))
+        return false;
       const CString codigo = categoria.GetCodigo();
       if (codigo.IsEmpty() || codigo[0] != static_cast<char>('1' + n)) return falha(kInfSuplementarInvalida[n]);
     } else if (obrigatorios[n] != 0) {
@@ -279,9 +264,9 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   for (int i = 0; i < apontamento->GetQuantidadeRecurso(); ++i) {
     CPPDadosApontamentoRecurso& linha = apontamento->GetRefRecurso(i);
     CPPDadosRecurso recurso;
-    if (const int32_t hr = LeBufferRecurso(linha.GetPonteiroRecurso(), &recurso, kLeituraRecursoApontamento);
-        FAILED(hr))
-      return falhaLeitura(hr, kRecursoNaoLido);
+    if (!Lido(LeBufferRecurso(linha.GetPonteiroRecurso(), &recurso, kLeituraRecursoApontamento),
+              {.lCodigo = kRecursoNaoLido}))
+      return false;
     bool doProcesso = false;
     for (int j = 0; j < processo.GetQuantidadeRecurso() && !doProcesso; ++j)
       doProcesso = processo.GetRefRecurso(j).GetPonteiroRecurso() == linha.GetPonteiroRecurso();
@@ -319,15 +304,15 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     const int32_t ponteiroProduto = static_cast<int32_t>(posicao.lPonteiroProduto);
     if (ponteiroProduto == 0) return falha(kProdutoNaoInformado);
     CPPDadosProduto produto;
-    if (const int32_t hr = LeBufferProduto(ponteiroProduto, &produto, kTabelaPrecoMestre); FAILED(hr))
-      return falhaLeitura(hr, kProdutoNaoLido);
+    if (!Lido(LeBufferProduto(ponteiroProduto, &produto, kTabelaPrecoMestre), {.lCodigo = kProdutoNaoLido}))
+      return false;
     if (movimento.GetQuantidade().int64 <= 0) return falha(kQuantidadeInvalida);
 
     // 14.3 A place of goods of or with third parties takes no production.
     if (movimento.GetPonteiroLocalArmazenagem() == 0) return falha(kLocalNaoInformado);
     CPPDadosLocalES local;
-    if (const int32_t hr = LeBufferLocalES(movimento.GetPonteiroLocalArmazenagem(), &local); FAILED(hr))
-      return falhaLeitura(hr, kLocalNaoLido);
+    if (!Lido(LeBufferLocalES(movimento.GetPonteiroLocalArmazenagem(), &local), {.lCodigo = kLocalNaoLido}))
+      return false;
     if (local.GetInativo() != 0) return falha(kLocalInativo);
     if (local.GetEPT() != 0 || local.GetETPE() != 0) return falha(kLocalEmTerceiros);
     movimento.SetPonteiroContaProdutoElaboracao(local.GetPonteiroContaCusto());
@@ -340,8 +325,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     if (valorUnitario.int64 == 0) {
       if (filtro.GetFilial() != movimento.GetPonteiroFilial()) {
         filtro.SetFilial(movimento.GetPonteiroFilial());
-        if (const int32_t hr = InicializaBufferSaldosProdutosES(filtro); FAILED(hr))
-          return falhaLeitura(hr, kSaldoNaoLido);
+        if (!Lido(InicializaBufferSaldosProdutosES(filtro), {.lCodigo = kSaldoNaoLido})) return false;
       }
       _REG_ES_KEY_SALDOS_PRODUTOSPS chave;
       std::memset(&chave, 0, sizeof chave);
@@ -349,8 +333,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
       const uint16_t filial = movimento.GetPonteiroFilial();
       std::memcpy(chave.cReservado10, &filial, sizeof filial);
       CPPDadosSaldoProdutoES saldo;
-      if (const int32_t hr = LeBufferSaldosProdutosES(chave, &saldo); FAILED(hr))
-        return falhaLeitura(hr, kSaldoNaoLido);
+      if (!Lido(LeBufferSaldosProdutosES(chave, &saldo), {.lCodigo = kSaldoNaoLido})) return false;
       valorUnitario = saldo.GetSaldoProduto().v8ValorUnitario;
       movimento.SetTipoValor(kValorDoSaldo);
     } else {
@@ -410,15 +393,15 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
   // 1-3. The resource, its type and the line's operation.
   CPPDadosRecurso dadosRecurso;
   if (!LidoEm(erro, LeBufferRecurso(static_cast<int32_t>(recurso), &dadosRecurso, kLeituraRecursoCompleta),
-              kContextoRecurso))
+              {.usContexto = kContextoRecurso}))
     return false;
   CPPDadosTipoRecurso tipoRecurso;
   if (!LidoEm(erro, LeBufferTipoRecurso(dadosRecurso.GetPonteiroTipoRecurso(), &tipoRecurso, kLeituraTipoRecurso),
-              kContextoTipoRecurso))
+              {.usContexto = kContextoTipoRecurso}))
     return false;
   CPPDadosOperacaoProducao operacao;
   if (!LidoEm(erro, LeBufferOperacao(static_cast<int32_t>(linha->GetPonteiroOperacaoProducao()), &operacao),
-              kContextoOperacao))
+              {.usContexto = kContextoOperacaoProducao}))
     return false;
 
   // 4.

@@ -14,7 +14,7 @@ constexpr char kProduto = 'P';
 constexpr char kServico = 'S';
 
 // The failed look-up of the sheet's key.
-constexpr PPFalhaConsulta kFalhaChave{100, 1, 1707};
+constexpr PPFalhaConsulta kFalhaChave{100, 1, CPPTrataDados::kContextoFichaTecnica};
 
 // The failure of one row: its code and item number (0: the row passes).
 struct FalhaLinha {
@@ -213,10 +213,7 @@ bool CPPTrataDadosFichaTecnica::TrataProduto(const CPPDadosFichaTecnicaProduto& 
   const int32_t ponteiro = static_cast<int32_t>(posicao.lPonteiroProduto);
   if (ponteiro == 0) return FalhaEm(erro, 10, 1);
   CPPDadosProduto lido;
-  if (const int32_t hr = LeProduto(ponteiro, &lido, 0); FAILED(hr)) {
-    erro.hr = hr;
-    return FalhaEm(erro, 113, 1);
-  }
+  if (!LidoEm(erro, LeProduto(ponteiro, &lido, 0), {113, 1})) return false;
   if (lido.GetKit() != 0) return FalhaEm(erro, 113, 1);
   // Only zero is refused here; the sheet check refuses a negative quantity too.
   if (produto.GetQuantidadeGrade() == 0 && produto.GetQuantidade().int64 == 0) return FalhaEm(erro, 17, 2);

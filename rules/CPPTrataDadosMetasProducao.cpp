@@ -12,13 +12,6 @@ using PPMensagemErro = CPPServidores::PPMensagemErro;
 
 constexpr int32_t kNaoInicializado = 6;
 
-// Where a failed read or call comes from.
-constexpr uint16_t kContextoFilial = 8;
-constexpr uint16_t kContextoBaseSistema = 24;
-constexpr uint16_t kContextoMestre = 1701;
-constexpr uint16_t kContextoProjeto = 1714;
-constexpr uint16_t kContextoMetas = 1716;
-
 // Targets are set only for projects in this situation.
 constexpr uint8_t kSituacaoProjetoComMetas = 2;
 // The readers' price table 0: the master settings' own.
@@ -47,12 +40,7 @@ void TraduzFalha(HRESULT hr, std::span<const RecusaServidor> recusas, PPMensagem
     return;
   }
   erro.hr = hr;
-  erro.usExtra = kContextoMetas;
-}
-
-template <class Registro>
-void Zera(Registro* registro) {
-  std::memset(static_cast<void*>(registro), 0, sizeof(Registro));
+  erro.usExtra = CPPTrataDados::kContextoMetas;
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 namespace {
 
-// The context of a failed call of the plan server.
-constexpr uint16_t kContextoPlano = 1712;
 // Remove's check-only flag: the server answers whether it could remove, and removes nothing.
 constexpr uint8_t kSohConsistencia = 1;
 // The server's "record in use" message, in the low 16 bits of its HRESULT.
@@ -28,11 +26,9 @@ bool CPPTrataDadosPlanoManutencao::PodeExcluir(int32_t plano) {
   IQVPP_Manutencao* servidor = GetIPlanoManutencao();
   if (!servidor) return false;
   const HRESULT hr = servidor->Remove(plano, kSohConsistencia);
-  if (SUCCEEDED(hr)) return true;
   // A plan in use is an answer, not a failure: nothing to report.
-  if ((static_cast<uint32_t>(hr) & 0xFFFF) == kRegistroEmUso) return false;
-  UltimoErro().hr = hr;
-  return false;
+  if (FAILED(hr) && (static_cast<uint32_t>(hr) & 0xFFFF) == kRegistroEmUso) return false;
+  return Lido(hr);
 }
 
 bool CPPTrataDadosPlanoManutencao::Consistir(TQVBaseParaDados* dados) {
@@ -90,7 +86,7 @@ bool CPPTrataDadosPlanoManutencao::CodigoLivreNoRecurso(const CPPDadosPlanoManut
 }
 
 bool CPPTrataDadosPlanoManutencao::RegistraFalhaPlano(int32_t hr) {
-  return RegistraFalhaServidor(hr, {0, 0, kContextoPlano});
+  return RegistraFalhaServidor(hr, {.usContexto = kContextoPlanoManutencao});
 }
 
 bool CPPTrataDadosPlanoManutencao::ConsistirComponentePlanoManutencao(const CPPDadosPlanoManutencao& plano) {

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Where a failure comes from.
-constexpr uint16_t kContextoProcesso = 1703;
-constexpr uint16_t kContextoRecurso = 1711;
-constexpr uint16_t kContextoTipoRecurso = 1717;
-
 // The readings that need nothing beyond the record itself.
 constexpr uint8_t kLeituraProcessoSimples = 0;
 constexpr uint16_t kLeituraTipoRecursoSimples = 0;

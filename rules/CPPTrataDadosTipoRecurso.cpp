@@ -29,11 +29,6 @@ constexpr int32_t kMinAcimaDoMax = 1089;
 
 constexpr uint16_t kItemOperacao = 4;
 
-// Where a failed read comes from.
-constexpr uint16_t kContextoBaseSistema = 24;  // a unit read of the base system
-constexpr uint16_t kContextoOperacaoProducao = 1705;
-constexpr uint16_t kContextoGravar = 1717;
-
 constexpr uint8_t kTipoMinimo = 1;
 constexpr uint8_t kTipoMaximo = 2;
 constexpr uint16_t kMaximoDigitos = 9;
@@ -65,7 +60,7 @@ bool CPPTrataDadosTipoRecurso::Gravar(TQVBaseParaDados* dados, uint32_t* ponteir
   }
   CPPDadosTipoRecurso::LiberaArraysDeCopiarPara(&registro);
   erro.hr = hr;
-  if (FAILED(hr) && (static_cast<uint32_t>(hr) & 0xFFFFu) != 0) erro.usExtra = kContextoGravar;
+  if (FAILED(hr) && (static_cast<uint32_t>(hr) & 0xFFFFu) != 0) erro.usExtra = kContextoTipoRecurso;
   return SUCCEEDED(hr);
 }
 
@@ -126,7 +121,8 @@ bool CPPTrataDadosTipoRecurso::ValidarOperacao(CPPDadosTipoRecursoOperacao& oper
   const uint32_t ponteiro = operacao.GetPonteiroOperacaoProducao();
   if (ponteiro == 0) return FalhaEm(erro, kOperacaoObrigatoria, kItemOperacao);
   CPPDadosOperacaoProducao producao;
-  if (!LidoEm(erro, LeOperacaoProducao(static_cast<int32_t>(ponteiro), &producao), kContextoOperacaoProducao))
+  if (!LidoEm(erro, LeOperacaoProducao(static_cast<int32_t>(ponteiro), &producao),
+              {.usContexto = kContextoOperacaoProducao}))
     return false;
   if (producao.GetVisualizarEmApontamentoRecurso() == 0) return FalhaEm(erro, kOperacaoNaoVisivel, kItemOperacao);
 
@@ -194,11 +190,11 @@ bool CPPTrataDadosTipoRecurso::ValidarUnidade(uint32_t ponteiro, uint8_t cUnidad
   const int32_t unidade = static_cast<int32_t>(ponteiro);
   if (cUnidadeProdutoServico == kUnidadeProduto) {
     CPPDadosUnMedida medida;
-    return LidoEm(erro, LeUnidadeMedida(unidade, &medida), kContextoBaseSistema);
+    return LidoEm(erro, LeUnidadeMedida(unidade, &medida), {.usContexto = kContextoBaseSistema});
   }
   if (cUnidadeProdutoServico == kUnidadeServico) {
     CPPDadosUnServico servico;
-    return LidoEm(erro, LeUnidadeServico(unidade, &servico), kContextoBaseSistema);
+    return LidoEm(erro, LeUnidadeServico(unidade, &servico), {.usContexto = kContextoBaseSistema});
   }
   return FalhaEm(erro, kUnidadeProdutoServicoInvalida, usItem);
 }

@@ -22,13 +22,6 @@
 #include "access/PPCodigoBSTR.h"
 #include "rules/CPPTrataDados.h"
 
-// What a failed look-up by code records besides its HRESULT (0: the field is left as it is).
-struct PPFalhaConsulta {
-  int32_t lCodigo = 0;
-  uint16_t usItem = 0;
-  uint16_t usContexto = 0;
-};
-
 // `GetChave` is the data class's getter of the record pointer (or key) that is 0 for a new record.
 template <class Dados, auto GetChave>
 class PPRegraCadastro : public CPPTrataDados {
@@ -57,11 +50,7 @@ class PPRegraCadastro : public CPPTrataDados {
   }
   // Records a failed server call: its HRESULT and what the rule declares for it.
   bool RegistraFalhaServidor(int32_t hr, const PPFalhaConsulta& falha) {
-    PPMensagemErro& erro = UltimoErro();
-    erro.hr = hr;
-    if (falha.lCodigo != 0) erro.lCodigo = falha.lCodigo;
-    if (falha.usItem != 0) erro.usCampo = falha.usItem;
-    if (falha.usContexto != 0) erro.usExtra = falha.usContexto;
+    AnotaFalha(UltimoErro(), hr, falha);
     return AdicionaAcumuladoMsgErro();
   }
 

@@ -6,6 +6,7 @@
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/CQVDataHora.h"
 #include "model/CPPDadosSaldoProdutoES.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ bool ProcessoEncerrado(char situacao) { return situacao == 49 || situacao == 50 
 
 // A raw 8-decimal count as a value.
 CQVCurrencyEx8 Valor8(CY bruto) { return CQVCurrencyEx8(bruto); }
-
-// A 4-decimal quantity as the same number with 8 decimals.
-CQVCurrencyEx8 Quantidade8(CY quantidade) {
-  CQVCurrencyEx8 valor;
-  valor += quantidade;
-  return valor;
-}
 
 // Programmed less cancelled, over the order's items (4 decimals).
 CY QuantidadeLiquida(CPPDadosOP& op) {
