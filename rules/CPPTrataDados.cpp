@@ -4,33 +4,11 @@
 #include <cstring>
 
 #include "platform/com/taskmem.h"
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
 
 namespace {
-
-// The message numbers that the shared checks report.
-constexpr int32_t kCodigoRepetido = 2;
-constexpr int32_t kAtivoInativoInvalido = 5;
-constexpr int32_t kNaoInicializado = 6;
-constexpr int32_t kProdutoNaoInformado = 10;
-constexpr int32_t kProdutoNaoLido = 11;
-constexpr int32_t kSemGrade1 = 12;
-constexpr int32_t kSemGrade2 = 13;
-constexpr int32_t kSemGrade3 = 14;
-constexpr int32_t kItemGradeNaoLido = 15;
-constexpr int32_t kRequisitanteNaoLido = 15;
-constexpr int32_t kSimNaoInvalido = 20;
-constexpr int32_t kUsuarioInexistente = 23;
-constexpr int32_t kLocalInativo = 41;
-constexpr int32_t kServicoNaoInformado = 116;
-constexpr int32_t kServicoNaoLido = 117;
-constexpr int32_t kServicoComGrade = 118;
-constexpr int32_t kFluxoInativo = 203;
-constexpr int32_t kRecursoInativo = 404;
-constexpr int32_t kProcessoInativo = 504;
-constexpr int32_t kPlanoManutencaoInativo = 554;
-constexpr int32_t kMestreNaoLido = 600;
-constexpr int32_t kRequisitanteInativo = 800;
-constexpr int32_t kTipoOPInativo = 851;
 
 // 0x80040000 | 1738: saving through a rule that does not save.
 constexpr int32_t kGravarNaoSuportado = static_cast<int32_t>(0x800406CA);
@@ -163,7 +141,7 @@ bool CPPTrataDados::VerificaServico(_REG_POSICAO_PRODUTOPS posicao, CPPDadosServ
 
 bool CPPTrataDados::VerificaItemGrade(uint16_t grade, uint16_t item) {
   CPPDadosGradeProduto itemGrade;
-  return Lido(LeItemGrade(grade, item, &itemGrade), {kItemGradeNaoLido, 0, kContextoBaseSistema});
+  return Lido(LeItemGrade(grade, item, &itemGrade), {kItemGradeOuRequisitanteNaoLido, 0, kContextoBaseSistema});
 }
 
 int32_t CPPTrataDados::CarregarListaGrades(_REG_POSICAO_PRODUTOPS posicao, T_Lista<CPPDadosGradeProduto>& lista,
@@ -213,10 +191,10 @@ int32_t CPPTrataDados::CarregarListaGrades(_REG_POSICAO_PRODUTOPS posicao, T_Lis
 // Requesters, users, flags.
 
 bool CPPTrataDados::VerificaRequisitante(uint16_t requisitante, tagREG_REQUERENTEPS& registro) {
-  if (!Lido(LeRequisitante(requisitante, &registro), {.lCodigo = kRequisitanteNaoLido})) return false;
+  if (!Lido(LeRequisitante(requisitante, &registro), {.lCodigo = kItemGradeOuRequisitanteNaoLido})) return false;
   const int32_t inativo = registro.bInativo;
   if (GetTipoOperacao() == TipoInclusao && inativo != 0) {
-    DefineErro(kRequisitanteInativo);
+    DefineErro(kRequisitanteUsuarioOuManutencaoInvalido);
     return false;
   }
   return true;

@@ -7,57 +7,13 @@
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVRelogio.h"
+#include "rules/PPMensagensRegras.h"
 #include "rules/PPQuantidade.h"
 #include "rules/contabilizacao/CESContabilizacao.h"
 
-namespace {
+using namespace PPMensagensRegras;
 
-// The message numbers of the report's checks.
-constexpr int32_t kProdutoNaoInformado = 10;
-constexpr int32_t kProdutoNaoLido = 11;
-constexpr int32_t kQuantidadeInvalida = 17;
-constexpr int32_t kDataInicioMaiorFim = 24;
-constexpr int32_t kLocalNaoInformado = 40;
-constexpr int32_t kLocalInativo = 41;
-constexpr int32_t kLocalNaoLido = 42;
-constexpr int32_t kOperacaoNaoLida = 151;
-constexpr int32_t kTipoOperacaoInvalido = 152;
-constexpr int32_t kQuantidadeEmOperacaoP = 153;
-constexpr int32_t kOperacaoInativa = 161;
-constexpr int32_t kContadorObrigatorio = 162;
-constexpr int32_t kContadorInicialIgualFinal = 163;
-constexpr int32_t kTipoIntervaloInvalido = 164;
-constexpr int32_t kIntervaloInicialMaiorFinal = 165;
-constexpr int32_t kIntervaloObrigatorio = 166;
-constexpr int32_t kDetalheObrigatorio = 167;
-constexpr int32_t kDetalheTamanho = 168;
-constexpr int32_t kOperacaoForaDoTipoRecurso = 169;
-constexpr int32_t kPeriodoForaDoApontamento = 170;
-constexpr int32_t kRecursoForaDoProcesso = 409;
-constexpr int32_t kRecursoNaoLido = 410;
-constexpr int32_t kProcessoNaoLido = 505;
-constexpr int32_t kProcessoNaoRecebeApontamento = 506;
-constexpr int32_t kDataInicioNaoInformada = 552;
-constexpr int32_t kMestreNaoLido = 600;
-constexpr int32_t kDataAtualForaDoPeriodo = 601;
-constexpr int32_t kTipoProducaoInvalido = 716;
-constexpr int32_t kEmissaoForaDoPeriodo = 718;
-constexpr int32_t kDataFimNaoInformada = 734;
-constexpr int32_t kInicioMaiorFim = 735;
-constexpr int32_t kInicioAntesDaEmissao = 737;
-constexpr int32_t kLocalEmTerceiros = 1014;
-constexpr int32_t kInfSuplementarInvalida[] = {1053, 1054, 1055};
-constexpr int32_t kApontamentoNaoImportado = 1057;
-constexpr int32_t kOPNaoLida = 1058;
-constexpr int32_t kProcessoForaDaOP = 1059;
-constexpr int32_t kUltimoProcesso = 1060;
-constexpr int32_t kPesoBrutoInvalido = 1061;
-constexpr int32_t kQuantidadeDiferentePeso = 1062;
-constexpr int32_t kInfSuplementarObrigatoria[] = {1063, 1064, 1065};
-constexpr int32_t kInfoServidorNaoLida = 1067;
-constexpr int32_t kSaldoNaoLido = 1068;
-constexpr int32_t kMestreESNaoLido = 1069;
-constexpr int32_t kContabilizacaoFalhou = 1080;
+namespace {
 
 // The items of a resource-operation line that a failure names.
 constexpr uint16_t kItemOperacao = 1;

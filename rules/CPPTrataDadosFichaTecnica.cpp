@@ -5,6 +5,9 @@
 #include "access/PPCodigoBSTR.h"
 #include "foundation/QVRelogio.h"
 #include "model/PPDescricoesCodigos.h"
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
 
 namespace {
 
@@ -14,7 +17,7 @@ constexpr char kProduto = 'P';
 constexpr char kServico = 'S';
 
 // The failed look-up of the sheet's key.
-constexpr PPFalhaConsulta kFalhaChave{100, 1, CPPTrataDados::kContextoFichaTecnica};
+constexpr PPFalhaConsulta kFalhaChave{kChaveFichaNaoVerificada, 1, CPPTrataDados::kContextoFichaTecnica};
 
 // The failure of one row: its code and item number (0: the row passes).
 struct FalhaLinha {
@@ -25,11 +28,11 @@ struct FalhaLinha {
 // A tolerance bounds the quantity reported against a step: it needs a name and a range that
 // holds a quantity other than zero.
 FalhaLinha FalhaTolerancia(const CPPDadosFichaTecnicaTolerancia& tolerancia) {
-  if (tolerancia.GetDescricao().IsEmpty()) return {4, 1};
+  if (tolerancia.GetDescricao().IsEmpty()) return {kDescricaoObrigatoria, 1};
   const int64_t minima = tolerancia.GetQtdMinima().int64;
   const int64_t maxima = tolerancia.GetQtdMaxima().int64;
-  if (minima == 0 && maxima == 0) return {104, 2};
-  if (maxima < minima) return {105, 3};
+  if (minima == 0 && maxima == 0) return {kToleranciaZerada, 2};
+  if (maxima < minima) return {kToleranciaMaximaMenorMinima, 3};
   return {};
 }
 
@@ -44,9 +47,9 @@ bool CPPTrataDadosFichaTecnica::Consistir(TQVBaseParaDados* dados) {
   const CPPDadosFichaTecnica& ficha = DadosDe(dados);
   if (!ConsistirTipo(ficha)) return false;
   const int32_t fluxo = ficha.GetPonteiroFluxoProcesso();
-  if (fluxo == 0 && !Registra(201, 2)) return false;
-  if (ficha.GetPonteiroFilial() == 0 && !Registra(30, 3)) return false;
-  if (ficha.GetDataGravacao() > QVGetDataAtual(false) && !Registra(109, 4)) return false;
+  if (fluxo == 0 && !Registra(kFluxoObrigatorio, 2)) return false;
+  if (ficha.GetPonteiroFilial() == 0 && !Registra(kFilialObrigatoria, 3)) return false;
+  if (ficha.GetDataGravacao() > QVGetDataAtual(false) && !Registra(kDataGravacaoFutura, 4)) return false;
   if (!VerificaAtivoInativo(static_cast<uint8_t>(ficha.GetAtivo())) && !AdicionaAcumuladoMsgErro()) return false;
   if (!ConsistirChave(ficha)) return false;
   if (fluxo != 0) {
@@ -63,15 +66,15 @@ bool CPPTrataDadosFichaTecnica::Consistir(TQVBaseParaDados* dados) {
 // What the sheet makes: a product or a service of the base system, the company's own.
 bool CPPTrataDadosFichaTecnica::ConsistirTipo(const CPPDadosFichaTecnica& ficha) {
   const char tipo = static_cast<char>(ficha.GetTipoProdutoServico());
-  if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(115, 1)) return false;
+  if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(kTipoProdutoServicoInvalido, 1)) return false;
   if (tipo == kServico) {
     CPPDadosServico servico;
     if (!VerificaServico(ficha.GetPosicaoProdutoServico(), servico)) return AdicionaAcumuladoMsgErro();
-    if (servico.GetServicoDeTerceiros() != 0) return Registra(119, 1);
+    if (servico.GetServicoDeTerceiros() != 0) return Registra(kServicoDeTerceiros, 1);
   } else if (tipo == kProduto) {
     CPPDadosProduto produto;
     if (!VerificaProduto(ficha.GetPosicaoProdutoServico(), produto)) return AdicionaAcumuladoMsgErro();
-    if (produto.GetProdutoDeTerceiros() != 0) return Registra(16, 1);
+    if (produto.GetProdutoDeTerceiros() != 0) return Registra(kProdutoDeTerceiros, 1);
   }
   return true;
 }
@@ -97,8 +100,8 @@ bool CPPTrataDadosFichaTecnica::ConsistirChave(const CPPDadosFichaTecnica& ficha
   int32_t encontrada = 0;
   if (const HRESULT hr = servidor->Existe(chave, &encontrada); FAILED(hr))
     return RegistraFalhaServidor(hr, kFalhaChave);
-  if (encontrada != 0 && static_cast<uint32_t>(encontrada) != Chave(ficha)) return Registra(101, 1);
-  if (encontrada == 0 && GetTipoOperacao() == TipoAlteracao) return Registra(102, 1);
+  if (encontrada != 0 && static_cast<uint32_t>(encontrada) != Chave(ficha)) return Registra(kFichaRepetida, 1);
+  if (encontrada == 0 && GetTipoOperacao() == TipoAlteracao) return Registra(kFichaNaoEncontrada, 1);
   return true;
 }
 
@@ -108,15 +111,15 @@ bool CPPTrataDadosFichaTecnica::ConsistirProcessos(const CPPDadosFichaTecnica& f
     const CPPDadosFichaTecnicaProcesso processo = ficha.GetProcesso(i);
     // A service has no material of its own to lose or to weigh.
     if (tipo == kServico) {
-      if (processo.GetPercentualQuebra() > 0 && !Registra(121)) return false;
-      if (processo.GetApontarPesoBruto() != 0 && !Registra(122)) return false;
+      if (processo.GetPercentualQuebra() > 0 && !Registra(kFichaServicoComQuebra)) return false;
+      if (processo.GetApontarPesoBruto() != 0 && !Registra(kFichaServicoComPesoBruto)) return false;
     }
     if (!ConsistirProdutos(processo, ficha.GetPonteiroFilial())) return false;
     if (!ConsistirTolerancias(processo)) return false;
     // Labels go on products only.
     if (tipo == kProduto) {
       if (!ConsistirEtiquetas(processo)) return false;
-    } else if (processo.GetQuantidadeEtiqueta() != 0 && !Registra(123)) {
+    } else if (processo.GetQuantidadeEtiqueta() != 0 && !Registra(kFichaServicoComEtiquetas)) {
       return false;
     }
   }
@@ -130,18 +133,19 @@ bool CPPTrataDadosFichaTecnica::ConsistirProdutos(const CPPDadosFichaTecnicaProc
     _REG_PRODUTOLITEPS lido;
     if (!VerificaProduto(produto.GetPosicaoProduto(), lido) && !AdicionaAcumuladoMsgErro()) return false;
     // A kit is only sold as a set: a step consumes its parts.
-    if (lido.cKit != 0 && !Registra(113)) return false;
+    if (lido.cKit != 0 && !Registra(kProdutoKit)) return false;
 
     const uint16_t ponteiroLocal = produto.GetPonteiroLocalEstocagem();
     CPPDadosLocalES local;
     if (!VerificaLocalES(ponteiroLocal, local) && !AdicionaAcumuladoMsgErro()) return false;
     // Stock held by third parties (EPT) is not at hand for a step to consume.
-    if (local.GetEPT() == 1 && !Registra(42)) return false;
+    if (local.GetEPT() == 1 && !Registra(kLocalEPT)) return false;
     // Grid quantities, when given, say how much of each item; the row's own quantity then counts
     // for nothing.
-    if (produto.GetQuantidadeGrade() == 0 && produto.GetQuantidade().int64 <= 0 && !Registra(17)) return false;
+    if (produto.GetQuantidadeGrade() == 0 && produto.GetQuantidade().int64 <= 0 && !Registra(kQuantidadeInvalida))
+      return false;
     if (ponteiroLocal == 0) {
-      if (!Registra(40)) return false;
+      if (!Registra(kLocalNaoInformado)) return false;
     } else if (!ConsistirGrupoArmazenagem(local.GetClassificacao(), filial)) {
       return false;
     }
@@ -160,7 +164,7 @@ bool CPPTrataDadosFichaTecnica::ConsistirGrupoArmazenagem(const CString& classif
       FAILED(hr))
     return RegistraFalhaServidor(hr, {});
   const uint16_t filialGrupo = grupo.iPonteiroFilial;
-  if (filialGrupo != filial) return Registra(43, 14);
+  if (filialGrupo != filial) return Registra(kGrupoArmazenagemOutraFilial, 14);
   return true;
 }
 
@@ -183,11 +187,11 @@ bool CPPTrataDadosFichaTecnica::ConsistirEtiquetas(const CPPDadosFichaTecnicaPro
     const CPPDadosFichaTecnicaEtiqueta etiqueta = processo.GetEtiqueta(i);
     FalhaLinha falha;
     if (etiqueta.GetQuantidade() == 0) {
-      falha = {110, 1};
+      falha = {kQuantidadeEtiquetasObrigatoria, 1};
     } else if (etiqueta.GetDescricao().IsEmpty()) {
-      falha = {111, 2};
+      falha = {kDescricaoEtiquetaObrigatoria, 2};
     } else if (etiqueta.GetLeiaute().IsEmpty()) {
-      falha = {25, 3};
+      falha = {kLeiauteObrigatorio, 3};
     } else {
       continue;
     }
@@ -203,7 +207,7 @@ bool CPPTrataDadosFichaTecnica::ConsistirEtiquetas(const CPPDadosFichaTecnicaPro
 bool CPPTrataDadosFichaTecnica::AbreLinha(PPMensagemErro& erro) {
   Limpar(erro);
   if (GetInicializado()) return true;
-  erro.lCodigo = 6;
+  erro.lCodigo = kNaoInicializado;
   return false;
 }
 
@@ -211,13 +215,14 @@ bool CPPTrataDadosFichaTecnica::TrataProduto(const CPPDadosFichaTecnicaProduto& 
   if (!AbreLinha(erro)) return false;
   const _REG_POSICAO_PRODUTOPS posicao = produto.GetPosicaoProduto();
   const int32_t ponteiro = static_cast<int32_t>(posicao.lPonteiroProduto);
-  if (ponteiro == 0) return FalhaEm(erro, 10, 1);
+  if (ponteiro == 0) return FalhaEm(erro, kProdutoNaoInformado, 1);
   CPPDadosProduto lido;
-  if (!LidoEm(erro, LeProduto(ponteiro, &lido, 0), {113, 1})) return false;
-  if (lido.GetKit() != 0) return FalhaEm(erro, 113, 1);
+  if (!LidoEm(erro, LeProduto(ponteiro, &lido, 0), {kProdutoKit, 1})) return false;
+  if (lido.GetKit() != 0) return FalhaEm(erro, kProdutoKit, 1);
   // Only zero is refused here; the sheet check refuses a negative quantity too.
-  if (produto.GetQuantidadeGrade() == 0 && produto.GetQuantidade().int64 == 0) return FalhaEm(erro, 17, 2);
-  if (produto.GetPonteiroLocalEstocagem() == 0) return FalhaEm(erro, 107, 3);
+  if (produto.GetQuantidadeGrade() == 0 && produto.GetQuantidade().int64 == 0)
+    return FalhaEm(erro, kQuantidadeInvalida, 2);
+  if (produto.GetPonteiroLocalEstocagem() == 0) return FalhaEm(erro, kLocalProdutoObrigatorio, 3);
   return true;
 }
 
@@ -230,8 +235,8 @@ bool CPPTrataDadosFichaTecnica::TrataTolerancia(const CPPDadosFichaTecnicaTolera
 
 bool CPPTrataDadosFichaTecnica::TrataEtiqueta(const CPPDadosFichaTecnicaEtiqueta& etiqueta, PPMensagemErro& erro) {
   if (!AbreLinha(erro)) return false;
-  if (etiqueta.GetDescricao().IsEmpty()) return FalhaEm(erro, 4, 1);
-  if (etiqueta.GetQuantidade() == 0) return FalhaEm(erro, 17, 2);
-  if (etiqueta.GetLeiaute().IsEmpty()) return FalhaEm(erro, 25, 3);
+  if (etiqueta.GetDescricao().IsEmpty()) return FalhaEm(erro, kDescricaoObrigatoria, 1);
+  if (etiqueta.GetQuantidade() == 0) return FalhaEm(erro, kQuantidadeInvalida, 2);
+  if (etiqueta.GetLeiaute().IsEmpty()) return FalhaEm(erro, kLeiauteObrigatorio, 3);
   return true;
 }

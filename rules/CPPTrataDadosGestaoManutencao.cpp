@@ -2,6 +2,9 @@
 
 #include "foundation/QVChave.h"
 #include "model/PPDescricoesCodigos.h"
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
 
 namespace {
 
@@ -11,8 +14,6 @@ constexpr uint8_t kCorretiva = 2;
 constexpr uint8_t kConcluida = 8;
 // The resources that maintenance orders are for: machines.
 constexpr char kRecursoMaquina = 2;
-// What a failed read of the server's clock or of the master settings reports.
-constexpr int32_t kMestreNaoLido = 600;
 
 }  // namespace
 
@@ -21,36 +22,39 @@ CPPTrataDadosGestaoManutencao::~CPPTrataDadosGestaoManutencao() = default;
 bool CPPTrataDadosGestaoManutencao::Consistir(TQVBaseParaDados* dados) {
   const CPPDadosGestaoManutencao& ordem = DadosDe(dados);
   if (const uint32_t chave = ordem.GetChave(); chave != 0 && !ConsistirOrdemGravada(chave)) return false;
-  if (ordem.GetDescricao().IsEmpty() && !Registra(4, 20)) return false;
+  if (ordem.GetDescricao().IsEmpty() && !Registra(kDescricaoObrigatoria, 20)) return false;
 
   CPPDadosRecurso recurso;
   // The order's own code replaces the shared check's; its HRESULT and context stay.
-  if (!VerificaRecurso(ordem.GetPonteiroRecurso(), recurso, false) && !Registra(802, 11)) return false;
-  if (recurso.GetTipo() != kRecursoMaquina && !Registra(803, 11)) return false;
+  if (!VerificaRecurso(ordem.GetPonteiroRecurso(), recurso, false) && !Registra(kRecursoManutencaoInvalido, 11))
+    return false;
+  if (recurso.GetTipo() != kRecursoMaquina && !Registra(kOrdemRecursoNaoMaquina, 11)) return false;
 
   const uint8_t tipo = ordem.GetTipoManutencao();
-  if (!VerificaTipoManutencao(tipo) && !Registra(804, 14)) return false;
+  if (!VerificaTipoManutencao(tipo) && !Registra(kTipoManutencaoInvalido, 14)) return false;
   // Only a preventive order executes a plan; a corrective one may name none.
   if (tipo == kPreventiva) {
     CPPDadosPlanoManutencao plano;
-    if (!VerificaPlanoManutencao(ordem.GetPonteiroPlano(), plano) && !Registra(805, 17)) return false;
+    if (!VerificaPlanoManutencao(ordem.GetPonteiroPlano(), plano) && !Registra(kPlanoManutencaoInvalido, 17))
+      return false;
   }
   tagREG_REQUERENTEPS requisitante;
   if (!VerificaRequisitante(static_cast<uint16_t>(ordem.GetPonteiroRequisitante()), requisitante) &&
-      !Registra(806, 24))
+      !Registra(kRequisitanteInvalido, 24))
     return false;
   REGUSU_PS usuario;
-  if (!VerificaUsuario(ordem.GetUsuarioGravacao(), usuario) && !Registra(800)) return false;
+  if (!VerificaUsuario(ordem.GetUsuarioGravacao(), usuario) && !Registra(kRequisitanteUsuarioOuManutencaoInvalido))
+    return false;
   return VerificaDatasHoras(ordem) && ConsistirComponenteManutencao(ordem);
 }
 
 bool CPPTrataDadosGestaoManutencao::ConsistirOrdemGravada(uint32_t chave) {
   IQVPP_GestaoManutencao* servidor = GetIGestaoManutencao();
-  if (!servidor) return RegistraFalhaServidor(GetHR(), {800});
+  if (!servidor) return RegistraFalhaServidor(GetHR(), {kRequisitanteUsuarioOuManutencaoInvalido});
   // The server reads the key in its text form, "MMYY-nnnnnn".
   uint32_t encontrada = 0;
   const HRESULT hr = servidor->Existe(PPCodigoBSTR(QVChaveParaTexto(chave)), &encontrada);
-  if (FAILED(hr)) return RegistraFalhaServidor(hr, {800});
+  if (FAILED(hr)) return RegistraFalhaServidor(hr, {kRequisitanteUsuarioOuManutencaoInvalido});
   return true;
 }
 
@@ -73,9 +77,9 @@ bool CPPTrataDadosGestaoManutencao::VerificaDatasHoras(const CPPDadosGestaoManut
   const uint16_t agora = servidor.usHoraAtual;
   const uint16_t dataInicio = ordem.GetDataInicio();
   const uint16_t horaInicio = ordem.GetHoraInicio();
-  if (horaInicio != 0 && dataInicio == 0 && !Registra(813, 5)) return false;
-  if (dataInicio > hoje && !Registra(814, 5)) return false;
-  if (dataInicio == hoje && horaInicio > agora && !Registra(815, 6)) return false;
+  if (horaInicio != 0 && dataInicio == 0 && !Registra(kHoraInicioSemData, 5)) return false;
+  if (dataInicio > hoje && !Registra(kDataInicioFutura, 5)) return false;
+  if (dataInicio == hoje && horaInicio > agora && !Registra(kHoraInicioFutura, 6)) return false;
   if (ordem.GetSituacao() == kConcluida) return VerificaConclusao(ordem, servidor);
   return true;
 }
@@ -86,16 +90,16 @@ bool CPPTrataDadosGestaoManutencao::VerificaInclusao(const CPPDadosGestaoManuten
   const uint16_t inferior = mestre.GetDataInferiorPeriodo();
   const uint16_t superior = mestre.GetDataSuperiorPeriodo();
   const uint16_t hoje = servidor.usDataAtual;
-  if ((hoje < inferior || hoje > superior) && !Registra(822)) return false;
+  if ((hoje < inferior || hoje > superior) && !Registra(kManutencaoHojeForaDoPeriodo)) return false;
   // The order's own dates, when given, lie in the open period too.
   const uint16_t dataInicio = ordem.GetDataInicio();
   const uint16_t dataFim = ordem.GetDataFim();
-  if (dataInicio != 0 && dataInicio < inferior && !Registra(823)) return false;
-  if (dataFim != 0 && dataFim > superior && !Registra(824)) return false;
+  if (dataInicio != 0 && dataInicio < inferior && !Registra(kDataInicioAntesDoPeriodo)) return false;
+  if (dataFim != 0 && dataFim > superior && !Registra(kDataFimAposPeriodo)) return false;
   // Issuing is a later step of the order's life.
-  if (ordem.GetDataEmissao() != 0 && !Registra(810)) return false;
-  if (ordem.GetHoraEmissao() != 0 && !Registra(811)) return false;
-  if (ordem.GetUsuarioEmissao() != 0 && !Registra(812)) return false;
+  if (ordem.GetDataEmissao() != 0 && !Registra(kManutencaoNovaComDataEmissao)) return false;
+  if (ordem.GetHoraEmissao() != 0 && !Registra(kManutencaoNovaComHoraEmissao)) return false;
+  if (ordem.GetUsuarioEmissao() != 0 && !Registra(kManutencaoNovaComUsuarioEmissao)) return false;
   return true;
 }
 
@@ -104,12 +108,12 @@ bool CPPTrataDadosGestaoManutencao::VerificaConclusao(const CPPDadosGestaoManute
   const uint16_t dataInicio = ordem.GetDataInicio();
   const uint16_t dataFim = ordem.GetDataFim();
   const uint16_t horaFim = ordem.GetHoraFim();
-  if (dataInicio == 0 && !Registra(816, 5)) return false;
-  if (dataFim == 0 && !Registra(817, 46)) return false;
-  if (dataFim < dataInicio && !Registra(818, 46)) return false;
-  if (dataFim == dataInicio && horaFim < ordem.GetHoraInicio() && !Registra(819, 47)) return false;
-  if (dataFim > servidor.usDataAtual && !Registra(820, 46)) return false;
-  if (dataFim == servidor.usDataAtual && horaFim > servidor.usHoraAtual && !Registra(821, 47)) return false;
+  if (dataInicio == 0 && !Registra(kConcluidaSemDataInicio, 5)) return false;
+  if (dataFim == 0 && !Registra(kConcluidaSemDataFim, 46)) return false;
+  if (dataFim < dataInicio && !Registra(kDataFimAntesDoInicio, 46)) return false;
+  if (dataFim == dataInicio && horaFim < ordem.GetHoraInicio() && !Registra(kHoraFimAntesDoInicio, 47)) return false;
+  if (dataFim > servidor.usDataAtual && !Registra(kDataFimFutura, 46)) return false;
+  if (dataFim == servidor.usDataAtual && horaFim > servidor.usHoraAtual && !Registra(kHoraFimFutura, 47)) return false;
   return true;
 }
 
@@ -124,14 +128,15 @@ bool CPPTrataDadosGestaoManutencao::ConsistirComponenteManutencao(const CPPDados
     _REG_PRODUTOLITEPS produto;
     if (!VerificaProduto(posicao, produto)) return false;
     const char tipo = static_cast<char>(componente.GetTipoProdutoServico());
-    if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(808, 29)) return false;
-    if (componente.GetQtdRequisitada().int64 == 0 && !Registra(808, 36)) return false;
+    if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(kComponenteInvalido, 29)) return false;
+    if (componente.GetQtdRequisitada().int64 == 0 && !Registra(kComponenteInvalido, 36)) return false;
     // Nothing is consumed before the order exists.
-    if (GetTipoOperacao() == TipoInclusao && componente.GetQtdConsumida().int64 != 0 && !Registra(809, 39))
+    if (GetTipoOperacao() == TipoInclusao && componente.GetQtdConsumida().int64 != 0 &&
+        !Registra(kComponenteConsumidoOuRepetido, 39))
       return false;
     CString chave;
     chave.Format("%d_%c", static_cast<int>(posicao.lPonteiroProduto), tipo);
-    if (EhCodigoRepetido(&vistos, chave, i) && !Registra(809, 27)) return false;
+    if (EhCodigoRepetido(&vistos, chave, i) && !Registra(kComponenteConsumidoOuRepetido, 27)) return false;
   }
   return true;
 }

@@ -5,12 +5,13 @@
 
 #include "foundation/QVData.h"
 #include "model/CPPDadosInfoProdServ.h"
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
 
 namespace {
 
 using PPMensagemErro = CPPServidores::PPMensagemErro;
-
-constexpr int32_t kNaoInicializado = 6;
 
 // Targets are set only for projects in this situation.
 constexpr uint8_t kSituacaoProjetoComMetas = 2;
@@ -25,9 +26,10 @@ struct RecusaServidor {
   uint16_t usItem;
 };
 // A removed target, a month outside the open period, a second target under one key.
-constexpr RecusaServidor kRecusasGrava[] = {{1586, 50, 0}, {1649, 48, 0}, {1736, 1071, 0}};
+constexpr RecusaServidor kRecusasGrava[] = {
+    {1586, kMetaRemovida, 0}, {1649, kMesAnoMetaForaDoPeriodo, 0}, {1736, kMetaRepetida, 0}};
 // A destination outside the open period, an origin without targets.
-constexpr RecusaServidor kRecusasReplica[] = {{1649, 1075, 9}, {1737, 1082, 9}};
+constexpr RecusaServidor kRecusasReplica[] = {{1649, kMesAnoDestinoForaDoPeriodo, 9}, {1737, kOrigemSemMetas, 9}};
 
 // A failed save or replication: a refusal of the table as the rule's code with the HRESULT
 // cleared; any other failure keeps its HRESULT, with context 1716.
@@ -57,14 +59,14 @@ bool CPPTrataDadosMetasProducao::Consistir(TQVBaseParaDados* dados) {
   if (!LePeriodoAberto(inicio, fim)) return false;
   const uint16_t mes = meta.GetMesAno();
   if (mes == 0) {
-    if (!Registra(47, 1)) return false;
-  } else if ((mes < inicio || mes > fim) && !Registra(48, 1)) {
+    if (!Registra(kMesAnoMetaObrigatorio, 1)) return false;
+  } else if ((mes < inicio || mes > fim) && !Registra(kMesAnoMetaForaDoPeriodo, 1)) {
     return false;
   }
 
   const uint32_t filial = meta.GetPonteiroFilial();
   if (filial == 0) {
-    if (!Registra(30, 2)) return false;
+    if (!Registra(kFilialObrigatoria, 2)) return false;
   } else {
     CPPDadosFilial dadosFilial;
     if (const int32_t hr = LeBufferFilial(static_cast<int32_t>(filial), &dadosFilial);
@@ -75,7 +77,7 @@ bool CPPTrataDadosMetasProducao::Consistir(TQVBaseParaDados* dados) {
   if (meta.GetPonteiroProjeto() != 0 && !ConsistirProjeto(meta.GetPonteiroProjeto())) return false;
   if (!ConsistirProdutoServico(meta)) return false;
   // A target of nothing is allowed: it follows what the orders give.
-  if (meta.GetQuantPretendida().int64 < 0 && !Registra(1070, 5)) return false;
+  if (meta.GetQuantPretendida().int64 < 0 && !Registra(kQuantidadePretendidaNegativa, 5)) return false;
   return true;
 }
 
@@ -92,20 +94,20 @@ bool CPPTrataDadosMetasProducao::ConsistirProjeto(uint32_t projeto) {
   CPPDadosColecao colecao;
   if (const int32_t hr = LeBufferProjeto(static_cast<int32_t>(projeto), &colecao); FAILED(hr))
     return RegistraFalhaServidor(hr, {.usContexto = kContextoProjeto});
-  if (colecao.GetSituacao() != kSituacaoProjetoComMetas) return Registra(902, 3);
+  if (colecao.GetSituacao() != kSituacaoProjetoComMetas) return Registra(kProjetoSemMetas, 3);
   return true;
 }
 
 bool CPPTrataDadosMetasProducao::ConsistirProdutoServico(const CPPDadosMetasProducao& meta) {
   const _REG_POSICAO_PRODUTOPS posicao = meta.GetPosicaoProdutoServico();
-  if (posicao.lPonteiroProduto == 0) return Registra(55, 4);
+  if (posicao.lPonteiroProduto == 0) return Registra(kProdutoServicoObrigatorio, 4);
   CPPDadosInfoProdServ info;
   const char tipo = static_cast<char>(meta.GetTipoProdutoServico());
   if (const int32_t hr = LeBufferProdutoServico(posicao, &info, tipo, kTabelaPrecoMestre); FAILED(hr))
     return RegistraFalhaServidor(hr, {.usContexto = kContextoBaseSistema});
   // Only what the company makes for itself, and still makes, is aimed at.
-  if (info.GetTerceiro() && !Registra(53, 4)) return false;
-  if (info.GetInativo() && !Registra(54, 4)) return false;
+  if (info.GetTerceiro() && !Registra(kProdutoServicoDeTerceiros, 4)) return false;
+  if (info.GetInativo() && !Registra(kProdutoServicoInativo, 4)) return false;
   return true;
 }
 
@@ -144,22 +146,22 @@ bool CPPTrataDadosMetasProducao::ConsistirReplicacao(const _REG_PP_KEY_META_PROD
   uint16_t inicio = 0;
   uint16_t fim = 0;
   if (!LePeriodoAberto(inicio, fim)) return false;
-  if (origem.usMesAno == 0) return Registra(1073, 6);
-  if (destino.usMesAno == 0) return Registra(1074, 9);
-  if (destino.usMesAno < inicio || destino.usMesAno > fim) return Registra(1075, 9);
+  if (origem.usMesAno == 0) return Registra(kMesAnoOrigemObrigatorio, 6);
+  if (destino.usMesAno == 0) return Registra(kMesAnoDestinoObrigatorio, 9);
+  if (destino.usMesAno < inicio || destino.usMesAno > fim) return Registra(kMesAnoDestinoForaDoPeriodo, 9);
 
   // A key without branch or project stands for all of them: it cannot be copied onto one of them,
   // nor one of them onto all.
   const bool origemComFilial = origem.ulPonteiroFilial != 0;
   const bool destinoComFilial = destino.ulPonteiroFilial != 0;
-  if (!origemComFilial && destinoComFilial) return Registra(1076, 7);
-  if (origemComFilial && !destinoComFilial) return Registra(1077, 10);
+  if (!origemComFilial && destinoComFilial) return Registra(kOrigemSemFilialParaFilial, 7);
+  if (origemComFilial && !destinoComFilial) return Registra(kOrigemComFilialSemFilial, 10);
   const bool origemComProjeto = origem.ulPonteiroProjeto != 0;
   const bool destinoComProjeto = destino.ulPonteiroProjeto != 0;
-  if (!origemComProjeto && destinoComProjeto) return Registra(1078, 8);
-  if (origemComProjeto && !destinoComProjeto) return Registra(1079, 11);
+  if (!origemComProjeto && destinoComProjeto) return Registra(kOrigemSemProjetoParaProjeto, 8);
+  if (origemComProjeto && !destinoComProjeto) return Registra(kOrigemComProjetoSemProjeto, 11);
 
-  if (std::memcmp(&origem, &destino, sizeof origem) == 0) return Registra(1081, 6);
+  if (std::memcmp(&origem, &destino, sizeof origem) == 0) return Registra(kOrigemIgualDestino, 6);
   return true;
 }
 

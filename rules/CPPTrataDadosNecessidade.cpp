@@ -5,6 +5,9 @@
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVRelogio.h"
 #include "model/PPDescricoesCodigos.h"
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
 
 namespace {
 
@@ -22,11 +25,12 @@ bool CPPTrataDadosNecessidade::Consistir(TQVBaseParaDados* dados) {
   if (!GetDadosMestre(mestre)) return false;
   // Nothing is asked of production outside the open period, whatever the requirement's dates.
   const uint16_t hoje = QVGetDataAtual(false);
-  if ((hoje < mestre.GetDataInferiorPeriodo() || hoje > mestre.GetDataSuperiorPeriodo()) && !Registra(601))
+  if ((hoje < mestre.GetDataInferiorPeriodo() || hoje > mestre.GetDataSuperiorPeriodo()) &&
+      !Registra(kDataAtualForaDoPeriodo))
     return false;
   const bool gravada = GetTipoOperacao() == TipoAlteracao;
-  if (gravada && necessidade.GetTipoRegistro() != kTipoRegistroManual && !Registra(701)) return false;
-  if (necessidade.GetPonteiroFilial() == 0 && !Registra(30, 1)) return false;
+  if (gravada && necessidade.GetTipoRegistro() != kTipoRegistroManual && !Registra(kNecessidadeDoSistema)) return false;
+  if (necessidade.GetPonteiroFilial() == 0 && !Registra(kFilialObrigatoria, 1)) return false;
 
   if (necessidade.GetPonteiroColecao() > 0) {
     CPPDadosColecao colecao;
@@ -36,28 +40,28 @@ bool CPPTrataDadosNecessidade::Consistir(TQVBaseParaDados* dados) {
   _REG_PRODUTOLITEPS produto;
   if (!VerificaProduto(necessidade.GetPosicaoProduto(), produto)) {
     if (!RegistraNoItem(2)) return false;
-  } else if (produto.cProdutoDeTerceiros != 0 && !Registra(16, 2)) {
+  } else if (produto.cProdutoDeTerceiros != 0 && !Registra(kProdutoDeTerceiros, 2)) {
     return false;
   }
 
   if (gravada) return ConsistirGravada(necessidade);
-  if (necessidade.GetQtdSolicitada().int64 <= 0 && !Registra(703, 3)) return false;
+  if (necessidade.GetQtdSolicitada().int64 <= 0 && !Registra(kQuantidadeSolicitadaInvalida, 3)) return false;
   return true;
 }
 
 bool CPPTrataDadosNecessidade::ConsistirGravada(const CPPDadosNecessidade& necessidade) {
   IQVPP_OP* op = GetIOP();
-  if (!op) return RegistraFalhaServidor(GetHR(), {700});
+  if (!op) return RegistraFalhaServidor(GetHR(), {kOPNaoLidaNoServidor});
   _REG_VARMO_OP_NECESSIDADE gravada;
   std::memset(&gravada, 0, sizeof gravada);
   if (const HRESULT hr = op->LeNecessidade(necessidade.GetChave(), &gravada); FAILED(hr))
-    return RegistraFalhaServidor(hr, {700});
+    return RegistraFalhaServidor(hr, {kOPNaoLidaNoServidor});
   // What was programmed or cancelled is spoken for: the request cannot fall below it.
   CY programada, cancelada;
   programada.int64 = gravada.vQtdProgramada.int64;
   cancelada.int64 = gravada.vQtdCancelada.int64;
   const CY comprometida = programada + cancelada;
-  if (comprometida > necessidade.GetQtdSolicitada() && !Registra(702, 3)) return false;
+  if (comprometida > necessidade.GetQtdSolicitada() && !Registra(kQuantidadeAbaixoDoProgramado, 3)) return false;
   return true;
 }
 

@@ -2,14 +2,15 @@
 
 #include <cstdint>
 
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
+
 namespace {
 
 constexpr uint8_t kServico = 'S';
 // The item number of the flow in a failure of its read or of its active flag.
 constexpr uint16_t kItemFluxo = 5;
-// 250 itself is a missing order type; 251 to 255 the extra texts 1 to 5 that the type requires.
-constexpr int32_t kTipoOPNaoInformado = 250;
-constexpr int32_t kInfExtraObrigatoria = 250;
 
 // What an item of each kind must carry, in the order of the tests: the requirement or sales order,
 // the order that generated it, the reprocessed order, the report it came from, the sales-order
@@ -50,22 +51,23 @@ CPPTrataDadosOP::~CPPTrataDadosOP() = default;
 
 bool CPPTrataDadosOP::Consistir(TQVBaseParaDados* dados) {
   const CPPDadosOP& op = DadosDe(dados);
-  if (op.GetPonteiroFilial() == 0) return Registra(30);
+  if (op.GetPonteiroFilial() == 0) return Registra(kFilialObrigatoria);
   if (!VerificaProdutoServico(op.GetTipoProdutoServico(), op.GetPosicaoProdutoServico())) return false;
 
-  if (op.GetPonteiroTipoOP() <= 0) return Registra(kTipoOPNaoInformado);
+  if (op.GetPonteiroTipoOP() <= 0) return Registra(kTipoOPObrigatorio);
   CPPDadosTipoOP tipoOP;
   if (!VerificaTipoOP(op.GetPonteiroTipoOP(), tipoOP)) return false;
 
-  if (op.GetPonteiroFluxoProcesso() <= 0) return Registra(201);
+  if (op.GetPonteiroFluxoProcesso() <= 0) return Registra(kFluxoObrigatorio);
   CPPDadosFluxo fluxo;
   if (!VerificaFluxo(op.GetPonteiroFluxoProcesso(), fluxo) && !RegistraNoItem(kItemFluxo)) return false;
 
   // Equal times pass: an order may be planned to start and finish in the same minute.
   const uint16_t inicio = op.GetDataPrevisaoInicio();
   const uint16_t conclusao = op.GetDataPrevisaoConclusao();
-  if (inicio > conclusao) return Registra(300);
-  if (inicio == conclusao && op.GetHoraPrevisaoInicio() > op.GetHoraPrevisaoConclusao()) return Registra(300);
+  if (inicio > conclusao) return Registra(kInicioPrevistoAposConclusao);
+  if (inicio == conclusao && op.GetHoraPrevisaoInicio() > op.GetHoraPrevisaoConclusao())
+    return Registra(kInicioPrevistoAposConclusao);
 
   const struct {
     uint8_t obriga;
@@ -76,12 +78,14 @@ bool CPPTrataDadosOP::Consistir(TQVBaseParaDados* dados) {
                    {tipoOP.GetObrigaInfExtra4(), op.GetInfExtra4()},
                    {tipoOP.GetObrigaInfExtra5(), op.GetInfExtra5()}};
   for (int n = 1; n <= 5; ++n) {
-    if (infExtras[n - 1].obriga != 0 && infExtras[n - 1].texto.IsEmpty()) return Registra(kInfExtraObrigatoria + n);
+    if (infExtras[n - 1].obriga != 0 && infExtras[n - 1].texto.IsEmpty()) return Registra(kInfExtraObrigatoria[n - 1]);
   }
 
-  if (op.GetIndustrializacaoParaETPE() != 0 && op.GetPonteiroForEPTETPE() == 0) return Registra(301);
+  if (op.GetIndustrializacaoParaETPE() != 0 && op.GetPonteiroForEPTETPE() == 0)
+    return Registra(kFornecedorIndustrializacaoObrigatorio);
   // Counted by the list: an order built item by item has no count in its record copy.
-  if (op.GetPossuiItemQtdLimitada() != 0 && op.GetQuantidadeItem() > 1) return Registra(308);
+  if (op.GetPossuiItemQtdLimitada() != 0 && op.GetQuantidadeItem() > 1)
+    return Registra(kQuantidadeLimitadaComVariosItens);
   return ConsistirItens(op) && ConsistirProcessos(op);
 }
 
@@ -96,14 +100,14 @@ bool CPPTrataDadosOP::VerificaProdutoServico(uint8_t tipo, _REG_POSICAO_PRODUTOP
 
 bool CPPTrataDadosOP::ConsistirItens(const CPPDadosOP& op) {
   const int quantidade = op.GetQuantidadeItem();
-  if (quantidade == 0) return Registra(302);
+  if (quantidade == 0) return Registra(kOPSemItens);
   for (int i = 0; i < quantidade; ++i) {
     const CPPDadosOPItem item = op.GetItem(i);
     if (!VerificaProdutoServico(item.GetTipoProdutoServico(), item.GetPosicaoProdutoServico())) return false;
-    if (!Positivo(item.GetQuantidadeProgramada())) return Registra(17);
+    if (!Positivo(item.GetQuantidadeProgramada())) return Registra(kQuantidadeInvalida);
     const auto tipo = static_cast<uint8_t>(item.GetTipoItem());
-    if (tipo < kPrimeiroTipoItem || tipo > kUltimoTipoItem) return Registra(304);
-    if (!VinculosConferem(item, tipo)) return Registra(303);
+    if (tipo < kPrimeiroTipoItem || tipo > kUltimoTipoItem) return Registra(kTipoItemInvalido);
+    if (!VinculosConferem(item, tipo)) return Registra(kVinculosItemInvalidos);
   }
   return true;
 }
@@ -111,10 +115,10 @@ bool CPPTrataDadosOP::ConsistirItens(const CPPDadosOP& op) {
 bool CPPTrataDadosOP::ConsistirProcessos(const CPPDadosOP& op) {
   for (int i = 0; i < op.GetQuantidadeProcesso(); ++i) {
     const CPPDadosOPProcesso processo = op.GetProcesso(i);
-    if (Negativo(processo.Getv8CustoIndireto())) return Registra(305);
-    if (Negativo(processo.Getv8CustoDireto())) return Registra(306);
-    if (Negativo(processo.GetCapacidadeProdutiva())) return Registra(103);
-    if (processo.GetPonteiroProcesso() == 0) return Registra(202);
+    if (Negativo(processo.Getv8CustoIndireto())) return Registra(kCustoIndiretoNegativo);
+    if (Negativo(processo.Getv8CustoDireto())) return Registra(kCustoDiretoNegativo);
+    if (Negativo(processo.GetCapacidadeProdutiva())) return Registra(kCapacidadeNegativa);
+    if (processo.GetPonteiroProcesso() == 0) return Registra(kProcessoObrigatorio);
     if (!ConsistirInsumos(processo)) return false;
   }
   return true;
@@ -125,9 +129,9 @@ bool CPPTrataDadosOP::ConsistirInsumos(const CPPDadosOPProcesso& processo) {
     const CPPDadosOPProcessoInsumo insumo = processo.GetInsumo(i);
     _REG_PRODUTOLITEPS produto;
     if (!VerificaProduto(insumo.GetRegPosicaoProduto(), produto)) return false;
-    if (!Positivo(insumo.GetQuantidadeUnitaria())) return Registra(17);
-    if (!Positivo(insumo.GetQuantUnitariaComQuebra())) return Registra(307);
-    if (insumo.GetPonteiroLocalEstocagem() == 0) return Registra(40);
+    if (!Positivo(insumo.GetQuantidadeUnitaria())) return Registra(kQuantidadeInvalida);
+    if (!Positivo(insumo.GetQuantUnitariaComQuebra())) return Registra(kQuantidadeComQuebraInvalida);
+    if (insumo.GetPonteiroLocalEstocagem() == 0) return Registra(kLocalNaoInformado);
   }
   return true;
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "model/PPDescricoesCodigos.h"
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
 
 namespace {
 
@@ -39,33 +42,37 @@ bool CPPTrataDadosPlanoManutencao::Consistir(TQVBaseParaDados* dados) {
     CPPDadosRecurso recurso;
     // An inactive machine keeps its plans: they are still edited.
     if (!VerificaRecurso(ponteiroRecurso, recurso, true)) return false;
-    if (recurso.GetTipo() != kRecursoMaquina && !Registra(556, 8)) return false;
+    if (recurso.GetTipo() != kRecursoMaquina && !Registra(kPlanoRecursoNaoMaquina, 8)) return false;
   }
-  if (plano.GetTempoPrevisto().int64 == 0 && !Registra(557, 5)) return false;
-  if (plano.GetDataInicio() == 0 && !Registra(558, 6)) return false;
+  if (plano.GetTempoPrevisto().int64 == 0 && !Registra(kTempoPrevistoObrigatorio, 5)) return false;
+  if (plano.GetDataInicio() == 0 && !Registra(kDataInicioObrigatoria, 6)) return false;
   // The last maintenance of a new plan is set by the orders that conclude it, never by hand.
-  if (GetTipoOperacao() == TipoInclusao && plano.GetDataUltimaManutencao() != 0 && !Registra(559)) return false;
+  if (GetTipoOperacao() == TipoInclusao && plano.GetDataUltimaManutencao() != 0 &&
+      !Registra(kPlanoNovoComUltimaManutencao))
+    return false;
 
   const char controle = static_cast<char>(plano.GetControleManutencao());
-  if (GetDescricaoControleManutencao(controle).IsEmpty() && !Registra(564, 3)) return false;
+  if (GetDescricaoControleManutencao(controle).IsEmpty() && !Registra(kControleManutencaoInvalido, 3)) return false;
   // A plan controlled by the counter alone has no period.
   if (controle != kControleContador &&
-      GetDescricaoPeriodicidade(static_cast<char>(plano.GetTipoPeriodicidade())).IsEmpty() && !Registra(560, 4))
+      GetDescricaoPeriodicidade(static_cast<char>(plano.GetTipoPeriodicidade())).IsEmpty() &&
+      !Registra(kPeriodicidadeInvalida, 4))
     return false;
-  if (controle != kControlePeriodo && plano.GetContadorCicloManutencao().int64 == 0 && !Registra(565, 7))
+  if (controle != kControlePeriodo && plano.GetContadorCicloManutencao().int64 == 0 &&
+      !Registra(kCicloContadorObrigatorio, 7))
     return false;
-  if (!VerificaAtivoInativo(plano.GetAtivo()) && !Registra(21)) return false;
+  if (!VerificaAtivoInativo(plano.GetAtivo()) && !Registra(kSituacaoInvalida)) return false;
   return ConsistirComponentePlanoManutencao(plano);
 }
 
 bool CPPTrataDadosPlanoManutencao::ConsistirCodigoPlano(const CPPDadosPlanoManutencao& plano) {
   const CString codigo = plano.GetCodigo();
   if (codigo.IsEmpty()) {
-    if (!Registra(1, 1)) return false;
+    if (!Registra(kCodigoObrigatorio, 1)) return false;
   } else if (!CodigoLivreNoRecurso(plano, codigo)) {
     return false;
   }
-  if (plano.GetDescricao().IsEmpty() && !Registra(4, 2)) return false;
+  if (plano.GetDescricao().IsEmpty() && !Registra(kDescricaoObrigatoria, 2)) return false;
   return true;
 }
 
@@ -81,7 +88,8 @@ bool CPPTrataDadosPlanoManutencao::CodigoLivreNoRecurso(const CPPDadosPlanoManut
   if (const HRESULT hr = servidor->Le(encontrado, &lido, kLeituraSimples); FAILED(hr)) return RegistraFalhaPlano(hr);
   // Each machine numbers its own plans: the code of another machine's plan is free here.
   const int32_t recursoLido = lido.lPonteiroRecurso;
-  if (recursoLido == plano.GetPonteiroRecurso() && encontrado != plano.GetPosicao()) return Registra(2, 1);
+  if (recursoLido == plano.GetPonteiroRecurso() && encontrado != plano.GetPosicao())
+    return Registra(kCodigoRepetido, 1);
   return true;
 }
 
@@ -98,8 +106,8 @@ bool CPPTrataDadosPlanoManutencao::ConsistirComponentePlanoManutencao(const CPPD
     _REG_PRODUTOLITEPS produto;
     if (!VerificaProduto(posicao, produto)) return false;
     const char tipo = static_cast<char>(componente.GetTipoProdutoServico());
-    if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(561, 9)) return false;
-    if (componente.GetQuantidade().int64 == 0 && !Registra(562, 11)) return false;
+    if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(kTipoComponenteInvalido, 9)) return false;
+    if (componente.GetQuantidade().int64 == 0 && !Registra(kQuantidadeComponenteObrigatoria, 11)) return false;
     CString chave;
     chave.Format("%d_%d_%d_%d_%c", static_cast<int>(posicao.lPonteiroProduto), posicao.iPonteiroItemGrade1,
                  posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3, tipo);

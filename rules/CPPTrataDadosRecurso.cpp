@@ -5,6 +5,9 @@
 
 #include "model/CPPDadosTipoRecurso.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
 
 namespace {
 
@@ -39,17 +42,18 @@ bool CPPTrataDadosRecurso::Consistir(TQVBaseParaDados* dados) {
   CPPDadosRecurso& recurso = *static_cast<CPPDadosRecurso*>(dados);
   if (!ConsistirCodigo<&CPPServidores::GetIRecurso, &IQVPP_Recursos::Existe>(recurso, {0, 0, kContextoRecurso}))
     return false;
-  if (recurso.GetPonteiroFilial() == 0 && !Registra(30, 3)) return false;
+  if (recurso.GetPonteiroFilial() == 0 && !Registra(kFilialObrigatoria, 3)) return false;
   if (!ConsistirTipoRecurso(recurso)) return false;
 
   // Only a stored resource can be used by a process already.
   if (recurso.GetPonteiroSecao() == 0) {
-    if (!Registra(401, 5)) return false;
+    if (!Registra(kSecaoObrigatoria, 5)) return false;
   } else if (GetTipoOperacao() == TipoAlteracao && !ConsistirSecaoProcessos(recurso)) {
     return false;
   }
 
-  if (recurso.GetTipo() == kTipoSemSetup && recurso.GetSetup().int64 != 0 && !Registra(405, 6)) return false;
+  if (recurso.GetTipo() == kTipoSemSetup && recurso.GetSetup().int64 != 0 && !Registra(kRecursoComSetup, 6))
+    return false;
   if (!ConsistirContador(recurso)) return false;
   if (GetTipoOperacao() == TipoAlteracao) return ConsistirMovimento(recurso);
   return true;
@@ -57,11 +61,11 @@ bool CPPTrataDadosRecurso::Consistir(TQVBaseParaDados* dados) {
 
 bool CPPTrataDadosRecurso::ConsistirTipoRecurso(const CPPDadosRecurso& recurso) {
   const uint32_t ponteiro = recurso.GetPonteiroTipoRecurso();
-  if (ponteiro == 0) return Registra(159, 4);
+  if (ponteiro == 0) return Registra(kTipoRecursoObrigatorio, 4);
   CPPDadosTipoRecurso tipoRecurso;
   if (const int32_t hr = LeTipoRecurso(ponteiro, &tipoRecurso, kLeituraTipoRecursoSimples); FAILED(hr))
     return RegistraFalhaServidor(hr, {0, 0, kContextoTipoRecurso});
-  if (tipoRecurso.GetTipo() != recurso.GetTipo()) return Registra(567, 4);
+  if (tipoRecurso.GetTipo() != recurso.GetTipo()) return Registra(kTipoRecursoNaoCorresponde, 4);
   return true;
 }
 
@@ -97,7 +101,7 @@ bool CPPTrataDadosRecurso::CompararSecaoProcessos(const CPPDadosRecurso& recurso
                                                   const std::vector<_REG_VARMO_PROCESSOPS>& processos) {
   for (const _REG_VARMO_PROCESSOPS& processo : processos) {
     const uint32_t secao = processo.lPonteiroSecao;
-    if (secao != recurso.GetPonteiroSecao() && !Registra(402, 5)) return false;
+    if (secao != recurso.GetPonteiroSecao() && !Registra(kRecursoEmProcessoDeOutraSecao, 5)) return false;
   }
   return true;
 }
@@ -122,10 +126,10 @@ bool CPPTrataDadosRecurso::ConsistirContador(CPPDadosRecurso& recurso) {
     recurso.SetContadorAtual(CY{});
     return true;
   }
-  if (recurso.GetNomeContadorInicial().IsEmpty() && !Registra(157, 12)) return false;
-  if (recurso.GetNomeContadorFinal().IsEmpty() && !Registra(158, 13)) return false;
-  if (recurso.GetPonteiroUnidadeMedidaContador() == 0 && !Registra(1004, 14)) return false;
-  if (recurso.GetNumeroDigitosContador() == 0 && !Registra(1084, 15)) return false;
+  if (recurso.GetNomeContadorInicial().IsEmpty() && !Registra(kNomeInicialObrigatorio, 12)) return false;
+  if (recurso.GetNomeContadorFinal().IsEmpty() && !Registra(kNomeFinalObrigatorio, 13)) return false;
+  if (recurso.GetPonteiroUnidadeMedidaContador() == 0 && !Registra(kUnidadeObrigatoria, 14)) return false;
+  if (recurso.GetNumeroDigitosContador() == 0 && !Registra(kDigitosObrigatorios, 15)) return false;
   return true;
 }
 
@@ -141,6 +145,6 @@ bool CPPTrataDadosRecurso::ConsistirMovimento(const CPPDadosRecurso& recurso) {
   std::memset(&gravado, 0, sizeof gravado);
   if (const HRESULT hr = recursos->Le(recurso.GetPosicao(), &gravado, kLeituraRecursoDetalhe); FAILED(hr))
     return RegistraFalhaServidor(hr, {0, 0, kContextoRecurso});
-  if (gravado.cTipo != recurso.GetTipo()) return Registra(406, 4);
+  if (gravado.cTipo != recurso.GetTipo()) return Registra(kTipoRecursoComMovimento, 4);
   return true;
 }

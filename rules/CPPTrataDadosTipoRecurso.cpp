@@ -3,29 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "rules/PPMensagensRegras.h"
+
+using namespace PPMensagensRegras;
+
 namespace {
 
 using PPMensagemErro = CPPServidores::PPMensagemErro;
-
-// The message numbers that the rule reports.
-constexpr int32_t kCodigoObrigatorio = 1;
-constexpr int32_t kDescricaoObrigatoria = 4;
-constexpr int32_t kTipoInvalido = 411;
-constexpr int32_t kOperacoesSemDetalhar = 412;
-constexpr int32_t kDetalharSemOperacoes = 413;
-constexpr int32_t kOperacaoNaoVisivel = 155;
-constexpr int32_t kOperacaoRepetida = 156;
-constexpr int32_t kOperacaoObrigatoria = 739;
-constexpr int32_t kNomeInicialObrigatorio = 157;
-constexpr int32_t kNomeFinalObrigatorio = 158;
-constexpr int32_t kUnidadeObrigatoria = 1004;
-constexpr int32_t kUnidadeProdutoServicoInvalida = 1083;
-constexpr int32_t kDigitosObrigatorios = 1084;
-constexpr int32_t kDigitosDemais = 1085;
-constexpr int32_t kNomeObrigatorio = 1086;
-constexpr int32_t kMaxCaracteresObrigatorio = 1087;
-constexpr int32_t kMaxCaracteresDemais = 1088;
-constexpr int32_t kMinAcimaDoMax = 1089;
 
 constexpr uint16_t kItemOperacao = 4;
 
@@ -73,7 +57,7 @@ bool CPPTrataDadosTipoRecurso::Consistir(TQVBaseParaDados* dados) {
   if (tipoRecurso.GetCodigo().IsEmpty()) return Registra(kCodigoObrigatorio, 1);
   if (tipoRecurso.GetDescricao().IsEmpty()) return Registra(kDescricaoObrigatoria, 2);
   const uint8_t tipo = tipoRecurso.GetTipo();
-  if (tipo < kTipoMinimo || tipo > kTipoMaximo) return Registra(kTipoInvalido, 3);
+  if (tipo < kTipoMinimo || tipo > kTipoMaximo) return Registra(kTipoRecursoInvalido, 3);
 
   const int quantidade = tipoRecurso.GetQuantidadeOperacao();
   if (tipoRecurso.GetDetalharApontamento() == 0) {

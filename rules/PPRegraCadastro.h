@@ -3,7 +3,8 @@
 // the hub getter of the entity's server, its look-up by code and what a failed look-up records.
 //
 //   class CPPTrataDadosSecao : public PPRegraCadastro<CPPDadosSecao, &CPPDadosSecao::GetPosicao> { ... };
-//   if (!ConsistirCodigo<&CPPServidores::GetISecao, &IQVPP_Secao::Existe>(secao, {450})) return false;
+//   if (!ConsistirCodigo<&CPPServidores::GetISecao, &IQVPP_Secao::Existe>(secao, {kCodigoSecaoNaoVerificado}))
+//     return false;
 //
 // The operation kind (slot 7) is TipoInclusao when the key is 0, else TipoAlteracao. The opening:
 // code required (1 [1]); the look-up with the code and the filter flag 1, whose failure records its
@@ -21,6 +22,7 @@
 
 #include "access/PPCodigoBSTR.h"
 #include "rules/CPPTrataDados.h"
+#include "rules/PPMensagensRegras.h"
 
 // `GetChave` is the data class's getter of the record pointer (or key) that is 0 for a new record.
 template <class Dados, auto GetChave>
@@ -60,7 +62,7 @@ class PPRegraCadastro : public CPPTrataDados {
   bool ConsistirCodigo(const Dados& dados, const PPFalhaConsulta& falhaConsulta) {
     const CString codigo = dados.GetCodigo();
     if (codigo.IsEmpty()) {
-      if (!Registra(1, 1)) return false;
+      if (!Registra(PPMensagensRegras::kCodigoObrigatorio, 1)) return false;
     } else {
       auto* servidor = (this->*GetServidor)();
       if (!servidor) {
@@ -71,11 +73,11 @@ class PPRegraCadastro : public CPPTrataDados {
         if (FAILED(hr)) {
           if (!RegistraFalhaServidor(hr, falhaConsulta)) return false;
         } else if (encontrado != 0 && static_cast<uint32_t>(encontrado) != Chave(dados)) {
-          if (!Registra(2, 1)) return false;
+          if (!Registra(PPMensagensRegras::kCodigoRepetido, 1)) return false;
         }
       }
     }
-    if (dados.GetDescricao().IsEmpty() && !Registra(4, 2)) return false;
+    if (dados.GetDescricao().IsEmpty() && !Registra(PPMensagensRegras::kDescricaoObrigatoria, 2)) return false;
     return true;
   }
 
