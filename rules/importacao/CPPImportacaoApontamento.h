@@ -26,6 +26,7 @@
 
 #include "model/CPPDadosOPProcessoApontamento.h"
 #include "rules/CPPTrataDadosApontamento.h"
+#include "rules/PPMensagensRegras.h"
 #include "rules/importacao/CPPImportacaoV3.h"
 
 class CPPImportacaoApontamento : public CPPTrataDadosApontamento, public CPPImportacaoV3 {
@@ -65,20 +66,21 @@ class CPPImportacaoApontamento : public CPPTrataDadosApontamento, public CPPImpo
     kCampoTipoProducao = 3012,
   };
 
-  // Catalogue messages of module PP that this importer writes besides the framework's.
-  static constexpr WORD kMsgProdutoNaoInformado = 10;
-  static constexpr WORD kMsgProdutoIlegivel = 11;
-  static constexpr WORD kMsgProdutoSemGrade1 = 12;  // 13, 14: grades 2 and 3
-  static constexpr WORD kMsgItemGradeNaoEncontrado = 15;
-  static constexpr WORD kMsgLocalObrigatorio = 40;
+  // Catalogue messages of module PP that this importer writes besides the framework's; those that
+  // the rules report as well take their names in PPMensagensRegras.h.
+  static constexpr WORD kMsgProdutoNaoInformado = PPMensagensRegras::kProdutoNaoInformado;
+  static constexpr WORD kMsgProdutoIlegivel = PPMensagensRegras::kProdutoNaoLido;
+  static constexpr WORD kMsgProdutoSemGrade1 = PPMensagensRegras::kSemGrade1;  // 13, 14: grades 2 and 3
+  static constexpr WORD kMsgItemGradeNaoEncontrado = PPMensagensRegras::kItemGradeOuRequisitanteNaoLido;
+  static constexpr WORD kMsgLocalObrigatorio = PPMensagensRegras::kLocalNaoInformado;
   static constexpr WORD kMsgItemGradeAnteriorVazio = 45;
-  static constexpr WORD kMsgProcessoObrigatorio = 202;
+  static constexpr WORD kMsgProcessoObrigatorio = PPMensagensRegras::kProcessoObrigatorio;
   static constexpr WORD kMsgRecursoObrigatorio = 555;
-  static constexpr WORD kMsgTipoProducaoInvalido = 716;
+  static constexpr WORD kMsgTipoProducaoInvalido = PPMensagensRegras::kTipoProducaoInvalido;
   static constexpr WORD kMsgApontamentoRecusado1592 = 722;
   static constexpr WORD kMsgApontamentoRecusado1596 = 723;
   static constexpr WORD kMsgApontamentoRecusado1604 = 733;
-  static constexpr WORD kMsgOperacaoObrigatoria = 739;
+  static constexpr WORD kMsgOperacaoObrigatoria = PPMensagensRegras::kOperacaoObrigatoria;
   static constexpr WORD kMsgOPIlegivel = 1056;
 
   CPPImportacaoApontamento();
