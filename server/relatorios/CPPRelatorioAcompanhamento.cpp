@@ -40,6 +40,9 @@ CString Numero(int32_t valor, bool bPresente) { return bPresente ? PPInteiroPara
 CString Quantidade(const CQVCurrencyEx& valor, const CPPDadosInfoProdServ& produto) {
   return QVFormataValorDecimais(valor.GetCY(), produto.GetCasasDecimais());
 }
+CString QuantidadeOP(const Relatorio& r, const CQVCurrencyEx& valor) {
+  return QVFormataValorDecimais(valor.GetCY(), L(r).casasOP);
+}
 CString Horas(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
@@ -64,7 +67,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(OP(r).GetSituacao())); }},
     {118, 12, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).colecao.GetCodigo(); }},
     {119, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).colecao.GetDescricao(); }},
-    {120, 16, kTipoCampoQuantidade, kNivelOP, [](const Relatorio& r) { return Quantidade(L(r).totalOP, L(r).produto); }},
+    {120, 16, kTipoCampoQuantidade, kNivelOP, [](const Relatorio& r) { return QuantidadeOP(r, L(r).totalOP); }},
     {121, 12, kTipoCampoChave, kNivelOP, [](const Relatorio& r) { return Chave(OP(r).GetChaveRequisicaoInterna()); }},
 
     {201, 12, kTipoCampoTexto, kNivelProcesso, [](const Relatorio& r) { return L(r).mestreProcesso.GetCodigo(); }},
@@ -87,7 +90,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {303, 12, kTipoCampoTexto, kNivelApontamento, [](const Relatorio& r) { return L(r).operacao.GetCodigo(); }},
     {304, 52, kTipoCampoTexto, kNivelApontamento, [](const Relatorio& r) { return L(r).operacao.GetDescricao(); }},
     {305, 16, kTipoCampoQuantidade, kNivelApontamento,
-     [](const Relatorio& r) { return Quantidade(L(r).apontamento->GetQuantidadeApontada(), L(r).produto); }},
+     [](const Relatorio& r) { return QuantidadeOP(r, L(r).apontamento->GetQuantidadeApontada()); }},
     {306, 202, kTipoCampoTexto, kNivelApontamento, [](const Relatorio& r) { return L(r).apontamento->GetComentario(); }},
 
     {401, 22, kTipoCampoTexto, kNivelInsumo, [](const Relatorio& r) { return L(r).produtoInsumo.GetCodigo(); }},
@@ -350,6 +353,7 @@ int32_t CPPRelatorioAcompanhamento::CarregaNivelOP(const CPPDadosOP& ordem) {
   hr = buffer_.LeBufferProdutoServico(ordem.GetPosicaoProdutoServico(), &linha_.produto,
                                       static_cast<char>(ordem.GetTipoProdutoServico()), 0);
   if (hr < 0) return hr;
+  linha_.casasOP = linha_.produto.GetCasasDecimais();
   if (niveis_.tipoOP && (hr = buffer_.LeBufferTipoOP(ordem.GetPonteiroTipoOP(), &linha_.tipoOP, 0)) < 0) return hr;
   if (niveis_.fluxo && ordem.GetPonteiroFluxoProcesso() != 0 &&
       (hr = buffer_.LeFluxo(ordem.GetPonteiroFluxoProcesso(), &linha_.fluxo)) < 0)

@@ -53,6 +53,9 @@ struct CPPLinhaAcompanhamento {
   CPPDadosTipoOP tipoOP;
   CPPDadosFluxo fluxo;
   CQVCurrencyEx totalOP;
+  // The decimals of the order's product, which clearing the order level keeps: the order's
+  // quantities print with them on every line of the order, a report's on a subordinate line too.
+  int casasOP = 0;
 
   CPPDadosOPItem item;
   CPPDadosInfoProdServ produtoItem;

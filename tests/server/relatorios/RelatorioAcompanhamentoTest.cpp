@@ -2,7 +2,9 @@
 // orders that have inputs, a production report and stock (EmpresaRelatoriosAcompanhamento).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "tests/support/EmpresaRelatoriosAcompanhamento.h"
 
@@ -136,6 +138,14 @@ TEST_F(RelatorioAcompanhamento, ReportLinesShowEachReportOfTheProcess) {
   EXPECT_EQ(LinhasDe(r, A()), (Tabela{{A(), "10/05/24 08:00", "10/05/24 10:30", "4,00"}}));
   // A process without reports still has its line.
   EXPECT_EQ(LinhasDe(r, B()).size(), 2u);
+
+  // Under the input's line the report is a subordinate line, whose quantity keeps the decimals of
+  // the order's product.
+  const Tabela sub = TodasAsLinhas(Relata("relatos-sub", {101, 401, 305}, true));
+  const auto a = std::find_if(sub.begin(), sub.end(), [&](const auto& linha) { return linha[0] == A(); });
+  ASSERT_GE(std::distance(a, sub.end()), 2);
+  EXPECT_EQ(*a, (std::vector<std::string>{A(), "TER-30", ""}));
+  EXPECT_EQ(*std::next(a), (std::vector<std::string>{"sub", "", "", "4,00"}));
 }
 
 TEST_F(RelatorioAcompanhamento, AFailureOfTheBranchPositionsEndsTheReportWithItAndNoFile) {
