@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "access/PPLiberaRegistro.h"
 #include "foundation/CQVCurrencyEx.h"
@@ -194,10 +195,11 @@ int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) 
   }
   hr = buffer_.LeBufferProcesso(resumo.lProcesso, &processo_, 0);
   if (hr < 0) return hr;
-  // 3.
-  const bool mesmoProcesso = processoAnterior_ == resumo.lProcesso;
+  // 3. A new project always starts a main line, whatever its first process.
+  const std::pair<int32_t, int32_t> processo{resumo.lProjeto, resumo.lProcesso};
+  const bool mesmoProcesso = processoAnterior_ == processo;
   if (!mesmoProcesso) industrializadorAnterior_.reset();
-  processoAnterior_ = resumo.lProcesso;
+  processoAnterior_ = processo;
   if (GetUsaLinhaSub() && mesmoProcesso) {
     processo_.Limpar();
     SetModoSubordinado(true);

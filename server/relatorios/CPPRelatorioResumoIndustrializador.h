@@ -2,8 +2,8 @@
 // product, what the outsourced production reports in the filter's dates sent out, what came back
 // good and what came back as scrap, with the returned and scrap percentages of what was sent. A
 // shipment and its returns are rows of their own, sorted and folded into one line per key. With
-// subordinate lines, a line of the previous line's process leaves the process empty, and of the
-// same processor too the processor. When the master settings group by project, each project is
+// subordinate lines, a line of the previous line's project and process leaves the process empty,
+// and of the same processor too the processor; a new project always starts a main line. When the master settings group by project, each project is
 // headed by a title line "Projeto: " and, on request, starts on a new page (not the first one).
 //
 // A report without a processor takes its shipment invoice's customer; each invoice is read once
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/CPPDadosColecao.h"
@@ -72,6 +73,6 @@ class CPPRelatorioResumoIndustrializador : public CPPRelatorio {
   CPPDadosPlanoDF industrializador_;
   CPPDadosInfoProdServ produto_;
   std::optional<int32_t> projetoTitulo_;  // the project of the last title line
-  std::optional<int32_t> processoAnterior_;
+  std::optional<std::pair<int32_t, int32_t>> processoAnterior_;  // the project and process of the last line
   std::optional<int32_t> industrializadorAnterior_;  // of the same process
 };

@@ -126,7 +126,7 @@ void EmpresaRelatoriosEncerramentos::GravaMes() {
   };
   const uint16_t usEmissao = static_cast<uint16_t>(DiaFixado() - 15);
 
-  for (const OrdemApontadaTeste& ordem : kOrdensApontadas) {
+  for (const OrdemApontadaTeste& ordem : OrdensApontadas()) {
     const uint32_t registroOP = ordens.Proximo();
     auto item = Zerado<PPDiscoItem>();
     item.vQuantidadeProgramada.int64 = Un(ordem.programada);

@@ -39,7 +39,7 @@ struct RelatoTeste {
 // An order of one item at branch 1, emitted on the pinned day less 15.
 struct OrdemApontadaTeste {
   int32_t produto;
-  int projeto;                // 1 C1, 2 C2
+  int projeto;                // 0 none, 1 C1, 2 C2
   std::vector<int> processos;  // 0 PA, 1 CO, 2 AC
   int64_t programada;
   std::vector<RelatoTeste> relatos;
@@ -54,6 +54,8 @@ class EmpresaRelatoriosEncerramentos : public EmpresaRelatorios {
 
  protected:
   void SetUp() override;
+  // The orders that SetUp writes: kOrdensApontadas, or a test's own.
+  virtual const std::vector<OrdemApontadaTeste>& OrdensApontadas() const { return kOrdensApontadas; }
 
   // Every line of a result, main and subordinate, in order; a subordinate line's first cell is ">".
   static std::vector<std::vector<std::string>> TodasAsLinhas(const Resultado& resultado);
@@ -62,7 +64,7 @@ class EmpresaRelatoriosEncerramentos : public EmpresaRelatorios {
                                      const std::vector<uint16_t>& colunas);
   // The master settings' grouping by project.
   void DefineUsaColecao(bool usa);
-  // The keys of kOrdensApontadas' orders, in their order.
+  // The keys of the written orders, in their order.
   const std::vector<uint32_t>& ChavesApontadas() const { return chaves_; }
 
   int32_t processos_[3]{};

@@ -81,6 +81,42 @@ TEST_F(RelatorioResumoIndustrializador, GroupedByProjectEachProjectGetsItsTitleA
   EXPECT_EQ(LinhasEspeciais(r), comQuebra);
 }
 
+// Beside the company's orders, one of no project whose report sent 4 of CO to Alfa and got them
+// back: it sorts first, and C1's first line is of the same process and processor.
+class RelatorioResumoIndustrializadorSemProjeto : public RelatorioResumoIndustrializador {
+ protected:
+  const std::vector<OrdemApontadaTeste>& OrdensApontadas() const override {
+    static const std::vector<OrdemApontadaTeste> ordens = [] {
+      std::vector<OrdemApontadaTeste> todas = kOrdensApontadas;
+      todas.push_back({kProdutoSemGrade, 0, {1}, 4,
+                       {{0, 0, 4, 0, 0, nullptr, 0, kIndustrializadorAlfa, true, {{4, 0, 0, nullptr}}}}});
+      return todas;
+    }();
+    return ordens;
+  }
+};
+
+// A new project starts a main line with its title even when its first line has the previous line's
+// process and processor.
+TEST_F(RelatorioResumoIndustrializadorSemProjeto, ANewProjectStartsAMainLineWhateverItsProcess) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutSubordinado("RPI", "Sub", kColunas));
+  ASSERT_NO_FATAL_FAILURE(DefineUsaColecao(true));
+  const Resultado r = Relata("Sub");
+  ASSERT_EQ(r.hr, S_OK);
+  const Tabela esperadas = {
+      {"CO", "F-501", "CAL-20", "4,00", "4,00", "0,00", "100,00", "0,00"},
+      {"CO", "F-501", "CAL-20", "0,00", "1,00", "0,00", "", ""},
+      {"AC", "F-501", "CAM-10", "3,0000", "3,0000", "0,0000", "100,00", "0,00"},
+      {">", "", "", "CAL-20", "7,00", "5,00", "1,00", "71,42", "14,28"},
+      {"CO", "F-502", "CAL-20", "12,00", "10,00", "1,00", "83,33", "8,33"},
+  };
+  EXPECT_EQ(TodasAsLinhas(r), esperadas);
+  const std::vector<std::string> titulos = {
+      "AdicionaLinha(\"Projeto: \")",        "AdicionaLinhaEspecial(100)", "AdicionaLinha(\"Projeto: Colecao\")",
+      "AdicionaLinhaEspecial(100)",          "AdicionaLinha(\"Projeto: Verao\")", "AdicionaLinhaEspecial(100)"};
+  EXPECT_EQ(LinhasEspeciais(r), titulos);
+}
+
 TEST_F(RelatorioResumoIndustrializador, AnInvoiceThatCannotBeReadEndsTheReportWithItsErrorAndNoFile) {
   ASSERT_NO_FATAL_FAILURE(GravaLayout("RPI", "Plana", kColunas));
   constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
