@@ -353,7 +353,7 @@ int32_t CPPRelatorioApontamentoRecurso::LeUnidade(uint32_t ulPonteiro, uint8_t c
 int32_t CPPRelatorioApontamentoRecurso::EscreveCampo(uint16_t usCodigo, int32_t) {
   if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
   if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
-    return AdicionaInfoExtra(usCodigo, op_.GetChaveOP());
+    return AdicionaInfoExtra(usCodigo, resumo_.GetChaveOP());
   AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }

@@ -64,12 +64,31 @@ TEST_F(RelatorioApontamentoRecurso, ZeroFilterDatesPutTheMastersPeriodInTheHead)
                             std::to_string(DiaFixado() + 3) + ", false)"));
 }
 
+// The extra information is that of the summary's order, whether or not an order column is chosen.
+TEST_F(RelatorioApontamentoRecurso, AnExtraColumnAloneShowsTheOrdersInformation) {
+  ASSERT_NO_FATAL_FAILURE(DefineInfoExtra(17, {"Cor"}, Ordem(1), 0, "Azul"));
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Extra", {9001}));
+  const Resultado r = Relata("apr-extra", "Extra", Zerado<_REG_PP_FILTRO_APONTAMENTO_RECURSOPS>());
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.linhas, (Tabela{{"Azul"}, {"Azul"}, {"Azul"}}));
+}
+
 TEST_F(RelatorioApontamentoRecurso, AFilterThatSelectsNothingIs99WithoutFile) {
   ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Recurso", {101}));
   auto filtro = Zerado<_REG_PP_FILTRO_APONTAMENTO_RECURSOPS>();
   filtro.ulPonteiroRecurso = static_cast<uint32_t>(recurso_[1]);
   const Resultado r = Relata("apr-vazio", "Recurso", filtro);
   EXPECT_EQ(r.hr, kPPRelatorioSemLinhas);
+  EXPECT_FALSE(r.arquivo);
+}
+
+TEST_F(RelatorioApontamentoRecurso, AFailedBranchReadEndsTheReportWithItsResultAndNoFile) {
+  constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Filial", {101, 103}));
+  filiais_.Filial.FalhaMetodo("Le", 10, kNegado);
+  const Resultado r = Relata("apr-falha", "Filial", Zerado<_REG_PP_FILTRO_APONTAMENTO_RECURSOPS>());
+  filiais_.Filial.FalhaMetodo("Le", 0, S_OK);
+  EXPECT_EQ(r.hr, kNegado);
   EXPECT_FALSE(r.arquivo);
 }
 
