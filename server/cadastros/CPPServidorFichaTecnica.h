@@ -52,6 +52,12 @@ class CPPServidorFichaTecnica : public CPPServidorCadastroFiltro<_REG_VARMO_FILT
   // The headers only, without processes.
   HRESULT LePonteirosSomenteCabecalho(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FICHA_TECNICAPS* pRegPS,
                                       CPPArquivosFichaTecnica* arquivos = nullptr);
+  // The factor of a process's input quantities under the master settings' loss rule
+  // (`cTipoPerdaInsumo`: 1 takes off the breaks of the processes before, 2 raises by those from this
+  // one on), from the process's two break chains in hundredths of a percent. A chain that would
+  // negate the quantities (rule 1 over 100 %) or divide by zero (rule 2 from 100 %) is 1587; rule 1
+  // at exactly 100 % gives 0.
+  static HRESULT FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende, double* pFator);
 
  private:
   // ---- storage: private declarations ----

@@ -174,6 +174,19 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
   return S_OK;
 }
 
+HRESULT CPPServidorFichaTecnica::FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
+                                                  double* pFator) {
+  *pFator = 1.0;
+  if (cTipoPerdaInsumo == kPerdaDiminui) {
+    if (ulDiminui > kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+    *pFator = 1.0 - ulDiminui * 0.0001;
+  } else if (cTipoPerdaInsumo == kPerdaAtende) {
+    if (ulAtende >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+    *pFator = 1.0 / (1.0 - ulAtende * 0.0001);
+  }
+  return S_OK;
+}
+
 HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaComposta* ficha) {
   // Summed wide: a 16-bit sum wraps past 65535 into a small, wrong break.
   uint32_t ulTotal = 0;
@@ -186,12 +199,7 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
     c.processo.usPercCalcDiminuiQuant = static_cast<uint16_t>(std::min<uint32_t>(ulDiminui, 0xFFFF));
     c.processo.usPercCalcAtendeQuant = static_cast<uint16_t>(std::min<uint32_t>(ulAtende, 0xFFFF));
     double f = 1.0;
-    if (cTipoPerdaInsumo == kPerdaDiminui || cTipoPerdaInsumo == kPerdaAtende) {
-      const uint32_t ulCadeia = cTipoPerdaInsumo == kPerdaDiminui ? ulDiminui : ulAtende;
-      // A chain of 100 % or more would zero, negate or divide by zero the quantities.
-      if (ulCadeia >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-      f = cTipoPerdaInsumo == kPerdaDiminui ? 1.0 - ulCadeia * 0.0001 : 1.0 / (1.0 - ulCadeia * 0.0001);
-    }
+    if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &f)) return hr;
     for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos)
       produto.vQtdComQuebra.int64 = (Arredonda(Valor(produto.vQtdComQuebra) * f, 4)).int64;
   }

@@ -20,8 +20,6 @@ using Linha = PPLinhaFichaTecnica;
 
 constexpr uint32_t kLeValoresEstoque = 1;
 constexpr uint16_t kCemPorCento = 10000;  // breaks are hundredths of a percent
-constexpr uint8_t kPerdaDiminui = 1;
-constexpr uint8_t kPerdaAtende = 2;
 constexpr int kLarguraNomeInsumo = 200;
 
 bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) {
@@ -269,15 +267,10 @@ int32_t CPPRelatorioFichaTecnica::PreparaProcesso(const CPPDadosFichaTecnicaProc
 int32_t CPPRelatorioFichaTecnica::QtdComQuebra(const CPPDadosFichaTecnicaProcesso& processo,
                                                const CPPDadosFichaTecnicaProduto& insumo,
                                                CQVCurrencyEx* qtdComQuebra) const {
-  const uint8_t cTipoPerda = GetMestre().cTipoPerdaInsumo;
   double fator = 1.0;
-  if (cTipoPerda == kPerdaDiminui || cTipoPerda == kPerdaAtende) {
-    const uint16_t usCadeia =
-        cTipoPerda == kPerdaDiminui ? processo.GetPercCalcDiminuiQuant() : processo.GetPercCalcAtendeQuant();
-    // A chain of 100 % would zero the quantity or divide it by zero, as the sheets' composition refuses.
-    if (usCadeia >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-    fator = cTipoPerda == kPerdaDiminui ? 1.0 - usCadeia * 0.0001 : 1.0 / (1.0 - usCadeia * 0.0001);
-  }
+  const HRESULT hr = CPPServidorFichaTecnica::FatorPerdaInsumo(
+      GetMestre().cTipoPerdaInsumo, processo.GetPercCalcDiminuiQuant(), processo.GetPercCalcAtendeQuant(), &fator);
+  if (hr < 0) return hr;
   const uint16_t usQuebra = insumo.GetPercentualQuebra();
   if (usQuebra >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
   const double qtd = static_cast<double>(insumo.GetQuantidade().int64) / 10000.0;

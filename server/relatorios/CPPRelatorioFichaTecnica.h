@@ -111,8 +111,9 @@ class CPPRelatorioFichaTecnica : public CPPRelatorio {
   // The children of an exploded input: each input of each process of its sheet.
   int32_t ExplodeFilhos(const PPLinhaFichaTecnica& base, CPPDadosFichaTecnica& fichaInsumo, int iNivel,
                         const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra);
-  // The input's quantity with scrap under the process's loss chain and the input's own break;
-  // a break or chain of 100 % or more is 1587.
+  // The input's quantity with scrap under the process's loss chain (the sheet handler's factor: a
+  // chain that takes off 100 % gives 0) and the input's own break; a break of 100 % or more, or a
+  // chain the handler refuses, is 1587.
   int32_t QtdComQuebra(const CPPDadosFichaTecnicaProcesso& processo, const CPPDadosFichaTecnicaProduto& insumo,
                        CQVCurrencyEx* qtdComQuebra) const;
   // The input's sheet of the project and branch of the sheet it is used in, suggested by the sheet

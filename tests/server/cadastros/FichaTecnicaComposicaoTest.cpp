@@ -121,8 +121,16 @@ TEST_F(FichaTecnicaComposicaoTest, LossRulesScaleTheQuantityWithBreak) {
   ficha[1].produtos[0].vQtdComQuebra = Cy(10);
   ASSERT_EQ(Perdas(1, &ficha), S_OK);
   EXPECT_EQ(ficha[1].produtos[0].vQtdComQuebra.int64, 75000);
+  // A first process that breaks 100 % leaves nothing for the second.
+  ficha = ComQuebras({10000, 0});
+  ficha[1].produtos.push_back(Insumo(5, 10));
+  ficha[1].produtos[0].vQtdComQuebra = Cy(10);
+  ASSERT_EQ(Perdas(1, &ficha), S_OK);
+  EXPECT_EQ(ficha[1].produtos[0].vQtdComQuebra.int64, 0);
 }
 
+// An input's break of 100 % divides by zero, and so does rule 2's chain from 100 %; rule 1's chain
+// over 100 % would negate the quantities.
 TEST_F(FichaTecnicaComposicaoTest, BreaksOfAHundredPercentAreRefused) {
   Camada camada(1);
   camada.produtos[0] = {Insumo(5, 10, 10000)};
@@ -131,7 +139,7 @@ TEST_F(FichaTecnicaComposicaoTest, BreaksOfAHundredPercentAreRefused) {
   struct Caso {
     uint8_t cTipo;
     std::initializer_list<uint16_t> quebras;
-  } casos[] = {{2, {6000, 4000}}, {1, {10000, 0}}, {2, {65535, 65535}}};
+  } casos[] = {{2, {6000, 4000}}, {1, {6000, 4001, 0}}, {2, {65535, 65535}}};
   for (const Caso& caso : casos) {
     Ficha f = ComQuebras(caso.quebras);
     EXPECT_EQ(Perdas(caso.cTipo, &f), PPErroHResult(1587)) << int(caso.cTipo);

@@ -116,6 +116,22 @@ TEST_F(RelatorioFichaTecnica, TheLossRuleOfTheMasterSettingsScalesTheQuantityWit
   }
 }
 
+// A CORTE that breaks 100 %: under rule 1 nothing of the inputs of MONTAGEM, after it, is left, and
+// the report prints 0; under rule 2 meeting the quantity would divide by zero: 1587, and no file.
+TEST_F(RelatorioFichaTecnica, AChainOfAHundredPercentLeavesNothingUnderRuleOneAndFailsUnderRuleTwo) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Perda", {302, 310}, false));
+  ASSERT_NO_FATAL_FAILURE(GravaFicha({kQuebrado, kFilial, {{kMadeira, 10000}}, {{kParafuso, 30000}}, 10000}));
+  ASSERT_NO_FATAL_FAILURE(DefineMestre(1, false));
+  const Resultado diminui = Relata("perda_total", Filtro(kQuebrado, false, kFilial), "Perda");
+  ASSERT_EQ(diminui.hr, S_OK);
+  EXPECT_EQ(diminui.linhas, (Tabela{{"Madeira", "1,00"}, {"Parafuso", "0"}}));
+
+  ASSERT_NO_FATAL_FAILURE(DefineMestre(2, false));
+  const Resultado atende = Relata("atende_total", Filtro(kQuebrado, false, kFilial), "Perda");
+  EXPECT_EQ(atende.hr, kArgumentoInvalido);
+  EXPECT_FALSE(atende.arquivo);
+}
+
 // Caixa is packaging: under Tampo (one per table) four tables share a box when the master settings
 // treat packaging; the sheet's own top-level inputs are never divided.
 TEST_F(RelatorioFichaTecnica, APackagingChildDividesWhenTheMasterSettingsSaySo) {
