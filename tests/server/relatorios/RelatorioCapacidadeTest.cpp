@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CQVArqEx.h"
 #include "foundation/QVData.h"
+#include "server/PPTextosStatus.h"
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatoriosCapacidade.h"
 
@@ -350,6 +352,15 @@ TEST_F(RelatorioRegistroHoras, DecemberEndsOnThe31st) {
   ASSERT_EQ(r.hr, S_OK);
   const std::vector<Linha> esperadas = {{false, {"PRENSA", "248,0000"}}, {false, {"DOBRA", "248,0000"}}};
   EXPECT_EQ(Linhas(r), esperadas);
+}
+
+// Without the order types' file the month's occupation of the orders cannot be read.
+TEST_F(RelatorioRegistroHoras, AFailedReadEndsTheReportWithItsResultAndNoFile) {
+  ASSERT_NO_FATAL_FAILURE(Layout("RHR", "Total", {101, 104}, true));
+  empresa_.Apaga("PPTOPCAB.DAT");
+  const Resultado r = Relata("Total");
+  EXPECT_EQ(r.hr, PPErroHResultMotor(kQVErroArquivoInexistente));
+  EXPECT_FALSE(r.arquivo);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // fixture's tables.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/QVChave.h"
 
 #include "server/relatorios/CPPRelatorioCustoProjeto.h"
@@ -153,6 +155,26 @@ TEST_F(RelatorioCustos, AProjectWithoutOrdersPrintsNothing) {
   ASSERT_EQ(linhas.size(), 4u);
   EXPECT_NE(linhas[0][0], "");
   for (size_t i = 1; i < linhas.size(); ++i) EXPECT_EQ(linhas[i][0], "") << i;
+}
+
+// A product that cannot be read ends either cost report with the read's result, and no file.
+TEST_F(RelatorioCustos, AFailedProductReadEndsTheReportWithItsResultAndNoFile) {
+  constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
+  struct Caso {
+    const char* nome;
+    std::function<Resultado()> relata;
+  };
+  const Caso casos[] = {
+      {"CPR", [&] { return CPR("cpr-falha", "Todas", FiltroCPR(ordemA_)); }},
+      {"CPJ", [&] { return CPJ("cpj-falha", "Todas", colecao_); }},
+  };
+  for (const Caso& caso : casos) {
+    base_.Produto.FalhaMetodo("LeProduto", 10, kNegado);
+    const Resultado r = caso.relata();
+    base_.Produto.FalhaMetodo("LeProduto", 0, S_OK);
+    EXPECT_EQ(r.hr, kNegado) << caso.nome;
+    EXPECT_FALSE(r.arquivo) << caso.nome;
+  }
 }
 
 // The bucket of a key as the totals define it, and an entry met again adds to itself.

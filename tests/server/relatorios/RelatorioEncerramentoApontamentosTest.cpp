@@ -65,4 +65,13 @@ TEST_F(RelatorioEncerramentoApontamentos, NoQualifyingOrderGives99AndNoFile) {
   EXPECT_FALSE(r.arquivo);
 }
 
+TEST_F(RelatorioEncerramentoApontamentos, AnInvoiceThatCannotBeReadEndsTheReportWithItsErrorAndNoFile) {
+  constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
+  base_.NotasFiscais.FalhaMetodo("LeLight", 1, kNegado);
+  const Resultado r = Relata();
+  base_.NotasFiscais.FalhaMetodo("LeLight", 0, S_OK);
+  EXPECT_EQ(r.hr, kNegado);
+  EXPECT_FALSE(r.arquivo);
+}
+
 }  // namespace

@@ -100,4 +100,14 @@ TEST_F(RelatorioPerdas, NoOrderOfTheFilterGives99AndNoFile) {
   EXPECT_FALSE(r.arquivo);
 }
 
+TEST_F(RelatorioPerdas, AFailedBranchReadEndsTheReportWithItsResultAndNoFile) {
+  constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("RFG", "Filial", {101, 102}));
+  filiais_.Filial.FalhaMetodo("Le", 10, kNegado);
+  const Resultado r = Relata("Filial", Filtro());
+  filiais_.Filial.FalhaMetodo("Le", 0, S_OK);
+  EXPECT_EQ(r.hr, kNegado);
+  EXPECT_FALSE(r.arquivo);
+}
+
 }  // namespace
