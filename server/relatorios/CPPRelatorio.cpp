@@ -2,7 +2,6 @@
 
 #include "access/PPLiberaRegistro.h"
 #include "foundation/QVTexto.h"
-#include "platform/com/taskmem.h"
 #include "server/PPDatas.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 
@@ -204,27 +203,18 @@ int32_t CPPRelatorio::LeOrdensFiltro(const _REG_VARMO_FILTROPS& filtro, uint16_t
 }
 
 int32_t CPPRelatorio::LeOrdensFiltro(std::vector<_REG_VARMO_OPPS>& registros, uint16_t usTipoLeitura) {
-  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  const int32_t hr = servidorOP_.BuscaPonteiros(&ponteiros);
-  if (hr < 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
-  return LeOrdens(ponteiros, usTipoLeitura, &registros);
-}
-
-int32_t CPPRelatorio::LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t usTipoLeitura,
-                               std::vector<_REG_VARMO_OPPS>* registros) {
-  registros->assign(static_cast<size_t>(ponteiros.lQtd), _REG_VARMO_OPPS{});
-  const int32_t hr =
-      ponteiros.lQtd == 0 ? 0 : servidorOP_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros->data(), usTipoLeitura);
-  CoTaskMemFree(ponteiros.plPonteiro);
+  registros.clear();
+  const int32_t hr = LeListados<_REG_VARMO_PONTEIROS_ULONGPS>(
+      [&](_REG_VARMO_PONTEIROS_ULONGPS* ponteiros) { return servidorOP_.BuscaPonteiros(ponteiros); },
+      [&](uint32_t lQtd, uint32_t* plPonteiros, _REG_VARMO_OPPS* ordens) {
+        return servidorOP_.LePonteiros(lQtd, plPonteiros, ordens, usTipoLeitura);
+      },
+      registros);
   if (hr >= 0) return hr;
-  for (_REG_VARMO_OPPS& registro : *registros) LiberaRegistroOP(&registro, 0);
-  registros->clear();
+  for (_REG_VARMO_OPPS& registro : registros) LiberaRegistroOP(&registro, 0);
+  registros.clear();
   return hr;
 }
-
 
 CString CPPRelatorio::QuantidadeDecimais(int64_t valor, int casas) {
   CY cy;
@@ -243,15 +233,13 @@ bool CPPRelatorio::CampoEscolhidoEntre(uint16_t usPrimeiro, uint16_t usUltimo) {
 
 int32_t CPPRelatorio::LeFichasDoFiltro(std::vector<CPPDadosFichaTecnica>* fichas) {
   fichas->clear();
-  _REG_VARMO_PONTEIROSPS ponteiros{};
-  int32_t hr = servidorFichaTecnica_.BuscaPonteiros(&ponteiros);
-  if (hr < 0 || ponteiros.lQtd <= 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
-  std::vector<_REG_VARMO_FICHA_TECNICAPS> registros(ponteiros.lQtd);
-  hr = servidorFichaTecnica_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros.data());
-  CoTaskMemFree(ponteiros.plPonteiro);
+  std::vector<_REG_VARMO_FICHA_TECNICAPS> registros;
+  const int32_t hr = LeListados<_REG_VARMO_PONTEIROSPS>(
+      [&](_REG_VARMO_PONTEIROSPS* ponteiros) { return servidorFichaTecnica_.BuscaPonteiros(ponteiros); },
+      [&](int32_t lQtd, int32_t* plPonteiros, _REG_VARMO_FICHA_TECNICAPS* lidas) {
+        return servidorFichaTecnica_.LePonteiros(lQtd, plPonteiros, lidas);
+      },
+      registros);
   if (hr >= 0) {
     fichas->resize(registros.size());
     for (size_t i = 0; i < registros.size(); ++i) (*fichas)[i].CopiarDe(&registros[i]);

@@ -30,6 +30,7 @@
 #include "model/CPPDadosInfoProdServ.h"
 #include "model/CPPDadosOP.h"
 #include "model/CPPDadosTipoOP.h"
+#include "platform/com/taskmem.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "platform/family/kelmar/CConexaoFilial.h"
 #include "platform/family/kelmar/CConexaoPlanoGerencial.h"
@@ -171,15 +172,28 @@ class CPPRelatorio : public CPPServidores {
         static_cast<uint8_t>((detalhe.GetFiltroProdutos() != 0 ? 1 : 0) + (detalhe.GetFiltroServicos() != 0 ? 2 : 0));
     return filtro;
   }
+  // The records that a handler lists: `busca`(&ponteiros) gives a task-allocated list of
+  // `Ponteiros`, freed here; `le`(count, list, records) reads them into `registros`, sized to the
+  // list. 0 and `registros` untouched when the list is empty; after a failed read the records stay
+  // for the caller to release. The first negative result.
+  template <class Ponteiros, class Registro, class Busca, class Le>
+  static int32_t LeListados(Busca busca, Le le, std::vector<Registro>& registros) {
+    Ponteiros ponteiros{};
+    int32_t hr = busca(&ponteiros);
+    if (hr < 0 || static_cast<int64_t>(ponteiros.lQtd) <= 0) {
+      CoTaskMemFree(ponteiros.plPonteiro);
+      return hr;
+    }
+    registros.assign(static_cast<size_t>(ponteiros.lQtd), Registro{});
+    hr = le(ponteiros.lQtd, ponteiros.plPonteiro, registros.data());
+    CoTaskMemFree(ponteiros.plPonteiro);
+    return hr;
+  }
   // The orders that `filtro` selects through the report's order handler (initialised by the
   // report), read with `usTipoLeitura` into `registros`, whose arrays the report gives back
   // (LiberaRegistroOP). 0 and none when nothing passes; a negative result leaves `registros` empty.
   int32_t LeOrdensFiltro(const _REG_VARMO_FILTROPS& filtro, uint16_t usTipoLeitura,
                          std::vector<_REG_VARMO_OPPS>& registros);
-  // The orders of the listed keys, read with `usTipoLeitura` into `registros`; the key list is
-  // freed. On a failure every record is released and the list emptied: the first negative result.
-  int32_t LeOrdens(_REG_VARMO_PONTEIROS_ULONGPS ponteiros, uint16_t usTipoLeitura,
-                   std::vector<_REG_VARMO_OPPS>* registros);
   // Through the cache: the order's product when `produto` is given, its order type (without users)
   // and its flow when given and the order names them; the first negative result.
   int32_t LeCadastrosOP(const CPPDadosOP& op, CPPDadosInfoProdServ* produto, CPPDadosTipoOP* tipoOP,

@@ -214,19 +214,9 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AgrupaItens(uint32_t leituras, Grupos&
   filtro.cOPConcluida = 1;
   filtro.cOPSuspensa = 1;
   filtro.cOPInterrompida = 1;
-  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  hr = servidorOP_.BuscaPonteirosFiltro(filtro, &ponteiros);
-  if (hr < 0 || ponteiros.lQtd == 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
-  std::vector<_REG_VARMO_OPPS> registros(ponteiros.lQtd);
-  hr = servidorOP_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, registros.data(), CPPServidorOP::kLeItens);
-  CoTaskMemFree(ponteiros.plPonteiro);
-  if (hr < 0) {
-    for (_REG_VARMO_OPPS& registro : registros) LiberaRegistroOP(&registro, 0);
-    return hr;
-  }
+  std::vector<_REG_VARMO_OPPS> registros;
+  hr = LeOrdensFiltro(filtro, CPPServidorOP::kLeItens, registros);
+  if (hr < 0 || registros.empty()) return hr;
 
   const uint16_t usFilial = detalhe->GetPonteiroFilial();
   CPPDadosOP op;

@@ -227,15 +227,14 @@ int32_t CPPRelatorioCapacidade::ColetaFichas() {
   fichas_.clear();
   int32_t hr = servidorFichaTecnica_.Inicializa(GetPPInicializa(), 0);
   if (hr < 0) return hr;
-  _REG_VARMO_PONTEIROSPS ponteiros{};
-  hr = servidorFichaTecnica_.BuscaPonteiros(&ponteiros);
-  if (hr < 0 || ponteiros.lQtd <= 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
-  std::vector<_REG_VARMO_FICHA_TECNICAPS> cabecalhos(static_cast<size_t>(ponteiros.lQtd));
-  hr = servidorFichaTecnica_.LePonteirosSomenteCabecalho(ponteiros.lQtd, ponteiros.plPonteiro, cabecalhos.data());
-  CoTaskMemFree(ponteiros.plPonteiro);
+  std::vector<_REG_VARMO_FICHA_TECNICAPS> cabecalhos;
+  hr = LeListados<_REG_VARMO_PONTEIROSPS>(
+      [&](_REG_VARMO_PONTEIROSPS* ponteiros) { return servidorFichaTecnica_.BuscaPonteiros(ponteiros); },
+      [&](int32_t lQtd, int32_t* plPonteiros, _REG_VARMO_FICHA_TECNICAPS* lidos) {
+        return servidorFichaTecnica_.LePonteirosSomenteCabecalho(lQtd, plPonteiros, lidos);
+      },
+      cabecalhos);
+  if (cabecalhos.empty()) return hr;
 
   // The items by product, so that each sheet meets only the items of its own product.
   std::multimap<std::pair<uint8_t, uint32_t>, size_t> itensPorProduto;

@@ -60,30 +60,15 @@ void PegaCustos(const _REG_PP_CUSTO_OPPS& custo, CQVCurrencyEx (&custos)[3]) {
 
 }  // namespace
 
-uint64_t PPAgregadoMovimentos::Chave(const _REG_POSICAO_PRODUTOPS& posicao) {
-  // The grid items are 16-bit pointers of at most a few hundred items: 10 bits each keep the key
-  // in 64 bits; the equality of the entry found is checked on the whole position all the same.
-  return (static_cast<uint64_t>(posicao.lPonteiroProduto) << 30) ^
-         (static_cast<uint64_t>(posicao.iPonteiroItemGrade1) << 20) ^
-         (static_cast<uint64_t>(posicao.iPonteiroItemGrade2) << 10) ^ posicao.iPonteiroItemGrade3;
+size_t PPChaveGrupo<_REG_POSICAO_PRODUTOPS>::Indice(const _REG_POSICAO_PRODUTOPS& posicao) {
+  size_t hash = PPMisturaHash(0, posicao.lPonteiroProduto);
+  hash = PPMisturaHash(hash, posicao.iPonteiroItemGrade1);
+  hash = PPMisturaHash(hash, posicao.iPonteiroItemGrade2);
+  return PPMisturaHash(hash, posicao.iPonteiroItemGrade3);
 }
 
-void PPAgregadoMovimentos::Adiciona(const _REG_POSICAO_PRODUTOPS& posicao, CY quantidade, CY valor) {
-  auto [inicio, fim] = indice_.equal_range(Chave(posicao));
-  for (auto it = inicio; it != fim; ++it) {
-    Entrada& entrada = entradas_[it->second];
-    if (std::memcmp(&entrada.regPosicao, &posicao, sizeof posicao) != 0) continue;
-    entrada.quantidade += quantidade;
-    entrada.valor += valor;
-    return;
-  }
-  indice_.emplace(Chave(posicao), entradas_.size());
-  entradas_.push_back({posicao, CQVCurrencyEx(quantidade), CQVCurrencyEx(valor)});
-}
-
-void PPAgregadoMovimentos::Limpa() {
-  entradas_.clear();
-  indice_.clear();
+bool PPChaveGrupo<_REG_POSICAO_PRODUTOPS>::Igual(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 CPPRelatorioCustoProducao::CPPRelatorioCustoProducao() = default;
@@ -132,16 +117,8 @@ int32_t CPPRelatorioCustoProducao::Monta() {
   filtro.cOPConcluida = 1;
   filtro.cOPInterrompida = 1;
   filtro.cOPReprocesso = kOPReprocesso;
-  hr = servidorOP_.SetFiltro(filtro);
-  if (hr < 0) return hr;
-  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  hr = servidorOP_.BuscaPonteiros(&ponteiros);
-  if (hr < 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
   std::vector<_REG_VARMO_OPPS> registros;
-  hr = LeOrdens(ponteiros, kLeituraOrdens, &registros);
+  hr = LeOrdensFiltro(filtro, kLeituraOrdens, registros);
   if (hr < 0) return hr;
 
   // 4. Each record is released once its order is reported, the rest also after a failure.
@@ -182,7 +159,7 @@ int32_t CPPRelatorioCustoProducao::RelataOrdem(const _REG_VARMO_OPPS& registro, 
   // 4.6
   for (int item = 0; item < op.GetQuantidadeItem(); ++item) programado_ += op.GetRefItem(item).GetQuantidadeProgramada();
   // 4.7 - 4.9
-  agregado_.Limpa();
+  agregado_.InitHashTable(1);
   if (!GetTemLinhaSub()) return AdicionaLinhaRelatorio();
   AgregaMovimentos(op);
   return AdicionaLinhasMovimentos();
@@ -191,7 +168,9 @@ int32_t CPPRelatorioCustoProducao::RelataOrdem(const _REG_VARMO_OPPS& registro, 
 void CPPRelatorioCustoProducao::AgregaMovimentos(CPPDadosOP& op) {
   auto agrega = [this](CPPDadosOPMovimento& movimento) {
     if (movimento.GetTipoEstoqueArmazenagem() != 0) return;
-    agregado_.Adiciona(movimento.GetregPosicaoProduto(), movimento.GetQuantidade(), movimento.GetValorTotal());
+    PPMovimentosProduto& soma = agregado_.Entra(movimento.GetregPosicaoProduto(), PPMovimentosProduto{});
+    soma.quantidade += movimento.GetQuantidade();
+    soma.valor += movimento.GetValorTotal();
   };
   for (int p = 0; p < op.GetQuantidadeProcesso(); ++p) {
     CPPDadosOPProcesso& processo = op.GetRefProcesso(p);
@@ -207,21 +186,24 @@ void CPPRelatorioCustoProducao::AgregaMovimentos(CPPDadosOP& op) {
 }
 
 int32_t CPPRelatorioCustoProducao::AdicionaLinhasMovimentos() {
-  const std::vector<PPAgregadoMovimentos::Entrada>& entradas = agregado_.Entradas();
-  if (entradas.empty()) return AdicionaLinhaRelatorio();
-  for (size_t e = 0; e < entradas.size(); ++e) {
-    if (GetUsaLinhaSub() && e > 0) {
+  if (agregado_.GetCount() == 0) return AdicionaLinhaRelatorio();
+  int32_t hr = 0;
+  bool bPrimeira = true;
+  agregado_.ParaCadaNaOrdemFeita([&](const _REG_POSICAO_PRODUTOPS& posicao, const PPMovimentosProduto& soma) {
+    if (hr < 0) return;
+    if (GetUsaLinhaSub() && !bPrimeira) {
       LimpaOP();
       SetModoSubordinado(true);
     }
+    bPrimeira = false;
     LimpaMovimento();
-    const int32_t hr = buffer_.LeBufferProdutoServico(entradas[e].regPosicao, &produtoMovimento_, 'P', 0);
-    if (hr < 0) return hr;
-    quantidadeMovimento_ = entradas[e].quantidade;
-    valorMovimento_ = entradas[e].valor;
-    if (const int32_t hrLinha = AdicionaLinhaRelatorio(); hrLinha < 0) return hrLinha;
-  }
-  return 0;
+    hr = buffer_.LeBufferProdutoServico(posicao, &produtoMovimento_, 'P', 0);
+    if (hr < 0) return;
+    quantidadeMovimento_ = soma.quantidade;
+    valorMovimento_ = soma.valor;
+    hr = AdicionaLinhaRelatorio();
+  });
+  return hr < 0 ? hr : 0;
 }
 
 int32_t CPPRelatorioCustoProducao::EscreveCampo(uint16_t usCodigo, int32_t) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/CQVCurrencyEx.h"
@@ -16,28 +15,22 @@
 #include "model/CPPDadosTipoOP.h"
 #include "rules/calculo/CPPCalculoCustoOP.h"
 #include "server/relatorios/CPPRelatorio.h"
+#include "server/relatorios/PPMapaGruposRelatorio.h"
 
-// The movements of one order summed per product position, in the order each product first
-// appeared; an index by position keeps an order of many movements linear.
-class PPAgregadoMovimentos {
- public:
-  struct Entrada {
-    _REG_POSICAO_PRODUTOPS regPosicao;
-    CQVCurrencyEx quantidade;
-    CQVCurrencyEx valor;
-  };
-
-  void Adiciona(const _REG_POSICAO_PRODUTOPS& posicao, CY quantidade, CY valor);
-  const std::vector<Entrada>& Entradas() const { return entradas_; }
-  void Limpa();
-
- private:
-  // Product pointer and the three grid items in one number.
-  static uint64_t Chave(const _REG_POSICAO_PRODUTOPS& posicao);
-
-  std::vector<Entrada> entradas_;
-  std::unordered_map<uint64_t, size_t> indice_;
+template <>
+struct PPChaveGrupo<_REG_POSICAO_PRODUTOPS> {
+  static uint32_t Cadeia(const _REG_POSICAO_PRODUTOPS&) { return 0; }
+  static size_t Indice(const _REG_POSICAO_PRODUTOPS& posicao);
+  static bool Igual(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b);
 };
+
+// The movements of one order summed per product position, walked in the order each product first
+// appeared.
+struct PPMovimentosProduto {
+  CQVCurrencyEx quantidade;
+  CQVCurrencyEx valor;
+};
+using PPAgregadoMovimentos = PPMapaGruposRelatorio<_REG_POSICAO_PRODUTOPS, PPMovimentosProduto>;
 
 class CPPRelatorioCustoProducao : public CPPRelatorio {
  public:
@@ -87,5 +80,5 @@ class CPPRelatorioCustoProducao : public CPPRelatorio {
   CQVCurrencyEx quantidadeMovimento_;
   CQVCurrencyEx valorMovimento_;
   CPPCalculoCustoOP calculo_;
-  PPAgregadoMovimentos agregado_;
+  PPAgregadoMovimentos agregado_{1};
 };

@@ -50,50 +50,41 @@ uint32_t PPTotaisProduto::Balde(const _REG_POSICAO_PRODUTOPS& posicao, char cTip
   return h % kBaldes;
 }
 
-uint64_t PPTotaisProduto::Chave(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo) {
-  // Not unique for every position: an entry found is compared whole.
-  return (static_cast<uint64_t>(posicao.lPonteiroProduto) << 32) ^
-         (static_cast<uint64_t>(posicao.iPonteiroItemGrade1) << 20) ^
-         (static_cast<uint64_t>(posicao.iPonteiroItemGrade2) << 10) ^ posicao.iPonteiroItemGrade3 ^
-         (static_cast<uint64_t>(static_cast<uint8_t>(cTipo)) << 24);
+uint32_t PPChaveGrupo<PPChaveTotaisProduto>::Cadeia(const PPChaveTotaisProduto& chave) {
+  return PPTotaisProduto::Balde(chave.regPosicao, chave.cTipo);
+}
+
+size_t PPChaveGrupo<PPChaveTotaisProduto>::Indice(const PPChaveTotaisProduto& chave) {
+  size_t hash = PPMisturaHash(0, chave.regPosicao.lPonteiroProduto);
+  hash = PPMisturaHash(hash, chave.regPosicao.iPonteiroItemGrade1);
+  hash = PPMisturaHash(hash, chave.regPosicao.iPonteiroItemGrade2);
+  hash = PPMisturaHash(hash, chave.regPosicao.iPonteiroItemGrade3);
+  return PPMisturaHash(hash, static_cast<uint8_t>(chave.cTipo));
+}
+
+bool PPChaveGrupo<PPChaveTotaisProduto>::Igual(const PPChaveTotaisProduto& a, const PPChaveTotaisProduto& b) {
+  return a.cTipo == b.cTipo && std::memcmp(&a.regPosicao, &b.regPosicao, sizeof a.regPosicao) == 0;
 }
 
 PPTotaisProduto::Entrada* PPTotaisProduto::Procura(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo) {
-  auto [inicio, fim] = indice_.equal_range(Chave(posicao, cTipo));
-  for (auto it = inicio; it != fim; ++it) {
-    Entrada& entrada = nos_[static_cast<size_t>(it->second)].entrada;
-    if (entrada.cTipo == cTipo && std::memcmp(&entrada.regPosicao, &posicao, sizeof posicao) == 0) return &entrada;
-  }
-  return nullptr;
+  return grupos_.Procura({posicao, cTipo});
 }
 
 PPTotaisProduto::Entrada& PPTotaisProduto::Entra(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo) {
-  if (Entrada* entrada = Procura(posicao, cTipo)) return *entrada;
-  const uint32_t balde = Balde(posicao, cTipo);
-  const auto indice = static_cast<int32_t>(nos_.size());
-  No no{};
-  no.entrada.regPosicao = posicao;
-  no.entrada.cTipo = cTipo;
-  no.proximo = cabecas_[balde];
-  nos_.push_back(no);
-  cabecas_[balde] = indice;
-  indice_.emplace(Chave(posicao, cTipo), indice);
-  return nos_.back().entrada;
+  Entrada nova{};
+  nova.regPosicao = posicao;
+  nova.cTipo = cTipo;
+  return grupos_.Entra({posicao, cTipo}, nova);
 }
 
 std::vector<PPTotaisProduto::Entrada*> PPTotaisProduto::EmOrdemDosBaldes() {
   std::vector<Entrada*> entradas;
-  entradas.reserve(nos_.size());
-  for (int32_t cabeca : cabecas_)
-    for (int32_t i = cabeca; i >= 0; i = nos_[static_cast<size_t>(i)].proximo)
-      entradas.push_back(&nos_[static_cast<size_t>(i)].entrada);
+  entradas.reserve(grupos_.GetCount());
+  grupos_.ParaCada([&](const PPChaveTotaisProduto&, Entrada& entrada) {
+    entradas.push_back(&entrada);
+    return 0;
+  });
   return entradas;
-}
-
-void PPTotaisProduto::Limpa() {
-  nos_.clear();
-  cabecas_ = Cabecas();
-  indice_.clear();
 }
 
 // ---- Report ------------------------------------------------------------------------------------
@@ -139,14 +130,12 @@ int32_t CPPRelatorioCustoProjeto::LeProjetos(std::vector<_REG_PP_COLECAOPS>* pro
     projetos->resize(1);
     return servidorColecao_.Le(detalhe->GetPonteiroColecao(), projetos->data());
   }
-  _REG_VARMO_PONTEIROSPS ponteiros{};
-  int32_t hr = servidorColecao_.BuscaPonteiros(&ponteiros);
-  if (hr >= 0 && ponteiros.lQtd > 0) {
-    projetos->resize(static_cast<size_t>(ponteiros.lQtd));
-    hr = servidorColecao_.LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, projetos->data());
-  }
-  CoTaskMemFree(ponteiros.plPonteiro);
-  return hr;
+  return LeListados<_REG_VARMO_PONTEIROSPS>(
+      [&](_REG_VARMO_PONTEIROSPS* ponteiros) { return servidorColecao_.BuscaPonteiros(ponteiros); },
+      [&](int32_t lQtd, int32_t* plPonteiros, _REG_PP_COLECAOPS* lidos) {
+        return servidorColecao_.LePonteiros(lQtd, plPonteiros, lidos);
+      },
+      *projetos);
 }
 
 int32_t CPPRelatorioCustoProjeto::RelataProjeto(const _REG_PP_COLECAOPS& projeto) {
@@ -156,15 +145,9 @@ int32_t CPPRelatorioCustoProjeto::RelataProjeto(const _REG_PP_COLECAOPS& projeto
   filtro.cOPConcluida = 1;
   filtro.cOPSuspensa = 1;
   filtro.cOPInterrompida = 1;
-  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  int32_t hr = servidorOP_.BuscaPonteirosFiltro(filtro, &ponteiros);
-  if (hr < 0 || ponteiros.lQtd == 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
   std::vector<_REG_VARMO_OPPS> registros;
-  hr = LeOrdens(ponteiros, kLeituraOrdens, &registros);
-  if (hr < 0) return hr;
+  int32_t hr = LeOrdensFiltro(filtro, kLeituraOrdens, registros);
+  if (hr < 0 || registros.empty()) return hr;
   std::vector<CPPDadosOP> ordens(registros.size());
   for (size_t i = 0; i < registros.size(); ++i) {
     ordens[i].CopiarDe(&registros[i]);

@@ -5,9 +5,7 @@
 // without orders prints nothing.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/CQVCurrencyEx.h"
@@ -16,10 +14,24 @@
 #include "model/CPPDadosOP.h"
 #include "rules/calculo/CPPCalculoCustoOP.h"
 #include "server/relatorios/CPPRelatorio.h"
+#include "server/relatorios/PPMapaGruposRelatorio.h"
 
-// The totals of one project per product or service, kept in 1,023 buckets whose chains take a new
-// entry at their head: the printing order of the entries that no order names is that of the
-// buckets and their chains. An index by key finds an entry without walking its chain.
+// The key of a project's totals: the product or service position and its kind.
+struct PPChaveTotaisProduto {
+  _REG_POSICAO_PRODUTOPS regPosicao;
+  char cTipo;  // 'P' product, else the service order's type
+};
+
+template <>
+struct PPChaveGrupo<PPChaveTotaisProduto> {
+  static uint32_t Cadeia(const PPChaveTotaisProduto& chave);
+  static size_t Indice(const PPChaveTotaisProduto& chave);
+  static bool Igual(const PPChaveTotaisProduto& a, const PPChaveTotaisProduto& b);
+};
+
+// The totals of one project per product or service, grouped in 1,023 buckets whose chains take a
+// new entry at their head: the printing order of the entries that no order names is that of the
+// buckets and their chains.
 class PPTotaisProduto {
  public:
   static constexpr uint32_t kBaldes = 1023;
@@ -44,24 +56,10 @@ class PPTotaisProduto {
   Entrada* Procura(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo);
   // The entries in bucket order, each chain from its head.
   std::vector<Entrada*> EmOrdemDosBaldes();
-  void Limpa();
+  void Limpa() { grupos_.InitHashTable(kBaldes); }
 
  private:
-  static uint64_t Chave(const _REG_POSICAO_PRODUTOPS& posicao, char cTipo);
-
-  struct No {
-    Entrada entrada;
-    int32_t proximo;  // index of the next entry of the chain, -1 at its end
-  };
-  std::vector<No> nos_;
-  std::array<int32_t, kBaldes> cabecas_ = Cabecas();
-  std::unordered_multimap<uint64_t, int32_t> indice_;
-
-  static std::array<int32_t, kBaldes> Cabecas() {
-    std::array<int32_t, kBaldes> cabecas;
-    cabecas.fill(-1);
-    return cabecas;
-  }
+  PPMapaGruposRelatorio<PPChaveTotaisProduto, Entrada> grupos_{kBaldes};
 };
 
 class CPPRelatorioCustoProjeto : public CPPRelatorio {

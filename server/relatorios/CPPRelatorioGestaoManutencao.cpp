@@ -123,17 +123,14 @@ int32_t CPPRelatorioGestaoManutencao::Monta() {
   }
 
   // 4.
-  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  hr = servidorGestaoManutencao_.BuscaPonteiros(&ponteiros);
-  if (hr < 0 || ponteiros.lQtd == 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
-  manutencoes_.assign(ponteiros.lQtd, _REG_PP_MANUTENCAOPS{});
-  hr = servidorGestaoManutencao_.LePonteiros(static_cast<int32_t>(ponteiros.lQtd), ponteiros.plPonteiro,
-                                             manutencoes_.data(), GetTemLinhaSub() ? kLeComComponentes : kLeCabecalho);
-  CoTaskMemFree(ponteiros.plPonteiro);
-  if (hr < 0) return hr;
+  const uint16_t usLeitura = GetTemLinhaSub() ? kLeComComponentes : kLeCabecalho;
+  hr = LeListados<_REG_VARMO_PONTEIROS_ULONGPS>(
+      [&](_REG_VARMO_PONTEIROS_ULONGPS* ponteiros) { return servidorGestaoManutencao_.BuscaPonteiros(ponteiros); },
+      [&](uint32_t lQtd, uint32_t* plPonteiros, _REG_PP_MANUTENCAOPS* lidas) {
+        return servidorGestaoManutencao_.LePonteiros(static_cast<int32_t>(lQtd), plPonteiros, lidas, usLeitura);
+      },
+      manutencoes_);
+  if (hr < 0 || manutencoes_.empty()) return hr;
 
   // 5. and 6.
   for (const _REG_PP_MANUTENCAOPS& manutencao : manutencoes_) {

@@ -87,17 +87,14 @@ int32_t CPPRelatorioNecessidade::Monta() {
   filtro.cTipoProdutoServico = 'P';
   hr = servidorOP_.SetFiltro(filtro);
   if (hr < 0) return hr;
-  _REG_VARMO_PONTEIROS_ULONGPS ponteiros{};
-  hr = servidorOP_.BuscaPonteirosNecessidades(&ponteiros);
-  if (hr < 0 || ponteiros.lQtd == 0) {
-    CoTaskMemFree(ponteiros.plPonteiro);
-    return hr;
-  }
-
-  std::vector<_REG_VARMO_OP_NECESSIDADE> registros(ponteiros.lQtd);
-  hr = servidorOP_.LePonteirosNecessidades(ponteiros.lQtd, ponteiros.plPonteiro, registros.data());
-  CoTaskMemFree(ponteiros.plPonteiro);
-  if (hr < 0) return hr;
+  std::vector<_REG_VARMO_OP_NECESSIDADE> registros;
+  hr = LeListados<_REG_VARMO_PONTEIROS_ULONGPS>(
+      [&](_REG_VARMO_PONTEIROS_ULONGPS* ponteiros) { return servidorOP_.BuscaPonteirosNecessidades(ponteiros); },
+      [&](uint32_t lQtd, uint32_t* plPonteiros, _REG_VARMO_OP_NECESSIDADE* lidas) {
+        return servidorOP_.LePonteirosNecessidades(lQtd, plPonteiros, lidas);
+      },
+      registros);
+  if (hr < 0 || registros.empty()) return hr;
 
   for (const _REG_VARMO_OP_NECESSIDADE& registro : registros) {
     LimpaLinha();

@@ -3,7 +3,8 @@
 // is what the users know from these reports, so it stays; but a key's chain hash leaves fields out
 // (and the order reports keep a small fixed table), so a chain can hold most of the groups. A group
 // is therefore found through an index of its whole key beside the chains, and finding one costs
-// the same however long its chain is.
+// the same however long its chain is. A report that prints its groups in the order they were made
+// walks them so (ParaCadaNaOrdemFeita), whatever the chains.
 //
 // K needs a specialisation of PPChaveGrupo<K> with Cadeia (the table's hash), Indice (a hash of
 // every field that Igual compares) and Igual. One thread at a time.
@@ -51,19 +52,40 @@ class PPMapaGruposRelatorio {
     return grupos_.back().second;
   }
 
+  // The key's group, made from `inicial` when the key has none yet.
+  V& Entra(const K& chave, const V& inicial) {
+    V* grupo = Procura(chave);
+    return grupo ? *grupo : Acrescenta(chave, inicial);
+  }
+
   // `faz`(key, value) for each group in print order; the first negative result ends the walk and
   // is returned, else 0.
   template <class Funcao>
   int32_t ParaCada(Funcao faz) const {
-    for (const std::vector<uint32_t>& cadeia : cadeias_)
+    return Percorre(*this, faz);
+  }
+  template <class Funcao>
+  int32_t ParaCada(Funcao faz) {
+    return Percorre(*this, faz);
+  }
+
+  // `faz`(key, value) for each group in the order the groups were made.
+  template <class Funcao>
+  void ParaCadaNaOrdemFeita(Funcao faz) const {
+    for (const auto& [chave, valor] : grupos_) faz(chave, valor);
+  }
+
+ private:
+  template <class Mapa, class Funcao>
+  static int32_t Percorre(Mapa& mapa, Funcao faz) {
+    for (const std::vector<uint32_t>& cadeia : mapa.cadeias_)
       for (auto numero = cadeia.rbegin(); numero != cadeia.rend(); ++numero) {
-        const auto& [chave, valor] = grupos_[*numero];
+        auto& [chave, valor] = mapa.grupos_[*numero];
         if (const int32_t hr = faz(chave, valor); hr < 0) return hr;
       }
     return 0;
   }
 
- private:
   struct Hash {
     size_t operator()(const K& chave) const { return PPChaveGrupo<K>::Indice(chave); }
   };
