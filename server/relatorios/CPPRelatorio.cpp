@@ -176,6 +176,10 @@ CString CPPRelatorio::TextoHora(uint16_t usData, uint16_t usMinutos) {
   return usData ? PPFormataHora(usMinutos) : CString();
 }
 
+CString CPPRelatorio::TextoDataHora(uint16_t usData, uint16_t usMinutos) {
+  return usData ? PPFormataDataHora(usData, usMinutos) : CString();
+}
+
 int32_t CPPRelatorio::LeCadastrosOP(const CPPDadosOP& op, CPPDadosInfoProdServ* produto, CPPDadosTipoOP* tipoOP,
                                     CPPDadosFluxo* fluxo) {
   int32_t hr = S_OK;

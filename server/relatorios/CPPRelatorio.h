@@ -25,6 +25,8 @@
 #include "access/CPPBufferDados.h"
 #include "access/CPPProdutoServico.h"
 #include "access/CPPServidores.h"
+#include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVTexto.h"
 #include "model/CPPDadosFichaTecnica.h"
 #include "model/CPPDadosFluxo.h"
 #include "model/CPPDadosInfoProdServ.h"
@@ -35,6 +37,7 @@
 #include "platform/family/kelmar/CConexaoFilial.h"
 #include "platform/family/kelmar/CConexaoPlanoGerencial.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/PPDatas.h"
 #include "server/cadastros/CPPServidorColecao.h"
 #include "server/cadastros/CPPServidorFichaTecnica.h"
 #include "server/cadastros/CPPServidorFluxoProcesso.h"
@@ -48,6 +51,32 @@
 #include "server/op/CPPServidorOP.h"
 
 class TQVBaseParaDados;
+
+// The texts that the reports' column tables share, for a report `r` that answers QuatroDigitos()
+// and, for the quantities, GetProduto() (the product whose decimals its quantities print with).
+template <class Relatorio>
+CString PPDataRelatorio(const Relatorio& r, uint16_t usData) {
+  return PPFormataData(usData, r.QuatroDigitos());
+}
+// A date of the row; empty for no date (day 0).
+template <class Relatorio>
+CString PPDataOuVazio(const Relatorio& r, uint16_t usData) {
+  return usData ? PPFormataData(usData, r.QuatroDigitos()) : CString();
+}
+template <class Relatorio>
+CString PPQuantidadeProduto(const Relatorio& r, CY valor) {
+  return QVFormataValorDecimais(valor, r.GetProduto().GetCasasDecimais());
+}
+template <class Relatorio>
+CString PPQuantidadeProduto(const Relatorio& r, const CQVCurrencyEx& valor) {
+  return PPQuantidadeProduto(r, valor.GetCY());
+}
+template <class Relatorio>
+CString PPQuantidadeProduto(const Relatorio& r, int64_t valor) {
+  CY cy;
+  cy.int64 = valor;
+  return PPQuantidadeProduto(r, cy);
+}
 
 // A report that wrote no line.
 constexpr int32_t kPPRelatorioSemLinhas = 99;
@@ -108,6 +137,8 @@ class CPPRelatorio : public CPPServidores {
   static CString TextoData(uint16_t usData, bool bQuatroDigitos);
   // The time beside a date; empty beside no date.
   static CString TextoHora(uint16_t usData, uint16_t usMinutos);
+  // A date and its time; empty for no date.
+  static CString TextoDataHora(uint16_t usData, uint16_t usMinutos);
 
   // The three shared bodies of slot 6.
   static bool NenhumCampoExtra(uint16_t) { return false; }

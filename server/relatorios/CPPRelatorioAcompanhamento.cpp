@@ -29,12 +29,6 @@ const CPPLinhaAcompanhamento& L(const Relatorio& r) { return r.Linha(); }
 const CPPDadosOP& OP(const Relatorio& r) { return *r.Linha().op; }
 const CPPDadosOPProcessoInsumo& Insumo(const Relatorio& r) { return r.Linha().insumo.insumo; }
 
-CString Data(const Relatorio& r, uint16_t usData) {
-  return usData ? PPFormataData(usData, r.QuatroDigitos()) : CString();
-}
-CString DataHora(uint16_t usData, uint16_t usMinutos) {
-  return usData ? PPFormataDataHora(usData, usMinutos) : CString();
-}
 CString Chave(uint32_t ulChave) { return ulChave ? QVChaveParaTexto(ulChave) : CString(); }
 CString Numero(int32_t valor, bool bPresente) { return bPresente ? PPInteiroParaTexto(valor) : CString(); }
 CString Quantidade(const CQVCurrencyEx& valor, const CPPDadosInfoProdServ& produto) {
@@ -58,11 +52,11 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {110, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).tipoOP.GetDescricao(); }},
     {111, 12, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).fluxo.GetCodigo(); }},
     {112, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).fluxo.GetDescricao(); }},
-    {113, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return Data(r, OP(r).GetDataEmissao()); }},
-    {114, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return Data(r, OP(r).GetDataConclusao()); }},
-    {115, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return Data(r, OP(r).GetDataPrevisaoInicio()); }},
+    {113, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataEmissao()); }},
+    {114, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataConclusao()); }},
+    {115, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataPrevisaoInicio()); }},
     {116, 12, kTipoCampoData, kNivelOP,
-     [](const Relatorio& r) { return Data(r, OP(r).GetDataPrevisaoConclusao()); }},
+     [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataPrevisaoConclusao()); }},
     {117, 52, kTipoCampoTexto, kNivelOP,
      [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(OP(r).GetSituacao())); }},
     {118, 12, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).colecao.GetCodigo(); }},
@@ -81,11 +75,11 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
 
     {301, 20, kTipoCampoTexto, kNivelApontamento,
      [](const Relatorio& r) {
-       return DataHora(L(r).apontamento->GetDataApontamentoInicio(), L(r).apontamento->GetHoraApontamentoInicio());
+       return Relatorio::TextoDataHora(L(r).apontamento->GetDataApontamentoInicio(), L(r).apontamento->GetHoraApontamentoInicio());
      }},
     {302, 20, kTipoCampoTexto, kNivelApontamento,
      [](const Relatorio& r) {
-       return DataHora(L(r).apontamento->GetDataApontamentoFim(), L(r).apontamento->GetHoraApontamentoFim());
+       return Relatorio::TextoDataHora(L(r).apontamento->GetDataApontamentoFim(), L(r).apontamento->GetHoraApontamentoFim());
      }},
     {303, 12, kTipoCampoTexto, kNivelApontamento, [](const Relatorio& r) { return L(r).operacao.GetCodigo(); }},
     {304, 52, kTipoCampoTexto, kNivelApontamento, [](const Relatorio& r) { return L(r).operacao.GetDescricao(); }},
@@ -102,10 +96,10 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {407, 52, kTipoCampoTexto, kNivelInsumo, [](const Relatorio& r) { return L(r).produtoInsumo.GetNomeItemGrade2(); }},
     {408, 52, kTipoCampoTexto, kNivelInsumo, [](const Relatorio& r) { return L(r).produtoInsumo.GetNomeItemGrade3(); }},
     {409, 40, kTipoCampoTexto, kNivelInsumo, [](const Relatorio& r) { return L(r).lote.GetNumeroLote(); }},
-    {410, 12, kTipoCampoData, kNivelInsumo, [](const Relatorio& r) { return Data(r, L(r).lote.GetDataFabricacao()); }},
+    {410, 12, kTipoCampoData, kNivelInsumo, [](const Relatorio& r) { return PPDataOuVazio(r, L(r).lote.GetDataFabricacao()); }},
     {411, 8, kTipoCampoTexto, kNivelInsumo,
      [](const Relatorio& r) { return Numero(L(r).lote.GetNumeroDias(), Insumo(r).GetPonteiroLote() != 0); }},
-    {412, 12, kTipoCampoData, kNivelInsumo, [](const Relatorio& r) { return Data(r, L(r).lote.GetDataValidade()); }},
+    {412, 12, kTipoCampoData, kNivelInsumo, [](const Relatorio& r) { return PPDataOuVazio(r, L(r).lote.GetDataValidade()); }},
     {413, 52, kTipoCampoTexto, kNivelInsumo, [](const Relatorio& r) { return L(r).fornecedorLote.GetNome(); }},
     {414, 12, kTipoCampoTexto, kNivelInsumo, [](const Relatorio& r) { return L(r).produtoInsumo.GetUnidadeMedida(); }},
     {415, 12, kTipoCampoTexto, kNivelInsumo, [](const Relatorio& r) { return L(r).local.GetCodigo(); }},
@@ -136,8 +130,8 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return PPNumeroParaTexto(static_cast<uint16_t>(L(r).item.GetIdxItemPedido() + 1)); }},
     {507, 32, kTipoCampoTexto, kNivelItem, [](const Relatorio& r) { return L(r).cliente.GetCodigoUsado(); }},
     {508, 52, kTipoCampoTexto, kNivelItem, [](const Relatorio& r) { return L(r).cliente.GetNome(); }},
-    {509, 12, kTipoCampoData, kNivelItem, [](const Relatorio& r) { return Data(r, L(r).item.GetDataEntrega()); }},
-    {510, 12, kTipoCampoData, kNivelItem, [](const Relatorio& r) { return Data(r, L(r).item.GetDataEmissao()); }},
+    {509, 12, kTipoCampoData, kNivelItem, [](const Relatorio& r) { return PPDataOuVazio(r, L(r).item.GetDataEntrega()); }},
+    {510, 12, kTipoCampoData, kNivelItem, [](const Relatorio& r) { return PPDataOuVazio(r, L(r).item.GetDataEmissao()); }},
     {511, 42, kTipoCampoTexto, kNivelItem, [](const Relatorio& r) { return L(r).municipio.GetNome(); }},
     {512, 4, kTipoCampoTexto, kNivelItem, [](const Relatorio& r) { return L(r).municipio.GetSiglaEstado(); }},
     {513, 22, kTipoCampoTexto, kNivelItem, [](const Relatorio& r) { return L(r).produtoItem.GetCodigo(); }},

@@ -34,7 +34,6 @@ constexpr uint8_t kTipoProduto = 'P';
 // The inventory module's level of detail of the balance query that the report reads.
 constexpr uint16_t kNivelDetalheSaldos = 24;
 
-CString Quantidade(const Relatorio& r, CY valor) { return QVFormataValorDecimais(valor, r.GetProduto().GetCasasDecimais()); }
 
 CString Documento(const Relatorio& r) {
   const uint32_t ulDocumento = r.GetTotal().lPonteiroPedidoNecessidade;
@@ -52,7 +51,7 @@ CString Saldo(const Relatorio& r) {
   const _REG_ES_SALDOS_PRODUTOSPS saldo = r.GetSaldo().GetSaldoProduto();
   CY soma;
   soma.int64 = saldo.vQuantidadePropria.int64 + saldo.vQuantidadeEmTerceiros.int64 + saldo.vQuantidadeDeTerceiros.int64;
-  return Quantidade(r, soma);
+  return PPQuantidadeProduto(r, soma);
 }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
@@ -64,7 +63,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {106, 32, kTipoCampoTexto, kCliente, [](const Relatorio& r) { return r.GetCliente().GetCodigoUsado(); }},
     {107, 52, kTipoCampoTexto, kCliente, [](const Relatorio& r) { return r.GetCliente().GetNome(); }},
     {108, 12, kTipoCampoTexto, kEntrega,
-     [](const Relatorio& r) { return PPFormataData(r.GetTotal().usDataEntrega, r.QuatroDigitos()); }},
+     [](const Relatorio& r) { return PPDataRelatorio(r, r.GetTotal().usDataEntrega); }},
     {109, 42, kTipoCampoTexto, kMunicipio, [](const Relatorio& r) { return r.GetMunicipio().GetNome(); }},
     {110, 4, kTipoCampoTexto, kMunicipio, [](const Relatorio& r) { return r.GetMunicipio().GetSiglaEstado(); }},
     {111, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
@@ -77,11 +76,11 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {118, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade1(); }},
     {119, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
     {120, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
-    {121, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetTotal().vQuantidadeProduzida); }},
+    {121, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetTotal().vQuantidadeProduzida); }},
     {122, 16, kTipoCampoQuantidade, kFaturado,
-     [](const Relatorio& r) { return Quantidade(r, r.GetTotal().vQuantidadeFaturada); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetTotal().vQuantidadeFaturada); }},
     {123, 16, kTipoCampoQuantidade, kSaldo, Saldo},
-    {124, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetTotal().vQuantidadePendente); }},
+    {124, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetTotal().vQuantidadePendente); }},
     {125, 6, kTipoCampoTexto, kFilial,
      [](const Relatorio& r) { return PPNumeroParaTexto(static_cast<uint16_t>(r.GetFilial().GetCodigo())); }},
 };

@@ -10,11 +10,6 @@ namespace {
 
 using Relatorio = CPPRelatorioApontamento;
 
-CString Inteiro(int32_t valor) {
-  CString texto;
-  texto.Format("%d", valor);
-  return texto;
-}
 
 const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     {102, 12, kTipoCampoTexto, Relatorio::kLeProcesso, [](const Relatorio& r) { return r.GetProcesso().GetCodigo(); }},
@@ -26,7 +21,7 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     {201, 12, kTipoCampoChave, 0,
      [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? QVChaveParaTexto(r.GetOP().GetChaveOP()) : CString(); }},
     {202, 8, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? Inteiro(r.GetOP().GetNumeroOP()) : CString(); }},
+     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? PPInteiroParaTexto(r.GetOP().GetNumeroOP()) : CString(); }},
     {203, 22, kTipoCampoTexto, Relatorio::kLeProduto, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
     {204, 30, kTipoCampoTexto, Relatorio::kLeProduto,
      [](const Relatorio& r) { return r.GetProduto().GetClassificacao(); }},
@@ -42,21 +37,21 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     {210, 52, kTipoCampoTexto, Relatorio::kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
     {211, 12, kTipoCampoTexto, Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
     {212, 52, kTipoCampoTexto, Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
-    {213, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataEmissao()); }},
+    {213, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataEmissao()); }},
     {214, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
-    {215, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataInicio()); }},
+    {215, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataInicio()); }},
     {216, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataInicio(), r.GetOP().GetHoraInicio()); }},
-    {217, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataConclusao()); }},
+    {217, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataConclusao()); }},
     {218, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
-    {219, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataPrevisaoInicio()); }},
+    {219, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoInicio()); }},
     {220, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
        return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio());
      }},
-    {221, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetOP().GetDataPrevisaoConclusao()); }},
+    {221, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoConclusao()); }},
     {222, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
        return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao());
@@ -66,7 +61,7 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
        return r.GetOP().GetChaveOP() ? PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())) : CString();
      }},
     {224, 6, kTipoCampoTexto, Relatorio::kLeFilial,
-     [](const Relatorio& r) { return r.GetFilial().GetCodigo() ? Inteiro(r.GetFilial().GetCodigo()) : CString(); }},
+     [](const Relatorio& r) { return r.GetFilial().GetCodigo() ? PPInteiroParaTexto(r.GetFilial().GetCodigo()) : CString(); }},
     {225, 40, kTipoCampoTexto, Relatorio::kLeFilial,
      [](const Relatorio& r) { return r.GetFilial().GetNomeFantasia(); }},
     {226, 12, kTipoCampoTexto, Relatorio::kLeColecao, [](const Relatorio& r) { return r.GetColecao().GetCodigo(); }},
@@ -78,12 +73,6 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
 
 CPPRelatorioApontamento::CPPRelatorioApontamento() = default;
 CPPRelatorioApontamento::~CPPRelatorioApontamento() = default;
-
-CString CPPRelatorioApontamento::Data(uint16_t usData) const { return TextoData(usData, QuatroDigitos()); }
-
-CString CPPRelatorioApontamento::Quantidade(const CY& valor) const {
-  return QVFormataValorDecimais(valor, produto_.GetCasasDecimais());
-}
 
 uint8_t CPPRelatorioApontamento::TipoColunaOP(uint16_t usCodigo) { return TipoColunaTabela(kColunasOP, usCodigo); }
 

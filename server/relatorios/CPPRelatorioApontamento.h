@@ -49,10 +49,6 @@ class CPPRelatorioApontamento : public CPPRelatorio {
   const CPPDadosFluxo& GetFluxo() const { return fluxo_; }
   const CPPDadosFilial& GetFilial() const { return filial_; }
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
-  // A date of the row; empty for no date.
-  CString Data(uint16_t usData) const;
-  // A quantity with the decimals of the order's product.
-  CString Quantidade(const CY& valor) const;
 
  protected:
   // The reports the filter selects, with the listing's read mask; the list's records are the

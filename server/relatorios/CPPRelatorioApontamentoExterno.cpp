@@ -14,17 +14,17 @@ CString Chave(uint32_t ulChave) { return ulChave ? QVChaveParaTexto(ulChave) : C
 
 // A quantity of the return level; empty on a line without a return.
 CString QuantidadeRetorno(const Relatorio& r, const CY& valor) {
-  return r.TemRetorno() ? r.Quantidade(valor) : CString();
+  return r.TemRetorno() ? PPQuantidadeProduto(r, valor) : CString();
 }
 
 // The report's own columns and those of its outgoing invoice.
 const PPColunaRelatorio<Relatorio> kColunas[] = {
-    {101, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetApontamento().GetDataGravacao()); }},
+    {101, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetApontamento().GetDataGravacao()); }},
     // The quantities print with the product's decimals, so they need the product as much as its
     // code does.
     {106, 16, kTipoCampoQuantidade, Relatorio::kLeProduto,
      [](const Relatorio& r) {
-       return r.GetApontamento().GetPonteiroOP() ? r.Quantidade(r.GetApontamento().GetQuantidadeApontada()) : CString();
+       return r.GetApontamento().GetPonteiroOP() ? PPQuantidadeProduto(r, r.GetApontamento().GetQuantidadeApontada()) : CString();
      }},
     {107, 16, kTipoCampoValor, 0,
      [](const Relatorio& r) {
@@ -42,7 +42,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {304, 32, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetContaNota().GetCodigoUsado(); }},
     {305, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetContaNota().GetNome(); }},
     {306, 12, kTipoCampoData, 0,
-     [](const Relatorio& r) { return r.Data(static_cast<uint16_t>(r.GetNota().GetDataEmissao())); }},
+     [](const Relatorio& r) { return PPDataOuVazio(r, static_cast<uint16_t>(r.GetNota().GetDataEmissao())); }},
 };
 
 // The return level: written by the second writer, on the report's line and on subordinate lines.
@@ -51,7 +51,7 @@ const PPColunaRelatorio<Relatorio> kColunasRetorno[] = {
     {402, 14, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetRecebimento().GetNumeroNotaFiscal(); }},
     {403, 8, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetRecebimento().GetSerieNotaFiscal(); }},
     {404, 12, kTipoCampoData, 0,
-     [](const Relatorio& r) { return r.Data(static_cast<uint16_t>(r.GetRecebimento().GetDataEntrada())); }},
+     [](const Relatorio& r) { return PPDataOuVazio(r, static_cast<uint16_t>(r.GetRecebimento().GetDataEntrada())); }},
     {405, 16, kTipoCampoQuantidade, Relatorio::kLeProduto,
      [](const Relatorio& r) { return QuantidadeRetorno(r, r.GetRetorno().GetQuantidadeRetornada()); }},
     {406, 32, kTipoCampoTexto, Relatorio::kLeContaRetorno,

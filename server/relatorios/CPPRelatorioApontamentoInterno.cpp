@@ -10,24 +10,19 @@ using Relatorio = CPPRelatorioApontamentoInterno;
 // location and lot columns come from the first of them.
 constexpr uint16_t kLeituraApontamentos = 96;
 
-CString Inteiro(int32_t valor) {
-  CString texto;
-  texto.Format("%d", valor);
-  return texto;
-}
 
-CString DataLote(const Relatorio& r, int32_t iData) { return r.Data(static_cast<uint16_t>(iData)); }
+CString DataLote(const Relatorio& r, int32_t iData) { return PPDataOuVazio(r, static_cast<uint16_t>(iData)); }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
-    {101, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetApontamento().GetDataGravacao()); }},
+    {101, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetApontamento().GetDataGravacao()); }},
     {106, 12, kTipoCampoData, 0,
-     [](const Relatorio& r) { return r.Data(r.GetApontamento().GetDataApontamentoInicio()); }},
+     [](const Relatorio& r) { return PPDataOuVazio(r, r.GetApontamento().GetDataApontamentoInicio()); }},
     {107, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
        return Relatorio::TextoHora(r.GetApontamento().GetDataApontamentoInicio(),
                               r.GetApontamento().GetHoraApontamentoInicio());
      }},
-    {108, 12, kTipoCampoData, 0, [](const Relatorio& r) { return r.Data(r.GetApontamento().GetDataApontamentoFim()); }},
+    {108, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetApontamento().GetDataApontamentoFim()); }},
     {109, 6, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
        return Relatorio::TextoHora(r.GetApontamento().GetDataApontamentoFim(), r.GetApontamento().GetHoraApontamentoFim());
@@ -35,11 +30,11 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     // The quantities print with the product's decimals, so they need the product as much as its
     // code does.
     {110, 16, kTipoCampoQuantidade, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.Quantidade(r.GetApontamento().GetQuantidadeBruta()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetApontamento().GetQuantidadeBruta()); }},
     {111, 16, kTipoCampoQuantidade, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.Quantidade(r.GetApontamento().GetQuantidadeTara()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetApontamento().GetQuantidadeTara()); }},
     {112, 16, kTipoCampoQuantidade, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.Quantidade(r.GetApontamento().GetQuantidadeApontada()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetApontamento().GetQuantidadeApontada()); }},
     {113, 12, kTipoCampoTexto, Relatorio::kLeSuplemento1, [](const Relatorio& r) { return r.GetSuplemento(0).GetCodigo(); }},
     {114, 68, kTipoCampoTexto, Relatorio::kLeSuplemento1,
      [](const Relatorio& r) { return r.GetSuplemento(0).GetDescricao(); }},
@@ -56,13 +51,13 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return DataLote(r, r.GetLote().GetDataFabricacao()); }},
     {123, 6, kTipoCampoTexto, Relatorio::kLeLote,
      [](const Relatorio& r) {
-       return r.GetLote().GetNumeroLote().IsEmpty() ? CString() : Inteiro(r.GetLote().GetNumeroDias());
+       return r.GetLote().GetNumeroLote().IsEmpty() ? CString() : PPInteiroParaTexto(r.GetLote().GetNumeroDias());
      }},
     {124, 12, kTipoCampoData, Relatorio::kLeLote,
      [](const Relatorio& r) { return DataLote(r, r.GetLote().GetDataValidade()); }},
     {125, 0, kTipoCampoTextoLongo, 0, [](const Relatorio& r) { return r.GetApontamento().GetComentario(); }},
     {126, 16, kTipoCampoQuantidade, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.Quantidade(r.GetApontamento().GetQuantidadeRefugo()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetApontamento().GetQuantidadeRefugo()); }},
     {127, 12, kTipoCampoTexto, Relatorio::kLeMotivoRefugo,
      [](const Relatorio& r) { return r.GetMotivoRefugo().GetCodigo(); }},
     {128, 52, kTipoCampoTexto, Relatorio::kLeMotivoRefugo,

@@ -18,11 +18,6 @@ constexpr uint32_t kLeOP = Relatorio::kLeOP;
 constexpr uint32_t kLeProdutoOP = Relatorio::kLeOP | Relatorio::kLeProduto;
 constexpr uint32_t kLeApontamento = Relatorio::kLeApontamento;
 
-CString Data(const Relatorio& r, uint16_t usData) { return Relatorio::TextoData(usData, r.QuatroDigitos()); }
-CString Hora(uint16_t usData, uint16_t usMinutos) { return Relatorio::TextoHora(usData, usMinutos); }
-CString DataHora(uint16_t usData, uint16_t usMinutos) {
-  return usData ? PPFormataDataHora(usData, usMinutos) : CString();
-}
 CString Valor(const CY& valor, int casas) { return QVFormataValorDecimais(valor, casas); }
 // The production report's quantities, with the decimals of its order's product.
 CString QuantidadeApontamento(const Relatorio& r, const CY& valor) {
@@ -42,7 +37,7 @@ CString HorasResumo(const Relatorio& r) {
 // An interval's bound: for a date interval its date and time, else its value.
 CString LimiteIntervalo(const Relatorio& r, uint16_t usData, uint16_t usHora, const CY& valor) {
   if (!r.TemIntervalo()) return CString();
-  if (r.GetIntervalo().GetValorData()) return DataHora(usData, usHora);
+  if (r.GetIntervalo().GetValorData()) return Relatorio::TextoDataHora(usData, usHora);
   return Valor(valor, r.GetUnidadeIntervalo().casas);
 }
 CString DuracaoIntervalo(const Relatorio& r) {
@@ -83,11 +78,11 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return r.GetSuplemento(2).GetDescricao(); }},
     {121, 20, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
-       return DataHora(r.GetResumo().GetDataApontamentoInicial(), r.GetResumo().GetHoraApontamentoInicial());
+       return Relatorio::TextoDataHora(r.GetResumo().GetDataApontamentoInicial(), r.GetResumo().GetHoraApontamentoInicial());
      }},
     {122, 20, kTipoCampoTexto, 0,
      [](const Relatorio& r) {
-       return DataHora(r.GetResumo().GetDataApontamentoFinal(), r.GetResumo().GetHoraApontamentoFinal());
+       return Relatorio::TextoDataHora(r.GetResumo().GetDataApontamentoFinal(), r.GetResumo().GetHoraApontamentoFinal());
      }},
     {123, 20, kTipoCampoQuantidade, 0, HorasResumo},
     {201, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return SoCom(r.TemContador(), r.GetContador().GetNomeInicial()); }},
@@ -130,14 +125,14 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {501, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return SoCom(r.TemDetalhe(), r.GetDetalheResumo().GetNome()); }},
     {502, 0, kTipoCampoTextoLongo, 0,
      [](const Relatorio& r) { return SoCom(r.TemDetalhe(), r.GetDetalheResumo().GetDetalhe()); }},
-    {601, 12, kTipoCampoData, kLeApontamento, [](const Relatorio& r) { return Data(r, r.GetApontamento().GetDataGravacao()); }},
+    {601, 12, kTipoCampoData, kLeApontamento, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetApontamento().GetDataGravacao()); }},
     {602, 20, kTipoCampoTexto, kLeApontamento,
      [](const Relatorio& r) {
-       return DataHora(r.GetApontamento().GetDataApontamentoInicio(), r.GetApontamento().GetHoraApontamentoInicio());
+       return Relatorio::TextoDataHora(r.GetApontamento().GetDataApontamentoInicio(), r.GetApontamento().GetHoraApontamentoInicio());
      }},
     {603, 20, kTipoCampoTexto, kLeApontamento,
      [](const Relatorio& r) {
-       return DataHora(r.GetApontamento().GetDataApontamentoFim(), r.GetApontamento().GetHoraApontamentoFim());
+       return Relatorio::TextoDataHora(r.GetApontamento().GetDataApontamentoFim(), r.GetApontamento().GetHoraApontamentoFim());
      }},
     {604, 16, kTipoCampoQuantidade, kLeApontamento | kLeProdutoOP,
      [](const Relatorio& r) { return QuantidadeApontamento(r, r.GetApontamento().GetQuantidadeBruta()); }},
@@ -172,18 +167,18 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
     {714, 12, kTipoCampoTexto, kLeOP | Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
     {715, 52, kTipoCampoTexto, kLeOP | Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
-    {716, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataEmissao()); }},
+    {716, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataEmissao()); }},
     {717, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Hora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
-    {718, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataConclusao()); }},
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
+    {718, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataConclusao()); }},
     {719, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Hora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
-    {720, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataPrevisaoInicio()); }},
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
+    {720, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoInicio()); }},
     {721, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Hora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio()); }},
-    {722, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataPrevisaoConclusao()); }},
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio()); }},
+    {722, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoConclusao()); }},
     {723, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Hora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao()); }},
+     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao()); }},
     {724, 30, kTipoCampoTexto, kLeOP,
      [](const Relatorio& r) {
        return r.GetOP().GetChaveOP() ? PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())) : CString();

@@ -13,7 +13,6 @@ using Relatorio = CPPRelatorioCapacidadeRecurso;
 
 CString Valor(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
 CString Texto(const char* campo, size_t largura) { return PPLeTexto(campo, largura); }
-CString Data(const Relatorio& r, uint16_t usData) { return PPFormataData(usData, r.QuatroDigitos()); }
 // The key of the row's order; a resource without orders names none.
 CString ChaveOP(const Relatorio& r) {
   const uint32_t chave = r.Linha().op.GetChaveOP();
@@ -70,9 +69,9 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {206, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().tipoOP.GetDescricao(); }},
     {207, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().fluxo.GetCodigo(); }},
     {208, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().fluxo.GetDescricao(); }},
-    {209, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return Data(r, r.Linha().op.GetDataEmissao()); }},
+    {209, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPDataRelatorio(r, r.Linha().op.GetDataEmissao()); }},
     {210, 6, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPFormataHora(r.Linha().op.GetHoraEmissao()); }},
-    {211, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return Data(r, r.Linha().op.GetDataConclusao()); }},
+    {211, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPDataRelatorio(r, r.Linha().op.GetDataConclusao()); }},
     {212, 6, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPFormataHora(r.Linha().op.GetHoraConclusao()); }},
     PP_REC_VALOR_OP(213, 0),
     {301, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().processo.GetCodigo(); }},

@@ -17,19 +17,16 @@ using Relatorio = CPPRelatorioCustoProjeto;
 constexpr uint16_t kLeituraOrdens = 4616;
 
 CString Centavos(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 2); }
-CString Quantidade(const Relatorio& r, const CQVCurrencyEx& valor) {
-  return QVFormataValorDecimais(valor.GetCY(), r.GetProduto().GetCasasDecimais());
-}
 
 const auto& kColunasProduto = kColunasProdutoDetalhe<Relatorio, &Relatorio::GetProduto>;
 const PPColunaRelatorio<Relatorio> kColunas[] = {
     {101, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetCodigo(); }},
     {102, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetDescricao(); }},
-    {207, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetConsumida()); }},
+    {207, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetConsumida()); }},
     {208, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustosDireto()); }},
     {209, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustosIndireto()); }},
     {210, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetValorProducao()); }},
-    {211, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetProduzida()); }},
+    {211, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetProduzida()); }},
     {212, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustoTotal()); }},
 };
 

@@ -26,9 +26,6 @@ constexpr uint32_t kLeDemandaFora = 16;
 
 constexpr int64_t kUm = 10000;  // 1 as a four-decimal money value
 
-CString Quantidade(const Relatorio& r, CY valor) {
-  return QVFormataValorDecimais(valor, r.GetProduto().GetCasasDecimais());
-}
 
 // (balance with scrap + outside demand) - (both stock quantities), never below 0.
 CY LiquidoProduzir(const Relatorio& r) {
@@ -62,20 +59,20 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {105, 52, kTipoCampoTexto, kLeProduto, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
     {106, 52, kTipoCampoTexto, kLeProduto, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
     {107, 16, kTipoCampoQuantidade, kLeProduto,
-     [](const Relatorio& r) { return Quantidade(r, r.GetDemanda().GetSaldoProduzir()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetDemanda().GetSaldoProduzir()); }},
     {108, 12, kTipoCampoTexto, kLeProduto, [](const Relatorio& r) { return r.GetProduto().GetUnidadeMedida(); }},
     {109, 12, kTipoCampoTexto, kLeProjeto, [](const Relatorio& r) { return r.GetProjeto().GetCodigo(); }},
     {110, 52, kTipoCampoTexto, kLeProjeto, [](const Relatorio& r) { return r.GetProjeto().GetDescricao(); }},
     {111, 16, kTipoCampoQuantidade, kLeEstoque | kLeProduto,
-     [](const Relatorio& r) { return Quantidade(r, r.GetEstoque1()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetEstoque1()); }},
     {112, 16, kTipoCampoQuantidade, kLeEstoque | kLeProduto,
-     [](const Relatorio& r) { return Quantidade(r, r.GetEstoque2()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetEstoque2()); }},
     {113, 16, kTipoCampoQuantidade, kLeEstoque | kLeDemandaFora | kLeProduto,
-     [](const Relatorio& r) { return Quantidade(r, LiquidoProduzir(r)); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, LiquidoProduzir(r)); }},
     {114, 16, kTipoCampoQuantidade, kLeDemandaFora | kLeProduto,
-     [](const Relatorio& r) { return Quantidade(r, r.GetDemandaFora()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetDemandaFora()); }},
     {115, 16, kTipoCampoQuantidade, kLeProduto,
-     [](const Relatorio& r) { return Quantidade(r, r.GetDemanda().GetSaldoProduzirComQuebra()); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetDemanda().GetSaldoProduzirComQuebra()); }},
     {116, 16, kTipoCampoQuantidade, 0, PercentualQuebra},
 };
 
@@ -93,7 +90,7 @@ const PPColunaRelatorio<Relatorio> kColunasItem[] = {
     {205, 12, kTipoCampoData, 0,
      [](const Relatorio& r) {
        if (r.GetItem().GetTipoItem() != 3) return CString();
-       return PPFormataData(r.GetItem().GetDataEntrega(), r.QuatroDigitos());
+       return PPDataRelatorio(r, r.GetItem().GetDataEntrega());
      }},
     {206, 42, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetMunicipio().GetNome(); }},
     {207, 4, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetMunicipio().GetSiglaEstado(); }},

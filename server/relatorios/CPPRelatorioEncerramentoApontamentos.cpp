@@ -15,9 +15,6 @@ namespace {
 
 using Relatorio = CPPRelatorioEncerramentoApontamentos;
 
-CString Quantidade(const Relatorio& r, int64_t valor) {
-  return CPPRelatorio::QuantidadeDecimais(valor, r.GetProduto().GetCasasDecimais());
-}
 
 // Every read of a line is made when its pointer is set, whatever the columns: no column needs a
 // read of its own.
@@ -45,10 +42,10 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {116, 8, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetNota().GetSerie(); }},
     {117, 32, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetConta().GetCodigoUsado(); }},
     {118, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetConta().GetNome(); }},
-    {119, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetLinha().esperada); }},
-    {120, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetLinha().obtida); }},
+    {119, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetLinha().esperada); }},
+    {120, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetLinha().obtida); }},
     {121, 16, kTipoCampoQuantidade, 0,
-     [](const Relatorio& r) { return Quantidade(r, r.GetLinha().obtida - r.GetLinha().esperada); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetLinha().obtida - r.GetLinha().esperada); }},
     {122, 502, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetLinha().motivo; }},
     {123, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetCodigo(); }},
     {124, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetDescricao(); }},

@@ -16,9 +16,6 @@ namespace {
 using Relatorio = CPPRelatorioInsumoPorOP;
 
 // Every line reads its product, purchase unit and (when it has one) lot, so no column asks a read.
-CString Quantidade(const Relatorio& r, const CQVCurrencyEx& valor) {
-  return QVFormataValorDecimais(valor.GetCY(), r.GetProduto().GetCasasDecimais());
-}
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
     {101, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
@@ -32,12 +29,12 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {109, 6, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetCodigoItemGrade3(); }},
     {110, 40, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetLote().GetNumeroLote(); }},
     {111, 12, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return PPFormataData(r.GetLote().GetDataFabricacao(), r.QuatroDigitos()); }},
+     [](const Relatorio& r) { return PPDataRelatorio(r, r.GetLote().GetDataFabricacao()); }},
     {112, 8, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPInteiroParaTexto(r.GetLote().GetNumeroDias()); }},
     {113, 12, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return PPFormataData(r.GetLote().GetDataValidade(), r.QuatroDigitos()); }},
-    {114, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetQuantidade()); }},
-    {115, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetQuantidadeCompra()); }},
+     [](const Relatorio& r) { return PPDataRelatorio(r, r.GetLote().GetDataValidade()); }},
+    {114, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetQuantidade()); }},
+    {115, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetQuantidadeCompra()); }},
     {116, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetUnidadeCompra().GetCodigo(); }},
     {117, 16, kTipoCampoPercentual, 0,
      [](const Relatorio& r) {

@@ -14,9 +14,6 @@ namespace {
 using Relatorio = CPPRelatorioNecessidade;
 
 // Quantities print with the product's decimals; the product is read for every line.
-CString Quantidade(const Relatorio& r, CY valor) {
-  return QVFormataValorDecimais(valor, r.GetProduto().GetCasasDecimais());
-}
 
 CString DataEmissao(const Relatorio& r);
 
@@ -35,10 +32,10 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {106, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
     {107, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
     {108, 12, kTipoCampoData, 0, DataEmissao},
-    {109, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetNecessidade().GetQtdSolicitada()); }},
-    {110, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetNecessidade().GetQtdProgramada()); }},
-    {111, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetNecessidade().GetQtdProduzida()); }},
-    {112, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetNecessidade().GetQtdCancelada()); }},
+    {109, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetNecessidade().GetQtdSolicitada()); }},
+    {110, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetNecessidade().GetQtdProgramada()); }},
+    {111, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetNecessidade().GetQtdProduzida()); }},
+    {112, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetNecessidade().GetQtdCancelada()); }},
     {113, 30, kTipoCampoTexto, 0,
      [](const Relatorio& r) { return PPTextoTipoRegistroNecessidade(static_cast<uint8_t>(r.GetNecessidade().GetTipoRegistro())); }},
 };

@@ -12,16 +12,13 @@ namespace {
 
 using Relatorio = CPPRelatorioProgramadoXProduzido;
 
-CString Quantidade(const Relatorio& r, const CQVCurrencyEx& valor) {
-  return QVFormataValorDecimais(valor.GetCY(), r.GetProduto().GetCasasDecimais());
-}
 
 // The quantities print with the product's decimals, so they need the product as much as its code
 // does.
 const PPColunaRelatorio<Relatorio> kColunas[] = {
-    {118, 16, kTipoCampoQuantidade, kPPLeProduto, [](const Relatorio& r) { return Quantidade(r, r.GetProgramado()); }},
-    {119, 16, kTipoCampoQuantidade, kPPLeProduto, [](const Relatorio& r) { return Quantidade(r, r.GetProduzido()); }},
-    {120, 16, kTipoCampoQuantidade, kPPLeProduto, [](const Relatorio& r) { return Quantidade(r, r.GetDiferenca()); }},
+    {118, 16, kTipoCampoQuantidade, kPPLeProduto, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetProgramado()); }},
+    {119, 16, kTipoCampoQuantidade, kPPLeProduto, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetProduzido()); }},
+    {120, 16, kTipoCampoQuantidade, kPPLeProduto, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetDiferenca()); }},
 };
 
 }  // namespace

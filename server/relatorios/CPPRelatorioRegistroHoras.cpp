@@ -23,7 +23,6 @@ CQVCurrencyEx Menos(CY a, CY b) {
   return diferenca;
 }
 CString Horas(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
-CString Data(const Relatorio& r, uint16_t usData) { return PPFormataData(usData, r.QuatroDigitos()); }
 const CPPDadosOcupacaoFabricaProcesso& Ocupacao(const Relatorio& r) { return r.GetOcupacaoProcesso(); }
 
 const PPColunaRelatorio<Relatorio> kColunasProcesso[] = {
@@ -40,7 +39,7 @@ const PPColunaRelatorio<Relatorio> kColunasProcesso[] = {
      [](const Relatorio& r) { return Horas(Ocupacao(r).GetCapacidadeTransportadaPeriodoAnterior()); }},
     {110, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetSaldoTransportado()); }},
     {111, 16, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPInteiroParaTexto(Ocupacao(r).GetDiasParaTrabalhar()); }},
-    {112, 16, kTipoCampoTexto, 0, [](const Relatorio& r) { return Data(r, Ocupacao(r).GetDataFinalOcupacao()); }},
+    {112, 16, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPDataRelatorio(r, Ocupacao(r).GetDataFinalOcupacao()); }},
 };
 
 const PPColunaRelatorio<Relatorio> kColunasOP[] = {
@@ -51,9 +50,9 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     {205, 52, kTipoCampoTexto, kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
     {206, 12, kTipoCampoTexto, kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
     {207, 52, kTipoCampoTexto, kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
-    {208, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataEmissao()); }},
+    {208, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPDataRelatorio(r, r.GetOP().GetDataEmissao()); }},
     {209, 6, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPFormataHora(r.GetOP().GetHoraEmissao()); }},
-    {210, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return Data(r, r.GetOP().GetDataConclusao()); }},
+    {210, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPDataRelatorio(r, r.GetOP().GetDataConclusao()); }},
     {211, 6, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPFormataHora(r.GetOP().GetHoraConclusao()); }},
     {212, 30, kTipoCampoTexto, kLeOP,
      [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())); }},

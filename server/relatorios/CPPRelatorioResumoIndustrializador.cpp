@@ -15,9 +15,6 @@ namespace {
 
 using Relatorio = CPPRelatorioResumoIndustrializador;
 
-CString Quantidade(const Relatorio& r, int64_t valor) {
-  return CPPRelatorio::QuantidadeDecimais(valor, r.GetProduto().GetCasasDecimais());
-}
 // A share of what was sent, in percent with two decimals; nothing when nothing was sent.
 CString Percentual(const Relatorio& r, int64_t parte) {
   const int64_t enviada = r.GetResumo().enviada;
@@ -39,9 +36,9 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {306, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade1(); }},
     {307, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
     {308, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
-    {309, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetResumo().enviada); }},
-    {310, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetResumo().retornada); }},
-    {311, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Quantidade(r, r.GetResumo().refugo); }},
+    {309, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetResumo().enviada); }},
+    {310, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetResumo().retornada); }},
+    {311, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetResumo().refugo); }},
     {312, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Percentual(r, r.GetResumo().retornada); }},
     {313, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Percentual(r, r.GetResumo().refugo); }},
 };

@@ -26,11 +26,6 @@ constexpr uint32_t kPPLeFluxo = 8;
 constexpr uint32_t kPPLeituraPropria = 16;
 
 template <class Relatorio>
-CString PPDataRelatorio(const Relatorio& r, uint16_t usData) {
-  return PPFormataData(usData, r.QuatroDigitos());
-}
-
-template <class Relatorio>
 inline const PPColunaRelatorio<Relatorio> kColunasCabecalhoOP[] = {
     {101, 12, kTipoCampoChave, 0, [](const Relatorio& r) { return QVChaveParaTexto(r.GetOP().GetChaveOP()); }},
     {102, 6, kTipoCampoTexto, kPPLeFilial,
