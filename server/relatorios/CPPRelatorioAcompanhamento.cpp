@@ -9,10 +9,12 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
+#include "server/relatorios/PPColunasOP.h"
 
 namespace {
 
 using Relatorio = CPPRelatorioAcompanhamento;
+using Coluna = PPColunaOP<Relatorio>;
 
 // The level of the row that a column shows; while the row holds nothing of its level the column
 // prints an empty text of its width.
@@ -26,7 +28,6 @@ constexpr uint32_t kNivelApontamento = 16;
 constexpr uint16_t kLeituraOrdens = 0xFDFF;
 
 const CPPLinhaAcompanhamento& L(const Relatorio& r) { return r.Linha(); }
-const CPPDadosOP& OP(const Relatorio& r) { return *r.Linha().op; }
 const CPPDadosOPProcessoInsumo& Insumo(const Relatorio& r) { return r.Linha().insumo.insumo; }
 
 CString Chave(uint32_t ulChave) { return ulChave ? QVChaveParaTexto(ulChave) : CString(); }
@@ -40,29 +41,28 @@ CString QuantidadeOP(const Relatorio& r, const CQVCurrencyEx& valor) {
 CString Horas(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
-    {101, 12, kTipoCampoChave, kNivelOP, [](const Relatorio& r) { return QVChaveParaTexto(OP(r).GetChaveOP()); }},
-    {102, 6, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return PPInteiroParaTexto(L(r).filial.GetCodigo()); }},
-    {103, 16, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return PPInteiroParaTexto(OP(r).GetNumeroOP()); }},
-    {104, 22, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).produto.GetCodigo(); }},
-    {105, 122, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).produto.GetNomeProdServ(); }},
-    {106, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).produto.GetNomeItemGrade1(); }},
-    {107, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).produto.GetNomeItemGrade2(); }},
-    {108, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).produto.GetNomeItemGrade3(); }},
-    {109, 12, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).tipoOP.GetCodigo(); }},
-    {110, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).tipoOP.GetDescricao(); }},
-    {111, 12, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).fluxo.GetCodigo(); }},
-    {112, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).fluxo.GetDescricao(); }},
-    {113, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataEmissao()); }},
-    {114, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataConclusao()); }},
-    {115, 12, kTipoCampoData, kNivelOP, [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataPrevisaoInicio()); }},
-    {116, 12, kTipoCampoData, kNivelOP,
-     [](const Relatorio& r) { return PPDataOuVazio(r, OP(r).GetDataPrevisaoConclusao()); }},
+    Coluna::Chave(101, kNivelOP),
+    Coluna::CodigoFilial(102, kNivelOP),
+    {103, 16, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return PPInteiroParaTexto(r.GetOP().GetNumeroOP()); }},
+    Coluna::CodigoProduto(104, kNivelOP),
+    Coluna::NomeProduto(105, kNivelOP),
+    Coluna::NomeItemGrade<1>(106, kNivelOP),
+    Coluna::NomeItemGrade<2>(107, kNivelOP),
+    Coluna::NomeItemGrade<3>(108, kNivelOP),
+    Coluna::CodigoTipoOP(109, kNivelOP),
+    Coluna::DescricaoTipoOP(110, kNivelOP),
+    Coluna::CodigoFluxo(111, kNivelOP),
+    Coluna::DescricaoFluxo(112, kNivelOP),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataEmissao>(113, kNivelOP),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataConclusao>(114, kNivelOP),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataPrevisaoInicio>(115, kNivelOP),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataPrevisaoConclusao>(116, kNivelOP),
     {117, 52, kTipoCampoTexto, kNivelOP,
-     [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(OP(r).GetSituacao())); }},
+     [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())); }},
     {118, 12, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).colecao.GetCodigo(); }},
     {119, 52, kTipoCampoTexto, kNivelOP, [](const Relatorio& r) { return L(r).colecao.GetDescricao(); }},
     {120, 16, kTipoCampoQuantidade, kNivelOP, [](const Relatorio& r) { return QuantidadeOP(r, L(r).totalOP); }},
-    {121, 12, kTipoCampoChave, kNivelOP, [](const Relatorio& r) { return Chave(OP(r).GetChaveRequisicaoInterna()); }},
+    {121, 12, kTipoCampoChave, kNivelOP, [](const Relatorio& r) { return Chave(r.GetOP().GetChaveRequisicaoInterna()); }},
 
     {201, 12, kTipoCampoTexto, kNivelProcesso, [](const Relatorio& r) { return L(r).mestreProcesso.GetCodigo(); }},
     {202, 52, kTipoCampoTexto, kNivelProcesso, [](const Relatorio& r) { return L(r).mestreProcesso.GetDescricao(); }},

@@ -99,6 +99,13 @@ class CPPRelatorioAcompanhamento : public CPPRelatorio {
   void AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) override;
 
   const CPPLinhaAcompanhamento& Linha() const { return linha_; }
+  // The order level of the row, for the order columns that the order reports share; the order
+  // only while the row holds one.
+  const CPPDadosOP& GetOP() const { return *linha_.op; }
+  const CPPDadosFilial& GetFilial() const { return linha_.filial; }
+  const CPPDadosInfoProdServ& GetProduto() const { return linha_.produto; }
+  const CPPDadosTipoOP& GetTipoOP() const { return linha_.tipoOP; }
+  const CPPDadosFluxo& GetFluxo() const { return linha_.fluxo; }
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
 
  private:

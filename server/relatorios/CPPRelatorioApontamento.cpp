@@ -5,10 +5,12 @@
 #include "foundation/QVTexto.h"
 #include "platform/com/taskmem.h"
 #include "server/PPTextosStatus.h"
+#include "server/relatorios/PPColunasOP.h"
 
 namespace {
 
 using Relatorio = CPPRelatorioApontamento;
+using Coluna = PPColunaOP<Relatorio>;
 
 
 const PPColunaRelatorio<Relatorio> kColunasOP[] = {
@@ -18,48 +20,29 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     {104, 12, kTipoCampoTexto, Relatorio::kLeOperacao, [](const Relatorio& r) { return r.GetOperacao().GetCodigo(); }},
     {105, 52, kTipoCampoTexto, Relatorio::kLeOperacao,
      [](const Relatorio& r) { return r.GetOperacao().GetDescricao(); }},
-    {201, 12, kTipoCampoChave, 0,
-     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? QVChaveParaTexto(r.GetOP().GetChaveOP()) : CString(); }},
-    {202, 8, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? PPInteiroParaTexto(r.GetOP().GetNumeroOP()) : CString(); }},
-    {203, 22, kTipoCampoTexto, Relatorio::kLeProduto, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
-    {204, 30, kTipoCampoTexto, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.GetProduto().GetClassificacao(); }},
-    {205, 122, kTipoCampoTexto, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.GetProduto().GetNomeProdServ(); }},
-    {206, 52, kTipoCampoTexto, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade1(); }},
-    {207, 52, kTipoCampoTexto, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
-    {208, 52, kTipoCampoTexto, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
-    {209, 12, kTipoCampoTexto, Relatorio::kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetCodigo(); }},
-    {210, 52, kTipoCampoTexto, Relatorio::kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
-    {211, 12, kTipoCampoTexto, Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
-    {212, 52, kTipoCampoTexto, Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
-    {213, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataEmissao()); }},
-    {214, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
-    {215, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataInicio()); }},
-    {216, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataInicio(), r.GetOP().GetHoraInicio()); }},
-    {217, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataConclusao()); }},
-    {218, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
-    {219, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoInicio()); }},
-    {220, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) {
-       return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio());
-     }},
-    {221, 12, kTipoCampoData, 0, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoConclusao()); }},
-    {222, 6, kTipoCampoTexto, 0,
-     [](const Relatorio& r) {
-       return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao());
-     }},
-    {223, 30, kTipoCampoTexto, 0,
-     [](const Relatorio& r) {
-       return r.GetOP().GetChaveOP() ? PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())) : CString();
-     }},
+    Coluna::ChaveSeHouver(201, 0),
+    Coluna::NumeroSeHouver(202, 0),
+    Coluna::CodigoProduto(203, Relatorio::kLeProduto),
+    Coluna::ClassificacaoProduto(204, Relatorio::kLeProduto),
+    Coluna::NomeProduto(205, Relatorio::kLeProduto),
+    Coluna::NomeItemGrade<1>(206, Relatorio::kLeProduto),
+    Coluna::NomeItemGrade<2>(207, Relatorio::kLeProduto),
+    Coluna::NomeItemGrade<3>(208, Relatorio::kLeProduto),
+    Coluna::CodigoTipoOP(209, Relatorio::kLeTipoOP),
+    Coluna::DescricaoTipoOP(210, Relatorio::kLeTipoOP),
+    Coluna::CodigoFluxo(211, Relatorio::kLeFluxo),
+    Coluna::DescricaoFluxo(212, Relatorio::kLeFluxo),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataEmissao>(213, 0),
+    Coluna::HoraOP<&CPPDadosOP::GetDataEmissao, &CPPDadosOP::GetHoraEmissao>(214, 0),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataInicio>(215, 0),
+    Coluna::HoraOP<&CPPDadosOP::GetDataInicio, &CPPDadosOP::GetHoraInicio>(216, 0),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataConclusao>(217, 0),
+    Coluna::HoraOP<&CPPDadosOP::GetDataConclusao, &CPPDadosOP::GetHoraConclusao>(218, 0),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataPrevisaoInicio>(219, 0),
+    Coluna::HoraOP<&CPPDadosOP::GetDataPrevisaoInicio, &CPPDadosOP::GetHoraPrevisaoInicio>(220, 0),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataPrevisaoConclusao>(221, 0),
+    Coluna::HoraOP<&CPPDadosOP::GetDataPrevisaoConclusao, &CPPDadosOP::GetHoraPrevisaoConclusao>(222, 0),
+    Coluna::SituacaoSeHouver(223, 0),
     {224, 6, kTipoCampoTexto, Relatorio::kLeFilial,
      [](const Relatorio& r) { return r.GetFilial().GetCodigo() ? PPInteiroParaTexto(r.GetFilial().GetCodigo()) : CString(); }},
     {225, 40, kTipoCampoTexto, Relatorio::kLeFilial,

@@ -8,10 +8,12 @@
 #include "platform/com/taskmem.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
+#include "server/relatorios/PPColunasOP.h"
 
 namespace {
 
 using Relatorio = CPPRelatorioApontamentoRecurso;
+using Coluna = PPColunaOP<Relatorio>;
 
 constexpr uint32_t kLeOP = Relatorio::kLeOP;
 // The product's columns and the production report's quantities need the order's product.
@@ -149,40 +151,30 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {610, 0, kTipoCampoTextoLongo, kLeApontamento,
      [](const Relatorio& r) { return r.GetApontamento().GetMotivoEncerramentoForcado(); }},
     {611, 0, kTipoCampoTextoLongo, kLeApontamento, [](const Relatorio& r) { return r.GetApontamento().GetComentario(); }},
-    {701, 12, kTipoCampoChave, kLeOP,
-     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? QVChaveParaTexto(r.GetOP().GetChaveOP()) : CString(); }},
-    {702, 8, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return r.GetOP().GetChaveOP() ? PPInteiroParaTexto(r.GetOP().GetNumeroOP()) : CString(); }},
-    {703, 22, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetCodigo(); }},
-    {704, 30, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetClassificacao(); }},
-    {705, 122, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetNomeProdServ(); }},
-    {706, 6, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetCodigoItemGrade1(); }},
-    {707, 52, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade1(); }},
-    {708, 6, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetCodigoItemGrade2(); }},
-    {709, 52, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade2(); }},
-    {710, 6, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetCodigoItemGrade3(); }},
-    {711, 52, kTipoCampoTexto, kLeProdutoOP, [](const Relatorio& r) { return r.GetProduto().GetNomeItemGrade3(); }},
-    {712, 12, kTipoCampoTexto, kLeOP | Relatorio::kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetCodigo(); }},
-    {713, 52, kTipoCampoTexto, kLeOP | Relatorio::kLeTipoOP,
-     [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
-    {714, 12, kTipoCampoTexto, kLeOP | Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
-    {715, 52, kTipoCampoTexto, kLeOP | Relatorio::kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
-    {716, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataEmissao()); }},
-    {717, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataEmissao(), r.GetOP().GetHoraEmissao()); }},
-    {718, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataConclusao()); }},
-    {719, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataConclusao(), r.GetOP().GetHoraConclusao()); }},
-    {720, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoInicio()); }},
-    {721, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoInicio(), r.GetOP().GetHoraPrevisaoInicio()); }},
-    {722, 12, kTipoCampoData, kLeOP, [](const Relatorio& r) { return PPDataOuVazio(r, r.GetOP().GetDataPrevisaoConclusao()); }},
-    {723, 6, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return Relatorio::TextoHora(r.GetOP().GetDataPrevisaoConclusao(), r.GetOP().GetHoraPrevisaoConclusao()); }},
-    {724, 30, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) {
-       return r.GetOP().GetChaveOP() ? PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())) : CString();
-     }},
+    Coluna::ChaveSeHouver(701, kLeOP),
+    Coluna::NumeroSeHouver(702, kLeOP),
+    Coluna::CodigoProduto(703, kLeProdutoOP),
+    Coluna::ClassificacaoProduto(704, kLeProdutoOP),
+    Coluna::NomeProduto(705, kLeProdutoOP),
+    Coluna::CodigoItemGrade<1>(706, kLeProdutoOP),
+    Coluna::NomeItemGrade<1>(707, kLeProdutoOP),
+    Coluna::CodigoItemGrade<2>(708, kLeProdutoOP),
+    Coluna::NomeItemGrade<2>(709, kLeProdutoOP),
+    Coluna::CodigoItemGrade<3>(710, kLeProdutoOP),
+    Coluna::NomeItemGrade<3>(711, kLeProdutoOP),
+    Coluna::CodigoTipoOP(712, kLeOP | Relatorio::kLeTipoOP),
+    Coluna::DescricaoTipoOP(713, kLeOP | Relatorio::kLeTipoOP),
+    Coluna::CodigoFluxo(714, kLeOP | Relatorio::kLeFluxo),
+    Coluna::DescricaoFluxo(715, kLeOP | Relatorio::kLeFluxo),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataEmissao>(716, kLeOP),
+    Coluna::HoraOP<&CPPDadosOP::GetDataEmissao, &CPPDadosOP::GetHoraEmissao>(717, kLeOP),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataConclusao>(718, kLeOP),
+    Coluna::HoraOP<&CPPDadosOP::GetDataConclusao, &CPPDadosOP::GetHoraConclusao>(719, kLeOP),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataPrevisaoInicio>(720, kLeOP),
+    Coluna::HoraOP<&CPPDadosOP::GetDataPrevisaoInicio, &CPPDadosOP::GetHoraPrevisaoInicio>(721, kLeOP),
+    Coluna::DataOPOuVazio<&CPPDadosOP::GetDataPrevisaoConclusao>(722, kLeOP),
+    Coluna::HoraOP<&CPPDadosOP::GetDataPrevisaoConclusao, &CPPDadosOP::GetHoraPrevisaoConclusao>(723, kLeOP),
+    Coluna::SituacaoSeHouver(724, kLeOP),
 };
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPCalculoPrevisaoProducao.h"
+#include "server/relatorios/PPColunasOP.h"
 
 namespace {
 
 using Relatorio = CPPRelatorioCapacidadeRecurso;
+using Coluna = PPColunaOP<Relatorio>;
 
 CString Valor(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
 CString Texto(const char* campo, size_t largura) { return PPLeTexto(campo, largura); }
@@ -61,14 +63,13 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     PP_REC_VALOR_RECURSO(117, 2),
     PP_REC_VALOR_RECURSO(118, 3),
     {201, 12, kTipoCampoTexto, 0, ChaveOP},
-    {202, 8, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPInteiroParaTexto(r.Linha().op.GetNumeroOP()); }},
-    {203, 30, kTipoCampoTexto, 0,
-     [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(r.Linha().op.GetSituacao())); }},
-    {204, 30, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPTextoOPReprocesso(r.Linha().op.GetOPReprocesso()); }},
-    {205, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().tipoOP.GetCodigo(); }},
-    {206, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().tipoOP.GetDescricao(); }},
-    {207, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().fluxo.GetCodigo(); }},
-    {208, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.Linha().fluxo.GetDescricao(); }},
+    Coluna::Numero(202, 0),
+    Coluna::Situacao(203, 0),
+    Coluna::Reprocesso(204, 0),
+    Coluna::CodigoTipoOP(205, 0),
+    Coluna::DescricaoTipoOP(206, 0),
+    Coluna::CodigoFluxo(207, 0),
+    Coluna::DescricaoFluxo(208, 0),
     {209, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPDataRelatorio(r, r.Linha().op.GetDataEmissao()); }},
     {210, 6, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPFormataHora(r.Linha().op.GetHoraEmissao()); }},
     {211, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return PPDataRelatorio(r, r.Linha().op.GetDataConclusao()); }},

@@ -57,6 +57,10 @@ class CPPRelatorioCapacidadeRecurso : public CPPRelatorio {
   bool TemLinhaSubordinada(int32_t lLinha) override;
 
   const PPLinhaCapacidadeRecurso& Linha() const { return linhas_[static_cast<size_t>(lLinhaEscrita_)]; }
+  // The row's order, for the order columns that the order reports share.
+  const CPPDadosOP& GetOP() const { return Linha().op; }
+  const CPPDadosTipoOP& GetTipoOP() const { return Linha().tipoOP; }
+  const CPPDadosFluxo& GetFluxo() const { return Linha().fluxo; }
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
 
  private:

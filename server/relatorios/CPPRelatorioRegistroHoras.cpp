@@ -7,10 +7,12 @@
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPCalculoPrevisaoProducao.h"
+#include "server/relatorios/PPColunasOP.h"
 
 namespace {
 
 using Relatorio = CPPRelatorioRegistroHoras;
+using Coluna = PPColunaOP<Relatorio>;
 
 // The reads of an order's line that the chosen columns need.
 constexpr uint32_t kLeOP = 1;
@@ -44,18 +46,17 @@ const PPColunaRelatorio<Relatorio> kColunasProcesso[] = {
 
 const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     {201, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return QVChaveParaTexto(r.GetOcupacaoOP().GetChaveOP()); }},
-    {202, 8, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPInteiroParaTexto(r.GetOP().GetNumeroOP()); }},
-    {203, 30, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPTextoOPReprocesso(r.GetOP().GetOPReprocesso()); }},
-    {204, 12, kTipoCampoTexto, kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetCodigo(); }},
-    {205, 52, kTipoCampoTexto, kLeTipoOP, [](const Relatorio& r) { return r.GetTipoOP().GetDescricao(); }},
-    {206, 12, kTipoCampoTexto, kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetCodigo(); }},
-    {207, 52, kTipoCampoTexto, kLeFluxo, [](const Relatorio& r) { return r.GetFluxo().GetDescricao(); }},
+    Coluna::Numero(202, kLeOP),
+    Coluna::Reprocesso(203, kLeOP),
+    Coluna::CodigoTipoOP(204, kLeTipoOP),
+    Coluna::DescricaoTipoOP(205, kLeTipoOP),
+    Coluna::CodigoFluxo(206, kLeFluxo),
+    Coluna::DescricaoFluxo(207, kLeFluxo),
     {208, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPDataRelatorio(r, r.GetOP().GetDataEmissao()); }},
     {209, 6, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPFormataHora(r.GetOP().GetHoraEmissao()); }},
     {210, 12, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPDataRelatorio(r, r.GetOP().GetDataConclusao()); }},
     {211, 6, kTipoCampoTexto, kLeOP, [](const Relatorio& r) { return PPFormataHora(r.GetOP().GetHoraConclusao()); }},
-    {212, 30, kTipoCampoTexto, kLeOP,
-     [](const Relatorio& r) { return PPTextoSituacaoOP(static_cast<uint8_t>(r.GetOP().GetSituacao())); }},
+    Coluna::Situacao(212, kLeOP),
     {213, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetOcupacaoOP().GetHorasPrevistas()); }},
     {214, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetOcupacaoOP().GetHorasExecutadas()); }},
     {215, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) {
