@@ -8,8 +8,6 @@ namespace {
 
 constexpr uint32_t kErroDiretorioDados = 975;
 
-HRESULT ComoHResult(int erro) { return erro ? PPErroHResult(static_cast<uint32_t>(erro)) : S_OK; }
-
 }  // namespace
 
 CPPArquivos::CPPArquivos(bool bPeriodo) : m_bPeriodo(bPeriodo) {}
@@ -161,7 +159,7 @@ HRESULT CPPArquivos::AbreArquivo(CPPArqEx& arquivo, const char* nome, uint32_t u
     if (HRESULT hr = FechaArquivo(arquivo)) return hr;
   }
   const CString caminho = Caminho(nome, m_usPeriodo);
-  return ComoHResult(arquivo.Abre(caminho, m_cModo, ulTamanhoRegistro, true, false));
+  return PPErroHResultMotor(arquivo.Abre(caminho, m_cModo, ulTamanhoRegistro, true, false));
 }
 
 HRESULT CPPArquivos::AbreArquivoDyn(CQVArqDyn& arquivo, const char* nome) {
@@ -175,7 +173,7 @@ HRESULT CPPArquivos::AbreArquivoDyn(CQVArqDyn& arquivo, const char* nome) {
   return PPAbreArquivoDyn(caminho, &arquivo, flags);
 }
 
-HRESULT CPPArquivos::FechaArquivo(CPPArqEx& arquivo) { return ComoHResult(arquivo.Fecha()); }
+HRESULT CPPArquivos::FechaArquivo(CPPArqEx& arquivo) { return PPErroHResultMotor(arquivo.Fecha()); }
 
 HRESULT CPPArquivos::FechaArquivoDyn(CQVArqDyn& arquivo) { return PPFechaArquivoDyn(&arquivo); }
 

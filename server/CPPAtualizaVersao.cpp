@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "foundation/CQVException.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVRelogio.h"
 #include "platform/win32/codepage.h"
@@ -15,8 +14,6 @@
 namespace {
 
 std::atomic<PPObservadorAtualizacao> g_observador{nullptr};
-
-constexpr HRESULT kErroPasso = PPErroHResult(kPPErroAtualizacaoVersao);
 
 // ---------------------------------------------------------------------------------------------------
 // The journal's file: 128-byte records; record 0 the header, then the entries of every step of the
@@ -76,8 +73,6 @@ static_assert(offsetof(PPEntradaDiario, szDestino) == 66);
 constexpr int kDiarioIncompleto = -1;
 
 CString Texto(const char* campo, size_t tamanho) { return CString(campo, static_cast<int>(strnlen(campo, tamanho))); }
-
-HRESULT HResultDoMotor(int erro) { return PPErroHResult(static_cast<uint32_t>(erro)); }
 
 }  // namespace
 
@@ -221,16 +216,7 @@ void CPPArquivoAtualizacao::Write(const void* lpBuf, UINT nCount) {
   PPNotificaAtualizacao("grava", GetFilePath());
 }
 
-HRESULT PPDiaAtual(uint16_t* usDia) {
-  try {
-    *usDia = QVGetDataAtual(false);
-    return S_OK;
-  } catch (const CQVException& erro) {
-    return erro.GetErroSO() ? HRESULT_FROM_WIN32(static_cast<DWORD>(erro.GetErroSO())) : E_FAIL;
-  } catch (const CException&) {
-    return E_FAIL;
-  }
-}
+HRESULT PPDiaAtual(uint16_t* usDia) { return PPLeRelogio([&] { *usDia = QVGetDataAtual(false); }); }
 
 void PPGravaHistoricoVersao(const char* arquivoVersao, const PPRegistroVersao& registro, uint16_t usuario,
                             int32_t sessao, char tipo) {
@@ -293,7 +279,7 @@ HRESULT CPPAtualizaVersao::Prepara(const char* empresa, uint16_t usuario) {
   m_strArquivoVersao = m_strDiretorio + CPPNomesArquivos::ArqVersao();
   m_pDiario = std::make_unique<CPPDiarioAtualizacao>(m_strDiretorio);
   if (int erro = m_arqVersao.Abre(m_strArquivoVersao, 'G', kPPTamanhoRegistroVersao, false, true))
-    return LinhaComErro(HResultDoMotor(erro), "Abrir arquivo %s", static_cast<const char*>(m_strArquivoVersao));
+    return LinhaComErro(PPErroHResultMotor(erro), "Abrir arquivo %s", static_cast<const char*>(m_strArquivoVersao));
   return S_OK;
 }
 
@@ -372,11 +358,11 @@ void CPPAtualizaVersao::LimpaHistorico(const CStringArray& arquivos, uint16_t qu
 HRESULT CPPAtualizaVersao::AtualizaNumeroVersao(uint16_t usGrupo, uint16_t& usVersao) {
   PPRegistroVersao registro{};
   if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro))
-    return LinhaComErro(HResultDoMotor(erro), "AtualizaNumeroVersao -> Ler arquivo %s",
+    return LinhaComErro(PPErroHResultMotor(erro), "AtualizaNumeroVersao -> Ler arquivo %s",
                         static_cast<const char*>(m_strArquivoVersao));
   const int gravada = usGrupo < kPPQuantidadeGrupos ? registro.usVersao[usGrupo] : 0;
   if (usGrupo >= kPPQuantidadeGrupos || gravada != usVersao)
-    return LinhaComErro(kErroPasso, "AtualizaNumeroVersao -> De %i para %i", gravada, usVersao + 1);
+    return LinhaComErro(kPPErroPasso, "AtualizaNumeroVersao -> De %i para %i", gravada, usVersao + 1);
 
   registro.usVersao[usGrupo] = static_cast<uint16_t>(usVersao + 1);
   uint16_t hoje = 0;
@@ -384,7 +370,7 @@ HRESULT CPPAtualizaVersao::AtualizaNumeroVersao(uint16_t usGrupo, uint16_t& usVe
   registro.usDataUltimaConversao = hoje;
   uint32_t numero = kPPRegistroVersao;
   const int erro = SUCCEEDED(hr) ? m_arqVersao.Grava(&registro, &numero) : 0;
-  if (erro) hr = HResultDoMotor(erro);
+  if (erro) hr = PPErroHResultMotor(erro);
   if (FAILED(hr)) return LinhaComErro(hr, "AtualizaNumeroVersao -> De %i para %i", usVersao, usVersao + 1);
   ++usVersao;
   PPGravaHistoricoVersao(m_strArquivoVersao, registro, m_usUsuario, 0, kPPHistoricoAlteracao);
@@ -427,7 +413,7 @@ HRESULT CPPAtualizaVersao::ExecutaMovimento(const Movimento& movimento, bool bRe
         else
           CFile::Rename(origem, destino);
       } catch (const CFileException& erro) {
-        return LinhaComErro(kErroPasso, "RemoveArquivos -> Erro ao remover %s; Erro: %d; causa: %d",
+        return LinhaComErro(kPPErroPasso, "RemoveArquivos -> Erro ao remover %s; Erro: %d; causa: %d",
                             static_cast<const char*>(origem), static_cast<int>(erro.m_lOsError), erro.m_cause);
       }
       PPNotificaAtualizacao(bApaga ? "apaga" : "renomeia", origem);
@@ -451,12 +437,13 @@ HRESULT CPPAtualizaVersao::ExecutaMovimento(const Movimento& movimento, bool bRe
     case kRenomeiaTRA: {
       if (bRetomada && !QVExisteArquivo(origem) && QVExisteArquivo(destino)) return S_OK;
       CString erro;
-      if (!PPRenomeiaArquivos({origem}, {destino}, erro)) return LinhaComErro(kErroPasso, "%s", static_cast<const char*>(erro));
+      if (!PPRenomeiaArquivos({origem}, {destino}, erro))
+        return LinhaComErro(kPPErroPasso, "%s", static_cast<const char*>(erro));
       PPNotificaAtualizacao("renomeia", origem);
       return S_OK;
     }
     default:
-      return kErroPasso;
+      return kPPErroPasso;
   }
 }
 
@@ -469,7 +456,7 @@ HRESULT CPPAtualizaVersao::ExecutaMovimentos(const std::vector<Movimento>& movim
       return hr;
     }
     if (!bDiario || !m_pDiario) continue;
-    if (int erro = m_pDiario->GravaFeitos(static_cast<uint32_t>(i + 1))) return HResultDoMotor(erro);
+    if (int erro = m_pDiario->GravaFeitos(static_cast<uint32_t>(i + 1))) return PPErroHResultMotor(erro);
   }
   return S_OK;
 }
@@ -544,26 +531,26 @@ HRESULT CPPAtualizaVersao::ResolveDiarioLido() {
   const int leitura = m_pDiario->Le();
   if (leitura == kDiarioIncompleto) {
     const int erro = m_pDiario->Remove();
-    return erro ? HResultDoMotor(erro) : S_OK;
+    return erro ? PPErroHResultMotor(erro) : S_OK;
   }
-  if (leitura) return HResultDoMotor(leitura);
+  if (leitura) return PPErroHResultMotor(leitura);
   const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
   const uint16_t grupo = cabecalho.usGrupo;
-  if (grupo >= kPPQuantidadeGrupos) return kErroPasso;
+  if (grupo >= kPPQuantidadeGrupos) return kPPErroPasso;
   m_usVersaoInicial = cabecalho.usVersaoInicial;
   HRESULT hr = S_OK;
   switch (cabecalho.cEstado) {
     case kDiarioAberto: hr = DesfazPasso(); break;
     case kDiarioConfirmado: hr = CompletaPasso(); break;
     case kDiarioSemPasso: break;
-    default: return kErroPasso;  // no state this program writes: left for someone to look at
+    default: return kPPErroPasso;  // no state this program writes: left for someone to look at
   }
   if (FAILED(hr)) return hr;
 
   // No step in flight now. A group that the resumed step brought to its target is not run again,
   // so its run's clean-up is done here, from the version that run began at.
   PPRegistroVersao registro{};
-  if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return HResultDoMotor(erro);
+  if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return PPErroHResultMotor(erro);
   if (registro.usVersao[grupo] >= kPPVersoesAlvo[grupo]) {
     LimpaHistorico(m_usVersaoInicial);
     RemoveDiario();
@@ -584,7 +571,7 @@ HRESULT CPPAtualizaVersao::DesfazPasso() {
     if (HRESULT hr = ExecutaMovimento(movimento, true); FAILED(hr)) return hr;
   }
   const int erro = m_pDiario->SemPasso();
-  return erro ? HResultDoMotor(erro) : S_OK;
+  return erro ? PPErroHResultMotor(erro) : S_OK;
 }
 
 HRESULT CPPAtualizaVersao::CompletaPasso() {
@@ -594,18 +581,18 @@ HRESULT CPPAtualizaVersao::CompletaPasso() {
   std::vector<Movimento> movimentos;
   for (uint32_t i = 0; i < cabecalho.ulMovimentos; ++i) {
     const size_t indice = static_cast<size_t>(cabecalho.ulPrimeiroMovimento) + i - 1;
-    if (cabecalho.ulPrimeiroMovimento == 0 || indice >= entradas.size()) return kErroPasso;
+    if (cabecalho.ulPrimeiroMovimento == 0 || indice >= entradas.size()) return kPPErroPasso;
     movimentos.push_back(Movimento::De(entradas[indice]));
   }
   size_t falha;
   if (HRESULT hr = ExecutaMovimentos(movimentos, cabecalho.ulFeitos, true, true, &falha); FAILED(hr)) return hr;
 
   PPRegistroVersao registro{};
-  if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return HResultDoMotor(erro);
+  if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return PPErroHResultMotor(erro);
   uint16_t usVersao = cabecalho.usVersaoPasso;
   if (registro.usVersao[cabecalho.usGrupo] == usVersao) return AtualizaNumeroVersao(cabecalho.usGrupo, usVersao);
   const int erro = m_pDiario->SemPasso();
-  return erro ? HResultDoMotor(erro) : S_OK;
+  return erro ? PPErroHResultMotor(erro) : S_OK;
 }
 
 HRESULT PPResolveDiarioAtualizacao(const char* empresa, uint16_t usuario, const PPTabelaConversores& tabela) {
@@ -617,12 +604,12 @@ HRESULT PPResolveDiarioAtualizacao(const char* empresa, uint16_t usuario, const 
   if (leitura == kDiarioIncompleto) {
     // Its creator died before naming a ".TRA" file: there is nothing to undo.
     const int erro = diario.Remove();
-    return erro ? HResultDoMotor(erro) : S_OK;
+    return erro ? PPErroHResultMotor(erro) : S_OK;
   }
-  if (leitura) return HResultDoMotor(leitura);
+  if (leitura) return PPErroHResultMotor(leitura);
   const uint16_t grupo = diario.Cabecalho().usGrupo;
   diario.Fecha();
-  if (grupo >= kPPQuantidadeGrupos) return kErroPasso;
+  if (grupo >= kPPQuantidadeGrupos) return kPPErroPasso;
   const PPCriaConversor cria = PPConversorDoGrupo(tabela, grupo);
   std::unique_ptr<CPPAtualizaVersao> conversor =
       cria ? cria() : std::make_unique<CPPAtualizaVersaoNumeracao>(grupo, nullptr);
@@ -635,7 +622,7 @@ HRESULT PPResolveDiarioAtualizacao(const char* empresa, uint16_t usuario, const 
 CPPAtualizaVersaoNumeracao::CPPAtualizaVersaoNumeracao(uint16_t usGrupo, void (*pListaArquivos)(CStringArray&))
     : CPPAtualizaVersao(PPDescricaoConversor{usGrupo, nullptr, {}, pListaArquivos}) {}
 
-HRESULT CPPAtualizaVersaoNumeracao::Converte(uint16_t) { return kErroPasso; }
+HRESULT CPPAtualizaVersaoNumeracao::Converte(uint16_t) { return kPPErroPasso; }
 
 // ---------------------------------------------------------------------------------------------------
 // CPPPassoConversao
@@ -678,7 +665,7 @@ HRESULT CPPPassoConversao::VerificaSobras() {
     HANDLE busca = FindFirstFileA(m_conversor.GetDiretorio() + padrao, &encontrado);
     if (busca == INVALID_HANDLE_VALUE) continue;
     FindClose(busca);
-    return m_conversor.LinhaComErro(kErroPasso, "%s", m_pszLinhaSobras);
+    return m_conversor.LinhaComErro(kPPErroPasso, "%s", m_pszLinhaSobras);
   }
   return S_OK;
 }
@@ -704,7 +691,7 @@ HRESULT CPPPassoConversao::Executa(const std::function<HRESULT()>& converte) {
 
   HRESULT hr = converte();
   const int fechamento = FechaArquivos();
-  if (SUCCEEDED(hr) && fechamento) hr = HResultDoMotor(fechamento);
+  if (SUCCEEDED(hr) && fechamento) hr = PPErroHResultMotor(fechamento);
   if (FAILED(hr)) {
     // Before the commit: the ".TRA" files stay for whoever looks into the failure, and every later
     // run refuses the step while they are there.
@@ -734,7 +721,7 @@ HRESULT CPPPassoConversao::MoveArquivos() {
 
   if (int erro = m_conversor.ConfirmaDiario(movimentos)) {
     m_conversor.DescartaDiario();
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   }
   // Committed: from here on a failure leaves the journal for the next run to complete.
   size_t falha;
@@ -749,7 +736,8 @@ HRESULT CPPPassoConversao::MoveArquivos() {
 HRESULT CPPPassoConversao::AbreAntigo(const char* arquivo, uint32_t tamanho, bool bCria, const char* linha,
                                       CPPArqEx** ppArquivo) {
   auto antigo = std::make_unique<CPPArquivoAtualizacao>();
-  if (int erro = antigo->Abre(arquivo, 'L', tamanho, bCria, true)) return Falha(HResultDoMotor(erro), linha, arquivo);
+  if (int erro = antigo->Abre(arquivo, 'L', tamanho, bCria, true))
+    return Falha(PPErroHResultMotor(erro), linha, arquivo);
   *ppArquivo = antigo.get();
   m_arquivos.push_back(std::move(antigo));
   return S_OK;
@@ -758,10 +746,10 @@ HRESULT CPPPassoConversao::AbreAntigo(const char* arquivo, uint32_t tamanho, boo
 HRESULT CPPPassoConversao::AbreTRA(int lista, const char* arquivoDAT, uint32_t tamanho, const char* linha,
                                    CPPArqEx** ppArquivo) {
   const CString nomeTRA = QVTrocaExtensao(arquivoDAT, "TRA");
-  if (lista < 0 || static_cast<size_t>(lista) >= m_listas.size()) return Falha(kErroPasso, linha, static_cast<const char*>(nomeTRA));
+  if (lista < 0 || static_cast<size_t>(lista) >= m_listas.size()) return Falha(kPPErroPasso, linha, static_cast<const char*>(nomeTRA));
   if (!m_bDiarioIniciado) {
     if (int erro = m_conversor.IniciaPassoDiario(m_usVersao))
-      return Falha(HResultDoMotor(erro), linha, static_cast<const char*>(m_conversor.m_pDiario->GetNome()));
+      return Falha(PPErroHResultMotor(erro), linha, static_cast<const char*>(m_conversor.m_pDiario->GetNome()));
     m_bDiarioIniciado = true;
   }
   bool bListado = false;
@@ -770,14 +758,14 @@ HRESULT CPPPassoConversao::AbreTRA(int lista, const char* arquivoDAT, uint32_t t
   if (!bListado) {
     // The journal names the file before it exists, so that no ".TRA" file is ever left unnamed.
     if (int erro = m_conversor.RegistraTRA(QVGetNomeArquivo(nomeTRA)))
-      return Falha(HResultDoMotor(erro), linha, static_cast<const char*>(nomeTRA));
+      return Falha(PPErroHResultMotor(erro), linha, static_cast<const char*>(nomeTRA));
     m_listas[static_cast<size_t>(lista)].arquivosDAT.Add(arquivoDAT);
     m_listas[static_cast<size_t>(lista)].arquivosTRA.push_back(nomeTRA);
   }
   auto convertido = std::make_unique<CPPArquivoAtualizacao>();
   convertido->SetUsaArquivoControle(false);
   if (int erro = convertido->Abre(nomeTRA, 'G', tamanho, true, true))
-    return Falha(HResultDoMotor(erro), linha, static_cast<const char*>(nomeTRA));
+    return Falha(PPErroHResultMotor(erro), linha, static_cast<const char*>(nomeTRA));
   *ppArquivo = convertido.get();
   m_arquivos.push_back(std::move(convertido));
   return S_OK;
@@ -801,12 +789,13 @@ HRESULT CPPPassoConversao::ConverteRegistros(CPPArqEx& antigo, CPPArqEx& convert
   std::vector<uint8_t> registroAntigo(antigo.GetTamanhoRegistro());
   std::vector<uint8_t> registroNovo(convertido.GetTamanhoRegistro());
   for (uint32_t i = 1; i <= static_cast<uint32_t>(quantidade); ++i) {
-    if (int erro = antigo.Le(i, registroAntigo.data())) return Falha(HResultDoMotor(erro), linhaLer, i);
+    if (int erro = antigo.Le(i, registroAntigo.data())) return Falha(PPErroHResultMotor(erro), linhaLer, i);
     std::fill(registroNovo.begin(), registroNovo.end(), 0);
     regra(i, registroAntigo.data(), registroNovo.data());
     uint32_t numero = 0;
-    if (int erro = convertido.Grava(registroNovo.data(), &numero)) return Falha(HResultDoMotor(erro), linhaGravar, i);
-    if (linhaPosicao && numero != i) return Falha(kErroPasso, linhaPosicao, i);
+    if (int erro = convertido.Grava(registroNovo.data(), &numero))
+      return Falha(PPErroHResultMotor(erro), linhaGravar, i);
+    if (linhaPosicao && numero != i) return Falha(kPPErroPasso, linhaPosicao, i);
   }
   return S_OK;
 }
@@ -819,7 +808,7 @@ void PPCopiaCampos(uint8_t* novo, const uint8_t* antigo, std::span<const PPCampo
 }
 
 HRESULT CPPAtualizaVersao::ConverteUmArquivo(uint16_t usVersao, const PPPassoUmArquivo& declaracao) {
-  if (usVersao < 1 || usVersao > m_descricao.passos.size()) return kErroPasso;
+  if (usVersao < 1 || usVersao > m_descricao.passos.size()) return kPPErroPasso;
   const CString nome = m_descricao.passos[usVersao - 1];
   const CString linhaSobras = nome + " -> conversão anterior não terminou com sucesso"_ansi;
   const CString linhaHistoricos = nome + " -> remover arquivo: %s";

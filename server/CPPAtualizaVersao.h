@@ -38,6 +38,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -53,6 +54,8 @@
 // A group whose files have no converter for their version, or a step that failed without an error of
 // the record engine (a leftover, a move, a position, a version mismatch).
 constexpr uint32_t kPPErroAtualizacaoVersao = 1615;
+// The same as the result of a step, a converter or the driver.
+constexpr HRESULT kPPErroPasso = PPErroHResult(kPPErroAtualizacaoVersao);
 
 // ---------------------------------------------------------------------------------------------------
 // The version record: record 1 of "PPVERSAO.DAT" (64-byte records, record 0 the zero header)
@@ -397,6 +400,25 @@ struct PPCampoCopiado {
 
 // Copies the fields of the table in its order.
 void PPCopiaCampos(uint8_t* novo, const uint8_t* antigo, std::span<const PPCampoCopiado> campos);
+
+// The unsigned little-endian values of a record at a byte offset of its layout, read and written
+// through a copy: the fields of packed records have no alignment.
+inline uint16_t PPLeU16(const uint8_t* registro, size_t deslocamento) {
+  uint16_t valor;
+  std::memcpy(&valor, registro + deslocamento, sizeof valor);
+  return valor;
+}
+inline uint32_t PPLeU32(const uint8_t* registro, size_t deslocamento) {
+  uint32_t valor;
+  std::memcpy(&valor, registro + deslocamento, sizeof valor);
+  return valor;
+}
+inline void PPPoeU16(uint8_t* registro, size_t deslocamento, uint16_t valor) {
+  std::memcpy(registro + deslocamento, &valor, sizeof valor);
+}
+inline void PPPoeU32(uint8_t* registro, size_t deslocamento, uint32_t valor) {
+  std::memcpy(registro + deslocamento, &valor, sizeof valor);
+}
 
 // A step that converts one file of the data directory record by record into its ".TRA" file, the
 // old file leaving as its history copy (kRemoveArquivosMovimentacao). Its lines are the step's name

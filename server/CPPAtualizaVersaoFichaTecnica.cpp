@@ -50,5 +50,5 @@ HRESULT CPPAtualizaVersaoFichaTecnica::Converte(uint16_t usVersao) {
   if (usVersao == 2)
     return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqFichaTecnicaCabecalho, kTamanhoCabecalho,
                                         kTamanhoCabecalho, false, &CabecalhoV3, false});
-  return PPErroHResult(kPPErroAtualizacaoVersao);
+  return kPPErroPasso;
 }

@@ -78,7 +78,7 @@ CPPAtualizaVersaoMestre::CPPAtualizaVersaoMestre()
 
 HRESULT CPPAtualizaVersaoMestre::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
-  if (usVersao < 1 || usVersao > std::size(kPassos)) return PPErroHResult(kPPErroAtualizacaoVersao);
+  if (usVersao < 1 || usVersao > std::size(kPassos)) return kPPErroPasso;
   const PassoMestre& definicao = kPassos[usVersao - 1];
 
   CPPPassoConversao passo(*this, usVersao);
@@ -97,12 +97,11 @@ HRESULT CPPAtualizaVersaoMestre::Converte(uint16_t usVersao) {
     // The settings are the file's record 0: read as such, written as its header.
     RegistroMestre registroAntigo = {};
     if (int erro = antigo->Le(0, registroAntigo))
-      return passo.Falha(PPErroHResult(static_cast<uint32_t>(erro)), definicao.pszLer,
-                         static_cast<const char*>(arquivo));
+      return passo.Falha(PPErroHResultMotor(erro), definicao.pszLer, static_cast<const char*>(arquivo));
     RegistroMestre registroNovo = {};
     definicao.pRegra(registroAntigo, registroNovo);
     if (int erro = convertido->GravaCabecalho(registroNovo, sizeof registroNovo))
-      return passo.Falha(PPErroHResult(static_cast<uint32_t>(erro)), definicao.pszGravar,
+      return passo.Falha(PPErroHResultMotor(erro), definicao.pszGravar,
                          static_cast<const char*>(convertido->GetFilePath()));
     return S_OK;
   });

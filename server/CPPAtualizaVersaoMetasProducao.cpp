@@ -44,7 +44,7 @@ CPPAtualizaVersaoMetasProducao::CPPAtualizaVersaoMetasProducao()
 
 HRESULT CPPAtualizaVersaoMetasProducao::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
-  if (usVersao != 1) return PPErroHResult(kPPErroAtualizacaoVersao);
+  if (usVersao != 1) return kPPErroPasso;
 
   CPPPassoConversao passo(*this, usVersao);
   passo.VerificaSobras({"*.TRA"}, "ConverteV1_p_V2 -> conversão anterior não terminou com sucesso"_ansi);
@@ -56,7 +56,7 @@ HRESULT CPPAtualizaVersaoMetasProducao::Converte(uint16_t usVersao) {
       const CString metas = CPPNomesArquivos::MontaNomeArquivoPeriodo(prefixo, mes);
       if (!QVExisteArquivo(metas)) continue;
       // One month's pair at a time.
-      if (int erro = passo.FechaArquivos()) return PPErroHResult(static_cast<uint32_t>(erro));
+      if (int erro = passo.FechaArquivos()) return PPErroHResultMotor(erro);
       CPPArqEx* antigo = nullptr;
       CPPArqEx* convertido = nullptr;
       const char* abrir = "ConverteV1_p_V2 -> abrir arquivo %s";

@@ -29,10 +29,6 @@
 
 namespace {
 
-constexpr HRESULT kErroPasso = PPErroHResult(kPPErroAtualizacaoVersao);
-
-HRESULT ErroDoMotor(int erro) { return PPErroHResult(static_cast<uint32_t>(erro)); }
-
 // Record lengths of the period files, at the versions that the steps read and write.
 constexpr uint32_t kTamanhoOP = 256;
 constexpr uint32_t kTamanhoItemV2 = 128;
@@ -61,28 +57,10 @@ constexpr uint32_t kTamanhoFichaCabecalho = 64;
 constexpr uint32_t kTamanhoFichaProcesso = 88;
 
 // ---------------------------------------------------------------------------------------------------
-// The bytes of the records: unsigned little-endian values at the offsets of the layouts.
+// The bytes of the records (PPLeU16 and its kin for the unsigned values)
 
-uint16_t U16(const uint8_t* registro, size_t deslocamento) {
-  uint16_t valor;
-  std::memcpy(&valor, registro + deslocamento, sizeof valor);
-  return valor;
-}
-
-uint32_t U32(const uint8_t* registro, size_t deslocamento) {
-  uint32_t valor;
-  std::memcpy(&valor, registro + deslocamento, sizeof valor);
-  return valor;
-}
-
-int32_t I32(const uint8_t* registro, size_t deslocamento) { return static_cast<int32_t>(U32(registro, deslocamento)); }
-
-void PoeU16(uint8_t* registro, size_t deslocamento, uint16_t valor) {
-  std::memcpy(registro + deslocamento, &valor, sizeof valor);
-}
-
-void PoeU32(uint8_t* registro, size_t deslocamento, uint32_t valor) {
-  std::memcpy(registro + deslocamento, &valor, sizeof valor);
+int32_t I32(const uint8_t* registro, size_t deslocamento) {
+  return static_cast<int32_t>(PPLeU32(registro, deslocamento));
 }
 
 // The period key of record `numero` of the month in its text form (MMAA-NNNNNN).
@@ -125,7 +103,7 @@ HRESULT PorMes(CPPPassoConversao& passo, const std::vector<CString>& prefixos,
     const HRESULT hr = converteMes(mes);
     const int fechamento = passo.FechaArquivos();
     if (FAILED(hr)) return hr;
-    if (fechamento) return ErroDoMotor(fechamento);
+    if (fechamento) return PPErroHResultMotor(fechamento);
   }
   return S_OK;
 }
@@ -181,7 +159,7 @@ HRESULT LeAntigo(CPPPassoConversao& passo, const CString& arquivo, const char* l
   CPPArqEx* antigo = nullptr;
   if (HRESULT hr = passo.AbreAntigo(arquivo, registros.Tamanho(), false, linhaAbrir, &antigo); FAILED(hr)) return hr;
   uint32_t numero = 0;
-  if (int erro = registros.Carrega(*antigo, &numero)) return falha(ErroDoMotor(erro), numero);
+  if (int erro = registros.Carrega(*antigo, &numero)) return falha(PPErroHResultMotor(erro), numero);
   return S_OK;
 }
 
@@ -243,7 +221,7 @@ struct FichasTecnicas {
     for (uint32_t l = 1; l <= cabecalhos.Quantidade(); ++l) {
       const uint8_t* cabecalho = cabecalhos[l];
       if (cabecalho[23] != 0) continue;
-      porPosicao[{U32(cabecalho, 0), U32(cabecalho, 4), U16(cabecalho, 12)}].push_back(l);
+      porPosicao[{PPLeU32(cabecalho, 0), PPLeU32(cabecalho, 4), PPLeU16(cabecalho, 12)}].push_back(l);
     }
   }
 
@@ -252,8 +230,8 @@ struct FichasTecnicas {
   static int Nivel(const uint8_t* op, const uint8_t* cabecalho) {
     int nivel = 0;
     while (nivel < 3) {
-      const uint16_t item = U16(op, 106 + 2 * nivel);
-      if (item == 0 || item != U16(cabecalho, 14 + 2 * nivel)) break;
+      const uint16_t item = PPLeU16(op, 106 + 2 * nivel);
+      if (item == 0 || item != PPLeU16(cabecalho, 14 + 2 * nivel)) break;
       ++nivel;
     }
     return nivel;
@@ -263,7 +241,7 @@ struct FichasTecnicas {
   // deepest level found, where the first at level 3 ends the scan; 0 when none matches. The
   // headers of other product positions never match, so only the order's own are looked at.
   uint32_t Escolhe(const uint8_t* op) const {
-    const auto encontrados = porPosicao.find({U32(op, 40), U32(op, 36), U16(op, 104)});
+    const auto encontrados = porPosicao.find({PPLeU32(op, 40), PPLeU32(op, 36), PPLeU16(op, 104)});
     if (encontrados == porPosicao.end()) return 0;
     uint32_t escolhida = 0;
     int maisFundo = -1;
@@ -303,14 +281,14 @@ HRESULT LeFichasTecnicas(CPPPassoConversao& passo, FichasTecnicas& fichas) {
 // process's go to its 16..23.
 HRESULT CopiaDaFicha(CPPPassoConversao& passo, const FichasTecnicas& fichas, const uint8_t* cabecalho,
                      uint8_t* processo) {
-  const uint32_t primeiro = U32(cabecalho, 8);
-  const uint16_t quantidade = U16(cabecalho, 20);
+  const uint32_t primeiro = PPLeU32(cabecalho, 8);
+  const uint16_t quantidade = PPLeU16(cabecalho, 20);
   for (uint16_t k = 0; k < quantidade; ++k) {
     const uint32_t numero = primeiro + k;
     const uint8_t* daFicha = nullptr;
     if (int erro = fichas.processos.Le(numero, &daFicha))
-      return passo.Falha(ErroDoMotor(erro), "Ler processo da ficha - %i", static_cast<int>(numero));
-    if (U32(daFicha, 36) != U32(processo, 36)) continue;
+      return passo.Falha(PPErroHResultMotor(erro), "Ler processo da ficha - %i", static_cast<int>(numero));
+    if (PPLeU32(daFicha, 36) != PPLeU32(processo, 36)) continue;
     std::memcpy(processo + 16, daFicha + 24, 8);
     break;
   }
@@ -338,25 +316,25 @@ HRESULT CompletaProcessos(CPPPassoConversao& passo, int lista, const FichasTecni
   for (uint32_t i = 1; i <= processos.Quantidade(); ++i) {
     uint32_t numero;
     if (int erro = Acrescenta(*novo, processos[i], &numero))
-      return passo.Falha(ErroDoMotor(erro), "Copiar processo de OP - %i", static_cast<int>(i));
+      return passo.Falha(PPErroHResultMotor(erro), "Copiar processo de OP - %i", static_cast<int>(i));
   }
   for (uint32_t j = 1; j <= ordens.Quantidade(); ++j) {
     const uint8_t* op = ordens[j];
     if (op[159] != 0) continue;
     const uint32_t ficha = fichas.Escolhe(op);
     if (ficha == 0) continue;
-    const uint32_t primeiro = U32(op, 48);
-    const uint16_t quantidade = U16(op, 96);
+    const uint32_t primeiro = PPLeU32(op, 48);
+    const uint16_t quantidade = PPLeU16(op, 96);
     for (uint16_t k = 0; k < quantidade; ++k) {
       const uint32_t p = primeiro + k;
       const uint8_t* antigo = nullptr;
-      if (int erro = processos.Le(p, &antigo)) return falhaProcesso(ErroDoMotor(erro), p);
+      if (int erro = processos.Le(p, &antigo)) return falhaProcesso(PPErroHResultMotor(erro), p);
       uint8_t processo[kTamanhoProcessoV2];
       std::memcpy(processo, antigo, sizeof processo);
       if (HRESULT hr = CopiaDaFicha(passo, fichas, fichas.cabecalhos[ficha], processo); FAILED(hr)) return hr;
       uint32_t numero = p;
       if (int erro = novo->Grava(processo, &numero))
-        return passo.Falha(ErroDoMotor(erro), "Grava processo - %i", static_cast<int>(p));
+        return passo.Falha(PPErroHResultMotor(erro), "Grava processo - %i", static_cast<int>(p));
     }
   }
   return S_OK;
@@ -378,7 +356,7 @@ HRESULT ConverteInsumos(CPPPassoConversao& passo, int lista, uint16_t mes) {
     PPCopiaCampos(registro, insumos[i], kCamposInsumoV01);
     uint32_t numero;
     if (int erro = Acrescenta(*novo, registro, &numero))
-      return passo.Falha(ErroDoMotor(erro), "Gravar insumo - %s", static_cast<const char*>(TextoChave(mes, i)));
+      return passo.Falha(PPErroHResultMotor(erro), "Gravar insumo - %s", static_cast<const char*>(TextoChave(mes, i)));
     if (numero != i)
       return passo.Falha(PPErroHResult(0), "Inconsistência na posição de gravação - %s"_ansi,
                          static_cast<const char*>(TextoChave(mes, i)));
@@ -496,7 +474,7 @@ HRESULT AbreArquivoMesV02(CPPPassoConversao& passo, const CString& prefixo, uint
 
 HRESULT AcrescentaV02(CPPPassoConversao& passo, const ArquivoMes& arquivo, const uint8_t* registro, uint32_t* numero) {
   if (int erro = Acrescenta(*arquivo.novo, registro, numero))
-    return FalhaGravacaoV02(passo, ErroDoMotor(erro), arquivo.NomeNovo());
+    return FalhaGravacaoV02(passo, PPErroHResultMotor(erro), arquivo.NomeNovo());
   return S_OK;
 }
 
@@ -536,9 +514,10 @@ HRESULT ConverteOrdensV02(CPPPassoConversao& passo, const ListasV02& listas, uin
   for (uint32_t j = 1; j <= ordens.antigo.Quantidade(); ++j) {
     const uint8_t* op = ordens.antigo[j];
     if (CodigoSituacao(op[158]) != kSituacaoCancelada) continue;
-    for (uint16_t k = 0; k < U16(op, 96); ++k) {
-      const uint32_t p = U32(op, 48) + k;
-      if (p == 0 || p > quantidade) return FalhaLeituraV02(passo, ErroDoMotor(kQVErroFimArquivo), processos.NomeNovo());
+    for (uint16_t k = 0; k < PPLeU16(op, 96); ++k) {
+      const uint32_t p = PPLeU32(op, 48) + k;
+      if (p == 0 || p > quantidade)
+        return FalhaLeituraV02(passo, PPErroHResultMotor(kQVErroFimArquivo), processos.NomeNovo());
       uint8_t* processo = novos.data() + (p - 1) * kTamanhoProcessoV3;
       if (processo[55] == kSituacaoNormal) processo[55] = kSituacaoCancelada;
     }
@@ -585,8 +564,8 @@ struct ApontamentosV02 {
   HRESULT CopiaMovimentoDoArquivo(uint32_t indice, const char* linhaFalha, uint32_t* numero) {
     const uint8_t* registro = nullptr;
     if (int erro = movimentos.antigo.Le(indice, &registro))
-      return FalhaLeituraV02(passo, ErroDoMotor(erro), movimentos.dat);
-    if (HRESULT hr = CopiaMovimento(U32(registro, 0), numero); FAILED(hr)) return passo.Falha(hr, "%s", linhaFalha);
+      return FalhaLeituraV02(passo, PPErroHResultMotor(erro), movimentos.dat);
+    if (HRESULT hr = CopiaMovimento(PPLeU32(registro, 0), numero); FAILED(hr)) return passo.Falha(hr, "%s", linhaFalha);
     return S_OK;
   }
 
@@ -605,17 +584,17 @@ struct ApontamentosV02 {
 
     uint8_t registro[kTamanhoMovimentoV3] = {};
     PPCopiaCampos(registro, lido, kCamposMovimentoV3);
-    PoeU32(registro, 8, chave);
-    PoeU32(registro, 32, U16(lido, offsetof(_REG_ES_MOVIMENTOPS, iPonteiroLocalArmazenagem)));
+    PPPoeU32(registro, 8, chave);
+    PPPoeU32(registro, 32, PPLeU16(lido, offsetof(_REG_ES_MOVIMENTOPS, iPonteiroLocalArmazenagem)));
     registro[54] = 1;
 
     if (I32(lido, offsetof(_REG_ES_MOVIMENTOPS, lPonteiroLote)) > 0) {
       uint32_t numeroLote;
       if (HRESULT hr = CopiaLote(lido + offsetof(_REG_ES_MOVIMENTOPS, regLotePS), &numeroLote); FAILED(hr)) return hr;
-      PoeU32(registro, 12, numeroLote);
+      PPPoeU32(registro, 12, numeroLote);
     }
     if (int erro = Acrescenta(*movimentos.novo, registro, numero))
-      return passo.Falha(ErroDoMotor(erro), "AtualizaV02_p_V03 -> grava movimento da produção"_ansi);
+      return passo.Falha(PPErroHResultMotor(erro), "AtualizaV02_p_V03 -> grava movimento da produção"_ansi);
     return S_OK;
   }
 
@@ -626,23 +605,24 @@ struct ApontamentosV02 {
     PPCopiaTextoN(reinterpret_cast<char*>(registro), 20, numeroLote);
     PPCopiaCampos(registro, lote, kCamposLoteV3);
     if (int erro = Acrescenta(*lotes, registro, numero))
-      return passo.Falha(ErroDoMotor(erro), "AtualizaV02_p_V03 -> grava lote movimento da produção"_ansi);
+      return passo.Falha(PPErroHResultMotor(erro), "AtualizaV02_p_V03 -> grava lote movimento da produção"_ansi);
     return S_OK;
   }
 
   // A return from outsourced processing with the copies of its movements; *numero: the new record.
   HRESULT ConverteRetorno(uint32_t indice, uint32_t* numero) {
     const uint8_t* antigo = nullptr;
-    if (int erro = retornos.antigo.Le(indice, &antigo)) return FalhaLeituraV02(passo, ErroDoMotor(erro), retornos.dat);
+    if (int erro = retornos.antigo.Le(indice, &antigo))
+      return FalhaLeituraV02(passo, PPErroHResultMotor(erro), retornos.dat);
     uint8_t registro[kTamanhoRetornoV2] = {};
     std::memcpy(registro, antigo, 24);
-    for (uint16_t m = 0; m < U16(antigo, 22); ++m) {
+    for (uint16_t m = 0; m < PPLeU16(antigo, 22); ++m) {
       uint32_t copia;
       if (HRESULT hr = CopiaMovimentoDoArquivo(
-              U32(antigo, 24) + m, "AtualizaV02_p_V03 -> gravar movimento de baixa - ret. ind. externa", &copia);
+              PPLeU32(antigo, 24) + m, "AtualizaV02_p_V03 -> gravar movimento de baixa - ret. ind. externa", &copia);
           FAILED(hr))
         return hr;
-      if (m == 0) PoeU32(registro, 24, copia);
+      if (m == 0) PPPoeU32(registro, 24, copia);
     }
     return AcrescentaV02(passo, retornos, registro, numero);
   }
@@ -652,29 +632,29 @@ struct ApontamentosV02 {
     uint8_t registro[kTamanhoApontamentoV3] = {};
     RegraApontamentoV02(antigo, registro);
     uint32_t numero;
-    for (uint16_t l = 0; l < U16(antigo, 132); ++l) {
-      if (HRESULT hr =
-              CopiaMovimentoDoArquivo(U32(antigo, 80) + l, "AtualizaV02_p_V03 -> gravar movimento de baixa", &numero);
+    for (uint16_t l = 0; l < PPLeU16(antigo, 132); ++l) {
+      if (HRESULT hr = CopiaMovimentoDoArquivo(PPLeU32(antigo, 80) + l,
+                                               "AtualizaV02_p_V03 -> gravar movimento de baixa", &numero);
           FAILED(hr))
         return hr;
-      if (l == 0) PoeU32(registro, 80, numero);
+      if (l == 0) PPPoeU32(registro, 80, numero);
     }
-    if (const uint32_t refugo = U32(antigo, 64); refugo > 0) {
+    if (const uint32_t refugo = PPLeU32(antigo, 64); refugo > 0) {
       if (HRESULT hr = CopiaMovimento(refugo, &numero); FAILED(hr))
         return passo.Falha(hr, "AtualizaV02_p_V03 -> gravar movimento de entrada de refugo %s",
                            static_cast<const char*>(QVChaveParaTexto(refugo)));
-      PoeU32(registro, 64, numero);
+      PPPoeU32(registro, 64, numero);
     }
-    if (const uint32_t entrada = U32(antigo, 60); entrada > 0) {
+    if (const uint32_t entrada = PPLeU32(antigo, 60); entrada > 0) {
       registro[137] = 1;
       if (HRESULT hr = CopiaMovimento(entrada, &numero); FAILED(hr))
         return passo.Falha(hr, "AtualizaV02_p_V03 -> gravar movimento de entrada %s",
                            static_cast<const char*>(QVChaveParaTexto(entrada)));
-      PoeU32(registro, 60, numero);
+      PPPoeU32(registro, 60, numero);
     }
-    for (uint16_t r = 0; r < U16(antigo, 134); ++r) {
-      if (HRESULT hr = ConverteRetorno(U32(antigo, 84) + r, &numero); FAILED(hr)) return hr;
-      if (r == 0) PoeU32(registro, 84, numero);
+    for (uint16_t r = 0; r < PPLeU16(antigo, 134); ++r) {
+      if (HRESULT hr = ConverteRetorno(PPLeU32(antigo, 84) + r, &numero); FAILED(hr)) return hr;
+      if (r == 0) PPPoeU32(registro, 84, numero);
     }
     return AcrescentaV02(passo, apontamentos, registro, &numero);
   }
@@ -848,12 +828,13 @@ HRESULT ConvertePeriodo(CPPPassoConversao& passo, const PassoRegistroARegistro& 
     regra.regra(antigo[i], registro.data());
     uint32_t numero;
     if (int erro = Acrescenta(*novo, registro.data(), &numero)) {
-      return descricao.bPosicao ? passo.Falha(ErroDoMotor(erro), linhas.gravar, static_cast<const char*>(nomeNovo),
-                                              static_cast<int>(i))
-                                : passo.Falha(ErroDoMotor(erro), linhas.gravar, static_cast<const char*>(nomeNovo));
+      return descricao.bPosicao
+                 ? passo.Falha(PPErroHResultMotor(erro), linhas.gravar, static_cast<const char*>(nomeNovo),
+                               static_cast<int>(i))
+                 : passo.Falha(PPErroHResultMotor(erro), linhas.gravar, static_cast<const char*>(nomeNovo));
     }
     if (descricao.bPosicao && numero != i)
-      return passo.Falha(kErroPasso, linhas.posicao, static_cast<const char*>(TextoChave(mes, i)),
+      return passo.Falha(kPPErroPasso, linhas.posicao, static_cast<const char*>(TextoChave(mes, i)),
                          static_cast<const char*>(TextoChave(mes, numero)));
   }
   return S_OK;
@@ -959,11 +940,12 @@ HRESULT ConverteRetornosV05(CPPPassoConversao& passo, ListasPrefixo listaRetorno
     uint8_t registro[kTamanhoRetornoV6] = {};
     PPCopiaCampos(registro, antigo, kCamposRetornoV05);
     uint32_t numero;
-    if (U32(antigo, 56) != 0 || U32(antigo, 60) != 0) {
+    if (PPLeU32(antigo, 56) != 0 || PPLeU32(antigo, 60) != 0) {
       uint8_t chave[kTamanhoTA];
-      PoeU32(chave, 0, QVMontaChave(mes, U32(antigo, 60)));
+      PPPoeU32(chave, 0, QVMontaChave(mes, PPLeU32(antigo, 60)));
       uint32_t numeroChave;
-      if (int erro = Acrescenta(*chaves, chave, &numeroChave)) return falhaGravacao(ErroDoMotor(erro), *chaves, i);
+      if (int erro = Acrescenta(*chaves, chave, &numeroChave))
+        return falhaGravacao(PPErroHResultMotor(erro), *chaves, i);
       uint8_t tempo[kTamanhoTI] = {};
       uint64_t total, desconto;
       std::memcpy(&total, antigo, sizeof total);
@@ -971,14 +953,14 @@ HRESULT ConverteRetornosV05(CPPPassoConversao& passo, ListasPrefixo listaRetorno
       const uint64_t diferenca = total - desconto;
       std::memcpy(tempo, &diferenca, sizeof diferenca);
       std::memcpy(tempo + 16, antigo + 56, 4);
-      PoeU32(tempo, 20, numeroChave);
-      PoeU16(tempo, 28, 1);
-      if (int erro = Acrescenta(*tempos, tempo, &numero)) return falhaGravacao(ErroDoMotor(erro), *tempos, i);
-      PoeU32(registro, 36, numero);
-      PoeU16(registro, 60, 1);
+      PPPoeU32(tempo, 20, numeroChave);
+      PPPoeU16(tempo, 28, 1);
+      if (int erro = Acrescenta(*tempos, tempo, &numero)) return falhaGravacao(PPErroHResultMotor(erro), *tempos, i);
+      PPPoeU32(registro, 36, numero);
+      PPPoeU16(registro, 60, 1);
     }
     if (int erro = Acrescenta(*retornos.novo, registro, &numero))
-      return falhaGravacao(ErroDoMotor(erro), *retornos.novo, i);
+      return falhaGravacao(PPErroHResultMotor(erro), *retornos.novo, i);
   }
   return S_OK;
 }
@@ -1024,7 +1006,7 @@ constexpr PPCampoCopiado kCamposApontamentoV06[] = {
 // The customer (132) is set by the report's conversion.
 void RegraApontamentoV06(const uint8_t* antigo, uint8_t* novo) {
   PPCopiaCampos(novo, antigo, kCamposApontamentoV06);
-  PoeU16(novo, 160, U32(antigo, 60) > 0 ? 1 : 0);
+  PPPoeU16(novo, 160, PPLeU32(antigo, 60) > 0 ? 1 : 0);
 }
 
 constexpr PPCampoCopiado kCamposMovimentoV06[] = {{24, 0, 20}, {44, 76, 4}, {48, 20, 20}, {68, 40, 12}, {86, 52, 3}};
@@ -1046,7 +1028,7 @@ HRESULT FalhaLeituraV06(CPPPassoConversao& passo, HRESULT erro, const char* arqu
 HRESULT AcrescentaV06(CPPPassoConversao& passo, CPPArqEx& arquivo, const uint8_t* registro, uint32_t posicao,
                       uint32_t* numero) {
   if (int erro = Acrescenta(arquivo, registro, numero))
-    return passo.Falha(ErroDoMotor(erro), "AtualizaV06_p_V07 -> gravar arquivo %s posicao %i",
+    return passo.Falha(PPErroHResultMotor(erro), "AtualizaV06_p_V07 -> gravar arquivo %s posicao %i",
                        static_cast<const char*>(arquivo.GetFilePath()), static_cast<int>(posicao));
   return S_OK;
 }
@@ -1068,21 +1050,21 @@ struct OrdensV06 {
 
   void IndexaApontamentos(const RegistrosAntigos& apontamentos) {
     for (uint32_t i = 1; i <= apontamentos.Quantidade(); ++i)
-      relatorios[ChaveProcesso(U32(apontamentos[i], 68), U32(apontamentos[i], 76))].push_back(i);
+      relatorios[ChaveProcesso(PPLeU32(apontamentos[i], 68), PPLeU32(apontamentos[i], 76))].push_back(i);
   }
 
   // The "PPRA" records of the reports on process `antigo` of order j: the first one at 68 of the
   // new process, their count at 82.
   HRESULT ListaApontamentos(uint32_t j, const uint8_t* antigo, uint8_t* processo) {
-    const auto encontrados = relatorios.find(ChaveProcesso(j, U32(antigo, 28)));
+    const auto encontrados = relatorios.find(ChaveProcesso(j, PPLeU32(antigo, 28)));
     if (encontrados == relatorios.end()) return S_OK;
     for (const uint32_t i : encontrados->second) {
       uint8_t relacao[kTamanhoRelacao];
-      PoeU32(relacao, 0, i);
+      PPPoeU32(relacao, 0, i);
       uint32_t numero;
       if (HRESULT hr = AcrescentaV06(passo, *relacoes, relacao, i, &numero); FAILED(hr)) return hr;
-      if (U16(processo, 82) == 0) PoeU32(processo, 68, numero);
-      PoeU16(processo, 82, static_cast<uint16_t>(U16(processo, 82) + 1));
+      if (PPLeU16(processo, 82) == 0) PPPoeU32(processo, 68, numero);
+      PPPoeU16(processo, 82, static_cast<uint16_t>(PPLeU16(processo, 82) + 1));
     }
     return S_OK;
   }
@@ -1092,27 +1074,27 @@ struct OrdensV06 {
     const uint8_t* op = ordens.antigo[j];
     uint8_t cabecalho[kTamanhoOP];
     std::memcpy(cabecalho, op, sizeof cabecalho);
-    PoeU32(cabecalho, 48, 0);
-    PoeU16(cabecalho, 96, 0);
+    PPPoeU32(cabecalho, 48, 0);
+    PPPoeU16(cabecalho, 96, 0);
     uint32_t numero;
-    for (uint16_t k = 0; k < U16(op, 96); ++k) {
-      const uint32_t p = U32(op, 48) + k;
+    for (uint16_t k = 0; k < PPLeU16(op, 96); ++k) {
+      const uint32_t p = PPLeU32(op, 48) + k;
       const uint8_t* antigo = nullptr;
       if (int erro = processos.antigo.Le(p, &antigo))
-        return FalhaLeituraV06(passo, ErroDoMotor(erro), processos.dat, p);
+        return FalhaLeituraV06(passo, PPErroHResultMotor(erro), processos.dat, p);
       uint8_t processo[kTamanhoProcessoV7] = {};
       RegraProcessoV06(antigo, processo);
       if (processo[94] == 1) {
         if (HRESULT hr = ListaApontamentos(j, antigo, processo); FAILED(hr)) return hr;
       }
       if (HRESULT hr = AcrescentaV06(passo, *processos.novo, processo, p, &numero); FAILED(hr)) return hr;
-      if (k == 0) PoeU32(cabecalho, 48, numero);
-      PoeU16(cabecalho, 96, static_cast<uint16_t>(k + 1));
+      if (k == 0) PPPoeU32(cabecalho, 48, numero);
+      PPPoeU16(cabecalho, 96, static_cast<uint16_t>(k + 1));
     }
     if (HRESULT hr = AcrescentaV06(passo, *ordens.novo, cabecalho, j, &numero); FAILED(hr)) return hr;
     if (numero != j)
       return passo.Falha(
-          kErroPasso, "AtualizaV06_p_V07 -> Inconsistência na gravação. OP origem (%s) - OP destino (%s)"_ansi,
+          kPPErroPasso, "AtualizaV06_p_V07 -> Inconsistência na gravação. OP origem (%s) - OP destino (%s)"_ansi,
           static_cast<const char*>(TextoChave(mes, j)), static_cast<const char*>(TextoChave(mes, numero)));
     return S_OK;
   }
@@ -1184,7 +1166,7 @@ HRESULT ConverteApontamentosV06(CPPPassoConversao& passo, const ListasV06& lista
     uint8_t registro[kTamanhoApontamentoV7] = {};
     RegraApontamentoV06(antigo, registro);
     uint32_t cliente = 0;
-    if (const uint32_t nota = U32(antigo, 56); nota > 0) {
+    if (const uint32_t nota = PPLeU32(antigo, 56); nota > 0) {
       CPPDadosNotaFiscalFT notaFiscal;
       if (const int32_t hr = dados.LeNotaFiscalFT(nota, &notaFiscal); hr < 0)
         return passo.Falha(hr, "AtualizaV06_p_V07 -> ler nota fiscal %s",
@@ -1193,10 +1175,10 @@ HRESULT ConverteApontamentosV06(CPPPassoConversao& passo, const ListasV06& lista
     } else if (const int32_t remessa = I32(antigo, 104); remessa > 0) {
       const uint8_t* registroRemessa = nullptr;
       if (int erro = remessas.Le(static_cast<uint32_t>(remessa), &registroRemessa))
-        return falhaLeitura(ErroDoMotor(erro), arquivoRemessas, static_cast<uint32_t>(remessa));
-      cliente = U32(registroRemessa, 20);
+        return falhaLeitura(PPErroHResultMotor(erro), arquivoRemessas, static_cast<uint32_t>(remessa));
+      cliente = PPLeU32(registroRemessa, 20);
     }
-    PoeU32(registro, 132, cliente);
+    PPPoeU32(registro, 132, cliente);
     if (HRESULT hr = AcrescentaV06(passo, *apontamentos.novo, registro, i, &numero); FAILED(hr)) return hr;
   }
   for (uint32_t i = 1; i <= movimentos.antigo.Quantidade(); ++i) {
@@ -1277,7 +1259,7 @@ HRESULT CPPAtualizaVersaoOP::Converte(uint16_t usVersao) {
     case 6: return ConverteV06_p_V07(*this, usVersao);
     case 7: return ConverteV07_p_V08(*this, usVersao);
     case 8: return ConverteV08_p_V09(*this, usVersao);
-    default: return kErroPasso;
+    default: return kPPErroPasso;
   }
 }
 

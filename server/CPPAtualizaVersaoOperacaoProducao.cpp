@@ -25,7 +25,7 @@ CPPAtualizaVersaoOperacaoProducao::CPPAtualizaVersaoOperacaoProducao()
 
 HRESULT CPPAtualizaVersaoOperacaoProducao::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
-  if (usVersao != 1) return PPErroHResult(kPPErroAtualizacaoVersao);
+  if (usVersao != 1) return kPPErroPasso;
   return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqOperacaoProducaoCabecalho, kTamanhoOperacao,
                                       kTamanhoOperacao, true, &OperacaoV02, true});
 }

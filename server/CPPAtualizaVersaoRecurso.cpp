@@ -22,7 +22,7 @@ CPPAtualizaVersaoRecurso::CPPAtualizaVersaoRecurso()
 
 HRESULT CPPAtualizaVersaoRecurso::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
-  if (usVersao != 1) return PPErroHResult(kPPErroAtualizacaoVersao);
+  if (usVersao != 1) return kPPErroPasso;
   return ConverteUmArquivo(
       usVersao, {&CPPNomesArquivos::ArqRecurso, kTamanhoRecursoV1, kTamanhoRecursoV2, true, &RecursoV2, true});
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <span>
 
 #include "foundation/QVCaminho.h"
@@ -37,18 +36,9 @@ struct PPDefinicaoCadeia {
 
 namespace {
 
-constexpr HRESULT kErroPasso = PPErroHResult(kPPErroAtualizacaoVersao);
 constexpr const char* kPasso = "AtualizaV01_p_V02";
 constexpr size_t kCadeia = 4;
 constexpr size_t kPrimeiroDoBloco = 4;
-
-HRESULT ErroDoMotor(int erro) { return PPErroHResult(static_cast<uint32_t>(erro)); }
-
-uint32_t Le32(const uint8_t* bytes) {
-  uint32_t valor;
-  std::memcpy(&valor, bytes, sizeof valor);
-  return valor;
-}
 
 // A text cut at its terminator or at the field's width, the rest of the field zero.
 void CopiaTexto(const uint8_t* antigo, uint8_t* novo, size_t deslocamento, int largura) {
@@ -134,7 +124,7 @@ CPPAtualizaVersaoFluxoProcesso::CPPAtualizaVersaoFluxoProcesso() : CPPAtualizaVe
 
 HRESULT CPPAtualizaVersaoCadeia::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
-  if (usVersao != 1) return kErroPasso;
+  if (usVersao != 1) return kPPErroPasso;
 
   CPPPassoConversao passo(*this, usVersao);
   passo.VerificaSobras(
@@ -182,24 +172,24 @@ HRESULT CPPAtualizaVersaoCadeia::ConvertePais(CPPPassoConversao& passo, const Ar
   for (uint32_t i = 1; i <= static_cast<uint32_t>(quantidadePais); ++i) {
     const int numero = static_cast<int>(i);
     if (int erro = arquivos.paisAntigos->Le(i, antigo.data()))
-      return passo.Falha(ErroDoMotor(erro), m_definicao.pszLerPai, numero);
+      return passo.Falha(PPErroHResultMotor(erro), m_definicao.pszLerPai, numero);
     std::fill(novo.begin(), novo.end(), 0);
     PPCopiaCampos(novo.data(), antigo.data(), m_definicao.camposPai);
     if (m_definicao.pTextosPai) m_definicao.pTextosPai(antigo.data(), novo.data());
     uint32_t primeiro = 0;
     uint16_t quantidade = 0;
     if (arquivos.filhosAntigos) {
-      if (HRESULT hr = ConverteFilhos(passo, i, Le32(antigo.data() + kCadeia), *arquivos.filhosAntigos,
+      if (HRESULT hr = ConverteFilhos(passo, i, PPLeU32(antigo.data(), kCadeia), *arquivos.filhosAntigos,
                                       *arquivos.filhos, visitados, &primeiro, &quantidade);
           FAILED(hr))
         return hr;
     }
-    std::memcpy(novo.data() + kPrimeiroDoBloco, &primeiro, sizeof primeiro);
-    std::memcpy(novo.data() + m_definicao.deslocamentoQuantidade, &quantidade, sizeof quantidade);
+    PPPoeU32(novo.data(), kPrimeiroDoBloco, primeiro);
+    PPPoeU16(novo.data(), m_definicao.deslocamentoQuantidade, quantidade);
     uint32_t gravado = 0;
     if (int erro = arquivos.pais->Grava(novo.data(), &gravado))
-      return passo.Falha(ErroDoMotor(erro), m_definicao.pszGravarPai, numero);
-    if (gravado != i) return passo.Falha(kErroPasso, "Inconsistência na posição de gravação - %i"_ansi, numero);
+      return passo.Falha(PPErroHResultMotor(erro), m_definicao.pszGravarPai, numero);
+    if (gravado != i) return passo.Falha(kPPErroPasso, "Inconsistência na posição de gravação - %i"_ansi, numero);
   }
   return S_OK;
 }
@@ -210,21 +200,21 @@ HRESULT CPPAtualizaVersaoCadeia::ConverteFilhos(CPPPassoConversao& passo, uint32
                                                 uint16_t* quantidade) {
   std::vector<uint8_t> antigo(m_definicao.ulTamanhoFilhoAntigo);
   std::vector<uint8_t> novo(m_definicao.ulTamanhoFilhoNovo);
-  for (uint32_t filho = primeiro; filho != 0; filho = Le32(antigo.data() + kCadeia)) {
+  for (uint32_t filho = primeiro; filho != 0; filho = PPLeU32(antigo.data(), kCadeia)) {
     // A chain met again would be walked for ever; a number past the file fails its read.
     if (filho < visitados.size()) {
       if (visitados[filho] == pai)
-        return passo.Falha(kErroPasso, m_definicao.pszCadeia, static_cast<int>(pai), static_cast<int>(filho));
+        return passo.Falha(kPPErroPasso, m_definicao.pszCadeia, static_cast<int>(pai), static_cast<int>(filho));
       visitados[filho] = pai;
     }
     if (int erro = antigos.Le(filho, antigo.data()))
-      return passo.Falha(ErroDoMotor(erro), m_definicao.pszLerFilho, static_cast<int>(filho));
+      return passo.Falha(PPErroHResultMotor(erro), m_definicao.pszLerFilho, static_cast<int>(filho));
     if (antigo[m_definicao.deslocamentoRemovido] != 0) continue;
     std::fill(novo.begin(), novo.end(), 0);
     PPCopiaCampos(novo.data(), antigo.data(), m_definicao.camposFilho);
     uint32_t gravado = 0;
     if (int erro = convertidos.Grava(novo.data(), &gravado))
-      return passo.Falha(ErroDoMotor(erro), m_definicao.pszGravarFilho, static_cast<int>(filho));
+      return passo.Falha(PPErroHResultMotor(erro), m_definicao.pszGravarFilho, static_cast<int>(filho));
     if (*primeiroNovo == 0) *primeiroNovo = gravado;
     ++*quantidade;
   }

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "foundation/CQVArqMarca.h"
-#include "foundation/CQVException.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVCom.h"
 #include "foundation/QVData.h"
@@ -46,8 +45,6 @@ const PPTabelaConversores kPPConversoresVersao = {{
 }};
 
 namespace {
-
-HRESULT HResultDoMotor(int erro) { return PPErroHResult(static_cast<uint32_t>(erro)); }
 
 // A field of the settings: where it lies in the stored record and in the COM record.
 struct CampoMestre {
@@ -225,19 +222,6 @@ constexpr uint16_t kNivelGradeMaximo = 3;
 // The branch and user servers, created as every server of the family.
 constexpr DWORD kFlagsCriacao = kQVCriaRegistraEvento | kQVCriaRetentaIndisponivel;
 
-// The clock's failure as an HRESULT instead of its exception.
-template <class Leitura>
-HRESULT LeRelogio(Leitura leitura) {
-  try {
-    leitura();
-    return S_OK;
-  } catch (const CQVException& erro) {
-    return erro.GetErroSO() ? HRESULT_FROM_WIN32(static_cast<DWORD>(erro.GetErroSO())) : E_FAIL;
-  } catch (const CException&) {
-    return E_FAIL;
-  }
-}
-
 }  // namespace
 
 CPPServidorMestrePP::~CPPServidorMestrePP() { Finaliza(); }
@@ -272,7 +256,7 @@ HRESULT CPPServidorMestrePP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   CPPArqEx arquivo;
   PPRegistroMestre registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoPrincipal, 0, &registro, kPPTamanhoRegistroMestre))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   if (registro.usMesAnoImplantacao == 0) CalculaMesAnoImplantacao();
 
   // 8.
@@ -340,7 +324,7 @@ HRESULT CPPServidorMestrePP::Le(_REG_VARMO_MESTRE* pRegPS) {
   CPPArqEx arquivo;
   PPRegistroMestre registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoPrincipal, 0, &registro, kPPTamanhoRegistroMestre))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   for (const CampoMestre& campo : kCamposMantidos) CopiaParaCOM(campo, registro, *pRegPS);
   for (const CampoMestre& campo : kCamposGravados) CopiaParaCOM(campo, registro, *pRegPS);
   // A table never chosen is the first one.
@@ -367,9 +351,9 @@ HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
   // 4. The record as it stands.
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(m_strArquivoPrincipal, 'G', kPPTamanhoRegistroMestre, true, true))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   PPRegistroMestre registro{};
-  if (int erro = arquivo.Le(0, &registro)) return HResultDoMotor(erro);
+  if (int erro = arquivo.Le(0, &registro)) return PPErroHResultMotor(erro);
   const PPRegistroMestre anterior = registro;
 
   // 5. What changes, stored -> new.
@@ -385,7 +369,7 @@ HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
 
   // 6, 7. The new values over the stored record.
   for (const CampoMestre& campo : kCamposGravados) CopiaParaDisco(campo, RegPS, registro);
-  if (int erro = arquivo.GravaCabecalho(&registro, kPPTamanhoRegistroMestre)) return HResultDoMotor(erro);
+  if (int erro = arquivo.GravaCabecalho(&registro, kPPTamanhoRegistroMestre)) return PPErroHResultMotor(erro);
   arquivo.Fecha();
 
   // 8, 9.
@@ -403,7 +387,7 @@ void CPPServidorMestrePP::GravaRegistroHistorico(const PPRegistroMestre& anterio
 
 HRESULT CPPServidorMestrePP::CalculaMesAnoImplantacao() {
   uint16_t usMesAno = 0;
-  if (HRESULT hr = LeRelogio([&] { usMesAno = QVGetMesAnoAtual(false); }); FAILED(hr)) return hr;
+  if (HRESULT hr = PPLeRelogio([&] { usMesAno = QVGetMesAnoAtual(false); }); FAILED(hr)) return hr;
 
   // The first month that has orders or requirements, when it is earlier than this one.
   for (const CString& prefixo : {CPPNomesArquivos::PrefixoOP(), CPPNomesArquivos::PrefixoNecessidade()}) {
@@ -417,11 +401,11 @@ HRESULT CPPServidorMestrePP::CalculaMesAnoImplantacao() {
 
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(m_strArquivoPrincipal, 'G', kPPTamanhoRegistroMestre, true, true))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   PPRegistroMestre registro{};
-  if (int erro = arquivo.Le(0, &registro)) return HResultDoMotor(erro);
+  if (int erro = arquivo.Le(0, &registro)) return PPErroHResultMotor(erro);
   registro.usMesAnoImplantacao = usMesAno;
-  if (int erro = arquivo.GravaCabecalho(&registro, kPPTamanhoRegistroMestre)) return HResultDoMotor(erro);
+  if (int erro = arquivo.GravaCabecalho(&registro, kPPTamanhoRegistroMestre)) return PPErroHResultMotor(erro);
   return S_OK;
 }
 
@@ -442,7 +426,7 @@ HRESULT CPPServidorMestrePP::GravaInfApontExternoFiliais(
   // 2.
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(m_strArquivoInfApontExternoFiliais, 'G', kPPTamanhoRegistroInfApontExterno, true, true))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
 
   // 3. Appended in order; the first one's number names the list.
   *plPntrOut = 0;
@@ -450,7 +434,7 @@ HRESULT CPPServidorMestrePP::GravaInfApontExternoFiliais(
     uint8_t registro[kPPTamanhoRegistroInfApontExterno] = {};
     std::memcpy(registro, &pregInfApontExternoFiliaisPS[i], kPPBytesInfApontExterno);
     uint32_t numero = 0;
-    if (int erro = arquivo.Grava(registro, &numero)) return HResultDoMotor(erro);
+    if (int erro = arquivo.Grava(registro, &numero)) return PPErroHResultMotor(erro);
     if (*plPntrOut == 0) *plPntrOut = static_cast<int32_t>(numero);
   }
   return S_OK;
@@ -465,13 +449,13 @@ HRESULT CPPServidorMestrePP::LeListaInfApontExternoFiliais(_REG_PP_LISTA_MESTRE_
   CPPArqEx arquivo;
   PPRegistroMestre mestre{};
   if (int erro = arquivo.LeRegistro(m_strArquivoPrincipal, 0, &mestre, kPPTamanhoRegistroMestre))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   // Without invoicing of outside reporting the list means nothing, whatever the settings count.
   if (mestre.cSolicitarFaturamentoApontamentoExterno == 0) return S_OK;
 
   CPPArqEx lista;
   if (int erro = lista.Abre(m_strArquivoInfApontExternoFiliais, 'L', kPPTamanhoRegistroInfApontExterno, false, true))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   const uint16_t quantidade = mestre.usQtdInfApontExternoFilial;
   if (quantidade == 0) return S_OK;
   auto* entradas = static_cast<_REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS*>(
@@ -482,7 +466,7 @@ HRESULT CPPServidorMestrePP::LeListaInfApontExternoFiliais(_REG_PP_LISTA_MESTRE_
     if (int erro = lista.Le(static_cast<uint32_t>(mestre.lPonteiroInfApontExternoFilial) + i, registro)) {
       // Half a list is no list: the caller gets none and nothing to free.
       CoTaskMemFree(entradas);
-      return HResultDoMotor(erro);
+      return PPErroHResultMotor(erro);
     }
     std::memset(&entradas[i], 0, sizeof entradas[i]);
     std::memcpy(&entradas[i], registro, kPPBytesInfApontExterno);
@@ -518,7 +502,7 @@ HRESULT CPPServidorMestrePP::LeVersao(_REG_PP_VERSAOPS* pregVersao) {
   CPPArqEx arquivo;
   PPRegistroVersao registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoVersao, kPPRegistroVersao, &registro, kPPTamanhoRegistroVersao))
-    return HResultDoMotor(erro);
+    return PPErroHResultMotor(erro);
   // The slots in the record's order, then the family version and the two dates.
   uint16_t valores[kPPQuantidadeGrupos + 3];
   for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo) valores[grupo] = registro.usVersao[grupo];
@@ -535,7 +519,7 @@ HRESULT CPPServidorMestrePP::BuscaInfoServidor(_REG_VARMO_INFO_SERVIDORPS* pRegP
   if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
   uint16_t usData = 0;
   uint16_t usHora = 0;
-  if (HRESULT hr = LeRelogio([&] {
+  if (HRESULT hr = PPLeRelogio([&] {
         usData = QVGetDataAtual(false);
         usHora = static_cast<uint16_t>(PPHoraAtualMinutos());
       });
@@ -609,7 +593,7 @@ HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
   // watch it.
   arquivo.SetUsaArquivoControle(false);
   if (int erro = arquivo.Abre(m_strArquivoVersao, 'G', kPPTamanhoRegistroVersao, true, true))
-    return PPErroHResult(static_cast<uint32_t>(erro));
+    return PPErroHResultMotor(erro);
   if (arquivo.GetQuantidadeRegistros() >= static_cast<int32_t>(kPPRegistroVersao)) return S_OK;
 
   PPRegistroVersao registro{};
@@ -619,7 +603,7 @@ HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
   if (HRESULT hr = PPDiaAtual(&hoje); FAILED(hr)) return hr;
   registro.usDataCriacao = hoje;
   uint32_t numero = kPPRegistroVersao;
-  if (int erro = arquivo.Grava(&registro, &numero)) return PPErroHResult(static_cast<uint32_t>(erro));
+  if (int erro = arquivo.Grava(&registro, &numero)) return PPErroHResultMotor(erro);
   arquivo.Fecha();
   PPGravaHistoricoVersao(m_strArquivoVersao, registro, m_usUsuario, m_lSessao, kPPHistoricoInclusao);
   return S_OK;
@@ -634,7 +618,7 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& c
   CPPArquivoAtualizacao arquivo;
   PPRegistroVersao registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoVersao, kPPRegistroVersao, &registro, kPPTamanhoRegistroVersao))
-    return PPErroHResult(static_cast<uint32_t>(erro));
+    return PPErroHResultMotor(erro);
 
   // 2. The family's version of the data.
   if (registro.usVersaoOrvel < kPPVersaoOrvel) {
@@ -644,7 +628,7 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& c
     registro.usDataUltimaConversao = hoje;
     uint32_t numero = kPPRegistroVersao;
     if (int erro = arquivo.GravaRegistro(m_strArquivoVersao, &registro, kPPTamanhoRegistroVersao, &numero, true))
-      return PPErroHResult(static_cast<uint32_t>(erro));
+      return PPErroHResultMotor(erro);
     PPGravaHistoricoVersao(m_strArquivoVersao, registro, m_usUsuario, 0, kPPHistoricoAlteracao);
   }
 
@@ -665,7 +649,7 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& c
   arquivo.InvalidaCache();
   registro = PPRegistroVersao{};
   if (int erro = arquivo.LeRegistro(m_strArquivoVersao, kPPRegistroVersao, &registro, kPPTamanhoRegistroVersao))
-    return PPErroHResult(static_cast<uint32_t>(erro));
+    return PPErroHResultMotor(erro);
 
   // 6. The groups in slot order, each from its version as read; the lock goes with `marca`.
   HRESULT resultado = S_OK;
@@ -673,7 +657,7 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& c
     const uint16_t versao = registro.usVersao[grupo];
     if (versao >= kPPVersoesAlvo[grupo]) continue;
     const PPCriaConversor cria = PPConversorDoGrupo(conversores, grupo);
-    if (!cria) return PPErroHResult(kPPErroAtualizacaoVersao);
+    if (!cria) return kPPErroPasso;
     resultado = cria()->Executa(m_strEmpresa, m_usUsuario, versao);
     if (FAILED(resultado)) return resultado;
   }

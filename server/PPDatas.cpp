@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/CQVException.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
@@ -66,6 +67,17 @@ CQVCurrencyEx PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uin
 int PPMinutosDoDia(const COleDateTime& momento) { return momento.GetHour() * 60 + momento.GetMinute(); }
 
 int PPHoraAtualMinutos() { return PPMinutosDoDia(GetCurrentTime_COleDateTime()); }
+
+HRESULT PPLeRelogio(const std::function<void()>& leitura) {
+  try {
+    leitura();
+    return S_OK;
+  } catch (const CQVException& erro) {
+    return erro.GetErroSO() ? HRESULT_FROM_WIN32(static_cast<DWORD>(erro.GetErroSO())) : E_FAIL;
+  } catch (const CException&) {
+    return E_FAIL;
+  }
+}
 
 CString PPFormataData(uint16_t usData, bool bAno4Digitos) {
   char texto[12];
