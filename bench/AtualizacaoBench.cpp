@@ -58,6 +58,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
 #include "server/CPPAtualizaVersao.h"
+#include "server/CPPDiarioAtualizacao.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/PPDatas.h"

@@ -8,6 +8,7 @@
 #include "foundation/QVRelogio.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
+#include "server/CPPDiarioAtualizacao.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/PPDatas.h"
 
@@ -15,192 +16,7 @@ namespace {
 
 std::atomic<PPObservadorAtualizacao> g_observador{nullptr};
 
-// ---------------------------------------------------------------------------------------------------
-// The journal's file: 128-byte records; record 0 the header, then the entries of every step of the
-// converter's run, each step's from the header's first entry on.
-
-constexpr uint32_t kTamanhoRegistroDiario = 128;
-constexpr char kAssinaturaDiario[8] = {'P', 'P', 'D', 'I', 'A', 'R', 'I', 'O'};
-constexpr uint32_t kTamanhoNomeDiario = 62;  // a name of the data directory, terminated
-
-// States of the header.
-constexpr char kDiarioAberto = 'A';      // a step is converting: its ".TRA" files are named below
-constexpr char kDiarioConfirmado = 'C';  // every ".TRA" is complete; its moves are listed below
-constexpr char kDiarioSemPasso = 'F';    // the last step's slot has risen; no step in flight
-
-// Kinds of the entries: a ".TRA" file of the step, or one move.
-constexpr char kEntradaTRA = 'T';
-constexpr char kMoveParaHIS = 'M';          // RemoveArquivosMovimentacao: ".DAT" to ".HIS"
-constexpr char kCopiaMovimentacao = 'V';    // RemoveArquivosMovimentacao: ".HIS" to the history copy
-constexpr char kApagaDAT = 'D';             // RemoveArquivos: the ".DAT" file is deleted
-constexpr char kCopiaHistoricoAudit = 'H';  // RemoveArquivos: the audit history to the history copy
-constexpr char kRenomeiaTRA = 'R';          // the ".TRA" file to its ".DAT" name
-
-#pragma pack(push, 1)
-struct PPCabecalhoDiario {
-  char cAssinatura[8];
-  char cEstado;
-  uint8_t cZero;
-  uint16_t usGrupo;
-  uint16_t usVersaoInicial;      // the version the converter's run began at
-  uint16_t usVersaoPasso;        // the version the step in flight starts at
-  uint32_t ulPrimeiraEntrada;    // the step's first entry
-  uint32_t ulPrimeiroMovimento;  // committed: the first of its moves
-  uint32_t ulMovimentos;         // committed: how many moves
-  uint32_t ulFeitos;             // committed: how many of them are made
-  char szGrupo[40];              // the converter's title, for whoever looks at the file
-  uint8_t cReservado[56];
-};
-struct PPEntradaDiario {
-  char cTipo;
-  uint8_t cLista;      // the step's list of the file
-  uint16_t usVersao;   // the version of a history copy
-  char szOrigem[kTamanhoNomeDiario];
-  char szDestino[kTamanhoNomeDiario];
-};
-#pragma pack(pop)
-static_assert(sizeof(PPCabecalhoDiario) == kTamanhoRegistroDiario);
-static_assert(offsetof(PPCabecalhoDiario, usGrupo) == 10);
-static_assert(offsetof(PPCabecalhoDiario, ulPrimeiraEntrada) == 16);
-static_assert(offsetof(PPCabecalhoDiario, ulFeitos) == 28);
-static_assert(offsetof(PPCabecalhoDiario, szGrupo) == 32);
-static_assert(sizeof(PPEntradaDiario) == kTamanhoRegistroDiario);
-static_assert(offsetof(PPEntradaDiario, szOrigem) == 4);
-static_assert(offsetof(PPEntradaDiario, szDestino) == 66);
-
-// Le's answer for a journal whose header was never written whole: its creator died before naming
-// any ".TRA" file.
-constexpr int kDiarioIncompleto = -1;
-
-CString Texto(const char* campo, size_t tamanho) { return CString(campo, static_cast<int>(strnlen(campo, tamanho))); }
-
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------
-// The journal
-
-class CPPDiarioAtualizacao {
- public:
-  explicit CPPDiarioAtualizacao(const CString& diretorio) : m_strNome(PPArquivoDiarioAtualizacao(diretorio)) {
-    m_arquivo.SetUsaArquivoControle(false);
-    m_arquivo.SetVerificaTamanho(false);
-  }
-
-  const CString& GetNome() const { return m_strNome; }
-  bool Existe() const { return QVExisteArquivo(m_strNome); }
-  bool Carregado() const { return m_bCarregado; }
-  const PPCabecalhoDiario& Cabecalho() const { return m_cabecalho; }
-  const std::vector<PPEntradaDiario>& Entradas() const { return m_entradas; }
-
-  // Reads the header and every whole entry; kDiarioIncompleto without a whole, signed header.
-  int Le() {
-    m_bCarregado = false;
-    m_entradas.clear();
-    if (int erro = m_arquivo.Abre(m_strNome, 'G', kTamanhoRegistroDiario, false, true)) return erro;
-    if (m_arquivo.GetTamanho() < kTamanhoRegistroDiario) return kDiarioIncompleto;
-    if (int erro = m_arquivo.Le(0, &m_cabecalho)) return erro;
-    if (std::memcmp(m_cabecalho.cAssinatura, kAssinaturaDiario, sizeof kAssinaturaDiario) != 0) return kDiarioIncompleto;
-    const int32_t quantidade = m_arquivo.GetQuantidadeRegistros();
-    for (int32_t numero = 1; numero <= quantidade; ++numero) {
-      PPEntradaDiario entrada{};
-      if (int erro = m_arquivo.Le(static_cast<uint32_t>(numero), &entrada)) return erro;
-      m_entradas.push_back(entrada);
-    }
-    m_bCarregado = true;
-    return 0;
-  }
-  // Leaves the file as it is and forgets what was read.
-  void Esquece() { m_bCarregado = false; }
-
-  // A step begins: the file is created when missing, and the step's entries start after the
-  // entries there.
-  int Inicia(uint16_t usGrupo, const char* titulo, uint16_t usVersaoInicial, uint16_t usVersaoPasso) {
-    if (int erro = m_arquivo.Abre(m_strNome, 'G', kTamanhoRegistroDiario, true, true)) return erro;
-    const int32_t quantidade = m_arquivo.GetQuantidadeRegistros();
-    if (quantidade < 0) return kQVErroArquivo;
-    m_cabecalho = PPCabecalhoDiario{};
-    std::memcpy(m_cabecalho.cAssinatura, kAssinaturaDiario, sizeof kAssinaturaDiario);
-    m_cabecalho.cEstado = kDiarioAberto;
-    m_cabecalho.usGrupo = usGrupo;
-    m_cabecalho.usVersaoInicial = usVersaoInicial;
-    m_cabecalho.usVersaoPasso = usVersaoPasso;
-    m_cabecalho.ulPrimeiraEntrada = static_cast<uint32_t>(quantidade) + 1;
-    PPCopiaTexto(m_cabecalho.szGrupo, sizeof m_cabecalho.szGrupo, titulo);
-    m_entradas.clear();
-    m_bCarregado = true;
-    return GravaCabecalho();
-  }
-  int Acrescenta(const PPEntradaDiario& entrada, uint32_t* numero) {
-    *numero = 0;
-    if (int erro = m_arquivo.Grava(&entrada, numero)) return erro;
-    m_entradas.push_back(entrada);
-    return 0;
-  }
-  int Confirma(uint32_t primeiro, uint32_t quantidade) {
-    m_cabecalho.cEstado = kDiarioConfirmado;
-    m_cabecalho.ulPrimeiroMovimento = primeiro;
-    m_cabecalho.ulMovimentos = quantidade;
-    m_cabecalho.ulFeitos = 0;
-    return GravaCabecalho();
-  }
-  int GravaFeitos(uint32_t feitos) {
-    m_cabecalho.ulFeitos = feitos;
-    return GravaCabecalho();
-  }
-  int SemPasso() {
-    m_cabecalho.cEstado = kDiarioSemPasso;
-    return GravaCabecalho();
-  }
-  // Closes and deletes the file when present.
-  int Remove() {
-    Fecha();
-    m_bCarregado = false;
-    if (!Existe()) return 0;
-    try {
-      CFile::Remove(m_strNome);
-    } catch (const CFileException& erro) {
-      return erro.m_cause == CFileException::fileNotFound ? 0 : kQVErroArquivo;
-    }
-    PPNotificaAtualizacao("apaga", m_strNome);
-    return 0;
-  }
-  void Fecha() { m_arquivo.Fecha(); }
-
- private:
-  int GravaCabecalho() {
-    if (int erro = m_arquivo.Abre(m_strNome, 'G', kTamanhoRegistroDiario, true, true)) return erro;
-    return m_arquivo.GravaCabecalho(&m_cabecalho, sizeof m_cabecalho);
-  }
-
-  CString m_strNome;
-  CPPArquivoAtualizacao m_arquivo;
-  PPCabecalhoDiario m_cabecalho{};
-  std::vector<PPEntradaDiario> m_entradas;
-  bool m_bCarregado = false;
-};
-
-// One move of a step, as it stands in the journal; names are of the data directory, without it.
-struct CPPAtualizaVersao::Movimento {
-  char cTipo;
-  uint8_t cLista;
-  uint16_t usVersao;
-  CString strOrigem;
-  CString strDestino;
-
-  PPEntradaDiario Entrada() const {
-    PPEntradaDiario entrada{};
-    entrada.cTipo = cTipo;
-    entrada.cLista = cLista;
-    entrada.usVersao = usVersao;
-    PPCopiaTexto(entrada.szOrigem, kTamanhoNomeDiario, strOrigem);
-    PPCopiaTexto(entrada.szDestino, kTamanhoNomeDiario, strDestino);
-    return entrada;
-  }
-  static Movimento De(const PPEntradaDiario& entrada) {
-    return {entrada.cTipo, entrada.cLista, entrada.usVersao, Texto(entrada.szOrigem, kTamanhoNomeDiario),
-            Texto(entrada.szDestino, kTamanhoNomeDiario)};
-  }
-};
 
 // ---------------------------------------------------------------------------------------------------
 // Helpers
@@ -224,12 +40,6 @@ void PPGravaHistoricoVersao(const char* arquivoVersao, const PPRegistroVersao& r
   std::memcpy(auditoria + sizeof(PPCabecalhoHistorico), &registro, sizeof registro);
   CPPHistorico::GravaRegistro(arquivoVersao, usuario, sessao, kPPRegistroVersao, auditoria, sizeof auditoria, tipo, 0);
   PPNotificaAtualizacao("historico", QVTrocaExtensao(arquivoVersao, "HIS"));
-}
-
-CString PPArquivoDiarioAtualizacao(const char* diretorio) {
-  // Named after the version record, whose changes it guards, with an extension that no step
-  // looks for or moves.
-  return QVTrocaExtensao(CString(diretorio) + CPPNomesArquivos::ArqVersao(), "DIA");
 }
 
 PPCriaConversor PPConversorDoGrupo(const PPTabelaConversores& tabela, uint16_t grupo) {
@@ -299,7 +109,7 @@ HRESULT CPPAtualizaVersao::Executa(const char* empresa, uint16_t usuario, uint16
   m_usVersaoInicial = usVersao;
   if (m_pDiario->Existe() && m_pDiario->Le() == 0) {
     const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
-    if (cabecalho.cEstado == kDiarioSemPasso && cabecalho.usGrupo == GetGrupo())
+    if (cabecalho.cEstado == kPPDiarioSemPasso && cabecalho.usGrupo == GetGrupo())
       m_usVersaoInicial = cabecalho.usVersaoInicial;
     else
       m_pDiario->Esquece();
@@ -388,11 +198,12 @@ void CPPAtualizaVersao::MovimentosDeRemocao(const CStringArray& arquivos, uint16
     const CString historico = QVTrocaExtensao(nome, "HIS");
     const CString copia = PPNomeArquivoVersao(historico, usVersao);
     if (bMovimentacao) {
-      movimentos.push_back({kMoveParaHIS, lista, usVersao, nome, historico});
-      movimentos.push_back({kCopiaMovimentacao, lista, usVersao, nome, copia});
+      movimentos.push_back({kPPMoveParaHIS, lista, usVersao, nome, historico});
+      movimentos.push_back({kPPCopiaMovimentacao, lista, usVersao, nome, copia});
     } else {
-      movimentos.push_back({kApagaDAT, lista, usVersao, nome, CString()});
-      if (!m_bManterHistorico && usVersao != 0) movimentos.push_back({kCopiaHistoricoAudit, lista, usVersao, nome, copia});
+      movimentos.push_back({kPPApagaDAT, lista, usVersao, nome, CString()});
+      if (!m_bManterHistorico && usVersao != 0)
+        movimentos.push_back({kPPCopiaHistoricoAudit, lista, usVersao, nome, copia});
     }
   }
 }
@@ -401,9 +212,9 @@ HRESULT CPPAtualizaVersao::ExecutaMovimento(const Movimento& movimento, bool bRe
   const CString origem = m_strDiretorio + movimento.strOrigem;
   const CString destino = m_strDiretorio + movimento.strDestino;
   switch (movimento.cTipo) {
-    case kMoveParaHIS:
-    case kApagaDAT: {
-      const bool bApaga = movimento.cTipo == kApagaDAT;
+    case kPPMoveParaHIS:
+    case kPPApagaDAT: {
+      const bool bApaga = movimento.cTipo == kPPApagaDAT;
       // Resumed: what a dead process made leaves the old name free (and a renamed file at its
       // target).
       if (bRetomada && !QVExisteArquivo(origem) && (bApaga || QVExisteArquivo(destino))) return S_OK;
@@ -419,14 +230,14 @@ HRESULT CPPAtualizaVersao::ExecutaMovimento(const Movimento& movimento, bool bRe
       PPNotificaAtualizacao(bApaga ? "apaga" : "renomeia", origem);
       return S_OK;
     }
-    case kCopiaMovimentacao:
-    case kCopiaHistoricoAudit: {
+    case kPPCopiaMovimentacao:
+    case kPPCopiaHistoricoAudit: {
       // Nothing to do without a ".HIS" file, also when a dead process renamed it already.
       const CString historico = QVTrocaExtensao(origem, "HIS");
       if (!QVExisteArquivo(historico)) return S_OK;
       if (HRESULT hr = PPRenomeiaHistoricoVersao(origem, movimento.usVersao); FAILED(hr)) {
         return LinhaComErro(hr,
-                            movimento.cTipo == kCopiaMovimentacao
+                            movimento.cTipo == kPPCopiaMovimentacao
                                 ? "RemoveArquivosMovimentacao -> Renomear arquivo histórico %s"_ansi
                                 : "RemoveArquivos -> Renomear arquivo histórico %s"_ansi,
                             static_cast<const char*>(origem));
@@ -434,7 +245,7 @@ HRESULT CPPAtualizaVersao::ExecutaMovimento(const Movimento& movimento, bool bRe
       PPNotificaAtualizacao("renomeia", historico);
       return S_OK;
     }
-    case kRenomeiaTRA: {
+    case kPPRenomeiaTRA: {
       if (bRetomada && !QVExisteArquivo(origem) && QVExisteArquivo(destino)) return S_OK;
       CString erro;
       if (!PPRenomeiaArquivos({origem}, {destino}, erro))
@@ -473,147 +284,6 @@ HRESULT CPPAtualizaVersao::RemoveArquivosMovimentacao(const CStringArray& arquiv
   MovimentosDeRemocao(arquivos, usVersao, true, 0, movimentos);
   size_t falha;
   return ExecutaMovimentos(movimentos, 0, false, false, &falha);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The journal of the step in flight
-
-int CPPAtualizaVersao::IniciaPassoDiario(uint16_t usVersaoPasso) {
-  if (!m_pDiario) return kQVErroParametro;  // a step runs only inside Executa
-  return m_pDiario->Inicia(GetGrupo(), m_descricao.pszTitulo, m_usVersaoInicial, usVersaoPasso);
-}
-
-int CPPAtualizaVersao::RegistraTRA(const CString& nomeTRA) {
-  if (!m_pDiario) return kQVErroParametro;
-  if (nomeTRA.GetLength() >= static_cast<int>(kTamanhoNomeDiario)) return kQVErroParametro;
-  const Movimento entrada{kEntradaTRA, 0, 0, nomeTRA, CString()};
-  uint32_t numero;
-  return m_pDiario->Acrescenta(entrada.Entrada(), &numero);
-}
-
-int CPPAtualizaVersao::ConfirmaDiario(const std::vector<Movimento>& movimentos) {
-  if (!m_pDiario) return kQVErroParametro;
-  uint32_t primeiro = 0;
-  for (const Movimento& movimento : movimentos) {
-    if (movimento.strOrigem.GetLength() >= static_cast<int>(kTamanhoNomeDiario) ||
-        movimento.strDestino.GetLength() >= static_cast<int>(kTamanhoNomeDiario))
-      return kQVErroParametro;
-    uint32_t numero;
-    if (int erro = m_pDiario->Acrescenta(movimento.Entrada(), &numero)) return erro;
-    if (primeiro == 0) primeiro = numero;
-  }
-  return m_pDiario->Confirma(primeiro, static_cast<uint32_t>(movimentos.size()));
-}
-
-void CPPAtualizaVersao::ConcluiPassoDiario() {
-  // A failed write leaves the journal committed with every move made: the next run finds the slot
-  // raised and says the same.
-  if (m_pDiario && m_pDiario->Carregado() && m_pDiario->Cabecalho().cEstado != kDiarioSemPasso) m_pDiario->SemPasso();
-}
-
-void CPPAtualizaVersao::DescartaDiario() {
-  if (m_pDiario) m_pDiario->Remove();
-}
-
-void CPPAtualizaVersao::RemoveDiario() {
-  // Only a journal of this group's run, begun or read here.
-  if (m_pDiario && m_pDiario->Carregado()) m_pDiario->Remove();
-}
-
-HRESULT CPPAtualizaVersao::RetomaDiario(const char* empresa, uint16_t usuario) {
-  HRESULT hr = Prepara(empresa, usuario);
-  if (SUCCEEDED(hr)) hr = ResolveDiarioLido();
-  Encerra();
-  return hr;
-}
-
-HRESULT CPPAtualizaVersao::ResolveDiarioLido() {
-  const int leitura = m_pDiario->Le();
-  if (leitura == kDiarioIncompleto) {
-    const int erro = m_pDiario->Remove();
-    return erro ? PPErroHResultMotor(erro) : S_OK;
-  }
-  if (leitura) return PPErroHResultMotor(leitura);
-  const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
-  const uint16_t grupo = cabecalho.usGrupo;
-  if (grupo >= kPPQuantidadeGrupos) return kPPErroPasso;
-  m_usVersaoInicial = cabecalho.usVersaoInicial;
-  HRESULT hr = S_OK;
-  switch (cabecalho.cEstado) {
-    case kDiarioAberto: hr = DesfazPasso(); break;
-    case kDiarioConfirmado: hr = CompletaPasso(); break;
-    case kDiarioSemPasso: break;
-    default: return kPPErroPasso;  // no state this program writes: left for someone to look at
-  }
-  if (FAILED(hr)) return hr;
-
-  // No step in flight now. A group that the resumed step brought to its target is not run again,
-  // so its run's clean-up is done here, from the version that run began at.
-  PPRegistroVersao registro{};
-  if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return PPErroHResultMotor(erro);
-  if (registro.usVersao[grupo] >= kPPVersoesAlvo[grupo]) {
-    LimpaHistorico(m_usVersaoInicial);
-    RemoveDiario();
-  }
-  return S_OK;
-}
-
-HRESULT CPPAtualizaVersao::DesfazPasso() {
-  // Uncommitted: the step's ".TRA" files go, and the driver runs the step again.
-  const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
-  const std::vector<PPEntradaDiario>& entradas = m_pDiario->Entradas();
-  std::vector<Movimento> apaga;
-  for (size_t numero = cabecalho.ulPrimeiraEntrada; numero >= 1 && numero <= entradas.size(); ++numero) {
-    if (entradas[numero - 1].cTipo == kEntradaTRA)
-      apaga.push_back({kApagaDAT, 0, 0, Texto(entradas[numero - 1].szOrigem, kTamanhoNomeDiario), CString()});
-  }
-  for (const Movimento& movimento : apaga) {
-    if (HRESULT hr = ExecutaMovimento(movimento, true); FAILED(hr)) return hr;
-  }
-  const int erro = m_pDiario->SemPasso();
-  return erro ? PPErroHResultMotor(erro) : S_OK;
-}
-
-HRESULT CPPAtualizaVersao::CompletaPasso() {
-  // Committed: the moves not yet made, then the slot when it still stands at the step's version.
-  const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
-  const std::vector<PPEntradaDiario>& entradas = m_pDiario->Entradas();
-  std::vector<Movimento> movimentos;
-  for (uint32_t i = 0; i < cabecalho.ulMovimentos; ++i) {
-    const size_t indice = static_cast<size_t>(cabecalho.ulPrimeiroMovimento) + i - 1;
-    if (cabecalho.ulPrimeiroMovimento == 0 || indice >= entradas.size()) return kPPErroPasso;
-    movimentos.push_back(Movimento::De(entradas[indice]));
-  }
-  size_t falha;
-  if (HRESULT hr = ExecutaMovimentos(movimentos, cabecalho.ulFeitos, true, true, &falha); FAILED(hr)) return hr;
-
-  PPRegistroVersao registro{};
-  if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return PPErroHResultMotor(erro);
-  uint16_t usVersao = cabecalho.usVersaoPasso;
-  if (registro.usVersao[cabecalho.usGrupo] == usVersao) return AtualizaNumeroVersao(cabecalho.usGrupo, usVersao);
-  const int erro = m_pDiario->SemPasso();
-  return erro ? PPErroHResultMotor(erro) : S_OK;
-}
-
-HRESULT PPResolveDiarioAtualizacao(const char* empresa, uint16_t usuario, const PPTabelaConversores& tabela) {
-  const CString diretorio = CPPNomesArquivos::GetDiretorioDados(empresa);
-  if (diretorio.IsEmpty()) return PPErroHResult(kPPErroDiretorioEmpresa);
-  CPPDiarioAtualizacao diario(diretorio);
-  if (!diario.Existe()) return S_OK;
-  const int leitura = diario.Le();
-  if (leitura == kDiarioIncompleto) {
-    // Its creator died before naming a ".TRA" file: there is nothing to undo.
-    const int erro = diario.Remove();
-    return erro ? PPErroHResultMotor(erro) : S_OK;
-  }
-  if (leitura) return PPErroHResultMotor(leitura);
-  const uint16_t grupo = diario.Cabecalho().usGrupo;
-  diario.Fecha();
-  if (grupo >= kPPQuantidadeGrupos) return kPPErroPasso;
-  const PPCriaConversor cria = PPConversorDoGrupo(tabela, grupo);
-  std::unique_ptr<CPPAtualizaVersao> conversor =
-      cria ? cria() : std::make_unique<CPPAtualizaVersaoNumeracao>(grupo, nullptr);
-  return conversor->RetomaDiario(empresa, usuario);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -713,7 +383,7 @@ HRESULT CPPPassoConversao::MoveArquivos() {
   for (size_t lista = 0; lista < m_listas.size(); ++lista) {
     const ListaArquivos& arquivos = m_listas[lista];
     for (size_t i = 0; i < arquivos.arquivosTRA.size(); ++i)
-      movimentos.push_back({kRenomeiaTRA, static_cast<uint8_t>(lista), m_usVersao,
+      movimentos.push_back({kPPRenomeiaTRA, static_cast<uint8_t>(lista), m_usVersao,
                             QVGetNomeArquivo(arquivos.arquivosTRA[i]),
                             QVGetNomeArquivo(arquivos.arquivosDAT[static_cast<int>(i)])});
   }
@@ -726,7 +396,7 @@ HRESULT CPPPassoConversao::MoveArquivos() {
   // Committed: from here on a failure leaves the journal for the next run to complete.
   size_t falha;
   const HRESULT hr = m_conversor.ExecutaMovimentos(movimentos, 0, true, false, &falha);
-  if (FAILED(hr) && falha < movimentos.size() && movimentos[falha].cTipo != kRenomeiaTRA) {
+  if (FAILED(hr) && falha < movimentos.size() && movimentos[falha].cTipo != kPPRenomeiaTRA) {
     const char* linha = m_listas[movimentos[falha].cLista].pszLinhaFalhaRemocao;
     if (linha) return m_conversor.LinhaComErro(hr, "%s", linha);
   }

@@ -9,26 +9,11 @@
 // rises by one. A converter declares only its group, its title and step names, its files, lengths,
 // field rules and lines; the moves are written once, here.
 //
-// An upgrade must survive the death of its process at any moment, so every step keeps a journal,
-// "PPVERSAO.DIA" in the data directory (no name the steps look for or move: not *.DAT, *.TRA, *.HIS):
-//   - it names the group, the version the converter's run began at, the step's version and each
-//     ".TRA" file, each before that file is created;
-//   - once every ".TRA" is complete and closed, the list of moves is written and the journal is
-//     marked committed; after each move it counts the moves done;
-//   - after the slot rises it says that no step is in flight, and the converter's run removes it
-//     after its clean-up of old history copies.
-// Before any upgrade (PPResolveDiarioAtualizacao, under lock 1) a journal left by a dead process is
-// resolved: uncommitted, its ".TRA" files are deleted and the step runs again; committed, the moves
-// not yet done are completed and the slot raised when it still stands at the step's version. The
-// run that finishes the group afterwards cleans up as the interrupted run would have, from the
-// version that run began at, so a resumed upgrade leaves the same files as an uninterrupted one. A
-// step that fails before its commit drops its journal and leaves its ".TRA" files (every later run
-// refuses it with 1615, as the system always did); after the commit the journal stays for the next
-// run.
-//
-// ".TRA" files and the journal are created without the directory's control file (CQVArqControle.h):
-// they are made and removed again on purpose, and a listed name would be refused (16055) the next
-// time a step creates it.
+// An upgrade must survive the death of its process at any moment: every step keeps the journal
+// "PPVERSAO.DIA", and a journal that a dead process left is resolved before the next upgrade
+// (CPPDiarioAtualizacao.h says how). ".TRA" files are created without the directory's control file
+// (CQVArqControle.h): they are made and removed again on purpose, and a listed name would be refused
+// (16055) the next time a step creates it.
 //
 // Concurrency: converters run under entity lock 1, taken by the driver (CPPServidorMestrePP); they
 // take no lock of their own. A converter object serves one run on one thread.
@@ -158,15 +143,6 @@ std::unique_ptr<CPPAtualizaVersao> PPCriaConversorDe() {
 
 // The builder of the converter of `grupo` in the table; null when it has none.
 PPCriaConversor PPConversorDoGrupo(const PPTabelaConversores& tabela, uint16_t grupo);
-
-// The journal of the company whose data directory is given: "PPVERSAO.DIA" there.
-CString PPArquivoDiarioAtualizacao(const char* diretorio);
-
-// Resolves the journal that an interrupted step left in the company's data directory (see the top):
-// 0 when there is none, or when it is resolved; else the failure, and the journal stays. The caller
-// holds lock 1. The converters of the table clean up a group that a resumed step has brought to its
-// target.
-HRESULT PPResolveDiarioAtualizacao(const char* empresa, uint16_t usuario, const PPTabelaConversores& tabela);
 
 // What a converter says of itself.
 struct PPDescricaoConversor {

@@ -21,6 +21,7 @@
 #include "server/CPPAtualizaVersaoOperacaoProducao.h"
 #include "server/CPPAtualizaVersaoRecurso.h"
 #include "server/CPPAtualizaVersaoTipoOP.h"
+#include "server/CPPDiarioAtualizacao.h"
 #include "server/CPPHistorico.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/PPDatas.h"
