@@ -127,6 +127,10 @@ HRESULT CPPAtualizaVersao::Executa(const char* empresa, uint16_t usuario, uint16
 HRESULT CPPAtualizaVersao::Atualiza(uint16_t usVersao) {
   const uint16_t grupo = GetGrupo();
   if (m_descricao.passos.empty()) return usVersao == 0 ? AtualizaNumeroVersao(grupo, usVersao) : S_OK;
+  // The first step reads version 1. Files of a version below it are of a format that no step
+  // knows: passing them over would leave the handlers reading them, and every later session
+  // running the converter again.
+  if (usVersao < 1) return kPPErroPasso;
 
   if (HRESULT hr = GravaLinha("%s -> processo iniciado", m_descricao.pszTitulo); FAILED(hr)) return hr;
   uint16_t usVersaoAtual = usVersao;

@@ -169,7 +169,8 @@ class CPPAtualizaVersao {
   // Every step from usVersao up to the target, the slot raised after each, with the lines
   // "<title> -> processo iniciado", "<step> -> processo iniciado", "<step> -> processo encerrado",
   // "<title> -> processo encerrado" (whose result is ignored); any other negative result ends it.
-  // A converter without steps raises its slot from 0 to 1 and writes no line.
+  // A version below the first step's (0) is refused with 1615 before any line, as a group without a
+  // converter is. A converter without steps raises its slot from 0 to 1 and writes no line.
   virtual HRESULT Atualiza(uint16_t usVersao);
   // Removes older history copies of the group's files: LimpaHistorico(list, usVersao) over the
   // declared list.

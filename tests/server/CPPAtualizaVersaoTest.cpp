@@ -171,6 +171,22 @@ TEST_F(Atualizacao, GroupBelowItsTargetWithoutAConverterStopsWith1615) {
   EXPECT_TRUE(empresa_.Linhas().empty());
 }
 
+TEST_F(Atualizacao, GroupWithStepsAtVersion0IsRefusedWith1615BeforeAnyLineOrFileWork) {
+  // Their first step reads version 1: a slot at 0 names files of no format that a step knows. Every
+  // group of the program's table that has steps.
+  for (int grupo : {kPPGrupoMestre, kPPGrupoTipoOP, kPPGrupoFluxoProcesso, kPPGrupoOperacaoProducao,
+                    kPPGrupoFichaTecnica, kPPGrupoOrdemProducao, kPPGrupoRecurso, kPPGrupoMetasProducao}) {
+    empresa_.Apaga("XXMARCA1.DAT");
+    empresa_.EscreveVersao(VersoesAlvoCom({{grupo, 0}}));
+    const auto antes = empresa_.Arquivos();
+    EXPECT_EQ(empresa_.Servidor()->AtualizaVersaoArquivos(), kErro1615) << grupo;
+    auto depois = empresa_.Arquivos();
+    depois.erase("XXMARCA1.DAT");
+    EXPECT_EQ(depois, antes) << grupo;
+  }
+  EXPECT_TRUE(empresa_.Linhas().empty());
+}
+
 TEST_F(Atualizacao, MasterConverterRunsBeforeTheStopAtProcesses) {
   Prepara({{kPPGrupoMestre, 2}, {kPPGrupoProcesso, 0}});
   EXPECT_EQ(Atualiza(), kErro1615);
