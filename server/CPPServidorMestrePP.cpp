@@ -453,6 +453,9 @@ HRESULT CPPServidorMestrePP::LeListaInfApontExternoFiliais(_REG_PP_LISTA_MESTRE_
     return PPErroHResultMotor(erro);
   // Without invoicing of outside reporting the list means nothing, whatever the settings count.
   if (mestre.cSolicitarFaturamentoApontamentoExterno == 0) return S_OK;
+  // Nor without its file, which the first list saved makes: the reader then finds no branch and
+  // says so in its own terms.
+  if (!QVExisteArquivo(m_strArquivoInfApontExternoFiliais)) return S_OK;
 
   CPPArqEx lista;
   if (int erro = lista.Abre(m_strArquivoInfApontExternoFiliais, 'L', kPPTamanhoRegistroInfApontExterno, false, true))

@@ -685,6 +685,30 @@ TEST_F(ServidorMestre, AListThatRunsPastTheFileIsReadAsNoneAndFreed) {
   // TearDown: no block left
 }
 
+TEST_F(ServidorMestre, BranchSettingsAskedBeforeAnyListWasSavedAreAnEmptyList) {
+  // The settings ask for invoicing of outside reporting and name a list, but "PPMSIAEF.DAT" was never
+  // made: a missing list is an empty one, so that its reader finds no branch rather than an error.
+  std::string registro = RegistroBase();
+  Poe(registro, 18, 1, 4);  // lPonteiroInfApontExternoFilial
+  Poe(registro, 24, 2, 2);  // usQtdInfApontExternoFilial
+  Poe(registro, 43, 1, 1);  // cSolicitarFaturamentoApontamentoExterno
+  empresa_.Escreve("PPMESTRE.DAT", registro);
+  CPPServidorMestrePP servidor;
+  ASSERT_EQ(servidor.Inicializa(SessaoTeste()), S_OK);
+  ASSERT_FALSE(empresa_.Existe("PPMSIAEF.DAT"));
+
+  _REG_PP_LISTA_MESTRE_INF_APONT_EXTERNO_FILIALPS lista;
+  std::memset(&lista, 0x44, sizeof lista);
+  EXPECT_EQ(servidor.LeListaInfApontExternoFiliais(&lista), S_OK);
+  EXPECT_EQ(lista.usQtdInfApontExternoFilial, 0);
+  EXPECT_TRUE(lista.pregLista == nullptr);
+  _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS uma;
+  std::memset(&uma, 0x33, sizeof uma);
+  EXPECT_EQ(servidor.LeInfApontExternoFiliais(1, &uma), S_OK);
+  EXPECT_EQ(Bytes(&uma, sizeof uma), std::string(sizeof uma, '\x33')) << "no branch: left as it came";
+  EXPECT_FALSE(empresa_.Existe("PPMSIAEF.DAT")) << "a read makes no file";
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The month of implantation
 

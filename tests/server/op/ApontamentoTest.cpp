@@ -306,6 +306,25 @@ TEST_F(Apontamento, OutsourcedReportWithIncompleteBranchSettingsIsRefused) {
   }
 }
 
+TEST_F(Apontamento, OutsourcedReportBeforeAnyBranchListWasSavedIsRefusedForItsSettings) {
+  // Invoicing asked and a list named, but no "PPMSIAEF.DAT": the report lacks its branch settings.
+  DefineMestre([](PPRegistroMestre& registro) {
+    registro.cSolicitarFaturamentoApontamentoExterno = 1;
+    registro.lPonteiroInfApontExternoFilial = 1;
+    registro.usQtdInfApontExternoFilial = 1;
+  });
+  ASSERT_FALSE(empresa_.Existe("PPMSIAEF.DAT"));
+  const uint32_t op = Ordem({processos_[0], processos_[1]});
+  _REG_VARMO_OP_APONTAMENTO reg = Relato(op, processos_[0], 1);
+  reg.cTipoProducao = 0;
+  reg.lPonteiroIndustrializador = 0;
+  reg.regRemessaIndustrializacao.usPonteiroFilial = kFilial;
+  const std::vector<std::string> antes = Mes();
+  uint32_t chave = 0;
+  EXPECT_EQ(op_.GravaApontamento(reg, &chave, 1), Erro(1690));
+  EXPECT_EQ(Mes(), antes);
+}
+
 TEST_F(Apontamento, AnotherHolderOfTheOrderLockRefusesTheReportUnwritten) {
   const uint32_t op = Ordem({processos_[0], processos_[1]});
   const uint32_t anterior = Grava(Relato(op, processos_[0], 1));
