@@ -5,6 +5,7 @@
 
 #include "platform/family/gavrel/RelatorioGavrel.h"
 #include "platform/family/hobrin/InfoExtras.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 
 namespace {
@@ -57,6 +58,16 @@ std::string Resultado(int32_t hr) {
 }
 
 const char* Logico(bool valor) { return valor ? "true" : "false"; }
+
+// The local time, as the report's head shows when it was made.
+std::string Agora() {
+  SYSTEMTIME agora;
+  GetLocalTime(&agora);
+  char texto[40];
+  snprintf(texto, sizeof texto, "%02u/%02u/%04u %02u:%02u", agora.wDay, agora.wMonth, agora.wYear, agora.wHour,
+           agora.wMinute);
+  return texto;
+}
 
 }  // namespace
 
@@ -117,6 +128,7 @@ int32_t CMontaRelatorio::AbreRelatorio(const CString& empresa, uint16_t usUsuari
     e.nomeArquivo = std::string(nomeArquivo);
     e.layout = std::move(layout);
     e.conteudo.nomeEmpresa = std::string(nomeEmpresa);
+    e.conteudo.modulo = std::string(modulo);
     e.conteudo.codigo = std::string(codigo);
     e.conteudo.layout = std::string(relatorioSelecionado);
     return 0;
@@ -241,6 +253,7 @@ int32_t CMontaRelatorio::GeraRelatorio() {
       if (r.geraInjetado != 0) return r.geraInjetado;
     }
     if (!estado_->aberto) return E_UNEXPECTED;
+    estado_->conteudo.emissao = Agora();
     return GravaSaidaRelatorio(estado_->nomeArquivo, estado_->conteudo);
   }();
   Anota("GeraRelatorio() = " + Resultado(hr));

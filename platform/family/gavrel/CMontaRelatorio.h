@@ -13,11 +13,12 @@
 // name the column codes in order and the switches for subordinate lines and for the filter summary
 // (GravaLayoutRelatorio writes them). GeraRelatorio writes the file name that AbreRelatorio got with
 // ".html" and with ".txt", each first under a temporary name and then renamed, so that a failed write
-// leaves no file; nothing is written without GeraRelatorio. The output holds exactly what the report
-// sent: a head (company name, report code, layout name, the period when set), header rows of the
-// declared column codes, a row per main and per subordinate line, the free lines, and the filter
-// summary; no titles, totals or texts of its own. Texts arrive in Windows-1252 and are written as
-// UTF-8.
+// leaves no file; nothing is written without GeraRelatorio. The output holds what the report sent
+// under the builder's own head (company name, the report's title and code, layout name, the period
+// when set, the date and time of GeraRelatorio) and heading rows that name the declared column codes
+// as the builder's definitions do (a code they lack as itself): a row per main and per subordinate
+// line, the free lines, and the filter summary; no totals of its own. Texts arrive in Windows-1252
+// and are written as UTF-8.
 //
 // Every call of every builder is recorded, in order, with its arguments (CadastroRelatorios::
 // Transcricao), and the results of AbreRelatorio and GeraRelatorio can be injected. The output

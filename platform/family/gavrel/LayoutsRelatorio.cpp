@@ -33,9 +33,7 @@ HRESULT ArquivosDe(const std::string& modulo, const std::string& codigo, Arquivo
   if (!NomeSeguro(modulo) || !NomeSeguro(codigo)) return E_INVALIDARG;
   const std::string diretorio = DiretorioInstalacao("Relatorios");
   if (diretorio.empty()) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-  std::string nome = modulo + "_" + codigo;
-  for (char& c : nome) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  arquivos = ArquivosTextoDe(diretorio + nome);
+  arquivos = ArquivosTextoDe(diretorio + MaiusculasAscii(modulo + "_" + codigo));
   return S_OK;
 }
 
@@ -108,6 +106,11 @@ LeituraTexto LeConfirmados(const ArquivosTextoConfirmado& arquivos, std::vector<
 }
 
 }  // namespace
+
+std::string MaiusculasAscii(std::string texto) {
+  for (char& c : texto) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return texto;
+}
 
 HRESULT LeLayoutRelatorio(const std::string& modulo, const std::string& codigo, const std::string& nome,
                           LayoutRelatorio& layout) {

@@ -34,7 +34,8 @@ struct LinhaRelatorio {
 
 // Everything the output shows; texts in Windows-1252.
 struct ConteudoRelatorio {
-  std::string nomeEmpresa, codigo, layout;
+  std::string nomeEmpresa, modulo, codigo, layout;
+  std::string emissao;  // when the report was made: DD/MM/YYYY HH:MM
   bool temPeriodo = false;
   uint16_t dataInicial = 0, dataFinal = 0;
   bool quatroDigitos = false;
@@ -42,6 +43,12 @@ struct ConteudoRelatorio {
   std::vector<LinhaRelatorio> linhas;
   std::vector<std::string> resumoFiltro;
 };
+
+// The builder's definitions (DefinicoesRelatorio.cpp): the title of a module's report code and the
+// heading of one of its column codes, in Windows-1252; empty where the definitions lack them.
+// Module and code compare without regard to ASCII case.
+std::string TituloRelatorio(const std::string& modulo, const std::string& codigo);
+std::string TituloColuna(const std::string& modulo, const std::string& codigo, uint16_t usColuna);
 
 // Both renderings, in UTF-8.
 std::string TextoRelatorio(const ConteudoRelatorio& conteudo);
@@ -52,6 +59,9 @@ HRESULT GravaSaidaRelatorio(const std::string& nomeArquivo, const ConteudoRelato
 
 // A day number (31/12/1847 + n, as the system counts) as DD/MM/YY or DD/MM/YYYY.
 std::string DataRelatorio(uint16_t usData, bool bQuatroDigitos);
+
+// ASCII letters in upper case; other bytes as they are.
+std::string MaiusculasAscii(std::string texto);
 
 // The layout `nome` of the module's report code: S_OK, or HRESULT_FROM_WIN32 of ERROR_PATH_NOT_FOUND
 // (no report-definitions directory), ERROR_FILE_NOT_FOUND (no file), ERROR_NOT_FOUND (no layout of

@@ -1,17 +1,26 @@
 // The builder's output: the report as plain text and as one self-contained HTML page, each holding
-// exactly what the report sent.
+// what the report sent under the head and the column headings of the builder's definitions.
 //
-// Text: the head lines (company name, report code, layout name, the period "start - end" when set),
-// an empty line, the header rows of the declared codes (the subordinate one indented by two spaces),
-// then the lines in the order they came: a main line's cells, each padded or cut to its width in
-// characters and separated by one space (right-aligned for kinds 32, 34 and 38); a subordinate line
-// the same, indented by two spaces; a free line as it is; special line 1 a form feed, the others an
-// empty line; after an empty line, the filter summary.
+// Head: the company name; the report's title with its code in parentheses (the code alone when the
+// definitions have no title); "Layout: " and the layout's name; "Período: start a end" when set;
+// "Emissão: " and the date and time the report was made.
 //
-// HTML: the same head as <div>s, one <table> whose <thead> holds the header rows; main rows
-// class "principal", subordinate rows class "subordinada", free and empty lines one cell across the
-// table; special line 1 closes the table, puts a <div class="quebra"> (page-break-before) and opens
-// the next; the filter summary as paragraphs after it. Cells hold the text cut to its width.
+// Text: the head lines and an empty line, the heading rows (the subordinate one indented by two
+// spaces) and a rule of dashes under them, then the lines in the order they came: a main line's
+// cells, each cut to its width in characters and padded to its column's width, separated by one
+// space (right-aligned for kinds 32, 34 and 38); a subordinate line the same, indented by two
+// spaces; a free line as it is; special line 1 a form feed and the headings again, the others an
+// empty line; after an empty line, the filter summary. A column is as wide as the widest of its
+// heading and its cells (a cell of free length by its text), so that every row of a kind lines up
+// under its headings; line breaks and tabs inside a cell become spaces, and a row stays one line
+// however wide. Rows end without spaces.
+//
+// HTML: the head as a <div> and an <h1>, one <table> whose <thead> holds the heading rows (each
+// heading with its column code as tooltip); main rows class "principal", subordinate rows class
+// "subordinada", free and empty lines one cell across the table; special line 1 closes the table,
+// puts a <div class="quebra"> (page-break-before) and opens the next under the same headings; the
+// filter summary as paragraphs after it. Cells hold the text cut to its width; a long text (kind 7)
+// wraps in its cell.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,15 +42,6 @@ std::string Corta(const std::string& texto, int largura) {
   return largura > 0 && texto.size() > static_cast<size_t>(largura) ? texto.substr(0, largura) : texto;
 }
 
-std::string Ajusta(const std::string& texto, int largura, bool direita) {
-  std::string celula = Corta(texto, largura);
-  if (largura > 0 && celula.size() < static_cast<size_t>(largura)) {
-    const std::string espacos(largura - celula.size(), ' ');
-    celula = direita ? espacos + celula : celula + espacos;
-  }
-  return celula;
-}
-
 int TipoNa(const std::vector<DetalheRelatorio>& detalhes, size_t indice) {
   return indice < detalhes.size() ? detalhes[indice].tipo : 0;
 }
@@ -50,19 +50,103 @@ const std::vector<DetalheRelatorio>& DetalhesDe(const ConteudoRelatorio& conteud
   return tipo == TipoLinhaRelatorio::kSubordinada ? conteudo.detalhesSubordinada : conteudo.detalhesPrincipal;
 }
 
-// The cells of a header row: the codes at the widths their columns declared; a code is never cut.
-std::vector<CelulaRelatorio> CelulasCabecalho(const std::vector<DetalheRelatorio>& detalhes) {
-  std::vector<CelulaRelatorio> celulas;
-  for (const DetalheRelatorio& d : detalhes) {
-    std::string codigo = std::to_string(d.codigo);
-    const int largura = d.largura > 0 ? std::max(d.largura, static_cast<int>(codigo.size())) : 0;
-    celulas.push_back({std::move(codigo), largura});
-  }
-  return celulas;
+// The report's title with its code, or its code alone.
+std::string Titulo(const ConteudoRelatorio& c) {
+  const std::string titulo = TituloRelatorio(c.modulo, c.codigo);
+  return titulo.empty() ? c.codigo : titulo + " (" + c.codigo + ")";
 }
 
-std::string Periodo(const ConteudoRelatorio& c) {
-  return DataRelatorio(c.dataInicial, c.quatroDigitos) + " - " + DataRelatorio(c.dataFinal, c.quatroDigitos);
+// The column's heading, or its code.
+std::string Cabecalho(const ConteudoRelatorio& c, uint16_t usCodigo) {
+  const std::string titulo = TituloColuna(c.modulo, c.codigo, usCodigo);
+  return titulo.empty() ? std::to_string(usCodigo) : titulo;
+}
+
+std::vector<std::string> Cabecalhos(const ConteudoRelatorio& c, TipoLinhaRelatorio tipo) {
+  std::vector<std::string> cabecalhos;
+  for (const DetalheRelatorio& d : DetalhesDe(c, tipo)) cabecalhos.push_back(Cabecalho(c, d.codigo));
+  return cabecalhos;
+}
+
+// The head's lines under the title: their HTML class and their text.
+std::vector<std::pair<const char*, std::string>> Cabeca(const ConteudoRelatorio& c) {
+  std::vector<std::pair<const char*, std::string>> linhas = {{"layout", "Layout: " + c.layout}};
+  if (c.temPeriodo)
+    linhas.push_back({"periodo", "Per\xEDodo: " + DataRelatorio(c.dataInicial, c.quatroDigitos) + " a " +
+                                     DataRelatorio(c.dataFinal, c.quatroDigitos)});
+  linhas.push_back({"emissao", "Emiss\xE3o: " + c.emissao});
+  return linhas;
+}
+
+// A cell's text in a text row: line breaks and tabs become one space each, a CR LF pair one.
+std::string NumaLinha(const std::string& texto) {
+  std::string linha;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') continue;
+    linha += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+  }
+  return linha;
+}
+
+std::string TextoCelula(const CelulaRelatorio& celula) { return NumaLinha(Corta(celula.texto, celula.largura)); }
+
+struct ColunaTexto {
+  size_t largura = 0;
+  bool direita = false;
+};
+
+// The text columns of one kind of line, each as wide as the widest of its heading and its cells (a
+// cell by its width, one of free length by its text).
+std::vector<ColunaTexto> ColunasTexto(const ConteudoRelatorio& c, TipoLinhaRelatorio tipo,
+                                      const std::vector<std::string>& cabecalhos) {
+  const std::vector<DetalheRelatorio>& detalhes = DetalhesDe(c, tipo);
+  std::vector<ColunaTexto> colunas;
+  for (size_t i = 0; i < detalhes.size(); ++i) colunas.push_back({cabecalhos[i].size(), AlinhaDireita(detalhes[i].tipo)});
+  for (const LinhaRelatorio& l : c.linhas) {
+    if (l.tipo != tipo) continue;
+    if (l.celulas.size() > colunas.size()) colunas.resize(l.celulas.size());
+    for (size_t i = 0; i < l.celulas.size(); ++i) {
+      const CelulaRelatorio& celula = l.celulas[i];
+      const size_t largura = celula.largura > 0 ? static_cast<size_t>(celula.largura) : TextoCelula(celula).size();
+      colunas[i].largura = std::max(colunas[i].largura, largura);
+    }
+  }
+  return colunas;
+}
+
+// One row of the text: each text padded to its column, without the spaces at its end.
+std::string LinhaTexto(const std::vector<std::string>& textos, const std::vector<ColunaTexto>& colunas,
+                       bool subordinada) {
+  std::string linha = subordinada ? "  " : "";
+  for (size_t i = 0; i < textos.size(); ++i) {
+    const std::string espacos(colunas[i].largura - std::min(colunas[i].largura, textos[i].size()), ' ');
+    linha += (i ? " " : "") + (colunas[i].direita ? espacos + textos[i] : textos[i] + espacos);
+  }
+  linha.erase(linha.find_last_not_of(' ') + 1);
+  return linha;
+}
+
+// The heading rows of the text and the rule under them; `colunas` receives the columns of the main
+// lines (0) and of the subordinate lines (1).
+std::string CabecalhosTexto(const ConteudoRelatorio& c, std::vector<ColunaTexto> (&colunas)[2]) {
+  std::string cabecalhos;
+  size_t regua = 0;
+  for (const TipoLinhaRelatorio tipo : {TipoLinhaRelatorio::kPrincipal, TipoLinhaRelatorio::kSubordinada}) {
+    const bool subordinada = tipo == TipoLinhaRelatorio::kSubordinada;
+    const std::vector<std::string> titulos = Cabecalhos(c, tipo);
+    colunas[subordinada] = ColunasTexto(c, tipo, titulos);
+    if (titulos.empty()) continue;
+    const std::string linha = LinhaTexto(titulos, colunas[subordinada], subordinada);
+    regua = std::max(regua, linha.size());
+    cabecalhos += linha + "\n";
+  }
+  return cabecalhos.empty() ? cabecalhos : cabecalhos + std::string(regua, '-') + "\n";
+}
+
+const char* ClasseHtml(int tipo) {
+  if (AlinhaDireita(tipo)) return " class=\"direita\"";
+  return tipo == kTipoCampoTextoLongo ? " class=\"longo\"" : "";
 }
 
 std::string Escapa(const std::string& ansi) {
@@ -135,30 +219,27 @@ std::string DataRelatorio(uint16_t usData, bool bQuatroDigitos) {
 }
 
 std::string TextoRelatorio(const ConteudoRelatorio& c) {
-  auto linha = [](const std::vector<CelulaRelatorio>& celulas, const std::vector<DetalheRelatorio>& detalhes,
-                  bool subordinada) {
-    std::string texto = subordinada ? "  " : "";
-    for (size_t i = 0; i < celulas.size(); ++i)
-      texto += (i ? " " : "") + Ajusta(celulas[i].texto, celulas[i].largura, AlinhaDireita(TipoNa(detalhes, i)));
-    return texto + "\n";
-  };
-  std::string texto = c.nomeEmpresa + "\n" + c.codigo + "\n" + c.layout + "\n";
-  if (c.temPeriodo) texto += Periodo(c) + "\n";
+  std::string texto = c.nomeEmpresa + "\n" + Titulo(c) + "\n";
+  for (const auto& [classe, linha] : Cabeca(c)) texto += linha + "\n";
   texto += "\n";
-  if (!c.detalhesPrincipal.empty()) texto += linha(CelulasCabecalho(c.detalhesPrincipal), c.detalhesPrincipal, false);
-  if (!c.detalhesSubordinada.empty())
-    texto += linha(CelulasCabecalho(c.detalhesSubordinada), c.detalhesSubordinada, true);
+  std::vector<ColunaTexto> colunas[2];
+  const std::string cabecalhos = CabecalhosTexto(c, colunas);
+  texto += cabecalhos;
   for (const LinhaRelatorio& l : c.linhas) {
     switch (l.tipo) {
       case TipoLinhaRelatorio::kPrincipal:
-      case TipoLinhaRelatorio::kSubordinada:
-        texto += linha(l.celulas, DetalhesDe(c, l.tipo), l.tipo == TipoLinhaRelatorio::kSubordinada);
+      case TipoLinhaRelatorio::kSubordinada: {
+        const bool subordinada = l.tipo == TipoLinhaRelatorio::kSubordinada;
+        std::vector<std::string> textos;
+        for (const CelulaRelatorio& celula : l.celulas) textos.push_back(TextoCelula(celula));
+        texto += LinhaTexto(textos, colunas[subordinada], subordinada) + "\n";
         break;
+      }
       case TipoLinhaRelatorio::kLivre:
         texto += l.texto + "\n";
         break;
       case TipoLinhaRelatorio::kEspecial:
-        texto += l.especial == kLinhaEspecialQuebraPagina ? "\f\n" : "\n";
+        texto += l.especial == kLinhaEspecialQuebraPagina ? "\f\n" + cabecalhos : "\n";
         break;
     }
   }
@@ -173,50 +254,64 @@ std::string HtmlRelatorio(const ConteudoRelatorio& c) {
   const size_t colunas =
       std::max({size_t{1}, c.detalhesPrincipal.size(), c.detalhesSubordinada.size()});
   const std::string largura = std::to_string(colunas);
-  auto linha = [](const std::vector<CelulaRelatorio>& celulas, const std::vector<DetalheRelatorio>& detalhes,
-                  const char* classe, const char* celula) {
+  // A heading row: each heading with its column's code as tooltip where it is not the code itself.
+  auto cabecalhos = [&c](TipoLinhaRelatorio tipo, const char* classe) {
     std::string html = std::string("<tr class=\"") + classe + "\">";
-    for (size_t i = 0; i < celulas.size(); ++i) {
-      html += std::string("<") + celula + (AlinhaDireita(TipoNa(detalhes, i)) ? " class=\"direita\">" : ">");
-      html += Escapa(Corta(celulas[i].texto, celulas[i].largura)) + "</" + celula + ">";
+    for (const DetalheRelatorio& d : DetalhesDe(c, tipo)) {
+      const std::string codigo = std::to_string(d.codigo);
+      const std::string cabecalho = Cabecalho(c, d.codigo);
+      html += std::string("<th") + ClasseHtml(d.tipo) + (cabecalho != codigo ? " title=\"" + codigo + "\"" : "") +
+              ">" + Escapa(cabecalho) + "</th>";
     }
     return html + "</tr>\n";
   };
+  auto linha = [](const std::vector<CelulaRelatorio>& celulas, const std::vector<DetalheRelatorio>& detalhes,
+                  const char* classe) {
+    std::string html = std::string("<tr class=\"") + classe + "\">";
+    for (size_t i = 0; i < celulas.size(); ++i)
+      html += std::string("<td") + ClasseHtml(TipoNa(detalhes, i)) + ">" +
+              Escapa(Corta(celulas[i].texto, celulas[i].largura)) + "</td>";
+    return html + "</tr>\n";
+  };
+  const std::string titulo = Escapa(Titulo(c));
   std::string html =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escapa(c.codigo) +
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + titulo +
       "</title>\n<style>\n"
       "body { font-family: sans-serif; font-size: 10pt; }\n"
+      "h1 { font-size: 14pt; margin: 4px 0; }\n"
+      ".emissao { margin-bottom: 8px; }\n"
       "table { border-collapse: collapse; }\n"
       "th, td { border: 1px solid #999; padding: 1px 4px; text-align: left; white-space: pre; }\n"
+      "th { background: #e6e6e6; }\n"
       ".direita { text-align: right; }\n"
+      ".longo { white-space: pre-wrap; min-width: 20em; }\n"
       "tr.subordinada td:first-child, tr.subordinada th:first-child { padding-left: 2em; }\n"
-      "tr.subordinada { background: #f2f2f2; }\n"
+      "tr.subordinada td { background: #f2f2f2; }\n"
       ".quebra { page-break-before: always; break-before: page; }\n"
       "</style>\n</head>\n<body>\n";
   html += "<div class=\"empresa\">" + Escapa(c.nomeEmpresa) + "</div>\n";
-  html += "<div class=\"relatorio\">" + Escapa(c.codigo) + "</div>\n";
-  html += "<div class=\"layout\">" + Escapa(c.layout) + "</div>\n";
-  if (c.temPeriodo) html += "<div class=\"periodo\">" + Escapa(Periodo(c)) + "</div>\n";
-  html += "<table>\n<thead>\n";
-  if (!c.detalhesPrincipal.empty())
-    html += linha(CelulasCabecalho(c.detalhesPrincipal), c.detalhesPrincipal, "principal", "th");
-  if (!c.detalhesSubordinada.empty())
-    html += linha(CelulasCabecalho(c.detalhesSubordinada), c.detalhesSubordinada, "subordinada", "th");
-  html += "</thead>\n<tbody>\n";
+  html += "<h1>" + titulo + "</h1>\n";
+  for (const auto& [classe, texto] : Cabeca(c))
+    html += std::string("<div class=\"") + classe + "\">" + Escapa(texto) + "</div>\n";
+  std::string thead = "<thead>\n";
+  if (!c.detalhesPrincipal.empty()) thead += cabecalhos(TipoLinhaRelatorio::kPrincipal, "principal");
+  if (!c.detalhesSubordinada.empty()) thead += cabecalhos(TipoLinhaRelatorio::kSubordinada, "subordinada");
+  thead += "</thead>\n";
+  html += "<table>\n" + thead + "<tbody>\n";
   for (const LinhaRelatorio& l : c.linhas) {
     switch (l.tipo) {
       case TipoLinhaRelatorio::kPrincipal:
-        html += linha(l.celulas, c.detalhesPrincipal, "principal", "td");
+        html += linha(l.celulas, c.detalhesPrincipal, "principal");
         break;
       case TipoLinhaRelatorio::kSubordinada:
-        html += linha(l.celulas, c.detalhesSubordinada, "subordinada", "td");
+        html += linha(l.celulas, c.detalhesSubordinada, "subordinada");
         break;
       case TipoLinhaRelatorio::kLivre:
         html += "<tr class=\"livre\"><td colspan=\"" + largura + "\">" + Escapa(l.texto) + "</td></tr>\n";
         break;
       case TipoLinhaRelatorio::kEspecial:
         if (l.especial == kLinhaEspecialQuebraPagina)
-          html += "</tbody>\n</table>\n<div class=\"quebra\"></div>\n<table>\n<tbody>\n";
+          html += "</tbody>\n</table>\n<div class=\"quebra\"></div>\n<table>\n" + thead + "<tbody>\n";
         else
           html += "<tr class=\"vazia\"><td colspan=\"" + largura + "\"></td></tr>\n";
         break;

@@ -1,6 +1,10 @@
 // The report builder's stand-in: layouts read afresh from the installation's report-definitions
-// directory, the text and HTML it writes (and when it writes nothing), the extra-information
-// columns, the transcript of calls and the injected results.
+// directory, the text and HTML it writes under the titles and headings of its definitions (and when
+// it writes nothing), the extra-information columns, the transcript of calls and the injected
+// results. The clock is pinned at 15/01/2024 09:00, the time each report says it was made.
+//
+// The golden files of golden/ are written by a run with QV_GRAVA_GOLDEN=1 (checked by eye before they
+// are kept).
 #include "platform/family/gavrel/CMontaRelatorio.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +19,9 @@
 #include "foundation/QVData.h"
 #include "platform/family/gavrel/RelatorioGavrel.h"
 #include "platform/family/hobrin/InfoExtras.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Instalacao.h"
 
 namespace {
@@ -57,6 +63,7 @@ class RelatorioGavrelTest : public ::testing::Test {
                                    arquivo.empty() ? Saida() : arquivo, layout, 0);
   }
 
+  TestClock relogio_;
   Instalacao instalacao_;
 };
 
@@ -106,7 +113,7 @@ TEST_F(RelatorioGavrelTest, ReadsTheLayoutAfreshAtEveryOpen) {
   relatorio.AdicionaDetalhe(101, 1, 1, 0, "", true);
   relatorio.FinalizaLinha();
   ASSERT_EQ(relatorio.GeraRelatorio(), 0);
-  EXPECT_NE(Le("saida/rel.txt").find("\n101\n"), std::string::npos);
+  EXPECT_NE(Le("saida/rel.txt").find("\nNecessidade\n"), std::string::npos);
 
   // Replacing one layout keeps the other; the next open of the same object sees the new columns.
   ASSERT_TRUE(CadastroRelatorios::GravaLayoutRelatorio("PP", "NCP", Layout("Padrão"_ansi, {105, 101})));
@@ -167,7 +174,7 @@ TEST_F(RelatorioGavrelTest, ADamagedLayoutFileIsNotReplacedByAWrite) {
   EXPECT_EQ(Abre(relatorio, "A"), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
 }
 
-TEST_F(RelatorioGavrelTest, WritesTheTextAndTheHtmlOfExactlyWhatTheReportSent) {
+TEST_F(RelatorioGavrelTest, WritesWhatTheReportSentUnderTheTitleAndHeadingsOfItsDefinitions) {
   ASSERT_TRUE(CadastroRelatorios::GravaLayoutRelatorio("PP", "NCP", Layout("Padrão"_ansi, {101, 102, 103}, true, true)));
   CMontaRelatorio relatorio;
   ASSERT_EQ(relatorio.AbreRelatorio("TESTE", 7, 1, "Fábrica <b>&"_ansi, "PP", "NCP", Saida(), "Padrão"_ansi, 0), 0);
@@ -185,40 +192,106 @@ TEST_F(RelatorioGavrelTest, WritesTheTextAndTheHtmlOfExactlyWhatTheReportSent) {
   ASSERT_EQ(relatorio.GeraRelatorio(), 0);
   relatorio.FechaRelatorio();
 
-  // UTF-8; "Produção" takes 8 of its 10 characters; numbers right-aligned; cells cut to their width.
+  // UTF-8. A column is as wide as its heading or its widest cell: "Necessidade" widens the first;
+  // numbers right-aligned; cells cut to their width; the headings again after a page break. The
+  // requirements' definitions name no subordinate column: their codes stand in their place.
   EXPECT_EQ(Le("saida/rel.txt"),
             "Fábrica <b>&\n"
-            "NCP\n"
-            "Padrão\n"
-            "01/01/1927 - 31/12/2026\n"
+            "Necessidades (NCP)\n"
+            "Layout: Padrão\n"
+            "Período: 01/01/1927 a 31/12/2026\n"
+            "Emissão: 15/01/2024 09:00\n"
             "\n"
-            "101           102 103     \n"
+            "Necessidade Filial Produto\n"
             "  201    202\n"
-            "Produção      9,5 <b>&\"   \n"
+            "--------------------------\n"
+            "Produção       9,5 <b>&\"\n"
             "  Corte   12\n"
             "  Solda    3 x\n"
-            "Peça       100,25         \n"
+            "Peça        100,25\n"
             "Linha livre\n"
             "\n"
             "\f\n"
+            "Necessidade Filial Produto\n"
+            "  201    202\n"
+            "--------------------------\n"
             "\n"
             "Situação: aberta\n");
 
   const std::string html = Le("saida/rel.html");
   for (const char* esperado :
-       {"<meta charset=\"utf-8\">", "<div class=\"empresa\">Fábrica &lt;b&gt;&amp;</div>",
-        "<div class=\"layout\">Padrão</div>", "<div class=\"periodo\">01/01/1927 - 31/12/2026</div>",
-        "<tr class=\"principal\"><th>101</th><th class=\"direita\">102</th><th>103</th></tr>",
+       {"<meta charset=\"utf-8\">", "<title>Necessidades (NCP)</title>",
+        "<div class=\"empresa\">Fábrica &lt;b&gt;&amp;</div>\n<h1>Necessidades (NCP)</h1>",
+        "<div class=\"layout\">Layout: Padrão</div>", "<div class=\"periodo\">Período: 01/01/1927 a 31/12/2026</div>",
+        "<div class=\"emissao\">Emissão: 15/01/2024 09:00</div>",
+        "<tr class=\"principal\"><th title=\"101\">Necessidade</th><th class=\"direita\" title=\"102\">Filial</th>"
+        "<th title=\"103\">Produto</th></tr>",
         "<tr class=\"subordinada\"><th>201</th><th class=\"direita\">202</th></tr>",
         "<tr class=\"principal\"><td>Produção</td><td class=\"direita\">9,5</td><td>&lt;b&gt;&amp;&quot;</td></tr>",
         "<tr class=\"subordinada\"><td>Corte</td><td class=\"direita\">12</td></tr>",
         "<tr class=\"livre\"><td colspan=\"3\">Linha livre</td></tr>",
         "<tr class=\"vazia\"><td colspan=\"3\"></td></tr>",
-        "</table>\n<div class=\"quebra\"></div>\n<table>", "<p class=\"filtro\">Situação: aberta</p>"})
+        "</table>\n<div class=\"quebra\"></div>\n<table>\n<thead>\n<tr class=\"principal\"><th title=\"101\">",
+        "<p class=\"filtro\">Situação: aberta</p>"})
     EXPECT_NE(html.find(esperado), std::string::npos) << esperado;
   EXPECT_EQ(html.find("<b>"), std::string::npos);
   EXPECT_EQ(html.find("<link"), std::string::npos) << "one self-contained page";
   EXPECT_EQ(Arquivos("saida"), (std::vector<std::string>{"rel.html", "rel.txt"}));
+}
+
+// One report with a column of each kind (key, text, date, number, eight-decimal value, long text),
+// subordinate lines, a page break and the filter summary, through the calls a report makes. Column
+// 414 is none of the outsourced listing's: its code stands as its heading. The long text keeps the
+// text row one line and wraps in the HTML.
+TEST_F(RelatorioGavrelTest, AReportWithEveryKindOfColumnMatchesItsGoldenFiles) {
+  ASSERT_TRUE(CadastroRelatorios::GravaLayoutRelatorio(
+      "PP", "APE", Layout("Padrão"_ansi, {201, 203, 101, 106, 107, 414, 401, 405, 413}, true, true)));
+  CMontaRelatorio relatorio;
+  ASSERT_EQ(relatorio.AbreRelatorio("TESTE", 7, 1, "Malharia Teste Ltda", "PP", "APE", Saida(), "Padrão"_ansi, 0), 0);
+  relatorio.SetCabecalhoPeriodo(64406, 64436, true);
+  struct Apontamento {
+    const char* op;
+    const char* produto;
+    const char* data;
+    const char* enviada;
+    const char* custo;
+    const char* comentario;
+    std::vector<std::vector<Coluna>> retornos;
+  };
+  const Apontamento apontamentos[] = {
+      {"0524-000001", "CAM-001", "10/05/2024", "10,0000", "12,34567890", "Costura refeita.\r\nLinha trocada.",
+       {{{401, "0524-000007", 12, 40}, {405, "9,0000", 16, 34}, {413, "Retorno parcial", 202, 1}},
+        {{401, "0524-000009", 12, 40}, {405, "1,0000", 16, 34}, {413, "", 202, 1}}}},
+      {"0524-000002", "CAM-002 Camiseta gola V"_ansi, "11/05/2024", "1.250,5000", "0,00000001", "",
+       {{{401, "0524-000011", 12, 40}, {405, "1.250,5000", 16, 34}, {413, "Sem refugo", 202, 1}}}},
+  };
+  bool primeira = true;
+  for (const Apontamento& a : apontamentos) {
+    LinhaPrincipal(relatorio,
+                   {{201, a.op, 12, kTipoCampoChave},
+                    {203, a.produto, 22, kTipoCampoTexto},
+                    {101, a.data, 12, kTipoCampoData},
+                    {106, a.enviada, 16, kTipoCampoQuantidade},
+                    {107, a.custo, 16, kTipoCampoValor}},
+                   primeira);
+    // A long text goes whole, of free length, in a column declared four wide.
+    relatorio.Adiciona(a.comentario, 0);
+    if (primeira) relatorio.AdicionaDetalhe(414, kTipoCampoTextoLongo, 4, 0, "", true);
+    bool primeiroRetorno = primeira;
+    for (const std::vector<Coluna>& retorno : a.retornos) {
+      LinhaSubordinada(relatorio, retorno, primeiroRetorno);
+      primeiroRetorno = false;
+    }
+    relatorio.FinalizaLinha();
+    if (primeira) relatorio.AdicionaLinhaEspecial(kLinhaEspecialQuebraPagina);
+    primeira = false;
+  }
+  relatorio.AdicionaLinhaResumoDeFiltro("Processo: COSTURA");
+  ASSERT_EQ(relatorio.GeraRelatorio(), 0);
+  relatorio.FechaRelatorio();
+
+  ASSERT_NO_FATAL_FAILURE(ComparaGolden(QV_GOLDEN_GAVREL, "tipos.txt", Le("saida/rel.txt")));
+  ASSERT_NO_FATAL_FAILURE(ComparaGolden(QV_GOLDEN_GAVREL, "tipos.html", Le("saida/rel.html")));
 }
 
 // The builder counts days as the system does, without its foundation library: every day number of
@@ -322,11 +395,16 @@ TEST_F(RelatorioGavrelTest, ExtraInformationColumnsShowTheLinkOfTheRecordForTheK
   relatorio.FinalizaLinha();
   ASSERT_EQ(relatorio.GeraRelatorio(), 0);
 
-  const std::string vazio(40, ' ');
-  EXPECT_EQ(Le("saida/rel.txt"), "Empresa Teste\nNCP\nPadrão\n\n101  9002" + std::string(36, ' ') + "\n" +
-                                     "42   Lote ção" + std::string(32, ' ') + "\n" + "42   ACME" +
-                                     std::string(36, ' ') + "\n" + "43   " + vazio + "\n" + "42   " + vazio + "\n" +
-                                     "16   " + vazio + "\n" + "17   " + vazio + "\n");
+  EXPECT_EQ(Le("saida/rel.txt"), "Empresa Teste\nNecessidades (NCP)\nLayout: Padrão\nEmissão: 15/01/2024 09:00\n\n"
+                                 "Necessidade Informação extra 2\n" +
+                                     std::string(30, '-') +
+                                     "\n"
+                                     "42          Lote ção\n"
+                                     "42          ACME\n"
+                                     "43\n"
+                                     "42\n"
+                                     "16\n"
+                                     "17\n");
 }
 
 TEST_F(RelatorioGavrelTest, TheTranscriptRecordsEveryCallInOrder) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/win32/codepage.h"
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -206,14 +206,7 @@ class RelatorioFrame : public EmpresaCadastros {
   }
 
   static void ComparaGolden(const std::string& nome, const std::string& obtido) {
-    const std::string caminho = std::string(QV_GOLDEN_RELATORIOS) + "/" + nome;
-    if (const char* grava = std::getenv("QV_GRAVA_GOLDEN"); grava && *grava == '1') {
-      std::ofstream(caminho, std::ios::binary) << obtido;
-      return;
-    }
-    const std::string esperado = LeArquivo(caminho);
-    ASSERT_FALSE(esperado.empty()) << "no golden file " << caminho;
-    EXPECT_EQ(obtido, esperado) << nome;
+    ::ComparaGolden(QV_GOLDEN_RELATORIOS, nome, obtido);
   }
 };
 
