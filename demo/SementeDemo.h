@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "demo/FluxoPrincipal.h"
 #include "platform/win32/base.h"
 
 class CPPServidores;
@@ -37,6 +38,20 @@ constexpr int32_t kDemoCamiseta = 100;
 constexpr uint16_t kDemoItemGradeM = 2;
 constexpr int32_t kDemoMalha = 200;
 constexpr uint16_t kDemoAlmoxarifado = 1;
+
+// The daily flow of `empresa` as the run command runs it (qvfluxo): user 1, session 1, those records
+// at branch 1, the production booked to kDemoContaProducao.
+inline ParametrosFluxo ParametrosFluxoDemo(const char* empresa) {
+  ParametrosFluxo parametros;
+  parametros.empresa = empresa;
+  parametros.usFilial = kDemoFilial;
+  parametros.ulProduto = kDemoCamiseta;
+  parametros.usItemGrade = kDemoItemGradeM;
+  parametros.ulInsumo = kDemoMalha;
+  parametros.usLocal = kDemoAlmoxarifado;
+  parametros.lContaContabil = kDemoContaProducao;
+  return parametros;
+}
 
 // Seeds the company's records; usData is the day number of the installation's date, the open
 // period is its month. S_OK or the first failure of a stand-in's seeding.

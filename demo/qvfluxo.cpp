@@ -23,17 +23,9 @@ HRESULT Fluxo() {
   StandInHistorico historico;
   if (HRESULT hr = historico.Register(); FAILED(hr)) return hr;
   if (HRESULT hr = familia.Registra(); FAILED(hr)) return hr;
-  ParametrosFluxo parametros;
-  parametros.empresa = "DEMO";
-  parametros.usFilial = kDemoFilial;
-  parametros.ulProduto = kDemoCamiseta;
-  parametros.usItemGrade = kDemoItemGradeM;
-  parametros.ulInsumo = kDemoMalha;
-  parametros.usLocal = kDemoAlmoxarifado;
-  parametros.lContaContabil = kDemoContaProducao;
   std::cout << "The daily flow, company DEMO, user 1, session 1:\n";
   ResultadoFluxo resultado;
-  return ExecutaFluxo(parametros, resultado, std::cout);
+  return ExecutaFluxo(ParametrosFluxoDemo("DEMO"), resultado, std::cout);
 }
 
 }  // namespace

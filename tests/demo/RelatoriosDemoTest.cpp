@@ -1,18 +1,24 @@
 // The run command's reports (demo/RelatoriosDemo.h) on a company of a temporary installation seeded
 // as the run command seeds DEMO: the layouts hold every column of each report in its table's order
 // and open in the report builder; PSF through QVPP_Relatorios writes the files whose paths it
-// prints.
+// prints; after the daily flow, PSF and API open in the browser under their titles and headings
+// (the screenshots stay in relatorios-navegador/ of the directory the test runs in).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo/RelatoriosDemo.h"
 #include "demo/SementeDemo.h"
+#include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
+#include "platform/family/vendas/ServidorVendas.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/Navegador.h"
 #include "tests/support/VersoesAntigasOP.h"
 
 namespace {
@@ -20,6 +26,11 @@ namespace {
 bool ExisteArquivo(const std::string& caminho) {
   struct stat info;
   return stat(caminho.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string LeArquivo(const std::string& caminho) {
+  std::ifstream arquivo(caminho, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(arquivo), {});
 }
 
 class RelatoriosDemo : public EmpresaCadastros {
@@ -32,6 +43,22 @@ class RelatoriosDemo : public EmpresaCadastros {
     instalacao.dir().Write("saida/.keep", "");
     instalacao.GravaValor("SOFTWARE\\QV Rivovoda", "Relatorios", instalacao.dir().windows_path() + "relatorios\\");
   }
+
+  // DEMO's records as the run command installs them: the branch server's company record, and the
+  // records that live in the stand-ins of these modules too; then the layouts and the server.
+  void SemeiaComoORun(std::ostream& saida) {
+    for (const char* modulo : {"ES", "FT", "CM"}) RegistraDiretorioModulo(empresa_.GetInstalacao(), modulo);
+    ASSERT_EQ(ServidorFiliais::GravaEmpresa(Instalacao::kEmpresa, "Malharia Teste Ltda"), S_OK);
+    ASSERT_EQ(SemeiaDemo(Instalacao::kEmpresa, DiaFixado()), S_OK);
+    std::vector<std::string> layouts;
+    ASSERT_EQ(GravaLayoutsDemo(layouts, saida), S_OK);
+    RegistraServidor();
+  }
+
+  // What the daily flow moves stock and reads sales orders through; they outlive the server that
+  // TearDown ends.
+  ServidorEstoque estoque_;
+  ServidorVendas vendas_;
 };
 
 TEST_F(RelatoriosDemo, LayoutsHoldEveryColumnInOrderAndThePrintedFilesExist) {
@@ -59,15 +86,8 @@ TEST_F(RelatoriosDemo, LayoutsHoldEveryColumnInOrderAndThePrintedFilesExist) {
 }
 
 TEST_F(RelatoriosDemo, ProductsWithoutASheetThroughCOMWriteThePrintedFiles) {
-  // As the run command installs DEMO: the branch server's company record, and the records that
-  // live in the stand-ins of these modules too.
-  for (const char* modulo : {"ES", "FT", "CM"}) RegistraDiretorioModulo(empresa_.GetInstalacao(), modulo);
-  ASSERT_EQ(ServidorFiliais::GravaEmpresa(Instalacao::kEmpresa, "Malharia Teste Ltda"), S_OK);
-  ASSERT_EQ(SemeiaDemo(Instalacao::kEmpresa, DiaFixado()), S_OK);
   std::ostringstream saida;
-  std::vector<std::string> layouts;
-  ASSERT_EQ(GravaLayoutsDemo(layouts, saida), S_OK) << saida.str();
-  RegistraServidor();
+  ASSERT_NO_FATAL_FAILURE(SemeiaComoORun(saida)) << saida.str();
 
   const TempDir& dir = empresa_.GetInstalacao().dir();
   std::vector<std::string> arquivos;
@@ -85,6 +105,57 @@ TEST_F(RelatoriosDemo, ProductsWithoutASheetThroughCOMWriteThePrintedFiles) {
   const std::string texto = dir.Read("saida/TESTE_PSF.txt");
   EXPECT_NE(texto.find("Camiseta basica"), std::string::npos) << texto;
   EXPECT_NE(texto.find("Padr\xC3\xA3o"), std::string::npos) << texto;
+}
+
+// As a planner opens them: each report's page carries its title and the headings of its columns,
+// each heading with its column's code as tooltip.
+TEST_F(RelatoriosDemo, TheRunCommandsReportsOpenInTheBrowserWithTheirTitlesAndHeadings) {
+  const std::string navegador = ProcuraNavegador();
+  ASSERT_FALSE(navegador.empty()) << "chromium is not installed: run scripts/setup.sh, which installs it";
+  ASSERT_EQ(estoque_.Registra(), S_OK);
+  ASSERT_EQ(vendas_.Registra(), S_OK);
+  std::ostringstream saida;
+  ASSERT_NO_FATAL_FAILURE(SemeiaComoORun(saida)) << saida.str();
+  ResultadoFluxo fluxo;
+  ASSERT_EQ(ExecutaFluxo(ParametrosFluxoDemo(Instalacao::kEmpresa), fluxo, saida), S_OK) << saida.str();
+
+  const TempDir& dir = empresa_.GetInstalacao().dir();
+  std::vector<std::string> arquivos;
+  ASSERT_EQ(RelatorioPSFDemo(Instalacao::kEmpresa, "Malharia Teste Ltda", dir.windows_path() + "saida\\DEMO_PSF",
+                             arquivos, saida),
+            S_OK)
+      << saida.str();
+  ASSERT_EQ(RelatorioAPIDemo(Instalacao::kEmpresa, "Malharia Teste Ltda", dir.windows_path() + "saida\\DEMO_API",
+                             arquivos, saida),
+            S_OK)
+      << saida.str();
+
+  struct Relatorio {
+    const char* nome;
+    const char* titulo;
+    const char* cabecalho;
+  };
+  const Relatorio relatorios[] = {
+      {"DEMO_PSF", "<h1>Produtos sem ficha técnica (PSF)</h1>", "<th title=\"104\">Descrição</th>"},
+      {"DEMO_API", "<h1>Apontamentos internos (API)</h1>",
+       "<th class=\"direita\" title=\"112\">Quantidade apontada</th>"},
+  };
+  const std::string telas = DiretorioSaidaTeste("relatorios-navegador");
+  for (const Relatorio& r : relatorios) {
+    SCOPED_TRACE(r.nome);
+    const std::string url = "file://" + dir.path() + "/saida/" + r.nome + ".html";
+    const std::string base = dir.path() + "/" + r.nome;
+    const std::string png = telas + "/" + r.nome + ".png";
+    ExecucaoNavegador dom(navegador, base + "-perfil-dom", "--dump-dom", url, base + ".dom", base + ".dom.err");
+    ExecucaoNavegador tela(navegador, base + "-perfil-tela", "--screenshot=" + png, url, base + ".tela",
+                           base + ".tela.err");
+    ASSERT_EQ(dom.Espera(), 0) << LeArquivo(base + ".dom.err");
+    ASSERT_EQ(tela.Espera(), 0) << LeArquivo(base + ".tela.err");
+    const std::string pagina = LeArquivo(base + ".dom");
+    EXPECT_NE(pagina.find(r.titulo), std::string::npos) << pagina;
+    EXPECT_NE(pagina.find(r.cabecalho), std::string::npos) << pagina;
+    ASSERT_NO_FATAL_FAILURE(ConfereTelaNavegador(LeArquivo(png), r.nome));
+  }
 }
 
 }  // namespace
