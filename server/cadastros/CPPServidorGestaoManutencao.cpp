@@ -76,24 +76,24 @@ HRESULT CPPServidorGestaoManutencao::Inicializa(_REG_VARMO_INICIALIZAPS RegPS, u
 
 HRESULT CPPServidorGestaoManutencao::Finaliza() { return CPPServidorCadastro::Finaliza(); }
 
-HRESULT CPPServidorGestaoManutencao::LeMestre(const CPPServidorMestrePP& mestre) {
-  m_regUsuario = *mestre.GetRegistroUsuario();
-  return S_OK;
-}
-
-HRESULT CPPServidorGestaoManutencao::InicializaMembros(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM) {
-  if (!chamadaCOM) {
-    if (HRESULT hr = PPLePermissoesUsuario(GetEmpresa(), regPS.usUsuario, regPS.lNumeroSessao, &m_regUsuario))
-      return hr;
-  }
-  // The period of BuscaPonteiros, also for handlers built by handlers.
-  CPPServidorMestrePP mestre;
-  if (HRESULT hr = mestre.Inicializa(regPS); FAILED(hr)) return hr;
-  if (HRESULT hr = mestre.Le(&m_regMestre); FAILED(hr)) return hr;
+HRESULT CPPServidorGestaoManutencao::InicializaMembros(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t /*chamadaCOM*/) {
+  if (HRESULT hr = LeConfiguracao(regPS); FAILED(hr)) return hr;
   if (HRESULT hr = m_planos.Inicializa(regPS, 0); FAILED(hr) && hr != E_NOTIMPL) return hr;
   if (HRESULT hr = m_recursos.Inicializa(regPS, 0); FAILED(hr)) return hr;
   m_hub.Inicializa(GetEmpresa(), regPS.usUsuario, regPS.lNumeroSessao);
   if (!m_hub.GetIRequisicaoInterna() || !m_hub.GetIProduto() || !m_hub.GetIRequerente()) return m_hub.GetHR();
+  return S_OK;
+}
+
+// The settings are read, not opened as a session's gate: the data version is checked and upgraded
+// by the session of a client (the frame's master-settings handler through COM), never again by a
+// handler that another builds for a check, which may run while that session's files are in use.
+HRESULT CPPServidorGestaoManutencao::LeConfiguracao(const _REG_VARMO_INICIALIZAPS& regPS) {
+  CPPServidorMestrePP mestre;
+  if (HRESULT hr = mestre.DefineSessao(regPS); FAILED(hr)) return hr;
+  if (HRESULT hr = mestre.LeParametrosExternos(); FAILED(hr)) return hr;
+  if (HRESULT hr = mestre.Le(&m_regMestre); FAILED(hr)) return hr;
+  m_regUsuario = *mestre.GetRegistroUsuario();
   return S_OK;
 }
 

@@ -17,6 +17,9 @@
 // and without failing the save; an order without plan touches no plan. Removed and cancelled
 // orders count in VerificaUsoRecursoPlano and in BuscaPonteirosPeriodoRecurso.
 //
+// Inicializa reads the settings' open period and the session user's record in every case; only
+// through COM does the frame's master-settings handler check and upgrade the data version first.
+//
 // One thread at a time, as every handler.
 #pragma once
 
@@ -112,11 +115,12 @@ class CPPServidorGestaoManutencao : public CPPServidorCadastroFiltro<_REG_PP_FIL
   HRESULT ProdutoTeveMovimentacao(uint32_t lPonteiroProduto, int32_t* bTeve, uint16_t* iNivelGradeEmUso);
 
  protected:
-  HRESULT LeMestre(const CPPServidorMestrePP& mestre) override;
   HRESULT InicializaMembros(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM) override;
   void FinalizaMembros() override;
 
  private:
+  // The settings (the open period of BuscaPonteiros) and the session user's record (its branches).
+  HRESULT LeConfiguracao(const _REG_VARMO_INICIALIZAPS& regPS);
   CString CaminhoMes(const char* prefixo, uint16_t usMesAno) const;
   // Appends a text to a text file of the month, made when missing; failures give 1590.
   HRESULT GravaTexto(const char* prefixo, uint16_t usMesAno, const char* texto, uint32_t* pulTexto) const;

@@ -19,7 +19,9 @@
 #include "platform/com/bstr.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/base/RequisicaoInternaDF.h"
+#include "server/CPPAtualizaVersao.h"
 #include "server/cadastros/CPPServidorGestaoManutencao.h"
+#include "server/cadastros/CPPServidorManutencao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
@@ -346,6 +348,39 @@ TEST_F(ServidorGestaoManutencao, UsageCountsCancelledOrders) {
   const uint32_t comInicio = Grava(iniciada);
   ASSERT_EQ(gestao_.BuscaPonteirosPeriodoRecurso(periodo, &lista), S_OK);
   EXPECT_EQ(PonteirosLista(lista), std::vector<uint32_t>{comInicio});
+}
+
+// The handlers that a check builds inside another (the resources' movement check, a plan's
+// removal) read the settings' open period but leave the company's data version to the client's
+// session, which alone upgrades.
+TEST_F(ServidorGestaoManutencao, AHandlerBuiltForACheckLeavesTheDataVersionToTheClientsSession) {
+  const uint32_t chave = Grava(Ordem());
+  CPPServidorManutencao planos;
+  ASSERT_EQ(planos.Inicializa(SessaoTeste(), 1), S_OK);
+  _REG_PP_PLANO_MANUTENCAOPS plano{};
+  std::strcpy(plano.szCodigo, "PL01");
+  plano.lPonteiroRecurso = recurso_;
+  int32_t lPlano = 0;
+  ASSERT_EQ(planos.Grava(0, plano, &lPlano), S_OK);
+  ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {static_cast<uint16_t>(kHoje - 40), kHoje, {}}),
+            S_OK);
+  empresa_.EscreveVersao(VersoesAlvoCom({{kPPGrupoGestaoManutencao, 0}}));
+  auto versao = [&] { return empresa_.LeVersao().usVersao[kPPGrupoGestaoManutencao]; };
+
+  uint8_t usado = 9;
+  EXPECT_EQ(PPVerificaUsoRecursoManutencao(SessaoTeste(), recurso_, &usado), S_OK);
+  EXPECT_EQ(usado, 1);
+  EXPECT_EQ(planos.Remove(lPlano, 1), S_OK);
+  CPPServidorGestaoManutencao interno;
+  ASSERT_EQ(interno.Inicializa(SessaoTeste(), 0), S_OK);
+  _REG_VARMO_PONTEIROS_ULONGPS lista{};
+  ASSERT_EQ(interno.BuscaPonteiros(&lista), S_OK);
+  EXPECT_EQ(PonteirosLista(lista), std::vector<uint32_t>{chave}) << "the open period of the settings";
+  EXPECT_EQ(versao(), 0);
+
+  CPPServidorGestaoManutencao cliente;
+  ASSERT_EQ(cliente.Inicializa(SessaoTeste(), 1), S_OK);
+  EXPECT_EQ(versao(), 1);
 }
 
 TEST_F(ServidorGestaoManutencao, ProductUsedByAComponentRaisesTheGridLevel) {
