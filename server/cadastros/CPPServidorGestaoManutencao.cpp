@@ -78,7 +78,7 @@ HRESULT CPPServidorGestaoManutencao::Finaliza() { return CPPServidorCadastro::Fi
 
 HRESULT CPPServidorGestaoManutencao::InicializaMembros(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t /*chamadaCOM*/) {
   if (HRESULT hr = LeConfiguracao(regPS); FAILED(hr)) return hr;
-  if (HRESULT hr = m_planos.Inicializa(regPS, 0); FAILED(hr) && hr != E_NOTIMPL) return hr;
+  if (HRESULT hr = m_planos.Inicializa(regPS, 0); FAILED(hr)) return hr;
   if (HRESULT hr = m_recursos.Inicializa(regPS, 0); FAILED(hr)) return hr;
   m_hub.Inicializa(GetEmpresa(), regPS.usUsuario, regPS.lNumeroSessao);
   if (!m_hub.GetIRequisicaoInterna() || !m_hub.GetIProduto() || !m_hub.GetIRequerente()) return m_hub.GetHR();

@@ -131,6 +131,16 @@ class ServidorGestaoManutencao : public EmpresaCadastros {
     SysFreeString(bsTexto);
     return chave;
   }
+  // Plan PL01 of the resource, saved by `planos` started for a client's session.
+  int32_t GravaPlano(CPPServidorManutencao& planos) {
+    EXPECT_EQ(planos.Inicializa(SessaoTeste(), 1), S_OK);
+    _REG_PP_PLANO_MANUTENCAOPS plano{};
+    std::strcpy(plano.szCodigo, "PL01");
+    plano.lPonteiroRecurso = recurso_;
+    int32_t lPlano = 0;
+    EXPECT_EQ(planos.Grava(0, plano, &lPlano), S_OK);
+    return lPlano;
+  }
   // Changes the requisitions of the base system's stand-in.
   template <class Altera>
   void AlteraRequisicoes(Altera altera) {
@@ -350,18 +360,38 @@ TEST_F(ServidorGestaoManutencao, UsageCountsCancelledOrders) {
   EXPECT_EQ(PonteirosLista(lista), std::vector<uint32_t>{comInicio});
 }
 
+// Concluding an order sets its plan's last maintenance through the plan handler, which the order
+// handler cannot do without: a plan handler that cannot start fails the order handler's start.
+TEST_F(ServidorGestaoManutencao, ConcludingSetsThePlansLastMaintenanceAndNeedsAPlanHandlerThatStarts) {
+  CPPServidorManutencao planos;
+  const int32_t lPlano = GravaPlano(planos);
+  _REG_PP_MANUTENCAOPS ordem = Ordem();
+  ordem.lPonteiroPlano = lPlano;
+  ordem.cTipoManutencao = 1;
+  const uint32_t chave = Grava(ordem);
+  ordem.cSituacao = kPPManutencaoConcluida;
+  ordem.usDataFim = kHoje;
+  ordem.vContadorEncerramento = Unidades(120);
+  Grava(ordem, chave);
+  _REG_PP_PLANO_MANUTENCAOPS lido{};
+  ASSERT_EQ(planos.Le(lPlano, &lido, 0), S_OK);
+  EXPECT_EQ(lido.usDataUltimaManutencao, kHoje);
+  EXPECT_EQ(lido.vContadorUltimaManutencao.int64, Unidades(120).int64);
+
+  // The settings' read of the user's record passes; the plan handler's, right after it, fails.
+  base_.Usuario.FalhaMetodo("LePermissoes", 1, E_NOTIMPL, 1);
+  CPPServidorGestaoManutencao semPlanos;
+  EXPECT_EQ(semPlanos.Inicializa(SessaoTeste(), 0), E_NOTIMPL);
+  EXPECT_FALSE(semPlanos.EstaInicializado());
+}
+
 // The handlers that a check builds inside another (the resources' movement check, a plan's
 // removal) read the settings' open period but leave the company's data version to the client's
 // session, which alone upgrades.
 TEST_F(ServidorGestaoManutencao, AHandlerBuiltForACheckLeavesTheDataVersionToTheClientsSession) {
   const uint32_t chave = Grava(Ordem());
   CPPServidorManutencao planos;
-  ASSERT_EQ(planos.Inicializa(SessaoTeste(), 1), S_OK);
-  _REG_PP_PLANO_MANUTENCAOPS plano{};
-  std::strcpy(plano.szCodigo, "PL01");
-  plano.lPonteiroRecurso = recurso_;
-  int32_t lPlano = 0;
-  ASSERT_EQ(planos.Grava(0, plano, &lPlano), S_OK);
+  const int32_t lPlano = GravaPlano(planos);
   ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {static_cast<uint16_t>(kHoje - 40), kHoje, {}}),
             S_OK);
   empresa_.EscreveVersao(VersoesAlvoCom({{kPPGrupoGestaoManutencao, 0}}));
