@@ -323,5 +323,6 @@ HRESULT CPPServidorCadastro::Remove(int32_t lPntr) {
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   if (HRESULT hr = VerificaUso(static_cast<uint32_t>(lPntr))) return hr;
+  if (HRESULT hr = RemoveDependentes(static_cast<uint32_t>(lPntr))) return hr;
   return PPMarcaRemovidoCadastro(m_strDiretorio, m_declaracao, static_cast<uint32_t>(lPntr), &m_historico);
 }

@@ -380,7 +380,6 @@ HRESULT CPPServidorRecursos::VerificaUso(uint32_t ulPntr) {
   return cHouve ? PPErroHResult(kPPErroRegistroEmUso) : S_OK;
 }
 
-HRESULT CPPServidorRecursos::Remove(int32_t lPntrIn) {
-  if (HRESULT hr = CPPServidorCadastro::Remove(lPntrIn)) return hr;
-  return PPGetCosturasCadastros().pRemovePlanosRecurso(GetSessaoPS(), lPntrIn);
+HRESULT CPPServidorRecursos::RemoveDependentes(uint32_t ulPntr) {
+  return PPGetCosturasCadastros().pRemovePlanosRecurso(GetSessaoPS(), static_cast<int32_t>(ulPntr));
 }

@@ -14,7 +14,8 @@
 // - Grava does not refuse a negative pointer (the engine's error answers) and takes the counter
 //   from the COM record like every other field;
 // - Remove refuses a resource with movement (processes, maintenance, orders, production reports)
-//   and, once the resource is removed, removes its maintenance plans.
+//   and removes its maintenance plans, under lock 6 before the resource's mark, so that a failure
+//   there leaves the resource as it was.
 //
 // One thread at a time.
 #pragma once
@@ -104,7 +105,6 @@ class CPPServidorRecursos : public CPPServidorCadastroFiltro<_REG_PP_FILTRO_RECU
   // situation 1, 2 or 61 or a production report names the resource; else 0. A pointer <= 0 names
   // no resource: 1587.
   HRESULT VerificaMovimentoRecurso(int32_t lPonteiroRecursoIN, uint8_t* pcHouveMovimentoOUT);
-  HRESULT Remove(int32_t lPntrIn);
   HRESULT Grava(int32_t lPntrIn, _REG_PP_RECURSOPS regInPS, int32_t* plPntrOut);
   HRESULT Le(int32_t lPntr, _REG_PP_RECURSOPS* pRegRetornado, uint8_t cTipoLeitura);
   HRESULT LePonteiros(int32_t lQtd, int32_t* plPonteiros, _REG_PP_RECURSOPS* pRegRetornoPS, uint8_t cTipoLeitura);
@@ -125,6 +125,7 @@ class CPPServidorRecursos : public CPPServidorCadastroFiltro<_REG_PP_FILTRO_RECU
   void FinalizaMembros() override;
   bool PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) override;
   HRESULT VerificaUso(uint32_t ulPntr) override;
+  HRESULT RemoveDependentes(uint32_t ulPntr) override;
 
  private:
   HRESULT LeUsuario(const _REG_VARMO_INICIALIZAPS& regPS);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CQVArqMarca.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
 #include "server/cadastros/CPPServidorProcesso.h"
@@ -24,6 +25,7 @@ constexpr HRESULT kRemovido = PPErroHResult(1586);
 constexpr HRESULT kArgumentoInvalido = PPErroHResult(1587);
 constexpr HRESULT kEmUso = PPErroHResult(1588);
 constexpr HRESULT kSemContador = PPErroHResult(1592);
+constexpr HRESULT kFalhaPlanos = static_cast<HRESULT>(0x80040777);
 constexpr uint32_t kTamanhoRecurso = 200;
 constexpr uint32_t kTamanhoCorrecao = 40;
 constexpr uint8_t kLeDetalhe = 2;
@@ -364,6 +366,17 @@ class MovimentoRecursos : public ServidorRecursos {
     planosRemovidos_.push_back(lPonteiroRecurso);
     return S_OK;
   }
+  // The plans' removal that fails, noting whether the resource's lock was held then and the
+  // resource still live.
+  static inline const EmpresaTeste* empresaPlanos_ = nullptr;
+  static inline bool bMarcaPresa_ = false;
+  static inline bool bRecursoVivo_ = false;
+  static HRESULT PlanosFalham(const _REG_VARMO_INICIALIZAPS&, int32_t lPonteiroRecurso) {
+    CQVArqMarca outra;
+    bMarcaPresa_ = outra.Marca(empresaPlanos_->Diretorio().c_str(), 6) != 0;
+    bRecursoVivo_ = Registro(empresaPlanos_->Le("PPRECURS.DAT"), kTamanhoRecurso, lPonteiroRecurso)[164] == 0;
+    return kFalhaPlanos;
+  }
   static PPCosturasCadastros Costuras() {
     PPCosturasCadastros costuras = PPGetCosturasCadastros();
     costuras.pVerificaUsoRecursoPlano = &PlanoDoRecurso5;
@@ -423,6 +436,20 @@ TEST_F(MovimentoRecursos, RemoveRefusesAResourceOfAnActiveOrderAndRemovesAFreeOn
   _REG_PP_RECURSOPS lido{};
   EXPECT_EQ(recursos_.Le(1, &lido, 0), kRemovido);
   EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
+}
+
+TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockBeforeTheMarkAndTheirFailureLeavesTheResourceLive) {
+  PPCosturasCadastros falsas = Costuras();
+  falsas.pRemovePlanosRecurso = &PlanosFalham;
+  CosturasFalsas costuras(falsas);
+  empresaPlanos_ = &empresa_;
+  const size_t linhas = Linhas().size();
+  EXPECT_EQ(recursos_.Remove(1), kFalhaPlanos);
+  EXPECT_TRUE(bMarcaPresa_) << "lock 6 is held while the plans go";
+  EXPECT_TRUE(bRecursoVivo_) << "the resource is marked after its plans";
+  _REG_PP_RECURSOPS lido{};
+  EXPECT_EQ(recursos_.Le(1, &lido, 0), S_OK);
+  EXPECT_EQ(Linhas().size(), linhas);
 }
 
 TEST_F(ServidorRecursos, TheCOMClassChecksTheVersionAnswersFuncaoGenericaWithSuccessAndBracketsExiste) {
