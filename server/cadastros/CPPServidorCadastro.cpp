@@ -197,6 +197,44 @@ HRESULT PPLePermissoesUsuario(const CString& empresa, uint16_t usUsuario, int32_
 
 HRESULT PPErroTexto(HRESULT hr) { return FAILED(hr) ? PPErroHResult(kPPErroCriaArquivoTexto) : hr; }
 
+HRESULT PPGravaTextoLivre(CQVArqDyn& arquivo, const char* texto, uint32_t* pulTexto) {
+  return PPErroTexto(PPGravaTextoDyn(&arquivo, texto, pulTexto));
+}
+
+HRESULT PPGravaTextoLivre(const CString& caminho, const char* texto, uint32_t* pulTexto) {
+  HRESULT hr = PPCriaArquivoDyn(caminho);
+  if (!hr) hr = PPGravaTextoArquivoDyn(caminho, texto, pulTexto);
+  return PPErroTexto(hr);
+}
+
+HRESULT PPLeTextoLivre(CQVArqDyn& arquivo, uint32_t ulTexto, CString& texto) {
+  return PPErroTexto(PPLeTextoDyn(&arquivo, ulTexto, texto));
+}
+
+HRESULT PPLeitorTextosLivres::Le(uint32_t ulTexto, CString& texto) {
+  texto.Empty();
+  if (ulTexto == 0) return S_OK;
+  if (!m_bAberto) {
+    if (HRESULT hr = PPAbreArquivoDyn(m_strCaminho, &m_arquivo, CFile::modeRead | CFile::shareDenyNone))
+      return PPErroTexto(hr);
+    m_bAberto = true;
+  }
+  return PPLeTextoLivre(m_arquivo, ulTexto, texto);
+}
+
+HRESULT PPLeitorTextosLivres::Fecha() {
+  if (!m_bAberto) return S_OK;
+  m_bAberto = false;
+  return PPErroTexto(PPFechaArquivoDyn(&m_arquivo));
+}
+
+HRESULT PPLeTextoLivre(const CString& caminho, uint32_t ulTexto, CString& texto) {
+  PPLeitorTextosLivres textos(caminho);
+  const HRESULT hr = textos.Le(ulTexto, texto);
+  const HRESULT hrFecha = textos.Fecha();
+  return hr ? hr : hrFecha;
+}
+
 // ---- CPPServidorCadastro -------------------------------------------------------------------------
 
 CPPServidorCadastro::~CPPServidorCadastro() { FinalizaFrame(); }

@@ -194,6 +194,40 @@ void PPCopiaCampoDisco(char (&campo)[N], const char* texto) {
 CString PPTextoBSTR(BSTR texto);
 // Any failure of a text file, as the handlers report it: 1590.
 HRESULT PPErroTexto(HRESULT hr);
+
+// ---- Free texts ----------------------------------------------------------------------------------
+// A handler's free texts (details, complements, reasons) live in variable-record files, each
+// addressed by its byte offset, 0 being no text. Whatever fails of such a file, its open, a read, a
+// write or its close, reaches the handler's caller as 1590.
+
+// Writes `texto` at *pulTexto: 0 appends; another offset rewrites that text in place when the new
+// one fits, else appends and changes *pulTexto. An empty text sets *pulTexto to 0 and writes
+// nothing. The form with a path opens the file for it (made when missing) and closes it.
+HRESULT PPGravaTextoLivre(CQVArqDyn& arquivo, const char* texto, uint32_t* pulTexto);
+HRESULT PPGravaTextoLivre(const CString& caminho, const char* texto, uint32_t* pulTexto);
+// The text at `ulTexto` (empty for 0) of a file that the caller holds open.
+HRESULT PPLeTextoLivre(CQVArqDyn& arquivo, uint32_t ulTexto, CString& texto);
+
+// Reads the texts of one file: offset 0 reads as empty without the file; the first other offset
+// opens it for reading (made when missing), and it stays open until Fecha or the object's end.
+class PPLeitorTextosLivres {
+ public:
+  explicit PPLeitorTextosLivres(const CString& caminho) : m_strCaminho(caminho) {}
+  ~PPLeitorTextosLivres() { Fecha(); }
+  PPLeitorTextosLivres(const PPLeitorTextosLivres&) = delete;
+  PPLeitorTextosLivres& operator=(const PPLeitorTextosLivres&) = delete;
+
+  HRESULT Le(uint32_t ulTexto, CString& texto);
+  HRESULT Fecha();
+
+ private:
+  CString m_strCaminho;
+  CQVArqDyn m_arquivo;
+  bool m_bAberto = false;
+};
+// One text of the file at `caminho`, opened and closed for it only when the offset is not 0.
+HRESULT PPLeTextoLivre(const CString& caminho, uint32_t ulTexto, CString& texto);
+
 // A dependent list whose count is above 0 must bring its array: 1587 otherwise.
 HRESULT PPVerificaLista(uint32_t quantidade, const void* array);
 // A code longer than the entity's code field would be stored cut, so that a search by it would

@@ -142,15 +142,6 @@ HRESULT VerificaImagens(const _REG_VARMO_FICHA_TECNICAPS& regPS, uint16_t usQuan
   return S_OK;
 }
 
-HRESULT GravaTexto(CQVArqDyn& arquivo, const CString& texto, uint32_t* pulTexto) {
-  *pulTexto = 0;
-  return PPErroTexto(PPGravaTextoDyn(&arquivo, texto, pulTexto));
-}
-
-HRESULT LeTexto(CQVArqDyn& arquivo, uint32_t ulTexto, CString& texto) {
-  return PPErroTexto(PPLeTextoDyn(&arquivo, ulTexto, texto));
-}
-
 template <class Disco>
 HRESULT AnexaUm(CPPArqEx& arquivo, const Disco& disco, uint32_t* pulRegistro) {
   return PPAnexaRegistros(arquivo, reinterpret_cast<const uint8_t*>(&disco), 1, pulRegistro);
@@ -360,7 +351,9 @@ HRESULT CPPServidorFichaTecnica::GravaProcesso(CPPArquivosFichaTecnica& arquivos
   for (uint16_t j = 0; j < processo.usQtdEtiquetas; ++j) {
     const _REG_PP_ETIQUETA_FICHA_TECNICAPS& etiqueta = processo.pregEtiquetas[j];
     PPDiscoFichaEtiqueta etiquetaDisco{};
-    if (HRESULT hr = GravaTexto(arquivos.m_arqELAY, TextoCOM(etiqueta.szLeiaute), PPCampoSaida(&etiquetaDisco.ulLeiaute))) return hr;
+    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqELAY, TextoCOM(etiqueta.szLeiaute),
+                                       PPCampoSaida(&etiquetaDisco.ulLeiaute)))
+      return hr;
     etiquetaDisco.usQuantidade = etiqueta.usQuantidade;
     PPCopiaCampoDisco(etiquetaDisco.szDescricao, TextoCOM(etiqueta.szDescricao));
     uint32_t registro = 0;
@@ -368,7 +361,7 @@ HRESULT CPPServidorFichaTecnica::GravaProcesso(CPPArquivosFichaTecnica& arquivos
     if (j == 0) disco->ulPrimeiraEtiqueta = registro;
   }
   disco->usQuantidadeEtiquetas = processo.usQtdEtiquetas;
-  return GravaTexto(arquivos.m_arqDTPC, TextoCOM(processo.szDetalhe), &disco->ulDetalhe);
+  return PPGravaTextoLivre(arquivos.m_arqDTPC, TextoCOM(processo.szDetalhe), &disco->ulDetalhe);
 }
 
 HRESULT CPPServidorFichaTecnica::GravaImagens(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS) {
@@ -403,9 +396,11 @@ HRESULT CPPServidorFichaTecnica::GravaImagensProcesso(CPPArquivosFichaTecnica& a
   for (uint16_t j = 0; j < processo.usQtdImagens; ++j) {
     const _REG_PP_IMAGEM_FICHA_TECNICAPS& imagem = processo.pregImagens[j];
     PPDiscoFichaImagem imagemDisco{};
-    if (HRESULT hr = GravaTexto(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeInterno), PPCampoSaida(&imagemDisco.ulNomeInterno)))
+    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeInterno),
+                                       PPCampoSaida(&imagemDisco.ulNomeInterno)))
       return hr;
-    if (HRESULT hr = GravaTexto(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeExterno), PPCampoSaida(&imagemDisco.ulNomeExterno)))
+    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeExterno),
+                                       PPCampoSaida(&imagemDisco.ulNomeExterno)))
       return hr;
     imagemDisco.cImagemExportacaoOP = imagem.cImagemExportacaoOP;
     uint32_t registro = 0;
@@ -535,7 +530,7 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
                                                    _REG_VARMO_PROCESSO_FICHA_TECNICAPS* pProcesso) {
   CamposProcesso(*pProcesso, disco);
   CString detalhe;
-  if (HRESULT hr = LeTexto(arquivos.m_arqDTPC, disco.ulDetalhe, detalhe)) return hr;
+  if (HRESULT hr = PPLeTextoLivre(arquivos.m_arqDTPC, disco.ulDetalhe, detalhe)) return hr;
   PPCopiaCampo(pProcesso->szDetalhe, detalhe);
   const auto grade = [](const PPDiscoFichaGrade& de, _REG_PP_GRADE_PRODUTO_FICHAPS& para) -> HRESULT {
     CamposGrade(para, de);
@@ -553,8 +548,8 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
   };
   const auto imagem = [&](const PPDiscoFichaImagem& de, _REG_PP_IMAGEM_FICHA_TECNICAPS& para) -> HRESULT {
     CString interno, externo;
-    if (HRESULT hr = LeTexto(arquivos.m_arqPNFT, de.ulNomeInterno, interno)) return hr;
-    if (HRESULT hr = LeTexto(arquivos.m_arqPNFT, de.ulNomeExterno, externo)) return hr;
+    if (HRESULT hr = PPLeTextoLivre(arquivos.m_arqPNFT, de.ulNomeInterno, interno)) return hr;
+    if (HRESULT hr = PPLeTextoLivre(arquivos.m_arqPNFT, de.ulNomeExterno, externo)) return hr;
     PPCopiaCampo(para.szNomeInterno, interno);
     PPCopiaCampo(para.szNomeExterno, externo);
     para.cImagemExportacaoOP = de.cImagemExportacaoOP;
@@ -562,7 +557,7 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
   };
   const auto etiqueta = [&](const PPDiscoFichaEtiqueta& de, _REG_PP_ETIQUETA_FICHA_TECNICAPS& para) -> HRESULT {
     CString leiaute;
-    if (HRESULT hr = LeTexto(arquivos.m_arqELAY, de.ulLeiaute, leiaute)) return hr;
+    if (HRESULT hr = PPLeTextoLivre(arquivos.m_arqELAY, de.ulLeiaute, leiaute)) return hr;
     PPCopiaCampo(para.szLeiaute, leiaute);
     PPCopiaCampo(para.szDescricao, PPTextoCampo(de.szDescricao));
     para.usQuantidade = de.usQuantidade;

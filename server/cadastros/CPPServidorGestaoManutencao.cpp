@@ -110,24 +110,11 @@ CString CPPServidorGestaoManutencao::CaminhoMes(const char* prefixo, uint16_t us
   return CPPNomesArquivos::MontaNomeArquivoPeriodo(GetDiretorio() + prefixo, usMesAno);
 }
 
-HRESULT CPPServidorGestaoManutencao::GravaTexto(const char* prefixo, uint16_t usMesAno, const char* texto,
-                                                uint32_t* pulTexto) const {
-  const CString caminho = CaminhoMes(prefixo, usMesAno);
-  HRESULT hr = PPCriaArquivoDyn(caminho);
-  if (!hr) hr = PPGravaTextoArquivoDyn(caminho, texto, pulTexto);
-  return PPErroTexto(hr);
-}
-
 template <size_t N>
 HRESULT CPPServidorGestaoManutencao::LeTexto(const char* prefixo, uint16_t usMesAno, uint32_t ulTexto,
                                              char (&campo)[N]) const {
-  CQVArqDyn textos;
-  if (HRESULT hr = PPAbreArquivoDyn(CaminhoMes(prefixo, usMesAno), &textos, CFile::modeRead | CFile::shareDenyNone))
-    return PPErroTexto(hr);
   CString texto;
-  const HRESULT hr = PPLeTextoDyn(&textos, ulTexto, texto);
-  PPFechaArquivoDyn(&textos);
-  if (hr) return PPErroTexto(hr);
+  if (HRESULT hr = PPLeTextoLivre(CaminhoMes(prefixo, usMesAno), ulTexto, texto)) return hr;
   PPCopiaCampo(campo, texto);
   return S_OK;
 }
@@ -298,16 +285,9 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
   auto* array = static_cast<_REG_PP_MANUTENCAO_COMPONENTEPS*>(
       CoTaskMemAlloc(componentes.size() * sizeof(_REG_PP_MANUTENCAO_COMPONENTEPS)));
   if (!array) return E_OUTOFMEMORY;
-  CQVArqDyn textos;
   const bool bTextos = (usTipoLeitura & 0x8) != 0;
-  if (bTextos) {
-    const uint16_t usMesEmissao = QVDataParaMesAno(disco.usDataEmissao);
-    if (HRESULT hr = PPAbreArquivoDyn(CaminhoMes(CPPNomesArquivos::PrefixoManutencaoCC(), usMesEmissao), &textos,
-                                      CFile::modeRead | CFile::shareDenyNone)) {
-      CoTaskMemFree(array);
-      return PPErroTexto(hr);
-    }
-  }
+  PPLeitorTextosLivres textos(
+      CaminhoMes(CPPNomesArquivos::PrefixoManutencaoCC(), QVDataParaMesAno(disco.usDataEmissao)));
   std::map<uint32_t, RequisicaoLida> requisicoes;
   for (size_t i = 0; i < componentes.size(); ++i) {
     const PPDiscoManutencaoComponente& c = componentes[i];
@@ -322,10 +302,9 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
     e.cTipoRI = c.cTipoRI;
     if (bTextos) {
       CString texto;
-      if (HRESULT hr = PPLeTextoDyn(&textos, c.ulComplemento, texto)) {
-        PPFechaArquivoDyn(&textos);
+      if (HRESULT hr = textos.Le(c.ulComplemento, texto)) {
         CoTaskMemFree(array);
-        return PPErroTexto(hr);
+        return hr;
       }
       PPCopiaCampo(e.szComplemento, texto);
     }
@@ -338,7 +317,6 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
       e.cSituacaoRI = req.pregItens[c.usIdxRequisicao].cStatusItem;
     }
   }
-  if (bTextos) PPFechaArquivoDyn(&textos);
   r.pregComponentes = array;
   r.usQtdComponentes = static_cast<uint16_t>(componentes.size());
   return S_OK;
@@ -481,8 +459,8 @@ HRESULT CPPServidorGestaoManutencao::GravaComponentes(uint32_t ulChave, const _R
     c.regProdutoServico = e.regProdutoServico;
     c.cTipoProdutoServico = static_cast<char>(e.cTipoProdutoServico);
     c.cTipoRI = e.cTipoRI;
-    if (HRESULT hr = GravaTexto(CPPNomesArquivos::PrefixoManutencaoCC(), usMes, PPTextoCampo(e.szComplemento),
-                                PPCampoSaida(&c.ulComplemento)))
+    if (HRESULT hr = PPGravaTextoLivre(CaminhoMes(CPPNomesArquivos::PrefixoManutencaoCC(), usMes),
+                                       PPTextoCampo(e.szComplemento), PPCampoSaida(&c.ulComplemento)))
       return hr;
   }
   if (HRESULT hr = RequisitaComponentes(ulChave, disco, componentes)) return hr;
@@ -510,7 +488,8 @@ HRESULT CPPServidorGestaoManutencao::GravaMarcado(uint32_t lPntrIn, const _REG_P
   std::vector<PPDiscoManutencaoComponente> gravados;
   if (bNova) {
     const CString descricao = PPTextoCampo(RegPS.szDescricao);
-    if (HRESULT hr = GravaTexto(CPPNomesArquivos::PrefixoManutencaoMD(), usMes, descricao, PPCampoSaida(&disco.ulDescricao)))
+    if (HRESULT hr = PPGravaTextoLivre(CaminhoMes(CPPNomesArquivos::PrefixoManutencaoMD(), usMes), descricao,
+                                       PPCampoSaida(&disco.ulDescricao)))
       return hr;
     disco.ulRecurso = static_cast<uint32_t>(RegPS.lPonteiroRecurso);
     disco.ulPlano = static_cast<uint32_t>(RegPS.lPonteiroPlano);
@@ -530,8 +509,8 @@ HRESULT CPPServidorGestaoManutencao::GravaMarcado(uint32_t lPntrIn, const _REG_P
     if (HRESULT hr = VerificaAtendidos(gravados, RegPS)) return hr;
   }
   disco.usUsuarioGravacao = GetUsuario();
-  if (HRESULT hr = GravaTexto(CPPNomesArquivos::PrefixoManutencaoML(), usMes, PPTextoCampo(RegPS.szComplemento),
-                              PPCampoSaida(&disco.ulComplemento)))
+  if (HRESULT hr = PPGravaTextoLivre(CaminhoMes(CPPNomesArquivos::PrefixoManutencaoML(), usMes),
+                                     PPTextoCampo(RegPS.szComplemento), PPCampoSaida(&disco.ulComplemento)))
     return hr;
   disco.vTempoPrevisto.int64 = RegPS.vTempoPrevisto.int64;
   disco.usDataInicio = RegPS.usDataInicio;

@@ -122,8 +122,7 @@ class CPPServidorGestaoManutencao : public CPPServidorCadastroFiltro<_REG_PP_FIL
   // The settings (the open period of BuscaPonteiros) and the session user's record (its branches).
   HRESULT LeConfiguracao(const _REG_VARMO_INICIALIZAPS& regPS);
   CString CaminhoMes(const char* prefixo, uint16_t usMesAno) const;
-  // Appends a text to a text file of the month, made when missing; failures give 1590.
-  HRESULT GravaTexto(const char* prefixo, uint16_t usMesAno, const char* texto, uint32_t* pulTexto) const;
+  // A text of a text file of the month into a COM field, cut to fit.
   template <size_t N>
   HRESULT LeTexto(const char* prefixo, uint16_t usMesAno, uint32_t ulTexto, char (&campo)[N]) const;
   bool ExisteMes(uint16_t usMesAno) const;

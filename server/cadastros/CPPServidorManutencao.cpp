@@ -121,23 +121,6 @@ std::vector<uint16_t> DatasProgramadas(uint16_t usProxima, uint8_t cPeriodicidad
   return datas;
 }
 
-// One text of a variable-record file; pointer 0 reads as empty. Any failure: 1590.
-HRESULT LeTexto(const CString& caminho, uint32_t ulPonteiro, CString& texto) {
-  texto.Empty();
-  if (ulPonteiro == 0) return S_OK;
-  CQVArqDyn arquivo;
-  if (HRESULT hr = PPAbreArquivoDyn(caminho, &arquivo, CFile::modeRead | CFile::shareDenyNone)) return PPErroTexto(hr);
-  const HRESULT hr = PPLeTextoDyn(&arquivo, ulPonteiro, texto);
-  const HRESULT hrFecha = PPFechaArquivoDyn(&arquivo);
-  return PPErroTexto(hr ? hr : hrFecha);
-}
-
-// Appends a text that is not empty; *pulPonteiro is 0 for an empty one. Any failure: 1590.
-HRESULT AnexaTexto(const CString& caminho, const CString& texto, uint32_t* pulPonteiro) {
-  *pulPonteiro = 0;
-  return PPErroTexto(PPGravaTextoArquivoDyn(caminho, texto, pulPonteiro));
-}
-
 }  // namespace
 
 void PPLiberaPlanoManutencao(_REG_PP_PLANO_MANUTENCAOPS* pReg) {
@@ -244,7 +227,7 @@ HRESULT CPPServidorManutencao::LePlano(uint32_t ulPntr, const PPRegistroDisco& d
   reg.usDataProximaManutencao = ProximaData(plano);
   if (cTipoLeitura & kLeDetalhe) {
     CString detalhe;
-    if (HRESULT hr = LeTexto(Caminho(kArquivoDetalhe), plano.ulPonteiroDetalhe, detalhe)) return hr;
+    if (HRESULT hr = PPLeTextoLivre(Caminho(kArquivoDetalhe), plano.ulPonteiroDetalhe, detalhe)) return hr;
     PPCopiaCampo(reg.szDetalhamento, detalhe);
   }
   if (cTipoLeitura & (kLeComponentes | kLeComplementos)) {
@@ -287,11 +270,13 @@ HRESULT CPPServidorManutencao::LeComponentes(const PPRegistroDisco& disco, bool 
   reg.pregComponentes = componentes;
   reg.usQuantComponentes = plano.usQuantComponentes;
   HRESULT hr = PPErroHResultMotor(arquivo.Fecha());
+  PPLeitorTextosLivres textos(Caminho(kArquivoComplemento));
   for (size_t i = 0; hr == S_OK && bComplementos && i < complementos.size(); ++i) {
     CString complemento;
-    hr = LeTexto(Caminho(kArquivoComplemento), complementos[i], complemento);
+    hr = textos.Le(complementos[i], complemento);
     PPCopiaCampo(componentes[i].szComplemento, complemento);
   }
+  if (hr == S_OK) hr = textos.Fecha();
   if (hr) PPLiberaPlanoManutencao(&reg);
   return hr;
 }
@@ -379,7 +364,8 @@ HRESULT CPPServidorManutencao::GravaPlano(int32_t lPntrIn, const _REG_PP_PLANO_M
     plano.usDataUltimaManutencao = gravado.usDataUltimaManutencao;
     if (gravado.usDataUltimaManutencao != 0) plano.usDataInicio = gravado.usDataInicio;
   }
-  if (HRESULT hr = AnexaTexto(Caminho(kArquivoDetalhe), PPTextoCampo(regPS.szDetalhamento), PPCampoSaida(&plano.ulPonteiroDetalhe)))
+  if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), PPTextoCampo(regPS.szDetalhamento),
+                                     PPCampoSaida(&plano.ulPonteiroDetalhe)))
     return hr;
   PPRegistroDisco disco = PPDiscoDoRegistro(plano);
   if (HRESULT hr = GravaComponentes(regPS, disco)) return hr;
@@ -401,8 +387,8 @@ HRESULT CPPServidorManutencao::GravaComponentes(const _REG_PP_PLANO_MANUTENCAOPS
     componente.vQuantidade.int64 = com.vQuantidade.int64;
     componente.regProdutoServico = com.regProdutoServico;
     componente.cTipoProdutoServico = com.cTipoProdutoServico;
-    if (HRESULT hr = AnexaTexto(Caminho(kArquivoComplemento), PPTextoCampo(com.szComplemento),
-                                PPCampoSaida(&componente.ulPonteiroComplemento)))
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoComplemento), PPTextoCampo(com.szComplemento),
+                                       PPCampoSaida(&componente.ulPonteiroComplemento)))
       return hr;
   }
   uint32_t ulPrimeiro = 0;

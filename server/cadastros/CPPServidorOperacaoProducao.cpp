@@ -91,16 +91,6 @@ bool PassaLocaisApontamento(const _REG_PP_FILTRO_OPERACAO_PRODUCAOPS& filtro, co
          (filtro.cVisualizarEmApontamentoRecurso && registro.cVisualizarEmApontamentoRecurso);
 }
 
-// The text of the detail file at `ulDetalhe` (0: none, the file not opened).
-HRESULT LeTextoDetalhe(const CString& caminho, uint32_t ulDetalhe, CString& texto) {
-  texto.Empty();
-  if (ulDetalhe == 0) return S_OK;
-  CQVArqDyn arquivo;
-  if (HRESULT hr = PPAbreArquivoDyn(caminho, &arquivo, CFile::modeRead | CFile::shareDenyNone)) return hr;
-  if (HRESULT hr = PPLeTextoDyn(&arquivo, ulDetalhe, texto)) return hr;
-  return PPFechaArquivoDyn(&arquivo);
-}
-
 // 1588 when a resource type lists the operation.
 HRESULT VerificaUsoTipoRecurso(const _REG_VARMO_INICIALIZAPS& sessao, uint32_t ulPntr) {
   CPPServidorTipoRecurso tipos;
@@ -189,8 +179,7 @@ HRESULT CPPServidorOperacaoProducao::GravaDetalhe(int32_t lPntr, BSTR bsDetalhe)
   if (int erro = arquivo.Le(ulPntr, &registro)) return PPErroHResultMotor(erro);
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
   uint32_t ulDetalhe = registro.ulDetalhe;
-  if (HRESULT hr = PPErroTexto(PPGravaTextoArquivoDyn(Caminho(kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe)))
-    return hr;
+  if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe)) return hr;
   registro.ulDetalhe = ulDetalhe;
   if (int erro = arquivo.Grava(&registro, &ulPntr)) return PPErroHResultMotor(erro);
   return PPErroHResultMotor(arquivo.Fecha());
@@ -207,7 +196,7 @@ HRESULT CPPServidorOperacaoProducao::LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) 
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
   if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
   CString texto;
-  if (HRESULT hr = PPErroTexto(LeTextoDetalhe(Caminho(kArquivoDetalhe), registro.ulDetalhe, texto))) return hr;
+  if (HRESULT hr = PPLeTextoLivre(Caminho(kArquivoDetalhe), registro.ulDetalhe, texto)) return hr;
   const std::u16string largo = WideFromAnsi(std::string_view(texto, static_cast<size_t>(texto.GetLength())));
   BSTR detalhe = SysAllocStringLen(largo.data(), static_cast<UINT>(largo.size()));
   if (!detalhe) return E_OUTOFMEMORY;

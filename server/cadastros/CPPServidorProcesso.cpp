@@ -182,8 +182,7 @@ HRESULT CPPServidorProcesso::GravaDependentes(const _REG_VARMO_PROCESSOPS& regis
   const CString observacao = PPTextoCampo(registro.szObservacao);
   if (!observacao.IsEmpty()) {
     uint32_t ulObservacao = 0;
-    if (HRESULT hr = PPErroTexto(PPGravaTextoArquivoDyn(Caminho(kArquivoObservacao), observacao, &ulObservacao)))
-      return hr;
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoObservacao), observacao, &ulObservacao)) return hr;
     PPDefineCampoDisco(disco, offsetof(PPProcessoDisco, ulObservacao), ulObservacao);
   }
   return PPAnexaListaDependente<PPProcessoRecursoDisco>(
@@ -207,14 +206,8 @@ HRESULT CPPServidorProcesso::LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VA
   if (lQtd <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPntrs || !pRegPS) return E_POINTER;
   std::fill(pRegPS, pRegPS + lQtd, _REG_VARMO_PROCESSOPS{});
-  const bool bObservacao = (cTipoLeitura & kPPLeituraProcessoObservacao) != 0;
   const bool bRecursos = (cTipoLeitura & (kPPLeituraProcessoRecursos | kPPLeituraProcessoParadas)) != 0;
-  CQVArqDyn observacoes;
-  if (bObservacao) {
-    const HRESULT hr =
-        PPAbreArquivoDyn(Caminho(kArquivoObservacao), &observacoes, CFile::modeRead | CFile::shareDenyNone);
-    if (FAILED(hr)) return PPErroTexto(hr);
-  }
+  PPLeitorTextosLivres observacoes(Caminho(kArquivoObservacao));
   CPPArqEx recursos;
   if (bRecursos) {
     if (int erro = recursos.Abre(Caminho(kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true))
@@ -223,10 +216,8 @@ HRESULT CPPServidorProcesso::LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VA
   HRESULT hr = LeRegistros(lQtd, plPntrs, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) {
     return LeProcesso(ulPntr, disco, cTipoLeitura, observacoes, recursos, pRegPS[i]);
   });
-  if (bObservacao) {
-    const HRESULT hrFecha = PPErroTexto(PPFechaArquivoDyn(&observacoes));
-    if (SUCCEEDED(hr)) hr = hrFecha;
-  }
+  const HRESULT hrFecha = observacoes.Fecha();
+  if (SUCCEEDED(hr)) hr = hrFecha;
   if (bRecursos) {
     const HRESULT hrFecha = PPErroHResultMotor(recursos.Fecha());
     if (SUCCEEDED(hr)) hr = hrFecha;
@@ -235,13 +226,14 @@ HRESULT CPPServidorProcesso::LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VA
 }
 
 HRESULT CPPServidorProcesso::LeProcesso(uint32_t ulPntr, const PPRegistroDisco& disco, uint8_t cTipoLeitura,
-                                        CQVArqDyn& observacoes, CPPArqEx& recursos, _REG_VARMO_PROCESSOPS& registro) {
+                                        PPLeitorTextosLivres& observacoes, CPPArqEx& recursos,
+                                        _REG_VARMO_PROCESSOPS& registro) {
   const PPProcessoDisco processo = ProcessoDe(disco);
   ConverteParaCOM(processo, registro);
   registro.lPosicao = static_cast<int32_t>(ulPntr);
-  if ((cTipoLeitura & kPPLeituraProcessoObservacao) && processo.ulObservacao) {
+  if (cTipoLeitura & kPPLeituraProcessoObservacao) {
     CString observacao;
-    if (HRESULT hr = PPErroTexto(PPLeTextoDyn(&observacoes, processo.ulObservacao, observacao))) return hr;
+    if (HRESULT hr = observacoes.Le(processo.ulObservacao, observacao)) return hr;
     PPCopiaCampo(registro.szObservacao, observacao);
   }
   if (!(cTipoLeitura & (kPPLeituraProcessoRecursos | kPPLeituraProcessoParadas))) return S_OK;

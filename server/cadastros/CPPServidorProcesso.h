@@ -99,8 +99,8 @@ class CPPServidorProcesso : public CPPServidorCadastroFiltro<_REG_VARMO_FILTROPS
 
  private:
   HRESULT GravaDependentes(const _REG_VARMO_PROCESSOPS& registro, PPRegistroDisco& disco);
-  HRESULT LeProcesso(uint32_t ulPntr, const PPRegistroDisco& disco, uint8_t cTipoLeitura, CQVArqDyn& observacoes,
-                     CPPArqEx& recursos, _REG_VARMO_PROCESSOPS& registro);
+  HRESULT LeProcesso(uint32_t ulPntr, const PPRegistroDisco& disco, uint8_t cTipoLeitura,
+                     PPLeitorTextosLivres& observacoes, CPPArqEx& recursos, _REG_VARMO_PROCESSOPS& registro);
   HRESULT LeRecursos(const PPProcessoDisco& processo, uint8_t cTipoLeitura, CPPArqEx& recursos,
                      _REG_VARMO_PROCESSOPS& registro);
   // The stops of one resource: its plans' programmed maintenances and its maintenance orders,

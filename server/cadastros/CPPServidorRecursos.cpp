@@ -72,32 +72,6 @@ void ParaCOM(const PPRegistroRecurso& disco, uint32_t ulPntr, _REG_PP_RECURSOPS&
   reg.lPosicaoRecurso = static_cast<int32_t>(ulPntr);
 }
 
-// The texts of "PPRECDET.DAT", opened for reading at the first text asked for.
-class TextosRecurso {
- public:
-  explicit TextosRecurso(const CString& caminho) : m_strCaminho(caminho) {}
-  HRESULT Le(uint32_t ulPonteiro, CString& texto) {
-    texto.Empty();
-    if (ulPonteiro == 0) return S_OK;
-    if (!m_bAberto) {
-      if (HRESULT hr = PPAbreArquivoDyn(m_strCaminho, &m_arquivo, CFile::modeRead | CFile::shareDenyNone))
-        return PPErroTexto(hr);
-      m_bAberto = true;
-    }
-    return PPErroTexto(PPLeTextoDyn(&m_arquivo, ulPonteiro, texto));
-  }
-  HRESULT Fecha() {
-    if (!m_bAberto) return S_OK;
-    m_bAberto = false;
-    return PPErroTexto(PPFechaArquivoDyn(&m_arquivo));
-  }
-
- private:
-  CString m_strCaminho;
-  CQVArqDyn m_arquivo;
-  bool m_bAberto = false;
-};
-
 // The clock's date and time of a correction; its failure as an HRESULT.
 HRESULT Agora(uint16_t* pusData, uint16_t* pusHora) {
   try {
@@ -199,7 +173,7 @@ HRESULT CPPServidorRecursos::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _RE
                                          uint8_t cTipoLeitura) {
   if (!pRegRetornoPS) return E_POINTER;
   const bool bDetalhe = (cTipoLeitura & kLeDetalhe) != 0;
-  TextosRecurso textos(Caminho(kArquivoDetalhe));
+  PPLeitorTextosLivres textos(Caminho(kArquivoDetalhe));
   const HRESULT hr = LeRegistros(lQtd, plPonteiros, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) {
     _REG_PP_RECURSOPS& reg = pRegRetornoPS[i];
     reg = _REG_PP_RECURSOPS{};
@@ -223,7 +197,7 @@ HRESULT CPPServidorRecursos::Grava(int32_t lPntrIn, _REG_PP_RECURSOPS regInPS, i
   auto gravaDetalhe = [&](PPRegistroDisco& registro) -> HRESULT {
     if (detalhe.IsEmpty()) return S_OK;
     uint32_t ulPonteiro = 0;
-    if (HRESULT hr = PPGravaTextoArquivoDyn(Caminho(kArquivoDetalhe), detalhe, &ulPonteiro)) return PPErroTexto(hr);
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), detalhe, &ulPonteiro)) return hr;
     PPDefineCampoDisco(registro, offsetof(PPRegistroRecurso, ulPonteiroDetalhe), ulPonteiro);
     return S_OK;
   };
@@ -274,8 +248,8 @@ HRESULT CPPServidorRecursos::AlteraManualContadorRecurso(_REG_PP_RECURSO_HISTORI
   correcao.usData = usData;
   correcao.usHora = usHora;
   uint32_t ulPonteiroMotivo = 0;
-  if (HRESULT hr = PPGravaTextoArquivoDyn(Caminho(kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo), &ulPonteiroMotivo))
-    return PPErroTexto(hr);
+  if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo), &ulPonteiroMotivo))
+    return hr;
   correcao.ulPonteiroMotivo = ulPonteiroMotivo;
 
   uint32_t registro = 0;
@@ -298,7 +272,7 @@ HRESULT CPPServidorRecursos::BuscaHistoricoAlteracaoManualContador(
   CPPArqEx correcoes;
   if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'L', kTamanhoCorrecao, true, true))
     return PPErroHResultMotor(erro);
-  TextosRecurso textos(Caminho(kArquivoDetalhe));
+  PPLeitorTextosLivres textos(Caminho(kArquivoDetalhe));
   std::vector<_REG_PP_RECURSO_HISTORICO_CONTADORPS> lista;
   const int32_t quantidade = correcoes.GetQuantidadeRegistros();
   for (int32_t p = 1; p <= quantidade; ++p) {

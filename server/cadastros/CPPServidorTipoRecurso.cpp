@@ -264,7 +264,7 @@ HRESULT LeDependentes(Arquivos& arquivos, const PPRegistroTipoRecurso& tipo, uin
                       _REG_PP_TIPO_RECURSOPS* registro) {
   if (usTipoLeitura & CPPServidorTipoRecurso::kLeDetalhamento) {
     CString texto;
-    if (HRESULT hr = PPErroTexto(PPLeTextoDyn(&arquivos.m_arqTXDT, tipo.ulPonteiroDetalhamento, texto))) return hr;
+    if (HRESULT hr = PPLeTextoLivre(arquivos.m_arqTXDT, tipo.ulPonteiroDetalhamento, texto)) return hr;
     PPCopiaCampo(registro->szDetalhamento, texto);
   }
   if ((usTipoLeitura & (CPPServidorTipoRecurso::kLeOperacoes | CPPServidorTipoRecurso::kLeDefinicoes)) == 0)

@@ -383,4 +383,47 @@ TEST_F(CodigoCadastros, ACodeLongerThanItsFieldIsRefusedWith1587AndWritesNothing
   }
 }
 
+// The free texts that every handler writes and reads through the frame's routines.
+class TextosLivres : public EmpresaCadastros {
+ protected:
+  CString Caminho(const char* nome) const { return CString(empresa_.Diretorio().c_str()) + nome; }
+};
+
+TEST_F(TextosLivres, AWriteAppendsOrRewritesInPlaceAndOffsetZeroReadsEmptyWithoutTheFile) {
+  const CString caminho = Caminho("PPTEXTOS.DAT");
+  uint32_t primeiro = 0;
+  ASSERT_EQ(PPGravaTextoLivre(caminho, "Primeiro texto", &primeiro), S_OK) << "the missing file is made";
+  uint32_t segundo = 0;
+  ASSERT_EQ(PPGravaTextoLivre(caminho, "Segundo", &segundo), S_OK);
+  EXPECT_GT(segundo, primeiro);
+  uint32_t curto = primeiro;
+  ASSERT_EQ(PPGravaTextoLivre(caminho, "Curto", &curto), S_OK);
+  EXPECT_EQ(curto, primeiro) << "a text that fits keeps its slot";
+  uint32_t vazio = segundo;
+  ASSERT_EQ(PPGravaTextoLivre(caminho, "", &vazio), S_OK);
+  EXPECT_EQ(vazio, 0u);
+
+  PPLeitorTextosLivres textos(caminho);
+  CString texto;
+  ASSERT_EQ(textos.Le(primeiro, texto), S_OK);
+  EXPECT_STREQ(texto, "Curto");
+  ASSERT_EQ(textos.Le(segundo, texto), S_OK);
+  EXPECT_STREQ(texto, "Segundo");
+  EXPECT_EQ(textos.Fecha(), S_OK);
+
+  texto = "antes";
+  EXPECT_EQ(PPLeTextoLivre(Caminho("PPAUSENT.DAT"), 0, texto), S_OK);
+  EXPECT_TRUE(texto.IsEmpty());
+  EXPECT_FALSE(empresa_.Existe("PPAUSENT.DAT"));
+}
+
+TEST_F(TextosLivres, AFileThatIsNoTextFileGives1590AndStaysAsItIs) {
+  empresa_.Escreve("PPTEXTOS.DAT", "no text file");
+  uint32_t ulTexto = 0;
+  EXPECT_EQ(PPGravaTextoLivre(Caminho("PPTEXTOS.DAT"), "Texto", &ulTexto), PPErroHResult(1590));
+  CString texto;
+  EXPECT_EQ(PPLeTextoLivre(Caminho("PPTEXTOS.DAT"), 4, texto), PPErroHResult(1590));
+  EXPECT_EQ(empresa_.Le("PPTEXTOS.DAT"), "no text file");
+}
+
 }  // namespace
