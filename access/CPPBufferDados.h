@@ -36,6 +36,7 @@
 
 #include "access/CPPBuffer.h"
 #include "access/PPMapaBuffer.h"
+#include "access/PPPosicaoProduto.h"
 #include "model/CPPDadosCategoria.h"
 #include "platform/family/estoque/RegistrosEstoque.h"
 
@@ -99,10 +100,7 @@ struct PPChaveMapa<_REG_POSICAO_PRODUTOPS> {
     hash = (hash << 6) | (c.iPonteiroItemGrade2 & 63u);
     return (hash << 6) | (c.iPonteiroItemGrade3 & 63u);
   }
-  static bool Igual(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) {
-    return a.lPonteiroProduto == b.lPonteiroProduto && a.iPonteiroItemGrade1 == b.iPonteiroItemGrade1 &&
-           a.iPonteiroItemGrade2 == b.iPonteiroItemGrade2 && a.iPonteiroItemGrade3 == b.iPonteiroItemGrade3;
-  }
+  static bool Igual(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) { return PPMesmaPosicao(a, b); }
 };
 
 template <>

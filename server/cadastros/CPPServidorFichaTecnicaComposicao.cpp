@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "access/PPPosicaoProduto.h"
 #include "model/CPPDadosFichaTecnica.h"
 #include "model/CPPDadosFluxo.h"
 #include "model/CPPDadosMestre.h"
@@ -22,10 +23,6 @@ constexpr uint8_t kPerdaDiminui = 1;
 constexpr uint8_t kPerdaAtende = 2;
 
 double Valor(CY cy) { return static_cast<double>(cy.int64) / 10000.0; }
-
-bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // Each grade item of the sheet is 0 or the key's.
 bool GradeCompativel(const PPDiscoFichaCabecalho& cabecalho, const _REG_POSICAO_PRODUTOPS& posicao) {
@@ -102,7 +99,7 @@ HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TE
   if (produto.usPercentualQuebra >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
   const CY vComQuebra = Arredonda(Valor(produto.vQuantidade) / (1.0 - produto.usPercentualQuebra * 0.0001), 4);
   auto igual = [&](const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& p) {
-    return MesmaPosicao(p.regPosicaoProduto, produto.regPosicaoProduto);
+    return PPMesmaPosicao(p.regPosicaoProduto, produto.regPosicaoProduto);
   };
   auto existente = std::find_if(composto->produtos.begin(), composto->produtos.end(), igual);
   if (existente == composto->produtos.end()) {
@@ -406,7 +403,7 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
   CPPDadosProduto produto;
   if (HRESULT hr = buffer->LeBufferProduto(static_cast<int32_t>(posicao.lPonteiroProduto), &produto, 0); FAILED(hr))
     return hr;
-  auto naPosicao = [&](const _REG_POSICAO_PRODUTOPS& p) { return MesmaPosicao(p, posicao); };
+  auto naPosicao = [&](const _REG_POSICAO_PRODUTOPS& p) { return PPMesmaPosicao(p, posicao); };
   if (produto.GetProdutoDeTerceiros() || std::any_of(caminho.begin(), caminho.end(), naPosicao)) return folha();
   caminho.push_back(posicao);
 

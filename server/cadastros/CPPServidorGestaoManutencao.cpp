@@ -44,14 +44,14 @@ int64_t QuantidadeAtendida(const _REG_REQUISICAOINTERNAPS& requisicao, uint16_t 
   return requisicao.pregItens[usItem].vQuantidadeAtendida.int64;
 }
 
-bool MesmaPosicao(const PPDiscoManutencaoComponente& disco, const _REG_PP_MANUTENCAO_COMPONENTEPS& componente) {
+bool MesmoItemRequisicao(const PPDiscoManutencaoComponente& disco, const _REG_PP_MANUTENCAO_COMPONENTEPS& componente) {
   return componente.ulChaveRequisicaoInterna == disco.ulChaveRequisicao &&
          componente.usIdxRequisicaoInterna == disco.usIdxRequisicao;
 }
 
 bool Contem(const _REG_PP_MANUTENCAOPS& RegPS, const PPDiscoManutencaoComponente& disco) {
   for (uint16_t i = 0; RegPS.pregComponentes && i < RegPS.usQtdComponentes; ++i)
-    if (MesmaPosicao(disco, RegPS.pregComponentes[i])) return true;
+    if (MesmoItemRequisicao(disco, RegPS.pregComponentes[i])) return true;
   return false;
 }
 
@@ -360,7 +360,7 @@ HRESULT CPPServidorGestaoManutencao::VerificaAtendidos(const std::vector<PPDisco
     bool bMantido = false;
     for (uint16_t i = 0; RegPS.pregComponentes && i < RegPS.usQtdComponentes; ++i) {
       const _REG_PP_MANUTENCAO_COMPONENTEPS& c = RegPS.pregComponentes[i];
-      if (MesmaPosicao(gravado, c) && c.vQtdRequisitada.int64 == quantidade) bMantido = true;
+      if (MesmoItemRequisicao(gravado, c) && c.vQtdRequisitada.int64 == quantidade) bMantido = true;
     }
     if (!bMantido) return PPErroHResult(kPPErroComponenteAtendido);
   }

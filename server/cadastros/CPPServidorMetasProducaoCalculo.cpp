@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "access/PPPosicaoProduto.h"
 #include "access/PPLiberaRegistro.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
@@ -18,10 +19,6 @@ constexpr uint8_t kTipoServico = 'S';
 
 // The month of a day number; 0 for no date.
 uint16_t MesDaData(uint16_t usData) { return usData ? QVDataParaMesAno(usData) : 0; }
-
-bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) {
-  return PPChaveMapa<_REG_POSICAO_PRODUTOPS>::Igual(a, b);
-}
 
 // The orders a calculation reads, each given back to the task allocator once summed (or when the
 // calculation stops).
@@ -82,7 +79,7 @@ class SomaMetas {
   // overwrite that target with a sum that misses the contributions the filter left out.
   bool Aceita(const _REG_POSICAO_PRODUTOPS& posicao, uint8_t cTipo) const {
     if (m_filtro.regPosicaoProdutoServico.lPonteiroProduto == 0) return true;
-    return cTipo == m_filtro.cTipoProdutoServico && MesmaPosicao(posicao, m_filtro.regPosicaoProdutoServico);
+    return cTipo == m_filtro.cTipoProdutoServico && PPMesmaPosicao(posicao, m_filtro.regPosicaoProdutoServico);
   }
 
   void Acrescenta(const _REG_VARMO_OPPS& ordem, uint16_t usMesAno, const _REG_POSICAO_PRODUTOPS& posicao,

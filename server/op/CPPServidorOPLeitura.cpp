@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "access/PPPosicaoProduto.h"
 #include "access/PPLiberaRegistro.h"
 #include "foundation/CQVArqEx.h"
 #include "foundation/QVChave.h"
@@ -41,15 +42,13 @@ bool Entre(uint8_t valor, std::initializer_list<uint8_t> valores) {
 
 int64_t Valor(CY valor) { return valor.int64; }
 
-// The product, kind and grid of a filter against a record's: the kind only when the filter names
-// one, each grid item only when the filter's is not 0.
-bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& filtro, uint8_t cTipoFiltro, uint32_t lProduto, uint16_t usGrade1,
-                  uint16_t usGrade2, uint16_t usGrade3, uint8_t cTipo) {
-  if (cTipoFiltro && cTipoFiltro != cTipo) return false;
-  if (filtro.lPonteiroProduto != lProduto) return false;
-  if (filtro.iPonteiroItemGrade1 && filtro.iPonteiroItemGrade1 != usGrade1) return false;
-  if (filtro.iPonteiroItemGrade2 && filtro.iPonteiroItemGrade2 != usGrade2) return false;
-  return !filtro.iPonteiroItemGrade3 || filtro.iPonteiroItemGrade3 == usGrade3;
+// The product, kind and grid of a filter that names a product against a record's (an order's, an
+// item's): the kind only when the filter names one.
+template <class Registro>
+bool MesmoProduto(const _REG_POSICAO_PRODUTOPS& filtro, uint8_t cTipoFiltro, const Registro& registro) {
+  if (cTipoFiltro && cTipoFiltro != static_cast<uint8_t>(registro.cTipoProdutoServico)) return false;
+  return PPPosicaoNoFiltro(filtro, {registro.lPonteiroProduto, registro.iPonteiroItemGrade1,
+                                    registro.iPonteiroItemGrade2, registro.iPonteiroItemGrade3});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -365,9 +364,7 @@ bool CPPServidorOP::Leitura::PassaCabecalho(uint32_t ulChave, const PPDiscoOP& o
   const uint8_t cAdmite = ordem.cTipoProdutoServico == 'P' ? 0x1 : ordem.cTipoProdutoServico == 'S' ? 0x2 : 0;
   if (f.cFiltroProdutoServico && !(f.cFiltroProdutoServico & cAdmite)) return false;
   if (f.regPosicaoProdutoServico.lPonteiroProduto && f.cTipoProdutoServico &&
-      !MesmaPosicao(f.regPosicaoProdutoServico, f.cTipoProdutoServico, ordem.lPonteiroProduto,
-                    ordem.iPonteiroItemGrade1, ordem.iPonteiroItemGrade2, ordem.iPonteiroItemGrade3,
-                    ordem.cTipoProdutoServico))
+      !MesmoProduto(f.regPosicaoProdutoServico, f.cTipoProdutoServico, ordem))
     return false;
   if (f.lPonteiroColecao >= 1 && f.lPonteiroColecao != ordem.lPonteiroColecao) return false;
   if (f.lPonteiroTipoOP >= 1 && f.lPonteiroTipoOP != ordem.lPonteiroTipoOP) return false;
@@ -471,9 +468,7 @@ HRESULT CPPServidorOP::Leitura::PassaItens(Arquivos& arquivos, const PPDiscoOP& 
   }
   if (bProduto) {
     const bool bAlgum = std::any_of(itens.begin(), itens.end(), [&](const PPDiscoItem& item) {
-      return MesmaPosicao(f.regPosicaoProdutoServicoItem, f.cTipoProdutoServico, item.lPonteiroProduto,
-                          item.iPonteiroItemGrade1, item.iPonteiroItemGrade2, item.iPonteiroItemGrade3,
-                          item.cTipoProdutoServico);
+      return MesmoProduto(f.regPosicaoProdutoServicoItem, f.cTipoProdutoServico, item);
     });
     if (!bAlgum) return S_OK;
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "access/PPPosicaoProduto.h"
 #include "access/PPLiberaRegistro.h"
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVChave.h"
@@ -52,27 +53,6 @@ constexpr uint8_t kSituacoesPedido[8] = {0, 1, 0, 1, 1, 0, 0, 1};
 constexpr uint16_t kPeriodoAteUltimoDia = 1;
 
 int64_t Valor(CY valor) { return valor.int64; }
-
-// A product position against a filter's: anything when the filter names no product; else the
-// product and each grid item that the filter names.
-bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& filtro, uint32_t lProduto, uint16_t usGrade1, uint16_t usGrade2,
-                  uint16_t usGrade3) {
-  if (!filtro.lPonteiroProduto) return true;
-  if (filtro.lPonteiroProduto != lProduto) return false;
-  if (filtro.iPonteiroItemGrade1 && filtro.iPonteiroItemGrade1 != usGrade1) return false;
-  if (filtro.iPonteiroItemGrade2 && filtro.iPonteiroItemGrade2 != usGrade2) return false;
-  return !filtro.iPonteiroItemGrade3 || filtro.iPonteiroItemGrade3 == usGrade3;
-}
-
-bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& filtro, const PPDiscoNecessidade& necessidade) {
-  return MesmaPosicao(filtro, necessidade.lPonteiroProduto, necessidade.iPonteiroItemGrade1,
-                      necessidade.iPonteiroItemGrade2, necessidade.iPonteiroItemGrade3);
-}
-
-bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& filtro, const _REG_POSICAO_PRODUTOPS& posicao) {
-  return MesmaPosicao(filtro, posicao.lPonteiroProduto, posicao.iPonteiroItemGrade1, posicao.iPonteiroItemGrade2,
-                      posicao.iPonteiroItemGrade3);
-}
 
 _REG_POSICAO_PRODUTOPS Posicao(const PPDiscoNecessidade& necessidade) {
   return {necessidade.lPonteiroProduto, necessidade.iPonteiroItemGrade1, necessidade.iPonteiroItemGrade2,
@@ -205,7 +185,7 @@ bool PassaEstado(const _REG_VARMO_FILTROPS& filtro, const PPDiscoNecessidade& ne
 // Steps 2, 3 and 5 of the filter: what the record alone decides.
 bool PassaCampos(const _REG_VARMO_FILTROPS& f, const PPDiscoNecessidade& necessidade) {
   if (f.cTipoProdutoServico == kServico || (f.cFiltroProdutoServico & kFiltroServicos)) return false;
-  if (!MesmaPosicao(f.regPosicaoProdutoServico, necessidade)) return false;
+  if (!PPPosicaoNoFiltro(f.regPosicaoProdutoServico, Posicao(necessidade))) return false;
   if (f.usPonteiroFilial && f.usPonteiroFilial != necessidade.usPonteiroFilial) return false;
   if (f.lPonteiroColecao > 0 && f.lPonteiroColecao != necessidade.lPonteiroColecao) return false;
   if (f.usDataEmissaoInicial && necessidade.usDataEmissao < f.usDataEmissaoInicial) return false;
@@ -693,7 +673,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaPedidos() {
         bool bProprio = false;
         if (HRESULT hr = EhProdutoProprio(posicao.lPonteiroProduto, &bProprio)) return hr;
         const int64_t saldo = PPSaldoItemPedido(item);
-        if (bProprio && saldo > 0 && MesmaPosicao(f.regPosicaoProduto, posicao))
+        if (bProprio && saldo > 0 && PPPosicaoNoFiltro(f.regPosicaoProduto, posicao))
           AcumulaQtdNecessaria(posicao, 0, pedido.iPonteiroFilial, saldo);
         return S_OK;
       });
@@ -775,7 +755,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
         if (f.usDataEmissaoInicial && necessidade.usDataEmissao < f.usDataEmissaoInicial) return S_OK;
         if (f.usDataEmissaoFinal && necessidade.usDataEmissao > f.usDataEmissaoFinal) return S_OK;
         if (f.lPonteiroColecao && necessidade.lPonteiroColecao != f.lPonteiroColecao) return S_OK;
-        if (!MesmaPosicao(f.regPosicaoProduto, necessidade)) return S_OK;
+        if (!PPPosicaoNoFiltro(f.regPosicaoProduto, Posicao(necessidade))) return S_OK;
         const int64_t pendente = PendenteNecessidade(necessidade);
         if (pendente <= 0) return S_OK;
         const bool bColecao = f.lPonteiroColecao || f.cSepararColecoes;
@@ -834,7 +814,7 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
         posicao, regKey.lPonteiroForEPTETPE, 0, 0,
         [&](uint32_t ulChave, const tagREG_PEDIDOPS& pedido, const tagREG_ITENSPEDIDOPS& item, uint16_t usIdx) {
           const int64_t saldo = PPSaldoItemPedido(item);
-          if (!item.cEncerrado && saldo > 0 && MesmaPosicao(posicao, item.regPosProdutoServico))
+          if (!item.cEncerrado && saldo > 0 && PPPosicaoNoFiltro(posicao, item.regPosProdutoServico))
             itens.push_back(ItemDePedido(ulChave, pedido, item, usIdx, saldo));
           return S_OK;
         });
@@ -847,7 +827,7 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
       m_regMestre.cUsaDataVisualizacao ? m_regMestre.usDataVisualizacao : m_regMestre.usDataInferiorPeriodo;
   const PPVisitaNecessidade junta = [&](uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
     const uint16_t usFilial = regKey.usPonteiroFilial;
-    if ((!usFilial || usFilial == necessidade.usPonteiroFilial) && MesmaPosicao(posicao, necessidade))
+    if ((!usFilial || usFilial == necessidade.usPonteiroFilial) && PPPosicaoNoFiltro(posicao, Posicao(necessidade)))
       itens.push_back(ItemDeNecessidade(ulChave, necessidade));
     return S_OK;
   };

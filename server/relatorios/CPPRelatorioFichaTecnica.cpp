@@ -1,9 +1,9 @@
 #include "server/relatorios/CPPRelatorioFichaTecnica.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "access/PPContagemServidor.h"
+#include "access/PPPosicaoProduto.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosProduto.h"
@@ -21,10 +21,6 @@ using Linha = PPLinhaFichaTecnica;
 constexpr uint32_t kLeValoresEstoque = 1;
 constexpr uint16_t kCemPorCento = 10000;  // breaks are hundredths of a percent
 constexpr int kLarguraNomeInsumo = 200;
-
-bool MesmaPosicao(const _REG_POSICAO_PRODUTOPS& a, const _REG_POSICAO_PRODUTOPS& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 CString Numero(uint16_t numero) {
   if (numero == 0) return CString();
@@ -104,7 +100,7 @@ const PPColunaRelatorio<Linha> kColunasProcessoInsumo[] = {
 }  // namespace
 
 bool PPChaveFichaRelatorio::operator==(const PPChaveFichaRelatorio& outra) const {
-  return MesmaPosicao(regPosicao, outra.regPosicao) && lPonteiroColecao == outra.lPonteiroColecao &&
+  return PPMesmaPosicao(regPosicao, outra.regPosicao) && lPonteiroColecao == outra.lPonteiroColecao &&
          lPonteiroFluxo == outra.lPonteiroFluxo && usPonteiroFilial == outra.usPonteiroFilial &&
          cTipo == outra.cTipo;
 }
@@ -142,7 +138,7 @@ size_t CPPRelatorioFichaTecnica::HashPosicao::operator()(const _REG_POSICAO_PROD
 
 bool CPPRelatorioFichaTecnica::IgualPosicao::operator()(const _REG_POSICAO_PRODUTOPS& a,
                                                         const _REG_POSICAO_PRODUTOPS& b) const {
-  return MesmaPosicao(a, b);
+  return PPMesmaPosicao(a, b);
 }
 
 CPPRelatorioFichaTecnica::CPPRelatorioFichaTecnica() = default;
@@ -289,7 +285,7 @@ int32_t CPPRelatorioFichaTecnica::Explode(const Linha& base, const CPPDadosFicha
   // 3. A leaf: a third party's product, one already on the path, or no explosion asked for.
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioFichaTecnica*>(GetDetalhe());
   const bool bNoCaminho = std::any_of(caminho_.begin(), caminho_.end(),
-                                      [&](const _REG_POSICAO_PRODUTOPS& p) { return MesmaPosicao(p, posicao); });
+                                      [&](const _REG_POSICAO_PRODUTOPS& p) { return PPMesmaPosicao(p, posicao); });
   if (produto.GetTerceiro() || bNoCaminho || detalhe->GetRecursivo() == 0)
     return ArmazenaInsumo(base, insumo, produto, iNivel, qtd, qtdComQuebra);
 
