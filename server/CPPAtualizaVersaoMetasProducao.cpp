@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/QVCaminho.h"
+#include "foundation/QVData.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr uint32_t kTamanhoMeta = 128;
 constexpr size_t kTipoComponente = 61;
-constexpr uint16_t kPrimeiroMes = 949;   // 01/1927
-constexpr uint16_t kUltimoMes = 2148;    // 12/2026
 
 // Every period file that the group's prefixes can name: the clean-up list of the group.
 void ListaArquivosMetas(CStringArray& lista) {
@@ -19,7 +18,7 @@ void ListaArquivosMetas(CStringArray& lista) {
   CPPNomesArquivos::ListaPrefixosMetas(prefixos);
   lista.RemoveAll();
   for (int i = 0; i < prefixos.GetSize(); ++i)
-    for (uint16_t mes = kPrimeiroMes; mes <= kUltimoMes; ++mes)
+    for (uint16_t mes = kQVMesAnoMinimo; mes <= kQVMesAnoMaximo; ++mes)
       lista.Add(CPPNomesArquivos::MontaNomeArquivoPeriodo(prefixos[i], mes));
 }
 
@@ -52,7 +51,7 @@ HRESULT CPPAtualizaVersaoMetasProducao::Converte(uint16_t usVersao) {
                                 "ConverteV1_p_V2 -> RemoveArquivos(aArqOP_V08, usVersaoAtual)");
   return passo.Executa([&]() -> HRESULT {
     const CString prefixo = passo.Caminho(CPPNomesArquivos::PrefixoMetasProducao());
-    for (uint16_t mes = kPrimeiroMes; mes <= kUltimoMes; ++mes) {
+    for (uint16_t mes = kQVMesAnoMinimo; mes <= kQVMesAnoMaximo; ++mes) {
       const CString metas = CPPNomesArquivos::MontaNomeArquivoPeriodo(prefixo, mes);
       if (!QVExisteArquivo(metas)) continue;
       // One month's pair at a time.

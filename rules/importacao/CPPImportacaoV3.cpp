@@ -13,8 +13,6 @@
 namespace {
 
 constexpr const char* kModulo = "PP";
-constexpr int kPrimeiroDiaJanela = 28856;  // 01/01/1927
-constexpr int kUltimoDiaJanela = 65380;    // 31/12/2026
 constexpr WORD kHoraInvalida = 0xFFFF;
 
 // The framework's own texts, in the system's code page.
@@ -145,7 +143,7 @@ bool CPPImportacaoV3::ConverteData(CString texto, WORD campo, WORD& numero) {
   QVSeparaTextoData(texto, &dia, &mes, &ano);
   numero = QVMontaData(dia, mes, ano);
   // The day number alone would pass 31/02/2020 (clamped) and 31/12/1926 (read as 2026).
-  if (numero >= kPrimeiroDiaJanela && numero <= kUltimoDiaJanela && QVValidaTextoData(texto, true)) return true;
+  if (numero >= kQVDataMinima && numero <= kQVDataMaxima && QVValidaTextoData(texto, true)) return true;
   RegistraValorInvalido(campo);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/QVData.h"
 #include "platform/com/taskmem.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
@@ -60,7 +61,6 @@ static_assert(offsetof(RegistroComponente, regProdutoServico) == 12);
 static_assert(offsetof(RegistroComponente, cTipoProdutoServico) == 22);
 
 constexpr int kMarcaPlano = 12;
-constexpr uint16_t kUltimoDiaValido = 65380;  // 31/12/2026
 constexpr uint8_t kLeRecursoSemTexto = 1;
 
 enum { kArquivoPlano, kArquivoDetalhe, kArquivoComponente, kArquivoComplemento };
@@ -112,7 +112,7 @@ uint16_t ProximaData(const RegistroPlano& plano) {
 // date that does not move forward ends the list, so it always ends.
 std::vector<uint16_t> DatasProgramadas(uint16_t usProxima, uint8_t cPeriodicidade) {
   std::vector<uint16_t> datas;
-  for (uint16_t usData = usProxima; usData != 0 && usData <= kUltimoDiaValido;) {
+  for (uint16_t usData = usProxima; usData != 0 && usData <= kQVDataMaxima;) {
     datas.push_back(usData);
     const uint16_t usSeguinte = PPCalculaProximaData(usData, static_cast<char>(cPeriodicidade));
     if (usSeguinte <= usData) break;
