@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/com/uint128.h"
 #include "platform/win32/codepage.h"
 
 namespace {
@@ -14,44 +15,10 @@ namespace {
 constexpr uint32_t kScale = 10000;  // a CY counts 1/10,000
 
 // --- Exact arithmetic on magnitudes -------------------------------------------------------------
-// The target has no 128-bit integer type, so products of two 64-bit magnitudes are carried in two
-// halves and divided by small divisors limb by limb.
 
-struct UInt128 {
-  uint64_t high;
-  uint64_t low;
-};
-
-UInt128 Multiply(uint64_t a, uint64_t b) {
-  const uint64_t a_low = a & 0xFFFFFFFF, a_high = a >> 32;
-  const uint64_t b_low = b & 0xFFFFFFFF, b_high = b >> 32;
-  const uint64_t low_low = a_low * b_low;
-  const uint64_t high_low = a_high * b_low;
-  const uint64_t low_high = a_low * b_high;
-  const uint64_t high_high = a_high * b_high;
-  const uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFF) + (low_high & 0xFFFFFFFF);
-  return {high_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
-          (middle << 32) | (low_low & 0xFFFFFFFF)};
-}
-
-// n / divisor rounded to the nearest integer, ties to the even quotient.
-UInt128 RoundedQuotient(UInt128 n, uint32_t divisor) {
-  const uint32_t limbs[4] = {static_cast<uint32_t>(n.high >> 32), static_cast<uint32_t>(n.high),
-                             static_cast<uint32_t>(n.low >> 32), static_cast<uint32_t>(n.low)};
-  uint64_t quotient_limbs[4];
-  uint64_t remainder = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint64_t part = (remainder << 32) | limbs[i];
-    quotient_limbs[i] = part / divisor;
-    remainder = part % divisor;
-  }
-  UInt128 q = {(quotient_limbs[0] << 32) | quotient_limbs[1], (quotient_limbs[2] << 32) | quotient_limbs[3]};
-  const bool odd = (q.low & 1) != 0;
-  if (2 * remainder > divisor || (2 * remainder == divisor && odd)) {
-    if (++q.low == 0) ++q.high;
-  }
-  return q;
-}
+using u128::Multiply;
+using u128::RoundedQuotient;
+using u128::UInt128;
 
 uint64_t Magnitude(int64_t value) {
   return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
