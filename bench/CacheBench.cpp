@@ -101,7 +101,6 @@ int main(int argc, char** argv) {
     }
     if (const HRESULT hr = GravaCadastroProdutosDF("BENCH", cadastro); FAILED(hr)) Falha("GravaCadastroProdutosDF", hr);
     std::vector<SaldoInicialES> iniciais(saldos);
-    std::memset(iniciais.data(), 0, iniciais.size() * sizeof(SaldoInicialES));
     for (uint32_t i = 0; i < saldos; ++i) {
       iniciais[i].regChave.regPosicaoProduto.lPonteiroProduto = 1 + i / kLocais;
       iniciais[i].regChave.iPonteiroFilial = 1;

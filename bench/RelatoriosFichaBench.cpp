@@ -137,18 +137,17 @@ void GravaFichas(uint32_t quantidade) {
 
 // A balance with two stock values for each bought product at branch 1.
 void GravaEstoque() {
-  CadastroEstoqueES estoque;
   std::vector<SaldoInicialES> saldos;
   for (int k = 1; k <= kLargura; ++k) {
-    ValorUnitarioES valor{};
-    valor.regChave.regPosicaoProduto.lPonteiroProduto = ProdutoNivel(kNiveis, k);
-    valor.regChave.iPonteiroFilial = kFilialBench;
-    valor.v8ValorUnitario.int64 = 150000000;
-    valor.v8ValorUnitarioAlternativo.int64 = 160000000;
-    estoque.valoresUnitarios.push_back(valor);
-    saldos.push_back({valor.regChave, Unidades(10)});
+    SaldoInicialES saldo{};
+    saldo.regChave.regPosicaoProduto.lPonteiroProduto = ProdutoNivel(kNiveis, k);
+    saldo.regChave.iPonteiroFilial = kFilialBench;
+    saldo.vQuantidade = Unidades(10);
+    saldo.v8ValorUnitario.int64 = 150000000;
+    saldo.v8ValorUnitarioAlternativo.int64 = 160000000;
+    saldos.push_back(saldo);
   }
-  if (HRESULT hr = GravaCadastroEstoqueES(EmpresaBench::kEmpresa, estoque)) Falha("GravaCadastroEstoqueES", hr);
+  if (HRESULT hr = GravaCadastroEstoqueES(EmpresaBench::kEmpresa, {})) Falha("GravaCadastroEstoqueES", hr);
   if (HRESULT hr = GravaSaldosIniciaisES(EmpresaBench::kEmpresa, saldos)) Falha("GravaSaldosIniciaisES", hr);
 }
 

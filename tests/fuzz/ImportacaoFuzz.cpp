@@ -374,7 +374,6 @@ void ImportacaoFuzz::SetUp() {
   ASSERT_EQ(LeTabelaFamilia(es, "LOCAIS.DAT", estoque.locais), S_OK);
   ASSERT_EQ(LeTabelaFamilia(es, "MESTRE.DAT", estoque.mestre), S_OK);
   ASSERT_EQ(LeTabelaFamilia(es, "GRADES.DAT", estoque.grades), S_OK);
-  ASSERT_EQ(LeTabelaFamilia(es, "VALORES.DAT", estoque.valoresUnitarios), S_OK);
   for (LocalES& local : estoque.locais) Texto(local.regLocal.szClassificacao, "12.1");
   auto grupo = Zerado<_REG_ES_GRUPO_ARMAZENAGEMPS>();
   Texto(grupo.szCodigo, "12");

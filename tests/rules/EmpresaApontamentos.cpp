@@ -112,15 +112,12 @@ void EmpresaApontamentos::SemeiaEstoqueEContabil(uint8_t formaValorizacao) {
   grades.iPonteiroFilial = kFilial;
   for (uint16_t k = 0; k < 16; ++k) grades.iGrade[k] = static_cast<uint16_t>(kGradeBase + k);
   estoque.grades = {grades};
-  ValorUnitarioES valor{};
-  valor.regChave.regPosicaoProduto = {kProdutoSemGrade, 0, 0, 0};
-  valor.regChave.iPonteiroFilial = kFilial;
-  valor.v8ValorUnitario = CYDeInt64(kValorSaldo);
-  estoque.valoresUnitarios = {valor};
   ASSERT_EQ(GravaCadastroEstoqueES(e, estoque), S_OK);
   SaldoInicialES saldo{};
-  saldo.regChave = valor.regChave;
+  saldo.regChave.regPosicaoProduto = {kProdutoSemGrade, 0, 0, 0};
+  saldo.regChave.iPonteiroFilial = kFilial;
   saldo.vQuantidade = Unidades(100);
+  saldo.v8ValorUnitario = CYDeInt64(kValorSaldo);
   ASSERT_EQ(GravaSaldosIniciaisES(e, {saldo}), S_OK);
 
   // The posting opens the chart of accounts and the document types before it posts anything.

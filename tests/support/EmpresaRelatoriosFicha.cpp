@@ -145,14 +145,14 @@ void EmpresaRelatoriosFicha::SemeiaEstoque() {
                                            {kMadeira, kFilial, 2, 99, 99},
                                            {kMadeira, kFilial2, 1, 20, 21},
                                            {kParafuso, kFilial, 1, 0.1, 0.2}}) {
-    ValorUnitarioES valor{};
-    valor.regChave.regPosicaoProduto.lPonteiroProduto = static_cast<uint32_t>(v.produto);
-    valor.regChave.iPonteiroFilial = v.filial;
-    valor.regChave.iPonteiroLocalArmazenagem = v.local;
-    valor.v8ValorUnitario = V8(v.primeiro);
-    valor.v8ValorUnitarioAlternativo = V8(v.segundo);
-    estoque.valoresUnitarios.push_back(valor);
-    saldos.push_back({valor.regChave, Unidades(5)});
+    SaldoInicialES saldo{};
+    saldo.regChave.regPosicaoProduto.lPonteiroProduto = static_cast<uint32_t>(v.produto);
+    saldo.regChave.iPonteiroFilial = v.filial;
+    saldo.regChave.iPonteiroLocalArmazenagem = v.local;
+    saldo.vQuantidade = Unidades(5);
+    saldo.v8ValorUnitario = V8(v.primeiro);
+    saldo.v8ValorUnitarioAlternativo = V8(v.segundo);
+    saldos.push_back(saldo);
   }
   ASSERT_EQ(GravaCadastroEstoqueES(Instalacao::kEmpresa, estoque), S_OK);
   ASSERT_EQ(GravaSaldosIniciaisES(Instalacao::kEmpresa, saldos), S_OK);

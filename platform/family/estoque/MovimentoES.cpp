@@ -1,5 +1,6 @@
 #include "platform/family/estoque/MovimentoES.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "platform/com/uint128.h"
 #include "platform/family/comum/ConsultaFamilia.h"
 #include "platform/family/estoque/ArmazemEstoque.h"
 #include "platform/win32/clock.h"
@@ -20,7 +22,7 @@ const char kVolumes[] = "VOLUMES.DAT";
 const char kSaldos[] = "SALDOS.DAT";
 const char kReservas[] = "RESERVAS.DAT";
 const char kReposicao[] = "REPOSIC.DAT";
-const char kValores[] = "VALORES.DAT";
+const char kMedias[] = "MEDIAS.DAT";
 
 constexpr int32_t kTipoReservaOP = 2;
 constexpr DWORD kErroRelogio = 1901;  // ERROR_INVALID_TIME
@@ -91,6 +93,11 @@ std::string PosicaoFilial(const _REG_ES_CHAVE_SALDOPS& chave) {
   return std::string(reinterpret_cast<const char*>(&chave), offsetof(_REG_ES_CHAVE_SALDOPS, iPonteiroLocalArmazenagem));
 }
 
+// The balances that share an average: product position, branch, storage place and stock type.
+std::string PosicaoMedia(const _REG_ES_CHAVE_SALDOPS& chave) {
+  return std::string(reinterpret_cast<const char*>(&chave), offsetof(_REG_ES_CHAVE_SALDOPS, cReservado15));
+}
+
 // The balance key of a movement or a reservation, which name where stock lies by the same fields.
 template <class Registro>
 _REG_ES_CHAVE_SALDOPS ChaveDe(const Registro& r, uint16_t usFilial, uint8_t cTipoEstoque) {
@@ -139,10 +146,12 @@ struct IndiceSaldos {
   std::unordered_map<std::string, uint32_t> porChave;
   std::unordered_map<std::string, std::vector<uint32_t>> porPosicao;
   std::unordered_map<uint16_t, std::vector<uint32_t>> porFilial;
+  std::unordered_map<std::string, std::vector<uint32_t>> porMedia;  // by PosicaoMedia
 
   void Acrescenta(uint32_t registro, const SaldoGravadoES& saldo) {
     porChave.emplace(Chave(saldo.regChave), registro);
     porPosicao[PosicaoFilial(saldo.regChave)].push_back(registro);
+    porMedia[PosicaoMedia(saldo.regChave)].push_back(registro);
     porFilial[saldo.regChave.iPonteiroFilial].push_back(registro);
   }
 };
@@ -242,54 +251,191 @@ void EscreveCabecalho(ArmazemEstoque::Alteracao& alteracao, const char* nome, co
 
 uint64_t PosicaoSaldo(uint32_t registro) { return uint64_t{registro} * sizeof(SaldoGravadoES); }
 
-// Within a change: adds `quantidade` to the balance of `chave` (or sets it), appending the key's
-// record when the file does not hold it yet; `novos` keeps the records that this change appends.
+// Record n of MEDIAS.DAT: the average unit cost of the position of balance record n and its
+// alternative unit value (record 0 stands beside the balances' header). Every record of a position
+// holds the same pair; a record past the file's end reads as zeros.
+struct MediaGravadaES {
+  CY v8Media;
+  CY v8Alternativo;
+};
+static_assert(sizeof(MediaGravadaES) == 16);
+
+uint64_t PosicaoMedia(uint32_t registro) { return uint64_t{registro} * sizeof(MediaGravadaES); }
+
+HRESULT LeMedia(ArmazemEstoque::Leitura& leitura, uint32_t registro, MediaGravadaES& media) {
+  std::memset(&media, 0, sizeof media);
+  const HRESULT hr = leitura.LeTrecho(kMedias, PosicaoMedia(registro), sizeof media, &media);
+  return hr == HRESULT_FROM_WIN32(ERROR_HANDLE_EOF) ? S_OK : hr;
+}
+
+uint64_t Magnitude(int64_t valor) {
+  return valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+}
+
+// The average (x 10^8) of a position that held `saldo` (x 10^4) at `media` once `quantidade` came
+// in at unit value `valor` (or went out at it, when negative): the quantity-weighted mean of the
+// two, exact in 128 bits and rounded half away from zero. A position left at zero or below keeps
+// its average; one that was at zero or below takes the value of what came in, as it held nothing
+// to weigh; one from which more value went out than it held is worth 0. media and valor >= 0.
+HRESULT NovaMedia(int64_t saldo, int64_t media, int64_t quantidade, int64_t valor, int64_t& nova) {
+  nova = media;
+  int64_t depois = 0;
+  if (__builtin_add_overflow(saldo, quantidade, &depois)) return DISP_E_OVERFLOW;
+  if (quantidade == 0 || depois <= 0) return S_OK;
+  if (saldo <= 0) {
+    nova = valor;
+    return S_OK;
+  }
+  const u128::UInt128 tinha = u128::Multiply(static_cast<uint64_t>(saldo), static_cast<uint64_t>(media));
+  const u128::UInt128 movido = u128::Multiply(Magnitude(quantidade), static_cast<uint64_t>(valor));
+  if (quantidade < 0 && u128::Less(tinha, movido)) {
+    nova = 0;
+    return S_OK;
+  }
+  const u128::UInt128 valorDepois = quantidade > 0 ? u128::Add(tinha, movido) : u128::Subtract(tinha, movido);
+  const u128::UInt128 quociente = u128::QuotientHalfAwayFromZero(valorDepois, static_cast<uint64_t>(depois));
+  if (quociente.high != 0 || quociente.low > static_cast<uint64_t>(INT64_MAX)) return DISP_E_OVERFLOW;
+  nova = static_cast<int64_t>(quociente.low);
+  return S_OK;
+}
+
+// Within a change: the balances it moves, appending a key's record when the file does not hold it
+// yet, and the averages of their positions, each written to every balance record of its position.
 class MudancaSaldos {
  public:
   MudancaSaldos(ArmazemEstoque::Alteracao& alteracao, const std::string& diretorio)
       : alteracao_(alteracao), diretorio_(diretorio) {}
 
-  HRESULT Move(const _REG_ES_CHAVE_SALDOPS& chaveDada, CY quantidade, bool define, uint32_t& registro) {
+  // Moves the balance of `chave` by `quantidade` (negative: out). When `pesa`, the quantity moves
+  // at unit value `valor` and weighs in its position's average; else it moves at the average,
+  // which `valor` answers. `registro` answers the balance's record.
+  HRESULT Move(const _REG_ES_CHAVE_SALDOPS& chave, int64_t quantidade, bool pesa, int64_t& valor,
+               uint32_t& registro) {
+    SaldoGravadoES saldo;
+    Posicao* posicao = nullptr;
+    if (const HRESULT hr = Carrega(chave, registro, saldo, posicao); FAILED(hr)) return hr;
+    int64_t media = posicao->media.v8Media.int64;
+    if (pesa) {
+      if (const HRESULT hr = NovaMedia(posicao->quantidade, media, quantidade, valor, media); FAILED(hr)) return hr;
+    } else {
+      valor = media;
+    }
+    int64_t saldoDepois = 0;
+    int64_t posicaoDepois = 0;
+    if (__builtin_add_overflow(saldo.vQuantidade.int64, quantidade, &saldoDepois) ||
+        __builtin_add_overflow(posicao->quantidade, quantidade, &posicaoDepois))
+      return DISP_E_OVERFLOW;
+    saldo.vQuantidade.int64 = saldoDepois;
+    posicao->quantidade = posicaoDepois;
+    posicao->media.v8Media.int64 = media;
+    Escreve(registro, saldo, *posicao);
+    return S_OK;
+  }
+
+  // Sets the balance of `inicial`'s key to its quantity, and its position's average and
+  // alternative value to its unit values; a position given two values in one change is refused.
+  HRESULT Define(const SaldoInicialES& inicial) {
+    if (inicial.v8ValorUnitario.int64 < 0 || inicial.v8ValorUnitarioAlternativo.int64 < 0) return E_INVALIDARG;
+    SaldoGravadoES saldo;
+    Posicao* posicao = nullptr;
+    uint32_t registro = 0;
+    if (const HRESULT hr = Carrega(inicial.regChave, registro, saldo, posicao); FAILED(hr)) return hr;
+    const MediaGravadaES media{inicial.v8ValorUnitario, inicial.v8ValorUnitarioAlternativo};
+    if (posicao->definida && std::memcmp(&posicao->media, &media, sizeof media) != 0) return E_INVALIDARG;
+    posicao->definida = true;
+    posicao->media = media;
+    posicao->quantidade += inicial.vQuantidade.int64 - saldo.vQuantidade.int64;
+    saldo.vQuantidade.int64 = inicial.vQuantidade.int64;
+    Escreve(registro, saldo, *posicao);
+    return S_OK;
+  }
+
+ private:
+  struct Posicao {
+    int64_t quantidade = 0;  // the sum of its balances
+    MediaGravadaES media{};
+    std::vector<uint32_t> registros;
+    bool definida = false;  // by an opening balance of this change
+  };
+
+  // The balance of `chave` and its position as this change left them, read on first use.
+  HRESULT Carrega(const _REG_ES_CHAVE_SALDOPS& chaveDada, uint32_t& registro, SaldoGravadoES& saldo,
+                  Posicao*& posicao) {
     const _REG_ES_CHAVE_SALDOPS chave = Normaliza(chaveDada);
     if (!lido_) {
       if (const HRESULT hr = ComIndice(arquivoSaldos, alteracao_, diretorio_, [&](const IndiceSaldos& indice) {
             registros_ = indice.registros;
             identidade_ = indice.identidade;
-            indice_ = &indice.porChave;  // stays valid: the process's indexes change only under the hold
+            indice_ = &indice;  // stays valid: the process's indexes change only under the hold
             return S_OK;
           });
           FAILED(hr))
         return hr;
       lido_ = true;
     }
-    SaldoGravadoES saldo;
-    if (const auto novo = novos_.find(Chave(chave)); novo != novos_.end()) {
-      registro = novo->second.first;
-      saldo = novo->second.second;
-    } else if (const auto achado = indice_->find(Chave(chave)); achado != indice_->end()) {
+    bool novo = false;
+    if (const auto mudado = novos_.find(Chave(chave)); mudado != novos_.end()) {
+      registro = mudado->second.first;
+      saldo = mudado->second.second;
+    } else if (const auto achado = indice_->porChave.find(Chave(chave)); achado != indice_->porChave.end()) {
       registro = achado->second;
       if (const HRESULT hr = alteracao_.LeTrecho(kSaldos, PosicaoSaldo(registro), sizeof saldo, &saldo); FAILED(hr))
         return hr;
     } else {
-      if (registros_ == 0 && identidade_ == 0 && novos_.empty()) EscreveCabecalho(alteracao_, kSaldos, kMarcaSaldos);
-      registro = registros_ + static_cast<uint32_t>(novos_.size()) + 1;
+      if (registros_ == 0 && identidade_ == 0 && acrescentados_ == 0)
+        EscreveCabecalho(alteracao_, kSaldos, kMarcaSaldos);
+      registro = registros_ + ++acrescentados_;
       std::memset(&saldo, 0, sizeof saldo);
       saldo.regChave = chave;
+      novo = true;
     }
-    saldo.vQuantidade.int64 = define ? quantidade.int64 : saldo.vQuantidade.int64 + quantidade.int64;
-    novos_[Chave(chave)] = {registro, saldo};
-    alteracao_.Escreve(kSaldos, PosicaoSaldo(registro), &saldo, sizeof saldo);
+    const std::string chavePosicao = PosicaoMedia(chave);
+    auto [achada, primeira] = posicoes_.try_emplace(chavePosicao);
+    posicao = &achada->second;
+    if (primeira) {
+      if (const HRESULT hr = LePosicao(chavePosicao, registro, saldo, *posicao); FAILED(hr)) {
+        posicoes_.erase(achada);
+        return hr;
+      }
+    }
+    if (novo) posicao->registros.push_back(registro);
     return S_OK;
   }
 
- private:
+  // The position's balances in the file, summed (the one already read as `saldo` at `registro`),
+  // and its average, from its first record.
+  HRESULT LePosicao(const std::string& chavePosicao, uint32_t registro, const SaldoGravadoES& saldo,
+                    Posicao& posicao) {
+    if (const auto achada = indice_->porMedia.find(chavePosicao); achada != indice_->porMedia.end())
+      posicao.registros = achada->second;
+    for (const uint32_t outro : posicao.registros) {
+      SaldoGravadoES lido = saldo;
+      if (outro != registro) {
+        if (const HRESULT hr = alteracao_.LeTrecho(kSaldos, PosicaoSaldo(outro), sizeof lido, &lido); FAILED(hr))
+          return hr;
+      }
+      posicao.quantidade += lido.vQuantidade.int64;
+    }
+    if (posicao.registros.empty()) return S_OK;
+    return LeMedia(alteracao_, posicao.registros.front(), posicao.media);
+  }
+
+  void Escreve(uint32_t registro, const SaldoGravadoES& saldo, const Posicao& posicao) {
+    novos_[Chave(saldo.regChave)] = {registro, saldo};
+    alteracao_.Escreve(kSaldos, PosicaoSaldo(registro), &saldo, sizeof saldo);
+    for (const uint32_t cada : posicao.registros)
+      alteracao_.Escreve(kMedias, PosicaoMedia(cada), &posicao.media, sizeof posicao.media);
+  }
+
   ArmazemEstoque::Alteracao& alteracao_;
   const std::string& diretorio_;
   bool lido_ = false;
   uint32_t registros_ = 0;
+  uint32_t acrescentados_ = 0;  // records this change appends
   uint64_t identidade_ = 0;
-  const std::unordered_map<std::string, uint32_t>* indice_ = nullptr;
+  const IndiceSaldos* indice_ = nullptr;
   std::map<std::string, std::pair<uint32_t, SaldoGravadoES>> novos_;  // this change's, by key
+  std::map<std::string, Posicao> posicoes_;                             // this change's, by PosicaoMedia
 };
 
 // The record at `ponteiro` (from 1) of a file of fixed records.
@@ -431,7 +577,7 @@ void SemDetalheLote(_REG_ES_CHAVE_SALDOPS& chave) {
   chave.lPonteiroVolume = 0;
 }
 
-_REG_ES_SALDOS_PRODUTOSPS SaldoParaLista(const SaldoGravadoES& gravado) {
+_REG_ES_SALDOS_PRODUTOSPS SaldoParaLista(const SaldoGravadoES& gravado, const MediaGravadaES& media) {
   _REG_ES_SALDOS_PRODUTOSPS saldo;
   std::memset(&saldo, 0, sizeof saldo);
   std::memcpy(&saldo, &gravado.regChave, sizeof gravado.regChave);
@@ -440,19 +586,19 @@ _REG_ES_SALDOS_PRODUTOSPS SaldoParaLista(const SaldoGravadoES& gravado) {
   CY* const porTipo[] = {&saldo.vQuantidadePropria, &saldo.vQuantidadeEmTerceiros, &saldo.vQuantidadeDeTerceiros};
   if (gravado.regChave.cTipoEstoque < std::size(porTipo))
     porTipo[gravado.regChave.cTipoEstoque]->int64 = gravado.vQuantidade.int64;
+  saldo.v8ValorUnitario.int64 = media.v8Media.int64;
+  saldo.v8ValorUnitarioAlternativo.int64 = media.v8Alternativo.int64;
   return saldo;
 }
 
-// The seeded unit values into the balances; a company seeded without them values every balance at 0.
-void AplicaValoresUnitarios(const std::string& diretorio, _REG_ES_SALDOS_PRODUTOSPS* saldos, size_t qtd) {
-  std::vector<ValorUnitarioES> valores;
-  if (FAILED(LeTodosFamilia(TabelaFamilia(diretorio + kValores, sizeof(ValorUnitarioES)), valores))) return;
-  for (size_t i = 0; i < qtd; ++i)
-    for (const ValorUnitarioES& valor : valores)
-      if (std::memcmp(&saldos[i], &valor.regChave, sizeof valor.regChave) == 0) {
-        saldos[i].v8ValorUnitario.int64 = valor.v8ValorUnitario.int64;
-        saldos[i].v8ValorUnitarioAlternativo.int64 = valor.v8ValorUnitarioAlternativo.int64;
-      }
+// The balances (the header record included, as record 0) and the averages beside them, one per
+// balance record: a record that MEDIAS.DAT does not reach yet is of zeros.
+HRESULT LeSaldosComMedias(ArmazemEstoque::Leitura& leitura, std::vector<SaldoGravadoES>& saldos,
+                          std::vector<MediaGravadaES>& medias) {
+  if (const HRESULT hr = LeTodos(leitura, kSaldos, saldos); FAILED(hr)) return hr;
+  if (const HRESULT hr = LeTodos(leitura, kMedias, medias); FAILED(hr)) return hr;
+  medias.resize(std::max(medias.size(), saldos.size()), MediaGravadaES{});
+  return S_OK;
 }
 
 }  // namespace
@@ -555,8 +701,7 @@ HRESULT GravaSaldosIniciaisES(const std::string& empresa, const std::vector<Sald
   return ArmazemEstoque(diretorio).Altera([&](ArmazemEstoque::Alteracao& alteracao) -> HRESULT {
     MudancaSaldos mudanca(alteracao, diretorio);
     for (const SaldoInicialES& saldo : saldos) {
-      uint32_t registro = 0;
-      if (const HRESULT hr = mudanca.Move(saldo.regChave, saldo.vQuantidade, true, registro); FAILED(hr)) return hr;
+      if (const HRESULT hr = mudanca.Define(saldo); FAILED(hr)) return hr;
     }
     return S_OK;
   });
@@ -568,7 +713,7 @@ HRESULT QVES_Movimento::GravaMovimento(int32_t lOpcao, _REG_ES_MOVIMENTOPS regMo
   if (!pulNumero) return E_POINTER;
   const int sinal = SinalTipoMovimentoES(regMovimento.cTipoMovimento);
   if (lOpcao != 0 || sinal == 0 || regMovimento.regPosicaoProduto.lPonteiroProduto == 0 ||
-      regMovimento.iPonteiroFilial == 0)
+      regMovimento.iPonteiroFilial == 0 || regMovimento.v8ValorUnitario.int64 < 0)
     return E_INVALIDARG;
   std::vector<uint8_t> anexo;
   if (const HRESULT hr = MontaAnexo(regMovimento, TextoFamilia(bsTexto), anexo); FAILED(hr)) return hr;
@@ -638,11 +783,16 @@ HRESULT QVES_Movimento::GravaMovimento(int32_t lOpcao, _REG_ES_MOVIMENTOPS regMo
     MovimentoGravadoES gravado;
     std::memset(&gravado, 0, sizeof gravado);
     gravado.vMovido.int64 = sinal * m.vQuantidade.int64;
+    // What comes in at a value of its own weighs in the average; the rest moves at the average,
+    // which the movement keeps as the value it moved at.
     MudancaSaldos saldos(alteracao, diretorio);
-    CY movido;
-    movido.int64 = gravado.vMovido.int64;
+    int64_t valor = m.v8ValorUnitario.int64;
     uint32_t registroSaldo = 0;
-    if (const HRESULT hr = saldos.Move(ChaveDoMovimento(m), movido, false, registroSaldo); FAILED(hr)) return hr;
+    if (const HRESULT hr = saldos.Move(ChaveDoMovimento(m), gravado.vMovido.int64, gravado.vMovido.int64 > 0 && valor > 0,
+                                       valor, registroSaldo);
+        FAILED(hr))
+      return hr;
+    m.v8ValorUnitario.int64 = valor;
     gravado.ulRegistroSaldo = registroSaldo;
 
     uint64_t fimAnexos = 0;
@@ -691,9 +841,13 @@ HRESULT QVES_Movimento::RemoveMovimento(uint32_t ulNumero, uint16_t usMesAno) {
     if (const HRESULT hr = alteracao.LeTrecho(kSaldos, PosicaoSaldo(gravado.ulRegistroSaldo), sizeof saldo, &saldo);
         FAILED(hr))
       return hr;
-    saldo.vQuantidade.int64 -= gravado.vMovido.int64;
+    // Its quantity and value go back the way they came: at the value it moved at.
+    MudancaSaldos saldos(alteracao, Sessao().diretorio);
+    int64_t valor = gravado.regMovimento.v8ValorUnitario.int64;
+    uint32_t registro = 0;
+    if (const HRESULT hr = saldos.Move(saldo.regChave, -gravado.vMovido.int64, true, valor, registro); FAILED(hr))
+      return hr;
     gravado.cRemovido = 1;
-    alteracao.Escreve(kSaldos, PosicaoSaldo(gravado.ulRegistroSaldo), &saldo, sizeof saldo);
     alteracao.Escreve(movimentos, uint64_t(ulNumero - 1) * sizeof gravado, &gravado, sizeof gravado);
     return S_OK;
   });
@@ -722,14 +876,14 @@ HRESULT QVES_Movimento::LeSaldosProdutos(_REG_ES_FILTRO_SALDOS_PRODUTOPS regFilt
   std::vector<_REG_ES_SALDOS_PRODUTOSPS> lista;
   const HRESULT hr = ArmazemEstoque(Sessao().diretorio).Le([&](ArmazemEstoque::Leitura& leitura) -> HRESULT {
     std::vector<SaldoGravadoES> saldos;
-    if (const HRESULT hr = LeTodos(leitura, kSaldos, saldos); FAILED(hr)) return hr;
+    std::vector<MediaGravadaES> medias;
+    if (const HRESULT hr = LeSaldosComMedias(leitura, saldos, medias); FAILED(hr)) return hr;
     for (size_t i = 1; i < saldos.size(); ++i)
       if (regFiltro.iFilial == 0 || saldos[i].regChave.iPonteiroFilial == regFiltro.iFilial)
-        lista.push_back(SaldoParaLista(saldos[i]));
+        lista.push_back(SaldoParaLista(saldos[i], medias[i]));
     return S_OK;
   });
   if (FAILED(hr)) return hr;
-  AplicaValoresUnitarios(Sessao().diretorio, lista.data(), lista.size());
   _REG_ES_SALDOS_PRODUTOSPS* array = nullptr;
   if (!CopiaParaTarefaFamilia(lista, &array)) return E_OUTOFMEMORY;
   pregLista->lQuantidade = static_cast<int32_t>(lista.size());
@@ -774,7 +928,8 @@ HRESULT QVES_Movimento::SaldosFilial(uint16_t usFilial, bool bDetalheLote,
       return hr;
     if (registros.empty()) return S_OK;
     std::vector<SaldoGravadoES> saldos;
-    if (const HRESULT hr = LeTodos(leitura, kSaldos, saldos); FAILED(hr)) return hr;
+    std::vector<MediaGravadaES> medias;
+    if (const HRESULT hr = LeSaldosComMedias(leitura, saldos, medias); FAILED(hr)) return hr;
     std::unordered_map<std::string, size_t> porChave;
     for (const uint32_t registro : registros) {
       if (registro >= saldos.size()) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
@@ -782,11 +937,10 @@ HRESULT QVES_Movimento::SaldosFilial(uint16_t usFilial, bool bDetalheLote,
       if (!bDetalheLote) SemDetalheLote(saldo.regChave);
       const auto [posicao, nova] = porChave.emplace(Chave(saldo.regChave), lista.size());
       if (nova)
-        lista.push_back(SaldoParaLista(saldo));
+        lista.push_back(SaldoParaLista(saldo, medias[registro]));
       else
         lista[posicao->second].vQuantidade.int64 += saldo.vQuantidade.int64;
     }
-    AplicaValoresUnitarios(diretorio, lista.data(), lista.size());
     return S_OK;
   });
 }

@@ -14,7 +14,6 @@ const char kGrupos[] = "GRUPOS.DAT";
 const char kMestre[] = "MESTRE.DAT";
 const char kGrades[] = "GRADES.DAT";
 const char kReposicao[] = "REPOSIC.DAT";
-const char kValores[] = "VALORES.DAT";
 
 constexpr int32_t kLeituraCompleta = 'X';
 
@@ -139,8 +138,7 @@ HRESULT GravaCadastroEstoqueES(const std::string& empresa, const CadastroEstoque
            [&] { return SemeiaTabela(empresa, kGrupos, c.grupos); },
            [&] { return SemeiaTabela(empresa, kMestre, c.mestre); },
            [&] { return SemeiaTabela(empresa, kGrades, c.grades); },
-           [&] { return SemeiaTabela(empresa, kReposicao, c.lotesReposicao); },
-           [&] { return SemeiaTabela(empresa, kValores, c.valoresUnitarios); }}) {
+           [&] { return SemeiaTabela(empresa, kReposicao, c.lotesReposicao); }}) {
     if (const HRESULT hr = semeia(); FAILED(hr)) return hr;
   }
   return S_OK;

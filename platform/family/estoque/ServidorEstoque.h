@@ -4,8 +4,8 @@
 // number, which must be the production module's (kESModuloProducao); their records lie in the
 // company's ES directory.
 //
-// Stock really moves here, in quantities only: no valuation (unit values answer 0), no accounting
-// of its own (the entries a movement carries are kept and given back, never made). Files:
+// Stock really moves here, in quantity and at a moving average unit cost, with no accounting of its
+// own (the entries a movement carries are kept and given back, never made). Files:
 //   MVmmmm.DAT   the movements of month number mmmm (MovimentoGravadoES, 352 bytes); a movement's
 //                number is its place in the file from 1, its key number << 12 | mmmm
 //   MVmmmm.ANX   what each movement carries besides its record: its text, its accounting entries
@@ -17,21 +17,41 @@
 //   SALDOS.DAT   one balance per key (SaldoGravadoES after a header record), created by the first
 //                movement of its key and changed by each movement and removal: a balance is never
 //                recomputed from the movements, and it may go negative
+//   MEDIAS.DAT   beside each balance record n, record n (16 bytes): the average unit cost of the
+//                balance's position and its alternative unit value, both with eight decimals
+//                (x 10^8), the same in every record of the position (a record not written yet
+//                reads as zeros)
 //   RESERVAS.DAT the reservations of the orders (ReservaGravadaES after a header record), a log
 //                that only grows: a record reserves, or with its type negated releases what its
 //                order key, type and branch reserved before it (LeReservasES gives what stands)
-// All of these change through ArmazemEstoque's journal: a movement, its batch, its volume and its
-// balance change are there together or not at all, also when the poster is killed.
+// All of these change through ArmazemEstoque's journal: a movement, its batch, its volume, its
+// balance change and its average are there together or not at all, also when the poster is killed.
 // Seeded only (GravaCadastroEstoqueES, tables of TabelaFamilia read fresh by every call):
 //   LOCAIS.DAT   LocalES, pointer = place + 1; GRUPOS.DAT _REG_ES_GRUPO_ARMAZENAGEMPS;
 //   MESTRE.DAT   the one _REG_ES_MESTREPS; GRADES.DAT _REG_ES_GRADES_CONTABILIZACAOPS per branch;
-//   REPOSIC.DAT  LoteReposicaoES per product position;
-//   VALORES.DAT  ValorUnitarioES: the unit values (bytes 96 and 104) that the balance query and a
-//                branch's balances give a balance of that key; a balance without one, or without
-//                the table, answers 0.
+//   REPOSIC.DAT  LoteReposicaoES per product position.
 // The balance query and the branch's balances give each balance's quantity at 52 and again in the
-// field of its stock type (0, 1, 2 at 60, 68, 76); whatever the filter's level of detail, a balance
-// stays one per key.
+// field of its stock type (0, 1, 2 at 60, 68, 76), its position's average at 96 and alternative
+// unit value at 104; whatever the filter's level of detail, a balance stays one per key.
+//
+// The average: the balances of one position (product position, branch, storage place and stock
+// type, whatever their batches, suppliers, clients and volumes) share one average unit cost, and
+// the position's quantity is the sum of their quantities. All of it is exact integer arithmetic:
+// values times quantities in 128 bits, every quotient rounded to eight decimals half away from zero.
+// - What a movement adds (its quantity with its sign, below) at a unit value of its own (not 0)
+//   brings the average to the quantity-weighted mean of the position's value and its own.
+// - What it adds without a unit value, and whatever it subtracts, moves at the average and leaves
+//   it as it was; the movement keeps that average as its v8ValorUnitario, which reading it by its
+//   key answers.
+// - Removing a movement takes back its quantity at the unit value it kept, weighed as above.
+// - Around zero: a position at zero or below after a change keeps the average it had; one that was
+//   at zero or below before something came in takes the value of what came in (it held nothing to
+//   weigh); one from which more value went out than it held (a removal of an entry after issues)
+//   is worth 0. The average is never negative: a negative unit value is refused (E_INVALIDARG).
+// - A change whose average would not fit in 64 bits is refused with DISP_E_OVERFLOW, as is one
+//   whose quantity would not.
+// The alternative unit value is the one the position's opening balance was seeded with; movements
+// leave it as it is.
 //
 // Which movement types add and which subtract (the callers send types 1 to 18): an odd type adds
 // its quantity to its balance, an even type subtracts it. So 11, the production entry, and 13, the
@@ -72,13 +92,6 @@ struct LoteReposicaoES {
 };
 static_assert(sizeof(LoteReposicaoES) == 18);
 
-struct ValorUnitarioES {
-  _REG_ES_CHAVE_SALDOPS regChave;
-  CY v8ValorUnitario;
-  CY v8ValorUnitarioAlternativo;
-};
-static_assert(sizeof(ValorUnitarioES) == 68);
-
 // A movement as MVmmmm.DAT holds it: the record with its array pointers zeroed, where the rest of
 // it lies in MVmmmm.ANX, and the balance that it moved by how much.
 struct MovimentoGravadoES {
@@ -117,15 +130,18 @@ struct CadastroEstoqueES {
   std::vector<_REG_ES_MESTREPS> mestre;  // one record, or none
   std::vector<_REG_ES_GRADES_CONTABILIZACAOPS> grades;
   std::vector<LoteReposicaoES> lotesReposicao;
-  std::vector<ValorUnitarioES> valoresUnitarios;
 };
 HRESULT GravaCadastroEstoqueES(const std::string& empresa, const CadastroEstoqueES& cadastro);
 
-// Opening balances: each key's balance becomes the quantity given (created when missing), all in
-// one change.
+// Opening balances: each key's balance becomes the quantity given (created when missing), and its
+// position's average and alternative value the unit values given (x 10^8), all in one change. The
+// balances of one position must be given the same unit values, none of them negative
+// (E_INVALIDARG).
 struct SaldoInicialES {
   _REG_ES_CHAVE_SALDOPS regChave;
   CY vQuantidade;
+  CY v8ValorUnitario = {};
+  CY v8ValorUnitarioAlternativo = {};
 };
 HRESULT GravaSaldosIniciaisES(const std::string& empresa, const std::vector<SaldoInicialES>& saldos);
 

@@ -4,10 +4,12 @@
 // nothing.
 #include <vector>
 
+#include "platform/family/estoque/MovimentoES.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/win32/clock.h"
 #include "tests/platform/family/FamiliaSemeada.h"
 #include "tests/support/CamposTeste.h"
+#include "tests/support/EsperaFilhos.h"
 
 namespace {
 
@@ -80,6 +82,24 @@ class Estoque : public FamiliaSemeada<ServidorEstoque> {
     std::memset(&saldo, 0xEE, sizeof saldo);
     EXPECT_EQ(movimento_->LeSaldoPosicao(chave, &saldo, 0, 0), S_OK);
     return saldo;
+  }
+
+  // The balance of the default movement's key (product, branch 1, place 2) as the branch lists it.
+  _REG_ES_SALDOS_PRODUTOSPS SaldoListado() {
+    _REG_ES_SALDOS_PRODUTOSPS achado{};
+    uint32_t quantidade = 0;
+    EXPECT_EQ(movimento_->QuantidadeSaldosFilial(1, 1, &quantidade), S_OK);
+    std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos(quantidade);
+    EXPECT_EQ(movimento_->LeSaldosFilial(1, 1, quantidade, saldos.data()), S_OK);
+    const _REG_ES_CHAVE_SALDOPS chave = ChaveDoMovimentoPadrao();
+    for (const _REG_ES_SALDOS_PRODUTOSPS& saldo : saldos)
+      if (std::memcmp(&saldo, &chave, sizeof chave) == 0) achado = saldo;
+    return achado;
+  }
+  static _REG_ES_CHAVE_SALDOPS ChaveDoMovimentoPadrao() {
+    _REG_ES_CHAVE_SALDOPS chave = Posicao();
+    chave.iPonteiroLocalArmazenagem = 2;
+    return chave;
   }
 
   TestClock relogio_;
@@ -385,6 +405,116 @@ TEST_F(Estoque, OpeningBalancesSetTheirKeysBalance) {
   EXPECT_EQ(GravaSaldosIniciaisES("NENHUMA", {inicial}), kFamiliaSemDiretorio);
 }
 
+// The average of a position (product, branch, place 2, stock type 0) after each step: what comes in
+// at a value of its own weighs in, the rest moves at the average and keeps it as its value, and a
+// removal takes back quantity and value as they came. Around zero: a position emptied or below
+// keeps its average, one filled again from below takes the value that came in, and one from which
+// more value went back than it held is worth 0.
+TEST_F(Estoque, AMovingAverageUnitCostWeighsWhatComesInAndTakesItBackOnRemoval) {
+  constexpr int64_t kR = 100000000;  // one unit of value, x 10^8
+  struct Passo {
+    const char* nome;
+    uint8_t tipo;       // 11 adds, 12 subtracts, 0 removes the movement of step `removido`
+    int64_t quantidade;
+    int64_t valor;      // the poster's unit value
+    int removido;
+    int64_t saldo, media, valorGuardado;  // after it: the position, and the movement's own value
+  };
+  const Passo passos[] = {
+      {"into an empty position", 11, 10, 2 * kR, 0, 10, 2 * kR, 2 * kR},
+      {"weighed in: (10 x 2 + 5 x 3.5) / 15", 11, 5, 350000000, 0, 15, 250000000, 350000000},
+      {"an issue at the average", 12, 6, 0, 0, 9, 250000000, 250000000},
+      {"an entry without a value, at the average", 11, 3, 0, 0, 12, 250000000, 250000000},
+      {"the entry at 3.5 taken back: (30 - 17.5) / 7", 0, 0, 0, 1, 7, 178571429, 0},
+      {"the issue taken back: (7 x 1.78571429 + 6 x 2.5) / 13", 0, 0, 0, 2, 13, 211538462, 0},
+      {"emptied: the average stays", 12, 13, 0, 0, 0, 211538462, 211538462},
+      {"below zero: the average stays", 12, 2, 0, 0, -2, 211538462, 211538462},
+      {"filled from below: the value that came in", 11, 4, 5 * kR, 0, 2, 5 * kR, 5 * kR},
+      {"(2 x 5 + 8 x 0.5) / 10", 11, 8, 50000000, 0, 10, 140000000, 50000000},
+      {"an issue", 12, 5, 0, 0, 5, 140000000, 140000000},
+      {"the entry at 5 taken back from 7 of value: worth 0", 0, 0, 0, 8, 1, 0, 0},
+  };
+  std::vector<uint32_t> chaves;
+  for (const Passo& passo : passos) {
+    if (passo.tipo == 0) {
+      ASSERT_EQ(movimento_->RemoveMovimento(chaves[passo.removido] >> 12, kMesHoje), S_OK) << passo.nome;
+      chaves.push_back(0);
+    } else {
+      _REG_ES_MOVIMENTOPS m = Movimento(passo.tipo, passo.quantidade);
+      m.v8ValorUnitario.int64 = passo.valor;
+      chaves.push_back(Posta(m));
+      _REG_ES_MOVIMENTOPS lido;
+      ASSERT_EQ(movimento_->LeMovimento(chaves.back(), &lido), S_OK) << passo.nome;
+      EXPECT_EQ(lido.v8ValorUnitario.int64, passo.valorGuardado) << passo.nome;
+    }
+    const _REG_ES_SALDOS_PRODUTOSPS saldo = SaldoListado();
+    EXPECT_EQ(saldo.vQuantidade.int64, Unidades(passo.saldo).int64) << passo.nome;
+    EXPECT_EQ(saldo.v8ValorUnitario.int64, passo.media) << passo.nome;
+  }
+}
+
+// Eight decimals, the half away from zero: 2.5 hundred-millionths go up (not to the even 2), 2.2 and
+// 2.17 down.
+TEST_F(Estoque, TheAverageKeepsEightDecimalsRoundedHalfAwayFromZero) {
+  const struct {
+    int64_t quantidade, valor, media;
+  } entradas[] = {{1, 2, 2}, {1, 3, 3}, {1, 0, 3}, {2, 1, 2}, {1, 3, 2}};
+  // 2 into an empty position; (1 x 2 + 1 x 3) / 2 = 2.5 -> 3; 1 at the average;
+  // (3 x 3 + 2 x 1) / 5 = 2.2 -> 2; (5 x 2 + 1 x 3) / 6 = 2.1667 -> 2.
+  for (const auto& e : entradas) {
+    _REG_ES_MOVIMENTOPS m = Movimento(11, e.quantidade);
+    m.v8ValorUnitario.int64 = e.valor;
+    Posta(m);
+    EXPECT_EQ(SaldoListado().v8ValorUnitario.int64, e.media) << e.quantidade << " at " << e.valor;
+  }
+  _REG_ES_MOVIMENTOPS negativo = Movimento(11, 1);
+  negativo.v8ValorUnitario.int64 = -1;
+  Posta(negativo, E_INVALIDARG);
+  EXPECT_EQ(SaldoListado().vQuantidade.int64, Unidades(6).int64);
+}
+
+// The opening balances give their position its average and alternative value, which every balance
+// of the position shows (a batch's too) and a movement of another batch moves for all of them.
+TEST_F(Estoque, OpeningBalancesValueTheirPositionAndItsBatchesShareTheAverage) {
+  SaldoInicialES loteA{Posicao(), Unidades(10), CYDeInt64(300000000), CYDeInt64(310000000)};
+  loteA.regChave.iPonteiroLocalArmazenagem = 2;
+  loteA.regChave.lPonteiroLote = 1;
+  SaldoInicialES loteB = loteA;
+  loteB.regChave.lPonteiroLote = 2;
+  loteB.vQuantidade = Unidades(0);
+  SaldoInicialES outraFilial{Posicao(kProduto, 2), Unidades(1), CYDeInt64(900000000), {}};
+  outraFilial.regChave.iPonteiroLocalArmazenagem = 2;
+  ASSERT_EQ(GravaSaldosIniciaisES("TESTE", {loteA, loteB, outraFilial}), S_OK);
+  _REG_ES_MOVIMENTOPS entrada = Movimento(11, 10);  // no batch: a third balance of the position
+  entrada.v8ValorUnitario.int64 = 500000000;
+  Posta(entrada);
+
+  _REG_ES_FILTRO_SALDOS_PRODUTOPS filtro{};
+  _REG_ES_LISTA_SALDOS_PRODUTOSPS lista{};
+  ASSERT_EQ(movimento_->LeSaldosProdutos(filtro, &lista), S_OK);
+  ASSERT_EQ(lista.lQuantidade, 4);
+  const int64_t esperadas[] = {400000000, 400000000, 900000000, 400000000};  // (10 x 3 + 10 x 5) / 20
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(lista.pregSaldos[i].v8ValorUnitario.int64, esperadas[i]) << i;
+    EXPECT_EQ(lista.pregSaldos[i].v8ValorUnitarioAlternativo.int64, i == 2 ? 0 : 310000000) << i;
+  }
+  CoTaskMemFree(lista.pregSaldos);
+
+  // One position given two values in one call is refused whole.
+  loteB.v8ValorUnitario.int64 = 1;
+  EXPECT_EQ(GravaSaldosIniciaisES("TESTE", {loteA, loteB}), E_INVALIDARG);
+  EXPECT_EQ(SaldoListado().v8ValorUnitario.int64, 400000000);
+
+  // A key the file holds and a new one in one call: the new one takes the next record.
+  SaldoInicialES novo{Posicao(), Unidades(1)};
+  novo.regChave.iPonteiroLocalArmazenagem = 3;
+  ASSERT_EQ(GravaSaldosIniciaisES("TESTE", {loteA, novo}), S_OK);
+  std::vector<SaldoGravadoES> gravados;
+  ASSERT_EQ(LeSaldosES("TESTE", gravados), S_OK);
+  ASSERT_EQ(gravados.size(), 5u);
+  EXPECT_EQ(gravados[4].regChave.iPonteiroLocalArmazenagem, 3);
+}
+
 TEST_F(Estoque, SeededLocationsGroupsMasterGridsAndReplenishmentAnswer) {
   CadastroEstoqueES cadastro;
   LocalES local{};
@@ -556,3 +686,88 @@ TEST_F(Estoque, TheMovementsOfAnOriginAreFoundByItInTheirMonth) {
   uint32_t ulQtd = 0;
   EXPECT_EQ(movimento_->BuscaMovimentosOrigem(kMesHoje, 44, 0x0524, 7, &ulQtd, nullptr), E_POINTER);
 }
+
+namespace {
+
+// An object of the movement class made without the COM layer, as a process that forks may.
+class MovimentoDireto {
+ public:
+  MovimentoDireto() : objeto_(new QVES_Movimento(classe_)) {
+    BSTR empresa = SysAllocString(u"TESTE");
+    hr_ = objeto_->Inicializa(empresa, 7, 1234, kESModuloProducao);
+    SysFreeString(empresa);
+  }
+  ~MovimentoDireto() { objeto_->Release(); }
+  MovimentoDireto(const MovimentoDireto&) = delete;
+  MovimentoDireto& operator=(const MovimentoDireto&) = delete;
+
+  // Posts `vezes` entries of one unit of the product at place 2 at `valor`; the first failure.
+  HRESULT Entradas(uint32_t produto, int vezes, int64_t valor) {
+    if (FAILED(hr_)) return hr_;
+    BSTR texto = SysAllocString(u"Entrada ref. OP 0624-000001");
+    HRESULT hr = S_OK;
+    for (int i = 0; i < vezes && SUCCEEDED(hr); ++i) {
+      _REG_ES_MOVIMENTOPS m = Movimento(11, 1, produto);
+      m.v8ValorUnitario.int64 = valor;
+      uint32_t numero = 0;
+      hr = objeto_->GravaMovimento(0, m, texto, &numero);
+    }
+    SysFreeString(texto);
+    return hr;
+  }
+  // The product's balance at place 2 as the branch lists it.
+  _REG_ES_SALDOS_PRODUTOSPS Saldo(uint32_t produto) {
+    uint32_t quantidade = 0;
+    EXPECT_EQ(objeto_->QuantidadeSaldosFilial(1, 1, &quantidade), S_OK);
+    std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos(quantidade);
+    EXPECT_EQ(objeto_->LeSaldosFilial(1, 1, quantidade, saldos.data()), S_OK);
+    for (const _REG_ES_SALDOS_PRODUTOSPS& saldo : saldos)
+      if (saldo.regPosicaoProduto.lPonteiroProduto == produto) return saldo;
+    ADD_FAILURE() << "no balance of " << produto;
+    return {};
+  }
+
+ private:
+  ClasseFamilia classe_{"QVES_Movimento", CLSID_QVES_Movimento, IID_IQVES_Movimento, "ES"};
+  QVES_Movimento* objeto_;
+  HRESULT hr_ = S_OK;
+};
+
+// Two processes posting entries to one position at once leave it at the average that the same
+// entries posted one after the other give (each entry moves it, rounded, from the one before): the
+// balance and the average change under one hold.
+TEST(EstoqueConcorrente, TwoProcessesPostingToOnePositionKeepTheAverageOfSerialPosting) {
+  constexpr int kEntradas = 12;
+  constexpr int64_t kValor = 200000003;  // 2.00000003 a unit
+  Instalacao instalacao;
+  instalacao.dir().Write("empresas/TESTE/ES/.keep", "");
+  instalacao.GravaValor("SOFTWARE\\QV Rivovoda\\Empresas\\TESTE", "ES",
+                        instalacao.dir().windows_path() + "empresas\\TESTE\\ES\\");
+  TestClock relogio;
+  relogio.SetLocalTime({2024, 6, 0, 15, 10, 30, 0, 0});
+  // Both products start at 3 units of 1.00000001 at place 2.
+  SaldoInicialES corrido{Posicao(), Unidades(3), CYDeInt64(100000001), {}};
+  corrido.regChave.iPonteiroLocalArmazenagem = 2;
+  SaldoInicialES serial = corrido;
+  serial.regChave.regPosicaoProduto.lPonteiroProduto = kOutroProduto;
+  ASSERT_EQ(GravaSaldosIniciaisES("TESTE", {corrido, serial}), S_OK);
+
+  ASSERT_NO_FATAL_FAILURE(CorreDoisFilhos(
+      [&](int, const std::function<void()>& barreira) {
+        MovimentoDireto movimento;
+        barreira();
+        return movimento.Entradas(kProduto, kEntradas, kValor);
+      },
+      std::chrono::minutes(5), std::chrono::seconds(60)));
+
+  MovimentoDireto movimento;
+  ASSERT_EQ(movimento.Entradas(kOutroProduto, 2 * kEntradas, kValor), S_OK);
+  const _REG_ES_SALDOS_PRODUTOSPS esperado = movimento.Saldo(kOutroProduto);
+  const _REG_ES_SALDOS_PRODUTOSPS obtido = movimento.Saldo(kProduto);
+  EXPECT_EQ(esperado.vQuantidade.int64, Unidades(3 + 2 * kEntradas).int64);
+  EXPECT_EQ(obtido.vQuantidade.int64, esperado.vQuantidade.int64);
+  EXPECT_EQ(obtido.v8ValorUnitario.int64, esperado.v8ValorUnitario.int64);
+  EXPECT_NE(esperado.v8ValorUnitario.int64, 100000001);
+}
+
+}  // namespace
