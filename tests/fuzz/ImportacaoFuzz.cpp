@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "access/PPLiberaRegistro.h"
+#include "foundation/CQVCurrencyEx.h"
 #include "foundation/CQVMensagem.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
@@ -906,14 +907,14 @@ ImportadorFuzz ImportacaoFuzz::ImportadorApontamentos() {
         for (int m = 0; m < lido.GetQuantidadeMovimento(); ++m) {
           const CPPDadosOPMovimento movimento = lido.GetMovimento(m);
           const _REG_POSICAO_PRODUTOPS posicao = movimento.GetregPosicaoProduto();
-          // The unit value is the inventory's movement's, which the report names by its number in
-          // the month.
+          // The inventory's movement, which the report names by its number in the month, issues at
+          // its position's average: the rule's value shows in the total it computed from it.
           auto estoque = Zerado<_REG_ES_MOVIMENTOPS>();
           EXPECT_EQ(hub_.GetIMovimento()->LeMovimento(
                         QVMontaChave(QVDataParaMesAno(DiaFixado()), movimento.GetPosicao()), &estoque),
                     S_OK);
           relato.entradas.push_back({posicao.lPonteiroProduto, posicao.iPonteiroItemGrade1,
-                                     movimento.GetQuantidade().int64, estoque.v8ValorUnitario.int64});
+                                     movimento.GetQuantidade().int64, estoque.vValorTotal.int64});
           LiberaRegistroMovimentoES(&estoque, 0);
         }
         std::sort(relato.entradas.begin(), relato.entradas.end());
@@ -946,9 +947,15 @@ ImportadorFuzz ImportacaoFuzz::ImportadorApontamentos() {
       for (const LinhaFuzz& linha : registro) {
         if (linha.letra != 'I') continue;
         const TextosLinha& t = linha.textos;
+        // The total: quantity times the unit value given, to two decimals, in the records' four.
+        const int64_t quantidade = numero(t.at(3009), 4);
+        CQVCurrencyEx8 total;
+        total += CYDeInt64(quantidade);
+        total *= CQVCurrencyEx8(CYDeInt64(numero(t.at(3010), 8)));
+        total.SetPrecisao(2, true);
         entradas.push_back({t.at(3001) == "P40" ? kProdutoComGrade : kProdutoSimples,
-                            t.at(3002).empty() ? 0 : std::stoi(t.at(3002)), numero(t.at(3009), 4),
-                            numero(t.at(3010), 8)});
+                            t.at(3002).empty() ? 0 : std::stoi(t.at(3002)), quantidade,
+                            total.GetValorBruto() / 10000});
       }
       std::sort(entradas.begin(), entradas.end());
       EXPECT_EQ(lido.entradas, entradas) << p.at(1014) << "\n" << contexto;

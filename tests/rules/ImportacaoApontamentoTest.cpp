@@ -275,7 +275,7 @@ TEST_F(ImportacaoApontamento, TwoReportsAreSavedValuedAndPostedAndTheBalanceMove
       EXPECT_EQ(m.cTipoValor, 2) << "a unit value was given";
       EXPECT_EQ(m.cFormaValorizacao, kFormaValorizacao);
       EXPECT_EQ(m.lPonteiroContaProdutoElaboracao, kContaCusto);
-      EXPECT_EQ(m.v8ValorUnitario.int64, 150000000);
+      EXPECT_EQ(m.v8ValorUnitario.int64, 0) << "the inventory issues at its position's average, none at ALM";
       EXPECT_EQ(m.vValorTotal.int64, kTotais[registro - 1][i]) << "quantity x 1.5 to two decimals";
       ASSERT_EQ(m.iQuantidadeContabil, 1);
       EXPECT_EQ(m.pregContabil[0].iQuantidadeGerencial, 2) << "the 60/40 split";

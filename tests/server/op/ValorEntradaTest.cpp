@@ -132,15 +132,17 @@ class ValorEntrada : public EmpresaOPRetornos {
   }
 
   // A consumption of the input posted to the inventory stand-in at the unit value, and its PPME
-  // record (posted, stock type as given); the record's number.
+  // record (posted, stock type as given); the record's number. The inventory issues at the
+  // position's average, so the same quantity enters first at that value, at a place that holds
+  // nothing else (9) and that the consumption leaves empty again.
   uint32_t Consumo(double quantidade, double valorUnitario, uint8_t cTipoEstoque = 0) {
     _REG_ES_MOVIMENTOPS movimento{};
     movimento.regPosicaoProduto.lPonteiroProduto = kProdutoInsumo;
     movimento.vQuantidade.int64 = std::llround(quantidade * kUm);
     movimento.v8ValorUnitario.int64 = V8(valorUnitario);
-    movimento.cTipoMovimento = 12;
+    movimento.cTipoMovimento = 11;
     movimento.iPonteiroFilial = kFilial;
-    movimento.iPonteiroLocalArmazenagem = 1;
+    movimento.iPonteiroLocalArmazenagem = 9;
     movimento.iDataMovimento = DiaFixado();
     uint32_t numero = 0;
     IQVES_Movimento* estoque = nullptr;
@@ -151,6 +153,9 @@ class ValorEntrada : public EmpresaOPRetornos {
     BSTR empresa = SysAllocString(u"TESTE");
     EXPECT_EQ(estoque->Inicializa(empresa, kUsuarioTeste, 1, kESModuloProducao), S_OK);
     BSTR texto = SysAllocString(u"OP");
+    EXPECT_EQ(estoque->GravaMovimento(0, movimento, texto, &numero), S_OK);
+    movimento.v8ValorUnitario.int64 = 0;
+    movimento.cTipoMovimento = 12;
     EXPECT_EQ(estoque->GravaMovimento(0, movimento, texto, &numero), S_OK);
     SysFreeString(texto);
     SysFreeString(empresa);
