@@ -14,6 +14,7 @@
 #include "platform/com/classobject.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
+#include "platform/com/uint128.h"
 #include "platform/win32/codepage.h"
 #include "server/PPDatas.h"
 
@@ -41,14 +42,19 @@ void Texto(char (&campo)[N], const char* texto) {
   std::strncpy(campo, texto, N - 1);
 }
 
-// A quantity of the records as text with its four decimals.
-std::string Qtd(int64_t valor) {
-  char texto[32];
+// A count of 1/escala as text with its decimals.
+std::string Decimal(int64_t valor, int64_t escala, int casas) {
+  char texto[40];
   const int64_t absoluto = valor < 0 ? -valor : valor;
-  std::snprintf(texto, sizeof texto, "%s%" PRId64 ".%04" PRId64, valor < 0 ? "-" : "", absoluto / kUnidade,
-                absoluto % kUnidade);
+  std::snprintf(texto, sizeof texto, "%s%" PRId64 ".%0*" PRId64, valor < 0 ? "-" : "", absoluto / escala, casas,
+                absoluto % escala);
   return texto;
 }
+
+// A quantity of the records as text with its four decimals.
+std::string Qtd(int64_t valor) { return Decimal(valor, kUnidade, 4); }
+// A value of eight decimals as text with all of them.
+std::string Valor8(int64_t valor) { return Decimal(valor, 100000000, 8); }
 
 template <class Interface>
 HRESULT CriaObjeto(const CLSID& clsid, const IID& iid, Interface*& objeto) {
@@ -183,6 +189,10 @@ HRESULT CadastraRecurso(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFlux
     recurso.ulPonteiroTipoRecurso = c.ulTipoRecurso;
     recurso.cTipo = kTipoRecursoMaquina;
     recurso.vCapacidade.int64 = 60 * kUnidade;
+    // Its cost by the hour that a report of it lasts, an indirect cost (not 1).
+    recurso.v8Custo.int64 = p.v8CustoHoraMaquina;
+    recurso.cCustoTempoPorUnidade = 1;
+    recurso.cTipoCusto = 0;
     return o.recursos->Grava(0, recurso, &lPonteiro);
   });
 }
@@ -301,18 +311,20 @@ HRESULT LeOrdem(ObjetosFluxo& o, uint32_t ulChaveOP, EstadoFluxo& estado) {
   return hr;
 }
 
-void MostraEstado(std::ostream& saida, const EstadoFluxo& e) {
+void MostraEstado(std::ostream& saida, const EstadoFluxo& e, const MediasFluxo& m) {
   saida << "    stock: input " << Qtd(e.vSaldoInsumo) << " (reserved " << Qtd(e.vReservaInsumo) << "), product "
         << Qtd(e.vSaldoProduto) << ", scrap " << Qtd(e.vSaldoRefugo) << "\n"
+        << "    average unit cost: input " << Valor8(m.v8Insumo) << ", product " << Valor8(m.v8Produto) << "\n"
         << "    target produced " << Qtd(e.vMetaProduzida) << "; item produced " << Qtd(e.vItemProduzido)
         << ", lost " << Qtd(e.vItemPerdido) << "; order situation " << static_cast<int>(e.cSituacao) << "\n";
 }
 
-// Reads the state after a step into `estado` and prints it.
+// Reads the state and the averages after a step and prints them.
 HRESULT Observa(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP,
-                EstadoFluxo& estado, std::ostream& saida) {
+                EstadoFluxo& estado, MediasFluxo& medias, std::ostream& saida) {
   if (HRESULT hr = LeEstadoFluxo(o, p, c, ulChaveOP, estado); FAILED(hr)) return Mostra(saida, "reading the state", hr);
-  MostraEstado(saida, estado);
+  if (HRESULT hr = LeMediasFluxo(o, p, medias); FAILED(hr)) return Mostra(saida, "reading the averages", hr);
+  MostraEstado(saida, estado, medias);
   return S_OK;
 }
 
@@ -329,24 +341,43 @@ HRESULT GravaOrdem(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFlu
   if (FAILED(hr)) return Mostra(saida, "QVPP_OP::LePonteiros", hr);
   saida << "    order " << QVChaveParaTexto(r.ulChaveOP).str() << ", number " << r.lNumeroOP << ", "
         << kQuantidadeOP << " units over " << kCodigosProcessos[0] << " and " << kCodigosProcessos[1] << "\n";
-  return Observa(o, p, c, r.ulChaveOP, r.aposOP, saida);
+  MediasFluxo medias;
+  return Observa(o, p, c, r.ulChaveOP, r.aposOP, medias, saida);
 }
 
-HRESULT ValorizaEntrada(ObjetosFluxo& o, const CadastrosFluxo& c, const ResultadoFluxo& r, std::ostream& saida) {
+// The unit value (x 10^8) of an entry of vQuantidade worth the three costs, rounded half away from
+// zero; 0 for a quantity not above 0.
+int64_t ValorUnitario(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor, int64_t vQuantidade) {
+  const int64_t total =
+      valor.v8ValorCustoDireto.int64 + valor.v8ValorCustoIndireto.int64 + valor.v8ValorCustoInsumos.int64;
+  if (vQuantidade <= 0 || total <= 0) return 0;
+  const u128::UInt128 unitario =
+      u128::QuotientHalfAwayFromZero(u128::Multiply(static_cast<uint64_t>(total), kUnidade), vQuantidade);
+  return static_cast<int64_t>(unitario.low);
+}
+
+// An eight-decimal value to the four decimals of a record's total, half away from zero.
+CY Quatro(CY oito) {
+  const int64_t metade = oito.int64 < 0 ? -5000 : 5000;
+  return CYDeInt64((oito.int64 + metade) / 10000);
+}
+
+// What the entry of the order's good units is worth before its report posts it, as a client asks
+// it: at the last process, as a new entry.
+HRESULT ValorizaEntrada(ObjetosFluxo& o, const CadastrosFluxo& c, ResultadoFluxo& r, std::ostream& saida) {
   _REG_VARMO_VALOR_ENTRADA_INPS entrada{};
-  entrada.vQuantidade.int64 = kQuantidadeOP * kUnidade;
+  entrada.vQuantidade.int64 = (kQuantidadeOP - kRefugo) * kUnidade;
   entrada.lChaveOP = r.ulChaveOP;
   entrada.lPonteiroProcesso = c.lProcessos[1];
-  _REG_VARMO_VALOR_ENTRADA_OUTPS valor{};
+  _REG_VARMO_VALOR_ENTRADA_OUTPS& valor = r.valorEntrada;
   if (HRESULT hr = Mostra(saida, "QVPP_OP::CalcularValorEntrada", o.op->CalcularValorEntrada(entrada, &valor));
       FAILED(hr))
     return hr;
-  // The values carry eight decimals; printed with four.
-  saida << "    entry of " << kQuantidadeOP << " units: share reported "
-        << Qtd(valor.v8PercentualApontado.int64 / 10000) << ", direct cost "
-        << Qtd(valor.v8ValorCustoDireto.int64 / 10000) << ", indirect cost "
-        << Qtd(valor.v8ValorCustoIndireto.int64 / 10000) << ", inputs "
-        << Qtd(valor.v8ValorCustoInsumos.int64 / 10000) << "\n";
+  r.v8ValorUnitarioEntrada = ValorUnitario(valor, entrada.vQuantidade.int64);
+  saida << "    entry of " << kQuantidadeOP - kRefugo << " units: share reported "
+        << Valor8(valor.v8PercentualApontado.int64) << ", direct cost " << Valor8(valor.v8ValorCustoDireto.int64)
+        << ", indirect cost " << Valor8(valor.v8ValorCustoIndireto.int64) << ", inputs "
+        << Valor8(valor.v8ValorCustoInsumos.int64) << "; unit value " << Valor8(r.v8ValorUnitarioEntrada) << "\n";
   return S_OK;
 }
 
@@ -380,23 +411,44 @@ _REG_VARMO_OP_APONTAMENTO Relato(const CadastrosFluxo& c, uint32_t ulChaveOP, in
   return reg;
 }
 
-// The report of process i of the order, whose stock movement `movimento` holds. Process 1 reports
-// the whole order and takes the input from stock; process 2, the last, reports it in full: the
-// good units enter stock, the scrap its own stock.
+// What a report of the flow carries besides its record, where the record points.
+struct AnexosRelato {
+  _REG_ES_MOVIMENTOPS movimento;
+  _REG_PP_APONTAMENTO_RECURSOPS recurso;
+};
+
+// The report of process i of the order, whose stock movement and resource report `anexos` holds.
+// Process 1 reports the whole order on the machine, which costs its hours, and takes the input from
+// stock; process 2, the last, reports it in full: the good units enter stock at unit value
+// v8ValorEntrada (0: at the product's average), the scrap its own stock.
 _REG_VARMO_OP_APONTAMENTO RelatoProcesso(const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP, int i,
-                                         _REG_ES_MOVIMENTOPS& movimento) {
+                                         AnexosRelato& anexos, const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor = {},
+                                         int64_t v8ValorEntrada = 0) {
   if (i == 0) {
     _REG_VARMO_OP_APONTAMENTO primeiro = Relato(c, ulChaveOP, 0, kQuantidadeOP * kUnidade, 0);
-    movimento = Movimento(p, PosicaoInsumo(p), kTipoConsumo, kInsumoPorUnidade * kQuantidadeOP);
+    anexos.movimento = Movimento(p, PosicaoInsumo(p), kTipoConsumo, kInsumoPorUnidade * kQuantidadeOP);
     primeiro.usQtdMvtoEstoque = 1;
-    primeiro.pregMovimentos = &movimento;
+    primeiro.pregMovimentos = &anexos.movimento;
+    // The server takes the resource's costs from its record.
+    anexos.recurso = {};
+    anexos.recurso.lPonteiroRecurso = c.lRecurso;
+    anexos.recurso.lPonteiroProcesso = c.lProcessos[0];
+    primeiro.usQtdRecursos = 1;
+    primeiro.pregRecursos = &anexos.recurso;
     return primeiro;
   }
   const int64_t vBoas = (kQuantidadeOP - kRefugo) * kUnidade;
   _REG_VARMO_OP_APONTAMENTO segundo = Relato(c, ulChaveOP, 1, kQuantidadeOP * kUnidade, kRefugo * kUnidade);
-  movimento = Movimento(p, PosicaoProduto(p), kTipoEntrada, vBoas);
+  anexos.movimento = Movimento(p, PosicaoProduto(p), kTipoEntrada, vBoas);
+  anexos.movimento.v8ValorUnitario.int64 = v8ValorEntrada;
+  anexos.movimento.vValorTotalCustosDireto = Quatro(valor.v8ValorCustoDireto);
+  anexos.movimento.vValorTotalCustosIndireto = Quatro(valor.v8ValorCustoIndireto);
+  anexos.movimento.vValorTotalInsumos = Quatro(valor.v8ValorCustoInsumos);
+  anexos.movimento.vValorTotal.int64 = anexos.movimento.vValorTotalCustosDireto.int64 +
+                                       anexos.movimento.vValorTotalCustosIndireto.int64 +
+                                       anexos.movimento.vValorTotalInsumos.int64;
   segundo.usQtdMvtoEntrada = 1;
-  segundo.pregMvtoEntrada = &movimento;
+  segundo.pregMvtoEntrada = &anexos.movimento;
   segundo.cPossuiRefugo = 1;
   segundo.regMovimentoRefugo = Movimento(p, PosicaoProduto(p), kTipoRefugo, kRefugo * kUnidade, p.cEstoqueRefugo);
   return segundo;
@@ -405,9 +457,10 @@ _REG_VARMO_OP_APONTAMENTO RelatoProcesso(const ParametrosFluxo& p, const Cadastr
 // Records the report of process i, then asks the order's refresh (recording refreshes the
 // situation only; the reporting screen asks for the reservations too) and prints the state.
 HRESULT Aponta(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r, int i,
-               EstadoFluxo& estado, std::ostream& saida) {
-  _REG_ES_MOVIMENTOPS movimento;
-  const _REG_VARMO_OP_APONTAMENTO reg = RelatoProcesso(p, c, r.ulChaveOP, i, movimento);
+               EstadoFluxo& estado, MediasFluxo& medias, std::ostream& saida) {
+  AnexosRelato anexos;
+  const _REG_VARMO_OP_APONTAMENTO reg =
+      RelatoProcesso(p, c, r.ulChaveOP, i, anexos, r.valorEntrada, r.v8ValorUnitarioEntrada);
   if (HRESULT hr = Mostra(saida, "QVPP_OP::GravaApontamento", o.op->GravaApontamento(reg, &r.ulChavesApontamentos[i]));
       FAILED(hr))
     return hr;
@@ -416,13 +469,7 @@ HRESULT Aponta(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& 
   if (HRESULT hr = Mostra(saida, "QVPP_OP::FuncaoGenerica(1)", AtualizaSituacaoFluxo(o, c, r.ulChaveOP, i));
       FAILED(hr))
     return hr;
-  return Observa(o, p, c, r.ulChaveOP, estado, saida);
-}
-
-HRESULT ApontaProcessos(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
-                        std::ostream& saida) {
-  if (HRESULT hr = Aponta(o, p, c, r, 0, r.aposPrimeiro, saida); FAILED(hr)) return hr;
-  return Aponta(o, p, c, r, 1, r.aposSegundo, saida);
+  return Observa(o, p, c, r.ulChaveOP, estado, medias, saida);
 }
 
 HRESULT LeRelatos(ObjetosFluxo& o, const CadastrosFluxo& c, ResultadoFluxo& r, std::ostream& saida) {
@@ -469,7 +516,7 @@ HRESULT RemoveUltimo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
       FAILED(hr))
     return hr;
   saida << "    report " << QVChaveParaTexto(r.ulChavesApontamentos[1]).str() << " removed\n";
-  return Observa(o, p, c, r.ulChaveOP, r.aposRemocao, saida);
+  return Observa(o, p, c, r.ulChaveOP, r.aposRemocao, r.mediasAposRemocao, saida);
 }
 
 }  // namespace
@@ -527,6 +574,26 @@ HRESULT LeEstadoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const Cadastros
   return ulChaveOP ? LeOrdem(o, ulChaveOP, estado) : S_OK;
 }
 
+HRESULT LeMediasFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, MediasFluxo& medias) {
+  medias = {};
+  _REG_ES_FILTRO_SALDOS_PRODUTOPS filtro{};
+  filtro.iFilial = p.usFilial;
+  _REG_ES_LISTA_SALDOS_PRODUTOSPS lista{};
+  const HRESULT hr = o.estoque->LeSaldosProdutos(filtro, &lista);
+  for (int32_t i = 0; SUCCEEDED(hr) && i < lista.lQuantidade; ++i) {
+    const _REG_ES_SALDOS_PRODUTOSPS& saldo = lista.pregSaldos[i];
+    _REG_ES_CHAVE_SALDOPS chave;
+    std::memcpy(&chave, &saldo, sizeof chave);
+    if (chave.iPonteiroLocalArmazenagem != p.usLocal || chave.cTipoEstoque != 0) continue;
+    const _REG_POSICAO_PRODUTOPS insumo = PosicaoInsumo(p), produto = PosicaoProduto(p);
+    if (std::memcmp(&chave.regPosicaoProduto, &insumo, sizeof insumo) == 0) medias.v8Insumo = saldo.v8ValorUnitario.int64;
+    if (std::memcmp(&chave.regPosicaoProduto, &produto, sizeof produto) == 0)
+      medias.v8Produto = saldo.v8ValorUnitario.int64;
+  }
+  CoTaskMemFree(lista.pregSaldos);
+  return hr;
+}
+
 HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t& ulChaveOP,
                      int32_t lProcessoFinal) {
   const uint16_t hoje = QVGetDataAtual(false);
@@ -547,6 +614,7 @@ HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
   insumo.usPonteiroLocalEstocagem = p.usLocal;
   insumo.cCasasDecimais = 2;
   processos[1].usQuantidadeInsumos = 1;
+  processos[1].v8CustoDireto.int64 = p.v8CustoDiretoUnidade;
   processos[1].pregInsumos = &insumo;
 
   _REG_VARMO_OP_ITEMPS item{};
@@ -579,8 +647,8 @@ HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
 
 HRESULT GravaApontamentoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP,
                               int processo, uint32_t& ulChaveApontamento) {
-  _REG_ES_MOVIMENTOPS movimento;
-  return o.op->GravaApontamento(RelatoProcesso(p, c, ulChaveOP, processo, movimento), &ulChaveApontamento);
+  AnexosRelato anexos;
+  return o.op->GravaApontamento(RelatoProcesso(p, c, ulChaveOP, processo, anexos), &ulChaveApontamento);
 }
 
 HRESULT AtualizaSituacaoFluxo(ObjetosFluxo& o, const CadastrosFluxo& c, uint32_t ulChaveOP, int processo) {
@@ -614,13 +682,14 @@ HRESULT ExecutaOrdemFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const Cadas
                           std::ostream& saida) {
   r = {};
   saida << "   before the order:\n";
-  if (HRESULT hr = Observa(o, p, c, 0, r.inicio, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = Observa(o, p, c, 0, r.inicio, r.mediasInicio, saida); FAILED(hr)) return hr;
   saida << "2. The order\n";
   if (HRESULT hr = GravaOrdem(o, p, c, r, saida); FAILED(hr)) return hr;
-  saida << "3. The value of its entry\n";
+  saida << "3. The report of its first process\n";
+  if (HRESULT hr = Aponta(o, p, c, r, 0, r.aposPrimeiro, r.mediasAposPrimeiro, saida); FAILED(hr)) return hr;
+  saida << "4. The value of its entry, and the report of its last process that posts it\n";
   if (HRESULT hr = ValorizaEntrada(o, c, r, saida); FAILED(hr)) return hr;
-  saida << "4. Its production reports\n";
-  if (HRESULT hr = ApontaProcessos(o, p, c, r, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = Aponta(o, p, c, r, 1, r.aposSegundo, r.mediasAposSegundo, saida); FAILED(hr)) return hr;
   saida << "5. What was reported\n";
   if (HRESULT hr = LeRelatos(o, c, r, saida); FAILED(hr)) return hr;
   saida << "6. The last report taken back\n";

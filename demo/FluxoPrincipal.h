@@ -1,8 +1,9 @@
 // The module's daily flow, driven through the server's COM classes as a screen program drives
 // them: the master data an order needs (step 1), then for one order (steps 2 to 6) its saving, the
-// valuation of its entry, the reports of its two processes, the reads of the order and of its
-// reports, and the removal of the last report. Each step prints its HRESULT and what changed to a
-// stream, and the flow stops at the first failure, answering it.
+// report of its first process, the valuation of its entry and the report of its second process
+// that posts the entry at that value, the reads of the order and of its reports, and the removal
+// of the last report. Each step prints its HRESULT and what changed to a stream, and the flow stops
+// at the first failure, answering it.
 //
 // Step 1 finds each record by its code (or the target by its key) before it writes one, so the
 // flow can run again on a company that has them. It is not safe against a second process running
@@ -17,7 +18,9 @@
 #include "server/idl/Varmo.h"
 
 // Where the flow runs and with what: the session, the branch, the product made in-house (with its
-// grid item) and its input, the storage place of both, and the stock type of scrap.
+// grid item) and its input, the storage place of both, the stock type of scrap, and what making
+// the product costs besides its input: the machine of the first process by the hour (an indirect
+// cost, taken from the resource's record) and the second process per unit made (a direct cost).
 struct ParametrosFluxo {
   const char* empresa = nullptr;
   uint16_t usUsuario = 1;
@@ -29,6 +32,8 @@ struct ParametrosFluxo {
   uint16_t usLocal = 1;
   uint8_t cEstoqueRefugo = 3;
   int32_t lContaContabil = 0;  // the ledger account of the order type (0: none)
+  int64_t v8CustoHoraMaquina = 4250000000;  // 42.50 (x 10^8)
+  int64_t v8CustoDiretoUnidade = 375000000;  // 3.75 (x 10^8)
 };
 
 // The records of step 1.
@@ -56,6 +61,14 @@ struct EstadoFluxo {
   bool operator==(const EstadoFluxo&) const = default;
 };
 
+// The average unit costs (x 10^8) of the input and of the product at the flow's storage place,
+// stock type 0, as the inventory's balance list gives them.
+struct MediasFluxo {
+  int64_t v8Insumo = 0;
+  int64_t v8Produto = 0;
+  bool operator==(const MediasFluxo&) const = default;
+};
+
 // The order of steps 2 to 6 and the state after each of its changes.
 struct ResultadoFluxo {
   uint32_t ulChaveOP = 0;
@@ -68,6 +81,9 @@ struct ResultadoFluxo {
   EstadoFluxo aposPrimeiro;    // step 4, process 1
   EstadoFluxo aposSegundo;     // step 4, process 2
   EstadoFluxo aposRemocao;     // step 6
+  _REG_VARMO_VALOR_ENTRADA_OUTPS valorEntrada = {};  // step 4, of the good units
+  int64_t v8ValorUnitarioEntrada = 0;                // the entry's, posted with it
+  MediasFluxo mediasInicio, mediasAposPrimeiro, mediasAposSegundo, mediasAposRemocao;
 };
 
 // The COM objects of the flow, created by activation and initialised for one session; a bench
@@ -97,8 +113,8 @@ class ObjetosFluxo {
 
 // Step 1: the section (on the company's first calendar, or a new default one) and the machine
 // type of the resource and processes, the order type that numbers orders, the production operation
-// of type 'O', the resource, the two processes that receive reports, the order type's process flow
-// of both, and the product's target of the current month.
+// of type 'O', the resource (costed by the hour), the two processes that receive reports, the
+// order type's process flow of both, and the product's target of the current month.
 HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,
                       std::ostream& saida);
 
@@ -106,10 +122,11 @@ HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, 
 HRESULT ExecutaOrdemFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
                           ResultadoFluxo& resultado, std::ostream& saida);
 
-// The single server calls of steps 2 and 4 with the flow's records, for a caller that runs one of
+// The single server calls of steps 2 to 4 with the flow's records, for a caller that runs one of
 // them alone (a test that kills it half way): GravaOP of the order, GravaApontamento of process
-// `processo` (0 or 1) of the order, and the refresh of the order's situation and reservations that
-// step 4 asks after each report (FuncaoGenerica 1). Each answers the server's HRESULT. GravaOPFluxo
+// `processo` (0 or 1) of the order (whose entry, without a value of its own, enters at the
+// product's average), and the refresh of the order's situation and reservations that steps 3 and 4
+// ask after each report (FuncaoGenerica 1). Each answers the server's HRESULT. GravaOPFluxo
 // appends `lProcessoFinal` (0: none) as a third process receiving reports: what comes back from
 // outside processing of the first process may then go on in transit to the second, which transit
 // never reaches while it is the order's last.
@@ -124,6 +141,8 @@ HRESULT AtualizaSituacaoFluxo(ObjetosFluxo& objetos, const CadastrosFluxo& cadas
 // The state that EstadoFluxo describes, for the order given (0: no order, its fields stay 0).
 HRESULT LeEstadoFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
                       uint32_t ulChaveOP, EstadoFluxo& estado);
+// The averages that MediasFluxo describes (0 for a position without a balance).
+HRESULT LeMediasFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, MediasFluxo& medias);
 
 // The whole flow: the objects, step 1, then steps 2 to 6.
 HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultado, std::ostream& saida);

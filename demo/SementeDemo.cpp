@@ -195,19 +195,21 @@ HRESULT SemeiaEstoque(const std::string& empresa) {
   c.grades = {grades};
   if (const HRESULT hr = GravaCadastroEstoqueES(empresa, c); FAILED(hr)) return hr;
 
-  // Each key's balance is set, not added to, so a second run leaves the same stock.
-  auto saldo = [](int32_t produto, uint16_t itemGrade, uint16_t local, int64_t centesimos) {
+  // Each key's balance and its position's unit cost are set, not added to, so a second run leaves
+  // the same stock.
+  auto saldo = [](int32_t produto, uint16_t itemGrade, uint16_t local, int64_t centesimos, int64_t custoCentesimos) {
     SaldoInicialES inicial{Zerado<_REG_ES_CHAVE_SALDOPS>(), Valor(centesimos)};
     inicial.regChave.regPosicaoProduto = {static_cast<uint32_t>(produto), itemGrade, 0, 0};
     inicial.regChave.iPonteiroFilial = kDemoFilial;
     inicial.regChave.iPonteiroLocalArmazenagem = local;
+    inicial.v8ValorUnitario.int64 = custoCentesimos * 1000000;
     return inicial;
   };
-  return GravaSaldosIniciaisES(empresa, {saldo(kCamiseta, 1, kLocalAlmoxarifado, 4000),
-                                         saldo(kCamiseta, kItemGradeM, kLocalAlmoxarifado, 2500),
-                                         saldo(kCamiseta, 3, kLocalAlmoxarifado, 3000),
-                                         saldo(kMalha, 0, kLocalAlmoxarifado, 35050),
-                                         saldo(kMalha, 0, kLocalProducao, 4225)});
+  return GravaSaldosIniciaisES(empresa, {saldo(kCamiseta, 1, kLocalAlmoxarifado, 4000, 980),
+                                         saldo(kCamiseta, kItemGradeM, kLocalAlmoxarifado, 2500, 980),
+                                         saldo(kCamiseta, 3, kLocalAlmoxarifado, 3000, 1020),
+                                         saldo(kMalha, 0, kLocalAlmoxarifado, 35050, 1890),
+                                         saldo(kMalha, 0, kLocalProducao, 4225, 1890)});
 }
 
 // The accounting side: a customer who is a person and a supplier that is a company, each an account

@@ -7,10 +7,10 @@
 // of the month of the installation's date; users 1 (full access) and 2, both allowed branch 1;
 // products with their units, one of them on a grid of three sizes and with a price under each of
 // the two price tables; a requester of branch 1 for both users; the two storage places of branch 1
-// with the opening stock of both products there; a sales order with one item; and, on the
-// accounting side, a customer (a person) and a supplier (a company) with their addresses, the
-// customer's tax-rate table, and an account of the ledger chart ('C') for each. Its import layouts
-// (SemeiaLeiautesDemo) are seeded beside them.
+// with the opening stock of both products there at their unit costs; a sales order with one item;
+// and, on the accounting side, a customer (a person) and a supplier (a company) with their
+// addresses, the customer's tax-rate table, and an account of the ledger chart ('C') for each. Its
+// import layouts (SemeiaLeiautesDemo) are seeded beside them.
 #pragma once
 
 #include <cstdint>

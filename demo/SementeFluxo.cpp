@@ -21,12 +21,13 @@ _REG_PRODUTOPS Produto(uint32_t ponteiro, const char* codigo) {
   return produto;
 }
 
-SaldoInicialES Saldo(const ParametrosFluxo& p, uint32_t produto, int64_t quantidade) {
+SaldoInicialES Saldo(const ParametrosFluxo& p, uint32_t produto, int64_t quantidade, int64_t valor) {
   SaldoInicialES saldo{};
   saldo.regChave.regPosicaoProduto.lPonteiroProduto = produto;
   saldo.regChave.iPonteiroFilial = p.usFilial;
   saldo.regChave.iPonteiroLocalArmazenagem = p.usLocal;
   saldo.vQuantidade.int64 = quantidade;
+  saldo.v8ValorUnitario.int64 = valor;
   return saldo;
 }
 
@@ -45,6 +46,6 @@ HRESULT SemeiaFluxo(const ParametrosFluxo& p, const SementeFluxo& semente) {
   for (uint32_t produto : {p.ulInsumo, p.ulProduto}) {
     if (HRESULT hr = GravaPrecoDF(p.empresa, 'P', produto, 1, {})) return hr;
   }
-  return GravaSaldosIniciaisES(p.empresa,
-                               {Saldo(p, p.ulInsumo, semente.vSaldoInsumo), Saldo(p, p.ulProduto, semente.vSaldoProduto)});
+  return GravaSaldosIniciaisES(p.empresa, {Saldo(p, p.ulInsumo, semente.vSaldoInsumo, semente.v8ValorInsumo),
+                                           Saldo(p, p.ulProduto, semente.vSaldoProduto, semente.v8ValorProduto)});
 }

@@ -1,9 +1,10 @@
 // qvfluxo: the module's daily flow on the company DEMO of the local installation (QV_REGISTRY), run
 // after "Varmo /RegServer" through the server's COM classes, with the family's stand-ins and the
 // history service served from inside this process: the master data, an order of 10 shirts, the
-// value of its entry, the reports of its two processes, the reads of what was reported and the
-// removal of the last report (FluxoPrincipal.h), each step printed with its HRESULT and what it
-// changed. Exits with 1 at the first failure.
+// report of its first process, the value of its entry and the report of its last process that
+// posts it, the reads of what was reported and the removal of the last report (FluxoPrincipal.h),
+// each step printed with its HRESULT and what it changed, the average unit costs among it. Exits
+// with 1 at the first failure.
 #include <cstdio>
 #include <iostream>
 

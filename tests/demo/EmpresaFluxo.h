@@ -24,6 +24,10 @@ inline void PrintTo(const EstadoFluxo& e, std::ostream* os) {
       << " lost " << e.vItemPerdido << ", situation " << static_cast<int>(e.cSituacao) << "}";
 }
 
+inline void PrintTo(const MediasFluxo& m, std::ostream* os) {
+  *os << "{input " << m.v8Insumo << ", product " << m.v8Produto << "}";
+}
+
 constexpr int64_t kUm = 10000;
 constexpr uint32_t kProduto = 1;
 constexpr uint32_t kInsumo = 2;

@@ -1,7 +1,7 @@
 // The daily flow of the run command, through the server's classes on a company of a temporary
 // installation (clock pinned at 10/05/2024): the state after each change of the order, the removal
-// that puts the order back as after its first report, the stop at the first failure, and two
-// processes running the flow at once on one company. The fixture's TearDown checks that no
+// that puts the order back as after its first report, the value of its entry and the averages, the
+// stop at the first failure, and two processes running the flow at once on one company. The fixture's TearDown checks that no
 // task-allocator block is left.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -68,6 +68,40 @@ TEST_F(Fluxo, EachStepChangesWhatItShouldAndTheRemovalPutsTheOrderBackAsAfterThe
       {"after the removal of the last report", r.aposRemocao, aposPrimeiro},
   };
   for (const auto& caso : casos) EXPECT_EQ(caso.obtido, caso.esperado) << caso.passo;
+}
+
+// What the order's entry is worth and what it does to the averages, by hand from the seed's figures
+// (SementeFluxo.h: the input at 12.34, the product at 10.50) and the flow's (FluxoPrincipal.h: the
+// machine at 42.50 an hour, the last process 3.75 a unit). The first report takes 2.5 of the input
+// at its average, 30.85, and keeps the machine for an hour, 42.50; the entry's 9 good units of the
+// order's 10 bear 9/10 of both, and the last process's cost for each of them.
+TEST_F(Fluxo, TheEntryIsValuedFromTheSeedsCostsAndItsRemovalBringsTheAveragesBack) {
+  ResultadoFluxo r;
+  std::ostringstream saida;
+  ASSERT_EQ(ExecutaFluxo(Parametros(), r, saida), S_OK) << saida.str();
+  const std::string texto = saida.str();
+  constexpr int64_t kInsumo = 1234000000, kProdutoAntes = 1050000000;  // x 10^8
+  EXPECT_EQ(r.valorEntrada.v8PercentualApontado.int64, 90000000);
+  EXPECT_EQ(r.valorEntrada.v8ValorCustoDireto.int64, 3375000000);   // 9 x 3.75
+  EXPECT_EQ(r.valorEntrada.v8ValorCustoIndireto.int64, 3825000000); // 0.9 x 42.50
+  EXPECT_EQ(r.valorEntrada.v8ValorCustoInsumos.int64, 2776500000);  // 0.9 x 2.5 x 12.34
+  EXPECT_EQ(r.v8ValorUnitarioEntrada, 1108500000);                  // 99.765 / 9
+  EXPECT_NE(texto.find("entry of 9 units: share reported 0.90000000, direct cost 33.75000000, indirect cost "
+                       "38.25000000, inputs 27.76500000; unit value 11.08500000"),
+            std::string::npos)
+      << texto;
+
+  // An issue leaves the input's average; the entry raises the product's to (5 x 10.50 + 9 x 11.085)
+  // / 14 = 10.876071428..., and taking it back, (14 x 10.87607143 - 99.765) / 5 = 10.500000004,
+  // brings it back to 10.50.
+  const MediasFluxo antes{kInsumo, kProdutoAntes};
+  const MediasFluxo aposEntrada{kInsumo, 1087607143};
+  EXPECT_EQ(r.mediasInicio, antes);
+  EXPECT_EQ(r.mediasAposPrimeiro, antes);
+  EXPECT_EQ(r.mediasAposSegundo, aposEntrada);
+  EXPECT_EQ(r.mediasAposRemocao, antes);
+  EXPECT_NE(texto.find("average unit cost: input 12.34000000, product 10.87607143"), std::string::npos) << texto;
+  EXPECT_EQ(r.aposRemocao, r.aposPrimeiro);
 }
 
 // A report that the server refuses ends the flow there with its HRESULT: nothing after it runs and
