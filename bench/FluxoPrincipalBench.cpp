@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int kPassos = 5;  // steps 2 to 6
-const char* const kNomesPassos[kPassos] = {"2 order", "3 entry value", "4 reports", "5 reads", "6 removal"};
+const char* const kNomesPassos[kPassos] = {"2 order", "3 report 1", "4 value+rep2", "5 reads", "6 removal"};
 constexpr int kListagens = 4;
 const char* const kNomesListagens[kListagens] = {"BuscaPonteiros (orders)", "BuscaApontamentos (reports)",
                                                  "BuscaOPGeradoraDaEntrada (reports)",
