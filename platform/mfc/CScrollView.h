@@ -1,7 +1,7 @@
 // The framework's scrolling view, as far as the dialog anchors meet it: a window whose class is
 // known (IsKindOf(RUNTIME_CLASS(CScrollView))) and whose total size is declared by its program
 // (SetScrollSizes) and read back (GetTotalSize).
-// Not kept: documents, frames, scroll bars and scrolling itself (the layer has no scroll bars),
+// Not kept: documents, frames, scroll bars and scrolling itself (the view never sets its bars),
 // mapping modes other than MM_TEXT (the mode is kept as given), printing.
 #pragma once
 

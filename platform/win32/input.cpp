@@ -113,28 +113,56 @@ LRESULT HitTestAnswer(HWND window, DWORD thread, POINT screen) {
                       MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }
 
+// A window under the point and its answer to the hit test.
+struct Hit {
+  HWND window = nullptr;
+  LRESULT code = HTNOWHERE;
+};
+
 // The deepest visible window under the point among `parent`'s children, top of the z-order
 // first; for input, disabled children are passed over for their parent.
-HWND HitChild(HWND parent, POINT screen, bool for_input) {
+Hit HitChild(HWND parent, POINT screen, bool for_input) {
   for (HWND child : ChildrenOf(parent)) {
     const Candidate candidate = Examine(child, screen);
     if (!candidate.visible || !candidate.inside) continue;
     if (for_input && !candidate.enabled && (GetWindowLongA(child, GWL_STYLE) & WS_CHILD)) continue;
-    if (HWND deeper = HitChild(child, screen, for_input)) return deeper;
-    if (HitTestAnswer(child, candidate.thread, screen) != HTTRANSPARENT) return child;
+    if (const Hit deeper = HitChild(child, screen, for_input); deeper.window) return deeper;
+    const LRESULT code = HitTestAnswer(child, candidate.thread, screen);
+    if (code != HTTRANSPARENT) return Hit{child, code};
   }
-  return nullptr;
+  return Hit{};
 }
 
-HWND MouseTarget(POINT cursor) {
-  if (HWND capture = GetCapture()) return capture;
-  HWND target = HitChild(GetDesktopWindow(), cursor, true);
-  return IsWindowEnabled(target) ? target : nullptr;
+Hit MouseTarget(POINT cursor) {
+  if (HWND capture = GetCapture()) return Hit{capture, HTCLIENT};
+  const Hit target = HitChild(GetDesktopWindow(), cursor, true);
+  return IsWindowEnabled(target.window) ? target : Hit{};
+}
+
+// The scroll bars are the only non-client parts that take the mouse; the rest of a frame is
+// taken as the client area.
+bool OnScrollBar(const Hit& target) {
+  return target.code == HTVSCROLL || target.code == HTHSCROLL;
 }
 
 LPARAM ClientPoint(HWND window, POINT screen) {
   ScreenToClient(window, &screen);
   return MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+}
+
+LPARAM ScreenPoint(POINT screen) {
+  return MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+}
+
+// The client message with the keys and the client point, or on a scroll bar its non-client twin
+// with the hit code and the screen point.
+void PostMouse(const Hit& target, UINT client_message, WPARAM keys, POINT cursor) {
+  if (!OnScrollBar(target)) {
+    PostInput(target.window, client_message, keys, ClientPoint(target.window, cursor));
+    return;
+  }
+  const UINT non_client = client_message - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
+  PostInput(target.window, non_client, static_cast<WPARAM>(target.code), ScreenPoint(cursor));
 }
 
 bool HasDoubleClicks(HWND window) {
@@ -185,33 +213,49 @@ void SimulateKey(UINT vk, bool down) {
 void SimulateMouseMove(int screen_x, int screen_y) {
   SetCursorPos(screen_x, screen_y);
   const POINT cursor{screen_x, screen_y};
-  HWND target = MouseTarget(cursor);
-  if (!target) return;
+  const Hit target = MouseTarget(cursor);
+  if (!target.window) return;
   WPARAM keys = 0;
   {
     auto lock = LockWaitState();
     keys = MouseKeysLocked();
   }
-  PostInput(target, WM_MOUSEMOVE, keys, ClientPoint(target, cursor));
+  PostMouse(target, WM_MOUSEMOVE, keys, cursor);
 }
 
 void SimulateMouseButton(UINT vk_button, bool down) {
   const DWORD now = GetTickCount();
   POINT cursor{};
   GetCursorPos(&cursor);
-  HWND target = MouseTarget(cursor);
+  const Hit target = MouseTarget(cursor);
   WPARAM keys = 0;
   bool second = false;
   {
     auto lock = LockWaitState();
     PressLocked(vk_button, down);
     keys = MouseKeysLocked();
-    if (!target) return;
-    if (vk_button == VK_LBUTTON && down) second = IsDoubleClickLocked(target, cursor, now);
+    if (!target.window) return;
+    if (vk_button == VK_LBUTTON && down && !OnScrollBar(target))
+      second = IsDoubleClickLocked(target.window, cursor, now);
   }
-  const UINT message =
-      second && HasDoubleClicks(target) ? WM_LBUTTONDBLCLK : ButtonMessage(vk_button, down);
-  PostInput(target, message, keys, ClientPoint(target, cursor));
+  const UINT message = second && HasDoubleClicks(target.window) ? WM_LBUTTONDBLCLK
+                                                                : ButtonMessage(vk_button, down);
+  PostMouse(target, message, keys, cursor);
+}
+
+void SimulateMouseWheel(int delta) {
+  HWND target = nullptr;
+  WPARAM keys = 0;
+  POINT cursor{};
+  {
+    auto lock = LockWaitState();
+    target = KeyboardTargetLocked();
+    keys = MouseKeysLocked();
+    cursor = TheInput().cursor;
+  }
+  if (!target) return;
+  PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
+            ScreenPoint(cursor));
 }
 
 void SimulateFrameDrag(HWND window, int width, int height) {
@@ -262,7 +306,7 @@ void ResetSimulatedInput() {
 // ---- Hit tests and typing, which read the simulated input
 // ------------------------------------------
 
-HWND WindowFromPoint(POINT point) { return HitChild(GetDesktopWindow(), point, false); }
+HWND WindowFromPoint(POINT point) { return HitChild(GetDesktopWindow(), point, false).window; }
 
 HWND ChildWindowFromPoint(HWND parent, POINT client_point) {
   RECT client{};

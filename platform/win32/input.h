@@ -7,7 +7,10 @@
 // that activated a window last; WM_SYSKEYDOWN/UP while Alt is down; lParam with a repeat count of
 // 1 and the previous-state and transition bits. The mouse goes to the capture window or else to the
 // window under the cursor by hit test (WM_NCHITTEST: HTTRANSPARENT windows let it through); a
-// disabled child lets it through to its parent, a disabled top-level window swallows it. A second
+// disabled child lets it through to its parent, a disabled top-level window swallows it. Over a
+// scroll bar (scrollbar.h) the mouse gives the non-client messages (WM_NCMOUSEMOVE,
+// WM_NCLBUTTONDOWN...) with the hit code and the screen point, and no double clicks. The wheel
+// goes to the keyboard's window. A second
 // left press on the same window within GetDoubleClickTime() and within SM_CXDOUBLECLK x
 // SM_CYDOUBLECLK pixels of the first is WM_LBUTTONDBLCLK when the window's class has CS_DBLCLKS,
 // WM_LBUTTONDOWN otherwise; either way the next press starts anew.
@@ -37,6 +40,9 @@ void SimulateKey(UINT vk, bool down);
 void SimulateMouseMove(int screen_x, int screen_y);
 // VK_LBUTTON or VK_RBUTTON pressed or released at the cursor.
 void SimulateMouseButton(UINT vk_button, bool down);
+// The wheel turned by `delta` (WHEEL_DELTA a notch, away from the user positive): WM_MOUSEWHEEL
+// to the window keys go to, with the mouse keys and the cursor.
+void SimulateMouseWheel(int delta);
 // What the system's sizing loop does as the user drags a top-level window's frame to a size:
 // WM_GETMINMAXINFO, the size clamped to its track sizes, then SetWindowPos with
 // SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE.

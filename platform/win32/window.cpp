@@ -96,10 +96,15 @@ void Unlink(std::vector<HWND>& list, HWND window) {
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
 
+// The frame, then the scroll bars, take their room from the window's rectangle.
 RECT ClientRectOf(const Window& window) {
   const RECT insets = FrameInsets(window.style, window.ex_style);
-  const LONG width = std::max<LONG>(0, Width(window.rect) - insets.left - insets.right);
-  const LONG height = std::max<LONG>(0, Height(window.rect) - insets.top - insets.bottom);
+  const LONG vertical_bar = (window.style & WS_VSCROLL) ? kScrollBarSize : 0;
+  const LONG horizontal_bar = (window.style & WS_HSCROLL) ? kScrollBarSize : 0;
+  const LONG width =
+      std::max<LONG>(0, Width(window.rect) - insets.left - insets.right - vertical_bar);
+  const LONG height =
+      std::max<LONG>(0, Height(window.rect) - insets.top - insets.bottom - horizontal_bar);
   return RECT{0, 0, width, height};
 }
 
@@ -484,7 +489,9 @@ LRESULT HitTest(HWND window, LPARAM lparam) {
   const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   const bool inside =
       point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-  return inside ? HTCLIENT : HTNOWHERE;
+  if (!inside) return HTNOWHERE;
+  const LRESULT bar = ScrollBarHit(window, point);
+  return bar != HTNOWHERE ? bar : HTCLIENT;
 }
 
 LRESULT SetText(HWND window, LPARAM lparam) {
@@ -1083,7 +1090,7 @@ int GetSystemMetrics(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
-    case SM_CXHSCROLL: return 16;
+    case SM_CXHSCROLL: return kScrollBarSize;
     case SM_CYCAPTION: return kCaption;
     case SM_CXBORDER:
     case SM_CYBORDER: return kBorder;
@@ -1156,9 +1163,14 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     }
     case WM_NCHITTEST: return HitTest(window, lparam);
+    case WM_NCLBUTTONDOWN:
+      PressScrollBar(window, static_cast<LRESULT>(wparam),
+                     POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
     case WM_HELP:
     case WM_MOUSEACTIVATE:
     case WM_SETCURSOR:
+    case WM_MOUSEWHEEL:
       if (HWND parent = ParentOfChild(window)) {
         const LRESULT result = SendMessageA(parent, message, wparam, lparam);
         if (result || message == WM_HELP) return result;

@@ -13,7 +13,8 @@
 // waits (InSendMessage is TRUE in the receiver meanwhile). Posted messages keep their order;
 // WM_PAINT and WM_TIMER are generated when a thread's queue holds nothing else, as on Windows.
 // Timers run on the replaceable clock of clock.h: a test advances its clock and the timers fire.
-// Not kept: menus, scroll bars, regions, multiple monitors, window stations, hooks, DDE; a
+// A window's standard scroll bars are scrollbar.h's; they narrow its client area.
+// Not kept: menus, regions, multiple monitors, window stations, hooks, DDE; a
 // pending update is one rectangle (ValidateRect of a part that does not cover it keeps it whole);
 // DestroyWindow sends no hiding messages (it only invalidates the parent where the window was);
 // a thread that ends takes its windows with it without any message. Destroying a window destroys
@@ -154,6 +155,12 @@ constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+// The mouse over a window's non-client part: wParam its hit-test code, lParam the screen point.
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -163,6 +170,8 @@ constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 constexpr UINT WM_CTLCOLORBTN = 0x0135;
 constexpr UINT WM_CTLCOLORDLG = 0x0136;
@@ -173,6 +182,10 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+// wParam: the MK_ keys in its low word, the wheel's turn (signed, WHEEL_DELTA a notch, away from
+// the user positive) in its high word; lParam the cursor on the screen.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr int WHEEL_DELTA = 120;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
@@ -272,6 +285,8 @@ constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTHSCROLL = 6;
+constexpr LRESULT HTVSCROLL = 7;
 
 // WM_ACTIVATE states.
 constexpr WPARAM WA_INACTIVE = 0;
@@ -446,8 +461,10 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL InSendMessage();
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The default handling: WM_SETTEXT/WM_GETTEXT keep the window text; WM_CLOSE destroys;
-// WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE; WM_NCHITTEST answers HTCLIENT inside;
-// WM_HELP, WM_MOUSEACTIVATE and WM_SETCURSOR go to the parent of a child first; WM_KEYDOWN of
+// WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE; WM_NCHITTEST answers HTVSCROLL or HTHSCROLL on a
+// scroll bar and HTCLIENT elsewhere inside; WM_NCLBUTTONDOWN on a scroll bar scrolls
+// (scrollbar.h); WM_HELP, WM_MOUSEACTIVATE, WM_SETCURSOR and WM_MOUSEWHEEL go to the parent of a
+// child first; WM_KEYDOWN of
 // VK_F1 sends WM_HELP for the focus window (HELPINFO_WINDOW, its id, its handle, the cursor).
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Posts WM_CHAR for a WM_KEYDOWN of a key that types a character (letters by the Shift state,

@@ -16,6 +16,15 @@ struct WindowClass {
   bool global;  // CS_GLOBALCLASS or a system class: found whatever the instance
 };
 
+// One standard scroll bar of a window (scrollbar.cpp).
+struct ScrollBarState {
+  int min = 0;
+  int max = 0;
+  UINT page = 0;
+  int pos = 0;
+  bool disabled = false;  // kept though unneeded (SIF_DISABLENOSCROLL)
+};
+
 struct Window {
   HWND handle = nullptr;
   DWORD thread = 0;
@@ -36,6 +45,7 @@ struct Window {
   bool update = false;  // a pending update of `update_rect` (client coordinates)
   RECT update_rect{0, 0, 0, 0};
   bool update_erase = false;
+  ScrollBarState scroll_bars[2];  // SB_HORZ, SB_VERT
 };
 
 // With the wait lock held. Null (with ERROR_INVALID_WINDOW_HANDLE) when not a live window.
@@ -66,6 +76,12 @@ LRESULT DefaultActivate(HWND window, WPARAM wparam);
 // active window when nothing has the focus.
 HWND KeyboardTargetLocked();
 HWND CaptureLocked();
+
+// Scroll bars (scrollbar.cpp): the thickness of a bar, the bar under a screen point (HTVSCROLL,
+// HTHSCROLL, or HTNOWHERE off the bars), and a left press on one, which scrolls.
+constexpr LONG kScrollBarSize = 16;
+LRESULT ScrollBarHit(HWND window, POINT screen);
+void PressScrollBar(HWND window, LRESULT hit, POINT screen);
 
 // The simulated mouse (input.cpp).
 POINT CursorPositionLocked();

@@ -7,6 +7,7 @@
 
 #include "platform/win32/clock.h"
 #include "platform/win32/input.h"
+#include "platform/win32/scrollbar.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_internal.h"
@@ -1014,6 +1015,149 @@ TEST_F(WindowTest, DraggingTheFrameKeepsTheSizeWithinTheTrackSizes) {
     EXPECT_EQ(
         MessagesOf(frame, {WM_PAINT, WM_ERASEBKGND}),
         (std::vector<UINT>{WM_GETMINMAXINFO, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}));
+  }
+}
+
+// ---- Scroll bars ----------------------------------------------------------------------------------
+
+SCROLLINFO Info(int min, int max, UINT page, int pos, UINT mask = SIF_ALL) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = mask;
+  info.nMin = min;
+  info.nMax = max;
+  info.nPage = page;
+  info.nPos = pos;
+  return info;
+}
+
+TEST_F(WindowTest, ABarComesWithARangeItsPageDoesNotHoldAndTakesItsRoomFromTheClientArea) {
+  HWND window = Create(WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 202, 102);
+  Pump();
+  struct Case {
+    const char* name;
+    int bar;
+    SCROLLINFO info;
+    int position;   // what SetScrollInfo answers
+    DWORD styles;   // the bars shown after it
+    LONG width, height;
+  } const cases[] = {
+      {"ten rows, four a page, past the last page", SB_VERT, Info(0, 9, 4, 8), 6, WS_VSCROLL, 184, 100},
+      {"the position alone, below the range", SB_VERT, Info(0, 0, 0, -3, SIF_POS), 0, WS_VSCROLL, 184, 100},
+      {"a page larger than the range", SB_VERT, Info(0, 9, 12, 5), 0, 0, 200, 100},
+      {"no page: a range of two", SB_HORZ, Info(0, 1, 0, 1), 1, WS_HSCROLL, 200, 84},
+      {"both", SB_VERT, Info(5, 14, 4, 7), 7, WS_VSCROLL | WS_HSCROLL, 184, 84},
+      {"unneeded but kept, disabled", SB_HORZ, Info(0, 1, 2, 0, SIF_ALL | SIF_DISABLENOSCROLL), 0,
+       WS_VSCROLL | WS_HSCROLL, 184, 84},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DWORD before = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL);
+    g_log.clear();
+    EXPECT_EQ(SetScrollInfo(window, c.bar, &c.info, TRUE), c.position);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL), c.styles);
+    EXPECT_TRUE(Same(ClientOf(window), RECT{0, 0, c.width, c.height}));
+    const std::vector<UINT> sizes = before == c.styles ? std::vector<UINT>{} : std::vector<UINT>{WM_SIZE};
+    EXPECT_EQ(MessagesOf(window, {WM_PAINT, WM_ERASEBKGND}), sizes) << "WM_SIZE when the client area changes";
+    if (!sizes.empty()) {
+      EXPECT_EQ(g_log.back().lparam,
+                MAKELPARAM(static_cast<WORD>(c.width), static_cast<WORD>(c.height)));
+    }
+    SCROLLINFO read = Info(-1, -1, 99, -1);
+    ASSERT_TRUE(GetScrollInfo(window, c.bar, &read));
+    EXPECT_EQ(read.nPos, c.position);
+  }
+  SCROLLINFO read = Info(-1, -1, 99, -1);
+  ASSERT_TRUE(GetScrollInfo(window, SB_VERT, &read));
+  EXPECT_EQ(read.nMin, 5);
+  EXPECT_EQ(read.nMax, 14);
+  EXPECT_EQ(read.nPage, 4u);
+  EXPECT_FALSE(GetScrollInfo(window, 2, &read)) << "no scroll-bar controls";
+  DestroyWindow(window);
+  EXPECT_EQ(SetScrollInfo(window, SB_VERT, &read, TRUE), 0);
+  EXPECT_FALSE(GetScrollInfo(window, SB_VERT, &read));
+}
+
+TEST_F(WindowTest, APressOnABarAsksItsWindowToScrollByThePartPressed) {
+  HWND window = Create(WS_POPUP | WS_VISIBLE, 100, 100, 200, 100);
+  const SCROLLINFO vertical = Info(0, 9, 4, 3);
+  SetScrollInfo(window, SB_VERT, &vertical, TRUE);
+  Pump();
+  // The bar runs down x 284..299 from y 100 to 199: arrows of 16, a track of 68 whose thumb of 27
+  // (four of ten) starts 20 into it, three of the six positions down.
+  struct Case {
+    const char* name;
+    POINT at;
+    std::vector<WPARAM> requests;
+  } const cases[] = {
+      {"up arrow", {290, 105}, {SB_LINEUP, SB_ENDSCROLL}},
+      {"track above the thumb", {290, 130}, {SB_PAGEUP, SB_ENDSCROLL}},
+      {"thumb", {290, 150}, {}},
+      {"track below the thumb", {290, 170}, {SB_PAGEDOWN, SB_ENDSCROLL}},
+      {"down arrow", {290, 195}, {SB_LINEDOWN, SB_ENDSCROLL}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WindowFromPoint(c.at), window);
+    g_log.clear();
+    SimulateMouseMove(c.at.x, c.at.y);
+    SimulateMouseButton(VK_LBUTTON, true);
+    SimulateMouseButton(VK_LBUTTON, false);
+    Pump();
+    std::vector<WPARAM> requests;
+    for (const Logged& logged : g_log) {
+      if (logged.message == WM_VSCROLL) requests.push_back(logged.wparam);
+      if (logged.message == WM_NCLBUTTONDOWN) {
+        EXPECT_EQ(logged.wparam, static_cast<WPARAM>(HTVSCROLL));
+        EXPECT_EQ(logged.lparam, MAKELPARAM(static_cast<WORD>(c.at.x), static_cast<WORD>(c.at.y)));
+      }
+    }
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(MessagesOf(window, {WM_VSCROLL, WM_NCHITTEST}),
+              (std::vector<UINT>{WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP}))
+        << "no client message on a bar";
+  }
+
+  // The horizontal bar below the client area; a bar kept though unneeded ignores presses.
+  const SCROLLINFO horizontal = Info(0, 4, 2, 0);
+  SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+  Pump();
+  g_log.clear();
+  SimulateMouseMove(280, 190);
+  SimulateMouseButton(VK_LBUTTON, true);
+  Pump();
+  EXPECT_EQ(Log({WM_HSCROLL, WM_VSCROLL}), (std::vector<std::pair<HWND, UINT>>{
+                                                {window, WM_HSCROLL}, {window, WM_HSCROLL}}));
+  EXPECT_EQ(g_log.back().wparam, static_cast<WPARAM>(SB_ENDSCROLL));
+  SimulateMouseButton(VK_LBUTTON, false);
+  const SCROLLINFO unneeded = Info(0, 1, 2, 0, SIF_ALL | SIF_DISABLENOSCROLL);
+  SetScrollInfo(window, SB_HORZ, &unneeded, TRUE);
+  Pump();
+  g_log.clear();
+  SimulateMouseButton(VK_LBUTTON, true);
+  SimulateMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_TRUE(Log({WM_HSCROLL}).empty());
+}
+
+TEST_F(WindowTest, TheWheelGoesToTheFocusAndOnToItsParents) {
+  HWND frame = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, frame, 1);
+  SetFocus(child);
+  SetCursorPos(30, 20);
+  Pump();
+  g_log.clear();
+  SimulateKey(VK_SHIFT, true);
+  SimulateMouseWheel(-2 * WHEEL_DELTA);
+  SimulateKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(Log({WM_MOUSEWHEEL}), (std::vector<std::pair<HWND, UINT>>{{child, WM_MOUSEWHEEL},
+                                                                      {frame, WM_MOUSEWHEEL}}));
+  for (const Logged& logged : g_log) {
+    if (logged.message != WM_MOUSEWHEEL) continue;
+    EXPECT_EQ(static_cast<int16_t>(HIWORD(logged.wparam)), -240);
+    EXPECT_EQ(static_cast<WPARAM>(LOWORD(logged.wparam)), MK_SHIFT);
+    EXPECT_EQ(logged.lparam, MAKELPARAM(30, 20));
   }
 }
 
