@@ -1,10 +1,13 @@
 // The order grid on a screen driven by the scripted user: its columns, the cells of orders, line
 // selections reaching the dialog, a moved column keeping its content, the refresh, rows whose
-// data lies outside the lists, and the layout saved under the grid id.
+// data lies outside the lists, the layout saved under the grid id, rows and columns past the
+// window reached by scrolling, and a grid whose user may not configure it.
 #include "controls/CPPGridOP.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/scrollbar.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
 #include "tests/support/Instalacao.h"
 #include "tests/support/UsuarioSimulado.h"
@@ -61,21 +65,21 @@ class Tela : public COndrelDialog {
   std::vector<Chamada> chamadas;
 };
 
-// Three orders whose elements carry their row's number in every text, so that a cell shows
-// which element it was read from.
+// Orders (three unless told) whose elements carry their row's number in every text, so that a
+// cell shows which element it was read from.
 struct Listas {
-  Listas() {
+  explicit Listas(int quantidade = 3) {
     const char situacoes[] = {1, 50, 7};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < quantidade; ++i) {
       const std::string n = std::to_string(i + 1);
       CPPDadosOP op;
       op.SetChaveOP(QVMontaChave(QVMontaMesAno(6, 2025), 120 + i));
       op.SetNumeroOP(120 + i);
-      op.SetDataEmissao(QVMontaData(2 + i, 6, 2025));
+      op.SetDataEmissao(QVMontaData(2 + i % 27, 6, 2025));
       op.SetDataConclusao(QVMontaData(15, 6, 2025));
       op.SetDataPrevisaoInicio(QVMontaData(10, 7, 2025));
       op.SetDataPrevisaoConclusao(QVMontaData(31, 12, 2026));
-      op.SetSituacao(situacoes[i]);
+      op.SetSituacao(situacoes[i % 3]);
       ops.Add(op);
       CPPDadosInfoProdServ produto;
       produto.SetCodigo(("P" + n).c_str());
@@ -122,6 +126,24 @@ struct Listas {
   T_Lista<CPPDadosPlanoDF> contas;
 };
 
+// The column order saved under the grid id; "(none)" when there is none.
+std::string OrdemSalva() {
+  HKEY chave = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kChaveGrid, 0, KEY_READ, &chave) != ERROR_SUCCESS) return "(none)";
+  char ordem[128] = {};
+  DWORD tamanho = sizeof ordem;
+  const LONG lido = RegQueryValueExA(chave, "Ordem", nullptr, nullptr, reinterpret_cast<BYTE*>(ordem), &tamanho);
+  RegCloseKey(chave);
+  return lido == ERROR_SUCCESS ? ordem : "(none)";
+}
+
+// The screen point of a cell's centre.
+POINT PontoDe(const CQVGrid& grid, int linha, int coluna) {
+  POINT ponto = grid.GetRetanguloCelula(linha, coluna).CenterPoint();
+  grid.ClientToScreen(&ponto);
+  return ponto;
+}
+
 // Attaches the grid to the screen's custom control and shows the lists, as the grid's owner does.
 bool Mostra(CPPGridOP& grid, Tela& tela, Listas& listas) {
   if (!grid.SubclassDlgItem(ID_GRID, &tela)) return false;
@@ -139,12 +161,12 @@ class CPPGridOPTest : public ::testing::Test {
     ASSERT_TRUE(Mostra(grid_, tela_, listas_));
   }
 
-  // The screen point of a cell's centre.
-  POINT Ponto(int linha, int coluna) {
-    CRect celula = grid_.GetRetanguloCelula(linha, coluna);
-    POINT ponto = {(celula.left + celula.right) / 2, (celula.top + celula.bottom) / 2};
-    grid_.ClientToScreen(&ponto);
-    return ponto;
+  POINT Ponto(int linha, int coluna) { return PontoDe(grid_, linha, coluna); }
+  // A screen point of the grid window, from its top left corner.
+  POINT NaJanela(int x, int y) {
+    RECT janela = {};
+    ::GetWindowRect(grid_.m_hWnd, &janela);
+    return POINT{janela.left + x, janela.top + y};
   }
   void ClicaCom(UINT tecla, int linha) {
     SimulateKey(tecla, true);
@@ -163,6 +185,16 @@ class CPPGridOPTest : public ::testing::Test {
     CDWordArray linhas;
     grid_.GetLinhasSelecionadas(linhas);
     return Copia(linhas);
+  }
+  // The texts the grid painted last.
+  std::vector<std::string> Pintados() {
+    std::vector<std::string> textos;
+    for (const PaintRecord& registro : WindowDisplayList(grid_.m_hWnd)) {
+      if (registro.kind == PaintKind::kDrawText && !registro.lines.empty()) {
+        textos.push_back(registro.lines[0].text);
+      }
+    }
+    return textos;
   }
 
   Instalacao instalacao_;
@@ -297,14 +329,128 @@ TEST_F(CPPGridOPTest, DraggedHeadingMovesItsColumnWithItsContentAndTheLayoutIsSa
   EXPECT_TRUE(pintada) << "the moved column is painted in its new place";
 
   tela_.DestroyWindow();
-  HKEY chave = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kChaveGrid, 0, KEY_READ, &chave), ERROR_SUCCESS);
-  char ordem[128] = {};
-  DWORD tamanho = sizeof ordem;
-  EXPECT_EQ(RegQueryValueExA(chave, "Ordem", nullptr, nullptr, reinterpret_cast<BYTE*>(ordem), &tamanho),
-            ERROR_SUCCESS);
-  RegCloseKey(chave);
-  EXPECT_STREQ(ordem, "0,3,1,2,4,5,6,7,8,9,10,11,12,13,14,15,16,17");
+  EXPECT_EQ(OrdemSalva(), "0,3,1,2,4,5,6,7,8,9,10,11,12,13,14,15,16,17");
+}
+
+TEST_F(CPPGridOPTest, RowsAndColumnsPastTheWindowAreReachedByTheBarsTheWheelAndTheKeys) {
+  Listas quarenta(40);
+  grid_.SetListas(&quarenta.ops, &quarenta.produtos, &quarenta.tipos, &quarenta.fluxos,
+                  &quarenta.colecoes, &quarenta.filiais, &quarenta.contas);
+  grid_.Atualiza();
+  usuario_.Espera(10);
+  // The screen's 1050 x 325 pixels less both bars: fourteen whole rows under the headings; the
+  // last eight columns (from "Projeto", the 11th) fit the width.
+  const LONG estilo = ::GetWindowLongA(grid_.m_hWnd, GWL_STYLE);
+  EXPECT_TRUE((estilo & WS_VSCROLL) && (estilo & WS_HSCROLL));
+  SCROLLINFO vertical = {sizeof vertical, SIF_ALL, 0, 0, 0, 0, 0};
+  SCROLLINFO horizontal = vertical;
+  ASSERT_TRUE(::GetScrollInfo(grid_.m_hWnd, SB_VERT, &vertical));
+  ASSERT_TRUE(::GetScrollInfo(grid_.m_hWnd, SB_HORZ, &horizontal));
+  EXPECT_EQ(vertical.nMax, 39);
+  EXPECT_EQ(vertical.nPage, 14u);
+  EXPECT_EQ(horizontal.nMax, 17);
+  EXPECT_EQ(horizontal.nPage, 8u);
+
+  auto tecla = [this](UINT vk) { return [this, vk] { usuario_.Tecla(vk); }; };
+  auto shift = [this](UINT vk) { return [this, vk] { usuario_.TeclaShift(vk); }; };
+  auto roda = [this](int entalhes) { return [this, entalhes] { usuario_.Roda(entalhes); }; };
+  auto clica = [this](int x, int y) { return [this, x, y] { usuario_.Clica(NaJanela(x, y)); }; };
+  auto rola = [this](UINT mensagem, WORD pedido, WORD posicao) {
+    return [this, mensagem, pedido, posicao] {
+      ::SendMessageA(grid_.m_hWnd, mensagem, MAKEWPARAM(pedido, posicao), 0);
+    };
+  };
+  struct Passo {
+    const char* nome;
+    std::function<void()> acao;
+    int primeira_linha, primeira_coluna, atual;
+    DWORD de, ate;  // the rows selected
+  };
+  const Passo passos[] = {
+      {"a click on the second row", [this] { usuario_.Clica(Ponto(2, 1)); }, 1, 1, 2, 2, 2},
+      {"End", tecla(VK_END), 27, 1, 40, 40, 40},
+      {"Home", tecla(VK_HOME), 1, 1, 1, 1, 1},
+      {"PgDn, a page of fourteen", tecla(VK_NEXT), 2, 1, 15, 15, 15},
+      {"Shift+PgDn, from the anchor", shift(VK_NEXT), 16, 1, 29, 15, 29},
+      {"Shift+Up", shift(VK_UP), 16, 1, 28, 15, 28},
+      {"Down, one row again", tecla(VK_DOWN), 16, 1, 29, 29, 29},
+      {"PgUp", tecla(VK_PRIOR), 15, 1, 15, 15, 15},
+      {"the wheel two notches towards the user", roda(-2), 21, 1, 15, 15, 15},
+      {"and one away", roda(1), 18, 1, 15, 15, 15},
+      {"the bar's down arrow", clica(1042, 300), 19, 1, 15, 15, 15},
+      {"the bar's track above the thumb", clica(1042, 100), 5, 1, 15, 15, 15},
+      {"the thumb at 20", rola(WM_VSCROLL, SB_THUMBTRACK, 20), 21, 1, 15, 15, 15},
+      {"the bottom", rola(WM_VSCROLL, SB_BOTTOM, 0), 27, 1, 15, 15, 15},
+      {"the bottom bar's right arrow", clica(1026, 317), 27, 2, 15, 15, 15},
+      {"Right", tecla(VK_RIGHT), 27, 3, 15, 15, 15},
+      {"Left", tecla(VK_LEFT), 27, 2, 15, 15, 15},
+      {"the right end", rola(WM_HSCROLL, SB_RIGHT, 0), 27, 11, 15, 15, 15},
+      {"Right past the end", tecla(VK_RIGHT), 27, 11, 15, 15, 15},
+  };
+  for (const Passo& passo : passos) {
+    SCOPED_TRACE(passo.nome);
+    passo.acao();
+    usuario_.Espera(1000);
+    EXPECT_EQ(grid_.GetPrimeiraLinha(), passo.primeira_linha);
+    EXPECT_EQ(grid_.GetPrimeiraColuna(), passo.primeira_coluna);
+    EXPECT_EQ(grid_.GetLinhaAtual(), passo.atual);
+    std::vector<DWORD> selecionadas;
+    for (DWORD linha = passo.de; linha <= passo.ate; ++linha) selecionadas.push_back(linha);
+    EXPECT_EQ(Selecionadas(), selecionadas);
+  }
+  ASSERT_TRUE(::GetScrollInfo(grid_.m_hWnd, SB_VERT, &vertical));
+  EXPECT_EQ(vertical.nPos, 26) << "the bar follows the rows";
+
+  // The last row in the last whole line of the window, the last columns beside the row headers.
+  EXPECT_EQ(grid_.GetRetanguloCelula(40, 11), CRect(30, 280, 180, 300));
+  const std::vector<std::string> pintados = Pintados();
+  auto pintado = [&pintados](const std::string& texto) {
+    return std::find(pintados.begin(), pintados.end(), texto) != pintados.end();
+  };
+  EXPECT_TRUE(pintado("14/06/25")) << "the fortieth order's issue date";
+  EXPECT_TRUE(pintado("Situação"_ansi));
+  EXPECT_FALSE(pintado("Chave")) << "the first column is scrolled out";
+  EXPECT_FALSE(pintado("27/06/25")) << "the 26th order is above the window";
+}
+
+// A grid of the order grid's columns whose program does not let the user configure it.
+class GradeFixa : public CPPGridOP {
+ public:
+  void OnInitialUpdate() override {
+    SetPermiteMoverColunas(true);
+    SetPermiteRedimensionarColunas(true);
+    SetPermiteConfigurar(false);
+    SetIdGrid("Ondrel_CPPGridOP");
+    SetNumeroColunas(kNumeroColunas);
+    CQVBrowserWnd::OnInitialUpdate();
+  }
+};
+
+TEST_F(CPPGridOPTest, WhereTheUserMayNotConfigureTheGridNothingMovesOrResizesAndNoLayoutIsRead) {
+  // A layout saved where the user could change it.
+  usuario_.Arrasta(Ponto(0, 4), Ponto(0, 2));
+  ASSERT_STREQ(grid_.GetTituloColuna(2), "Descrição"_ansi);
+  tela_.DestroyWindow();
+
+  GradeFixa fixa;
+  Tela tela;
+  ASSERT_TRUE(Mostra(fixa, tela, listas_));
+  EXPECT_STREQ(fixa.GetTituloColuna(2), "Número"_ansi) << "the saved layout is not put back";
+  const CRect chave = fixa.GetRetanguloCelula(0, 1);
+  POINT borda = {chave.right - 1, chave.CenterPoint().y};
+  fixa.ClientToScreen(&borda);
+  usuario_.Arrasta(borda, POINT{borda.x + 40, borda.y});
+  usuario_.Arrasta(PontoDe(fixa, 0, 4), PontoDe(fixa, 0, 2));
+  usuario_.Espera(1000);
+  EXPECT_EQ(fixa.GetColuna(1).largura, 80);
+  EXPECT_STREQ(fixa.GetTituloColuna(2), "Número"_ansi);
+  EXPECT_STREQ(fixa.GetTituloColuna(4), "Descrição"_ansi);
+  CDWordArray selecionadas;
+  fixa.GetLinhasSelecionadas(selecionadas);
+  EXPECT_EQ(selecionadas.GetSize(), 0) << "a press on a heading selects nothing";
+
+  tela.DestroyWindow();
+  EXPECT_EQ(OrdemSalva(), "0,3,1,2,4,5,6,7,8,9,10,11,12,13,14,15,16,17") << "the user's layout stays";
 }
 
 // Orders issued through the order class of a company, read back as the selection dialog reads them.

@@ -144,6 +144,20 @@ void UsuarioSimulado::Clica(POINT ponto) {
 
 void UsuarioSimulado::Clica(HWND controle) { Clica(Centro(controle)); }
 
+void UsuarioSimulado::Arrasta(POINT de, POINT para) {
+  MoveMouse(de);
+  SimulateMouseButton(VK_LBUTTON, true);
+  AfxPumpUntilIdle();
+  MoveMouse(para);
+  SimulateMouseButton(VK_LBUTTON, false);
+  AfxPumpUntilIdle();
+}
+
+void UsuarioSimulado::Roda(int entalhes) {
+  SimulateMouseWheel(entalhes * WHEEL_DELTA);
+  AfxPumpUntilIdle();
+}
+
 void UsuarioSimulado::ClicaDuplo(HWND controle) {
   Clica(controle);
   Clica(controle);

@@ -45,6 +45,11 @@ class UsuarioSimulado {
   void Clica(POINT ponto);
   void ClicaDuplo(HWND controle);
   void MoveMouse(POINT ponto);
+  // Presses the left button at `de`, moves to `para` and releases it there.
+  void Arrasta(POINT de, POINT para);
+  // Turns the wheel by notches, away from the user for positive ones (the window with the focus
+  // scrolls up).
+  void Roda(int entalhes);
   // Puts the text on the clipboard and presses Ctrl+V.
   void Cola(const std::string& texto);
   // Drags the window's sizing frame until the window measures largura x altura.

@@ -8,6 +8,8 @@ END_MESSAGE_MAP()
 
 void CQVBrowserWnd::OnInitialUpdate() {
   CarregaColunas();
+  // A layout the user may not change is not the user's to keep either.
+  if (PermiteConfigurar()) LeGridDoRegistry();
   SetNumeroLinhas(0);
   Reset(true);
 }
@@ -23,6 +25,8 @@ BOOL CQVBrowserWnd::OnLoadCellStyle(int linha, int coluna, CQVGridEstilo& estilo
 }
 
 void CQVBrowserWnd::OnColunaMovida(int, int) { m_bConfiguracaoAlterada = true; }
+
+void CQVBrowserWnd::OnColunaRedimensionada(int) { m_bConfiguracaoAlterada = true; }
 
 void CQVBrowserWnd::OnDestroy() {
   if (GravaConfiguracao()) GravaGridNoRegistry();
