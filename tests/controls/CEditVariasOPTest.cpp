@@ -1,7 +1,8 @@
 // The multiple-order edit on a screen and its selection dialog as a user works them, over orders
 // issued through the order class of a company: adding by typed key, the refusals of the module's
-// catalogue, removing lines, confirming none, one or three orders, cancelling, resizing; and the
-// reads of an added order failing, reported, with an order that cannot be read left out.
+// catalogue, removing lines, confirming none, one or three orders, cancelling, resizing, forty
+// orders reached by scrolling, a column layout kept from one opening to the next; and the reads
+// of an added order failing, reported, with an order that cannot be read left out.
 #include "controls/CEditVariasOP.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "controls/OndrelModulo.h"
@@ -40,6 +42,13 @@ std::vector<unsigned long> Chaves(const T_Lista<unsigned long>& lista) {
 
 CQVGrid& GridDe(HWND dialogo) {
   return *dynamic_cast<CQVGrid*>(CWnd::FromHandlePermanent(::GetDlgItem(dialogo, 1000)));
+}
+
+// The screen point of a cell's centre.
+POINT PontoDaCelula(const CQVGrid& grid, int linha, int coluna) {
+  POINT ponto = grid.GetRetanguloCelula(linha, coluna).CenterPoint();
+  grid.ClientToScreen(&ponto);
+  return ponto;
 }
 
 // The order keys the grid shows, top to bottom.
@@ -172,16 +181,10 @@ TEST_F(SelecaoDeOrdens, RemovingSelectedLinesAndConfirmingOneOrderOrNone) {
   Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
     for (uint32_t chave : chaves_) Adiciona(usuario, dialogo, chave);
     CQVGrid& grid = GridDe(dialogo);
-    auto linha = [&grid](int n) {
-      CRect celula = grid.GetRetanguloCelula(n, 2);
-      POINT ponto = {(celula.left + celula.right) / 2, (celula.top + celula.bottom) / 2};
-      grid.ClientToScreen(&ponto);
-      return ponto;
-    };
-    usuario.Clica(linha(1));
+    usuario.Clica(PontoDaCelula(grid, 1, 2));
     usuario.Espera(1000);
     SimulateKey(VK_CONTROL, true);
-    usuario.Clica(linha(3));
+    usuario.Clica(PontoDaCelula(grid, 3, 2));
     SimulateKey(VK_CONTROL, false);
     usuario.Clica(::GetDlgItem(dialogo, 1002));
     grade = ChavesNaGrade(dialogo);
@@ -238,6 +241,87 @@ TEST_F(SelecaoDeOrdens, ResizingTheDialogKeepsItsControlsAnchored) {
     }
     usuario.Clica(::GetDlgItem(dialogo, IDCANCEL));
   });
+}
+
+// The dialog shows four whole rows: the rest are reached by scrolling, here with the keyboard.
+TEST_F(SelecaoDeOrdens, TheFortiethOfFortyOrdersIsReachedWithTheKeyboardAndRemoved) {
+  ASSERT_NO_FATAL_FAILURE(EmiteOPs(buffer_.GetIOP(), 37, chaves_));
+  ASSERT_EQ(chaves_.size(), 40u);
+  CPPProdutoServico produto;
+  produto.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  CEditVariasOPDlg dialogo;
+  dialogo.SetTrataProduto(&produto);
+  T_Lista<unsigned long> chaves;
+  for (uint32_t chave : chaves_) chaves.Add(chave);
+  dialogo.SetChavesOP(chaves);
+
+  bool escondida = false;
+  CRect ultima;
+  CRect cliente;
+  std::vector<std::string> grade;
+  usuario_.RoteiroDoDialogo(kTituloSelecao, [&](UsuarioSimulado& usuario, HWND janela) {
+    CQVGrid& grid = GridDe(janela);
+    grid.GetClientRect(&cliente);
+    escondida = grid.GetRetanguloCelula(40, 1).top >= cliente.bottom;
+    usuario.Clica(PontoDaCelula(grid, 1, 2));
+    usuario.Tecla(VK_END);
+    ultima = grid.GetRetanguloCelula(40, 1);
+    usuario.Clica(::GetDlgItem(janela, 1002));
+    grade = ChavesNaGrade(janela);
+    usuario.Clica(::GetDlgItem(janela, IDOK));
+  });
+  ASSERT_EQ(dialogo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste, true), IDOK);
+  EXPECT_TRUE(escondida) << "the fortieth order starts out of sight";
+  EXPECT_GE(ultima.top, CQVGrid::kAlturaLinha) << "End scrolled it under the headings";
+  EXPECT_LE(ultima.bottom, cliente.bottom);
+  std::vector<std::string> restantes;
+  for (size_t i = 0; i < 39; ++i) restantes.push_back(Texto(chaves_[i]));
+  EXPECT_EQ(grade, restantes);
+  dialogo.GetChavesOP(chaves);
+  EXPECT_EQ(chaves.GetSize(), 39);
+}
+
+// The first columns' headings and widths, in display order.
+std::vector<std::pair<std::string, int>> PrimeirasColunas(HWND dialogo) {
+  CQVGrid& grid = GridDe(dialogo);
+  std::vector<std::pair<std::string, int>> colunas;
+  for (int coluna = 1; coluna <= 4; ++coluna) {
+    colunas.emplace_back(static_cast<const char*>(grid.GetTituloColuna(coluna)), grid.GetColuna(coluna).largura);
+  }
+  return colunas;
+}
+
+// Drags a heading's right edge by dx pixels.
+void ArrastaBorda(UsuarioSimulado& usuario, CQVGrid& grid, int coluna, int dx) {
+  const CRect cabecalho = grid.GetRetanguloCelula(0, coluna);
+  POINT borda = {cabecalho.right, cabecalho.CenterPoint().y};
+  grid.ClientToScreen(&borda);
+  usuario.Arrasta(borda, POINT{borda.x + dx, borda.y});
+}
+
+TEST_F(SelecaoDeOrdens, AColumnMovedAndResizedStaysSoWhenTheDialogOpensAgain) {
+  CEditVariasOP edit;
+  Tela tela(edit, true, 0, kTopoTela);
+  ASSERT_TRUE(edit.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste));
+  std::vector<std::pair<std::string, int>> arranjada;
+  Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
+    CQVGrid& grid = GridDe(dialogo);
+    usuario.Arrasta(PontoDaCelula(grid, 0, 4), PontoDaCelula(grid, 0, 2));
+    ArrastaBorda(usuario, grid, 2, 40);
+    ArrastaBorda(usuario, grid, 1, -100);
+    arranjada = PrimeirasColunas(dialogo);
+    usuario.Clica(::GetDlgItem(dialogo, IDCANCEL));
+  });
+  const std::vector<std::pair<std::string, int>> esperada = {
+      {"Chave", CQVGrid::kLarguraMinima}, {"Descrição"_ansi, 190}, {"Número"_ansi, 80}, {"Código"_ansi, 100}};
+  EXPECT_EQ(arranjada, esperada);
+
+  std::vector<std::pair<std::string, int>> reaberta;
+  Seleciona(edit, [&](UsuarioSimulado& usuario, HWND dialogo) {
+    reaberta = PrimeirasColunas(dialogo);
+    usuario.Clica(::GetDlgItem(dialogo, IDCANCEL));
+  });
+  EXPECT_EQ(reaberta, esperada);
 }
 
 // The reads of the orders that a dialog is given, as the control gives them: an order that cannot
