@@ -7,11 +7,11 @@
 // Kept: SetScrollInfo keeps the page within the range and the position within
 // [nMin, nMax - max(nPage - 1, 0)]; a bar whose page holds its whole range is hidden, and one that
 // the range needs again is shown, by its WS_ style: the client area changes and the window gets
-// WM_SIZE. With SIF_DISABLENOSCROLL an unneeded bar is shown disabled instead. A left press on an enabled
-// bar (WM_NCLBUTTONDOWN with HTVSCROLL or HTHSCROLL, handled by DefWindowProcA) sends the window
-// the request of the part pressed, the arrows a line and the track beside the thumb a page, then
-// SB_ENDSCROLL. The thumb is as long against the track as the page against the range, 8 pixels at
-// least, and sits where the position is between the ends.
+// WM_SIZE. With SIF_DISABLENOSCROLL an unneeded bar is shown disabled instead. A left press on an
+// enabled bar (WM_NCLBUTTONDOWN with HTVSCROLL or HTHSCROLL, handled by DefWindowProcA) sends the
+// window the request of the part pressed, the arrows a line and the track beside the thumb a
+// page, then SB_ENDSCROLL. The thumb is as long against the track as the page against the range,
+// 8 pixels at least, and sits where the position is between the ends.
 // Not kept: dragging the thumb (a press on it sends nothing), the repetition of a held press,
 // scroll-bar controls (SB_CTL), EnableScrollBar and ShowScrollBar, drawing the bars.
 // One thread: the window's.
