@@ -5,8 +5,9 @@
 //
 // The owner creates the grid, attaches it to a custom control of its dialog (window class "GXWND")
 // and calls OnInitialUpdate. Line selections go to the parent, a COndrelDialog, through its
-// OnLinhaSelecionadaGrid hooks with the grid's control identifier. A layout the user changed is
-// saved under the grid id "Ondrel_CPPGridOP" when the window is destroyed.
+// OnLinhaSelecionadaGrid hooks with the grid's control identifier. A layout the user changed (a
+// column moved or resized) is saved under the grid id "Ondrel_CPPGridOP" when the window is
+// destroyed, and put back when a grid opens.
 //
 // The member order is fixed: the screens that load the library derive from it. One thread: the
 // window's.
