@@ -144,6 +144,14 @@ class RegistryStore {
       return result;
     }
     const std::string path = RegistryFilePath();
+    // Most changes find what they would make already there: tried on content that is known to be
+    // the file's, they need neither the writers' lock nor a reading of the file.
+    if (Unchanged(path)) {
+      if (status_) return status_;
+      bool changed = false;
+      if (LONG result = change(tree_, changed); result != ERROR_SUCCESS || !changed) return result;
+      Forget();  // the tree holds a change that the file does not: it is made again under the lock
+    }
     FileDescriptor lock;
     if (LONG status = LockAndLoad(path, lock)) return status;
     bool changed = false;

@@ -28,7 +28,9 @@
 // "<file>.lock" (never replaced), reads the file again under it however unchanged it looks,
 // applies its change, writes "<file>.tmp", syncs it and renames it over the file: no update of
 // another process is lost, and no reader ever sees half a file. A change that changes
-// nothing writes nothing. A damaged file is never overwritten: every call then fails with
+// nothing writes nothing: where the cached content is the file's as a reader judges it, the change
+// is first tried on it, and one that finds nothing to change ends there, like a read, without the
+// lock. A damaged file is never overwritten: every call then fails with
 // ERROR_REGISTRY_CORRUPT until the file is mended; a file that cannot be read gives ERROR_CANTREAD,
 // a failed write ERROR_CANTWRITE.
 #pragma once

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -512,6 +515,37 @@ TEST_F(RegistryTest, WriteThatChangesNothingLeavesTheFileAlone) {
   EXPECT_EQ(RegDeleteTreeA(empty, nullptr), ERROR_SUCCESS);
   EXPECT_EQ(FileVersion(), with_empty_key);
   RegCloseKey(empty);
+  RegCloseKey(key);
+}
+
+// A change that finds what it would make already there is a read: it does not wait for a writer of
+// another process, while a real change does.
+TEST_F(RegistryTest, ChangeThatChangesNothingDoesNotWaitForAnotherWriter) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, kInstallation);
+  ASSERT_EQ(SetDword(key, "N", 7), ERROR_SUCCESS);
+  ASSERT_EQ(SetString(key, "Mensagens", "\\msg\\"), ERROR_SUCCESS);
+  const int writers_lock = open((registry_.path() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writers_lock, 0);
+  ASSERT_EQ(flock(writers_lock, LOCK_EX), 0);
+
+  auto unchanged = std::async(std::launch::async, [&] {
+    HKEY same = nullptr;
+    std::vector<LONG> errors = {SetDword(key, "n", 7), SetString(key, "MENSAGENS", "\\msg\\"),
+                                RegCreateKeyExA(HKEY_LOCAL_MACHINE, kInstallation, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                nullptr, &same, nullptr),
+                                RegDeleteValueA(key, "Ausente")};
+    RegCloseKey(same);
+    return errors;
+  });
+  EXPECT_EQ(unchanged.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  auto changed = std::async(std::launch::async, [&] { return SetDword(key, "N", 8); });
+  EXPECT_EQ(changed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+
+  flock(writers_lock, LOCK_UN);
+  close(writers_lock);
+  EXPECT_EQ(unchanged.get(), (std::vector<LONG>{ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_FILE_NOT_FOUND}));
+  EXPECT_EQ(changed.get(), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "N").bytes, DwordBytes(8));
   RegCloseKey(key);
 }
 
