@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <iterator>
 #include <limits>
@@ -53,8 +54,35 @@ DWORD SetRangeLock(int fd, short type, off_t start, off_t length) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
 }
 
-DWORD CheckMarkerFree(int fd, Marker marker) {
-  return CheckRangeFree(fd, kMarkerBase + marker, 1, ERROR_SHARING_VIOLATION);
+// A set of markers, bit n standing for marker n.
+using Markers = unsigned;
+constexpr Markers MarkerIf(bool applies, Marker marker) { return applies ? 1u << marker : 0u; }
+
+// ERROR_SUCCESS when no other open holds any of `markers`. One probe spans them all; only when it
+// meets a lock, which may lie on a marker between them that does not count, does each marker get a
+// probe of its own.
+DWORD CheckMarkersFree(int fd, Markers markers) {
+  if (markers == 0) return ERROR_SUCCESS;
+  const int first = std::countr_zero(markers);
+  const int span = std::bit_width(markers) - first;
+  const DWORD error = CheckRangeFree(fd, kMarkerBase + first, span, ERROR_SHARING_VIOLATION);
+  if (error != ERROR_SHARING_VIOLATION || std::popcount(markers) == span) return error;
+  for (int marker = first; marker < first + span; ++marker)
+    if (markers & (1u << marker))
+      if (DWORD each = CheckRangeFree(fd, kMarkerBase + marker, 1, ERROR_SHARING_VIOLATION)) return each;
+  return ERROR_SUCCESS;
+}
+
+// Takes `markers` with one lock for each run of adjacent ones: the kernel keeps adjacent locks of one
+// open as one lock in any case, so the other opens see the same.
+DWORD TakeMarkers(int fd, Markers markers) {
+  for (int start = 0; (markers >> start) != 0;) {
+    start += std::countr_zero(markers >> start);
+    const int length = std::countr_one(markers >> start);
+    if (DWORD error = SetRangeLock(fd, F_RDLCK, kMarkerBase + start, length)) return error;
+    start += length;
+  }
+  return ERROR_SUCCESS;
 }
 
 // The range of LockRange/UnlockRange, or false when it is empty or reaches the share markers.
@@ -84,27 +112,15 @@ DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) {
   if (!reads && !writes) return ERROR_SUCCESS;
   const bool denies_read = !(share & FILE_SHARE_READ);
   const bool denies_write = !(share & FILE_SHARE_WRITE);
-  struct MarkerRule {
-    bool applies;
-    Marker marker;
-  };
-  const MarkerRule others_must_not_hold[] = {
-      {reads, kDeniesRead}, {writes, kDeniesWrite}, {denies_read, kHasRead}, {denies_write, kHasWrite}};
-  for (const MarkerRule& rule : others_must_not_hold)
-    if (rule.applies)
-      if (DWORD error = CheckMarkerFree(fd, rule.marker)) return error;
-  const MarkerRule own[] = {{reads, kHasRead},
-                            {writes, kHasWrite},
-                            {denies_read, kDeniesRead},
-                            {denies_write, kDeniesWrite},
-                            {!(share & FILE_SHARE_DELETE), kDeniesDelete}};
-  for (const MarkerRule& rule : own)
-    if (rule.applies)
-      if (DWORD error = SetRangeLock(fd, F_RDLCK, kMarkerBase + rule.marker, 1)) return error;
-  return ERROR_SUCCESS;
+  const Markers others_must_not_hold = MarkerIf(reads, kDeniesRead) | MarkerIf(writes, kDeniesWrite) |
+                                       MarkerIf(denies_read, kHasRead) | MarkerIf(denies_write, kHasWrite);
+  if (DWORD error = CheckMarkersFree(fd, others_must_not_hold)) return error;
+  return TakeMarkers(fd, MarkerIf(reads, kHasRead) | MarkerIf(writes, kHasWrite) |
+                             MarkerIf(denies_read, kDeniesRead) | MarkerIf(denies_write, kDeniesWrite) |
+                             MarkerIf(!(share & FILE_SHARE_DELETE), kDeniesDelete));
 }
 
-DWORD CheckNoOpenDeniesDelete(int fd) { return CheckMarkerFree(fd, kDeniesDelete); }
+DWORD CheckNoOpenDeniesDelete(int fd) { return CheckMarkersFree(fd, 1u << kDeniesDelete); }
 
 DWORD LockRange(int fd, ULONGLONG offset, ULONGLONG bytes) {
   off_t start, length;
