@@ -108,9 +108,11 @@ BOOL FindClose(HANDLE find) {
 
 DWORD GetFileAttributesA(LPCSTR file_name) {
   if (file_name == nullptr) return FailWith<DWORD>(ERROR_INVALID_PARAMETER, INVALID_FILE_ATTRIBUTES);
+  struct stat info;
+  // The name as spelt answers for one system call where it exists, as it nearly always does.
+  if (stat(LinuxPathAsSpelt(file_name).c_str(), &info) == 0) return AttributesOf(info);
   const ResolvedPath target = ResolvePath(file_name);
   if (target.error) return FailWith<DWORD>(target.error, INVALID_FILE_ATTRIBUTES);
-  struct stat info;
   if (stat(target.path.c_str(), &info) != 0) return FailWith<DWORD>(Win32ErrorFromErrno(errno), INVALID_FILE_ATTRIBUTES);
   return AttributesOf(info);
 }

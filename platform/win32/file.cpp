@@ -37,9 +37,17 @@ class FileObject : public KernelObject {
 // Owns a descriptor until it is handed to a FileObject.
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -51,11 +59,61 @@ class Descriptor {
   int fd_;
 };
 
-// False when the name was deleted or renamed (and maybe created anew) after `fd` was opened.
-bool StillNamedBy(int fd, const std::string& path) {
-  struct stat by_descriptor, by_name;
-  return fstat(fd, &by_descriptor) == 0 && stat(path.c_str(), &by_name) == 0 &&
-         by_descriptor.st_dev == by_name.st_dev && by_descriptor.st_ino == by_name.st_ino;
+// False when the name was deleted or renamed (and maybe created anew) after the descriptor whose
+// status is `by_descriptor` was opened.
+bool StillNamedBy(const struct stat& by_descriptor, const std::string& path) {
+  struct stat by_name;
+  return stat(path.c_str(), &by_name) == 0 && by_descriptor.st_dev == by_name.st_dev &&
+         by_descriptor.st_ino == by_name.st_ino;
+}
+
+// What one attempt of CreateFileA opened: the descriptor and the Linux path that it was opened by,
+// or why nothing was opened.
+struct OpenAttempt {
+  Descriptor fd;
+  std::string path;
+  bool created = false;
+  DWORD error = ERROR_SUCCESS;  // without a descriptor
+  bool name_changed = false;    // without a descriptor: the name changed since it was resolved
+};
+
+OpenAttempt FailedAttempt(DWORD error, bool name_changed = false) {
+  OpenAttempt attempt;
+  attempt.error = error;
+  attempt.name_changed = name_changed;
+  return attempt;
+}
+
+// Opens the file of one CreateFileA attempt with `access_flags` (the access, O_CLOEXEC, O_NOCTTY).
+// An existing file, which nearly every open is after, is reached by its name as spelt in one system
+// call, and the resolution that looks for other spellings runs only when that fails. CREATE_NEW
+// resolves at once: a file in another case already exists for it. Nothing is opened on a network
+// file system, and nothing created there.
+OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_flags) {
+  if (disposition != CREATE_NEW) {
+    OpenAttempt attempt;
+    attempt.path = LinuxPathAsSpelt(file_name);
+    attempt.fd = Descriptor(open(attempt.path.c_str(), access_flags));
+    if (attempt.fd.valid()) {
+      if (DWORD error = RefuseNetworkFileSystem(attempt.path)) return FailedAttempt(error);
+      return attempt;
+    }
+  }
+  const ResolvedPath target = ResolvePath(file_name);
+  const bool exists = target.error == ERROR_SUCCESS;
+  if (!exists && target.error != ERROR_FILE_NOT_FOUND) return FailedAttempt(target.error);
+  if (exists && disposition == CREATE_NEW) return FailedAttempt(ERROR_FILE_EXISTS);
+  if (!exists && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
+    return FailedAttempt(ERROR_FILE_NOT_FOUND);
+  if (DWORD error = RefuseNetworkFileSystem(target.path)) return FailedAttempt(error);
+
+  if (!exists) BeforeFileChange("CreateFileA", target.path.c_str());
+  OpenAttempt attempt;
+  attempt.fd = Descriptor(open(target.path.c_str(), access_flags | (exists ? 0 : O_CREAT | O_EXCL), 0666));
+  if (!attempt.fd.valid()) return FailedAttempt(Win32ErrorFromErrno(errno), errno == ENOENT || errno == EEXIST);
+  attempt.path = target.path;
+  attempt.created = !exists;
+  return attempt;
 }
 
 // Runs `action` (a delete or rename of the regular file at `path`) under the file's guard, unless
@@ -65,9 +123,11 @@ DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWOR
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) return Win32ErrorFromErrno(errno);
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0) return Win32ErrorFromErrno(errno);
     ShareGuard guard(fd.get());
     if (guard.error()) return guard.error();
-    if (!StillNamedBy(fd.get(), path)) continue;
+    if (!StillNamedBy(info, path)) continue;
     if (DWORD error = CheckNoOpenDeniesDelete(fd.get())) return error;
     return action();
   }
@@ -127,40 +187,32 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
 
   DWORD last_error = ERROR_SHARING_VIOLATION;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    const ResolvedPath target = ResolvePath(file_name);
-    const bool exists = target.error == ERROR_SUCCESS;
-    if (!exists && target.error != ERROR_FILE_NOT_FOUND) return FailHandle(target.error);
-    if (exists && creation_disposition == CREATE_NEW) return FailHandle(ERROR_FILE_EXISTS);
-    if (!exists && (creation_disposition == OPEN_EXISTING || creation_disposition == TRUNCATE_EXISTING))
-      return FailHandle(ERROR_FILE_NOT_FOUND);
-    if (DWORD error = RefuseNetworkFileSystem(target.path)) return FailHandle(error);
-
-    const int flags = O_CLOEXEC | O_NOCTTY | (needs_write ? O_RDWR : O_RDONLY) | (exists ? 0 : O_CREAT | O_EXCL);
-    if (!exists) BeforeFileChange("CreateFileA", target.path.c_str());
-    Descriptor fd(open(target.path.c_str(), flags, 0666));
-    if (!fd.valid()) {
-      last_error = Win32ErrorFromErrno(errno);
-      if (errno == ENOENT || errno == EEXIST) continue;  // the name changed since it was resolved
-      return FailHandle(last_error);
+    const int access_flags = O_CLOEXEC | O_NOCTTY | (needs_write ? O_RDWR : O_RDONLY);
+    OpenAttempt opened = OpenForCreateFile(file_name, creation_disposition, access_flags);
+    if (opened.name_changed) {
+      last_error = opened.error;
+      continue;
     }
+    if (!opened.fd.valid()) return FailHandle(opened.error);
+    const int fd = opened.fd.get();
     struct stat info;
-    if (fstat(fd.get(), &info) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    if (fstat(fd, &info) != 0) return FailHandle(Win32ErrorFromErrno(errno));
     if (S_ISDIR(info.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
-    if (exists && IsReadOnly(info) && needs_write) return FailHandle(ERROR_ACCESS_DENIED);
+    if (!opened.created && IsReadOnly(info) && needs_write) return FailHandle(ERROR_ACCESS_DENIED);
 
-    ShareGuard guard(fd.get());
+    ShareGuard guard(fd);
     if (guard.error()) return FailHandle(guard.error());
-    if (!StillNamedBy(fd.get(), target.path)) continue;
-    if (DWORD error = TakeShareMarkers(fd.get(), desired_access, share_mode)) return FailHandle(error);
-    if (exists && truncates) {
-      BeforeFileChange("CreateFileA", target.path.c_str());
-      if (ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    if (!StillNamedBy(info, opened.path)) continue;
+    if (DWORD error = TakeShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
+    if (!opened.created && truncates) {
+      BeforeFileChange("CreateFileA", opened.path.c_str());
+      if (ftruncate(fd, 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
     }
-    if (!exists && (flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd.get(), info.st_mode & 07555);
+    if (opened.created && (flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd, info.st_mode & 07555);
 
     const bool reports_existing = creation_disposition == CREATE_ALWAYS || creation_disposition == OPEN_ALWAYS;
-    SetLastError(exists && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return new FileObject(fd.release(), desired_access, DataLockingFor(share_mode));
+    SetLastError(!opened.created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode));
   }
   return FailHandle(last_error);
 }

@@ -64,11 +64,16 @@ std::string SystemPathOf(std::string_view linux_path) {
   return result;
 }
 
-ResolvedPath ResolvePath(std::string_view system_path) {
-  if (system_path.empty()) return {"", ERROR_PATH_NOT_FOUND};
+std::string LinuxPathAsSpelt(std::string_view system_path) {
   std::string slashed(system_path);
   for (char& ch : slashed)
     if (ch == '\\') ch = '/';
+  return slashed;
+}
+
+ResolvedPath ResolvePath(std::string_view system_path) {
+  if (system_path.empty()) return {"", ERROR_PATH_NOT_FOUND};
+  const std::string slashed = LinuxPathAsSpelt(system_path);
   const std::vector<std::string_view> components = SplitComponents(slashed);
   const std::string root = slashed.front() == '/' ? "/" : "";
   const bool trailing_slash = slashed.back() == '/';

@@ -33,6 +33,11 @@ struct ResolvedPath {
 // the system call insists on a directory.
 ResolvedPath ResolvePath(std::string_view system_path);
 
+// The system path as spelt, its backslashes turned into slashes and nothing else: where it names an
+// existing entry, it is the path that ResolvePath gives (an exact match wins), so a caller that is
+// about to use the entry may try it first and resolve only when that fails.
+std::string LinuxPathAsSpelt(std::string_view system_path);
+
 // The same Linux path written the system's way (slashes to backslashes), e.g. for the temporary
 // directory that GetTempPathA hands out.
 std::string SystemPathOf(std::string_view linux_path);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +76,55 @@ TEST_F(FileTest, DispositionsCreateTruncateAndReportExistingFilesLikeWindows) {
     EXPECT_EQ(fs::exists(Linux(name)), c.content_after != nullptr) << label;
     if (c.content_after) {
       EXPECT_EQ(dir_.Read(name), c.content_after) << label;
+    }
+  }
+}
+
+// An existing file named as it is on disk is opened without a resolution: what the dispositions,
+// the read-only attribute and a directory give must not differ from an open by another case.
+TEST_F(FileTest, AnOpenByTheExactNameGivesWhatAnOpenByAnotherCaseGives) {
+  dir_.Write("PP/SUB/S.DAT", "s");
+  constexpr DWORD kFile = FILE_ATTRIBUTE_ARCHIVE;
+  constexpr DWORD kReadOnly = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+  struct Case {
+    const char* name;
+    DWORD access;
+    DWORD disposition;
+    bool read_only;
+    DWORD last_error;
+    const char* content_after;  // of F.DAT
+    DWORD attributes;           // that GetFileAttributesA gives for the name
+  } cases[] = {
+      {"F.DAT", GENERIC_READ | GENERIC_WRITE, CREATE_NEW, false, ERROR_FILE_EXISTS, "old", kFile},
+      {"F.DAT", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, false, ERROR_ALREADY_EXISTS, "", kFile},
+      {"F.DAT", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, false, ERROR_SUCCESS, "old", kFile},
+      {"F.DAT", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, false, ERROR_ALREADY_EXISTS, "old", kFile},
+      {"F.DAT", GENERIC_READ | GENERIC_WRITE, TRUNCATE_EXISTING, false, ERROR_SUCCESS, "", kFile},
+      {"F.DAT", GENERIC_WRITE, OPEN_EXISTING, true, ERROR_ACCESS_DENIED, "old", kReadOnly},
+      {"F.DAT", GENERIC_READ, CREATE_ALWAYS, true, ERROR_ACCESS_DENIED, "old", kReadOnly},
+      {"F.DAT", GENERIC_READ, OPEN_EXISTING, true, ERROR_SUCCESS, "old", kReadOnly},
+      {"PP\\SUB", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, "old", FILE_ATTRIBUTE_DIRECTORY},
+      {"PP\\SUB\\", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, "old", FILE_ATTRIBUTE_DIRECTORY},
+      {"F.DAT\\", GENERIC_READ, OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND, "old", INVALID_FILE_ATTRIBUTES},
+  };
+  for (const Case& c : cases) {
+    for (const bool exact : {true, false}) {
+      const std::string label = std::string(c.name) + " disposition " + std::to_string(c.disposition) +
+                                (c.read_only ? " read-only" : "") + (exact ? " exact" : " in another case");
+      fs::remove(Linux("F.DAT"));
+      dir_.Write("F.DAT", "old");
+      if (c.read_only) fs::permissions(Linux("F.DAT"), fs::perms::owner_read | fs::perms::group_read);
+      std::string name = c.name;
+      if (!exact)
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      SetLastError(12345);
+      HANDLE file = Open(name, c.access, kShareAll, c.disposition);
+      const bool opens = c.last_error == ERROR_SUCCESS || c.last_error == ERROR_ALREADY_EXISTS;
+      EXPECT_EQ(file != INVALID_HANDLE_VALUE, opens) << label;
+      EXPECT_EQ(GetLastError(), c.last_error) << label;
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+      EXPECT_EQ(dir_.Read("F.DAT"), c.content_after) << label;
+      EXPECT_EQ(GetFileAttributesA(System(name).c_str()), c.attributes) << label;
     }
   }
 }

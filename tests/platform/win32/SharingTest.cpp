@@ -115,6 +115,23 @@ TEST_F(SharingTest, SecondOpenFollowsTheShareRulesWithinOneProcess) {
   }
 }
 
+// An open by the name as it is on disk takes a shorter way than one by another case: the two meet
+// on one file all the same.
+TEST_F(SharingTest, OpensByTheExactNameAndByAnotherCaseFollowTheShareRulesTogether) {
+  const std::string exact = dir_.windows_path() + "PP\\PPMESTRE.DAT";
+  for (const ShareCase& c : kShareCases) {
+    for (const bool exact_first : {true, false}) {
+      HANDLE first = OpenShared(exact_first ? exact : File(), c.first_access, c.first_share);
+      ASSERT_NE(first, INVALID_HANDLE_VALUE) << c.what;
+      HANDLE second = OpenShared(exact_first ? File() : exact, c.second_access, c.second_share);
+      EXPECT_EQ(second == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS, c.second_error)
+          << c.what << (exact_first ? ", exact name first" : ", exact name second");
+      if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+      CloseHandle(first);
+    }
+  }
+}
+
 TEST_F(SharingTest, SecondOpenFollowsTheShareRulesAgainstAnotherProcess) {
   for (const ShareCase& c : kShareCases) {
     ChildHolder first(File(), c.first_access, c.first_share);
