@@ -25,13 +25,18 @@ namespace {
 // the open gives up.
 constexpr int kOpenAttempts = 16;
 
+// The most that one read gives on Linux; a longer one comes short before the end of the file.
+constexpr DWORD kLongestRead = 0x7FFFF000;
+
 class FileObject : public KernelObject {
  public:
-  FileObject(int fd, DWORD access, DataLocking locking) : fd(fd), access(access), locking(locking) {}
+  FileObject(int fd, DWORD access, DataLocking locking, bool regular)
+      : fd(fd), access(access), locking(locking), regular(regular) {}
   ~FileObject() override { close(fd); }
   const int fd;
   const DWORD access;
   const DataLocking locking;
+  const bool regular;  // a regular file, whose reads come short only at its end
 };
 
 // Owns a descriptor until it is handed to a FileObject.
@@ -150,6 +155,17 @@ DWORD TargetPosition(int fd, LONGLONG distance, DWORD method, off_t* position) {
   return *position < 0 ? ERROR_NEGATIVE_SEEK : ERROR_SUCCESS;
 }
 
+// A record half appended would be read as a whole one later. When the write of which `done` bytes
+// went through began at or past `old_size`, the file's length before it, cuts the file back to that
+// length and the position back to where the write began; gives the bytes taken back.
+DWORD TakeBackPartialAppend(int fd, off_t old_size, DWORD done) {
+  if (done == 0) return 0;
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end < 0 || end - done < old_size || ftruncate(fd, old_size) != 0) return 0;
+  lseek(fd, end - done, SEEK_SET);
+  return done;
+}
+
 // A 64-bit quantity that Win32 passes as two 32-bit halves.
 ULONGLONG Combined(DWORD low, DWORD high) { return (static_cast<ULONGLONG>(high) << 32) | low; }
 
@@ -212,7 +228,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
 
     const bool reports_existing = creation_disposition == CREATE_ALWAYS || creation_disposition == OPEN_ALWAYS;
     SetLastError(!opened.created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode));
+    return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode), S_ISREG(info.st_mode));
   }
   return FailHandle(last_error);
 }
@@ -229,7 +245,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_rea
   char* bytes = static_cast<char*>(buffer);
   DWORD done = 0;
   while (done < bytes_to_read) {
-    const ssize_t got = read(object->fd, bytes + done, bytes_to_read - done);
+    const DWORD asked = bytes_to_read - done;
+    const ssize_t got = read(object->fd, bytes + done, asked);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       if (bytes_read) *bytes_read = done;
@@ -238,6 +255,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_rea
     if (got == 0) break;
     done += static_cast<DWORD>(got);
     lock.PositionMoved(got);
+    // A regular file on a local file system comes short only at its end, which no other open can
+    // move while the range is locked or while none of them may write: asking again reads nothing.
+    if (object->regular && asked <= kLongestRead && static_cast<DWORD>(got) < asked) break;
   }
   if (bytes_read) *bytes_read = done;
   return TRUE;
@@ -249,14 +269,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (overlapped) return Fail(ERROR_INVALID_PARAMETER);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  const off_t start = lseek(object->fd, 0, SEEK_CUR);
-  if (start < 0) return Fail(Win32ErrorFromErrno(errno));
   DataRangeLock lock(object->fd);
   if (object->locking.writes)
-    if (DWORD error = lock.Take(DataRangeLock::kWrite, start, bytes_to_write)) return Fail(error);
+    if (DWORD error = lock.TakeAtPosition(DataRangeLock::kWrite, bytes_to_write)) return Fail(error);
   struct stat info;
   if (fstat(object->fd, &info) != 0) return Fail(Win32ErrorFromErrno(errno));
-  const bool appends = start >= info.st_size;
   if (bytes_to_write > 0) BeforeFileChange("WriteFile", object->fd);
 
   const char* bytes = static_cast<const char*>(buffer);
@@ -266,15 +283,13 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       const int error_number = errno;
-      if (appends && done > 0) {
-        // A record half appended would be read as a whole one later: take it back.
-        if (ftruncate(object->fd, info.st_size) == 0) done = 0;
-        lseek(object->fd, start + done, SEEK_SET);
-      }
-      if (bytes_written) *bytes_written = done;
+      const DWORD taken_back = TakeBackPartialAppend(object->fd, info.st_size, done);
+      lock.PositionMoved(-static_cast<off_t>(taken_back));
+      if (bytes_written) *bytes_written = done - taken_back;
       return Fail(Win32ErrorFromErrno(error_number));
     }
     done += static_cast<DWORD>(put);
+    lock.PositionMoved(put);
   }
   if (bytes_written) *bytes_written = done;
   return TRUE;
@@ -362,7 +377,7 @@ HANDLE DuplicateFileHandle(HANDLE file) {
   if (!object) return FailHandle(ERROR_INVALID_HANDLE);
   const int fd = fcntl(object->fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return FailHandle(Win32ErrorFromErrno(errno));
-  return new FileObject(fd, object->access, object->locking);
+  return new FileObject(fd, object->access, object->locking, object->regular);
 }
 
 BOOL DeleteFileA(LPCSTR file_name) {
