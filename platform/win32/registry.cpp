@@ -184,8 +184,12 @@ class RegistryStore {
   // Takes the writers' lock and reads whatever the file looks like: only its content tells what
   // the last writer left there.
   LONG LockAndLoad(const std::string& path, FileDescriptor& lock) {
-    if (!MakeParentDirectories(path)) return ERROR_CANTWRITE;
-    lock = FileDescriptor(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    const std::string lock_path = path + ".lock";
+    lock = FileDescriptor(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (lock.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the first writer makes its directory
+      if (!MakeParentDirectories(path)) return ERROR_CANTWRITE;
+      lock = FileDescriptor(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    }
     if (lock.get() < 0 || !LockExclusively(lock.get())) return ERROR_REGISTRY_IO_FAILED;
     return Load(path);
   }

@@ -549,6 +549,17 @@ TEST_F(RegistryTest, ChangeThatChangesNothingDoesNotWaitForAnotherWriter) {
   RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, FirstWriterMakesTheFilesDirectoriesAndAFileInTheirWayIsCantWrite) {
+  const std::string nested = registry_.dir().path() + "/novo/qv/registry.reg";
+  setenv("QV_REGISTRY", nested.c_str(), 1);
+  EXPECT_EQ(SetDword(HKEY_LOCAL_MACHINE, "A", 1), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::is_regular_file(nested));
+  registry_.dir().Write("arquivo", "x");
+  setenv("QV_REGISTRY", (registry_.dir().path() + "/arquivo/qv/registry.reg").c_str(), 1);
+  EXPECT_EQ(SetDword(HKEY_LOCAL_MACHINE, "A", 1), ERROR_CANTWRITE);
+  setenv("QV_REGISTRY", registry_.path().c_str(), 1);
+}
+
 TEST_F(RegistryTest, BatchReachesTheFileInOneWriteWhileOtherThreadsWait) {
   HKEY key = Create(HKEY_LOCAL_MACHINE, kInstallation);
   ASSERT_EQ(SetString(key, "Antes", "1"), ERROR_SUCCESS);
