@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,13 +31,26 @@ constexpr DWORD kLongestRead = 0x7FFFF000;
 
 class FileObject : public KernelObject {
  public:
-  FileObject(int fd, DWORD access, DataLocking locking, bool regular)
-      : fd(fd), access(access), locking(locking), regular(regular) {}
+  FileObject(int fd, DWORD access, DataLocking locking, bool regular, std::shared_ptr<off_t> position)
+      : fd(fd), access(access), locking(locking), regular(regular), position(std::move(position)) {}
   ~FileObject() override { close(fd); }
+
+  // Reads or writes at the position without moving it: a regular file takes the position as an
+  // argument (pread, pwrite), anything else (a device, a pipe) is a stream without one.
+  ssize_t ReadAt(off_t offset, void* bytes, size_t count) const {
+    return regular ? pread(fd, bytes, count, offset) : read(fd, bytes, count);
+  }
+  ssize_t WriteAt(off_t offset, const void* bytes, size_t count) const {
+    return regular ? pwrite(fd, bytes, count, offset) : write(fd, bytes, count);
+  }
+
   const int fd;
   const DWORD access;
   const DataLocking locking;
   const bool regular;  // a regular file, whose reads come short only at its end
+  // The handle's position, which its duplicates share. The layer keeps it instead of the
+  // descriptor, so that moving it costs no system call.
+  const std::shared_ptr<off_t> position;
 };
 
 // Owns a descriptor until it is handed to a FileObject.
@@ -139,31 +153,20 @@ DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWOR
   return ERROR_SHARING_VIOLATION;
 }
 
-// The position that a move from `method` by `distance` reaches, or the error.
-DWORD TargetPosition(int fd, LONGLONG distance, DWORD method, off_t* position) {
+// The position that a move of the handle from `method` by `distance` reaches, or the error.
+DWORD TargetPosition(const FileObject& file, LONGLONG distance, DWORD method, off_t* position) {
   off_t base = 0;
   if (method == FILE_CURRENT) {
-    base = lseek(fd, 0, SEEK_CUR);
+    base = *file.position;
   } else if (method == FILE_END) {
     struct stat info;
-    base = fstat(fd, &info) == 0 ? info.st_size : -1;
+    if (fstat(file.fd, &info) != 0) return Win32ErrorFromErrno(errno);
+    base = info.st_size;
   } else if (method != FILE_BEGIN) {
     return ERROR_INVALID_PARAMETER;
   }
-  if (base < 0) return Win32ErrorFromErrno(errno);
   if (__builtin_add_overflow(base, distance, position)) return ERROR_INVALID_PARAMETER;
   return *position < 0 ? ERROR_NEGATIVE_SEEK : ERROR_SUCCESS;
-}
-
-// A record half appended would be read as a whole one later. When the write of which `done` bytes
-// went through began at or past `old_size`, the file's length before it, cuts the file back to that
-// length and the position back to where the write began; gives the bytes taken back.
-DWORD TakeBackPartialAppend(int fd, off_t old_size, DWORD done) {
-  if (done == 0) return 0;
-  const off_t end = lseek(fd, 0, SEEK_CUR);
-  if (end < 0 || end - done < old_size || ftruncate(fd, old_size) != 0) return 0;
-  lseek(fd, end - done, SEEK_SET);
-  return done;
 }
 
 // A 64-bit quantity that Win32 passes as two 32-bit halves.
@@ -228,7 +231,8 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
 
     const bool reports_existing = creation_disposition == CREATE_ALWAYS || creation_disposition == OPEN_ALWAYS;
     SetLastError(!opened.created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode), S_ISREG(info.st_mode));
+    return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode), S_ISREG(info.st_mode),
+                          std::make_shared<off_t>(0));
   }
   return FailHandle(last_error);
 }
@@ -239,28 +243,27 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_rea
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (overlapped) return Fail(ERROR_INVALID_PARAMETER);
   if (!(object->access & GENERIC_READ)) return Fail(ERROR_ACCESS_DENIED);
+  off_t& position = *object->position;
   DataRangeLock lock(object->fd);
   if (object->locking.reads)
-    if (DWORD error = lock.TakeAtPosition(DataRangeLock::kRead, bytes_to_read)) return Fail(error);
+    if (DWORD error = lock.Take(DataRangeLock::kRead, position, bytes_to_read)) return Fail(error);
   char* bytes = static_cast<char*>(buffer);
   DWORD done = 0;
+  DWORD error = ERROR_SUCCESS;
   while (done < bytes_to_read) {
     const DWORD asked = bytes_to_read - done;
-    const ssize_t got = read(object->fd, bytes + done, asked);
+    const ssize_t got = object->ReadAt(position + done, bytes + done, asked);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      if (bytes_read) *bytes_read = done;
-      return Fail(Win32ErrorFromErrno(errno));
-    }
-    if (got == 0) break;
+    if (got < 0) error = Win32ErrorFromErrno(errno);
+    if (got <= 0) break;
     done += static_cast<DWORD>(got);
-    lock.PositionMoved(got);
     // A regular file on a local file system comes short only at its end, which no other open can
     // move while the range is locked or while none of them may write: asking again reads nothing.
     if (object->regular && asked <= kLongestRead && static_cast<DWORD>(got) < asked) break;
   }
+  position += done;
   if (bytes_read) *bytes_read = done;
-  return TRUE;
+  return error ? Fail(error) : TRUE;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_written, LPOVERLAPPED overlapped) {
@@ -269,28 +272,31 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (overlapped) return Fail(ERROR_INVALID_PARAMETER);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  off_t& position = *object->position;
   DataRangeLock lock(object->fd);
   if (object->locking.writes)
-    if (DWORD error = lock.TakeAtPosition(DataRangeLock::kWrite, bytes_to_write)) return Fail(error);
+    if (DWORD error = lock.Take(DataRangeLock::kWrite, position, bytes_to_write)) return Fail(error);
   struct stat info;
   if (fstat(object->fd, &info) != 0) return Fail(Win32ErrorFromErrno(errno));
+  const bool appends = position >= info.st_size;
   if (bytes_to_write > 0) BeforeFileChange("WriteFile", object->fd);
 
   const char* bytes = static_cast<const char*>(buffer);
   DWORD done = 0;
   while (done < bytes_to_write) {
-    const ssize_t put = write(object->fd, bytes + done, bytes_to_write - done);
+    const ssize_t put = object->WriteAt(position + done, bytes + done, bytes_to_write - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       const int error_number = errno;
-      const DWORD taken_back = TakeBackPartialAppend(object->fd, info.st_size, done);
-      lock.PositionMoved(-static_cast<off_t>(taken_back));
-      if (bytes_written) *bytes_written = done - taken_back;
+      // A record half appended would be read as a whole one later: take it back.
+      if (appends && done > 0 && ftruncate(object->fd, info.st_size) == 0) done = 0;
+      position += done;
+      if (bytes_written) *bytes_written = done;
       return Fail(Win32ErrorFromErrno(error_number));
     }
     done += static_cast<DWORD>(put);
-    lock.PositionMoved(put);
   }
+  position += done;
   if (bytes_written) *bytes_written = done;
   return TRUE;
 }
@@ -299,8 +305,8 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER new_po
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   off_t position = 0;
-  if (DWORD error = TargetPosition(object->fd, distance.QuadPart, move_method, &position)) return Fail(error);
-  if (lseek(object->fd, position, SEEK_SET) < 0) return Fail(Win32ErrorFromErrno(errno));
+  if (DWORD error = TargetPosition(*object, distance.QuadPart, move_method, &position)) return Fail(error);
+  *object->position = position;
   if (new_position) new_position->QuadPart = position;
   return TRUE;
 }
@@ -312,10 +318,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD move
       distance_high ? static_cast<LONGLONG>(Combined(static_cast<DWORD>(distance), static_cast<DWORD>(*distance_high)))
                     : distance;
   off_t position = 0;
-  DWORD error = TargetPosition(object->fd, move, move_method, &position);
+  DWORD error = TargetPosition(*object, move, move_method, &position);
   if (!error && !distance_high && position >= off_t{INVALID_SET_FILE_POINTER}) error = ERROR_INVALID_PARAMETER;
-  if (!error && lseek(object->fd, position, SEEK_SET) < 0) error = Win32ErrorFromErrno(errno);
   if (error) return FailWith<DWORD>(error, INVALID_SET_FILE_POINTER);
+  *object->position = position;
   if (distance_high) *distance_high = static_cast<LONG>(position >> 32);
   // The low part alone cannot tell this position from a failure; the last error does.
   if (static_cast<DWORD>(position) == INVALID_SET_FILE_POINTER) SetLastError(ERROR_SUCCESS);
@@ -344,10 +350,8 @@ BOOL SetEndOfFile(HANDLE file) {
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  const off_t position = lseek(object->fd, 0, SEEK_CUR);
-  if (position < 0) return Fail(Win32ErrorFromErrno(errno));
   BeforeFileChange("SetEndOfFile", object->fd);
-  if (ftruncate(object->fd, position) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (ftruncate(object->fd, *object->position) != 0) return Fail(Win32ErrorFromErrno(errno));
   return TRUE;
 }
 
@@ -377,7 +381,7 @@ HANDLE DuplicateFileHandle(HANDLE file) {
   if (!object) return FailHandle(ERROR_INVALID_HANDLE);
   const int fd = fcntl(object->fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return FailHandle(Win32ErrorFromErrno(errno));
-  return new FileObject(fd, object->access, object->locking, object->regular);
+  return new FileObject(fd, object->access, object->locking, object->regular, object->position);
 }
 
 BOOL DeleteFileA(LPCSTR file_name) {

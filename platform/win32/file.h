@@ -5,8 +5,8 @@
 //
 // Paths are the system's (backslashes, any case) and resolve as platform/win32/path.h says.
 // A file HANDLE is a KernelObject that owns one descriptor: CloseHandle closes it. Handles may be
-// used from several threads but not the same handle at once (the file position is the
-// descriptor's).
+// used from several threads but not the same handle at once (the file position is the handle's,
+// kept by the layer, so that moving it costs no system call; a child made by fork() gets a copy).
 //
 // Share modes (FILE_SHARE_DELETE included) and LockFile ranges hold between handles of one process
 // and between processes, as on Windows (sharing.h says how); an open without read or write access

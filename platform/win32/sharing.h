@@ -94,18 +94,9 @@ class DataRangeLock {
   // ERROR_SUCCESS or the error that kept it from being taken. Offsets past the space's
   // 2^62 - 4 KiB bytes, which no local file system holds, share its last lock byte.
   DWORD Take(Kind kind, off_t offset, DWORD bytes);
-  // The same from the descriptor's position, without the system call that asks for it: the lock is
-  // placed relative to the position, so the caller reports every move of the position while it
-  // holds the lock (PositionMoved), and the lock is given back where it was taken.
-  DWORD TakeAtPosition(Kind kind, DWORD bytes);
-  void PositionMoved(off_t distance);
 
  private:
-  // Waits until the range is free and holds it: 0 or the errno of the refusal.
-  int Wait(Kind kind, short whence, off_t start, off_t length);
-
   int fd_;
-  short whence_ = 0;
   off_t start_ = 0;
   off_t length_ = 0;  // 0: nothing held
 };

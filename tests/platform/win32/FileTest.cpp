@@ -155,6 +155,32 @@ TEST_F(FileTest, ReadsMoveThePositionAndReadingAtTheEndGivesZeroBytes) {
   CloseHandle(file);
 }
 
+// The position belongs to the handle: its duplicates move it with it, another open has its own.
+TEST_F(FileTest, ADuplicateSharesThePositionAndAnotherOpenKeepsItsOwn) {
+  dir_.Write("F.DAT", "abcdefgh");
+  HANDLE original = Open("F.DAT", GENERIC_READ | GENERIC_WRITE);
+  HANDLE other = Open("F.DAT", GENERIC_READ);
+  ASSERT_NE(original, INVALID_HANDLE_VALUE);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  HANDLE duplicate = DuplicateFileHandle(original);
+  ASSERT_NE(duplicate, INVALID_HANDLE_VALUE);
+  char buffer[8];
+  DWORD count = 0;
+  ASSERT_TRUE(ReadFile(original, buffer, 2, &count, nullptr));
+  ASSERT_TRUE(ReadFile(duplicate, buffer, 2, &count, nullptr));
+  EXPECT_EQ(std::string(buffer, count), "cd");
+  ASSERT_TRUE(WriteFile(duplicate, "X", 1, &count, nullptr));
+  EXPECT_EQ(SetFilePointer(original, 0, nullptr, FILE_CURRENT), 5u);
+  EXPECT_EQ(SetFilePointer(duplicate, -1, nullptr, FILE_END), 7u);
+  ASSERT_TRUE(SetEndOfFile(original));
+  ASSERT_TRUE(ReadFile(other, buffer, 3, &count, nullptr));
+  EXPECT_EQ(std::string(buffer, count), "abc");
+  EXPECT_EQ(ReadRest(other), "dXfg");
+  CloseHandle(duplicate);
+  CloseHandle(original);
+  CloseHandle(other);
+}
+
 TEST_F(FileTest, HandlesRefuseTheAccessTheyWereNotOpenedFor) {
   dir_.Write("F.DAT", "abc");
   HANDLE reader = Open("F.DAT", GENERIC_READ);
