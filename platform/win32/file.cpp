@@ -92,6 +92,7 @@ struct OpenAttempt {
   Descriptor fd;
   std::string path;
   bool created = false;
+  bool file_system_judged = false;  // whether the refusal of network file systems was asked
   DWORD error = ERROR_SUCCESS;  // without a descriptor
   bool name_changed = false;    // without a descriptor: the name changed since it was resolved
 };
@@ -106,17 +107,14 @@ OpenAttempt FailedAttempt(DWORD error, bool name_changed = false) {
 // Opens the file of one CreateFileA attempt with `access_flags` (the access, O_CLOEXEC, O_NOCTTY).
 // An existing file, which nearly every open is after, is reached by its name as spelt in one system
 // call, and the resolution that looks for other spellings runs only when that fails. CREATE_NEW
-// resolves at once: a file in another case already exists for it. Nothing is opened on a network
-// file system, and nothing created there.
+// resolves at once: a file in another case already exists for it. Nothing is created on a network
+// file system; a file opened by its name as spelt is judged by the caller, from its status.
 OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_flags) {
   if (disposition != CREATE_NEW) {
     OpenAttempt attempt;
     attempt.path = LinuxPathAsSpelt(file_name);
     attempt.fd = Descriptor(open(attempt.path.c_str(), access_flags));
-    if (attempt.fd.valid()) {
-      if (DWORD error = RefuseNetworkFileSystem(attempt.path)) return FailedAttempt(error);
-      return attempt;
-    }
+    if (attempt.fd.valid()) return attempt;
   }
   const ResolvedPath target = ResolvePath(file_name);
   const bool exists = target.error == ERROR_SUCCESS;
@@ -132,6 +130,7 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
   if (!attempt.fd.valid()) return FailedAttempt(Win32ErrorFromErrno(errno), errno == ENOENT || errno == EEXIST);
   attempt.path = target.path;
   attempt.created = !exists;
+  attempt.file_system_judged = true;
   return attempt;
 }
 
@@ -216,6 +215,8 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     const int fd = opened.fd.get();
     struct stat info;
     if (fstat(fd, &info) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    if (!opened.file_system_judged)
+      if (DWORD error = RefuseNetworkFileSystem(opened.path, info.st_dev)) return FailHandle(error);
     if (S_ISDIR(info.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
     if (!opened.created && IsReadOnly(info) && needs_write) return FailHandle(ERROR_ACCESS_DENIED);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 
 #include <algorithm>
@@ -147,8 +148,8 @@ DWORD DataRangeLock::Take(Kind kind, off_t offset, DWORD bytes) {
   struct flock lock = RangeLock(kind == kRead ? F_RDLCK : F_WRLCK, kDataLockBase + first, end - first);
   while (fcntl(fd_, F_OFD_SETLKW, &lock) != 0)
     if (errno != EINTR) return Win32ErrorFromErrno(errno);
-  start_ = lock.l_start;
-  length_ = lock.l_len;
+  start_ = kDataLockBase + first;
+  length_ = end - first;
   return ERROR_SUCCESS;
 }
 
@@ -178,6 +179,11 @@ DWORD RefuseNetworkFileSystem(const std::string& file_path) {
     magic = static_cast<uint32_t>(info.f_type);
   }
   return IsNetworkFileSystem(magic) ? ERROR_NOT_SUPPORTED : ERROR_SUCCESS;
+}
+
+DWORD RefuseNetworkFileSystem(const std::string& file_path, dev_t device) {
+  if (major(device) != 0 && !test_file_system.load()) return ERROR_SUCCESS;
+  return RefuseNetworkFileSystem(file_path);
 }
 
 FileSystemTypeForTests::FileSystemTypeForTests(uint32_t magic)

@@ -109,6 +109,10 @@ bool IsNetworkFileSystem(uint32_t magic);
 // cannot be examined, else ERROR_SUCCESS. Judging by the directory lets a create be refused before
 // anything is created.
 DWORD RefuseNetworkFileSystem(const std::string& file_path);
+// The same for an existing file whose device number (st_dev) is `device`. A network file system has
+// no block device, so a file whose device number has a major lies on none, and is judged without a
+// further system call.
+DWORD RefuseNetworkFileSystem(const std::string& file_path, dev_t device);
 
 // For tests, which cannot mount a network file system: while one lives, every directory lies on a
 // file system of the given type. They nest like scopes; create one before the threads that use
