@@ -232,8 +232,10 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
 
     const bool reports_existing = creation_disposition == CREATE_ALWAYS || creation_disposition == OPEN_ALWAYS;
     SetLastError(!opened.created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    // Not make_shared: its type tag is a unique symbol, and a unique symbol makes a library that links
+    // this layer (the import library) impossible to unload, so a later load would find the old one.
     return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode), S_ISREG(info.st_mode),
-                          std::make_shared<off_t>(0));
+                          std::shared_ptr<off_t>(new off_t(0)));
   }
   return FailHandle(last_error);
 }
