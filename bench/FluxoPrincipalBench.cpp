@@ -12,6 +12,10 @@
 // Each count runs in a child process of its own (an installation, its server and its stand-ins
 // live and end with it); the parent prints the ratios.
 //
+// With BENCH_FLUXO_MARCAS set in the environment, each step's start and each order's end are also
+// written to stderr ("#passo N", "#fim"), one write each, so that a trace of the system calls
+// (scripts/chamadas_fluxo.sh) can be cut by step.
+//
 // Usage: bench_fluxo [counts...]. Default: 1000 10000.
 #include <array>
 #include <cstdint>
@@ -21,6 +25,8 @@
 #include <streambuf>
 #include <ostream>
 #include <vector>
+
+#include <unistd.h>
 
 #include "access/PPLiberaRegistro.h"
 #include "bench/Bench.h"
@@ -49,6 +55,8 @@ struct Figuras {
 // line "N. ..."), so that the flow's own output marks the steps' boundaries.
 class MarcasPassos : public std::streambuf {
  public:
+  MarcasPassos() : m_escreveMarcas(std::getenv("BENCH_FLUXO_MARCAS") != nullptr) {}
+  void FimOrdem() const { Escreve("#fim\n"); }
   void Reinicia() {
     m_marcas.fill(Relogio::time_point{});
     m_inicioLinha = true;
@@ -57,12 +65,22 @@ class MarcasPassos : public std::streambuf {
 
  protected:
   int overflow(int c) override {
-    if (m_inicioLinha && c >= '2' && c < '2' + kPassos) m_marcas[c - '2'] = Relogio::now();
+    if (m_inicioLinha && c >= '2' && c < '2' + kPassos) {
+      m_marcas[c - '2'] = Relogio::now();
+      char marca[] = "#passo N\n";
+      marca[7] = static_cast<char>(c);
+      Escreve(marca);
+    }
     m_inicioLinha = c == '\n';
     return c;
   }
 
  private:
+  void Escreve(const char* marca) const {
+    if (m_escreveMarcas && write(STDERR_FILENO, marca, std::strlen(marca)) < 0) m_escreveMarcas = false;
+  }
+
+  mutable bool m_escreveMarcas;
   std::array<Relogio::time_point, kPassos> m_marcas{};
   bool m_inicioLinha = true;
 };
@@ -80,6 +98,7 @@ void Ordens(SessaoFluxoBench& sessao, uint32_t ordens, Figuras& figuras) {
     const Relogio::time_point antes = Relogio::now();
     sessao.Ordem(saida);
     const Relogio::time_point depois = Relogio::now();
+    marcas.FimOrdem();
     for (int p = 0; p < kPassos; ++p) {
       const Relogio::time_point de = p == 0 ? antes : marcas.Marca(p + 2);
       const Relogio::time_point ate = p + 1 < kPassos ? marcas.Marca(p + 3) : depois;
