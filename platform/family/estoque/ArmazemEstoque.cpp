@@ -1,5 +1,8 @@
 #include "platform/family/estoque/ArmazemEstoque.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -7,6 +10,7 @@
 
 #include "platform/family/comum/TabelaFamilia.h"
 #include "platform/win32/file.h"
+#include "platform/win32/path.h"
 
 namespace {
 
@@ -98,6 +102,91 @@ void MarcaAcesso(const std::string& diretorio) {
   diretoriosAplicados.insert(diretorio);
 }
 
+// The file that `caminho` names, as the kernel tells files apart; false when there is none (or
+// its name is not spelt as the directory has it). The file layer gives no such identity: the name
+// as spelt is the path that it opens when it exists (platform/win32/path.h).
+bool IdentidadeDe(const std::string& caminho, uint64_t& dispositivo, uint64_t& inode) {
+  struct stat info;
+  if (stat(LinuxPathAsSpelt(caminho).c_str(), &info) != 0) return false;
+  dispositivo = info.st_dev;
+  inode = info.st_ino;
+  return true;
+}
+
+bool AindaNomeado(const std::string& caminho, const ArmazemEstoque::Aberto& aberto) {
+  uint64_t dispositivo = 0;
+  uint64_t inode = 0;
+  return IdentidadeDe(caminho, dispositivo, inode) && dispositivo == aberto.dispositivo && inode == aberto.inode;
+}
+
+// The files of the directories that this process holds open between calls: an open and a close
+// cost several system calls each, a look at the name one. A handle serves one call at a time (it is
+// taken out while a call uses it) and comes back at the call's end; each taking checks that the
+// name still leads to the handle's file, since a file that another process deleted or replaced
+// would otherwise go on answering. The data is read afresh in every call all the same. The handles
+// keep the share mode of every open of the store (reading and writing shared), so no opener of the
+// store is kept out; between calls they now also refuse an exclusive open, a delete or a rename of
+// these files through the file layer, which no program makes. The lock file is never held here.
+// Past kRetidos handles the least recently used is closed, so that directories no longer used (a
+// test's) keep nothing open.
+class Retidos {
+ public:
+  // A held handle of `caminho`, with writing when `escrita`, still open on the file that the name
+  // leads to; else one whose `arquivo` is INVALID_HANDLE_VALUE.
+  ArmazemEstoque::Aberto Toma(const std::string& caminho, bool escrita) {
+    ArmazemEstoque::Aberto aberto;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const auto achado = Achado(caminho);
+      if (achado == retidos_.end()) return aberto;
+      aberto = achado->aberto;
+      retidos_.erase(achado);
+    }
+    if ((escrita && !aberto.escrita) || !AindaNomeado(caminho, aberto)) {
+      CloseHandle(aberto.arquivo);
+      aberto.arquivo = INVALID_HANDLE_VALUE;
+    }
+    return aberto;
+  }
+
+  // Takes back a handle that a call took or opened; one of a name already held is closed.
+  void Devolve(const std::string& caminho, const ArmazemEstoque::Aberto& aberto) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Achado(caminho) != retidos_.end()) {
+      CloseHandle(aberto.arquivo);
+      return;
+    }
+    retidos_.push_back({caminho, aberto, ++usos_});
+    if (retidos_.size() <= kRetidos) return;
+    const auto menosUsado = std::min_element(retidos_.begin(), retidos_.end(),
+                                             [](const Retido& a, const Retido& b) { return a.uso < b.uso; });
+    CloseHandle(menosUsado->aberto.arquivo);
+    retidos_.erase(menosUsado);
+  }
+
+ private:
+  static constexpr size_t kRetidos = 16;  // the files of two directories
+  struct Retido {
+    std::string caminho;
+    ArmazemEstoque::Aberto aberto;
+    uint64_t uso;
+  };
+
+  std::vector<Retido>::iterator Achado(const std::string& caminho) {
+    return std::find_if(retidos_.begin(), retidos_.end(), [&](const Retido& cada) { return cada.caminho == caminho; });
+  }
+
+  std::mutex mutex_;
+  std::vector<Retido> retidos_;
+  uint64_t usos_ = 0;
+};
+
+// Never destroyed: its handles would be closed after the file layer's own state is gone.
+Retidos& ArquivosRetidos() {
+  static Retidos* const retidos = new Retidos;
+  return *retidos;
+}
+
 struct CabecalhoDiario {
   uint32_t marca;
   uint32_t reservado;
@@ -121,24 +210,49 @@ ArmazemEstoque::Leitura::Leitura(const std::string& diretorio, bool escrita)
     : diretorio_(diretorio), escrita_(escrita) {}
 
 ArmazemEstoque::Leitura::~Leitura() {
-  for (auto& [nome, arquivo] : abertos_)
-    if (arquivo != INVALID_HANDLE_VALUE) CloseHandle(arquivo);
+  for (auto& [nome, aberto] : abertos_) {
+    if (aberto.arquivo == INVALID_HANDLE_VALUE) continue;
+    if (aberto.retivel)
+      ArquivosRetidos().Devolve(diretorio_ + nome, aberto);
+    else
+      CloseHandle(aberto.arquivo);
+  }
 }
 
 HANDLE ArmazemEstoque::Leitura::Arquivo(const std::string& nome, bool cria) {
   const auto aberto = abertos_.find(nome);
-  if (aberto != abertos_.end() && (aberto->second != INVALID_HANDLE_VALUE || !cria)) {
-    if (aberto->second == INVALID_HANDLE_VALUE) SetLastError(ERROR_FILE_NOT_FOUND);
-    return aberto->second;
+  if (aberto != abertos_.end() && (aberto->second.arquivo != INVALID_HANDLE_VALUE || !cria)) {
+    if (aberto->second.arquivo == INVALID_HANDLE_VALUE) SetLastError(ERROR_FILE_NOT_FOUND);
+    return aberto->second.arquivo;
   }
+  const std::string caminho = diretorio_ + nome;
+  Aberto retido = ArquivosRetidos().Toma(caminho, escrita_);
+  if (retido.arquivo == INVALID_HANDLE_VALUE) retido = Abre(caminho, cria);
+  if (retido.arquivo == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return retido.arquivo;
+  abertos_[nome] = retido;
+  if (retido.arquivo == INVALID_HANDLE_VALUE) SetLastError(ERROR_FILE_NOT_FOUND);
+  return retido.arquivo;
+}
+
+ArmazemEstoque::Aberto ArmazemEstoque::Leitura::Abre(const std::string& caminho, bool cria) const {
   // The hold on ESTOQUE.LCK keeps changes apart; the files themselves share everything.
-  const DWORD acesso = escrita_ ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  HANDLE arquivo = CreateFileA((diretorio_ + nome).c_str(), acesso, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               cria ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (arquivo == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return arquivo;
-  abertos_[nome] = arquivo;
-  if (arquivo == INVALID_HANDLE_VALUE) SetLastError(ERROR_FILE_NOT_FOUND);
-  return arquivo;
+  Aberto aberto;
+  aberto.escrita = escrita_;
+  // The name looked at before and after the open: when both lead to one file, the handle is open
+  // on it, and a later call may take the handle over.
+  uint64_t dispositivo = 0;
+  uint64_t inode = 0;
+  const bool existia = IdentidadeDe(caminho, dispositivo, inode);
+  aberto.arquivo = CreateFileA(caminho.c_str(), escrita_ ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, cria ? OPEN_ALWAYS : OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (aberto.arquivo == INVALID_HANDLE_VALUE || !existia) return aberto;
+  const DWORD erro = GetLastError();  // OPEN_ALWAYS tells whether it created the file
+  aberto.dispositivo = dispositivo;
+  aberto.inode = inode;
+  aberto.retivel = AindaNomeado(caminho, aberto);
+  SetLastError(erro);
+  return aberto;
 }
 
 HRESULT ArmazemEstoque::Leitura::Tamanho(const std::string& nome, uint64_t& tamanho) {
@@ -228,9 +342,11 @@ struct CabecalhoEntrada {
 };
 
 // Under the exclusive hold: applies the journal's entries from its applied mark (from its start
-// when `tudo`), cuts an entry that a kill left whole-less, and starts the journal anew when it
-// has grown past its limit (after syncing every file that it names).
-HRESULT Recupera(const std::string& diretorio, HANDLE diario, bool tudo) {
+// when `tudo`) through `abre` (a file of the directory opened for writing, created as needed), cuts
+// an entry that a kill left whole-less, and starts the journal anew when it has grown past its
+// limit (after syncing every file that it names).
+template <class Abridor>
+HRESULT Recupera(HANDLE diario, bool tudo, Abridor&& abre) {
   uint64_t tamanho = 0;
   if (const HRESULT hr = TamanhoDe(diario, tamanho); FAILED(hr)) return hr;
   CabecalhoDiario cabecalho{};
@@ -245,15 +361,7 @@ HRESULT Recupera(const std::string& diretorio, HANDLE diario, bool tudo) {
   if (posicao < kCabecalho || posicao > tamanho) posicao = kCabecalho;
   if (posicao == tamanho && !tudo) return S_OK;
 
-  std::map<std::string, HANDLE> abertos;
-  auto abre = [&](const std::string& nome) -> HANDLE {
-    auto& aberto = abertos[nome];
-    if (!aberto)
-      aberto = CreateFileA((diretorio + nome).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return aberto;
-  };
-  HRESULT resultado = S_OK;
+  std::set<std::string> nomes;
   while (posicao < tamanho) {
     CabecalhoEntrada entrada{};
     std::vector<uint8_t> operacoes;
@@ -266,29 +374,21 @@ HRESULT Recupera(const std::string& diretorio, HANDLE diario, bool tudo) {
     }
     if (!inteira) {
       // Cut by a kill before it was synced: the change never happened.
-      resultado = CortaDiario(diario, posicao);
+      if (const HRESULT hr = CortaDiario(diario, posicao); FAILED(hr)) return hr;
       tamanho = posicao;
       break;
     }
-    if (resultado = Aplica(operacoes, abre, nullptr); FAILED(resultado)) break;
+    if (const HRESULT hr = Aplica(operacoes, abre, &nomes); FAILED(hr)) return hr;
     posicao += sizeof entrada + entrada.tamanho;
   }
-  if (SUCCEEDED(resultado) && posicao > kLimiteDiario) {
-    for (auto& [nome, arquivo] : abertos)
-      if (arquivo != INVALID_HANDLE_VALUE && !FlushFileBuffers(arquivo)) resultado = ErroAtual();
-    if (SUCCEEDED(resultado)) resultado = CortaDiario(diario, kCabecalho);
+  if (posicao > kLimiteDiario) {
+    for (const std::string& nome : nomes)
+      if (!FlushFileBuffers(abre(nome))) return ErroAtual();
+    if (const HRESULT hr = CortaDiario(diario, kCabecalho); FAILED(hr)) return hr;
     posicao = kCabecalho;
   }
-  for (auto& [nome, arquivo] : abertos)
-    if (arquivo != INVALID_HANDLE_VALUE) CloseHandle(arquivo);
-  if (FAILED(resultado)) return resultado;
   if (const HRESULT hr = GravaCabecalho(diario, posicao); FAILED(hr)) return hr;
   return FlushFileBuffers(diario) ? S_OK : ErroAtual();
-}
-
-HANDLE AbreDiario(const std::string& diretorio) {
-  return CreateFileA((diretorio + kDiario).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -299,14 +399,14 @@ HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alterac
   HANDLE trava = AbreArquivoFamilia(diretorio_ + kTrava, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, kEspera);
   if (trava == INVALID_HANDLE_VALUE) return ErroAtual();
   Fecha fechaTrava(trava);
-  HANDLE diario = AbreDiario(diretorio_);
+  Alteracao mudanca(diretorio_, true);
+  const auto abre = [&](const std::string& nome) { return mudanca.Arquivo(nome, true); };
+  HANDLE diario = abre(kDiario);
   if (diario == INVALID_HANDLE_VALUE) return ErroAtual();
-  Fecha fechaDiario(diario);
   const bool primeiro = PrimeiroAcesso(diretorio_);
-  if (const HRESULT hr = Recupera(diretorio_, diario, primeiro); FAILED(hr)) return hr;
+  if (const HRESULT hr = Recupera(diario, primeiro, abre); FAILED(hr)) return hr;
   if (primeiro) MarcaAcesso(diretorio_);
 
-  Alteracao mudanca(diretorio_, true);
   const HRESULT resultado = alteracao(mudanca);
   if (FAILED(resultado) || mudanca.vazia_) return resultado;
 
@@ -324,13 +424,10 @@ HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alterac
   if (!FlushFileBuffers(diario)) return ErroAtual();
 
   // 4. Into the files; a failure here leaves the entry unapplied for the next access to finish.
-  if (const HRESULT hr = Aplica(
-          mudanca.entrada_, [&](const std::string& nome) { return mudanca.Arquivo(nome, true); }, nullptr);
-      FAILED(hr))
-    return hr;
+  if (const HRESULT hr = Aplica(mudanca.entrada_, abre, nullptr); FAILED(hr)) return hr;
   const uint64_t aplicado = fim + entrada.size();
   if (aplicado > kLimiteDiario) {
-    if (const HRESULT hr = Recupera(diretorio_, diario, true); FAILED(hr)) return hr;
+    if (const HRESULT hr = Recupera(diario, true, abre); FAILED(hr)) return hr;
     return resultado;
   }
   if (const HRESULT hr = GravaCabecalho(diario, aplicado); FAILED(hr)) return hr;
@@ -346,11 +443,10 @@ HRESULT ArmazemEstoque::Le(const std::function<HRESULT(Leitura&)>& leitura) cons
       HANDLE trava = AbreArquivoFamilia(diretorio_ + kTrava, GENERIC_READ, FILE_SHARE_READ, OPEN_ALWAYS, kEspera);
       if (trava == INVALID_HANDLE_VALUE) return ErroAtual();
       Fecha fechaTrava(trava);
+      Leitura leitor(diretorio_, false);
       bool aplicado = true;
-      HANDLE diario = CreateFileA((diretorio_ + kDiario).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE diario = leitor.Arquivo(kDiario, false);
       if (diario != INVALID_HANDLE_VALUE) {
-        Fecha fechaDiario(diario);
         uint64_t tamanho = 0;
         CabecalhoDiario cabecalho{};
         aplicado = SUCCEEDED(TamanhoDe(diario, tamanho)) && tamanho >= kCabecalho &&
@@ -359,10 +455,7 @@ HRESULT ArmazemEstoque::Le(const std::function<HRESULT(Leitura&)>& leitura) cons
       } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
         return ErroAtual();
       }
-      if (aplicado) {
-        Leitura leitor(diretorio_, false);
-        return leitura(leitor);
-      }
+      if (aplicado) return leitura(leitor);
     }
     // A change was killed after its entry was synced: a change applies it, then the read runs.
     if (const HRESULT hr = Altera([](Alteracao&) { return S_OK; }); FAILED(hr)) return hr;

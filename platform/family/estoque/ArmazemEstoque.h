@@ -22,7 +22,11 @@
 // for the lock lasts up to 10 s of the platform clock, then answers ERROR_SHARING_VIOLATION.
 //
 // Reads inside a change see the files as they were before it (not its own gathered writes).
-// An object is a description of the directory; it holds nothing open between calls.
+// An object is a description of the directory. The process keeps the journal and the data files
+// open between calls, each handle used by one call at a time and checked at each use against the
+// file that its name leads to (a file deleted or replaced by another process is opened afresh);
+// every call still reads what it needs from the files, and the lock file is opened and closed by
+// each call.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +39,15 @@
 
 class ArmazemEstoque {
  public:
+  // A file as a call holds it open.
+  struct Aberto {
+    HANDLE arquivo = INVALID_HANDLE_VALUE;
+    bool escrita = false;  // opened for writing
+    bool retivel = false;  // known to be the file of its name: a later call may take it over
+    uint64_t dispositivo = 0;
+    uint64_t inode = 0;
+  };
+
   // The reads of a call: files of the directory by name, opened on first use, closed at its end.
   class Leitura {
    public:
@@ -51,13 +64,15 @@ class ArmazemEstoque {
     HRESULT LeTudo(const std::string& nome, std::vector<uint8_t>& bytes);
 
    protected:
-    // The file open for this call; INVALID_HANDLE_VALUE with GetLastError 2 when missing and not
-    // created.
+    friend class ArmazemEstoque;
+    // The file open for this call (one that the process held, or opened now); INVALID_HANDLE_VALUE
+    // with GetLastError 2 when missing and not created.
     HANDLE Arquivo(const std::string& nome, bool cria);
+    Aberto Abre(const std::string& caminho, bool cria) const;
 
     const std::string& diretorio_;
     const bool escrita_;
-    std::map<std::string, HANDLE> abertos_;
+    std::map<std::string, Aberto> abertos_;
   };
 
   // A change's reads and its gathered writes.

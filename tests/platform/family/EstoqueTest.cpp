@@ -2,11 +2,16 @@
 // with their arrays, removal takes them back once, batches and volumes are shared by pointer,
 // reservations show in the position record, the seeded tables answer, and a failed call stores
 // nothing.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <vector>
 
 #include "platform/family/estoque/MovimentoES.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/win32/clock.h"
+#include "platform/win32/file.h"
 #include "tests/platform/family/FamiliaSemeada.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/EsperaFilhos.h"
@@ -376,6 +381,43 @@ TEST_F(Estoque, ReservationsOfAnOrderShowInThePositionUntilDropped) {
   EXPECT_EQ(vivas[0].ulChave, 0x2001u);
   EXPECT_EQ(vivas[1].ulChave, 0x1001u);
   EXPECT_EQ(vivas[1].regReserva.vQuantidade.int64, Unidades(2).int64);
+}
+
+// The process keeps the store's files open between calls: files that another hand deleted, or
+// replaced by copies of an earlier state, answer and take changes as they now stand, and the lock
+// file is left free between calls.
+TEST_F(Estoque, FilesDeletedOrReplacedBetweenCallsAnswerAsTheyNowStand) {
+  namespace fs = std::filesystem;
+  const fs::path es = fs::path(instalacao_.dir().path()) / "empresas/TESTE/ES";
+  const auto arquivos = [&] {
+    std::map<fs::path, std::string> bytes;
+    for (const auto& entrada : fs::directory_iterator(es)) {
+      std::ifstream arquivo(entrada.path(), std::ios::binary);
+      bytes[entrada.path()].assign(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+  };
+  Posta(Movimento(11, 5));
+  const auto antes = arquivos();
+  Posta(Movimento(11, 3));
+  EXPECT_EQ(Saldo().vSaldoTipoEstoque0.int64, Unidades(8).int64);
+
+  for (const auto& [caminho, bytes] : arquivos()) fs::remove(caminho);
+  for (const auto& [caminho, bytes] : antes) std::ofstream(caminho, std::ios::binary) << bytes;
+  EXPECT_EQ(Saldo().vSaldoTipoEstoque0.int64, Unidades(5).int64);
+  _REG_ES_MOVIMENTOPS lido;
+  EXPECT_EQ(movimento_->LeMovimento(2u << 12 | kMesHoje, &lido), kFamiliaNaoEncontrado);
+  EXPECT_EQ(Posta(Movimento(11, 1)), 2u << 12 | kMesHoje);
+  EXPECT_EQ(Saldo().vSaldoTipoEstoque0.int64, Unidades(6).int64);
+
+  for (const auto& [caminho, bytes] : arquivos()) fs::remove(caminho);
+  EXPECT_EQ(Saldo().vSaldoTipoEstoque0.int64, 0);
+  EXPECT_EQ(movimento_->LeMovimento(1u << 12 | kMesHoje, &lido), kFamiliaNaoEncontrado);
+
+  HANDLE trava = CreateFileA((instalacao_.dir().windows_path() + "empresas\\TESTE\\ES\\ESTOQUE.LCK").c_str(),
+                             GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(trava, INVALID_HANDLE_VALUE) << GetLastError();
+  if (trava != INVALID_HANDLE_VALUE) CloseHandle(trava);
 }
 
 TEST_F(Estoque, InjectedFailureOfThePostStoresNothing) {
