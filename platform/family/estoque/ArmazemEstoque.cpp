@@ -247,11 +247,9 @@ ArmazemEstoque::Aberto ArmazemEstoque::Leitura::Abre(const std::string& caminho,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, cria ? OPEN_ALWAYS : OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (aberto.arquivo == INVALID_HANDLE_VALUE || !existia) return aberto;
-  const DWORD erro = GetLastError();  // OPEN_ALWAYS tells whether it created the file
   aberto.dispositivo = dispositivo;
   aberto.inode = inode;
   aberto.retivel = AindaNomeado(caminho, aberto);
-  SetLastError(erro);
   return aberto;
 }
 

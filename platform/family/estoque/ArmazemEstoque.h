@@ -48,7 +48,8 @@ class ArmazemEstoque {
     uint64_t inode = 0;
   };
 
-  // The reads of a call: files of the directory by name, opened on first use, closed at its end.
+  // The reads of a call: files of the directory by name, opened (or taken over from an earlier
+  // call) on first use, given back at its end.
   class Leitura {
    public:
     Leitura(const std::string& diretorio, bool escrita);
