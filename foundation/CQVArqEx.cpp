@@ -82,6 +82,12 @@ void CQVArqEx::SetFilePath(const char* lpszNewName) {
 int CQVArqEx::AposAbrir() { return 0; }
 
 int CQVArqEx::Abre(const char* nome, char modo, uint32_t tamanhoRegistro, bool bCria, bool bAbreAgora) {
+  const bool bSemBloco = !m_pCache || m_strNome != nome || m_ulTamanhoRegistro != tamanhoRegistro;
+  if (int erro = Designa(nome, modo, tamanhoRegistro, bCria)) return erro;
+  return bSemBloco || bAbreAgora ? AbreFisico() : 0;
+}
+
+int CQVArqEx::Designa(const char* nome, char modo, uint32_t tamanhoRegistro, bool bCria) {
   if (!TamanhoRegistroValido(tamanhoRegistro)) return kQVErroParametro;
   const CString novoNome(nome);
   if (m_pCache && (novoNome != m_strNome || tamanhoRegistro != m_ulTamanhoRegistro)) {
@@ -92,11 +98,7 @@ int CQVArqEx::Abre(const char* nome, char modo, uint32_t tamanhoRegistro, bool b
   m_cModo = modo;
   m_ulTamanhoRegistro = tamanhoRegistro;
   m_bCria = bCria;
-  if (!m_pCache) {
-    if (!AlocaBloco()) return kQVErroArquivo;
-    return AbreFisico();
-  }
-  return bAbreAgora ? AbreFisico() : 0;
+  return m_pCache || AlocaBloco() ? 0 : kQVErroArquivo;
 }
 
 int CQVArqEx::AbreFisico() {

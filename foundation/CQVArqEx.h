@@ -107,6 +107,10 @@ class CQVArqEx : public CFile {
   // that finds the file empty writes its zero header first and lists it in the control file, as a
   // creation does ('C' empties the file on purpose: its caller writes record 0).
   int Abre(const char* nome, char modo, uint32_t tamanhoRegistro, bool bCria, bool bAbreAgora);
+  // What Abre stores, without opening: the file opens at its first use, with the stored mode and
+  // create flag, and an error of that open is the result of that use. An object that is open
+  // stays on its file until Fecha, as with Abre.
+  int Designa(const char* nome, char modo, uint32_t tamanhoRegistro, bool bCria);
   // The physical open with its 30 attempts; 0 when already open.
   int AbreFisico();
   int Le(uint32_t registro, void* buffer);
@@ -130,6 +134,8 @@ class CQVArqEx : public CFile {
   // 0 when the file cannot be opened.
   uint32_t GetTamanho();
   uint32_t GetTamanhoRegistro() const { return m_ulTamanhoRegistro; }
+  // The mode stored by the last Abre or Designa.
+  char GetModo() const { return m_cModo; }
   bool EstaAberto() const { return m_bAberto; }
   void InvalidaCache();
   void SetExpiraCache(bool bExpira) { m_bExpiraCache = bExpira; }

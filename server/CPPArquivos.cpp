@@ -1,12 +1,24 @@
 #include "server/CPPArquivos.h"
 
 #include "foundation/QVCaminho.h"
+#include "platform/win32/directory.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/PPTextosStatus.h"
 
 namespace {
 
 constexpr uint32_t kErroDiretorioDados = 975;
+
+// True when the file exists and holds a whole number of records, read from its directory entry:
+// cheaper than the open and close that would tell the same.
+bool TemRegistrosInteiros(const char* caminho, uint32_t ulTamanhoRegistro) {
+  WIN32_FIND_DATAA dados;
+  HANDLE busca = FindFirstFileA(caminho, &dados);
+  if (busca == INVALID_HANDLE_VALUE) return false;
+  FindClose(busca);
+  const uint64_t tamanho = (static_cast<uint64_t>(dados.nFileSizeHigh) << 32) | dados.nFileSizeLow;
+  return (dados.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && tamanho % ulTamanhoRegistro == 0;
+}
 
 }  // namespace
 
@@ -138,8 +150,10 @@ bool CPPArquivos::Existe(uint32_t lBits, uint16_t usMesAno) {
 
 HRESULT CPPArquivos::AbreDeclarado(const ArquivoDeclarado& declarado) {
   const CString nome = declarado.nome();
-  if (declarado.pArquivo) return AbreArquivo(*declarado.pArquivo, nome, declarado.ulTamanhoRegistro);
-  return AbreArquivoDyn(*declarado.pArquivoDyn, nome);
+  if (declarado.pArquivoDyn) return AbreArquivoDyn(*declarado.pArquivoDyn, nome);
+  // The whole-file load reads an open file.
+  const bool bAdiavel = m_cModo == 'L' && (declarado.lBit & m_lArquivosBuffer) == 0;
+  return AbreArquivo(*declarado.pArquivo, nome, declarado.ulTamanhoRegistro, bAdiavel);
 }
 
 HRESULT CPPArquivos::FechaDeclarado(const ArquivoDeclarado& declarado) {
@@ -153,13 +167,22 @@ CString CPPArquivos::Caminho(const char* nome, uint16_t usMesAno) const {
   return CPPNomesArquivos::MontaNomeArquivoPeriodo(caminho, usMesAno);
 }
 
-HRESULT CPPArquivos::AbreArquivo(CPPArqEx& arquivo, const char* nome, uint32_t ulTamanhoRegistro) {
+HRESULT CPPArquivos::AbreArquivo(CPPArqEx& arquivo, const char* nome, uint32_t ulTamanhoRegistro, bool bAdiavel) {
   // The engine would keep an open object on its old file and only store the new name and mode.
   if (arquivo.EstaAberto()) {
     if (HRESULT hr = FechaArquivo(arquivo)) return hr;
   }
   const CString caminho = Caminho(nome, m_usPeriodo);
-  return PPErroHResultMotor(arquivo.Abre(caminho, m_cModo, ulTamanhoRegistro, true, false));
+  // A read-only open denies nobody, so opening at the first use shows other processes nothing new,
+  // and a file the call does not read costs no open. A missing file is made now and a torn one
+  // refused now (1722), as callers expect of SetModo.
+  if (bAdiavel && TemRegistrosInteiros(caminho, ulTamanhoRegistro))
+    return PPErroHResultMotor(arquivo.Designa(caminho, m_cModo, ulTamanhoRegistro, true));
+  // A member that carries this name already in another mode (a read of the same month before)
+  // would only store the mode: a writer's deny-write opens in the declared order are what keep two
+  // writers apart, and 'C' must empty the file now.
+  const bool bAbreAgora = arquivo.GetModo() != m_cModo;
+  return PPErroHResultMotor(arquivo.Abre(caminho, m_cModo, ulTamanhoRegistro, true, bAbreAgora));
 }
 
 HRESULT CPPArquivos::AbreArquivoDyn(CQVArqDyn& arquivo, const char* nome) {

@@ -20,6 +20,17 @@
 //   next use; the variable-record files stay closed.
 // - Opening creates missing files (a zero record, listed in the control file), also in mode 'L';
 //   a server that must not create a month's files asks Existe first. Mode 'C' empties them.
+// - In mode 'G' and 'C' every file of the bits is open, in the declared order, when SetModo
+//   returns, also after a read of the same month on the set: their deny-write opens, taken in one
+//   order by every writer, keep two writers from deadlocking or one from seeing half of the other's
+//   change. A call opens fewer files only by selecting fewer bits. (A retry after a failed open
+//   leaves the members that the failed one had named to open at their next use.)
+// - In mode 'L' a fixed-record file that exists is opened at its first use rather than at SetModo
+//   (unless it is loaded whole): a read-only open denies nobody, so the files a call does not read
+//   cost no open and other programs may have them meanwhile. A missing file is still made, and a
+//   torn one refused (1722), at SetModo; another error of that open (a file that another program
+//   holds to itself) is the result of the first use. The variable-record files open at SetModo in
+//   every mode.
 // - FechaArquivos closes every fixed-record file whatever the bits, and the variable-record files of
 //   the bits given.
 // - Nothing is loaded whole unless SetArquivosBuffer asks for it; no caller does.
@@ -96,8 +107,9 @@ class CPPArquivos {
   void AcrescentaAoAbrir(uint32_t lBit, uint32_t lAcrescimo);
 
   // The file's path (name or prefix + MMAA of the selected month) opened in the selected mode;
-  // created when missing. A member still open, on whatever name, is closed first.
-  HRESULT AbreArquivo(CPPArqEx& arquivo, const char* nome, uint32_t ulTamanhoRegistro);
+  // created when missing. bAdiavel (mode 'L' only): an existing file of whole records is only
+  // named, and opens at its first use. A member still open, on whatever name, is closed first.
+  HRESULT AbreArquivo(CPPArqEx& arquivo, const char* nome, uint32_t ulTamanhoRegistro, bool bAdiavel);
   // 'C': create, read-write, deny write; 'G': read-write, deny write; else read-only, deny none.
   HRESULT AbreArquivoDyn(CQVArqDyn& arquivo, const char* nome);
   HRESULT FechaArquivo(CPPArqEx& arquivo);

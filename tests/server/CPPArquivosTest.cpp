@@ -155,13 +155,24 @@ class CPPArquivosTest : public ::testing::Test {
     return nomes;
   }
 
-  // Whether another opener could write to the file now.
-  bool OutroGrava(const std::string& nome) const {
+  // Whether another opener could open the file now with these flags.
+  bool OutroAbre(const std::string& nome, UINT flags) const {
     CFile outro;
     CFileException erro;
-    const bool aberto = outro.Open(dados.Caminho(nome).c_str(), CFile::modeReadWrite | CFile::shareDenyNone, &erro);
+    const bool aberto = outro.Open(dados.Caminho(nome).c_str(), flags, &erro);
     outro.Abort();
     return aberto;
+  }
+  // Whether another opener could write to the file now.
+  bool OutroGrava(const std::string& nome) const { return OutroAbre(nome, CFile::modeReadWrite | CFile::shareDenyNone); }
+  // Whether another opener could have the file to itself now (a consistency check, an upgrade).
+  bool OutroExclusivo(const std::string& nome) const { return OutroAbre(nome, CFile::modeRead | CFile::shareExclusive); }
+
+  // Every file of the set made, as a writing set of all bits makes them.
+  void CriaTodos(const Conjunto& conjunto) const {
+    Limpa();
+    std::unique_ptr<CPPArquivos> arquivos = Inicializado(conjunto, 0xFFFFFFFF);
+    ASSERT_EQ(Abre(conjunto, *arquivos, 'G'), S_OK);
   }
 
   TestClock relogio_;
@@ -553,6 +564,101 @@ TEST_F(CPPArquivosTest, DestroyingASetFreesItsFiles) {
   }
   EXPECT_TRUE(OutroGrava("PPOP0225.DAT"));
   EXPECT_TRUE(OutroGrava("PPIN0225.DAT"));
+}
+
+// A read-only set opens a record file at its first use: the files that a call does not read are not
+// held, so that they cost no open and another opener may have them to itself meanwhile.
+TEST_F(CPPArquivosTest, AReadingSetOpensARecordFileAtItsFirstUseOnly) {
+  for (const Conjunto& conjunto : Conjuntos()) {
+    SCOPED_TRACE(conjunto.classe);
+    CriaTodos(conjunto);
+    std::unique_ptr<CPPArquivos> arquivos = Inicializado(conjunto, 0xFFFFFFFF);
+    ASSERT_EQ(Abre(conjunto, *arquivos, 'L'), S_OK);
+    EXPECT_TRUE(arquivos->EstaAberto());
+    const Membro* lido = nullptr;
+    for (const Membro& membro : conjunto.membros) {
+      if (!membro.fixo) continue;
+      if (!lido) lido = &membro;
+      EXPECT_FALSE(membro.fixo(*arquivos)->EstaAberto()) << membro.nome;
+      EXPECT_TRUE(OutroExclusivo(Arquivo(conjunto, membro))) << membro.nome;
+    }
+    ASSERT_NE(lido, nullptr);
+    std::string registro(lido->tamanho, 'x');
+    ASSERT_EQ(lido->fixo(*arquivos)->Le(0, registro.data()), 0);
+    EXPECT_EQ(registro, std::string(lido->tamanho, '\0'));
+    EXPECT_FALSE(OutroExclusivo(Arquivo(conjunto, *lido)));
+    for (const Membro& membro : conjunto.membros) {
+      if (membro.fixo && &membro != lido) {
+        EXPECT_TRUE(OutroExclusivo(Arquivo(conjunto, membro))) << membro.nome;
+      }
+    }
+    ASSERT_EQ(arquivos->Fecha(), S_OK);
+    EXPECT_TRUE(OutroExclusivo(Arquivo(conjunto, *lido)));
+  }
+}
+
+// A writing set opens every file of its bits at SetModo, in their order, and keeps other writers
+// out of each of them for the whole call: also right after a read of the same month on the same
+// set, whose members already carry the month's names.
+TEST_F(CPPArquivosTest, AWritingSetHoldsEveryFileAgainstOtherWritersFromSetModo) {
+  for (const Conjunto& conjunto : Conjuntos()) {
+    for (const char modoAntes : {'\0', 'L'}) {
+      SCOPED_TRACE(std::string(conjunto.classe) + " after mode " + (modoAntes ? "L" : "none"));
+      CriaTodos(conjunto);
+      std::unique_ptr<CPPArquivos> arquivos = Inicializado(conjunto, 0xFFFFFFFF);
+      if (modoAntes) {
+        ASSERT_EQ(Abre(conjunto, *arquivos, modoAntes), S_OK);
+      }
+      ASSERT_EQ(Abre(conjunto, *arquivos, 'G'), S_OK);
+      for (const Membro& membro : conjunto.membros) {
+        EXPECT_FALSE(OutroGrava(Arquivo(conjunto, membro))) << membro.nome;
+        if (membro.fixo) {
+          EXPECT_TRUE(membro.fixo(*arquivos)->EstaAberto()) << membro.nome;
+        }
+      }
+    }
+  }
+}
+
+// A torn file is refused at SetModo, as before; a file that another opener holds to itself is
+// refused at its first use, with the number the open at SetModo gave, unless it is loaded whole,
+// which needs it open at SetModo.
+TEST_F(CPPArquivosTest, AReadingSetRefusesATornFileAtOnceAndAHeldOneAtItsFirstUse) {
+  const std::string torto(129, 'x');  // not a whole number of 128-byte records
+  struct Caso {
+    const char* nome;
+    bool inteiro;    // SetArquivosBuffer of the targets' bit
+    bool exclusivo;  // another opener holds the file to itself
+    HRESULT hrModo;
+    int erroLeitura;
+  } casos[] = {
+      {"torn", false, false, PPErroHResult(1722), 0},
+      {"held by another", false, true, S_OK, 16110},
+      {"held by another, loaded whole", true, true, PPErroHResult(16110), 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Limpa();
+    dados.Escreve("PPMP0225.DAT", caso.exclusivo ? std::string(256, '\0') : torto);
+    CFile outro;
+    if (caso.exclusivo) {
+      ASSERT_TRUE(outro.Open(dados.Caminho("PPMP0225.DAT").c_str(), CFile::modeRead | CFile::shareExclusive));
+    }
+    CPPArquivosMetasProducao metas;
+    ASSERT_EQ(metas.Inicializa(Instalacao::kEmpresa, 0, 0), S_OK);
+    if (caso.inteiro) metas.SetArquivosBuffer(CPPArquivosMetasProducao::kArqMetasProducao);
+    EXPECT_EQ(metas.SetModo(kFevereiro, 'L'), caso.hrModo);
+    if (caso.hrModo == S_OK) {
+      std::string registro(128, '\0');
+      EXPECT_EQ(metas.m_arqMetasProducao.Le(0, registro.data()), caso.erroLeitura);
+      EXPECT_FALSE(metas.m_arqMetasProducao.EstaAberto());
+    }
+    if (caso.exclusivo) {
+      outro.Close();
+    } else {
+      EXPECT_EQ(dados.Le("PPMP0225.DAT"), torto);
+    }
+  }
 }
 
 // A second process: its writing set of the same month is kept out (after the engine's retries, on

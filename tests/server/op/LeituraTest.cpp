@@ -944,6 +944,22 @@ TEST_F(LeOP, ARemovedOrderAnswers1586) {
   EXPECT_EQ(op_.LeCabecalhoOP(chave, &op), kRemovido);
 }
 
+// A read opens only the month's files that it reads: one that it does not read (the imported keys)
+// may meanwhile be held whole by another program.
+TEST_F(LeOP, AReadLeavesTheFilesItDoesNotReadToOtherOpeners) {
+  const std::string importadas = MesOP::Nome("PPTA", kMes);
+  empresa_.Escreve(importadas, std::string(4, '\0'));
+  CFile outro;
+  ASSERT_TRUE(outro.Open((empresa_.Diretorio() + importadas).c_str(), CFile::modeRead | CFile::shareExclusive));
+  const uint32_t chave = Chave(1);
+  _REG_VARMO_OPPS op{};
+  EXPECT_EQ(op_.LePonteiros(1, &chave, &op, 0xFFFF), S_OK);
+  EXPECT_EQ(op.lNumeroOP, 4321u);
+  EXPECT_EQ(op.usQtdProcessos, 2);
+  LiberaOP(op);
+  outro.Close();
+}
+
 TEST_F(LeOP, HeadersComeWithoutListsOrTexts) {
   MesLeitura abril(kMesAbril);
   OrdemMes ordem;
