@@ -9,13 +9,11 @@ namespace {
 
 constexpr uint32_t kErroDiretorioDados = 975;
 
-// True when the file exists and holds a whole number of records, read from its directory entry:
-// cheaper than the open and close that would tell the same.
+// True when the file exists and holds a whole number of records, read from its attributes: cheaper
+// than the open and close that would tell the same.
 bool TemRegistrosInteiros(const char* caminho, uint32_t ulTamanhoRegistro) {
-  WIN32_FIND_DATAA dados;
-  HANDLE busca = FindFirstFileA(caminho, &dados);
-  if (busca == INVALID_HANDLE_VALUE) return false;
-  FindClose(busca);
+  WIN32_FILE_ATTRIBUTE_DATA dados;
+  if (!GetFileAttributesExA(caminho, GetFileExInfoStandard, &dados)) return false;
   const uint64_t tamanho = (static_cast<uint64_t>(dados.nFileSizeHigh) << 32) | dados.nFileSizeLow;
   return (dados.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && tamanho % ulTamanhoRegistro == 0;
 }

@@ -106,15 +106,35 @@ BOOL FindClose(HANDLE find) {
   return CloseHandle(find);
 }
 
-DWORD GetFileAttributesA(LPCSTR file_name) {
-  if (file_name == nullptr) return FailWith<DWORD>(ERROR_INVALID_PARAMETER, INVALID_FILE_ATTRIBUTES);
-  struct stat info;
-  // The name as spelt answers for one system call where it exists, as it nearly always does.
-  if (stat(LinuxPathAsSpelt(file_name).c_str(), &info) == 0) return AttributesOf(info);
+namespace {
+
+// The status of the named file; the name as spelt answers for one system call where it exists, as
+// it nearly always does.
+DWORD StatusByName(LPCSTR file_name, struct stat* info) {
+  if (file_name == nullptr) return ERROR_INVALID_PARAMETER;
+  if (stat(LinuxPathAsSpelt(file_name).c_str(), info) == 0) return ERROR_SUCCESS;
   const ResolvedPath target = ResolvePath(file_name);
-  if (target.error) return FailWith<DWORD>(target.error, INVALID_FILE_ATTRIBUTES);
-  if (stat(target.path.c_str(), &info) != 0) return FailWith<DWORD>(Win32ErrorFromErrno(errno), INVALID_FILE_ATTRIBUTES);
+  if (target.error) return target.error;
+  return stat(target.path.c_str(), info) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+}
+
+}  // namespace
+
+DWORD GetFileAttributesA(LPCSTR file_name) {
+  struct stat info;
+  if (DWORD error = StatusByName(file_name, &info)) return FailWith<DWORD>(error, INVALID_FILE_ATTRIBUTES);
   return AttributesOf(info);
+}
+
+BOOL GetFileAttributesExA(LPCSTR file_name, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+  if (level != GetFileExInfoStandard || information == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  struct stat info;
+  if (DWORD error = StatusByName(file_name, &info)) return Fail(error);
+  const WIN32_FIND_DATAA found = FindDataOf({}, info);
+  *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information) = {found.dwFileAttributes, found.ftCreationTime,
+                                                          found.ftLastAccessTime, found.ftLastWriteTime,
+                                                          found.nFileSizeHigh, found.nFileSizeLow};
+  return TRUE;
 }
 
 BOOL SetFileAttributesA(LPCSTR file_name, DWORD attributes) {

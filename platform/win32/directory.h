@@ -49,6 +49,17 @@ BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA find_data);
 BOOL FindClose(HANDLE find);
 
 DWORD GetFileAttributesA(LPCSTR file_name);
+// The attributes, times and size of one file or directory by its name, without a search.
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;  // as in WIN32_FIND_DATAA
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+};
+BOOL GetFileAttributesExA(LPCSTR file_name, GET_FILEEX_INFO_LEVELS level, LPVOID information);
 // Only FILE_ATTRIBUTE_READONLY changes anything; the other attributes are accepted and ignored.
 BOOL SetFileAttributesA(LPCSTR file_name, DWORD attributes);
 

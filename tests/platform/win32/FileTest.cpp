@@ -285,6 +285,27 @@ TEST_F(FindTest, FindDataCarriesSizeAndAttributes) {
   FindClose(search);
 }
 
+TEST_F(FindTest, AttributeDataByNameGivesWhatASearchGives) {
+  for (const char* nome : {"PPOP0124.dat", "ppop0124.DAT", "PPOP9999.DAT"}) {
+    SCOPED_TRACE(nome);
+    WIN32_FIND_DATAA achado;
+    HANDLE search = FindFirstFileA(System(nome).c_str(), &achado);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    WIN32_FILE_ATTRIBUTE_DATA dados;
+    ASSERT_TRUE(GetFileAttributesExA(System(nome).c_str(), GetFileExInfoStandard, &dados));
+    EXPECT_EQ(dados.dwFileAttributes, achado.dwFileAttributes);
+    EXPECT_EQ(dados.nFileSizeLow, achado.nFileSizeLow);
+    EXPECT_EQ(dados.nFileSizeHigh, achado.nFileSizeHigh);
+    EXPECT_EQ(dados.ftLastWriteTime.dwLowDateTime, achado.ftLastWriteTime.dwLowDateTime);
+  }
+  WIN32_FILE_ATTRIBUTE_DATA dados;
+  EXPECT_FALSE(GetFileAttributesExA(System("NADA.DAT").c_str(), GetFileExInfoStandard, &dados));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(GetFileAttributesExA(System("NADA\\X.DAT").c_str(), GetFileExInfoStandard, &dados));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST_F(FindTest, NoMatchIs2AndAMissingDirectoryIs3) {
   DWORD error = 0;
   EXPECT_TRUE(FindAll(System("*.XYZ"), &error).empty());
