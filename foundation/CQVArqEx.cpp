@@ -62,6 +62,50 @@ LONG GravaTextoRegistro(HKEY chave, const char* nome, const char* texto) {
                         static_cast<DWORD>(std::strlen(texto)));
 }
 
+// The note's key, opened once for the process (nullptr while it does not exist): an open key names
+// its path, which each call looks up again in the registry as it then is, so a look at the note
+// costs one query.
+HKEY ChaveErros() {
+  static std::atomic<HKEY> aberta{nullptr};
+  HKEY chave = aberta.load();
+  if (chave) return chave;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kChaveErros, 0, KEY_ALL_ACCESS, &chave) != ERROR_SUCCESS) return nullptr;
+  HKEY esperada = nullptr;
+  if (aberta.compare_exchange_strong(esperada, chave)) return chave;
+  RegCloseKey(chave);  // another thread opened it first
+  return esperada;
+}
+
+bool TextoDaNota(HKEY chave, const char* valor, char (&texto)[MAX_PATH], LONG* resultado) {
+  std::memset(texto, 0, sizeof texto);
+  DWORD tamanho = sizeof texto - 1;
+  *resultado = RegQueryValueExA(chave, valor, nullptr, nullptr, reinterpret_cast<BYTE*>(texto), &tamanho);
+  return *resultado == ERROR_SUCCESS;
+}
+
+// Whether the note's "Arquivo" names the file. A key that is gone holds no note; a note without
+// its file's value, or with one longer than a path, is 16217.
+int NotaNomeia(HKEY chave, const CString& nome, bool* nomeia) {
+  char arquivo[MAX_PATH];
+  LONG resultado;
+  *nomeia = TextoDaNota(chave, "Arquivo", arquivo, &resultado) && QVGetNomeArquivo(nome).CompareNoCase(arquivo) == 0;
+  if (resultado == ERROR_FILE_NOT_FOUND || resultado == ERROR_MORE_DATA) return kQVErroRegistroErros;
+  return 0;
+}
+
+// Whether the note is already what a failure on the file writes ('A'): another failure on the same
+// file then changes nothing, and costs two queries instead of the writers' lock and a reading of
+// the registry.
+bool NotaJaNomeia(const CString& nome) {
+  HKEY chave = ChaveErros();
+  if (!chave) return false;
+  char usuario[MAX_PATH], arquivo[MAX_PATH];
+  LONG resultado;
+  return TextoDaNota(chave, "Usuario", usuario, &resultado) && std::strcmp(usuario, "0") == 0 &&
+         TextoDaNota(chave, "Arquivo", arquivo, &resultado) &&
+         std::strcmp(arquivo, static_cast<const char*>(QVGetNomeArquivo(nome))) == 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -233,15 +277,17 @@ int CQVArqEx::Le(uint32_t registro, void* buffer) {
   const uint64_t deslocamento = static_cast<uint64_t>(registro) * m_ulTamanhoRegistro;
   if (ServeDoCache(deslocamento, buffer)) return 0;
   if (int erro = AbreSeFechado()) return erro;
+  if (!CabeNoFormato(deslocamento, m_ulTamanhoRegistro)) {
+    RegistraErro('A');
+    return kQVErroFimArquivo;
+  }
   try {
-    if (!CabeNoFormato(deslocamento, m_ulTamanhoRegistro) || deslocamento >= GetLength()) {
-      RegistraErro('A');
-      return kQVErroFimArquivo;
-    }
     m_lBytesCache = -1;  // the block is overwritten from here on
     Seek(static_cast<LONGLONG>(deslocamento), begin);
+    // The read itself tells a record past the end: it brings nothing. Asking the length first
+    // would cost a call on every block read and could be outdated by the read anyway.
     const UINT lidos = Read(m_pCache.get(), m_ulCapacidade);
-    if (lidos == 0) {  // cut by another process since the length was taken: past its end after all
+    if (lidos == 0) {
       RegistraErro('A');
       return kQVErroFimArquivo;
     }
@@ -406,6 +452,7 @@ int CQVArqEx::LeRegistro(const char* nome, uint32_t registro, void* buffer, uint
 
 int CQVArqEx::RegistraErro(char tipo) {
   if (tipo != 'A' && tipo != 'U') return kQVErroParametro;
+  if (tipo == 'A' && NotaJaNomeia(m_strNome)) return 0;
   RegistryBatch lote;  // the user and the file reach the registry together, in one write
   HKEY chave = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kChaveErros, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
@@ -425,21 +472,16 @@ int CQVArqEx::RegistraErro(char tipo) {
 }
 
 int CQVArqEx::LimpaErro() {
-  RegistryBatch lote;  // no other writer comes between the file read here and the values cleared
-  HKEY chave = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kChaveErros, 0, KEY_ALL_ACCESS, &chave) != ERROR_SUCCESS) return 0;
-  char arquivo[MAX_PATH] = {};
-  DWORD tamanho = sizeof arquivo - 1;
-  const LONG leitura = RegQueryValueExA(chave, "Arquivo", nullptr, nullptr, reinterpret_cast<BYTE*>(arquivo), &tamanho);
-  if (leitura != ERROR_SUCCESS) {
-    RegCloseKey(chave);
-    return kQVErroRegistroErros;
-  }
-  if (QVGetNomeArquivo(m_strNome).CompareNoCase(arquivo) == 0) {
-    GravaTextoRegistro(chave, "Usuario", "0");
-    GravaTextoRegistro(chave, "Arquivo", " ");
-  }
-  RegCloseKey(chave);
+  HKEY chave = ChaveErros();
+  if (!chave) return 0;  // no note was ever made
+  bool nomeia = false;
+  // Every open for creation comes here, and the note seldom names its file: that answer costs one
+  // look at the registry, without the writers' lock.
+  if (int erro = NotaNomeia(chave, m_strNome, &nomeia); erro || !nomeia) return erro;
+  RegistryBatch lote;  // asked again under the lock, so that no other writer comes between
+  if (int erro = NotaNomeia(chave, m_strNome, &nomeia); erro || !nomeia) return erro;
+  GravaTextoRegistro(chave, "Usuario", "0");
+  GravaTextoRegistro(chave, "Arquivo", " ");
   return 0;
 }
 

@@ -1,16 +1,22 @@
 #include "foundation/CQVArqEx.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <utility>
 
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
+#include "platform/win32/registry.h"
 #include "tests/foundation/DiretorioDados.h"
 
 namespace {
@@ -42,7 +48,10 @@ class ArquivoEspiao : public CQVArqEx {
     if (Dispara(falhaEscrita)) CFileException::Throw(falhaEscrita.causa);
     CQVArqEx::Write(dados, quantidade);
   }
-  ULONGLONG GetLength() const override { return comprimentoFingido ? comprimentoFingido : CQVArqEx::GetLength(); }
+  ULONGLONG GetLength() const override {
+    ++comprimentos;
+    return comprimentoFingido ? comprimentoFingido : CQVArqEx::GetLength();
+  }
   ULONGLONG Seek(LONGLONG deslocamento, UINT origem) override {
     if (Dispara(falhaPosicao)) CFileException::Throw(falhaPosicao.causa);
     if (comprimentoFingido && origem == end) return comprimentoFingido;
@@ -54,6 +63,7 @@ class ArquivoEspiao : public CQVArqEx {
   }
 
   int aberturas = 0, leituras = 0, escritas = 0;
+  mutable int comprimentos = 0;
   Falha falhaAbertura, falhaEscrita, falhaPosicao, falhaFechamento;
   ULONGLONG comprimentoFingido = 0;
 
@@ -234,6 +244,21 @@ TEST_F(CQVArqExTest, ReadPastEndGives16021AndNotesTheFile) {
   EXPECT_EQ(dados.NotaErros("Arquivo"), "CURTO.DAT");
   EXPECT_EQ(dados.NotaErros("Usuario"), "0");
   EXPECT_EQ(Lido(arquivo, 3), Registro(8, ByteDo(3)));
+}
+
+// A block read asks the file for nothing but the read: what it brings back says where the file ends.
+TEST_F(CQVArqExTest, BlockReadsAskNoLengthAndStillFindTheEnd) {
+  const std::string nome = CriaArquivo("SEMTAMANHO.DAT", 8, 3);
+  ArquivoEspiao arquivo;
+  ASSERT_EQ(arquivo.Abre(nome.c_str(), 'L', 8, false, true), 0);
+  EXPECT_EQ(Lido(arquivo, 2), Registro(8, ByteDo(2)));
+  arquivo.InvalidaCache();
+  int resultado = 0;
+  Lido(arquivo, 4, &resultado);
+  EXPECT_EQ(resultado, 16021);
+  EXPECT_EQ(dados.NotaErros("Arquivo"), "SEMTAMANHO.DAT");
+  EXPECT_EQ(arquivo.leituras, 2);
+  EXPECT_EQ(arquivo.comprimentos, 0);
 }
 
 TEST_F(CQVArqExTest, RewritesInPlaceAndWritesBeyondTheEndWithZerosBetween) {
@@ -543,6 +568,26 @@ TEST_F(CQVArqExTest, ErrosNoteKindsAndItsClearingByTheCreateOpen) {
   ASSERT_EQ(criacao.Fecha(), 0);
   EXPECT_EQ(criacao.Abre(dados.Caminho("X.DAT").c_str(), 'C', 8, false, true), 0);
   EXPECT_EQ(dados.NotaErros("Arquivo"), " ");
+  EXPECT_EQ(dados.NotaErros("Usuario"), "0");
+}
+
+// The note is asked first: one that is already as an open for creation or a failure would leave
+// it is not taken under the registry writers' lock, which another process may hold for long.
+TEST_F(CQVArqExTest, ANoteThatNeedsNoChangeWaitsForNoRegistryWriter) {
+  CQVArqEx falha, criacao;
+  ASSERT_EQ(falha.Abre(dados.Caminho("X.DAT").c_str(), 'L', 8, false, true), 16055);
+  const int trava = open((RegistryFilePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(trava, 0);
+  ASSERT_EQ(flock(trava, LOCK_EX), 0);
+  auto semTrava = std::async(std::launch::async, [&] {
+    const int repetida = falha.Abre(dados.Caminho("X.DAT").c_str(), 'L', 8, false, true);
+    return std::make_pair(repetida, criacao.Abre(dados.Caminho("OUTRO.DAT").c_str(), 'C', 8, false, true));
+  });
+  const bool concluida = semTrava.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  close(trava);
+  EXPECT_TRUE(concluida);
+  EXPECT_EQ(semTrava.get(), std::make_pair(16055, 0));
+  EXPECT_EQ(dados.NotaErros("Arquivo"), "X.DAT");
   EXPECT_EQ(dados.NotaErros("Usuario"), "0");
 }
 
