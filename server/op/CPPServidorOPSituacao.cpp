@@ -97,9 +97,11 @@ HRESULT AbreOrdem(Arquivos& arquivos, const CString& empresa, uint32_t ulChaveOP
   return op.cRemovido ? PPErroHResult(kPPErroRegistroRemovido) : S_OK;
 }
 
-HRESULT RegravaProcesso(Arquivos& arquivos, const PPDiscoOP& op, size_t indice, const PPDiscoProcesso& processo) {
-  uint32_t ulRegistro = op.ulPrimeiroProcesso + static_cast<uint32_t>(indice);
-  return PPErroHResultMotor(arquivos.m_arqProcesso.Grava(&processo, &ulRegistro));
+// Process `indice` of the order, as `lido` held it when the refresh read it.
+HRESULT RegravaProcesso(Arquivos& arquivos, const PPDiscoOP& op, size_t indice, const PPDiscoProcesso& processo,
+                        const PPDiscoProcesso& lido) {
+  return PPRegravaSeMudouOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso + static_cast<uint32_t>(indice), processo,
+                            lido);
 }
 
 // Programmed - cancelled over the items.
@@ -332,6 +334,7 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
     EstadoProcesso estado;
     if (HRESULT hr = ApontamentosVivos(arquivos, ulRegistroOP, processos, processo, estado.vivos)) return hr;
     if (i >= inicio && !Final(processo.cSituacao)) {
+      const PPDiscoProcesso lido = processo;
       estado.bUltimo = i + 1 == processos.size();
       estado.bItensComSaldo = bItensComSaldo;
       estado.bReprocessoAnterior = bAnterior && ReprocessoPendente(vivosAnterior);
@@ -341,7 +344,7 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
       }
       processo.cSituacao = SituacaoProcesso(estado);
       DatasProcesso(estado.vivos, processo);
-      if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo)) return hr;
+      if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo, lido)) return hr;
     }
     bAnterior = true;
     vivosAnterior = std::move(estado.vivos);
@@ -395,15 +398,16 @@ HRESULT CPPServidorOP::AtualizaOrdem(uint32_t ulChaveOP, const int32_t* plPontei
 HRESULT CPPServidorOP::AtualizaSituacaoOrdem(CPPArquivosOP& arquivos, uint32_t ulRegistroOP, PPDiscoOP& op) {
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos)) return hr;
+  const PPDiscoOP lida = op;
   SituacaoOrdem(Resume(processos), op);
-  uint32_t ulRegistro = ulRegistroOP;
-  if (int erro = arquivos.m_arqOP.Grava(&op, &ulRegistro)) return PPErroHResultMotor(erro);
+  if (HRESULT hr = PPRegravaSeMudouOP(arquivos.m_arqOP, ulRegistroOP, op, lida)) return hr;
   if (!PPConcluida(op.cSituacao)) return S_OK;
   for (size_t i = 0; i < processos.size(); ++i) {
-    PPDiscoProcesso& processo = processos[i];
-    if (PPConcluida(processo.cSituacao)) continue;
+    const PPDiscoProcesso& lido = processos[i];
+    if (PPConcluida(lido.cSituacao)) continue;
+    PPDiscoProcesso processo = lido;
     processo.cSituacao = kSituacaoConcluida;
-    if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo)) return hr;
+    if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo, lido)) return hr;
   }
   return S_OK;
 }

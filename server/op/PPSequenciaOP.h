@@ -5,6 +5,7 @@
 // is, a run outside the file (16021), instead of reading the header or wrapping around.
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -61,6 +62,15 @@ HRESULT PPLeSequenciaOP(CPPArqEx& arquivo, uint32_t primeiro, uint32_t quantidad
 template <class Disco>
 HRESULT PPRegravaRegistroOP(CPPArqEx& arquivo, uint32_t registro, const Disco& dados) {
   return PPErroHResultMotor(arquivo.Grava(&dados, &registro));
+}
+
+// Rewrites record registro in place unless `dados` holds the very bytes of `lido`, the record as
+// read under the lock that this rewrite is made under: such a rewrite would leave the file as it is,
+// at the cost of a write and of the journal's image of it.
+template <class Disco>
+HRESULT PPRegravaSeMudouOP(CPPArqEx& arquivo, uint32_t registro, const Disco& dados, const Disco& lido) {
+  if (std::memcmp(&dados, &lido, sizeof dados) == 0) return S_OK;
+  return PPRegravaRegistroOP(arquivo, registro, dados);
 }
 
 // One record of a file by its path, read-only: opened, read, closed; a missing file is not made.

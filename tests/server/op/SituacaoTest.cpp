@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CQVDiarioEscritas.h"
+#include "foundation/QVCaminho.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "tests/server/op/EmpresaOP.h"
 
@@ -677,6 +679,40 @@ TEST_F(Situacao, FailuresOfTheInventoryServerAreAnswered) {
   estoque_.Movimento.FalhaInicializacao(E_OUTOFMEMORY);
   EXPECT_EQ(op_.AtualizaReservasOP(kChave), E_OUTOFMEMORY);
   estoque_.Movimento.FalhaInicializacao(S_OK);
+}
+
+// The files that the calling thread writes while it lives, by name, as an operation's journal
+// hears of them.
+class EscritasOuvidas : public CQVDiarioEscritas {
+ public:
+  EscritasOuvidas() { QVDefineDiarioEscritas(this); }
+  ~EscritasOuvidas() { QVDefineDiarioEscritas(nullptr); }
+  int AntesDeGravar(CFile& arquivo, uint64_t, uint32_t) override {
+    nomes.emplace_back(QVGetNomeArquivo(arquivo.GetFilePath()));
+    return 0;
+  }
+  int AntesDeCriar(const char*) override { return 0; }
+  std::vector<std::string> nomes;
+};
+
+// A refresh rewrites only what it changes: one that finds the order and its processes as it would
+// leave them writes none of their records.
+TEST_F(Situacao, ARefreshThatChangesNothingWritesNoRecord) {
+  OrdemSit ordem = OrdemComInsumos();
+  ordem.situacao = 1;
+  ordem.processos[0].situacao = 1;
+  GravaOrdem(ordem);
+  {
+    EscritasOuvidas primeira;
+    ASSERT_EQ(op_.AtualizaSituacaoProcesso(kChave, kPrimeiroProcesso, 0), S_OK);
+    EXPECT_EQ(primeira.nomes, (std::vector<std::string>{"PPPR0524.DAT", "PPOP0524.DAT"}));
+  }
+  const auto antes = Mes();
+  EscritasOuvidas segunda;
+  ASSERT_EQ(op_.AtualizaSituacaoProcesso(kChave, kPrimeiroProcesso, 0), S_OK);
+  ASSERT_EQ(op_.AtualizaSituacaoOP(kChave), S_OK);
+  EXPECT_TRUE(segunda.nomes.empty()) << segunda.nomes.front();
+  EXPECT_EQ(Mes(), antes);
 }
 
 // ---- FuncaoGenerica ---------------------------------------------------------------------------------
