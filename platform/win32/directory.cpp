@@ -180,6 +180,9 @@ BOOL MakeSureDirectoryPathExists(LPCSTR dir_path) {
   const std::string_view text = dir_path;
   const size_t last = text.find_last_of("\\/");
   if (last == std::string_view::npos) return TRUE;
+  // Nearly always the whole path is there already: one query answers then.
+  const DWORD whole = GetFileAttributesA(std::string(text.substr(0, last)).c_str());
+  if (whole != INVALID_FILE_ATTRIBUTES && (whole & FILE_ATTRIBUTE_DIRECTORY)) return TRUE;
   for (size_t end = text.find_first_of("\\/"); end <= last; end = text.find_first_of("\\/", end + 1)) {
     const std::string_view directory = text.substr(0, end);
     if (directory.empty() || directory.back() == '\\' || directory.back() == '/') continue;
