@@ -96,6 +96,39 @@ HRESULT Valida(const CQVDiarioLido& lido) {
   return S_OK;
 }
 
+// Appends an entry of that kind and payload to `destino`.
+void Monta(std::vector<uint8_t>& destino, uint8_t tipo, const std::vector<uint8_t>& dados) {
+  const uint32_t tamanho = static_cast<uint32_t>(1 + dados.size());
+  const size_t inicio = destino.size();
+  destino.resize(inicio + sizeof(CabecalhoEntrada) + tamanho);
+  uint8_t* carga = destino.data() + inicio + sizeof(CabecalhoEntrada);
+  carga[0] = tipo;
+  if (!dados.empty()) std::memcpy(carga + 1, dados.data(), dados.size());
+  const CabecalhoEntrada cabecalho{kMarcaEntrada, tamanho, Soma(carga, tamanho)};
+  std::memcpy(destino.data() + inicio, &cabecalho, sizeof cabecalho);
+}
+
+// The payload of a Tamanho entry.
+std::vector<uint8_t> DadosTamanho(const std::string& nome, uint64_t tamanho) {
+  std::vector<uint8_t> dados;
+  Poe(dados, tamanho);
+  dados.insert(dados.end(), nome.begin(), nome.end());
+  return dados;
+}
+
+// The payload of an Imagem entry: the file's bytes that a write of `coberto` bytes at the offset
+// will replace.
+std::vector<uint8_t> DadosImagem(CFile& arquivo, const std::string& nome, uint64_t deslocamento, uint32_t coberto) {
+  std::vector<uint8_t> dados(12 + coberto);
+  arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
+  const uint32_t lidos = arquivo.Read(dados.data() + 12, coberto);
+  dados.resize(12 + lidos);
+  std::memcpy(dados.data(), &deslocamento, 8);
+  std::memcpy(dados.data() + 8, &lidos, 4);
+  dados.insert(dados.end(), nome.begin(), nome.end());
+  return dados;
+}
+
 std::string Caminho(const std::vector<uint8_t>& dados, size_t inicio) {
   return std::string(reinterpret_cast<const char*>(dados.data()) + inicio, dados.size() - inicio);
 }
@@ -231,43 +264,45 @@ HRESULT CQVDiarioOperacao::Nota(uint8_t tipo, const void* dados, uint32_t tamanh
 }
 
 HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dados) {
-  const uint32_t tamanho = static_cast<uint32_t>(1 + dados.size());
-  std::vector<uint8_t> entrada(sizeof(CabecalhoEntrada) + tamanho);
-  uint8_t* carga = entrada.data() + sizeof(CabecalhoEntrada);
-  carga[0] = tipo;
-  if (!dados.empty()) std::memcpy(carga + 1, dados.data(), dados.size());
-  const CabecalhoEntrada cabecalho{kMarcaEntrada, tamanho, Soma(carga, tamanho)};
-  std::memcpy(entrada.data(), &cabecalho, sizeof cabecalho);
-  // One write per entry: a kill leaves it whole or cut, never another entry's bytes inside it.
+  std::vector<uint8_t> entrada;
+  Monta(entrada, tipo, dados);
+  return Acrescenta(entrada);
+}
+
+HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
+  // One write for the entries that precede one change: a kill leaves them whole or the last one
+  // cut, never another entry's bytes inside one.
   try {
     m_arquivo.Seek(static_cast<LONGLONG>(m_fim), CFile::begin);
-    m_arquivo.Write(entrada.data(), static_cast<UINT>(entrada.size()));
+    m_arquivo.Write(entradas.data(), static_cast<UINT>(entradas.size()));
   } catch (const CFileException& erro) {
     return ErroDe(erro);
   }
-  m_fim += entrada.size();
+  m_fim += entradas.size();
   return S_OK;
 }
 
 int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) {
   try {
     const std::string nome(static_cast<const char*>(arquivo.GetFilePath()));
-    if (!m_arquivos.count(nome)) {
-      if (int erro = Toca(nome, arquivo.GetLength())) return erro;
-    }
-    Arquivo& tocado = m_arquivos[nome];
+    const auto achado = m_arquivos.find(nome);
+    const bool primeiroToque = achado == m_arquivos.end();
+    const uint64_t inicial = primeiroToque ? arquivo.GetLength() : achado->second.tamanhoInicial;
+    // The first touch's length and the image go in one write, both before the change they guard.
+    std::vector<uint8_t> entradas;
+    if (primeiroToque) Monta(entradas, kTamanho, DadosTamanho(nome, inicial));
     // What lies past the first length is cut off again: only older bytes need an image.
-    if (deslocamento >= tocado.tamanhoInicial) return 0;
-    const uint32_t coberto = static_cast<uint32_t>(std::min<uint64_t>(tamanho, tocado.tamanhoInicial - deslocamento));
-    if (!tocado.imagens.insert({deslocamento, coberto}).second) return 0;
-    std::vector<uint8_t> dados(12 + coberto);
-    arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
-    const uint32_t lidos = arquivo.Read(dados.data() + 12, coberto);
-    dados.resize(12 + lidos);
-    std::memcpy(dados.data(), &deslocamento, 8);
-    std::memcpy(dados.data() + 8, &lidos, 4);
-    dados.insert(dados.end(), nome.begin(), nome.end());
-    return FAILED(Escreve(kImagem, dados)) ? kQVErroArquivo : 0;
+    const uint32_t coberto =
+        deslocamento < inicial ? static_cast<uint32_t>(std::min<uint64_t>(tamanho, inicial - deslocamento)) : 0;
+    const std::pair<uint64_t, uint32_t> imagem{deslocamento, coberto};
+    const bool bImagem = coberto > 0 && (primeiroToque || !achado->second.imagens.count(imagem));
+    if (bImagem) Monta(entradas, kImagem, DadosImagem(arquivo, nome, deslocamento, coberto));
+    if (entradas.empty()) return 0;
+    if (FAILED(Acrescenta(entradas))) return kQVErroArquivo;
+    Arquivo& tocado = m_arquivos[nome];
+    tocado.tamanhoInicial = inicial;
+    if (bImagem) tocado.imagens.insert(imagem);
+    return 0;
   } catch (const CFileException&) {
     return kQVErroArquivo;
   }
@@ -276,14 +311,7 @@ int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint
 int CQVDiarioOperacao::AntesDeCriar(const char* nome) {
   // A file that is there already is kept by its first write's entry.
   if (m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
-  return Toca(nome, 0);
-}
-
-int CQVDiarioOperacao::Toca(const std::string& nome, uint64_t tamanho) {
-  std::vector<uint8_t> dados;
-  Poe(dados, tamanho);
-  dados.insert(dados.end(), nome.begin(), nome.end());
-  if (FAILED(Escreve(kTamanho, dados))) return kQVErroArquivo;
-  m_arquivos[nome].tamanhoInicial = tamanho;
+  if (FAILED(Escreve(kTamanho, DadosTamanho(nome, 0)))) return kQVErroArquivo;
+  m_arquivos[nome].tamanhoInicial = 0;
   return 0;
 }

@@ -13,9 +13,10 @@
 //     take back or carry on;
 //   - the operation empties it when it ends, also when it fails: a failure answered to the caller
 //     keeps what was done, as the operations always did; only a kill leaves entries.
-// Each entry carries its length and checksum, and is written before the change it guards: a kill
-// in the middle of an entry leaves a cut last entry, whose change never happened, and which the
-// reader drops.
+// Each entry carries its length and checksum, and is written before the change it guards, the
+// entries that guard one change (a file's first length and its image) in one write: a kill in the
+// middle of that write leaves whole entries and a cut last one, whose change never happened, and
+// which the reader drops.
 //
 // What the journal guards against is the death of the process: its entries are written to the
 // system, not synced, as the record files are not; a fall of the machine is not covered.
@@ -90,8 +91,8 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
 
  private:
   HRESULT Escreve(uint8_t tipo, const std::vector<uint8_t>& dados);
-  // The file's length at the first touch of this generation, kept in a Tamanho entry.
-  int Toca(const std::string& nome, uint64_t tamanho);
+  // Appends whole entries in one write.
+  HRESULT Acrescenta(const std::vector<uint8_t>& entradas);
   void Desativa();
 
   CFile m_arquivo;

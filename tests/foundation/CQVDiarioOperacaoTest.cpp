@@ -3,11 +3,15 @@
 // the operation that a kill stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/CQVArqDyn.h"
 #include "foundation/CQVArqEx.h"
 #include "foundation/CQVDiarioOperacao.h"
+#include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
 
 namespace {
@@ -99,6 +103,56 @@ TEST_F(DiarioOperacao, AnEntryCutByTheKillIsDroppedAndTheNextGenerationGoesAfter
   EXPECT_GT(lido.entradas.size(), inteiras + 1);
   EXPECT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   EXPECT_EQ(Arquivos(), antes_);
+}
+
+std::vector<std::string> g_escritas;
+
+// The files that the writes go to, in order.
+void AnotaEscrita(const char* mudanca, const char* caminho) {
+  if (std::string(mudanca) == "WriteFile") g_escritas.push_back(std::filesystem::path(caminho).filename().string());
+}
+
+// The first write of a file needs its first length and the image of the bytes it covers: one write
+// of the journal holds both, before the write of the file, and a kill that cuts it anywhere leaves
+// the entries before the cut whole and the cut one dropped.
+TEST_F(DiarioOperacao, TheEntriesThatGuardAWriteGoInOneWriteAndACutAnywhereDropsOnlyTheCutEntry) {
+  {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+    CQVArqEx arquivo;
+    ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPAP0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
+    ASSERT_EQ(diario.Inicia('G', 7), S_OK);
+    g_escritas.clear();
+    const FileChangeObserver anterior = SetFileChangeObserver(AnotaEscrita);
+    uint32_t registro = 1;
+    const int gravado = arquivo.Grava(Registro(kTamanho, 'x').data(), &registro);
+    SetFileChangeObserver(anterior);
+    ASSERT_EQ(gravado, 0);
+  }
+  EXPECT_EQ(g_escritas, (std::vector<std::string>{"PPOPERACAO.DIA", "PPAP0524.DAT"}));
+  CQVDiarioLido lido;
+  ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
+  std::vector<uint8_t> tipos;
+  std::vector<size_t> fins;
+  size_t fim = 0;
+  for (const CQVDiarioLido::Entrada& entrada : lido.entradas) {
+    tipos.push_back(entrada.tipo);
+    fins.push_back(fim += 12 + 1 + entrada.dados.size());
+  }
+  EXPECT_EQ(tipos, (std::vector<uint8_t>{CQVDiarioOperacao::kInicio, CQVDiarioOperacao::kTamanho,
+                                         CQVDiarioOperacao::kImagem}));
+
+  const std::string diario = dados_.Le("PPOPERACAO.DIA");
+  ASSERT_EQ(diario.size(), fim);
+  for (size_t corte = 0; corte <= diario.size(); ++corte) {
+    dados_.Escreve("PPOPERACAO.DIA", diario.substr(0, corte));
+    CQVDiarioLido cortado;
+    ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), cortado), S_OK) << corte;
+    const auto inteiras = static_cast<size_t>(std::upper_bound(fins.begin(), fins.end(), corte) - fins.begin());
+    ASSERT_EQ(cortado.entradas.size(), inteiras) << corte;
+    for (size_t i = 0; i < inteiras; ++i) EXPECT_EQ(cortado.entradas[i].dados, lido.entradas[i].dados) << corte;
+  }
 }
 
 TEST_F(DiarioOperacao, AnOperationThatEndsLeavesAnEmptyJournalAndWritesAfterItAreNotJournaled) {
