@@ -187,6 +187,7 @@ int CQVArqEx::AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro) {
   if (bLimpaErro) LimpaErro();
   const int conclusao = bCompletaCriacao ? CompletaCriacao() : 0;
   const int resultado = conclusao ? conclusao : AposAbrir();
+  m_comprimentoAberto.reset();
   // A refused file is not left open: every later operation opens it again and is refused again.
   if (resultado) FechaSemErro();
   return resultado;
@@ -198,7 +199,10 @@ int CQVArqEx::AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro) {
 // open itself keeps other writers out.
 int CQVArqEx::CompletaCriacao() {
   if (!m_bUsaArquivoControle) return GravaCabecalhoSeVazio();
-  if (GetComprimento() != 0) return 0;
+  if (const uint64_t comprimento = GetComprimento(); comprimento != 0) {
+    m_comprimentoAberto = comprimento;
+    return 0;
+  }
   CString arquivo = QVGetNomeArquivo(m_strNome);
   arquivo.MakeUpper();
   const auto completa = [this] { return GravaCabecalhoSeVazio(); };
@@ -209,13 +213,20 @@ int CQVArqEx::CompletaCriacao() {
 
 int CQVArqEx::GravaCabecalhoSeVazio() {
   try {
-    if (GetLength() != 0) return 0;
+    m_comprimentoAberto = GetLength();
   } catch (const CFileException& erro) {
     RegistraErro('A');
     return NumeroEntre(kCausasPosicao, erro.m_cause);
   }
+  if (*m_comprimentoAberto != 0) return 0;
   const std::vector<uint8_t> zeros(m_ulTamanhoRegistro);
-  return GravaCabecalho(zeros.data(), m_ulTamanhoRegistro);
+  if (int erro = GravaCabecalho(zeros.data(), m_ulTamanhoRegistro)) return erro;
+  m_comprimentoAberto = m_ulTamanhoRegistro;
+  return 0;
+}
+
+uint64_t CQVArqEx::GetComprimentoAberto() {
+  return m_comprimentoAberto ? *m_comprimentoAberto : GetLength();
 }
 
 void CQVArqEx::RegistraFalha(int causa) {

@@ -49,6 +49,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/mfc/CFile.h"
 
@@ -190,6 +191,9 @@ class CQVArqEx : public CFile {
 
  protected:
   const CString& GetNome() const { return m_strNome; }
+  // The file's length, for AposAbrir: an open for writing has asked it already (and no other
+  // writer can change it while the file is open so), else GetLength.
+  uint64_t GetComprimentoAberto();
 
  private:
   int AbreSeFechado() { return m_bAberto ? 0 : AbreFisico(); }
@@ -228,6 +232,8 @@ class CQVArqEx : public CFile {
   char m_cModo = 0;
   bool m_bCria = false;
   std::unique_ptr<QVRegistroMarca> m_pRegistroMarca;
+  // The length that completing the creation found or made, until AposAbrir has run.
+  std::optional<uint64_t> m_comprimentoAberto;
   HANDLE m_hMarca = nullptr;
 };
 

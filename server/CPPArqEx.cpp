@@ -8,7 +8,7 @@
 
 int CPPArqEx::VerificaTamanho() {
   try {
-    return GetLength() % GetTamanhoRegistro() == 0 ? 0 : static_cast<int>(kPPErroTamanhoArquivo);
+    return GetComprimentoAberto() % GetTamanhoRegistro() == 0 ? 0 : static_cast<int>(kPPErroTamanhoArquivo);
   } catch (const CFileException&) {
     return kQVErroArquivo;
   }

@@ -56,6 +56,40 @@ TEST_F(CPPArqExTest, EmptyFileGetsItsHeaderAtTheOpenForWriting) {
   EXPECT_EQ(dados.Le("PPVAZIO.DAT"), std::string(64, 0) + registro);
 }
 
+// Counts the length queries of the file.
+class ArquivoContado : public CPPArqEx {
+ public:
+  ULONGLONG GetLength() const override {
+    ++comprimentos;
+    return CPPArqEx::GetLength();
+  }
+  mutable int comprimentos = 0;
+};
+
+// An open for writing keeps other writers out, so the length that completing the creation asked
+// also serves the check of whole records; a later open asks again.
+TEST_F(CPPArqExTest, AnOpenAsksTheLengthOnceAndTheNextOpenAsksAgain) {
+  struct Caso {
+    char modo;
+    size_t bytes;
+    int resultado;
+  } casos[] = {{'G', 1024, 0}, {'G', 1025, 1722}, {'L', 1024, 0}, {'L', 1025, 1722}};
+  for (const Caso& caso : casos) {
+    dados.Escreve("PPTESTE.DAT", std::string(caso.bytes, 'r'));
+    ArquivoContado arquivo;
+    EXPECT_EQ(arquivo.Abre(dados.Caminho("PPTESTE.DAT").c_str(), caso.modo, 64, false, true), caso.resultado)
+        << caso.modo << caso.bytes;
+    EXPECT_EQ(arquivo.comprimentos, 1) << caso.modo << caso.bytes;
+  }
+  dados.Escreve("PPTESTE.DAT", std::string(1024, 'r'));
+  const std::string nome = dados.Caminho("PPTESTE.DAT");
+  CPPArqEx arquivo;
+  ASSERT_EQ(arquivo.Abre(nome.c_str(), 'G', 64, false, true), 0);
+  ASSERT_EQ(arquivo.Fecha(), 0);
+  dados.Escreve("PPTESTE.DAT", std::string(1025, 'r'));
+  EXPECT_EQ(arquivo.Abre(nome.c_str(), 'L', 64, false, true), 1722);
+}
+
 TEST_F(CPPArqExTest, OpeningAVariableRecordFileCreatesItOrRefusesAForeignOne) {
   const std::string nome = dados.Caminho("PPTEXTO.DAT");
   CQVArqDyn arquivo;
