@@ -129,12 +129,18 @@ DWORD CQVRegistryKey::LeDword(const char* nome, DWORD padrao) {
 }
 
 CString CQVRegistryKey::LeString(const char* nome, const char* padrao, bool bExpande) {
-  DWORD tipo = 0, tamanho = 0;
-  if (RegQueryValueExA(m_hChave, nome, nullptr, &tipo, nullptr, &tamanho) != ERROR_SUCCESS) return CString(padrao);
-  std::string bytes(tamanho + 1, '\0');
-  if (RegQueryValueExA(m_hChave, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(bytes.data()), &tamanho) !=
-      ERROR_SUCCESS)
-    return CString(padrao);
+  // Most values fit the first buffer, so one query reads them; a longer one (or one that another
+  // process lengthened meanwhile) is asked again with the size the last answer gave.
+  std::string bytes(MAX_PATH + 1, '\0');
+  DWORD tipo = 0;
+  LONG r = ERROR_MORE_DATA;
+  for (int tentativa = 0; r == ERROR_MORE_DATA && tentativa < 8; ++tentativa) {
+    DWORD tamanho = static_cast<DWORD>(bytes.size() - 1);
+    r = RegQueryValueExA(m_hChave, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(bytes.data()), &tamanho);
+    if (r == ERROR_MORE_DATA) bytes.assign(tamanho + 1, '\0');
+    else if (r == ERROR_SUCCESS) bytes.resize(tamanho);
+  }
+  if (r != ERROR_SUCCESS) return CString(padrao);
   CString texto(bytes.c_str());
   return (bExpande && tipo == REG_EXPAND_SZ) ? ExpandeAmbiente(texto) : texto;
 }

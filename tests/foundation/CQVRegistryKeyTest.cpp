@@ -37,6 +37,12 @@ TEST(CQVRegistryKey, WritesReadsAndHonoursTheWriteEmptyFlag) {
   ASSERT_EQ(leitura.AbreMaquina("teste\\SUB", false), ERROR_SUCCESS);
   EXPECT_STREQ(leitura.LeString("texto"), "valor");
   EXPECT_STREQ(leitura.LeString("falta", "padrao"), "padrao");
+  for (size_t tamanho : {size_t{1}, size_t{MAX_PATH - 1}, size_t{MAX_PATH}, size_t{MAX_PATH + 1}, size_t{5000}}) {
+    const std::string longo(tamanho, 'x');
+    ASSERT_EQ(chave.GravaString("Longo", longo.c_str()), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(leitura.LeString("Longo", "padrao")), longo) << tamanho;
+  }
+  ASSERT_EQ(chave.RemoveValor("Longo"), ERROR_SUCCESS);
   EXPECT_EQ(leitura.LeDword("Numero", 7), 42u);
   EXPECT_EQ(leitura.LeDword("falta", 7), 7u);
   EXPECT_EQ(leitura.LeTipoValor("Bytes"), REG_BINARY);
