@@ -649,12 +649,8 @@ HRESULT QVGetQuantidadeRegistrosArquivo(const char* nome, uint32_t tamanhoRegist
 }
 
 bool QVTestaExistenciaArquivo(const char* nome) {
-  HANDLE arquivo = CreateFileA(nome, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (arquivo != INVALID_HANDLE_VALUE) {
-    CloseHandle(arquivo);
-    return true;
-  }
+  // The attributes answer as an open and a close would, for one query: only "not found" is absence.
+  if (GetFileAttributesA(nome) != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD erro = GetLastError();
   return erro != ERROR_FILE_NOT_FOUND && erro != ERROR_PATH_NOT_FOUND;
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win32/directory.h"
 #include "server/PPTextosStatus.h"
 
 int CPPArqEx::VerificaTamanho() {
@@ -52,19 +51,10 @@ void GravaTexto(CQVArqDyn& arquivo, const char* texto, uint32_t* ponteiro) {
   arquivo.Grava(ponteiro, texto, static_cast<uint32_t>(std::strlen(texto)));
 }
 
-// The answer of QVTestaExistenciaArquivo (false only when the system says that the file is not
-// there, so a file held by another is present) from its attributes: a look-up in place of an open
-// and a close before every open of a text file.
-bool ExisteArquivoDyn(const char* caminho) {
-  if (GetFileAttributesA(caminho) != INVALID_FILE_ATTRIBUTES) return true;
-  const DWORD erro = GetLastError();
-  return erro != ERROR_FILE_NOT_FOUND && erro != ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
 HRESULT PPCriaArquivoDyn(const char* caminho) {
-  if (ExisteArquivoDyn(caminho)) return S_OK;
+  if (QVTestaExistenciaArquivo(caminho)) return S_OK;
   // Made without truncation: a file that another process created a moment ago keeps its texts.
   const HRESULT hr = ComoResultado(kPPErroCriaArquivoTexto, [&] {
     CQVArqDyn arquivo(caminho, CFile::modeCreate | CFile::modeNoTruncate | kFlagsGravacao);
@@ -72,7 +62,7 @@ HRESULT PPCriaArquivoDyn(const char* caminho) {
   });
   // Another process creating the same file holds it against writers for that moment: the file is
   // there all the same, and what the caller does next opens it with its own sharing.
-  if (hr && ExisteArquivoDyn(caminho)) return S_OK;
+  if (hr && QVTestaExistenciaArquivo(caminho)) return S_OK;
   return hr;
 }
 
