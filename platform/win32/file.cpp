@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -29,11 +30,39 @@ constexpr int kOpenAttempts = 16;
 // The most that one read gives on Linux; a longer one comes short before the end of the file.
 constexpr DWORD kLongestRead = 0x7FFFF000;
 
+// What a handle shares with its duplicates. The layer keeps the position instead of the descriptor,
+// so that moving it costs no system call; and the length of a file that no other open can change
+// (the open denies writing), kept through the handle's own writes, so that asking it costs none.
+struct OpenFileState {
+  off_t position = 0;
+  off_t length = -1;  // -1: not known
+  bool length_kept = false;
+};
+
 class FileObject : public KernelObject {
  public:
-  FileObject(int fd, DWORD access, DataLocking locking, bool regular, std::shared_ptr<off_t> position)
-      : fd(fd), access(access), locking(locking), regular(regular), position(std::move(position)) {}
+  FileObject(int fd, DWORD access, DataLocking locking, bool regular, std::shared_ptr<OpenFileState> state)
+      : fd(fd), access(access), locking(locking), regular(regular), state(std::move(state)) {}
   ~FileObject() override { close(fd); }
+
+  off_t& position() const { return state->position; }
+
+  // The file's length: the one kept, else the kernel's (ERROR_SUCCESS or why it could not be had).
+  DWORD Length(off_t* length) const {
+    if (state->length >= 0) {
+      *length = state->length;
+      return ERROR_SUCCESS;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) return Win32ErrorFromErrno(errno);
+    *length = info.st_size;
+    if (state->length_kept) state->length = info.st_size;
+    return ERROR_SUCCESS;
+  }
+  // After a change of the file through this handle that left it `length` bytes long (-1: unknown).
+  void LengthIs(off_t length) const {
+    if (state->length_kept) state->length = length;
+  }
 
   // Reads or writes at the position without moving it: a regular file takes the position as an
   // argument (pread, pwrite), anything else (a device, a pipe) is a stream without one.
@@ -48,9 +77,7 @@ class FileObject : public KernelObject {
   const DWORD access;
   const DataLocking locking;
   const bool regular;  // a regular file, whose reads come short only at its end
-  // The handle's position, which its duplicates share. The layer keeps it instead of the
-  // descriptor, so that moving it costs no system call.
-  const std::shared_ptr<off_t> position;
+  const std::shared_ptr<OpenFileState> state;
 };
 
 // Owns a descriptor until it is handed to a FileObject.
@@ -79,11 +106,10 @@ class Descriptor {
 };
 
 // False when the name was deleted or renamed (and maybe created anew) after the descriptor whose
-// status is `by_descriptor` was opened.
-bool StillNamedBy(const struct stat& by_descriptor, const std::string& path) {
-  struct stat by_name;
-  return stat(path.c_str(), &by_name) == 0 && by_descriptor.st_dev == by_name.st_dev &&
-         by_descriptor.st_ino == by_name.st_ino;
+// status is `by_descriptor` was opened; else `by_name` is the file's status now.
+bool StillNamedBy(const struct stat& by_descriptor, const std::string& path, struct stat* by_name) {
+  return stat(path.c_str(), by_name) == 0 && by_descriptor.st_dev == by_name->st_dev &&
+         by_descriptor.st_ino == by_name->st_ino;
 }
 
 // What one attempt of CreateFileA opened: the descriptor and the Linux path that it was opened by,
@@ -145,7 +171,8 @@ DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWOR
     if (fstat(fd.get(), &info) != 0) return Win32ErrorFromErrno(errno);
     ShareGuard guard(fd.get());
     if (guard.error()) return guard.error();
-    if (!StillNamedBy(info, path)) continue;
+    struct stat by_name;
+    if (!StillNamedBy(info, path, &by_name)) continue;
     if (DWORD error = CheckNoOpenDeniesDelete(fd.get())) return error;
     return action();
   }
@@ -156,11 +183,9 @@ DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWOR
 DWORD TargetPosition(const FileObject& file, LONGLONG distance, DWORD method, off_t* position) {
   off_t base = 0;
   if (method == FILE_CURRENT) {
-    base = *file.position;
+    base = file.position();
   } else if (method == FILE_END) {
-    struct stat info;
-    if (fstat(file.fd, &info) != 0) return Win32ErrorFromErrno(errno);
-    base = info.st_size;
+    if (DWORD error = file.Length(&base)) return error;
   } else if (method != FILE_BEGIN) {
     return ERROR_INVALID_PARAMETER;
   }
@@ -222,11 +247,16 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
 
     ShareGuard guard(fd);
     if (guard.error()) return FailHandle(guard.error());
-    if (!StillNamedBy(info, opened.path)) continue;
+    if (DWORD error = CheckShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
+    // Looked at after the check, the name's status gives a length that an open denying writes can
+    // keep: nobody else can change the file any more.
+    struct stat by_name;
+    if (!StillNamedBy(info, opened.path, &by_name)) continue;
     if (DWORD error = TakeShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
     if (!opened.created && truncates) {
       BeforeFileChange("CreateFileA", opened.path.c_str());
       if (ftruncate(fd, 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+      by_name.st_size = 0;
     }
     if (opened.created && (flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd, info.st_mode & 07555);
 
@@ -234,8 +264,12 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     SetLastError(!opened.created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     // Not make_shared: its type tag is a unique symbol, and a unique symbol makes a library that links
     // this layer (the import library) impossible to unload, so a later load would find the old one.
+    auto state = std::shared_ptr<OpenFileState>(new OpenFileState);
+    state->length_kept = S_ISREG(info.st_mode) && (desired_access & (GENERIC_READ | GENERIC_WRITE)) &&
+                         !(share_mode & FILE_SHARE_WRITE);
+    if (state->length_kept) state->length = by_name.st_size;
     return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode), S_ISREG(info.st_mode),
-                          std::shared_ptr<off_t>(new off_t(0)));
+                          std::move(state));
   }
   return FailHandle(last_error);
 }
@@ -246,7 +280,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_rea
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (overlapped) return Fail(ERROR_INVALID_PARAMETER);
   if (!(object->access & GENERIC_READ)) return Fail(ERROR_ACCESS_DENIED);
-  off_t& position = *object->position;
+  off_t& position = object->position();
   DataRangeLock lock(object->fd);
   if (object->locking.reads)
     if (DWORD error = lock.Take(DataRangeLock::kRead, position, bytes_to_read)) return Fail(error);
@@ -275,13 +309,13 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (overlapped) return Fail(ERROR_INVALID_PARAMETER);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  off_t& position = *object->position;
+  off_t& position = object->position();
   DataRangeLock lock(object->fd);
   if (object->locking.writes)
     if (DWORD error = lock.Take(DataRangeLock::kWrite, position, bytes_to_write)) return Fail(error);
-  struct stat info;
-  if (fstat(object->fd, &info) != 0) return Fail(Win32ErrorFromErrno(errno));
-  const bool appends = position >= info.st_size;
+  off_t length = 0;
+  if (DWORD error = object->Length(&length)) return Fail(error);
+  const bool appends = position >= length;
   if (bytes_to_write > 0) BeforeFileChange("WriteFile", object->fd);
 
   const char* bytes = static_cast<const char*>(buffer);
@@ -292,13 +326,15 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
     if (put < 0) {
       const int error_number = errno;
       // A record half appended would be read as a whole one later: take it back.
-      if (appends && done > 0 && ftruncate(object->fd, info.st_size) == 0) done = 0;
+      if (appends && done > 0 && ftruncate(object->fd, length) == 0) done = 0;
+      object->LengthIs(-1);
       position += done;
       if (bytes_written) *bytes_written = done;
       return Fail(Win32ErrorFromErrno(error_number));
     }
     done += static_cast<DWORD>(put);
   }
+  if (done > 0) object->LengthIs(std::max(length, position + done));
   position += done;
   if (bytes_written) *bytes_written = done;
   return TRUE;
@@ -309,7 +345,7 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER new_po
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   off_t position = 0;
   if (DWORD error = TargetPosition(*object, distance.QuadPart, move_method, &position)) return Fail(error);
-  *object->position = position;
+  object->position() = position;
   if (new_position) new_position->QuadPart = position;
   return TRUE;
 }
@@ -324,7 +360,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD move
   DWORD error = TargetPosition(*object, move, move_method, &position);
   if (!error && !distance_high && position >= off_t{INVALID_SET_FILE_POINTER}) error = ERROR_INVALID_PARAMETER;
   if (error) return FailWith<DWORD>(error, INVALID_SET_FILE_POINTER);
-  *object->position = position;
+  object->position() = position;
   if (distance_high) *distance_high = static_cast<LONG>(position >> 32);
   // The low part alone cannot tell this position from a failure; the last error does.
   if (static_cast<DWORD>(position) == INVALID_SET_FILE_POINTER) SetLastError(ERROR_SUCCESS);
@@ -334,9 +370,9 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD move
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
-  struct stat info;
-  if (fstat(object->fd, &info) != 0) return Fail(Win32ErrorFromErrno(errno));
-  size->QuadPart = info.st_size;
+  off_t length = 0;
+  if (DWORD error = object->Length(&length)) return Fail(error);
+  size->QuadPart = length;
   return TRUE;
 }
 
@@ -354,7 +390,11 @@ BOOL SetEndOfFile(HANDLE file) {
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
   BeforeFileChange("SetEndOfFile", object->fd);
-  if (ftruncate(object->fd, *object->position) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (ftruncate(object->fd, object->position()) != 0) {
+    object->LengthIs(-1);
+    return Fail(Win32ErrorFromErrno(errno));
+  }
+  object->LengthIs(object->position());
   return TRUE;
 }
 
@@ -384,7 +424,7 @@ HANDLE DuplicateFileHandle(HANDLE file) {
   if (!object) return FailHandle(ERROR_INVALID_HANDLE);
   const int fd = fcntl(object->fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return FailHandle(Win32ErrorFromErrno(errno));
-  return new FileObject(fd, object->access, object->locking, object->regular, object->position);
+  return new FileObject(fd, object->access, object->locking, object->regular, object->state);
 }
 
 BOOL DeleteFileA(LPCSTR file_name) {

@@ -7,6 +7,10 @@
 // A file HANDLE is a KernelObject that owns one descriptor: CloseHandle closes it. Handles may be
 // used from several threads but not the same handle at once (the file position is the handle's,
 // kept by the layer, so that moving it costs no system call; a child made by fork() gets a copy).
+// An open that denies writing also keeps the file's length, which nobody else can change while it
+// lives: its own writes and SetEndOfFile keep it up to date, and asking it costs no system call. A
+// child made by fork() gets a copy of that too, so a parent and a child must not both write or
+// resize through a handle that they share.
 //
 // Share modes (FILE_SHARE_DELETE included) and LockFile ranges hold between handles of one process
 // and between processes, as on Windows (sharing.h says how); an open without read or write access

@@ -23,9 +23,12 @@ static_assert(sizeof(decltype(flock::l_start)) == 8, "the share markers need 64-
 namespace {
 
 // Byte offsets of the share markers; data and LockFile ranges stay below them, the locks of reads
-// and writes above.
+// and writes above. The order makes what the usual opens take and look for runs of adjacent
+// markers, each one lock call: a reading open sharing everything takes kDeniesDelete and kHasRead;
+// a writing one denying writes takes the first four and looks for kHasWrite to kDeniesRead; one
+// sharing writes looks for the last two.
 constexpr off_t kMarkerBase = off_t{1} << 62;
-enum Marker : off_t { kHasRead, kHasWrite, kDeniesRead, kDeniesWrite, kDeniesDelete };
+enum Marker : off_t { kDeniesDelete, kHasRead, kHasWrite, kDeniesWrite, kDeniesRead };
 // The space of the data-range locks: data byte n is locked at kDataLockBase + n. It starts past the
 // markers and ends with the largest lock offset, 2^63 - 1; Take clamps what lies past it.
 constexpr off_t kDataLockBase = kMarkerBase + 4096;
@@ -85,6 +88,24 @@ DWORD TakeMarkers(int fd, Markers markers) {
   return ERROR_SUCCESS;
 }
 
+// What an open with CreateFileA's `access` and `share` holds, and what no other open may hold for it
+// to succeed; nothing for an open without read or write access.
+struct OpenMarkers {
+  Markers own = 0;
+  Markers others_must_not_hold = 0;
+};
+OpenMarkers MarkersOf(DWORD access, DWORD share) {
+  const bool reads = access & GENERIC_READ;
+  const bool writes = access & GENERIC_WRITE;
+  if (!reads && !writes) return {};
+  const bool denies_read = !(share & FILE_SHARE_READ);
+  const bool denies_write = !(share & FILE_SHARE_WRITE);
+  return {MarkerIf(reads, kHasRead) | MarkerIf(writes, kHasWrite) | MarkerIf(denies_read, kDeniesRead) |
+              MarkerIf(denies_write, kDeniesWrite) | MarkerIf(!(share & FILE_SHARE_DELETE), kDeniesDelete),
+          MarkerIf(reads, kDeniesRead) | MarkerIf(writes, kDeniesWrite) | MarkerIf(denies_read, kHasRead) |
+              MarkerIf(denies_write, kHasWrite)};
+}
+
 // The range of LockRange/UnlockRange, or false when it is empty or reaches the share markers.
 bool LockableRange(ULONGLONG offset, ULONGLONG bytes, off_t* start, off_t* length) {
   if (bytes == 0 || offset >= static_cast<ULONGLONG>(kMarkerBase) || bytes > kMarkerBase - offset) return false;
@@ -106,19 +127,11 @@ ShareGuard::~ShareGuard() {
   if (error_ == ERROR_SUCCESS) flock(fd_, LOCK_UN);
 }
 
-DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) {
-  const bool reads = access & GENERIC_READ;
-  const bool writes = access & GENERIC_WRITE;
-  if (!reads && !writes) return ERROR_SUCCESS;
-  const bool denies_read = !(share & FILE_SHARE_READ);
-  const bool denies_write = !(share & FILE_SHARE_WRITE);
-  const Markers others_must_not_hold = MarkerIf(reads, kDeniesRead) | MarkerIf(writes, kDeniesWrite) |
-                                       MarkerIf(denies_read, kHasRead) | MarkerIf(denies_write, kHasWrite);
-  if (DWORD error = CheckMarkersFree(fd, others_must_not_hold)) return error;
-  return TakeMarkers(fd, MarkerIf(reads, kHasRead) | MarkerIf(writes, kHasWrite) |
-                             MarkerIf(denies_read, kDeniesRead) | MarkerIf(denies_write, kDeniesWrite) |
-                             MarkerIf(!(share & FILE_SHARE_DELETE), kDeniesDelete));
+DWORD CheckShareMarkers(int fd, DWORD access, DWORD share) {
+  return CheckMarkersFree(fd, MarkersOf(access, share).others_must_not_hold);
 }
+
+DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) { return TakeMarkers(fd, MarkersOf(access, share).own); }
 
 DWORD CheckNoOpenDeniesDelete(int fd) { return CheckMarkersFree(fd, 1u << kDeniesDelete); }
 

@@ -2,17 +2,17 @@
 // and between processes; for the file layer's sources and their tests only (callers include file.h).
 //
 // Each open with read or write access takes shared open-file-description locks (F_OFD_SETLK) on
-// marker bytes at 2^62, far past any data: "has read access", "has write access", "denies read",
-// "denies write", "denies delete". Before that it takes the guard, a short exclusive flock() on
-// its own descriptor (independent of the byte-range locks, and allowed on a read-only descriptor),
-// and under it looks for the opposite markers of the other openers; a conflict is
-// ERROR_SHARING_VIOLATION and leaves the file untouched. A delete or rename looks for "denies
-// delete" under the guard. An open without read or write access takes no markers. The kernel
-// drops the markers when the last descriptor of the open closes or its process dies, even by
-// SIGKILL; a child made by fork() shares its parent's open descriptions, and so their markers,
-// until it closes them or execs. Nothing else may flock() or byte-lock the files that the layer
-// opens. A lock file is an open without sharing (share mode 0): it keeps every other open out
-// while it lives, and a holder that dies frees it.
+// marker bytes at 2^62, far past any data: "denies delete", "has read access", "has write access",
+// "denies write", "denies read", in that order (every process must run the same layer). Before that
+// it takes the guard, a short exclusive flock() on its own descriptor (independent of the
+// byte-range locks, and allowed on a read-only descriptor), and under it looks for the opposite
+// markers of the other openers; a conflict is ERROR_SHARING_VIOLATION and leaves the file
+// untouched. A delete or rename looks for "denies delete" under the guard. An open without read or
+// write access takes no markers. The kernel drops the markers when the last descriptor of the open
+// closes or its process dies, even by SIGKILL; a child made by fork() shares its parent's open
+// descriptions, and so their markers, until it closes them or execs. Nothing else may flock() or
+// byte-lock the files that the layer opens. A lock file is an open without sharing (share mode 0):
+// it keeps every other open out while it lives, and a holder that dies frees it.
 //
 // LockFile ranges are shared locks of the same kind below the markers, tested under the guard,
 // so that a read-only handle can lock too. They keep out other LockFile calls, not reads and
@@ -61,7 +61,10 @@ class ShareGuard {
 };
 
 // Under the guard: ERROR_SHARING_VIOLATION when another open conflicts with `access` and `share`
-// (CreateFileA's arguments), else takes this open's markers and gives ERROR_SUCCESS.
+// (CreateFileA's arguments), else ERROR_SUCCESS; then, still under it, TakeShareMarkers takes this
+// open's markers. Once the check has passed for an open that denies writing, no other open can
+// change the file until this one closes: none has write access, and a new one would need the guard.
+DWORD CheckShareMarkers(int fd, DWORD access, DWORD share);
 DWORD TakeShareMarkers(int fd, DWORD access, DWORD share);
 // Under the guard: ERROR_SHARING_VIOLATION when some open of the file denies deleting it.
 DWORD CheckNoOpenDeniesDelete(int fd);

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -181,6 +182,44 @@ TEST_F(FileTest, ADuplicateSharesThePositionAndAnotherOpenKeepsItsOwn) {
   CloseHandle(other);
 }
 
+// An open that denies writing answers the length from what it kept; every change through it or its
+// duplicate must keep that true.
+TEST_F(FileTest, AnOpenThatDeniesWritingKnowsTheLengthThroughEveryChangeOfItsOwnAndItsDuplicates) {
+  dir_.Write("F.DAT", "abcdefgh");
+  HANDLE original = Open("F.DAT", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+  ASSERT_NE(original, INVALID_HANDLE_VALUE);
+  HANDLE duplicate = DuplicateFileHandle(original);
+  ASSERT_NE(duplicate, INVALID_HANDLE_VALUE);
+  struct Step {
+    const char* what;
+    HANDLE through;
+    LONG at;          // position before the change
+    const char* put;  // written there, or nullptr to end the file there
+    DWORD length;     // the file's length after it
+  };
+  const Step steps[] = {
+      {"overwrite inside", original, 2, "XY", 8},     {"append at the end", duplicate, 8, "ij", 10},
+      {"write past the end", original, 14, "Z", 15}, {"end it shorter", duplicate, 5, nullptr, 5},
+      {"end it longer", original, 9, nullptr, 9},    {"overwrite the last byte", duplicate, 8, "q", 9},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(SetFilePointer(step.through, step.at, nullptr, FILE_BEGIN), static_cast<DWORD>(step.at));
+    DWORD count = 0;
+    if (step.put)
+      ASSERT_TRUE(WriteFile(step.through, step.put, static_cast<DWORD>(strlen(step.put)), &count, nullptr));
+    else
+      ASSERT_TRUE(SetEndOfFile(step.through));
+    EXPECT_EQ(fs::file_size(Linux("F.DAT")), step.length);
+    for (HANDLE handle : {original, duplicate}) {
+      EXPECT_EQ(GetFileSize(handle, nullptr), step.length);
+      EXPECT_EQ(SetFilePointer(handle, 0, nullptr, FILE_END), step.length);
+    }
+  }
+  CloseHandle(duplicate);
+  CloseHandle(original);
+}
+
 TEST_F(FileTest, HandlesRefuseTheAccessTheyWereNotOpenedFor) {
   dir_.Write("F.DAT", "abc");
   HANDLE reader = Open("F.DAT", GENERIC_READ);
@@ -206,35 +245,41 @@ TEST_F(FileTest, HandlesRefuseTheAccessTheyWereNotOpenedFor) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-// The file-size limit makes the kernel stop an append part way, as a full disk would.
+// The file-size limit makes the kernel stop an append part way, as a full disk would. An open that
+// denies writing keeps the length itself, and must still know the old one afterwards.
 TEST_F(FileTest, AnAppendThatFailsPartWayIsCutBackToTheOldLength) {
-  dir_.Write("F.DAT", std::string(600, 'a'));
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    HANDLE file = Open("F.DAT", GENERIC_WRITE);
-    SetFilePointer(file, 0, nullptr, FILE_END);
-    const std::string record(1000, 'b');
-    DWORD written = 99;
-    const DWORD outcome[] = {static_cast<DWORD>(WriteFile(file, record.data(), 1000, &written, nullptr)),
-                             GetLastError(), written, SetFilePointer(file, 0, nullptr, FILE_CURRENT)};
-    _exit(write(report[1], outcome, sizeof outcome) == sizeof outcome ? 0 : 1);
+  for (const DWORD share : {kShareAll, DWORD{FILE_SHARE_READ}}) {
+    SCOPED_TRACE(share);
+    dir_.Write("F.DAT", std::string(600, 'a'));
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1000, 1000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      HANDLE file = Open("F.DAT", GENERIC_WRITE, share);
+      SetFilePointer(file, 0, nullptr, FILE_END);
+      const std::string record(1000, 'b');
+      DWORD written = 99;
+      const DWORD outcome[] = {static_cast<DWORD>(WriteFile(file, record.data(), 1000, &written, nullptr)),
+                               GetLastError(), written, SetFilePointer(file, 0, nullptr, FILE_CURRENT),
+                               GetFileSize(file, nullptr)};
+      _exit(write(report[1], outcome, sizeof outcome) == sizeof outcome ? 0 : 1);
+    }
+    close(report[1]);
+    DWORD outcome[5] = {};
+    ASSERT_EQ(read(report[0], outcome, sizeof outcome), static_cast<ssize_t>(sizeof outcome));
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(outcome[0], static_cast<DWORD>(FALSE));
+    EXPECT_EQ(outcome[1], ERROR_DISK_FULL);
+    EXPECT_EQ(outcome[2], 0u);
+    EXPECT_EQ(outcome[3], 600u);
+    EXPECT_EQ(outcome[4], 600u);
+    EXPECT_EQ(fs::file_size(Linux("F.DAT")), 600u);
   }
-  close(report[1]);
-  DWORD outcome[4] = {};
-  ASSERT_EQ(read(report[0], outcome, sizeof outcome), static_cast<ssize_t>(sizeof outcome));
-  close(report[0]);
-  waitpid(child, nullptr, 0);
-  EXPECT_EQ(outcome[0], static_cast<DWORD>(FALSE));
-  EXPECT_EQ(outcome[1], ERROR_DISK_FULL);
-  EXPECT_EQ(outcome[2], 0u);
-  EXPECT_EQ(outcome[3], 600u);
-  EXPECT_EQ(fs::file_size(Linux("F.DAT")), 600u);
 }
 
 class FindTest : public FileTest {
