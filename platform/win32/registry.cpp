@@ -132,6 +132,18 @@ class RegistryStore {
     return look(tree_);
   }
 
+  // Runs `look` on the content that the process saw last, with no look at the file, when `look`
+  // finds there what it needs; else as Read. For the opening of keys: a key that another process
+  // deleted since is then found deleted by the handle's first use (ERROR_KEY_DELETED), as on
+  // Windows for a key deleted after it was opened.
+  LONG ReadLastSeen(const std::function<LONG(RegistryTree&)>& look) {
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    if (!batch_depth_ && identity_ && status_ == ERROR_SUCCESS && path_ == RegistryFilePath() &&
+        look(tree_) == ERROR_SUCCESS)
+      return ERROR_SUCCESS;
+    return Read(look);
+  }
+
   // Runs `change` on the current content under the file lock and writes the file when it says that
   // it changed something. `change` either fails without touching the tree or succeeds.
   LONG Change(const std::function<LONG(RegistryTree&, bool& changed)>& change) {
@@ -451,7 +463,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM access, HKEY* result)
   if (LONG error = KeyPathOf(key, 0, path)) return error;
   const size_t parent_depth = path.names.size();
   if (LONG error = AppendSubKey(sub_key, path.names)) return error;
-  const LONG error = Store().Read([&](RegistryTree& tree) -> LONG {
+  const LONG error = Store().ReadLastSeen([&](RegistryTree& tree) -> LONG {
     if (!FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
     return FindKey(tree, path, path.names.size()) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });

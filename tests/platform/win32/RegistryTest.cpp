@@ -498,6 +498,41 @@ TEST_F(RegistryTest, ReaderSeesTheSavesOfAnotherProcessThatFallIntoOneTick) {
   RegCloseKey(key);
 }
 
+// Opening a key is answered from what the process saw last; what another process did since shows
+// at the handle's first use, and a key that only another process made is looked for in the file.
+TEST_F(RegistryTest, KeysThatAnotherProcessDeletedOrMadeShowAsSuchAfterAnOpen) {
+  HKEY installation = Create(HKEY_LOCAL_MACHINE, kInstallation);
+  HKEY old_key = Create(installation, "Velha");
+  ASSERT_EQ(SetDword(old_key, "N", 1), ERROR_SUCCESS);
+  RegCloseKey(old_key);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    HKEY made = nullptr;
+    const bool done = RegDeleteTreeA(installation, "Velha") == ERROR_SUCCESS &&
+                      RegCreateKeyExA(installation, "Nova", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made,
+                                      nullptr) == ERROR_SUCCESS &&
+                      SetDword(made, "N", 2) == ERROR_SUCCESS;
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  HKEY key = nullptr;
+  const LONG opened = RegOpenKeyExA(installation, "Velha", 0, KEY_READ, &key);
+  if (opened == ERROR_SUCCESS) {
+    EXPECT_EQ(Query(key, "N").error, ERROR_KEY_DELETED);  // never the value that was deleted
+    RegCloseKey(key);
+  } else {
+    EXPECT_EQ(opened, ERROR_FILE_NOT_FOUND);
+  }
+  ASSERT_EQ(RegOpenKeyExA(installation, "Nova", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "N").bytes, DwordBytes(2));
+  RegCloseKey(key);
+  RegCloseKey(installation);
+}
+
 TEST_F(RegistryTest, WriteThatChangesNothingLeavesTheFileAlone) {
   HKEY key = Create(HKEY_LOCAL_MACHINE, kInstallation);
   ASSERT_EQ(SetString(key, "Mensagens", "\\msg\\"), ERROR_SUCCESS);
