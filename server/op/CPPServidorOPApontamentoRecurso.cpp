@@ -73,6 +73,17 @@ HRESULT VerificaRecursos(uint16_t usQtd, const _REG_PP_APONTAMENTO_RECURSOPS* pR
   return S_OK;
 }
 
+// The files of the month that the entries write: the resource reports, and the operations' group
+// with the texts of their details only when some entry has operations. Files that no entry writes
+// stay closed, so their deny-write opens keep no other writer of the month out for nothing.
+uint32_t ArquivosRecursos(uint16_t usQtd, const _REG_PP_APONTAMENTO_RECURSOPS* pRegPS) {
+  for (uint16_t i = 0; i < usQtd; ++i) {
+    if (pRegPS[i].usQuantidadeApontamentoOperacao > 0)
+      return Arquivos::kArqApontamentoRecurso | Arquivos::kArqAO | Arquivos::kArqIE;
+  }
+  return Arquivos::kArqApontamentoRecurso;
+}
+
 // A reading is stored when the operation says it reports it and brings it.
 bool Reporta(uint8_t cAponta, uint16_t usQuantidade, const void* pEntradas) {
   return cAponta && usQuantidade > 0 && pEntradas;
@@ -159,7 +170,7 @@ HRESULT CPPServidorOP::GravaApontamentosRecurso(uint16_t usMesAno, uint16_t usQt
   }
   Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqApontamentoRecurso | Arquivos::kArqAO | Arquivos::kArqIE);
+  arquivos.SetArquivos(ArquivosRecursos(usQtd, pRegPS));
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'G')) return hr;
   for (uint16_t i = 0; i < usQtd; ++i) {
     if (HRESULT hr = GravaOperacoesRecurso(arquivos, recursos, pRegPS[i], registros[i])) return hr;
