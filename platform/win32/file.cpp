@@ -75,7 +75,7 @@ class FileObject : public KernelObject {
 
   const int fd;
   const DWORD access;
-  const DataLocking locking;
+  DataLocking locking;  // none once its opener keeps readers and writers apart itself
   const bool regular;  // a regular file, whose reads come short only at its end
   const std::shared_ptr<OpenFileState> state;
 };
@@ -417,6 +417,13 @@ BOOL UnlockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_lo
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   const DWORD error = UnlockRange(object->fd, Combined(offset_low, offset_high), Combined(bytes_low, bytes_high));
   return error ? Fail(error) : TRUE;
+}
+
+BOOL OmitDataRangeLocks(HANDLE file) {
+  FileObject* object = KernelObjectOf<FileObject>(file);
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
+  object->locking = DataLocking{false, false};
+  return TRUE;
 }
 
 HANDLE DuplicateFileHandle(HANDLE file) {

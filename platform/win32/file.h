@@ -35,7 +35,8 @@
 // processes, as Windows makes a cached read and a cached write: a read sees each range that a
 // write wrote whole, as it was before the write or after it, and two writes of one range do not
 // mix. It costs a lock per call (sharing.h), which a handle skips where its share mode proves that
-// no other handle can interfere. A handle and its duplicates are one handle here.
+// no other handle can interfere, or where its opener keeps them apart itself (OmitDataRangeLocks).
+// A handle and its duplicates are one handle here.
 #pragma once
 
 #include "platform/win32/base.h"
@@ -100,6 +101,10 @@ BOOL FlushFileBuffers(HANDLE file);
 // ERROR_LOCK_VIOLATION. Ranges must end below 2^62 (the share markers lie above).
 BOOL LockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_low, DWORD bytes_high);
 BOOL UnlockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_low, DWORD bytes_high);
+// For callers that keep readers and writers of the file apart with a lock of their own: the
+// handle's reads and writes take no data-range lock from now on, and so are no longer atomic
+// against other opens' writes (sharing.h). Duplicates made later keep this; earlier ones do not.
+BOOL OmitDataRangeLocks(HANDLE file);
 // A second handle to the same open file: it shares the position, the access and the share
 // markers, which stay until both handles are closed (Windows' DuplicateHandle of a file).
 HANDLE DuplicateFileHandle(HANDLE file);

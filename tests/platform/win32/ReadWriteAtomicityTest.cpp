@@ -213,6 +213,32 @@ TEST(DataRangeLocks, AreSkippedWhereTheShareModeLeavesNobodyToInterfere) {
   close(writer);
 }
 
+// A handle whose opener keeps readers and writers apart itself reads and writes without the lock,
+// though it shares reading and writing: a write lock held on the range outside the layer does not
+// stop it. (Were it to take the lock, it would wait for ever: the alarm ends the test instead.)
+TEST(DataRangeLocks, AreOmittedForAHandleWhoseOpenerKeepsReadersAndWritersApart) {
+  TempDir dir;
+  dir.Write("F.DAT", std::string(100, 'a'));
+  const std::string name = dir.windows_path() + "F.DAT";
+  HANDLE apart = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(apart, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(OmitDataRangeLocks(apart));
+  const int writer = ::open((dir.path() + "/F.DAT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  DataRangeLock write_in_progress(writer);
+  ASSERT_EQ(write_in_progress.Take(DataRangeLock::kWrite, 0, 100), ERROR_SUCCESS);
+  char bytes[100];
+  DWORD count = 0;
+  alarm(30);
+  EXPECT_TRUE(WriteFile(apart, std::string(100, 'b').data(), 100, &count, nullptr));
+  SetFilePointer(apart, 0, nullptr, FILE_BEGIN);
+  EXPECT_TRUE(ReadFile(apart, bytes, 100, &count, nullptr));
+  alarm(0);
+  EXPECT_EQ(std::string(bytes, count), std::string(100, 'b'));
+  CloseHandle(apart);
+  close(writer);
+}
+
 // Positions past the lock space (2^62 - 4 KiB) share its last lock byte; reads and writes there
 // work as anywhere. Only a file system that allows such positions shows it: tmpfs does.
 TEST(DataRangeLocks, ReadsAndWritesPastTheLockSpaceWork) {
