@@ -1,14 +1,20 @@
 #include "platform/family/estoque/ArmazemEstoque.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
 
-#include "platform/family/comum/TabelaFamilia.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
 
@@ -75,19 +81,6 @@ HRESULT TamanhoDe(HANDLE arquivo, uint64_t& tamanho) {
   return S_OK;
 }
 
-class Fecha {
- public:
-  explicit Fecha(HANDLE arquivo) : arquivo_(arquivo) {}
-  ~Fecha() {
-    if (arquivo_ != INVALID_HANDLE_VALUE) CloseHandle(arquivo_);
-  }
-  Fecha(const Fecha&) = delete;
-  Fecha& operator=(const Fecha&) = delete;
-
- private:
-  HANDLE arquivo_;
-};
-
 // The directories whose journal this process has applied whole once.
 std::mutex mutexPrimeiros;
 std::set<std::string> diretoriosAplicados;
@@ -102,15 +95,20 @@ void MarcaAcesso(const std::string& diretorio) {
   diretoriosAplicados.insert(diretorio);
 }
 
-// The file that `caminho` names, as the kernel tells files apart; false when there is none (or
-// its name is not spelt as the directory has it). The file layer gives no such identity: the name
-// as spelt is the path that it opens when it exists (platform/win32/path.h).
-bool IdentidadeDe(const std::string& caminho, uint64_t& dispositivo, uint64_t& inode) {
+// The file that a Linux path leads to, as the kernel tells files apart; false when there is none.
+bool IdentidadeLinux(const std::string& caminhoLinux, uint64_t& dispositivo, uint64_t& inode) {
   struct stat info;
-  if (stat(LinuxPathAsSpelt(caminho).c_str(), &info) != 0) return false;
+  if (stat(caminhoLinux.c_str(), &info) != 0) return false;
   dispositivo = info.st_dev;
   inode = info.st_ino;
   return true;
+}
+
+// The same of the system path `caminho`; false also when its name is not spelt as the directory
+// has it. The file layer gives no such identity: the name as spelt is the path that it opens when
+// it exists (platform/win32/path.h).
+bool IdentidadeDe(const std::string& caminho, uint64_t& dispositivo, uint64_t& inode) {
+  return IdentidadeLinux(LinuxPathAsSpelt(caminho), dispositivo, inode);
 }
 
 bool AindaNomeado(const std::string& caminho, const ArmazemEstoque::Aberto& aberto) {
@@ -186,6 +184,218 @@ Retidos& ArquivosRetidos() {
   static Retidos* const retidos = new Retidos;
   return *retidos;
 }
+
+// Bumped in every child that fork() makes: a descriptor that the child inherited shares its
+// parent's open file description, and so its locks, which would then keep neither apart.
+std::atomic<unsigned> geracaoProcesso{0};
+
+unsigned GeracaoProcesso() {
+  static const bool registrado = [] {
+    pthread_atfork(nullptr, nullptr, [] { ++geracaoProcesso; });
+    return true;
+  }();
+  static_cast<void>(registrado);
+  return geracaoProcesso.load();
+}
+
+const HRESULT kOcupada = HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
+const HRESULT kTrocada = S_FALSE;  // the lock file was deleted or replaced
+
+// ESTOQUE.LCK of one directory: readers together, a change alone, between the threads of this
+// process and between processes. The process keeps one descriptor of the file, opened outside the
+// file layer, and a call holds byte 0 of it with an open-file-description lock, shared for a reader
+// and exclusive for a change, tried without blocking: two system calls and a look at the name per
+// call instead of an open and a close through the layer. The kernel frees the lock when its holder
+// dies, also by SIGKILL. The threads of the process share the descriptor, and so its lock: a count
+// beside it keeps them apart. The layer's LockFile would not do: its ranges are exclusive only, and
+// each costs the guard's flock pair. Outside the layer, the lock meets none of the layer's own locks on the
+// file (sharing.h: they are all taken through the layer's descriptors, which nobody uses to lock
+// this file), and the held descriptor carries no share markers, so it keeps no open, delete or
+// rename out between calls. A lock file that another process deleted or replaced would exclude
+// nobody: each taking looks at the name, and a descriptor of a file that it no longer leads to is
+// closed and the lock tried again.
+class Trava {
+ public:
+  explicit Trava(std::string caminho) : caminho_(std::move(caminho)) {}
+  ~Trava() { Fecha(); }
+  Trava(const Trava&) = delete;
+  Trava& operator=(const Trava&) = delete;
+
+  // Waits up to kEspera ms of the platform clock, then answers ERROR_SHARING_VIOLATION.
+  HRESULT Toma(bool exclusiva) {
+    const DWORD inicio = GetTickCount();
+    for (;;) {
+      const HRESULT hr = Tenta(exclusiva);
+      if (hr != kOcupada || GetTickCount() - inicio >= kEspera) return hr;
+      Sleep(1);
+    }
+  }
+
+  void Solta(bool exclusiva) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (exclusiva)
+      alterando_ = false;
+    else
+      --leitores_;
+    if (leitores_ == 0 && !alterando_) Bloqueia(F_UNLCK);
+  }
+
+ private:
+  HRESULT Tenta(bool exclusiva) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ >= 0 && geracao_ != GeracaoProcesso()) Herdada();
+    if (alterando_ || (exclusiva && leitores_ > 0)) return kOcupada;
+    // A file replaced under the descriptor is opened afresh and tried at once, once.
+    HRESULT hr = TentaAberta(exclusiva);
+    if (hr == kTrocada) hr = TentaAberta(exclusiva);
+    if (hr == kTrocada) return kOcupada;
+    if (FAILED(hr)) return hr;
+    if (exclusiva)
+      alterando_ = true;
+    else
+      ++leitores_;
+    return S_OK;
+  }
+
+  // Under mutex_: the lock of the file that the name leads to (held already when other calls of
+  // the process read), or kTrocada when the descriptor's file no longer has the name (it is then
+  // closed, and so its lock).
+  HRESULT TentaAberta(bool exclusiva) {
+    if (leitores_ == 0) {
+      if (fd_ < 0)
+        if (const HRESULT hr = Abre(); FAILED(hr)) return hr;
+      if (!Bloqueia(exclusiva ? F_WRLCK : F_RDLCK)) return errno == EAGAIN || errno == EACCES ? kOcupada : ErroDe(errno);
+    }
+    uint64_t dispositivo = 0;
+    uint64_t inode = 0;
+    if (IdentidadeLinux(caminhoLinux_, dispositivo, inode) && dispositivo == dispositivo_ && inode == inode_) return S_OK;
+    if (leitores_ > 0) return kOcupada;  // the other readers' hold goes first
+    Fecha();
+    return kTrocada;
+  }
+
+  // Created through the file layer, which refuses a network file system and finds the name in any
+  // case; a file that goes away before it is opened again is a busy lock, tried again.
+  HRESULT Abre() {
+    HANDLE criado = CreateFileA(caminho_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (criado == INVALID_HANDLE_VALUE) return ErroAtual();
+    CloseHandle(criado);
+    const ResolvedPath resolvido = ResolvePath(caminho_);
+    if (resolvido.error == ERROR_FILE_NOT_FOUND) return kOcupada;
+    if (resolvido.error) return HRESULT_FROM_WIN32(resolvido.error);
+    fd_ = open(resolvido.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return errno == ENOENT ? kOcupada : ErroDe(errno);
+    struct stat info;
+    if (fstat(fd_, &info) != 0) {
+      const int erro = errno;
+      Fecha();
+      return ErroDe(erro);
+    }
+    caminhoLinux_ = resolvido.path;
+    dispositivo_ = info.st_dev;
+    inode_ = info.st_ino;
+    geracao_ = GeracaoProcesso();
+    return S_OK;
+  }
+
+  bool Bloqueia(short tipo) {
+    struct flock trecho {};
+    trecho.l_type = tipo;
+    trecho.l_whence = SEEK_SET;
+    trecho.l_start = 0;
+    trecho.l_len = 1;
+    return fcntl(fd_, F_OFD_SETLK, &trecho) == 0;
+  }
+
+  // In a child of fork(): the parent's holds are not the child's, and closing the inherited
+  // descriptor leaves the parent's lock alone.
+  void Herdada() {
+    Fecha();
+    leitores_ = 0;
+    alterando_ = false;
+  }
+
+  void Fecha() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  static HRESULT ErroDe(int erro) { return HRESULT_FROM_WIN32(Win32ErrorFromErrno(erro)); }
+
+  const std::string caminho_;
+  std::mutex mutex_;
+  int fd_ = -1;
+  std::string caminhoLinux_;
+  uint64_t dispositivo_ = 0;
+  uint64_t inode_ = 0;
+  unsigned geracao_ = 0;
+  int leitores_ = 0;
+  bool alterando_ = false;
+};
+
+// The lock files that this process keeps open. Past kTravas directories, those that no call uses
+// (the list's reference is the only one) are closed, least recently used first, so that directories
+// no longer used (a test's) keep nothing open; a call that still uses a dropped one keeps it alive.
+class Travas {
+ public:
+  std::shared_ptr<Trava> De(const std::string& diretorio) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto achada = std::find_if(travas_.begin(), travas_.end(), [&](const Usada& cada) { return cada.diretorio == diretorio; });
+    if (achada == travas_.end()) {
+      travas_.push_back({diretorio, std::make_shared<Trava>(diretorio + kTrava), 0});
+      achada = travas_.end() - 1;
+    }
+    achada->uso = ++usos_;
+    std::shared_ptr<Trava> trava = achada->trava;
+    Descarta();
+    return trava;
+  }
+
+ private:
+  static constexpr size_t kTravas = 4;
+  struct Usada {
+    std::string diretorio;
+    std::shared_ptr<Trava> trava;
+    uint64_t uso;
+  };
+
+  void Descarta() {
+    while (travas_.size() > kTravas) {
+      const auto livre = std::min_element(travas_.begin(), travas_.end(), [](const Usada& a, const Usada& b) {
+        return (a.trava.use_count() == 1 ? a.uso : UINT64_MAX) < (b.trava.use_count() == 1 ? b.uso : UINT64_MAX);
+      });
+      if (livre->trava.use_count() != 1) return;
+      travas_.erase(livre);
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Usada> travas_;
+  uint64_t usos_ = 0;
+};
+
+// The hold of one call on its directory's lock file, given back when it ends.
+class Posse {
+ public:
+  Posse(const std::string& diretorio, bool exclusiva) : trava_(TravasAbertas().De(diretorio)), exclusiva_(exclusiva) {}
+  ~Posse() {
+    if (SUCCEEDED(resultado_)) trava_->Solta(exclusiva_);
+  }
+  Posse(const Posse&) = delete;
+  Posse& operator=(const Posse&) = delete;
+  HRESULT Toma() { return resultado_ = trava_->Toma(exclusiva_); }
+
+ private:
+  static Travas& TravasAbertas() {
+    static Travas* const travas = new Travas;  // never destroyed, as the held files
+    return *travas;
+  }
+
+  std::shared_ptr<Trava> trava_;
+  const bool exclusiva_;
+  HRESULT resultado_ = E_FAIL;
+};
 
 struct CabecalhoDiario {
   uint32_t marca;
@@ -394,9 +604,8 @@ HRESULT Recupera(HANDLE diario, bool tudo, Abridor&& abre) {
 ArmazemEstoque::ArmazemEstoque(std::string diretorio) : diretorio_(std::move(diretorio)) {}
 
 HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alteracao) const {
-  HANDLE trava = AbreArquivoFamilia(diretorio_ + kTrava, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, kEspera);
-  if (trava == INVALID_HANDLE_VALUE) return ErroAtual();
-  Fecha fechaTrava(trava);
+  Posse trava(diretorio_, true);
+  if (const HRESULT hr = trava.Toma(); FAILED(hr)) return hr;
   Alteracao mudanca(diretorio_, true);
   const auto abre = [&](const std::string& nome) { return mudanca.Arquivo(nome, true); };
   HANDLE diario = abre(kDiario);
@@ -438,9 +647,8 @@ HRESULT ArmazemEstoque::Le(const std::function<HRESULT(Leitura&)>& leitura) cons
       if (const HRESULT hr = Altera([](Alteracao&) { return S_OK; }); FAILED(hr)) return hr;
     }
     {
-      HANDLE trava = AbreArquivoFamilia(diretorio_ + kTrava, GENERIC_READ, FILE_SHARE_READ, OPEN_ALWAYS, kEspera);
-      if (trava == INVALID_HANDLE_VALUE) return ErroAtual();
-      Fecha fechaTrava(trava);
+      Posse trava(diretorio_, false);
+      if (const HRESULT hr = trava.Toma(); FAILED(hr)) return hr;
       Leitura leitor(diretorio_, false);
       bool aplicado = true;
       HANDLE diario = leitor.Arquivo(kDiario, false);

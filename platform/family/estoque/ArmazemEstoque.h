@@ -5,7 +5,7 @@
 // TabelaFamilia rewrites its whole file per change and does not survive a kill).
 //
 // So every change goes through a redo journal, ESTOQUE.JNL:
-//   1. the change holds ESTOQUE.LCK exclusively (no sharing) from its first read to its end;
+//   1. the change holds ESTOQUE.LCK exclusively from its first read to its end;
 //   2. it reads what it needs and gathers its writes (file, offset, bytes; or a file's new length);
 //   3. it appends them to the journal as one entry with its length and checksum, and syncs the
 //      journal: this is the moment the change happens;
@@ -19,14 +19,16 @@
 //
 // Readers hold ESTOQUE.LCK shared (readers together, never beside a change), so that a read never
 // sees half a change; a reader that finds an unapplied entry lets a change apply it first. A wait
-// for the lock lasts up to 10 s of the platform clock, then answers ERROR_SHARING_VIOLATION.
+// for the lock lasts up to 10 s of the platform clock, then answers ERROR_SHARING_VIOLATION. The
+// hold is an open-file-description lock on byte 0 of the file (every process of the store keeps to
+// it; the kernel frees it when its holder dies), kept apart between the calls of one process too.
 //
 // Reads inside a change see the files as they were before it (not its own gathered writes).
 // An object is a description of the directory. The process keeps the journal and the data files
 // open between calls, each handle used by one call at a time and checked at each use against the
 // file that its name leads to (a file deleted or replaced by another process is opened afresh);
-// every call still reads what it needs from the files, and the lock file is opened and closed by
-// each call.
+// every call still reads what it needs from the files. The lock file stays open too, outside the
+// file layer and so with no share mode that could keep anybody out, and is locked by each call.
 #pragma once
 
 #include <cstdint>

@@ -2,12 +2,16 @@
 // with their arrays, removal takes them back once, batches and volumes are shared by pointer,
 // reservations show in the position record, the seeded tables answer, and a failed call stores
 // nothing.
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <vector>
 
+#include "platform/family/estoque/ArmazemEstoque.h"
 #include "platform/family/estoque/MovimentoES.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/win32/clock.h"
@@ -15,6 +19,7 @@
 #include "tests/platform/family/FamiliaSemeada.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/EsperaFilhos.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -727,6 +732,92 @@ TEST_F(Estoque, TheMovementsOfAnOriginAreFoundByItInTheirMonth) {
   }
   uint32_t ulQtd = 0;
   EXPECT_EQ(movimento_->BuscaMovimentosOrigem(kMesHoje, 44, 0x0524, 7, &ulQtd, nullptr), E_POINTER);
+}
+
+// The hold of ESTOQUE.LCK: readers together, a change alone, between the calls of one process and
+// between processes; a call kept out waits 10 s of the platform clock, then answers
+// ERROR_SHARING_VIOLATION, and a holder killed frees the hold.
+class TravaEstoque : public ::testing::Test {
+ protected:
+  // Whether a read and a change of the directory get in now; a call kept out must have waited
+  // exactly its 10 s first.
+  void EsperaEntrarem(bool leitura, bool alteracao) {
+    EXPECT_EQ(Entra(true), leitura ? S_OK : kOcupada) << "read";
+    EXPECT_EQ(Entra(false), alteracao ? S_OK : kOcupada) << "change";
+  }
+  HRESULT Entra(bool leitura) {
+    const DWORD inicio = GetTickCount();
+    const HRESULT hr = leitura ? armazem_.Le([](ArmazemEstoque::Leitura&) { return S_OK; })
+                               : armazem_.Altera([](ArmazemEstoque::Alteracao&) { return S_OK; });
+    const DWORD esperou = GetTickCount() - inicio;
+    EXPECT_EQ(esperou, hr == kOcupada ? 10000u : 0u) << (leitura ? "read" : "change");
+    return hr;
+  }
+
+  // A child that holds the directory (reading, or in a change) until it is killed.
+  pid_t FilhoSegurando(bool leitura) {
+    int pronto[2];
+    EXPECT_EQ(pipe(pronto), 0);
+    const pid_t filho = fork();
+    if (filho == 0) {
+      const auto segura = [&] {
+        static_cast<void>(write(pronto[1], "x", 1));
+        for (;;) pause();
+        return S_OK;
+      };
+      if (leitura)
+        armazem_.Le([&](ArmazemEstoque::Leitura&) { return segura(); });
+      else
+        armazem_.Altera([&](ArmazemEstoque::Alteracao&) { return segura(); });
+      _exit(1);
+    }
+    close(pronto[1]);
+    char byte = 0;
+    EXPECT_EQ(read(pronto[0], &byte, 1), 1) << "the child did not take its hold";
+    close(pronto[0]);
+    return filho;
+  }
+  void Mata(pid_t filho) {
+    kill(filho, SIGKILL);
+    EsperaFilhos({&filho, 1}, std::chrono::seconds(30));
+  }
+
+  static constexpr HRESULT kOcupada = HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
+  TempDir dir_;
+  TestClock relogio_;
+  ArmazemEstoque armazem_{dir_.windows_path()};
+};
+
+TEST_F(TravaEstoque, CallsOfOneProcessKeepReadersTogetherAndAChangeAlone) {
+  EXPECT_EQ(armazem_.Le([&](ArmazemEstoque::Leitura&) {
+    EsperaEntrarem(true, false);
+    return S_OK;
+  }), S_OK);
+  EXPECT_EQ(armazem_.Altera([&](ArmazemEstoque::Alteracao&) {
+    EsperaEntrarem(false, false);
+    return S_OK;
+  }), S_OK);
+  EsperaEntrarem(true, true);
+}
+
+// Another process's hold keeps this one's calls out also after the lock file was deleted under
+// this process's last call (the other process then holds a new file of that name), and after a
+// fork (a child shares its parent's open descriptions); killed, it keeps nobody out.
+TEST_F(TravaEstoque, AnotherProcessesHoldKeepsOutWhatItExcludesUntilItIsKilled) {
+  namespace fs = std::filesystem;
+  for (const bool apagada : {false, true}) {
+    for (const bool leitura : {true, false}) {
+      SCOPED_TRACE(std::string(apagada ? "lock file deleted, " : "") + (leitura ? "child reads" : "child changes"));
+      EsperaEntrarem(true, true);
+      if (apagada) {
+        ASSERT_TRUE(fs::remove(fs::path(dir_.path()) / "ESTOQUE.LCK"));
+      }
+      const pid_t filho = FilhoSegurando(leitura);
+      EsperaEntrarem(leitura, false);
+      Mata(filho);
+      EsperaEntrarem(true, true);
+    }
+  }
 }
 
 namespace {
