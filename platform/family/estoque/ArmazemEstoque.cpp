@@ -456,7 +456,10 @@ ArmazemEstoque::Aberto ArmazemEstoque::Leitura::Abre(const std::string& caminho,
   aberto.arquivo = CreateFileA(caminho.c_str(), escrita_ ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, cria ? OPEN_ALWAYS : OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (aberto.arquivo == INVALID_HANDLE_VALUE || !existia) return aberto;
+  if (aberto.arquivo == INVALID_HANDLE_VALUE) return aberto;
+  // Only calls under the hold read and write them.
+  OmitDataRangeLocks(aberto.arquivo);
+  if (!existia) return aberto;
   aberto.dispositivo = dispositivo;
   aberto.inode = inode;
   aberto.retivel = AindaNomeado(caminho, aberto);

@@ -27,7 +27,8 @@
 // An object is a description of the directory. The process keeps the journal and the data files
 // open between calls, each handle used by one call at a time and checked at each use against the
 // file that its name leads to (a file deleted or replaced by another process is opened afresh);
-// every call still reads what it needs from the files. The lock file stays open too, outside the
+// every call still reads what it needs from the files. Their reads and writes take no data-range
+// lock of the file layer: the hold on ESTOQUE.LCK keeps them apart. The lock file stays open too, outside the
 // file layer and so with no share mode that could keep anybody out, and is locked by each call.
 #pragma once
 
