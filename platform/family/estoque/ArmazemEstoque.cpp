@@ -555,9 +555,10 @@ struct CabecalhoEntrada {
 // Under the exclusive hold: applies the journal's entries from its applied mark (from its start
 // when `tudo`) through `abre` (a file of the directory opened for writing, created as needed), cuts
 // an entry that a kill left whole-less, and starts the journal anew when it has grown past its
-// limit (after syncing every file that it names).
+// limit (after syncing every file that it names). `fim` gets the journal's length after it, where
+// the next entry goes: nobody else changes it before the hold ends.
 template <class Abridor>
-HRESULT Recupera(HANDLE diario, bool tudo, Abridor&& abre) {
+HRESULT Recupera(HANDLE diario, bool tudo, Abridor&& abre, uint64_t& fim) {
   uint64_t tamanho = 0;
   if (const HRESULT hr = TamanhoDe(diario, tamanho); FAILED(hr)) return hr;
   CabecalhoDiario cabecalho{};
@@ -566,10 +567,12 @@ HRESULT Recupera(HANDLE diario, bool tudo, Abridor&& abre) {
     // New, or its creator was killed before the header was whole: no entry was ever committed.
     if (const HRESULT hr = CortaDiario(diario, 0); FAILED(hr)) return hr;
     if (const HRESULT hr = GravaCabecalho(diario, kCabecalho); FAILED(hr)) return hr;
+    fim = kCabecalho;
     return FlushFileBuffers(diario) ? S_OK : ErroAtual();
   }
   uint64_t posicao = tudo ? kCabecalho : cabecalho.aplicadoAte;
   if (posicao < kCabecalho || posicao > tamanho) posicao = kCabecalho;
+  fim = tamanho;
   if (posicao == tamanho && !tudo) return S_OK;
 
   std::set<std::string> nomes;
@@ -598,6 +601,7 @@ HRESULT Recupera(HANDLE diario, bool tudo, Abridor&& abre) {
     if (const HRESULT hr = CortaDiario(diario, kCabecalho); FAILED(hr)) return hr;
     posicao = kCabecalho;
   }
+  fim = posicao;  // every entry read, or cut where the first whole-less one began
   if (const HRESULT hr = GravaCabecalho(diario, posicao); FAILED(hr)) return hr;
   return FlushFileBuffers(diario) ? S_OK : ErroAtual();
 }
@@ -614,15 +618,14 @@ HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alterac
   HANDLE diario = abre(kDiario);
   if (diario == INVALID_HANDLE_VALUE) return ErroAtual();
   const bool primeiro = PrimeiroAcesso(diretorio_);
-  if (const HRESULT hr = Recupera(diario, primeiro, abre); FAILED(hr)) return hr;
+  uint64_t fim = 0;
+  if (const HRESULT hr = Recupera(diario, primeiro, abre, fim); FAILED(hr)) return hr;
   if (primeiro) MarcaAcesso(diretorio_);
 
   const HRESULT resultado = alteracao(mudanca);
   if (FAILED(resultado) || mudanca.vazia_) return resultado;
 
   // 3. The entry, synced: from here on the change has happened.
-  uint64_t fim = 0;
-  if (const HRESULT hr = TamanhoDe(diario, fim); FAILED(hr)) return hr;
   std::vector<uint8_t> entrada;
   Poe(entrada, CabecalhoEntrada{kMarcaEntrada, static_cast<uint32_t>(mudanca.entrada_.size()),
                                 Soma(mudanca.entrada_.data(), mudanca.entrada_.size())});
@@ -637,7 +640,7 @@ HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alterac
   if (const HRESULT hr = Aplica(mudanca.entrada_, abre, nullptr); FAILED(hr)) return hr;
   const uint64_t aplicado = fim + entrada.size();
   if (aplicado > kLimiteDiario) {
-    if (const HRESULT hr = Recupera(diario, true, abre); FAILED(hr)) return hr;
+    if (const HRESULT hr = Recupera(diario, true, abre, fim); FAILED(hr)) return hr;
     return resultado;
   }
   if (const HRESULT hr = GravaCabecalho(diario, aplicado); FAILED(hr)) return hr;
