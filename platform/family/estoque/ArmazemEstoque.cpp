@@ -95,26 +95,40 @@ void MarcaAcesso(const std::string& diretorio) {
   diretoriosAplicados.insert(diretorio);
 }
 
-// The file that a Linux path leads to, as the kernel tells files apart; false when there is none.
-bool IdentidadeLinux(const std::string& caminhoLinux, uint64_t& dispositivo, uint64_t& inode) {
+// The file that a Linux path leads to, as the kernel tells files apart, and its length; false when
+// there is none.
+struct Identidade {
+  uint64_t dispositivo = 0;
+  uint64_t inode = 0;
+  uint64_t tamanho = 0;
+  bool MesmoArquivo(uint64_t outroDispositivo, uint64_t outroInode) const {
+    return dispositivo == outroDispositivo && inode == outroInode;
+  }
+};
+
+bool IdentidadeLinux(const std::string& caminhoLinux, Identidade& identidade) {
   struct stat info;
   if (stat(caminhoLinux.c_str(), &info) != 0) return false;
-  dispositivo = info.st_dev;
-  inode = info.st_ino;
+  identidade = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                static_cast<uint64_t>(info.st_size)};
   return true;
 }
 
 // The same of the system path `caminho`; false also when its name is not spelt as the directory
 // has it. The file layer gives no such identity: the name as spelt is the path that it opens when
 // it exists (platform/win32/path.h).
-bool IdentidadeDe(const std::string& caminho, uint64_t& dispositivo, uint64_t& inode) {
-  return IdentidadeLinux(LinuxPathAsSpelt(caminho), dispositivo, inode);
+bool IdentidadeDe(const std::string& caminho, Identidade& identidade) {
+  return IdentidadeLinux(LinuxPathAsSpelt(caminho), identidade);
 }
 
-bool AindaNomeado(const std::string& caminho, const ArmazemEstoque::Aberto& aberto) {
-  uint64_t dispositivo = 0;
-  uint64_t inode = 0;
-  return IdentidadeDe(caminho, dispositivo, inode) && dispositivo == aberto.dispositivo && inode == aberto.inode;
+// Whether the name still leads to the file of `aberto`; when it does, the look has also given the
+// file's length, which serves the call until it writes the file (under the hold nobody else does).
+bool AindaNomeado(const std::string& caminho, ArmazemEstoque::Aberto& aberto) {
+  Identidade identidade;
+  if (!IdentidadeDe(caminho, identidade) || !identidade.MesmoArquivo(aberto.dispositivo, aberto.inode)) return false;
+  aberto.tamanho = identidade.tamanho;
+  aberto.tamanhoSabido = true;
+  return true;
 }
 
 // The files of the directories that this process holds open between calls: an open and a close
@@ -266,9 +280,8 @@ class Trava {
         if (const HRESULT hr = Abre(); FAILED(hr)) return hr;
       if (!Bloqueia(exclusiva ? F_WRLCK : F_RDLCK)) return errno == EAGAIN || errno == EACCES ? kOcupada : ErroDe(errno);
     }
-    uint64_t dispositivo = 0;
-    uint64_t inode = 0;
-    if (IdentidadeLinux(caminhoLinux_, dispositivo, inode) && dispositivo == dispositivo_ && inode == inode_) return S_OK;
+    Identidade identidade;
+    if (IdentidadeLinux(caminhoLinux_, identidade) && identidade.MesmoArquivo(dispositivo_, inode_)) return S_OK;
     if (leitores_ > 0) return kOcupada;  // the other readers' hold goes first
     Fecha();
     return kTrocada;
@@ -450,9 +463,8 @@ ArmazemEstoque::Aberto ArmazemEstoque::Leitura::Abre(const std::string& caminho,
   aberto.escrita = escrita_;
   // The name looked at before and after the open: when both lead to one file, the handle is open
   // on it, and a later call may take the handle over.
-  uint64_t dispositivo = 0;
-  uint64_t inode = 0;
-  const bool existia = IdentidadeDe(caminho, dispositivo, inode);
+  Identidade antes;
+  const bool existia = IdentidadeDe(caminho, antes);
   aberto.arquivo = CreateFileA(caminho.c_str(), escrita_ ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, cria ? OPEN_ALWAYS : OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -460,8 +472,8 @@ ArmazemEstoque::Aberto ArmazemEstoque::Leitura::Abre(const std::string& caminho,
   // Only calls under the hold read and write them.
   OmitDataRangeLocks(aberto.arquivo);
   if (!existia) return aberto;
-  aberto.dispositivo = dispositivo;
-  aberto.inode = inode;
+  aberto.dispositivo = antes.dispositivo;
+  aberto.inode = antes.inode;
   aberto.retivel = AindaNomeado(caminho, aberto);
   return aberto;
 }
@@ -470,7 +482,10 @@ HRESULT ArmazemEstoque::Leitura::Tamanho(const std::string& nome, uint64_t& tama
   tamanho = 0;
   HANDLE arquivo = Arquivo(nome, false);
   if (arquivo == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? S_OK : ErroAtual();
-  return TamanhoDe(arquivo, tamanho);
+  const Aberto& aberto = abertos_[nome];
+  if (!aberto.tamanhoSabido) return TamanhoDe(arquivo, tamanho);
+  tamanho = aberto.tamanho;
+  return S_OK;
 }
 
 HRESULT ArmazemEstoque::Leitura::LeTrecho(const std::string& nome, uint64_t posicao, uint32_t tamanho,
@@ -489,6 +504,12 @@ HRESULT ArmazemEstoque::Leitura::LeTudo(const std::string& nome, std::vector<uin
   if (const HRESULT hr = LeTrecho(nome, 0, static_cast<uint32_t>(tamanho), lidos.data()); FAILED(hr)) return hr;
   bytes = std::move(lidos);
   return S_OK;
+}
+
+HANDLE ArmazemEstoque::Alteracao::ParaEscrever(const std::string& nome) {
+  HANDLE arquivo = Arquivo(nome, true);
+  if (arquivo != INVALID_HANDLE_VALUE) abertos_[nome].tamanhoSabido = false;
+  return arquivo;
 }
 
 void ArmazemEstoque::Alteracao::Escreve(const std::string& nome, uint64_t posicao, const void* dados,
@@ -555,12 +576,10 @@ struct CabecalhoEntrada {
 // Under the exclusive hold: applies the journal's entries from its applied mark (from its start
 // when `tudo`) through `abre` (a file of the directory opened for writing, created as needed), cuts
 // an entry that a kill left whole-less, and starts the journal anew when it has grown past its
-// limit (after syncing every file that it names). `fim` gets the journal's length after it, where
-// the next entry goes: nobody else changes it before the hold ends.
+// limit (after syncing every file that it names). `tamanho` is the journal's length; `fim` gets its
+// length after it, where the next entry goes: nobody else changes it before the hold ends.
 template <class Abridor>
-HRESULT Recupera(HANDLE diario, bool tudo, Abridor&& abre, uint64_t& fim) {
-  uint64_t tamanho = 0;
-  if (const HRESULT hr = TamanhoDe(diario, tamanho); FAILED(hr)) return hr;
+HRESULT Recupera(HANDLE diario, uint64_t tamanho, bool tudo, Abridor&& abre, uint64_t& fim) {
   CabecalhoDiario cabecalho{};
   if (tamanho < kCabecalho || FAILED(LeEm(diario, 0, &cabecalho, sizeof cabecalho)) ||
       cabecalho.marca != kMarcaDiario) {
@@ -614,12 +633,14 @@ HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alterac
   Posse trava(diretorio_, true);
   if (const HRESULT hr = trava.Toma(); FAILED(hr)) return hr;
   Alteracao mudanca(diretorio_, true);
-  const auto abre = [&](const std::string& nome) { return mudanca.Arquivo(nome, true); };
+  const auto abre = [&](const std::string& nome) { return mudanca.ParaEscrever(nome); };
+  uint64_t tamanho = 0;
+  if (const HRESULT hr = mudanca.Tamanho(kDiario, tamanho); FAILED(hr)) return hr;
   HANDLE diario = abre(kDiario);
   if (diario == INVALID_HANDLE_VALUE) return ErroAtual();
   const bool primeiro = PrimeiroAcesso(diretorio_);
   uint64_t fim = 0;
-  if (const HRESULT hr = Recupera(diario, primeiro, abre, fim); FAILED(hr)) return hr;
+  if (const HRESULT hr = Recupera(diario, tamanho, primeiro, abre, fim); FAILED(hr)) return hr;
   if (primeiro) MarcaAcesso(diretorio_);
 
   const HRESULT resultado = alteracao(mudanca);
@@ -640,7 +661,7 @@ HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alterac
   if (const HRESULT hr = Aplica(mudanca.entrada_, abre, nullptr); FAILED(hr)) return hr;
   const uint64_t aplicado = fim + entrada.size();
   if (aplicado > kLimiteDiario) {
-    if (const HRESULT hr = Recupera(diario, true, abre, fim); FAILED(hr)) return hr;
+    if (const HRESULT hr = Recupera(diario, aplicado, true, abre, fim); FAILED(hr)) return hr;
     return resultado;
   }
   if (const HRESULT hr = GravaCabecalho(diario, aplicado); FAILED(hr)) return hr;
@@ -661,7 +682,7 @@ HRESULT ArmazemEstoque::Le(const std::function<HRESULT(Leitura&)>& leitura) cons
       if (diario != INVALID_HANDLE_VALUE) {
         uint64_t tamanho = 0;
         CabecalhoDiario cabecalho{};
-        aplicado = SUCCEEDED(TamanhoDe(diario, tamanho)) && tamanho >= kCabecalho &&
+        aplicado = SUCCEEDED(leitor.Tamanho(kDiario, tamanho)) && tamanho >= kCabecalho &&
                    SUCCEEDED(LeEm(diario, 0, &cabecalho, sizeof cabecalho)) && cabecalho.marca == kMarcaDiario &&
                    cabecalho.aplicadoAte == tamanho;
       } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {

@@ -49,6 +49,8 @@ class ArmazemEstoque {
     bool retivel = false;  // known to be the file of its name: a later call may take it over
     uint64_t dispositivo = 0;
     uint64_t inode = 0;
+    uint64_t tamanho = 0;  // its length, when the call has it from the look at its name
+    bool tamanhoSabido = false;
   };
 
   // The reads of a call: files of the directory by name, opened (or taken over from an earlier
@@ -89,6 +91,8 @@ class ArmazemEstoque {
 
    private:
     friend class ArmazemEstoque;
+    // The file open for writing (created when missing): its length must be asked afresh.
+    HANDLE ParaEscrever(const std::string& nome);
     std::vector<uint8_t> entrada_;  // the journal entry's operations, in order
     bool vazia_ = true;
   };

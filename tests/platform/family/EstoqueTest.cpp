@@ -820,6 +820,46 @@ TEST_F(TravaEstoque, AnotherProcessesHoldKeepsOutWhatItExcludesUntilItIsKilled) 
   }
 }
 
+// A call takes a file's length from its look at the name when it can: a read sees what another
+// hand appended since the last call, and a change sees the lengths that its replay of a journal
+// entry left unapplied gave (here the entry's files were cut back and its applied mark moved
+// before it, as a change killed after syncing its entry leaves them).
+TEST(ArmazemEstoqueTamanhos, CallsSeeTheLengthsAsTheyNowAre) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  TestClock relogio;
+  ArmazemEstoque armazem(dir.windows_path());
+  const auto tamanho = [&] {
+    uint64_t lido = 99;
+    EXPECT_EQ(armazem.Le([&](ArmazemEstoque::Leitura& leitura) { return leitura.Tamanho("X.DAT", lido); }), S_OK);
+    return lido;
+  };
+  ASSERT_EQ(armazem.Altera([](ArmazemEstoque::Alteracao& mudanca) {
+    mudanca.Escreve("X.DAT", 0, "abc", 3);
+    return S_OK;
+  }), S_OK);
+  EXPECT_EQ(tamanho(), 3u);
+  std::ofstream(fs::path(dir.path()) / "X.DAT", std::ios::binary | std::ios::app) << "de";
+  EXPECT_EQ(tamanho(), 5u);
+
+  const fs::path diario = fs::path(dir.path()) / "ESTOQUE.JNL";
+  const uint64_t antes = fs::file_size(diario);
+  ASSERT_EQ(armazem.Altera([](ArmazemEstoque::Alteracao& mudanca) {
+    mudanca.Escreve("X.DAT", 5, "fgh", 3);
+    return S_OK;
+  }), S_OK);
+  fs::resize_file(fs::path(dir.path()) / "X.DAT", 5);
+  {
+    std::fstream marca(diario, std::ios::binary | std::ios::in | std::ios::out);
+    marca.seekp(8);
+    marca.write(reinterpret_cast<const char*>(&antes), sizeof antes);
+  }
+  uint64_t visto = 0;
+  EXPECT_EQ(armazem.Altera([&](ArmazemEstoque::Alteracao& mudanca) { return mudanca.Tamanho("X.DAT", visto); }), S_OK);
+  EXPECT_EQ(visto, 8u);
+  EXPECT_EQ(tamanho(), 8u);
+}
+
 namespace {
 
 // An object of the movement class made without the COM layer, as a process that forks may.
