@@ -1,10 +1,12 @@
 #include "foundation/CQVArqEx.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -23,6 +25,41 @@ namespace {
 
 // Set by every block read, cleared by every write of any object: the server's threads share it.
 std::atomic<int32_t> g_marcadorCache{-1};
+
+// Blocks that objects gave back, for the next ones. A call builds its file sets afresh, and when
+// each object took its block from the heap and gave it back, the heap grew and shrank by a block
+// at a time: a system call and fresh pages for every file of every set.
+class ReservaBlocos {
+ public:
+  uint8_t* Toma() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_quantos > 0) return m_livres[--m_quantos];
+    }
+    return new (std::nothrow) uint8_t[CQVArqEx::kTamanhoBloco];
+  }
+  void Devolve(uint8_t* bloco) noexcept {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_quantos < m_livres.size()) {
+        m_livres[m_quantos++] = bloco;
+        return;
+      }
+    }
+    delete[] bloco;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::array<uint8_t*, 64> m_livres{};  // two sets' worth
+  size_t m_quantos = 0;
+};
+
+// Never destroyed: objects of static lifetime may give their blocks back after it.
+ReservaBlocos& Reserva() {
+  static ReservaBlocos* const reserva = new ReservaBlocos;
+  return *reserva;
+}
 
 constexpr uint32_t kUltimaTentativa = CQVArqEx::kTentativas - 1;
 const char kChaveErros[] = "SOFTWARE\\QV Rivovoda\\Erros";
@@ -242,9 +279,16 @@ void CQVArqEx::FechaSemErro() {
   m_bAberto = false;
 }
 
+void CQVArqEx::DevolveMemoria::operator()(uint8_t* memoria) const noexcept {
+  if (bBloco)
+    Reserva().Devolve(memoria);
+  else
+    delete[] memoria;
+}
+
 bool CQVArqEx::AlocaBloco() {
   const uint32_t capacidade = kTamanhoBloco / m_ulTamanhoRegistro * m_ulTamanhoRegistro;
-  m_pCache.reset(new (std::nothrow) uint8_t[capacidade]);
+  m_pCache = decltype(m_pCache)(Reserva().Toma(), DevolveMemoria{true});
   m_ulCapacidade = m_pCache ? capacidade : 0;
   m_lBytesCache = -1;
   return m_pCache != nullptr;
@@ -438,7 +482,7 @@ int CQVArqEx::AlocaCacheTotal() {
   // The whole file is only a speed-up: without the memory the block stays.
   uint8_t* total = new (std::nothrow) uint8_t[capacidade];
   if (!total) return 0;
-  m_pCache.reset(total);
+  m_pCache = decltype(m_pCache)(total, DevolveMemoria{false});
   m_ulCapacidade = capacidade;
   return 0;
 }

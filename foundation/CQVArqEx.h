@@ -219,7 +219,13 @@ class CQVArqEx : public CFile {
   int MarcaAntiga(const char* diretorio, int numeroMarca, int usuario, const char* sistema);
   bool LeMarcaAntiga(const CString& nome, QVRegistroMarca* lido);
 
-  std::unique_ptr<uint8_t[]> m_pCache;
+  // Gives memory of m_pCache back: a block of kTamanhoBloco bytes to the process's reserve of
+  // blocks (CQVArqEx.cpp), a whole-file cache to the heap.
+  struct DevolveMemoria {
+    bool bBloco;  // value-initialised (false) with the pointer
+    void operator()(uint8_t* memoria) const noexcept;
+  };
+  std::unique_ptr<uint8_t[], DevolveMemoria> m_pCache;
   uint32_t m_ulCapacidade = 0;
   uint64_t m_ulDeslocamentoCache = 0;
   int64_t m_lBytesCache = -1;  // -1: empty
