@@ -222,12 +222,12 @@ const HRESULT kTrocada = S_FALSE;  // the lock file was deleted or replaced
 // call instead of an open and a close through the layer. The kernel frees the lock when its holder
 // dies, also by SIGKILL. The threads of the process share the descriptor, and so its lock: a count
 // beside it keeps them apart. The layer's LockFile would not do: its ranges are exclusive only, and
-// each costs the guard's flock pair. Outside the layer, the lock meets none of the layer's own locks on the
-// file (sharing.h: they are all taken through the layer's descriptors, which nobody uses to lock
-// this file), and the held descriptor carries no share markers, so it keeps no open, delete or
-// rename out between calls. A lock file that another process deleted or replaced would exclude
-// nobody: each taking looks at the name, and a descriptor of a file that it no longer leads to is
-// closed and the lock tried again.
+// each costs the guard's flock pair. Outside the layer, the lock meets none of the layer's own
+// locks on the file (sharing.h: they are all taken through the layer's descriptors, which nobody
+// uses to lock this file), and the held descriptor carries no share markers, so it keeps no open,
+// delete or rename out between calls. A lock file that another process deleted or replaced would
+// exclude nobody: each taking looks at the name, and a descriptor of a file that it no longer leads
+// to is closed and the lock tried again.
 class Trava {
  public:
   explicit Trava(std::string caminho) : caminho_(std::move(caminho)) {}
@@ -278,7 +278,8 @@ class Trava {
     if (leitores_ == 0) {
       if (fd_ < 0)
         if (const HRESULT hr = Abre(); FAILED(hr)) return hr;
-      if (!Bloqueia(exclusiva ? F_WRLCK : F_RDLCK)) return errno == EAGAIN || errno == EACCES ? kOcupada : ErroDe(errno);
+      if (!Bloqueia(exclusiva ? F_WRLCK : F_RDLCK))
+        return errno == EAGAIN || errno == EACCES ? kOcupada : ErroDe(errno);
     }
     Identidade identidade;
     if (IdentidadeLinux(caminhoLinux_, identidade) && identidade.MesmoArquivo(dispositivo_, inode_)) return S_OK;
@@ -354,7 +355,8 @@ class Travas {
  public:
   std::shared_ptr<Trava> De(const std::string& diretorio) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto achada = std::find_if(travas_.begin(), travas_.end(), [&](const Usada& cada) { return cada.diretorio == diretorio; });
+    auto achada = std::find_if(travas_.begin(), travas_.end(),
+                               [&](const Usada& cada) { return cada.diretorio == diretorio; });
     if (achada == travas_.end()) {
       travas_.push_back({diretorio, std::make_shared<Trava>(diretorio + kTrava), 0});
       achada = travas_.end() - 1;
