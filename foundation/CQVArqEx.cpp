@@ -182,18 +182,19 @@ int CQVArqEx::Designa(const char* nome, char modo, uint32_t tamanhoRegistro, boo
   return m_pCache || AlocaBloco() ? 0 : kQVErroArquivo;
 }
 
-int CQVArqEx::AbreFisico() {
+int CQVArqEx::AbreFisico(bool bAdiaVerificacao) {
   if (m_bAberto) return 0;
   UINT flags;
   if (m_strNome.IsEmpty() || !FlagsDoModo(m_cModo, &flags) || !TamanhoRegistroValido(m_ulTamanhoRegistro))
     return kQVErroParametro;
-  return AbreComTentativas(flags, m_bCria, m_cModo == 'C');
+  return AbreComTentativas(flags, m_bCria, m_cModo == 'C', bAdiaVerificacao);
 }
 
-int CQVArqEx::AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro) {
+int CQVArqEx::AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro, bool bAdiaVerificacao) {
   for (uint32_t tentativa = 0; tentativa < kTentativas; ++tentativa) {
     CFileException erro;
-    if (Open(m_strNome, flags, &erro)) return AposAberturaFisica(flags == kFlagsGravacao, bLimpaErro);
+    if (Open(m_strNome, flags, &erro))
+      return AposAberturaFisica(flags == kFlagsGravacao, bLimpaErro, bAdiaVerificacao);
     if (erro.m_cause == CFileException::fileNotFound) {
       if (!bPodeCriar) {
         RegistraErro('A');
@@ -215,15 +216,31 @@ int CQVArqEx::AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro) {
   return kQVErroArquivo;
 }
 
-int CQVArqEx::AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro) {
+int CQVArqEx::AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro, bool bAdiaVerificacao) {
   if (!m_pCache && !AlocaBloco()) {
     FechaSemErro();
     return kQVErroArquivo;
   }
   m_bAberto = true;
   if (bLimpaErro) LimpaErro();
-  const int conclusao = bCompletaCriacao ? CompletaCriacao() : 0;
-  const int resultado = conclusao ? conclusao : AposAbrir();
+  if (bCompletaCriacao) {
+    if (const int conclusao = CompletaCriacao()) {
+      m_comprimentoAberto.reset();
+      FechaSemErro();
+      return conclusao;
+    }
+  } else if (bAdiaVerificacao) {
+    m_bVerificacaoPendente = true;
+    return 0;
+  }
+  m_bVerificacaoPendente = true;
+  return ConcluiAbertura();
+}
+
+int CQVArqEx::ConcluiAbertura() {
+  if (!m_bVerificacaoPendente) return 0;
+  m_bVerificacaoPendente = false;
+  const int resultado = AposAbrir();
   m_comprimentoAberto.reset();
   // A refused file is not left open: every later operation opens it again and is refused again.
   if (resultado) FechaSemErro();
@@ -331,8 +348,9 @@ bool CQVArqEx::ServeDoCache(uint64_t deslocamento, void* buffer) const {
 int CQVArqEx::Le(uint32_t registro, void* buffer) {
   const uint64_t deslocamento = static_cast<uint64_t>(registro) * m_ulTamanhoRegistro;
   if (ServeDoCache(deslocamento, buffer)) return 0;
-  if (int erro = AbreSeFechado()) return erro;
+  if (int erro = AbreFisico(true)) return erro;
   if (!CabeNoFormato(deslocamento, m_ulTamanhoRegistro)) {
+    if (int erro = ConcluiAbertura()) return erro;
     RegistraErro('A');
     return kQVErroFimArquivo;
   }
@@ -342,6 +360,10 @@ int CQVArqEx::Le(uint32_t registro, void* buffer) {
     // The read itself tells a record past the end: it brings nothing. Asking the length first
     // would cost a call on every block read and could be outdated by the read anyway.
     const UINT lidos = Read(m_pCache.get(), m_ulCapacidade);
+    // The file layer's read of a regular file comes short only at its end: a short block gives
+    // the length that the check of an open made here needs, without asking it.
+    if (m_bVerificacaoPendente && lidos > 0 && lidos < m_ulCapacidade) m_comprimentoAberto = deslocamento + lidos;
+    if (int erro = ConcluiAbertura()) return erro;
     if (lidos == 0) {
       RegistraErro('A');
       return kQVErroFimArquivo;
@@ -356,6 +378,7 @@ int CQVArqEx::Le(uint32_t registro, void* buffer) {
     std::memset(static_cast<uint8_t*>(buffer) + presentes, 0, m_ulTamanhoRegistro - presentes);
     return 0;
   } catch (const CFileException& erro) {
+    if (int recusa = ConcluiAbertura()) return recusa;
     if (erro.m_cause == CFileException::endOfFile) return kQVErroFimArquivo;
     RegistraFalha(erro.m_cause);
     return NumeroEntre(kCausasLeitura, erro.m_cause);

@@ -112,8 +112,9 @@ class CQVArqEx : public CFile {
   // create flag, and an error of that open is the result of that use. An object that is open
   // stays on its file until Fecha, as with Abre.
   int Designa(const char* nome, char modo, uint32_t tamanhoRegistro, bool bCria);
-  // The physical open with its 30 attempts; 0 when already open.
-  int AbreFisico();
+  // The physical open with its 30 attempts; 0 when already open. With bAdiaVerificacao, AposAbrir
+  // runs at ConcluiAbertura instead (Le's open, whose block read may give the length it needs).
+  int AbreFisico(bool bAdiaVerificacao = false);
   int Le(uint32_t registro, void* buffer);
   // registro 0 appends and gives back the new record's number; any other number rewrites in place
   // (a number past the end extends the file; the records in between read as zeros). An append to a
@@ -198,8 +199,10 @@ class CQVArqEx : public CFile {
  private:
   int AbreSeFechado() { return m_bAberto ? 0 : AbreFisico(); }
   // The attempts of a physical open with the given flags; bPodeCriar lets a missing file be created.
-  int AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro);
-  int AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro);
+  int AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro, bool bAdiaVerificacao = false);
+  int AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro, bool bAdiaVerificacao);
+  // AposAbrir of the open, if AbreFisico left it to be run: a file that it refuses is closed.
+  int ConcluiAbertura();
   int CompletaCriacao();
   int GravaCabecalhoSeVazio();
   // The "Erros" note of a failed read, close or position: every cause but the end of the file.
@@ -240,6 +243,7 @@ class CQVArqEx : public CFile {
   std::unique_ptr<QVRegistroMarca> m_pRegistroMarca;
   // The length that completing the creation found or made, until AposAbrir has run.
   std::optional<uint64_t> m_comprimentoAberto;
+  bool m_bVerificacaoPendente = false;  // AposAbrir left to ConcluiAbertura
   HANDLE m_hMarca = nullptr;
 };
 

@@ -661,6 +661,36 @@ TEST_F(CPPArquivosTest, AReadingSetRefusesATornFileAtOnceAndAHeldOneAtItsFirstUs
   }
 }
 
+// A file that a reading set opens at its first read is checked as it stands then: torn since
+// SetModo, it is refused (1722) whether the first block comes short or fills the block, and none of
+// its bytes are served; whole, it is read.
+TEST_F(CPPArquivosTest, AReadingSetChecksAFileAtItsFirstReadAsItThenStands) {
+  const size_t umBloco = CQVArqEx::kTamanhoBloco;
+  struct Caso {
+    const char* nome;
+    size_t tamanho;  // at the first read; 256 bytes at SetModo
+    int erro;
+  } casos[] = {
+      {"whole, shorter than a block", 384, 0},
+      {"torn, shorter than a block", 385, 1722},
+      {"whole, longer than a block", umBloco + 128, 0},
+      {"torn, longer than a block", umBloco + 129, 1722},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Limpa();
+    dados.Escreve("PPMP0225.DAT", std::string(256, '\0'));
+    CPPArquivosMetasProducao metas;
+    ASSERT_EQ(metas.Inicializa(Instalacao::kEmpresa, 0, 0), S_OK);
+    ASSERT_EQ(metas.SetModo(kFevereiro, 'L'), S_OK);
+    dados.Escreve("PPMP0225.DAT", std::string(caso.tamanho, 'm'));
+    std::string registro(128, '\0');
+    EXPECT_EQ(metas.m_arqMetasProducao.Le(1, registro.data()), caso.erro);
+    EXPECT_EQ(registro, std::string(128, caso.erro ? '\0' : 'm'));
+    EXPECT_EQ(metas.m_arqMetasProducao.EstaAberto(), caso.erro == 0);
+  }
+}
+
 // A second process: its writing set of the same month is kept out (after the engine's retries, on
 // its own replaced clock), its reading set sees what the first one wrote.
 TEST_F(CPPArquivosTest, AnotherProcessCannotWriteTheMonthButReadsIt) {
