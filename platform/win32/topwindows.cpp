@@ -104,9 +104,11 @@ std::string Format(const TableFile& table) {
 }
 
 // Runs `change` on the table under the table's lock and writes it back when asked (through a
-// temporary file renamed over it, so that readers never see half a table).
+// temporary file renamed over it, so that readers never see half a table). `seen`, when given,
+// gets the status of the table as this left it, taken under the lock: taken after it, it could
+// already be that of a table with another process's request, which would then never be noticed.
 template <typename Change>
-void WithTable(const std::string& path, bool write, Change&& change) {
+void WithTable(const std::string& path, bool write, Change&& change, struct stat* seen = nullptr) {
   const int lock = open((path.substr(0, path.rfind('/') + 1) + "windows.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lock < 0) return;
   while (flock(lock, write ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
@@ -118,6 +120,7 @@ void WithTable(const std::string& path, bool write, Change&& change) {
     std::ofstream(temporary, std::ios::binary | std::ios::trunc) << Format(table);
     rename(temporary.c_str(), path.c_str());
   }
+  if (seen) stat(path.c_str(), seen);
   close(lock);
 }
 
@@ -208,8 +211,6 @@ void RemoveOwnAtExit() {
   });
 }
 
-void NoteSeen(Own& own) { stat(own.path.c_str(), &own.seen); }
-
 bool ChangedSinceSeen(const Own& own) {
   struct stat now {};
   if (stat(own.path.c_str(), &now) != 0) return false;
@@ -217,7 +218,8 @@ bool ChangedSinceSeen(const Own& own) {
          now.st_mtim.tv_sec != own.seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != own.seen.st_mtim.tv_nsec;
 }
 
-std::vector<Request> TakeRequests(const std::string& path, const std::vector<Published>& published) {
+std::vector<Request> TakeRequests(const std::string& path, const std::vector<Published>& published,
+                                  struct stat* seen) {
   const uint32_t self = static_cast<uint32_t>(getpid());
   const DWORD thread = GetCurrentThreadId();
   auto mine = [&](const Request& r) {
@@ -227,11 +229,14 @@ std::vector<Request> TakeRequests(const std::string& path, const std::vector<Pub
     return true;  // a window that is gone: the request is dropped unapplied
   };
   std::vector<Request> taken;
-  WithTable(path, true, [&](TableFile& table) {
-    for (const Request& r : table.requests)
-      if (mine(r)) taken.push_back(r);
-    std::erase_if(table.requests, mine);
-  });
+  WithTable(
+      path, true,
+      [&](TableFile& table) {
+        for (const Request& r : table.requests)
+          if (mine(r)) taken.push_back(r);
+        std::erase_if(table.requests, mine);
+      },
+      seen);
   return taken;
 }
 
@@ -253,14 +258,16 @@ void PublishLocked(Own& own) {
   if (SameState(windows, own.published) && (windows.empty() || path == own.path)) return;
   if (!own.published.empty() && path != own.path)
     WithTable(own.path, true, [&](TableFile& table) { Publish(table, {}); });
-  WithTable(path, true, [&](TableFile& table) {
-    DropDead(table);
-    Publish(table, windows);
-  });
+  WithTable(
+      path, true,
+      [&](TableFile& table) {
+        DropDead(table);
+        Publish(table, windows);
+      },
+      &own.seen);
   own.published = windows;
   own.path = path;
   if (!own.cleanup_registered) own.cleanup_registered = atexit(RemoveOwnAtExit) == 0;
-  NoteSeen(own);
 }
 
 }  // namespace
@@ -284,10 +291,7 @@ void SynchronizeTopLevelWindows() {
     Own& own = TheOwn();
     std::lock_guard<std::mutex> guard(own.mutex);
     PublishLocked(own);
-    if (!own.published.empty() && ChangedSinceSeen(own)) {
-      requests = TakeRequests(own.path, own.published);
-      NoteSeen(own);
-    }
+    if (!own.published.empty() && ChangedSinceSeen(own)) requests = TakeRequests(own.path, own.published, &own.seen);
   }
   for (const Request& request : requests) Apply(request);
   synchronizing = false;
