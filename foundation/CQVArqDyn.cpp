@@ -26,8 +26,7 @@ void CQVArqDyn::Abre(const char* nome, UINT flags) {
   CFileException erro;
   if (!m_arquivo.Open(nome, flags, &erro)) throw erro;
   try {
-    if (m_arquivo.GetLength() == 0) {
-      if (!AbreParaGravar(flags)) return;
+    if (AbreParaGravar(flags) && m_arquivo.GetLength() == 0) {
       // The signature of a new file too is an operation's write: undone, the file is empty again.
       if (QVAntesDeGravar(m_arquivo, 0, sizeof kAssinatura))
         throw CQVException("Falha ao gravar arquivo", kSistemaArquivo, 0);
@@ -36,6 +35,8 @@ void CQVArqDyn::Abre(const char* nome, UINT flags) {
     }
     char assinatura[sizeof kAssinatura] = {};
     const UINT lidos = m_arquivo.Read(assinatura, sizeof assinatura);
+    // A reading open learns that the file is empty from this read, without asking its length.
+    if (lidos == 0 && !AbreParaGravar(flags)) return;
     if (lidos < sizeof assinatura || std::memcmp(assinatura, kAssinatura, sizeof assinatura) != 0)
       CFileException::Throw(CFileException::invalidFile, -1, nome);
   } catch (const CFileException&) {
