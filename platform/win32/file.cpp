@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/descriptor_cache.h"
 #include "platform/win32/file_internal.h"
 #include "platform/win32/path.h"
 #include "platform/win32/sharing.h"
@@ -37,13 +38,27 @@ struct OpenFileState {
   off_t position = 0;
   off_t length = -1;  // -1: not known
   bool length_kept = false;
+  // Where the descriptor goes when the last handle closes: a regular file's is kept for the next
+  // open of the name (descriptor_cache.h), by the path and access it was opened with.
+  std::string kept_path;  // empty: closed
+  int access_flags = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  unsigned generation = 0;  // ForkGeneration() before the open
 };
 
 class FileObject : public KernelObject {
  public:
   FileObject(int fd, DWORD access, DataLocking locking, bool regular, std::shared_ptr<OpenFileState> state)
       : fd(fd), access(access), locking(locking), regular(regular), state(std::move(state)) {}
-  ~FileObject() override { close(fd); }
+  ~FileObject() override {
+    if (state->kept_path.empty() || state.use_count() > 1) {
+      close(fd);
+      return;
+    }
+    KeepIdleDescriptor(state->kept_path, state->access_flags, IdleDescriptor{fd, state->device, state->inode},
+                       state->generation);
+  }
 
   off_t& position() const { return state->position; }
 
@@ -164,6 +179,7 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
 // some open denies deleting it.
 DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWORD()>& action) {
   if (DWORD error = RefuseNetworkFileSystem(path)) return error;
+  ForgetIdleDescriptors(path);
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) return Win32ErrorFromErrno(errno);
@@ -219,19 +235,98 @@ void ReportFileChange(FileChangeObserver observer, const char* change, int fd) {
   observer(change, path);
 }
 
+namespace {
+
+// What an open has settled once it holds its share markers, for its last steps.
+struct SettledOpen {
+  DWORD desired_access;
+  DWORD share_mode;
+  DWORD disposition;
+  DWORD flags_and_attributes;
+  int access_flags;
+  unsigned generation;  // ForkGeneration() before the open
+};
+
+bool Truncates(DWORD disposition) { return disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING; }
+
+// The last steps of an open that holds its share markers on `fd`, opened by `path`, whose name's
+// status `by_name` was looked at after the share check: the truncation, the attribute of a new
+// file, the handle.
+HANDLE CompleteOpen(Descriptor fd, const std::string& path, bool created, struct stat by_name,
+                    const SettledOpen& open) {
+  if (!created && Truncates(open.disposition)) {
+    BeforeFileChange("CreateFileA", path.c_str());
+    if (ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    by_name.st_size = 0;
+  }
+  if (created && (open.flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd.get(), by_name.st_mode & 07555);
+
+  const bool reports_existing = open.disposition == CREATE_ALWAYS || open.disposition == OPEN_ALWAYS;
+  SetLastError(!created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  // Not make_shared: its type tag is a unique symbol, and a unique symbol makes a library that links
+  // this layer (the import library) impossible to unload, so a later load would find the old one.
+  auto state = std::shared_ptr<OpenFileState>(new OpenFileState);
+  const bool regular = S_ISREG(by_name.st_mode);
+  state->length_kept =
+      regular && (open.desired_access & (GENERIC_READ | GENERIC_WRITE)) && !(open.share_mode & FILE_SHARE_WRITE);
+  if (state->length_kept) state->length = by_name.st_size;
+  if (regular) {
+    state->kept_path = path;
+    state->access_flags = open.access_flags;
+    state->device = by_name.st_dev;
+    state->inode = by_name.st_ino;
+    state->generation = open.generation;
+  }
+  return new FileObject(fd.release(), open.desired_access, DataLockingFor(open.share_mode), regular,
+                        std::move(state));
+}
+
+// The open through a descriptor that an earlier open of the name kept (descriptor_cache.h), or null
+// when none was kept or it cannot give the whole answer: the usual open then decides, with its
+// errors in their usual order. A descriptor whose name now leads to another file is closed.
+HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open) {
+  const std::string path = LinuxPathAsSpelt(file_name);
+  const IdleDescriptor kept = TakeIdleDescriptor(path, open.access_flags);
+  if (kept.fd < 0) return nullptr;
+  Descriptor fd(kept.fd);
+  const auto keep_it = [&] {
+    KeepIdleDescriptor(path, open.access_flags, {fd.release(), kept.device, kept.inode}, open.generation);
+  };
+  if (RefuseNetworkFileSystemAgain(path)) return nullptr;
+  ShareGuard guard(fd.get());
+  if (guard.error() || CheckShareMarkers(fd.get(), open.desired_access, open.share_mode)) {
+    keep_it();
+    return nullptr;
+  }
+  struct stat by_name;
+  if (stat(path.c_str(), &by_name) != 0 || by_name.st_dev != kept.device || by_name.st_ino != kept.inode)
+    return nullptr;
+  if (IsReadOnly(by_name) && open.access_flags != O_RDONLY) {
+    keep_it();
+    return nullptr;
+  }
+  if (TakeShareMarkers(fd.get(), open.desired_access, open.share_mode)) return nullptr;
+  return CompleteOpen(std::move(fd), path, false, by_name, open);
+}
+
+}  // namespace
+
 HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
                    DWORD creation_disposition, DWORD flags_and_attributes, HANDLE) {
   if (file_name == nullptr || creation_disposition < CREATE_NEW || creation_disposition > TRUNCATE_EXISTING)
     return FailHandle(ERROR_INVALID_PARAMETER);
   if (creation_disposition == TRUNCATE_EXISTING && !(desired_access & GENERIC_WRITE))
     return FailHandle(ERROR_INVALID_PARAMETER);
-  const bool truncates = creation_disposition == CREATE_ALWAYS || creation_disposition == TRUNCATE_EXISTING;
-  const bool needs_write = (desired_access & GENERIC_WRITE) || truncates;
+  const bool needs_write = (desired_access & GENERIC_WRITE) || Truncates(creation_disposition);
+  const int access_flags = needs_write ? O_RDWR : O_RDONLY;
+  const SettledOpen settled{desired_access, share_mode,   creation_disposition,
+                            flags_and_attributes, access_flags, ForkGeneration()};
+  if (creation_disposition != CREATE_NEW)
+    if (HANDLE reopened = OpenKeptDescriptor(file_name, settled)) return reopened;
 
   DWORD last_error = ERROR_SHARING_VIOLATION;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    const int access_flags = O_CLOEXEC | O_NOCTTY | (needs_write ? O_RDWR : O_RDONLY);
-    OpenAttempt opened = OpenForCreateFile(file_name, creation_disposition, access_flags);
+    OpenAttempt opened = OpenForCreateFile(file_name, creation_disposition, access_flags | O_CLOEXEC | O_NOCTTY);
     if (opened.name_changed) {
       last_error = opened.error;
       continue;
@@ -253,23 +348,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     struct stat by_name;
     if (!StillNamedBy(info, opened.path, &by_name)) continue;
     if (DWORD error = TakeShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
-    if (!opened.created && truncates) {
-      BeforeFileChange("CreateFileA", opened.path.c_str());
-      if (ftruncate(fd, 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
-      by_name.st_size = 0;
-    }
-    if (opened.created && (flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd, info.st_mode & 07555);
-
-    const bool reports_existing = creation_disposition == CREATE_ALWAYS || creation_disposition == OPEN_ALWAYS;
-    SetLastError(!opened.created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    // Not make_shared: its type tag is a unique symbol, and a unique symbol makes a library that links
-    // this layer (the import library) impossible to unload, so a later load would find the old one.
-    auto state = std::shared_ptr<OpenFileState>(new OpenFileState);
-    state->length_kept = S_ISREG(info.st_mode) && (desired_access & (GENERIC_READ | GENERIC_WRITE)) &&
-                         !(share_mode & FILE_SHARE_WRITE);
-    if (state->length_kept) state->length = by_name.st_size;
-    return new FileObject(opened.fd.release(), desired_access, DataLockingFor(share_mode), S_ISREG(info.st_mode),
-                          std::move(state));
+    return CompleteOpen(std::move(opened.fd), opened.path, opened.created, by_name, settled);
   }
   return FailHandle(last_error);
 }

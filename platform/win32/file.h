@@ -4,7 +4,8 @@
 // names: directory.h) along.
 //
 // Paths are the system's (backslashes, any case) and resolve as platform/win32/path.h says.
-// A file HANDLE is a KernelObject that owns one descriptor: CloseHandle closes it. Handles may be
+// A file HANDLE is a KernelObject that owns one descriptor: CloseHandle drops its locks and keeps it
+// for the next open of the name, which costs fewer system calls (descriptor_cache.h). Handles may be
 // used from several threads but not the same handle at once (the file position is the handle's,
 // kept by the layer, so that moving it costs no system call; a child made by fork() gets a copy).
 // An open that denies writing also keeps the file's length, which nobody else can change while it

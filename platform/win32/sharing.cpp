@@ -135,6 +135,8 @@ DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) { return TakeMarkers(f
 
 DWORD CheckNoOpenDeniesDelete(int fd) { return CheckMarkersFree(fd, 1u << kDeniesDelete); }
 
+bool DropEveryLock(int fd) { return SetRangeLock(fd, F_UNLCK, 0, 0) == ERROR_SUCCESS; }
+
 DWORD LockRange(int fd, ULONGLONG offset, ULONGLONG bytes) {
   off_t start, length;
   if (!LockableRange(offset, bytes, &start, &length)) return ERROR_INVALID_PARAMETER;
@@ -197,6 +199,10 @@ DWORD RefuseNetworkFileSystem(const std::string& file_path) {
 DWORD RefuseNetworkFileSystem(const std::string& file_path, dev_t device) {
   if (major(device) != 0 && !test_file_system.load()) return ERROR_SUCCESS;
   return RefuseNetworkFileSystem(file_path);
+}
+
+DWORD RefuseNetworkFileSystemAgain(const std::string& file_path) {
+  return test_file_system.load() ? RefuseNetworkFileSystem(file_path) : ERROR_SUCCESS;
 }
 
 FileSystemTypeForTests::FileSystemTypeForTests(uint32_t magic)

@@ -9,7 +9,8 @@
 // markers of the other openers; a conflict is ERROR_SHARING_VIOLATION and leaves the file
 // untouched. A delete or rename looks for "denies delete" under the guard. An open without read or
 // write access takes no markers. The kernel drops the markers when the last descriptor of the open
-// closes or its process dies, even by SIGKILL; a child made by fork() shares its parent's open
+// closes or its process dies, even by SIGKILL (a close that keeps the descriptor for the next open of
+// the name drops them itself: descriptor_cache.h); a child made by fork() shares its parent's open
 // descriptions, and so their markers, until it closes them or execs. Nothing else may flock() or
 // byte-lock the files that the layer opens. A lock file is an open without sharing (share mode 0):
 // it keeps every other open out while it lives, and a holder that dies frees it.
@@ -68,6 +69,9 @@ DWORD CheckShareMarkers(int fd, DWORD access, DWORD share);
 DWORD TakeShareMarkers(int fd, DWORD access, DWORD share);
 // Under the guard: ERROR_SHARING_VIOLATION when some open of the file denies deleting it.
 DWORD CheckNoOpenDeniesDelete(int fd);
+// Drops every lock of the open description of `fd` (markers, LockFile ranges), as its last close
+// would; false when the kernel refused.
+bool DropEveryLock(int fd);
 
 // LockFile and UnlockFile of `bytes` bytes from `offset`. An empty range or one that reaches the
 // markers is ERROR_INVALID_PARAMETER; a range that another open holds in part is
@@ -116,6 +120,9 @@ DWORD RefuseNetworkFileSystem(const std::string& file_path);
 // no block device, so a file whose device number has a major lies on none, and is judged without a
 // further system call.
 DWORD RefuseNetworkFileSystem(const std::string& file_path, dev_t device);
+// The same for a file that one of the above accepted when this process opened it before: its file
+// system has not changed since, so only a type set for tests (below) judges it again.
+DWORD RefuseNetworkFileSystemAgain(const std::string& file_path);
 
 // For tests, which cannot mount a network file system: while one lives, every directory lies on a
 // file system of the given type. They nest like scopes; create one before the threads that use

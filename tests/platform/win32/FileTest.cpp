@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -640,8 +641,78 @@ TEST(NetworkFileSystem, OnlyNfsAndSmbMagicsAreRefused) {
 }
 
 // The layer cannot keep share modes on a network mount, so it opens nothing there.
+// How many descriptors of this process lead to deleted files of the directory.
+int DescriptorsOfDeletedFiles(const std::string& directory) {
+  int found = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(directory, 0) == 0 && target.find(" (deleted)") != std::string::npos) ++found;
+  }
+  return found;
+}
+
+// A closed handle's descriptor is kept for the next open of the name, which must still find what
+// the name holds now, whatever another program did to it meanwhile (it changes the name without
+// this layer).
+TEST_F(FileTest, AnOpenFindsWhatTheNameHoldsNowAfterAnotherProgramChangedIt) {
+  constexpr DWORD R = GENERIC_READ, RW = GENERIC_READ | GENERIC_WRITE;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+    DWORD access, disposition;
+    DWORD error;          // of the open after the change
+    const char* content;  // what it then reads
+  } cases[] = {
+      {"replaced by a rename",
+       [](const std::string& f) {
+         std::ofstream(f + ".new") << "new";
+         fs::rename(f + ".new", f);
+       },
+       R, OPEN_EXISTING, ERROR_SUCCESS, "new"},
+      {"deleted", [](const std::string& f) { fs::remove(f); }, R, OPEN_EXISTING, ERROR_FILE_NOT_FOUND, nullptr},
+      {"deleted, then opened to create", [](const std::string& f) { fs::remove(f); }, RW, OPEN_ALWAYS,
+       ERROR_SUCCESS, ""},
+      {"made read-only, then opened to write",
+       [](const std::string& f) {
+         const fs::perms writes = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+         fs::permissions(f, writes, fs::perm_options::remove);
+       },
+       RW, OPEN_EXISTING, ERROR_ACCESS_DENIED, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("F.DAT", "old");
+    CloseHandle(Open("F.DAT", c.access));
+    c.change(Linux("F.DAT"));
+    HANDLE file = Open("F.DAT", c.access, kShareAll, c.disposition);
+    EXPECT_EQ(file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS, c.error);
+    if (file != INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(ReadRest(file), c.content);
+      CloseHandle(file);
+    }
+    EXPECT_EQ(DescriptorsOfDeletedFiles(dir_.path()), 0) << "the old file is no longer held";
+    if (fs::exists(Linux("F.DAT"))) fs::permissions(Linux("F.DAT"), fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+// A file that this process deletes or renames keeps no descriptor of it behind.
+TEST_F(FileTest, DeleteAndRenameThroughThisProcessHoldNothingOfTheOldFile) {
+  dir_.Write("F.DAT", "dados");
+  dir_.Write("G.DAT", "outros");
+  CloseHandle(Open("F.DAT", GENERIC_READ));
+  ASSERT_TRUE(MoveFileA(System("F.DAT").c_str(), System("H.DAT").c_str()));
+  CloseHandle(Open("G.DAT", GENERIC_READ));
+  ASSERT_TRUE(DeleteFileA(System("G.DAT").c_str()));
+  EXPECT_EQ(DescriptorsOfDeletedFiles(dir_.path()), 0);
+  EXPECT_EQ(Open("F.DAT", GENERIC_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FileTest, OnANetworkFileSystemOpensDeletesAndRenamesFailWith50AndCreateNothing) {
   dir_.Write("F.DAT", "dados");
+  // Opened and closed before: a kept descriptor must not let an open skip the refusal.
+  for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_READ | GENERIC_WRITE}}) CloseHandle(Open("F.DAT", access));
   {
     const FileSystemTypeForTests nfs(0x6969);
     for (DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS}) {

@@ -218,6 +218,55 @@ TEST_F(SharingTest, DuplicatedHandleKeepsTheShareUntilBothAreClosed) {
   CloseHandle(again);
 }
 
+// A closed handle leaves its descriptor for the next open of the name, which takes a shorter way
+// (by the exact name only): the markers of the closed open must be gone, for a child as for this
+// process, and a child must not take up a descriptor that it inherited from this process, whose
+// locks would be this process's own.
+TEST_F(SharingTest, OpensAfterThisProcessClosedTheNameFollowTheShareRulesWithAChild) {
+  const std::string exact = dir_.windows_path() + "PP\\PPMESTRE.DAT";
+  for (const ShareCase& c : kShareCases) {
+    for (const DWORD access : {c.first_access, c.second_access}) {
+      HANDLE earlier = OpenShared(exact, access, 0);
+      ASSERT_NE(earlier, INVALID_HANDLE_VALUE) << c.what;
+      CloseHandle(earlier);
+    }
+    ChildHolder first(exact, c.first_access, c.first_share);
+    ASSERT_EQ(first.open_error(), ERROR_SUCCESS) << c.what;
+    HANDLE second = OpenShared(exact, c.second_access, c.second_share);
+    EXPECT_EQ(second == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS, c.second_error) << c.what;
+    if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+  }
+}
+
+// A child made by fork() shares the handles open at that moment: their markers stay while it lives,
+// also once the parent has closed them.
+TEST_F(SharingTest, AHandleOpenAtAForkKeepsTheFileHeldWhileTheChildLives) {
+  const std::string exact = dir_.windows_path() + "PP\\PPMESTRE.DAT";
+  HANDLE held = OpenShared(exact, RW, 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(release[1]);
+    char byte;
+    while (read(release[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    _exit(0);
+  }
+  close(release[0]);
+  CloseHandle(held);
+  {
+    ChildHolder other(exact, R, kShareAll);
+    EXPECT_EQ(other.open_error(), ERROR_SHARING_VIOLATION);
+  }
+  close(release[1]);
+  waitpid(child, nullptr, 0);
+  ChildHolder other(exact, R, kShareAll);
+  EXPECT_EQ(other.open_error(), ERROR_SUCCESS);
+}
+
 // Without the guard two openers could both pass the check before either took its markers.
 TEST_F(SharingTest, ConcurrentDenyWriteWritersNeverHoldTheFileTogether) {
   std::atomic<int> holders{0}, overlaps{0}, successes{0};

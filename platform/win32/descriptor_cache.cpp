@@ -1,0 +1,113 @@
+#include "platform/win32/descriptor_cache.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <list>
+#include <mutex>
+#include <vector>
+
+#include "platform/win32/sharing.h"
+
+namespace {
+
+// Enough for the files of the daily flow in both accesses; each one is a descriptor of the process.
+constexpr size_t kMostKept = 64;
+
+struct Kept {
+  std::string path;
+  int access_flags;
+  IdleDescriptor descriptor;
+};
+
+struct Cache {
+  std::mutex mutex;
+  std::list<Kept> kept;  // the most recently kept first
+  unsigned generation = 0;
+};
+
+void CloseAll(const std::vector<int>& fds) {
+  for (int fd : fds) close(fd);
+}
+
+Cache& TheCache() {
+  // Never destroyed: handles may close while the process exits.
+  static Cache* const cache = [] {
+    Cache* made = new Cache;
+    // The forking thread holds the lock across the fork, so that the child's copy of the list is
+    // whole; the child then closes its copies of the descriptors, which are its parent's too. Both
+    // sides count the fork: the handles open at that moment are shared from then on.
+    pthread_atfork([] { TheCache().mutex.lock(); },
+                   [] {
+                     Cache& parent = TheCache();
+                     ++parent.generation;
+                     parent.mutex.unlock();
+                   },
+                   [] {
+                     Cache& child = TheCache();
+                     for (const Kept& kept : child.kept) close(kept.descriptor.fd);
+                     child.kept.clear();
+                     ++child.generation;
+                     child.mutex.unlock();
+                   });
+    return made;
+  }();
+  return *cache;
+}
+
+}  // namespace
+
+IdleDescriptor TakeIdleDescriptor(const std::string& path, int access_flags) {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> hold(cache.mutex);
+  for (auto kept = cache.kept.begin(); kept != cache.kept.end(); ++kept) {
+    if (kept->access_flags != access_flags || kept->path != path) continue;
+    const IdleDescriptor descriptor = kept->descriptor;
+    cache.kept.erase(kept);
+    return descriptor;
+  }
+  return {};
+}
+
+void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescriptor descriptor, unsigned generation) {
+  Cache& cache = TheCache();
+  std::vector<int> closing;
+  {
+    // Under the lock, which a fork waits for: no child can take a copy of the description between
+    // the look at the generation and the drop of its locks.
+    std::lock_guard<std::mutex> hold(cache.mutex);
+    if (generation != cache.generation || !DropEveryLock(descriptor.fd)) {
+      closing.push_back(descriptor.fd);
+    } else {
+      cache.kept.push_front(Kept{path, access_flags, descriptor});
+      if (cache.kept.size() > kMostKept) {
+        closing.push_back(cache.kept.back().descriptor.fd);
+        cache.kept.pop_back();
+      }
+    }
+  }
+  CloseAll(closing);
+}
+
+void ForgetIdleDescriptors(const std::string& path) {
+  Cache& cache = TheCache();
+  std::vector<int> closing;
+  {
+    std::lock_guard<std::mutex> hold(cache.mutex);
+    for (auto kept = cache.kept.begin(); kept != cache.kept.end();) {
+      if (kept->path != path) {
+        ++kept;
+        continue;
+      }
+      closing.push_back(kept->descriptor.fd);
+      kept = cache.kept.erase(kept);
+    }
+  }
+  CloseAll(closing);
+}
+
+unsigned ForkGeneration() {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> hold(cache.mutex);
+  return cache.generation;
+}

@@ -1,0 +1,50 @@
+// Descriptors of closed files, kept for the next open of the same name; for the file layer's sources
+// only.
+//
+// An open costs the system two calls before it can look at the share markers: opening the name and
+// asking the descriptor what it opened. The daily flow opens the same few dozen files again and
+// again, one call at a time, so the layer keeps the descriptor of a regular file whose last handle
+// closed, with every lock of its open description dropped first. An open description without locks
+// takes part in no share check: another open, of this process or another, sees a closed file, as
+// on Windows, and an exclusive open succeeds. The next open of the name with the same access takes
+// the descriptor back and goes through the share check as any open does; the look at the name that
+// every open makes under the guard tells whether the name still leads to that file. One that no
+// longer does (deleted, renamed or replaced by another process) is closed then and opened afresh.
+//
+// What stays visible: a file deleted by another process keeps its disk space while this process
+// keeps a descriptor of it, until its name is opened again or the descriptor is pushed out by newer
+// ones (at most 64 are kept). A delete or rename through this process forgets the name's
+// descriptors at once.
+//
+// fork(): a child shares its parent's open descriptions, and the locks of one are one owner's, so
+// the two must never both use one. The child drops what it inherited; a handle opened before a
+// fork closes its descriptor without keeping it (its child may still hold the markers through it,
+// as file.h says), in the parent and in the child.
+//
+// Everything here may run on any thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// A kept descriptor and the file that it was opened on.
+struct IdleDescriptor {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The descriptor kept for `path` (the Linux path it was opened by) and `access_flags` (O_RDONLY or
+// O_RDWR), the most recently kept first, or one with fd -1; the caller owns it from now on.
+IdleDescriptor TakeIdleDescriptor(const std::string& path, int access_flags);
+// The close of the last handle of an open: keeps `descriptor` with every lock of its open
+// description dropped, unless `generation` (ForkGeneration() before it was opened) has passed, or
+// the locks cannot be dropped; then it is closed, and its locks stay while another process shares
+// the description.
+void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescriptor descriptor, unsigned generation);
+// Closes the descriptors kept for `path`, which this process is about to delete or rename.
+void ForgetIdleDescriptors(const std::string& path);
+// A number that every fork() changes, in the parent and in the child: a handle notes it before it
+// opens, and keeps its descriptor at close only while it is the same.
+unsigned ForkGeneration();
