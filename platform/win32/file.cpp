@@ -175,8 +175,8 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
   return attempt;
 }
 
-// Runs `action` (a delete or rename of the regular file at `path`) under the file's guard, unless
-// some open denies deleting it.
+// Runs `action` (a delete or rename of the regular file at `path`) while its descriptor marks the
+// file as being deleted, unless some open denies deleting it.
 DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWORD()>& action) {
   if (DWORD error = RefuseNetworkFileSystem(path)) return error;
   ForgetIdleDescriptors(path);
@@ -185,11 +185,9 @@ DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWOR
     if (!fd.valid()) return Win32ErrorFromErrno(errno);
     struct stat info;
     if (fstat(fd.get(), &info) != 0) return Win32ErrorFromErrno(errno);
-    ShareGuard guard(fd.get());
-    if (guard.error()) return guard.error();
+    if (DWORD error = MarkDeleting(fd.get())) return error;
     struct stat by_name;
     if (!StillNamedBy(info, path, &by_name)) continue;
-    if (DWORD error = CheckNoOpenDeniesDelete(fd.get())) return error;
     return action();
   }
   return ERROR_SHARING_VIOLATION;
@@ -250,8 +248,8 @@ struct SettledOpen {
 bool Truncates(DWORD disposition) { return disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING; }
 
 // The last steps of an open that holds its share markers on `fd`, opened by `path`, whose name's
-// status `by_name` was looked at after the share check: the truncation, the attribute of a new
-// file, the handle.
+// status `by_name` was looked at after it took them: the truncation, the attribute of a new file,
+// the handle.
 HANDLE CompleteOpen(Descriptor fd, const std::string& path, bool created, struct stat by_name,
                     const SettledOpen& open) {
   if (!created && Truncates(open.disposition)) {
@@ -293,8 +291,7 @@ HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open) {
     KeepIdleDescriptor(path, open.access_flags, {fd.release(), kept.device, kept.inode}, open.generation);
   };
   if (RefuseNetworkFileSystemAgain(path)) return nullptr;
-  ShareGuard guard(fd.get());
-  if (guard.error() || CheckShareMarkers(fd.get(), open.desired_access, open.share_mode)) {
+  if (TakeShareMarkers(fd.get(), open.desired_access, open.share_mode)) {
     keep_it();
     return nullptr;
   }
@@ -305,7 +302,6 @@ HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open) {
     keep_it();
     return nullptr;
   }
-  if (TakeShareMarkers(fd.get(), open.desired_access, open.share_mode)) return nullptr;
   return CompleteOpen(std::move(fd), path, false, by_name, open);
 }
 
@@ -340,14 +336,12 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     if (S_ISDIR(info.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
     if (!opened.created && IsReadOnly(info) && needs_write) return FailHandle(ERROR_ACCESS_DENIED);
 
-    ShareGuard guard(fd);
-    if (guard.error()) return FailHandle(guard.error());
-    if (DWORD error = CheckShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
-    // Looked at after the check, the name's status gives a length that an open denying writes can
-    // keep: nobody else can change the file any more.
+    if (DWORD error = TakeShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
+    // Looked at once the markers are held, the name's status gives a length that an open denying
+    // writes can keep: nobody else can change the file any more. A name deleted or renamed before
+    // the markers were held leads elsewhere: the descriptor closes, and its markers with it.
     struct stat by_name;
     if (!StillNamedBy(info, opened.path, &by_name)) continue;
-    if (DWORD error = TakeShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
     return CompleteOpen(std::move(opened.fd), opened.path, opened.created, by_name, settled);
   }
   return FailHandle(last_error);

@@ -24,11 +24,11 @@ namespace {
 
 // Byte offsets of the share markers; data and LockFile ranges stay below them, the locks of reads
 // and writes above. The order makes what the usual opens take and look for runs of adjacent
-// markers, each one lock call: a reading open sharing everything takes kDeniesDelete and kHasRead;
-// a writing one denying writes takes the first four and looks for kHasWrite to kDeniesRead; one
-// sharing writes looks for the last two.
+// markers, each one lock call: a reading open sharing everything takes kDeniesDelete and kHasRead
+// and looks for the last two; a writing one denying writes takes the first four and looks for
+// kHasWrite to kDeleting; one sharing writes looks for the last three.
 constexpr off_t kMarkerBase = off_t{1} << 62;
-enum Marker : off_t { kDeniesDelete, kHasRead, kHasWrite, kDeniesWrite, kDeniesRead };
+enum Marker : off_t { kDeniesDelete, kHasRead, kHasWrite, kDeniesWrite, kDeniesRead, kDeleting, kMarkerCount };
 // The space of the data-range locks: data byte n is locked at kDataLockBase + n. It starts past the
 // markers and ends with the largest lock offset, 2^63 - 1; Take clamps what lies past it.
 constexpr off_t kDataLockBase = kMarkerBase + 4096;
@@ -100,10 +100,34 @@ OpenMarkers MarkersOf(DWORD access, DWORD share) {
   if (!reads && !writes) return {};
   const bool denies_read = !(share & FILE_SHARE_READ);
   const bool denies_write = !(share & FILE_SHARE_WRITE);
+  const bool denies_delete = !(share & FILE_SHARE_DELETE);
   return {MarkerIf(reads, kHasRead) | MarkerIf(writes, kHasWrite) | MarkerIf(denies_read, kDeniesRead) |
-              MarkerIf(denies_write, kDeniesWrite) | MarkerIf(!(share & FILE_SHARE_DELETE), kDeniesDelete),
+              MarkerIf(denies_write, kDeniesWrite) | MarkerIf(denies_delete, kDeniesDelete),
           MarkerIf(reads, kDeniesRead) | MarkerIf(writes, kDeniesWrite) | MarkerIf(denies_read, kHasRead) |
-              MarkerIf(denies_write, kHasWrite)};
+              MarkerIf(denies_write, kHasWrite) | MarkerIf(denies_delete, kDeleting)};
+}
+
+// Drops every share marker that the open of `fd` holds.
+void DropMarkers(int fd) { SetRangeLock(fd, F_UNLCK, kMarkerBase, kMarkerCount); }
+
+// Takes `own`, then looks for `others_must_not_hold`; a conflict drops `own` again.
+DWORD TakeThenCheck(int fd, OpenMarkers markers) {
+  if (DWORD error = TakeMarkers(fd, markers.own)) {
+    DropMarkers(fd);
+    return error;
+  }
+  const DWORD error = CheckMarkersFree(fd, markers.others_must_not_hold);
+  if (error) DropMarkers(fd);
+  return error;
+}
+
+// TakeThenCheck, and after a conflict once more under the guard (sharing.h says why).
+DWORD TakeThenCheckTwice(int fd, OpenMarkers markers) {
+  const DWORD error = TakeThenCheck(fd, markers);
+  if (error != ERROR_SHARING_VIOLATION) return error;
+  ShareGuard guard(fd);
+  if (guard.error()) return guard.error();
+  return TakeThenCheck(fd, markers);
 }
 
 // The range of LockRange/UnlockRange, or false when it is empty or reaches the share markers.
@@ -127,13 +151,12 @@ ShareGuard::~ShareGuard() {
   if (error_ == ERROR_SUCCESS) flock(fd_, LOCK_UN);
 }
 
-DWORD CheckShareMarkers(int fd, DWORD access, DWORD share) {
-  return CheckMarkersFree(fd, MarkersOf(access, share).others_must_not_hold);
+DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) {
+  const OpenMarkers markers = MarkersOf(access, share);
+  return markers.own == 0 ? ERROR_SUCCESS : TakeThenCheckTwice(fd, markers);
 }
 
-DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) { return TakeMarkers(fd, MarkersOf(access, share).own); }
-
-DWORD CheckNoOpenDeniesDelete(int fd) { return CheckMarkersFree(fd, 1u << kDeniesDelete); }
+DWORD MarkDeleting(int fd) { return TakeThenCheckTwice(fd, {1u << kDeleting, 1u << kDeniesDelete}); }
 
 bool DropEveryLock(int fd) { return SetRangeLock(fd, F_UNLCK, 0, 0) == ERROR_SUCCESS; }
 

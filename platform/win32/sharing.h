@@ -3,11 +3,18 @@
 //
 // Each open with read or write access takes shared open-file-description locks (F_OFD_SETLK) on
 // marker bytes at 2^62, far past any data: "denies delete", "has read access", "has write access",
-// "denies write", "denies read", in that order (every process must run the same layer). Before that
-// it takes the guard, a short exclusive flock() on its own descriptor (independent of the
-// byte-range locks, and allowed on a read-only descriptor), and under it looks for the opposite
-// markers of the other openers; a conflict is ERROR_SHARING_VIOLATION and leaves the file
-// untouched. A delete or rename looks for "denies delete" under the guard. An open without read or
+// "denies write", "denies read", in that order (every process must run the same layer), and then
+// looks for the opposite markers of the other openers: of two openers that conflict, the later to
+// look sees the other's markers, so they never both pass. One that meets a conflict drops its
+// markers and tries once more under the guard, a short exclusive flock() on its own descriptor
+// (independent of the byte-range locks, and allowed on a read-only descriptor): what it met may
+// have been an opener that gives up in turn, and of two such openers the one that takes the guard
+// first then finds the way free, so that one of them gets the file, as on Windows. A conflict under
+// the guard is ERROR_SHARING_VIOLATION and leaves the file untouched. (Three openers of one file
+// racing within the same microseconds can still refuse one that Windows would let through: the
+// opener that it met may itself give up because of the third.) A delete or rename takes the marker
+// "deleting", then looks for "denies delete", in the same two tries; an open that denies deleting
+// looks for "deleting" as well, so that the two never pass each other. An open without read or
 // write access takes no markers. The kernel drops the markers when the last descriptor of the open
 // closes or its process dies, even by SIGKILL (a close that keeps the descriptor for the next open of
 // the name drops them itself: descriptor_cache.h); a child made by fork() shares its parent's open
@@ -61,14 +68,15 @@ class ShareGuard {
   DWORD error_;
 };
 
-// Under the guard: ERROR_SHARING_VIOLATION when another open conflicts with `access` and `share`
-// (CreateFileA's arguments), else ERROR_SUCCESS; then, still under it, TakeShareMarkers takes this
-// open's markers. Once the check has passed for an open that denies writing, no other open can
-// change the file until this one closes: none has write access, and a new one would need the guard.
-DWORD CheckShareMarkers(int fd, DWORD access, DWORD share);
+// Takes the markers of an open with `access` and `share` (CreateFileA's arguments) as above:
+// ERROR_SUCCESS, or ERROR_SHARING_VIOLATION when another open conflicts, and then holds none. Once
+// an open that denies writing holds them, no other open can change the file until this one
+// closes: none has write access, and a new one would meet this one's markers.
 DWORD TakeShareMarkers(int fd, DWORD access, DWORD share);
-// Under the guard: ERROR_SHARING_VIOLATION when some open of the file denies deleting it.
-DWORD CheckNoOpenDeniesDelete(int fd);
+// Before a delete or rename of the file that `fd` is open on: takes "deleting", which the
+// descriptor then holds until it closes; ERROR_SHARING_VIOLATION, and nothing held, when some open
+// denies deleting it.
+DWORD MarkDeleting(int fd);
 // Drops every lock of the open description of `fd` (markers, LockFile ranges), as its last close
 // would; false when the kernel refused.
 bool DropEveryLock(int fd);

@@ -1,11 +1,15 @@
 // Share modes between handles of one process and between processes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -267,7 +271,68 @@ TEST_F(SharingTest, AHandleOpenAtAForkKeepsTheFileHeldWhileTheChildLives) {
   EXPECT_EQ(other.open_error(), ERROR_SUCCESS);
 }
 
-// Without the guard two openers could both pass the check before either took its markers.
+// Whether some open description waits for a flock() of the file with inode `inode`: /proc/locks
+// lists each waiter after "->", with the file as major:minor:inode.
+bool SomeoneWaitsForTheGuardOf(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string file = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("-> FLOCK") != std::string::npos && line.find(file) != std::string::npos) return true;
+  return false;
+}
+
+// An open that meets the markers of another opener tries once more under the guard: the other may
+// have been about to give up (two openers at the same moment both meet each other's markers). Here
+// the other holds the guard while it gives up, so the open gets the file only by waiting for it.
+TEST_F(SharingTest, AnOpenThatMeetsAnOpenerWhichGivesUpWaitsForTheGuardAndGetsTheFile) {
+  const std::string exact = dir_.windows_path() + "PP\\PPMESTRE.DAT";
+  const std::string linux_path = dir_.path() + "/PP/PPMESTRE.DAT";
+  HANDLE giving_up = OpenShared(exact, RW, FILE_SHARE_READ);
+  ASSERT_NE(giving_up, INVALID_HANDLE_VALUE);
+  const int guard = open(linux_path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(guard, 0);
+  ASSERT_EQ(flock(guard, LOCK_EX), 0);
+  struct stat info;
+  ASSERT_EQ(fstat(guard, &info), 0);
+
+  std::atomic<bool> done{false};
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  std::thread opener([&] {
+    opened = OpenShared(exact, RW, FILE_SHARE_READ);
+    done = true;
+  });
+  while (!done && !SomeoneWaitsForTheGuardOf(info.st_ino)) std::this_thread::yield();
+  EXPECT_FALSE(done) << "the open gave up at once";
+  CloseHandle(giving_up);
+  flock(guard, LOCK_UN);
+  opener.join();
+  close(guard);
+  EXPECT_NE(opened, INVALID_HANDLE_VALUE);
+  CloseHandle(opened);
+}
+
+// A delete marks the file as being deleted before it looks for opens that deny it: an open that
+// denies deleting, made at that moment, fails, and never holds a file that is then deleted.
+std::string deleted_path;
+DWORD open_error_during_delete = ERROR_GEN_FAILURE;
+void OpenWhileDeleting(const char* change, const char*) {
+  if (std::string(change) != "DeleteFileA") return;
+  HANDLE file = OpenShared(deleted_path, R, kShareAll);
+  open_error_during_delete = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+TEST_F(SharingTest, AnOpenThatDeniesDeletingFailsWhileAFileIsBeingDeleted) {
+  deleted_path = dir_.windows_path() + "PP\\PPMESTRE.DAT";
+  const FileChangeObserver previous = SetFileChangeObserver(OpenWhileDeleting);
+  const bool deleted = DeleteFileA(deleted_path.c_str());
+  SetFileChangeObserver(previous);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(open_error_during_delete, ERROR_SHARING_VIOLATION);
+}
+
+// Openers that looked for each other before either took its markers could both pass: each takes
+// its own first, so that of two at once the later to look sees the other.
 TEST_F(SharingTest, ConcurrentDenyWriteWritersNeverHoldTheFileTogether) {
   std::atomic<int> holders{0}, overlaps{0}, successes{0};
   std::vector<std::thread> threads;
