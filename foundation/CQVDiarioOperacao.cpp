@@ -220,6 +220,10 @@ HRESULT CQVDiarioOperacao::Abre(const CString& nome, CQVDiarioLido& deixado) {
                                            CFile::shareDenyWrite,
                       &erro))
     return ErroDe(erro);
+  // Only the holder of the module lock writes the journal, and only by appends until it empties it;
+  // a reader (Le) drops a cut last entry as one never written, which is what it would have seen
+  // had it read before the append: the appends need no data-range lock against reads.
+  OmitDataRangeLocks(m_arquivo.m_hFile);
   try {
     const std::vector<uint8_t> bytes = LeTudo(m_arquivo);
     if (bytes.empty()) return S_OK;

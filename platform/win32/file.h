@@ -102,9 +102,11 @@ BOOL FlushFileBuffers(HANDLE file);
 // ERROR_LOCK_VIOLATION. Ranges must end below 2^62 (the share markers lie above).
 BOOL LockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_low, DWORD bytes_high);
 BOOL UnlockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_low, DWORD bytes_high);
-// For callers that keep readers and writers of the file apart with a lock of their own: the
+// For callers that keep readers and writers of the file apart with a lock of their own, or whose
+// file only grows by appends, which its readers take for unwritten when they find them cut: the
 // handle's reads and writes take no data-range lock from now on, and so are no longer atomic
-// against other opens' writes (sharing.h). Duplicates made later keep this; earlier ones do not.
+// against other opens' writes (sharing.h); a read beside an append of this handle sees a part of
+// it. Duplicates made later keep this; earlier ones do not.
 BOOL OmitDataRangeLocks(HANDLE file);
 // A second handle to the same open file: it shares the position, the access and the share
 // markers, which stay until both handles are closed (Windows' DuplicateHandle of a file).

@@ -2,6 +2,8 @@
 // takes of it, and how the files are put back. A journal object that goes away without Esvazia is
 // the operation that a kill stopped.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -185,6 +187,36 @@ TEST_F(DiarioOperacao, AJournalNoOperationWritesIsRefused) {
   EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
   CQVDiarioOperacao aberto;
   EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+}
+
+// The journal's appends take no data-range lock: a reader in another process, at any moment of a
+// stream of operations, finds a journal that it can take (whole entries from a beginning, a cut
+// last one dropped), never one that it refuses.
+TEST_F(DiarioOperacao, AReaderBesideTheAppendsOfLiveOperationsNeverFindsADamagedJournal) {
+  const pid_t escritor = fork();
+  ASSERT_GE(escritor, 0);
+  if (escritor == 0) {
+    const std::vector<uint8_t> nota(5000, 0x5A);  // longer than a page: an append in several steps
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    bool certo = diario.Abre(Diario(), deixado) == S_OK;
+    for (int operacao = 0; certo && operacao < 200; ++operacao) {
+      certo = diario.Inicia('O', operacao) == S_OK;
+      for (int i = 0; certo && i < 5; ++i) certo = QVNotaDiario('P', nota.data(), 1 + 1000 * i) == S_OK;
+      certo = certo && diario.Esvazia() == S_OK;
+    }
+    _exit(certo ? 0 : 1);
+  }
+  int leituras = 0, recusas = 0, status = 0;
+  while (waitpid(escritor, &status, WNOHANG) == 0) {
+    CQVDiarioLido lido;
+    if (FAILED(CQVDiarioOperacao::Le(Diario(), lido))) ++recusas;
+    ++leituras;
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(leituras, 0);
+  EXPECT_EQ(recusas, 0);
 }
 
 TEST_F(DiarioOperacao, NoJournalIsNothingToResolve) {
