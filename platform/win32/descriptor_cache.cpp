@@ -1,7 +1,10 @@
 #include "platform/win32/descriptor_cache.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <list>
 #include <mutex>
@@ -11,8 +14,16 @@
 
 namespace {
 
-// Enough for the files of the daily flow in both accesses; each one is a descriptor of the process.
-constexpr size_t kMostKept = 64;
+// Enough for the files of the daily flow in both accesses. Each one is a descriptor of the process,
+// so a process with few of them keeps fewer: a sixteenth of its limit.
+size_t MostKept() {
+  static const size_t most = [] {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return size_t{64};
+    return std::min(size_t{64}, static_cast<size_t>(limit.rlim_cur / 16));
+  }();
+  return most;
+}
 
 struct Kept {
   std::string path;
@@ -80,7 +91,7 @@ void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescripto
       closing.push_back(descriptor.fd);
     } else {
       cache.kept.push_front(Kept{path, access_flags, descriptor});
-      if (cache.kept.size() > kMostKept) {
+      if (cache.kept.size() > MostKept()) {
         closing.push_back(cache.kept.back().descriptor.fd);
         cache.kept.pop_back();
       }
@@ -104,6 +115,18 @@ void ForgetIdleDescriptors(const std::string& path) {
     }
   }
   CloseAll(closing);
+}
+
+bool ForgetAllIdleDescriptors() {
+  Cache& cache = TheCache();
+  std::vector<int> closing;
+  {
+    std::lock_guard<std::mutex> hold(cache.mutex);
+    for (const Kept& kept : cache.kept) closing.push_back(kept.descriptor.fd);
+    cache.kept.clear();
+  }
+  CloseAll(closing);
+  return !closing.empty();
 }
 
 unsigned ForkGeneration() {

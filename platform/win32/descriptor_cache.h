@@ -13,8 +13,9 @@
 //
 // What stays visible: a file deleted by another process keeps its disk space while this process
 // keeps a descriptor of it, until its name is opened again or the descriptor is pushed out by newer
-// ones (at most 64 are kept). A delete or rename through this process forgets the name's
-// descriptors at once.
+// ones (at most 64 are kept, and no more than a sixteenth of the process's descriptor limit). A
+// delete or rename through this process forgets the name's descriptors at once, and an open that
+// finds the process out of descriptors forgets them all and tries again.
 //
 // fork(): a child shares its parent's open descriptions, and the locks of one are one owner's, so
 // the two must never both use one. The child drops what it inherited; a handle opened before a
@@ -45,6 +46,8 @@ IdleDescriptor TakeIdleDescriptor(const std::string& path, int access_flags);
 void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescriptor descriptor, unsigned generation);
 // Closes the descriptors kept for `path`, which this process is about to delete or rename.
 void ForgetIdleDescriptors(const std::string& path);
+// Closes every kept descriptor (the process ran out of them); false when none was kept.
+bool ForgetAllIdleDescriptors();
 // A number that every fork() changes, in the parent and in the child: a handle notes it before it
 // opens, and keeps its descriptor at close only while it is the same.
 unsigned ForkGeneration();

@@ -323,6 +323,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
   DWORD last_error = ERROR_SHARING_VIOLATION;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     OpenAttempt opened = OpenForCreateFile(file_name, creation_disposition, access_flags | O_CLOEXEC | O_NOCTTY);
+    if (opened.error == ERROR_TOO_MANY_OPEN_FILES && ForgetAllIdleDescriptors()) continue;
     if (opened.name_changed) {
       last_error = opened.error;
       continue;

@@ -1,5 +1,6 @@
 #include "platform/win32/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -707,6 +708,37 @@ TEST_F(FileTest, DeleteAndRenameThroughThisProcessHoldNothingOfTheOldFile) {
   EXPECT_EQ(DescriptorsOfDeletedFiles(dir_.path()), 0);
   EXPECT_EQ(Open("F.DAT", GENERIC_READ), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Kept descriptors count against the process's limit: an open that finds none left closes them and
+// tries again, so that as many files can be open at once as if none were kept.
+TEST_F(FileTest, KeptDescriptorsGiveWayToOpensWhenTheProcessRunsOutOfDescriptors) {
+  constexpr int kFiles = 300;
+  for (int i = 0; i < kFiles; ++i) dir_.Write("F" + std::to_string(i) + ".DAT", "x");
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    const rlimit limit{128, 128};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(2);
+    std::vector<int> free_descriptors;
+    for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) free_descriptors.push_back(fd);
+    for (int fd : free_descriptors) close(fd);
+    for (int i = 0; i < 20; ++i) CloseHandle(Open("F" + std::to_string(i) + ".DAT", GENERIC_READ));
+    int held = 0;
+    for (int i = 20; i < kFiles && Open("F" + std::to_string(i) + ".DAT", GENERIC_READ) != INVALID_HANDLE_VALUE; ++i)
+      ++held;
+    const int counts[] = {static_cast<int>(free_descriptors.size()), held};
+    _exit(write(report[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
+  }
+  close(report[1]);
+  int counts[2] = {-1, -2};
+  ASSERT_EQ(read(report[0], counts, sizeof counts), static_cast<ssize_t>(sizeof counts));
+  close(report[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(counts[1], counts[0]) << "files held at once, against the descriptors that were free";
 }
 
 TEST_F(FileTest, OnANetworkFileSystemOpensDeletesAndRenamesFailWith50AndCreateNothing) {
