@@ -100,13 +100,17 @@ void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescripto
   CloseAll(closing);
 }
 
-void ForgetIdleDescriptors(const std::string& path) {
+namespace {
+
+// Closes the kept descriptors whose path `forgets` picks; whether it picked any.
+template <class Predicate>
+bool CloseKeptWhere(Predicate forgets) {
   Cache& cache = TheCache();
   std::vector<int> closing;
   {
     std::lock_guard<std::mutex> hold(cache.mutex);
     for (auto kept = cache.kept.begin(); kept != cache.kept.end();) {
-      if (kept->path != path) {
+      if (!forgets(kept->path)) {
         ++kept;
         continue;
       }
@@ -115,18 +119,17 @@ void ForgetIdleDescriptors(const std::string& path) {
     }
   }
   CloseAll(closing);
+  return !closing.empty();
+}
+
+}  // namespace
+
+void ForgetIdleDescriptors(const std::string& path) {
+  CloseKeptWhere([&path](const std::string& kept) { return kept == path; });
 }
 
 bool ForgetAllIdleDescriptors() {
-  Cache& cache = TheCache();
-  std::vector<int> closing;
-  {
-    std::lock_guard<std::mutex> hold(cache.mutex);
-    for (const Kept& kept : cache.kept) closing.push_back(kept.descriptor.fd);
-    cache.kept.clear();
-  }
-  CloseAll(closing);
-  return !closing.empty();
+  return CloseKeptWhere([](const std::string&) { return true; });
 }
 
 unsigned ForkGeneration() {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -189,14 +190,35 @@ TEST(DataRangeLocks, NeitherMeetLockFileRangesNorShareMarkers) {
 // leaves nobody else able to read or write writes without it: a write lock held on the range by a
 // descriptor outside the layer (which the share markers do not see) does not stop them. (Were they
 // to take the lock, they would wait for ever: the alarm ends the test instead.)
+// F.DAT of 100 bytes, all of which a descriptor outside the layer holds the write lock of, as a
+// write in progress would.
+class WriteInProgress {
+ public:
+  WriteInProgress() : name_(dir_.windows_path() + "F.DAT") {
+    dir_.Write("F.DAT", std::string(100, 'a'));
+    writer_ = ::open((dir_.path() + "/F.DAT").c_str(), O_RDWR | O_CLOEXEC);
+    lock_ = std::make_unique<DataRangeLock>(writer_);
+    error_ = writer_ < 0 ? ERROR_GEN_FAILURE : lock_->Take(DataRangeLock::kWrite, 0, 100);
+  }
+  ~WriteInProgress() {
+    lock_.reset();
+    if (writer_ >= 0) close(writer_);
+  }
+  const std::string& name() const { return name_; }
+  DWORD error() const { return error_; }
+
+ private:
+  TempDir dir_;
+  std::string name_;
+  int writer_ = -1;
+  std::unique_ptr<DataRangeLock> lock_;
+  DWORD error_ = ERROR_GEN_FAILURE;
+};
+
 TEST(DataRangeLocks, AreSkippedWhereTheShareModeLeavesNobodyToInterfere) {
-  TempDir dir;
-  dir.Write("F.DAT", std::string(100, 'a'));
-  const std::string name = dir.windows_path() + "F.DAT";
-  const int writer = ::open((dir.path() + "/F.DAT").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
-  DataRangeLock write_in_progress(writer);
-  ASSERT_EQ(write_in_progress.Take(DataRangeLock::kWrite, 0, 100), ERROR_SUCCESS);
+  WriteInProgress held;
+  ASSERT_EQ(held.error(), ERROR_SUCCESS);
+  const std::string& name = held.name();
   char bytes[100];
   DWORD count = 0;
   alarm(30);
@@ -210,23 +232,18 @@ TEST(DataRangeLocks, AreSkippedWhereTheShareModeLeavesNobodyToInterfere) {
   alarm(0);
   EXPECT_EQ(std::string(bytes, count), std::string(100, 'b'));
   CloseHandle(exclusive);
-  close(writer);
 }
 
 // A handle whose opener keeps readers and writers apart itself reads and writes without the lock,
 // though it shares reading and writing: a write lock held on the range outside the layer does not
 // stop it. (Were it to take the lock, it would wait for ever: the alarm ends the test instead.)
 TEST(DataRangeLocks, AreOmittedForAHandleWhoseOpenerKeepsReadersAndWritersApart) {
-  TempDir dir;
-  dir.Write("F.DAT", std::string(100, 'a'));
-  const std::string name = dir.windows_path() + "F.DAT";
-  HANDLE apart = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  WriteInProgress held;
+  ASSERT_EQ(held.error(), ERROR_SUCCESS);
+  HANDLE apart =
+      CreateFileA(held.name().c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(apart, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(OmitDataRangeLocks(apart));
-  const int writer = ::open((dir.path() + "/F.DAT").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
-  DataRangeLock write_in_progress(writer);
-  ASSERT_EQ(write_in_progress.Take(DataRangeLock::kWrite, 0, 100), ERROR_SUCCESS);
   char bytes[100];
   DWORD count = 0;
   alarm(30);
@@ -236,7 +253,6 @@ TEST(DataRangeLocks, AreOmittedForAHandleWhoseOpenerKeepsReadersAndWritersApart)
   alarm(0);
   EXPECT_EQ(std::string(bytes, count), std::string(100, 'b'));
   CloseHandle(apart);
-  close(writer);
 }
 
 // Positions past the lock space (2^62 - 4 KiB) share its last lock byte; reads and writes there
