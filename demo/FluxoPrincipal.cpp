@@ -411,19 +411,14 @@ _REG_VARMO_OP_APONTAMENTO Relato(const CadastrosFluxo& c, uint32_t ulChaveOP, in
   return reg;
 }
 
-// What a report of the flow carries besides its record, where the record points.
-struct AnexosRelato {
-  _REG_ES_MOVIMENTOPS movimento;
-  _REG_PP_APONTAMENTO_RECURSOPS recurso;
-};
+}  // namespace
 
-// The report of process i of the order, whose stock movement and resource report `anexos` holds.
 // Process 1 reports the whole order on the machine, which costs its hours, and takes the input from
 // stock; process 2, the last, reports it in full: the good units enter stock at unit value
 // v8ValorEntrada (0: at the product's average), the scrap its own stock.
 _REG_VARMO_OP_APONTAMENTO RelatoProcesso(const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP, int i,
-                                         AnexosRelato& anexos, const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor = {},
-                                         int64_t v8ValorEntrada = 0) {
+                                         AnexosRelato& anexos, const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor,
+                                         int64_t v8ValorEntrada) {
   if (i == 0) {
     _REG_VARMO_OP_APONTAMENTO primeiro = Relato(c, ulChaveOP, 0, kQuantidadeOP * kUnidade, 0);
     anexos.movimento = Movimento(p, PosicaoInsumo(p), kTipoConsumo, kInsumoPorUnidade * kQuantidadeOP);
@@ -453,6 +448,8 @@ _REG_VARMO_OP_APONTAMENTO RelatoProcesso(const ParametrosFluxo& p, const Cadastr
   segundo.regMovimentoRefugo = Movimento(p, PosicaoProduto(p), kTipoRefugo, kRefugo * kUnidade, p.cEstoqueRefugo);
   return segundo;
 }
+
+namespace {
 
 // Records the report of process i, then asks the order's refresh (recording refreshes the
 // situation only; the reporting screen asks for the reservations too) and prints the state.
@@ -594,12 +591,10 @@ HRESULT LeMediasFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, MediasFluxo& me
   return hr;
 }
 
-HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t& ulChaveOP,
-                     int32_t lProcessoFinal) {
+OrdemFluxo::OrdemFluxo(const ParametrosFluxo& p, const CadastrosFluxo& c, int32_t lProcessoFinal) {
   const uint16_t hoje = QVGetDataAtual(false);
   const int32_t lProcessos[3] = {c.lProcessos[0], c.lProcessos[1], lProcessoFinal};
   const uint16_t usQtdProcessos = lProcessoFinal ? 3 : 2;
-  _REG_VARMO_OP_PROCESSOPS processos[3]{};
   for (int i = 0; i < usQtdProcessos; ++i) {
     processos[i].lPonteiroProcesso = lProcessos[i];
     processos[i].cRecebeApontamento = 1;
@@ -607,7 +602,6 @@ HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
   }
   // The input goes into the product at the second process; its reservation stands until that
   // process has reported the order's quantity.
-  _REG_VARMO_OP_PROCESSO_INSUMOPS insumo{};
   insumo.regPosicaoProduto = PosicaoInsumo(p);
   insumo.vQuantidadeUnitaria.int64 = insumo.vQuantUnitariaComQuebra.int64 = kInsumoPorUnidade;
   insumo.vQuantidadeTotal.int64 = insumo.vQuantTotalComQuebra.int64 = kInsumoPorUnidade * kQuantidadeOP;
@@ -617,7 +611,7 @@ HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
   processos[1].v8CustoDireto.int64 = p.v8CustoDiretoUnidade;
   processos[1].pregInsumos = &insumo;
 
-  _REG_VARMO_OP_ITEMPS item{};
+  _REG_VARMO_OP_ITEMPS& item = itens[0];
   item.regPosicaoProdutoServico = PosicaoProduto(p);
   item.vQuantidadeProgramada.int64 = item.vQuantidadeSaldo.int64 = kQuantidadeOP * kUnidade;
   item.cTipoItem = 1;  // complement
@@ -627,7 +621,7 @@ HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
   item.usIdxItemOP = 1;
   item.cTipoProdutoServico = 'P';
 
-  _REG_VARMO_OPPS op{};
+  _REG_VARMO_OPPS& op = reg;
   op.lPonteiroTipoOP = c.lTipoOP;
   op.lPonteiroFluxoProcesso = c.lFluxo;
   op.cQuantidadeCasasDecimaisEstoque = 2;
@@ -641,8 +635,13 @@ HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosF
   op.usQtdProcessos = usQtdProcessos;
   op.pregProcessos = processos;
   op.usQtdItens = 1;
-  op.pregItens = &item;
-  return o.op->GravaOP(0, op, &ulChaveOP);
+  op.pregItens = itens;
+}
+
+HRESULT GravaOPFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t& ulChaveOP,
+                     int32_t lProcessoFinal) {
+  const OrdemFluxo ordem(p, c, lProcessoFinal);
+  return o.op->GravaOP(0, ordem.reg, &ulChaveOP);
 }
 
 HRESULT GravaApontamentoFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, uint32_t ulChaveOP,

@@ -132,6 +132,28 @@ HRESULT ExecutaOrdemFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametr
 // never reaches while it is the order's last.
 HRESULT GravaOPFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
                      uint32_t& ulChaveOP, int32_t lProcessoFinal = 0);
+// The records that those calls send, for a caller that changes them first. The order's record
+// points into the object, which therefore stays where it is made; its one item is itens[0], and
+// the second, zeroed, is there for a caller that adds one.
+struct OrdemFluxo {
+  OrdemFluxo(const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros, int32_t lProcessoFinal = 0);
+  OrdemFluxo(const OrdemFluxo&) = delete;
+  OrdemFluxo& operator=(const OrdemFluxo&) = delete;
+  _REG_VARMO_OP_PROCESSOPS processos[3]{};
+  _REG_VARMO_OP_PROCESSO_INSUMOPS insumo{};
+  _REG_VARMO_OP_ITEMPS itens[2]{};
+  _REG_VARMO_OPPS reg{};
+};
+// What a report carries besides its record, where the record points.
+struct AnexosRelato {
+  _REG_ES_MOVIMENTOPS movimento;
+  _REG_PP_APONTAMENTO_RECURSOPS recurso;
+};
+// The report of process i of the order, whose stock movement and resource report `anexos` holds;
+// the last process's entry carries `valor`'s costs at unit value v8ValorEntrada (0: the average).
+_REG_VARMO_OP_APONTAMENTO RelatoProcesso(const ParametrosFluxo& parametros, const CadastrosFluxo& cadastros,
+                                         uint32_t ulChaveOP, int i, AnexosRelato& anexos,
+                                         const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor = {}, int64_t v8ValorEntrada = 0);
 HRESULT GravaApontamentoFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros,
                               const CadastrosFluxo& cadastros, uint32_t ulChaveOP, int processo,
                               uint32_t& ulChaveApontamento);

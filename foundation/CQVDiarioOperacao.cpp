@@ -253,13 +253,25 @@ HRESULT CQVDiarioOperacao::Inicia(uint8_t cOperacao, uint32_t ulParametro) {
 HRESULT CQVDiarioOperacao::Esvazia() {
   Desativa();
   m_arquivos.clear();
-  m_fim = 0;
   try {
     m_arquivo.SetLength(0);
   } catch (const CFileException& erro) {
-    return ErroDe(erro);
+    return ErroDe(erro);  // the entries stay where they are, and so does the place of the next one
   }
+  m_fim = 0;
   return S_OK;
+}
+
+HRESULT CQVDiarioOperacao::Interrompe(CQVDiarioLido& lido) {
+  Desativa();
+  lido.entradas.clear();
+  try {
+    uint64_t fim = 0;
+    lido.entradas = Entradas(LeTudo(m_arquivo), &fim);
+  } catch (const CFileException& falha) {
+    return ErroDe(falha);
+  }
+  return Valida(lido);
 }
 
 HRESULT CQVDiarioOperacao::Nota(uint8_t tipo, const void* dados, uint32_t tamanho) {

@@ -11,8 +11,15 @@
 //     will cover below that length (once per file and range);
 //   - it keeps the module's notes of each posting to another module that a kill would have to
 //     take back or carry on;
-//   - the operation empties it when it ends, also when it fails: a failure answered to the caller
-//     keeps what was done, as the operations always did; only a kill leaves entries.
+//   - the operation empties it when it has done all it does: that emptying is the moment it takes
+//     effect. One that fails after its first change (any error, its own, a file's, another
+//     module's, a full disk) stops writing through the journal (Interrompe) and has its module
+//     resolve what the journal holds as it resolves what a kill leaves, then empties it: a failure
+//     answered to the caller has changed nothing. When the journal itself fails, the operation
+//     stops: an entry that cannot be appended stops the change it guards (the layer cuts a failed
+//     append back, so the file holds whole entries), and the operation fails and is put back; a
+//     journal that cannot be emptied has the operation put back too, and answers that error. A
+//     resolution that cannot end leaves the entries for the next operation or session.
 // Each entry carries its length and checksum, and is written before the change it guards, the
 // entries that guard one change (a file's first length and its image) in one write: a kill in the
 // middle of that write leaves whole entries and a cut last one, whose change never happened, and
@@ -79,6 +86,9 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   HRESULT Inicia(uint8_t cOperacao, uint32_t ulParametro);
   // Stops being the thread's journal and empties the file: the operation has ended.
   HRESULT Esvazia();
+  // Stops being the thread's journal and gives what the file holds, for the resolution of an
+  // operation that failed. ERROR_FILE_INVALID as Le.
+  HRESULT Interrompe(CQVDiarioLido& lido);
 
   // The postings, before (or for a posting's answer, right after) the call that makes them.
   HRESULT Nota(uint8_t tipo, const void* dados, uint32_t tamanho);

@@ -70,7 +70,24 @@ HRESULT CPPHistorico::GravaLinha(char tipo, const char* formato, ...) {
   }
   if (texto.IsEmpty()) return S_OK;
   texto += '\r';
+  if (m_bRetendo) {
+    m_retidas.emplace_back(tipo, texto);
+    return S_OK;
+  }
   return m_pServico->GravaLinha(m_lSessao, 0, kPPModuloHistorico, tipo, texto.GetLength(), texto);
+}
+
+void CPPHistorico::EnviaRetidas() {
+  m_bRetendo = false;
+  for (const auto& [tipo, texto] : m_retidas) {
+    if (m_bAberto && m_pServico) m_pServico->GravaLinha(m_lSessao, 0, kPPModuloHistorico, tipo, texto.GetLength(), texto);
+  }
+  m_retidas.clear();
+}
+
+void CPPHistorico::DescartaRetidas() {
+  m_bRetendo = false;
+  m_retidas.clear();
 }
 
 void CPPHistorico::GravaRegistro(const char* arquivoDAT, uint16_t usuario, int32_t sessao, uint32_t ponteiro,

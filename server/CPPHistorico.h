@@ -23,6 +23,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/family/historico/IQVServicoHistorico.h"
 #include "platform/mfc/CString.h"
@@ -78,6 +80,14 @@ class CPPHistorico {
   // client sends nothing and gives E_FAIL.
   HRESULT GravaLinha(char tipo, const char* formato, ...) __attribute__((format(printf, 3, 4)));
 
+  // An operation's lines go out only once it has taken effect: between RetemLinhas and
+  // EnviaRetidas GravaLinha keeps each line it would send (and answers S_OK), and EnviaRetidas sends
+  // them in order, answering nothing, as the operations ignore the service's answer; DescartaRetidas
+  // forgets them, for an operation that was put back.
+  void RetemLinhas() { m_bRetendo = true; }
+  void EnviaRetidas();
+  void DescartaRetidas();
+
   // Appends `registro` (tamanho bytes: 18 free bytes, then the record image) to the history file
   // of arquivoDAT, after filling its header with the session, the record number, today's day
   // number and minute of the clock (foundation/QVRelogio.h), the user, `codigo`, `tipo` and a zero.
@@ -93,4 +103,6 @@ class CPPHistorico {
   CString m_strEmpresa;
   uint16_t m_usUsuario = 0;
   int32_t m_lSessao = 0;
+  bool m_bRetendo = false;
+  std::vector<std::pair<char, CString>> m_retidas;  // type and text with its carriage return
 };

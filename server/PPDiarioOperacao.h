@@ -29,6 +29,8 @@ enum class PPNotaOperacao : uint8_t {
   Liberacao = 'L',           // a sales-order release about to be made or taken back: the request (64)
                              // and how many equal releases the order held before (4)
   Requisicao = 'r',          // an internal requisition of an order's inputs about to be made: the order's key (4)
+  Programada = 'd',          // a difference about to go to a sales-order item's programmed quantity: the
+                             // difference (12) and the programmed quantity before it (8)
 };
 
 // For the journal of the calling thread's operation, if one runs.

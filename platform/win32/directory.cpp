@@ -149,7 +149,7 @@ BOOL SetFileAttributesA(LPCSTR file_name, DWORD attributes) {
                         : IsReadOnly(info)                      ? mode | S_IWUSR
                                                                 : mode;
   if (wanted == mode) return TRUE;
-  BeforeFileChange("SetFileAttributesA", target.path.c_str());
+  if (DWORD error = BeforeFileChange("SetFileAttributesA", target.path.c_str())) return Fail(error);
   if (chmod(target.path.c_str(), wanted) != 0) return Fail(Win32ErrorFromErrno(errno));
   return TRUE;
 }
@@ -159,7 +159,7 @@ BOOL CreateDirectoryA(LPCSTR path_name, LPSECURITY_ATTRIBUTES) {
   const ResolvedPath target = ResolvePath(path_name);
   if (target.error == ERROR_SUCCESS) return Fail(ERROR_ALREADY_EXISTS);
   if (target.error != ERROR_FILE_NOT_FOUND) return Fail(target.error);
-  BeforeFileChange("CreateDirectoryA", target.path.c_str());
+  if (DWORD error = BeforeFileChange("CreateDirectoryA", target.path.c_str())) return Fail(error);
   if (mkdir(target.path.c_str(), 0777) != 0)
     return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno));
   return TRUE;
@@ -169,7 +169,7 @@ BOOL RemoveDirectoryA(LPCSTR path_name) {
   if (path_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   const ResolvedPath target = ResolvePath(path_name);
   if (target.error) return Fail(target.error);
-  BeforeFileChange("RemoveDirectoryA", target.path.c_str());
+  if (DWORD error = BeforeFileChange("RemoveDirectoryA", target.path.c_str())) return Fail(error);
   if (rmdir(target.path.c_str()) == 0) return TRUE;
   if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY);
   return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : Win32ErrorFromErrno(errno));

@@ -165,7 +165,8 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
     return FailedAttempt(ERROR_FILE_NOT_FOUND);
   if (DWORD error = RefuseNetworkFileSystem(target.path)) return FailedAttempt(error);
 
-  if (!exists) BeforeFileChange("CreateFileA", target.path.c_str());
+  if (!exists)
+    if (DWORD error = BeforeFileChange("CreateFileA", target.path.c_str())) return FailedAttempt(error);
   OpenAttempt attempt;
   attempt.fd = Descriptor(open(target.path.c_str(), access_flags | (exists ? 0 : O_CREAT | O_EXCL), 0666));
   if (!attempt.fd.valid()) return FailedAttempt(Win32ErrorFromErrno(errno), errno == ENOENT || errno == EEXIST);
@@ -224,13 +225,13 @@ FileChangeObserver SetFileChangeObserver(FileChangeObserver observer) {
   return file_change_observer.exchange(observer, std::memory_order_acq_rel);
 }
 
-void ReportFileChange(FileChangeObserver observer, const char* change, int fd) {
+DWORD ReportFileChange(FileChangeObserver observer, const char* change, int fd) {
   char link[32];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   char path[4096];
   const ssize_t length = readlink(link, path, sizeof path - 1);
   path[length > 0 ? length : 0] = '\0';
-  observer(change, path);
+  return observer(change, path);
 }
 
 namespace {
@@ -253,7 +254,7 @@ bool Truncates(DWORD disposition) { return disposition == CREATE_ALWAYS || dispo
 HANDLE CompleteOpen(Descriptor fd, const std::string& path, bool created, struct stat by_name,
                     const SettledOpen& open) {
   if (!created && Truncates(open.disposition)) {
-    BeforeFileChange("CreateFileA", path.c_str());
+    if (DWORD error = BeforeFileChange("CreateFileA", path.c_str())) return FailHandle(error);
     if (ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
     by_name.st_size = 0;
   }
@@ -390,7 +391,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
   off_t length = 0;
   if (DWORD error = object->Length(&length)) return Fail(error);
   const bool appends = position >= length;
-  if (bytes_to_write > 0) BeforeFileChange("WriteFile", object->fd);
+  if (bytes_to_write > 0)
+    if (DWORD error = BeforeFileChange("WriteFile", object->fd)) return Fail(error);
 
   const char* bytes = static_cast<const char*>(buffer);
   DWORD done = 0;
@@ -463,7 +465,7 @@ BOOL SetEndOfFile(HANDLE file) {
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  BeforeFileChange("SetEndOfFile", object->fd);
+  if (DWORD error = BeforeFileChange("SetEndOfFile", object->fd)) return Fail(error);
   if (ftruncate(object->fd, object->position()) != 0) {
     object->LengthIs(-1);
     return Fail(Win32ErrorFromErrno(errno));
@@ -516,7 +518,7 @@ BOOL DeleteFileA(LPCSTR file_name) {
   if (stat(target.path.c_str(), &info) != 0) return Fail(Win32ErrorFromErrno(errno));
   if (S_ISDIR(info.st_mode) || IsReadOnly(info)) return Fail(ERROR_ACCESS_DENIED);
   const DWORD error = UnlessAnOpenDeniesDelete(target.path, [&] {
-    BeforeFileChange("DeleteFileA", target.path.c_str());
+    if (DWORD error = BeforeFileChange("DeleteFileA", target.path.c_str())) return error;
     return unlink(target.path.c_str()) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
   });
   return error ? Fail(error) : TRUE;
@@ -536,7 +538,7 @@ BOOL MoveFileA(LPCSTR existing_name, LPCSTR new_name) {
     return Fail(target.error);
   }
   const auto rename_it = [&] {
-    BeforeFileChange("MoveFileA", source.path.c_str());
+    if (DWORD error = BeforeFileChange("MoveFileA", source.path.c_str())) return error;
     if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
       return ERROR_SUCCESS;
     return errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno);

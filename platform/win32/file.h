@@ -135,5 +135,8 @@ BOOL CopyFileA(LPCSTR existing_name, LPCSTR new_name, BOOL fail_if_exists);
 // after its report has still been reported. Other parts of the layer that write files of their own
 // (the registry, the event log) report nothing. Process-wide, nullptr (the default) for none; an
 // unset observer costs a load and a compare. Returns the observer that was set before.
-using FileChangeObserver = void (*)(const char* change, const char* path);
+// The observer answers ERROR_SUCCESS to let the change happen, or a Win32 error (ERROR_DISK_FULL,
+// ERROR_GEN_FAILURE...) that the call then fails with as the system would, the change not made: what
+// the failure tests make of a full disk or a failing device at one change of an operation.
+using FileChangeObserver = DWORD (*)(const char* change, const char* path);
 FileChangeObserver SetFileChangeObserver(FileChangeObserver observer);

@@ -31,11 +31,13 @@ inline std::string_view LastComponent(std::string_view path) {
 // The crash tests' observer (file.h), and its call before a change of the file at `path` or open
 // on `fd`; the descriptor's path is looked up only when an observer is set.
 extern std::atomic<FileChangeObserver> file_change_observer;
-void ReportFileChange(FileChangeObserver observer, const char* change, int fd);
-inline void BeforeFileChange(const char* change, const char* path) {
-  if (FileChangeObserver observer = file_change_observer.load(std::memory_order_acquire)) observer(change, path);
+// Both give the observer's answer: ERROR_SUCCESS, or the error that the change is to fail with.
+DWORD ReportFileChange(FileChangeObserver observer, const char* change, int fd);
+inline DWORD BeforeFileChange(const char* change, const char* path) {
+  FileChangeObserver observer = file_change_observer.load(std::memory_order_acquire);
+  return observer ? observer(change, path) : ERROR_SUCCESS;
 }
-inline void BeforeFileChange(const char* change, int fd) {
-  if (FileChangeObserver observer = file_change_observer.load(std::memory_order_acquire))
-    ReportFileChange(observer, change, fd);
+inline DWORD BeforeFileChange(const char* change, int fd) {
+  FileChangeObserver observer = file_change_observer.load(std::memory_order_acquire);
+  return observer ? ReportFileChange(observer, change, fd) : ERROR_SUCCESS;
 }

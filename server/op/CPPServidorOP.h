@@ -285,15 +285,13 @@ class CPPServidorOP : public CPPServidorOPUso {
   // Records one report of one process of an order (the report key, (record in PPAP << 12) |
   // month, into *plPntrOut); cTravar 1 takes the order lock for the whole operation, 0 runs inside
   // a lock the caller holds. Every refusal (1585, 1591 for an order key without month or record,
-  // 1587 for a list without its array, for a negative quantity or scrap, for a quantity that takes
-  // a balance or the item's quantities past 64 bits, for a process that is not a receiving process
-  // of the order or whose report list is full; 1596, 1604, 1592, 1690, 1723, 1595, the lock's
-  // number) comes before the first write and makes no file. The report is listed by its process
-  // before it counts for anything; when that fails it is marked removed, its shipment cancelled,
-  // and the call fails without a key. After each posting step (consumption, entries with the
-  // release, scrap) the report is rewritten with the runs stored so far, also before a failure is
-  // returned; nothing else written is undone. Offset 172 is 1 only when the sales server answered
-  // that it released.
+  // 1587 for a list without its array, for a negative quantity or scrap, for scrap above the
+  // quantity, for a quantity that takes a balance or the item's quantities past 64 bits, for a
+  // process that is not a receiving process of the order or whose report list is full; 1596, 1604,
+  // 1592, 1690, 1723, 1595, the lock's number) comes before the first write and makes no file. A
+  // failure after it (a file, the inventory, the sales or targets server) puts back all the report
+  // did, postings included, and the call fails without a key (OperacaoTravada). Offset 172 is 1
+  // only when the sales server answered that it released.
   HRESULT GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_t* plPntrOut, uint8_t cTravar);
   // The balance CalculaSaldoProcesso gives for the item and process of the key, without the lock;
   // *pRegPS zeroed first and filled only on success.
@@ -400,14 +398,21 @@ class CPPServidorOP : public CPPServidorOPUso {
   // were: its completion by the journal's resolution takes them as taken back.
   std::map<uint32_t, _REG_ES_MOVIMENTOPS> m_estornadosDiario;
   // The sales-order releases that a killed removal had taken back already: its completion does not
-  // take them back again.
+  // take them back again; nor the programmed-quantity differences that it had sent.
   std::vector<tagREG_LIBERA_ITEM_PEDIDOPS> m_liberacoesDiario;
+  std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS> m_diferencasDiario;
 
   // ---- The operation journal (CPPServidorOPDiario.cpp) --------------------------------------------
   // Every operation that changes orders holds the order lock (kPPMarcaOP) and the operation journal
-  // (foundation/CQVDiarioOperacao.h, server/PPDiarioOperacao.h) from before its first change to its end. Toma takes the lock,
-  // resolves what a killed operation left in the journal and begins this operation's generation;
-  // the end of the object empties the journal, then lets the lock go.
+  // (foundation/CQVDiarioOperacao.h, server/PPDiarioOperacao.h) from before its first change to its
+  // end. Toma takes the lock, resolves what a killed operation left in the journal and begins this
+  // operation's generation; Executa runs the operation's body and ends it by its answer: a success
+  // empties the journal and then sends the history lines that the body wrote (held back until
+  // then); a failure, or a journal that cannot be emptied, has the journal resolved as a kill's
+  // is, so that the answer comes with nothing changed (a removal is carried on to its end instead,
+  // and then answers S_OK), and the lines are dropped. The key that the body gave goes back to 0
+  // on a failure. Without Toma (inside a caller's lock) Executa only runs the body. The end of the
+  // object lets the lock go; one whose operation never ended (an exception) is put back first.
   class OperacaoTravada {
    public:
     explicit OperacaoTravada(CPPServidorOP& op) : op_(op) {}
@@ -415,19 +420,45 @@ class CPPServidorOP : public CPPServidorOPUso {
     OperacaoTravada(const OperacaoTravada&) = delete;
     OperacaoTravada& operator=(const OperacaoTravada&) = delete;
     HRESULT Toma(PPOperacaoDiario operacao, uint32_t ulParametro);
+    template <class Corpo>
+    HRESULT Executa(Corpo&& corpo, uint32_t* pulChave = nullptr) {
+      const HRESULT hr = Termina(corpo());
+      if (FAILED(hr) && pulChave) *pulChave = 0;
+      return hr;
+    }
+    // What the operation did so far stands (the journal is emptied, the lines sent) and the rest
+    // goes on as a new generation of the same operation: for operations whose Part keeps the
+    // entries before a failing one.
+    HRESULT Marco();
 
    private:
+    HRESULT Termina(HRESULT hr);
+    // Resolves what the journal holds after a failure: S_OK when that carried a removal on to its
+    // end.
+    HRESULT Desfaz();
+
     CPPServidorOP& op_;
     CQVArqMarca marca_;
     CQVDiarioOperacao diario_;
     bool bIniciado_ = false;
+    uint8_t cOperacao_ = 0;
+    uint32_t ulParametro_ = 0;
   };
-  // Under the lock, with the journal open: puts back the records that the killed operation of
-  // `deixado` changed, takes back the movements it posted, carries a removal on to its end (as a
-  // new generation of `diario`) and refreshes the reservations it touched; then empties it.
-  HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado);
+  // Under the lock, with the journal open: puts back the records that the killed (or failed)
+  // operation of `deixado` changed, takes back the movements it posted, carries a removal on to its
+  // end (as a new generation of `diario`) and refreshes the reservations it touched; then empties
+  // it. The history lines of a removal carried on go out once the journal is emptied. A removal
+  // whose journal holds no change (only its beginning and the return it names) has nothing to
+  // carry on. *phrAvanco (when given) the carried-on removal's answer, S_FALSE when none ran; one
+  // that fails there stops where its failure stops it and the journal is emptied all the same: a
+  // removal that its own rules stop would otherwise stop every later operation of the company.
+  HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado,
+                                HRESULT* phrAvanco = nullptr);
   // The journal's note of a sales-order release (PPNotaOperacao::Liberacao), when a journal runs.
   HRESULT NotaLiberacao(IQVFT_Pedido* pedido, const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao);
+  // The journal's notes of the differences about to go to the sales server (PPNotaOperacao::
+  // Programada), when a journal runs; those that a removal carried on had sent leave the list.
+  HRESULT NotaDiferencas(IQVFT_Pedido* pedido, std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS>& diferencas);
   // Whether a killed removal took that release back already (m_liberacoesDiario, which loses it).
   bool LiberacaoDesfeitaDiario(const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao);
   HRESULT MovimentosDaOrigem(IQVES_Movimento* estoque, const std::vector<uint8_t>& origem, std::vector<uint32_t>& chaves);

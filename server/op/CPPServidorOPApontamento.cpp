@@ -12,8 +12,10 @@
 // fails has counted for nothing yet: it is marked removed (its shipment cancelled) and the call
 // fails without a key, so that no caller holds a report that its order cannot see. After each
 // posting step the report record is rewritten with the movement runs stored so far, before the
-// next step runs or its failure is returned, so that whatever was posted stays reachable from the
-// report and can be reversed. Nothing else written is undone.
+// next step runs, so that whatever was posted is reachable from the report. A failure at any step
+// of the second half has the operation journal put back all that the report did (CPPServidorOP.h,
+// OperacaoTravada) when the report holds the lock; inside a caller's lock, the caller's failure
+// does.
 //
 // What a report credits (item, requirement, postings, release, target, origin report) is decided
 // by CreditoDoApontamento, which the reversal asks again to take back exactly that.
@@ -500,8 +502,10 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
   *plPntrOut = 0;
   if (!PPChaveCompleta(RegPS.lPonteiroOP)) return PPErroHResult(kPPErroChaveAusente);
   // A report states what was done; a negative one would lower the process's total past the checks
-  // of a removal, which is how a report is taken back.
-  if (RegPS.vQuantidadeApontada.int64 < 0 || RegPS.vQuantidadeRefugo.int64 < 0)
+  // of a removal, which is how a report is taken back. Its scrap is part of what it reports: more
+  // scrap than that would credit the item a negative production.
+  const int64_t quantidade = RegPS.vQuantidadeApontada.int64;
+  if (quantidade < 0 || RegPS.vQuantidadeRefugo.int64 < 0 || RegPS.vQuantidadeRefugo.int64 > quantidade)
     return PPErroHResult(kPPErroArgumentoInvalido);
   for (HRESULT hr : {PPVerificaLista(RegPS.usQtdMvtoEstoque, RegPS.pregMovimentos),
                      PPVerificaLista(RegPS.usQtdMvtoEntrada, RegPS.pregMvtoEntrada),
@@ -515,28 +519,30 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
   if (cTravar) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::GravaApontamento, RegPS.lPonteiroOP)) return hr;
   }
-  // 4. to 11., and what 14 and 15 refuse: nothing written yet.
-  if (HRESULT hr = gravacao.VerificaSaldo()) return hr;
-  if (HRESULT hr = gravacao.LeOrdem()) return hr;
-  if (HRESULT hr = gravacao.LeProcessos()) return hr;
-  if (HRESULT hr = gravacao.LeOrigem()) return hr;
-  if (HRESULT hr = gravacao.VerificaExterno()) return hr;
-  if (HRESULT hr = gravacao.PreparaItem()) return hr;
-  if (HRESULT hr = gravacao.PreparaRemessa()) return hr;
-  // 6., 12., 13., 15. to 18.: the report stored and listed, counting for nothing yet.
-  if (HRESULT hr = gravacao.MontaApontamento()) return hr;
-  if (HRESULT hr = gravacao.GravaTextos()) return hr;
-  if (HRESULT hr = gravacao.GravaListas()) return hr;
-  if (HRESULT hr = gravacao.AnexaApontamento()) return hr;
-  if (HRESULT hr = gravacao.IncluiNoProcesso()) return hr;
-  *plPntrOut = gravacao.Chave();
-  // 14., 19. to 24.
-  if (HRESULT hr = gravacao.AtualizaItemProcesso(); FAILED(hr)) return hr;
-  if (HRESULT hr = gravacao.GravaPostagens()) return hr;
-  if (HRESULT hr = gravacao.MarcaImportados()) return hr;
-  if (HRESULT hr = gravacao.AtualizaSituacao(); FAILED(hr)) return hr;
-  gravacao.GravaHistorico();
-  return gravacao.CreditaOrigem();
+  return operacao.Executa([&]() -> HRESULT {
+    // 4. to 11., and what 14 and 15 refuse: nothing written yet.
+    if (HRESULT hr = gravacao.VerificaSaldo()) return hr;
+    if (HRESULT hr = gravacao.LeOrdem()) return hr;
+    if (HRESULT hr = gravacao.LeProcessos()) return hr;
+    if (HRESULT hr = gravacao.LeOrigem()) return hr;
+    if (HRESULT hr = gravacao.VerificaExterno()) return hr;
+    if (HRESULT hr = gravacao.PreparaItem()) return hr;
+    if (HRESULT hr = gravacao.PreparaRemessa()) return hr;
+    // 6., 12., 13., 15. to 18.: the report stored and listed, counting for nothing yet.
+    if (HRESULT hr = gravacao.MontaApontamento()) return hr;
+    if (HRESULT hr = gravacao.GravaTextos()) return hr;
+    if (HRESULT hr = gravacao.GravaListas()) return hr;
+    if (HRESULT hr = gravacao.AnexaApontamento()) return hr;
+    if (HRESULT hr = gravacao.IncluiNoProcesso()) return hr;
+    *plPntrOut = gravacao.Chave();
+    // 14., 19. to 24.
+    if (HRESULT hr = gravacao.AtualizaItemProcesso(); FAILED(hr)) return hr;
+    if (HRESULT hr = gravacao.GravaPostagens()) return hr;
+    if (HRESULT hr = gravacao.MarcaImportados()) return hr;
+    if (HRESULT hr = gravacao.AtualizaSituacao(); FAILED(hr)) return hr;
+    gravacao.GravaHistorico();
+    return gravacao.CreditaOrigem();
+  }, plPntrOut);
 }
 
 HRESULT CPPServidorOP::LocalizaItemApontamento(uint16_t usMesAno, const PPDiscoOP& ordem,

@@ -287,24 +287,26 @@ HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
-  // 3. Nothing is changed before every order is known to be cancellable; the requisitions are
-  // only asked whether they could be cancelled.
-  for (uint32_t i = 0; i < ulQtd; ++i) {
-    PPDiscoOP op;
-    if (HRESULT hr = LeCabecalhoCancelamento(plPonteiros[i], &op)) return hr;
-    if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
-    if (op.cSituacao != kSituacaoNaoIniciada) return PPErroHResult(kPPErroSituacaoCancelamento);
-    if (op.ulChaveRequisicaoInterna) {
-      if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(op.ulChaveRequisicaoInterna, true); FAILED(hr)) return hr;
+  return operacao.Executa([&]() -> HRESULT {
+    // 3. Nothing is changed before every order is known to be cancellable; the requisitions are
+    // only asked whether they could be cancelled.
+    for (uint32_t i = 0; i < ulQtd; ++i) {
+      PPDiscoOP op;
+      if (HRESULT hr = LeCabecalhoCancelamento(plPonteiros[i], &op)) return hr;
+      if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
+      if (op.cSituacao != kSituacaoNaoIniciada) return PPErroHResult(kPPErroSituacaoCancelamento);
+      if (op.ulChaveRequisicaoInterna) {
+        if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(op.ulChaveRequisicaoInterna, true); FAILED(hr)) return hr;
+      }
     }
-  }
-  // 4.
-  ReprocessoCancelado reprocesso;
-  for (uint32_t i = 0; i < ulQtd; ++i) {
-    if (HRESULT hr = CancelaOrdem(plPonteiros[i], reprocesso)) return hr;
-  }
-  // 5. and 6.
-  return ConcluiReprocessoCancelado(reprocesso);
+    // 4.
+    ReprocessoCancelado reprocesso;
+    for (uint32_t i = 0; i < ulQtd; ++i) {
+      if (HRESULT hr = CancelaOrdem(plPonteiros[i], reprocesso)) return hr;
+    }
+    // 5. and 6.
+    return ConcluiReprocessoCancelado(reprocesso);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -317,47 +319,49 @@ HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
   // 2.
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  // 3. The header is rewritten last, through its own opening: the steps open the month's other
-  // files and the reservations deny other writers of it.
-  PPDiscoOP op;
-  if (HRESULT hr = LeCabecalhoCancelamento(ulChaveOP, &op)) return hr;
-  if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
-  const bool bEmAndamento = op.cSituacao == kSituacaoIniciada || op.cSituacao == kSituacaoSuspensa;
-  if (!bEmAndamento || op.cOPReprocesso) return PPErroHResult(kPPErroSituacaoCancelamento);
-  // 4. Only asked, so that a requisition in use refuses the interruption before anything changes.
-  const uint32_t ulRequisicao = op.ulChaveRequisicaoInterna;
-  if (ulRequisicao) {
-    if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, true); FAILED(hr)) return hr;
-  }
-  // 5. The requisition is cancelled with the rest of what the order holds, before its header: an
-  // interruption broken off is run again whole, and a cancelled requisition cancels again as success.
-  const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-  if (HRESULT hr = DevolveItensOP(usMesAno, op, nullptr)) return hr;
-  if (HRESULT hr = CancelaInsumosOP(usMesAno, op)) return hr;
-  if (HRESULT hr = InterrompeProcessosOP(usMesAno, op)) return hr;
-  if (HRESULT hr = EncerraRemessasOP(usMesAno, ulChaveOP)) return hr;
-  if (ulRequisicao) {
-    if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, false); FAILED(hr)) return hr;
-  }
-  // 6.
-  op.cSituacao = kSituacaoInterrompida;
-  op.usPonteiroUsuarioGravacao = m_usUsuario;
-  op.usDataInterrupcao = QVGetDataAtual(false);
-  op.usHoraInterrupcao = static_cast<uint16_t>(QVGetMinutosAtual());
-  // 7. A new text: the former one stays as it was, for whatever else may point at it.
-  const CString observacao = PPTextoBSTR(bsObservacao);
-  if (!observacao.IsEmpty()) {
-    uint32_t ulTexto = 0;
-    const CString caminho = CaminhoArquivo(PPArquivoPeriodoOP::IE, usMesAno);
-    if (HRESULT hr = PPErroTexto(PPGravaTextoArquivoDyn(caminho, observacao, &ulTexto))) return hr;
-    op.ulTextoObservacao = ulTexto;
-  }
-  // 8.
-  if (HRESULT hr = RegravaCabecalhoCancelamento(ulChaveOP, op)) return hr;
-  if (m_historico.EstaAberto()) {
-    m_historico.GravaLinha(kPPHistoricoInclusao, "Interrompida a OP %s",
-                           static_cast<const char*>(QVChaveParaTexto(ulChaveOP)));
-  }
-  if (HRESULT hr = AtualizaReservasOP(ulChaveOP); FAILED(hr)) return hr;
-  return S_OK;
+  return operacao.Executa([&]() -> HRESULT {
+    // 3. The header is rewritten last, through its own opening: the steps open the month's other
+    // files and the reservations deny other writers of it.
+    PPDiscoOP op;
+    if (HRESULT hr = LeCabecalhoCancelamento(ulChaveOP, &op)) return hr;
+    if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
+    const bool bEmAndamento = op.cSituacao == kSituacaoIniciada || op.cSituacao == kSituacaoSuspensa;
+    if (!bEmAndamento || op.cOPReprocesso) return PPErroHResult(kPPErroSituacaoCancelamento);
+    // 4. Only asked, so that a requisition in use refuses the interruption before anything changes.
+    const uint32_t ulRequisicao = op.ulChaveRequisicaoInterna;
+    if (ulRequisicao) {
+      if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, true); FAILED(hr)) return hr;
+    }
+    // 5. The requisition is cancelled with the rest of what the order holds, before its header: an
+    // interruption broken off is run again whole, and a cancelled requisition cancels again as success.
+    const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
+    if (HRESULT hr = DevolveItensOP(usMesAno, op, nullptr)) return hr;
+    if (HRESULT hr = CancelaInsumosOP(usMesAno, op)) return hr;
+    if (HRESULT hr = InterrompeProcessosOP(usMesAno, op)) return hr;
+    if (HRESULT hr = EncerraRemessasOP(usMesAno, ulChaveOP)) return hr;
+    if (ulRequisicao) {
+      if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, false); FAILED(hr)) return hr;
+    }
+    // 6.
+    op.cSituacao = kSituacaoInterrompida;
+    op.usPonteiroUsuarioGravacao = m_usUsuario;
+    op.usDataInterrupcao = QVGetDataAtual(false);
+    op.usHoraInterrupcao = static_cast<uint16_t>(QVGetMinutosAtual());
+    // 7. A new text: the former one stays as it was, for whatever else may point at it.
+    const CString observacao = PPTextoBSTR(bsObservacao);
+    if (!observacao.IsEmpty()) {
+      uint32_t ulTexto = 0;
+      const CString caminho = CaminhoArquivo(PPArquivoPeriodoOP::IE, usMesAno);
+      if (HRESULT hr = PPErroTexto(PPGravaTextoArquivoDyn(caminho, observacao, &ulTexto))) return hr;
+      op.ulTextoObservacao = ulTexto;
+    }
+    // 8.
+    if (HRESULT hr = RegravaCabecalhoCancelamento(ulChaveOP, op)) return hr;
+    if (m_historico.EstaAberto()) {
+      m_historico.GravaLinha(kPPHistoricoInclusao, "Interrompida a OP %s",
+                             static_cast<const char*>(QVChaveParaTexto(ulChaveOP)));
+    }
+    if (HRESULT hr = AtualizaReservasOP(ulChaveOP); FAILED(hr)) return hr;
+    return S_OK;
+  });
 }

@@ -24,6 +24,7 @@
 // A cancellation of a requisition is not taken back: the order put back keeps its requisition
 // cancelled, as when the requisition is cancelled in the base system, and a later save of the
 // order replaces it.
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -119,7 +120,12 @@ HRESULT CPPServidorOP::CancelaRequisicoesSemOrdem(uint32_t ulChaveOP) {
 }
 
 CPPServidorOP::OperacaoTravada::~OperacaoTravada() {
-  if (bIniciado_) diario_.Esvazia();
+  if (!bIniciado_) return;
+  try {
+    Termina(E_UNEXPECTED);
+  } catch (...) {
+    // What could not be put back stays in the journal for the next operation or session.
+  }
 }
 
 HRESULT CPPServidorOP::OperacaoTravada::Toma(PPOperacaoDiario operacao, uint32_t ulParametro) {
@@ -127,8 +133,43 @@ HRESULT CPPServidorOP::OperacaoTravada::Toma(PPOperacaoDiario operacao, uint32_t
   CQVDiarioLido deixado;
   if (HRESULT hr = diario_.Abre(PPArquivoDiarioOperacao(op_.m_strDiretorio), deixado); FAILED(hr)) return hr;
   if (HRESULT hr = op_.ResolveDiarioOperacao(diario_, deixado); FAILED(hr)) return hr;
-  if (HRESULT hr = diario_.Inicia(static_cast<uint8_t>(operacao), ulParametro); FAILED(hr)) return hr;
+  cOperacao_ = static_cast<uint8_t>(operacao);
+  ulParametro_ = ulParametro;
+  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_); FAILED(hr)) return hr;
+  op_.m_historico.RetemLinhas();
   bIniciado_ = true;
+  return S_OK;
+}
+
+HRESULT CPPServidorOP::OperacaoTravada::Termina(HRESULT hr) {
+  if (!bIniciado_) return hr;
+  bIniciado_ = false;
+  if (SUCCEEDED(hr)) {
+    const HRESULT hrFim = diario_.Esvazia();
+    if (SUCCEEDED(hrFim)) {
+      op_.m_historico.EnviaRetidas();
+      return hr;
+    }
+    hr = hrFim;
+  }
+  op_.m_historico.DescartaRetidas();
+  return Desfaz() == S_OK ? S_OK : hr;
+}
+
+HRESULT CPPServidorOP::OperacaoTravada::Desfaz() {
+  CQVDiarioLido lido;
+  if (FAILED(diario_.Interrompe(lido))) return S_FALSE;
+  HRESULT hrAvanco = S_FALSE;
+  if (FAILED(op_.ResolveDiarioOperacao(diario_, lido, &hrAvanco))) return S_FALSE;
+  return hrAvanco;
+}
+
+HRESULT CPPServidorOP::OperacaoTravada::Marco() {
+  if (!bIniciado_) return S_OK;
+  if (HRESULT hr = diario_.Esvazia(); FAILED(hr)) return hr;
+  op_.m_historico.EnviaRetidas();
+  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_); FAILED(hr)) return hr;
+  op_.m_historico.RetemLinhas();
   return S_OK;
 }
 
@@ -146,7 +187,9 @@ HRESULT CPPServidorOP::ResolveDiarioDeixado() {
   return ResolveDiarioOperacao(diario, deixado);
 }
 
-HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado) {
+HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado,
+                                             HRESULT* phrAvanco) {
+  if (phrAvanco) *phrAvanco = S_FALSE;
   if (deixado.entradas.empty()) return S_OK;
   // What the journal says is read whole before anything is changed.
   const std::vector<uint8_t>& inicio = deixado.entradas.front().dados;
@@ -155,8 +198,14 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       operacao != PPOperacaoDiario::RemoveRetorno && operacao != PPOperacaoDiario::Outra)
     return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   // A removal goes on to its end: its movements went back to stock one by one, and a movement taken
-  // back cannot be put back under its key.
-  const bool bAvanca = operacao == PPOperacaoDiario::RemoveApontamento || operacao == PPOperacaoDiario::RemoveRetorno;
+  // back cannot be put back under its key. One that changed nothing yet (its journal holds its
+  // beginning and the return it names) has nothing to go on with: a removal refused by its own
+  // checks would be refused again.
+  const auto mudanca = [](const CQVDiarioLido::Entrada& entrada) {
+    return entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != static_cast<uint8_t>(PPNotaOperacao::Retorno);
+  };
+  const bool bAvanca = (operacao == PPOperacaoDiario::RemoveApontamento || operacao == PPOperacaoDiario::RemoveRetorno) &&
+                       std::any_of(deixado.entradas.begin(), deixado.entradas.end(), mudanca);
   _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS retorno{};
   const uint32_t ulParametro = Le<uint32_t>(inicio, 1);
   std::vector<uint32_t> postados;
@@ -165,6 +214,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   std::map<uint32_t, _REG_ES_MOVIMENTOPS> estornados;
   std::set<std::pair<uint32_t, uint16_t>> reservas;
   std::vector<uint32_t> requisitadas;
+  std::vector<std::pair<tagREG_DIFERENCA_QTD_PEDIDOPS, int64_t>> diferencas;
   for (const CQVDiarioLido::Entrada& entrada : deixado.entradas) {
     const std::vector<uint8_t>& dados = entrada.dados;
     const auto tamanhoDe = [&](PPNotaOperacao nota, size_t tamanho) {
@@ -183,6 +233,8 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       retorno.ulPonteiroApontamento = Le<uint32_t>(dados, 4);
       retorno.regRetorno.lPonteiroRegistroEntrada = Le<uint32_t>(dados, 8);
       retorno.regRetorno.ulChaveRetornoNFPendente = Le<uint32_t>(dados, 12);
+    } else if (tamanhoDe(PPNotaOperacao::Programada, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS) + 8)) {
+      diferencas.push_back({Le<tagREG_DIFERENCA_QTD_PEDIDOPS>(dados), Le<int64_t>(dados, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS))});
     } else if (tamanhoDe(PPNotaOperacao::Requisicao, 4)) {
       requisitadas.push_back(Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
@@ -221,8 +273,28 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   }
 
   // 3. The sales-order releases: one that the count shows done is taken back by its opposite, but
-  // by a removal, which is carried on, where it stays done and is not made again.
+  // by a removal, which is carried on, where it stays done and is not made again. So are the
+  // differences of programmed quantities that the item's quantity shows taken, newest first.
   std::vector<tagREG_LIBERA_ITEM_PEDIDOPS> desfeitas;
+  std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS> enviadas;
+  if (!diferencas.empty()) {
+    HRESULT hr = S_OK;
+    IQVFT_Pedido* pedido = GetIPedido(&hr);
+    if (!pedido) return FAILED(hr) ? hr : E_NOINTERFACE;
+    for (auto nota = diferencas.rbegin(); nota != diferencas.rend(); ++nota) {
+      const auto& [diferenca, vAntes] = *nota;
+      int64_t vAgora = 0;
+      if (FAILED(hr = ProgramadaItemFT(pedido, diferenca.lPonteiroPedido, diferenca.usIdxItemPedido, &vAgora))) return hr;
+      if (vAgora != vAntes + diferenca.vQuantidade.int64) continue;
+      if (bAvanca) {
+        enviadas.push_back(diferenca);
+        continue;
+      }
+      tagREG_DIFERENCA_QTD_PEDIDOPS oposta = diferenca;
+      oposta.vQuantidade.int64 = -diferenca.vQuantidade.int64;
+      if (FAILED(hr = pedido->AtualizaQuantidadesProgramadas(1, &oposta))) return hr;
+    }
+  }
   if (!liberacoes.empty()) {
     HRESULT hr = S_OK;
     IQVFT_Pedido* pedido = GetIPedido(&hr);
@@ -242,19 +314,28 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     }
   }
 
-  // 4. The removal's own answer is the killed caller's, whom nobody waits for: a removal that
-  // fails stops where a failed call stops.
+  // 4. A removal that fails here stops where a failed call stops: its answer goes to a caller that
+  // failed itself, or to none after a kill. Its history lines go out once the journal is emptied.
+  struct LinhasRetidas {
+    CPPHistorico& historico;
+    ~LinhasRetidas() { historico.DescartaRetidas(); }
+  } retidas{m_historico};
   if (bAvanca) {
     if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro); FAILED(hr)) return hr;
+    m_historico.RetemLinhas();
     m_estornadosDiario = std::move(estornados);
     m_liberacoesDiario = std::move(desfeitas);
+    m_diferencasDiario = std::move(enviadas);
+    HRESULT hrAvanco = S_FALSE;
     if (operacao == PPOperacaoDiario::RemoveApontamento) {
-      RemoveApontamento(ulParametro, 0);
+      hrAvanco = RemoveApontamento(ulParametro, 0);
     } else if (retorno.ulChaveOP) {
-      RemoveApontamentoRetornoIndustrializacao(retorno, 0);
+      hrAvanco = RemoveApontamentoRetornoIndustrializacao(retorno, 0);
     }
+    if (phrAvanco) *phrAvanco = hrAvanco;
     m_estornadosDiario.clear();
     m_liberacoesDiario.clear();
+    m_diferencasDiario.clear();
   }
 
   // 5.
@@ -267,5 +348,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   }
 
   // 6.
-  return diario.Esvazia();
+  if (HRESULT hr = diario.Esvazia(); FAILED(hr)) return hr;
+  m_historico.EnviaRetidas();
+  return S_OK;
 }

@@ -233,87 +233,95 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
   // 2.
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
+  const HRESULT hrEmissao = operacao.Executa([&]() -> HRESULT {
 
-  // 3.
-  Arquivos arquivos;
-  const uint32_t lBits =
-      Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqProcessoEtiqueta | Arquivos::kArqEtiquetaEmitida;
-  if (QVGetNumeroDaChave(reg.ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(reg.ulChaveOP), lBits, 'G', Arquivos::kArqOP))
-    return hr;
-  const uint32_t registroOP = QVGetNumeroDaChave(reg.ulChaveOP);
-  PPDiscoOP ordem;
-  if (HRESULT hr = Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;
-  if (ordem.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
-  if (ordem.usDataEmissao < m_regMestre.usDataInferiorPeriodo || ordem.usDataEmissao > m_regMestre.usDataSuperiorPeriodo)
-    return PPErroHResult(kPPErroForaPeriodo);
-  const uint8_t situacao = ordem.cSituacao;
-  if (situacao == kSituacaoSuspensa || situacao == kSituacaoInterrompida || situacao == kSituacaoCancelada)
-    return PPErroHResult(kPPErroSituacaoOP);
+    // 3.
+    Arquivos arquivos;
+    const uint32_t lBits =
+        Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqProcessoEtiqueta | Arquivos::kArqEtiquetaEmitida;
+    if (QVGetNumeroDaChave(reg.ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(reg.ulChaveOP), lBits, 'G', Arquivos::kArqOP))
+      return hr;
+    const uint32_t registroOP = QVGetNumeroDaChave(reg.ulChaveOP);
+    PPDiscoOP ordem;
+    if (HRESULT hr = Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;
+    if (ordem.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
+    if (ordem.usDataEmissao < m_regMestre.usDataInferiorPeriodo || ordem.usDataEmissao > m_regMestre.usDataSuperiorPeriodo)
+      return PPErroHResult(kPPErroForaPeriodo);
+    const uint8_t situacao = ordem.cSituacao;
+    if (situacao == kSituacaoSuspensa || situacao == kSituacaoInterrompida || situacao == kSituacaoCancelada)
+      return PPErroHResult(kPPErroSituacaoOP);
 
-  // 4.
-  PPDiscoProcesso processo;
-  if (HRESULT hr = LeDaSequencia(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos,
-                                 reg.usIdxProcesso, &processo))
-    return hr;
-  PPDiscoEtiqueta etiqueta;
-  uint32_t registroEtiqueta = 0;
-  if (HRESULT hr = LeDaSequencia(arquivos.m_arqProcessoEtiqueta, processo.ulPrimeiraEtiqueta, processo.usQtdEtiquetas,
-                                 reg.usIdxEtiqueta, &etiqueta, &registroEtiqueta))
-    return hr;
+    // 4.
+    PPDiscoProcesso processo;
+    if (HRESULT hr = LeDaSequencia(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos,
+                                   reg.usIdxProcesso, &processo))
+      return hr;
+    PPDiscoEtiqueta etiqueta;
+    uint32_t registroEtiqueta = 0;
+    if (HRESULT hr = LeDaSequencia(arquivos.m_arqProcessoEtiqueta, processo.ulPrimeiraEtiqueta, processo.usQtdEtiquetas,
+                                   reg.usIdxEtiqueta, &etiqueta, &registroEtiqueta))
+      return hr;
 
-  // 5. What is left is signed: a label issued beyond its total has none left.
-  const int64_t quantidade = reg.ulQtdEtiquetas ? int64_t{reg.ulQtdEtiquetas}
-                                                : int64_t{etiqueta.ulQuantidadeTotal} - etiqueta.ulQuantidadeEmitida;
-  if (quantidade <= 0) return PPErroHResult(kPPErroSemEtiquetas);
+    // 5. What is left is signed: a label issued beyond its total has none left.
+    const int64_t quantidade = reg.ulQtdEtiquetas ? int64_t{reg.ulQtdEtiquetas}
+                                                  : int64_t{etiqueta.ulQuantidadeTotal} - etiqueta.ulQuantidadeEmitida;
+    if (quantidade <= 0) return PPErroHResult(kPPErroSemEtiquetas);
 
-  // 6. The size in 64 bits: a list larger than the address space is refused before any write.
-  const uint64_t bytes = static_cast<uint64_t>(quantidade) * sizeof(_REG_PP_OP_ETIQUETA_EMITIDAPS);
-  if (bytes > SIZE_MAX) return E_OUTOFMEMORY;
-  auto* emitidas = static_cast<_REG_PP_OP_ETIQUETA_EMITIDAPS*>(CoTaskMemAlloc(static_cast<size_t>(bytes)));
-  if (!emitidas) return E_OUTOFMEMORY;
-  const uint32_t ulQuantidade = static_cast<uint32_t>(quantidade);
-  const uint32_t ulLote = reg.ulTamanhoLoteEtiqueta;
-  const uint16_t mes = QVGetMesAnoDaChave(reg.ulChaveOP);
-  const uint16_t usData = QVGetDataAtual(false);
-  const uint16_t usHora = static_cast<uint16_t>(PPHoraAtualMinutos());
-  for (uint32_t i = 0; i < ulQuantidade; ++i) {
-    PPDiscoEtiquetaEmitida emitida{};
-    emitida.ulRegistroOP = registroOP;
-    emitida.lPonteiroProcesso = processo.lPonteiroProcesso;
-    emitida.usIdxProcessoEtiqueta = reg.usIdxEtiqueta;
-    emitida.usPonteiroUsuario = m_usUsuario;
-    emitida.usDataEmissao = usData;
-    emitida.usHoraEmissao = usHora;
-    emitida.ulQtdSolicitada = ulQuantidade;
-    emitida.ulNrLoteEtiqueta = ulLote ? i / ulLote + 1 : 0;
-    emitida.ulTamanhoLoteEtiqueta = ulLote;
-    uint32_t registro = 0;
-    if (int erro = arquivos.m_arqEtiquetaEmitida.Grava(&emitida, &registro)) {
-      CoTaskMemFree(emitidas);
-      return PPErroHResultMotor(erro);
+    // 6. The size in 64 bits: a list larger than the address space is refused before any write.
+    const uint64_t bytes = static_cast<uint64_t>(quantidade) * sizeof(_REG_PP_OP_ETIQUETA_EMITIDAPS);
+    if (bytes > SIZE_MAX) return E_OUTOFMEMORY;
+    auto* emitidas = static_cast<_REG_PP_OP_ETIQUETA_EMITIDAPS*>(CoTaskMemAlloc(static_cast<size_t>(bytes)));
+    if (!emitidas) return E_OUTOFMEMORY;
+    const uint32_t ulQuantidade = static_cast<uint32_t>(quantidade);
+    const uint32_t ulLote = reg.ulTamanhoLoteEtiqueta;
+    const uint16_t mes = QVGetMesAnoDaChave(reg.ulChaveOP);
+    const uint16_t usData = QVGetDataAtual(false);
+    const uint16_t usHora = static_cast<uint16_t>(PPHoraAtualMinutos());
+    for (uint32_t i = 0; i < ulQuantidade; ++i) {
+      PPDiscoEtiquetaEmitida emitida{};
+      emitida.ulRegistroOP = registroOP;
+      emitida.lPonteiroProcesso = processo.lPonteiroProcesso;
+      emitida.usIdxProcessoEtiqueta = reg.usIdxEtiqueta;
+      emitida.usPonteiroUsuario = m_usUsuario;
+      emitida.usDataEmissao = usData;
+      emitida.usHoraEmissao = usHora;
+      emitida.ulQtdSolicitada = ulQuantidade;
+      emitida.ulNrLoteEtiqueta = ulLote ? i / ulLote + 1 : 0;
+      emitida.ulTamanhoLoteEtiqueta = ulLote;
+      uint32_t registro = 0;
+      if (int erro = arquivos.m_arqEtiquetaEmitida.Grava(&emitida, &registro)) {
+        CoTaskMemFree(emitidas);
+        return PPErroHResultMotor(erro);
+      }
+      _REG_PP_OP_ETIQUETA_EMITIDAPS saida{};
+      saida.ulChaveEtiqueta = QVMontaChave(mes, registro);
+      saida.ulChaveOP = reg.ulChaveOP;
+      saida.ulQtdSolicitada = emitida.ulQtdSolicitada;
+      saida.ulNrLoteEtiqueta = emitida.ulNrLoteEtiqueta;
+      saida.ulTamanhoLoteEtiqueta = ulLote;
+      saida.lPonteiroProcesso = emitida.lPonteiroProcesso;
+      saida.usIdxProcessoEtiqueta = reg.usIdxEtiqueta;
+      saida.usPonteiroUsuario = m_usUsuario;
+      saida.usDataEmissao = usData;
+      saida.usHoraEmissao = usHora;
+      emitidas[i] = saida;
     }
-    _REG_PP_OP_ETIQUETA_EMITIDAPS saida{};
-    saida.ulChaveEtiqueta = QVMontaChave(mes, registro);
-    saida.ulChaveOP = reg.ulChaveOP;
-    saida.ulQtdSolicitada = emitida.ulQtdSolicitada;
-    saida.ulNrLoteEtiqueta = emitida.ulNrLoteEtiqueta;
-    saida.ulTamanhoLoteEtiqueta = ulLote;
-    saida.lPonteiroProcesso = emitida.lPonteiroProcesso;
-    saida.usIdxProcessoEtiqueta = reg.usIdxEtiqueta;
-    saida.usPonteiroUsuario = m_usUsuario;
-    saida.usDataEmissao = usData;
-    saida.usHoraEmissao = usHora;
-    emitidas[i] = saida;
-  }
 
-  // 7.
-  etiqueta.ulQuantidadeEmitida += ulQuantidade;
-  if (HRESULT hr = Grava(arquivos.m_arqProcessoEtiqueta, registroEtiqueta, etiqueta)) {
-    CoTaskMemFree(emitidas);
-    return hr;
+    // 7.
+    etiqueta.ulQuantidadeEmitida += ulQuantidade;
+    if (HRESULT hr = Grava(arquivos.m_arqProcessoEtiqueta, registroEtiqueta, etiqueta)) {
+      CoTaskMemFree(emitidas);
+      return hr;
+    }
+    pLista->ulQuantidade = ulQuantidade;
+    pLista->pregEtiquetas = emitidas;
+    return S_OK;
+  });
+  // An emission put back after its list was made (its journal could not be emptied) gives none.
+  if (FAILED(hrEmissao) && pLista->pregEtiquetas) {
+    CoTaskMemFree(pLista->pregEtiquetas);
+    *pLista = _REG_PP_LISTA_ETIQUETA_EMITIDAPS{};
   }
-  pLista->ulQuantidade = ulQuantidade;
-  pLista->pregEtiquetas = emitidas;
-  return S_OK;
+  return hrEmissao;
 }

@@ -1,5 +1,6 @@
 // Saving an order: GravaOP, with the integration of its items with their sales orders and
 // requirements and the link of its inputs' requirements, which run after the save.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -20,6 +21,7 @@
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPConversaoOP.h"
 #include "server/op/PPMesOP.h"
+#include "server/op/PPPedidoOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
 
@@ -113,6 +115,20 @@ HRESULT VerificaListas(const _REG_VARMO_OPPS& reg) {
                        PPVerificaLista(processo.usQtdEtiquetas, processo.pregEtiquetas)}) {
       if (hr) return hr;
     }
+  }
+  return S_OK;
+}
+
+// An order programmes what it is to make: an item of a negative quantity would take back what
+// another made, and items whose sum leaves 64 bits would wrap the order's total, from which its
+// inputs are reckoned, round to a negative. Both are refused before anything is written.
+HRESULT VerificaItens(const _REG_VARMO_OPPS& reg) {
+  int64_t total = 0;
+  for (uint16_t i = 0; i < reg.usQtdItens; ++i) {
+    const int64_t programada = reg.pregItens[i].vQuantidadeProgramada.int64;
+    if (programada < 0 || reg.pregItens[i].vQuantidadeCancelada.int64 < 0 ||
+        __builtin_add_overflow(total, programada, &total))
+      return PPErroHResult(kPPErroArgumentoInvalido);
   }
   return S_OK;
 }
@@ -809,8 +825,37 @@ HRESULT CPPServidorOP::EnviaDiferencasPedidos(std::vector<tagREG_DIFERENCA_QTD_P
   HRESULT hr = S_OK;
   IQVFT_Pedido* pedido = GetIPedido(&hr);
   if (!pedido) return SemServidor(hr);
+  if (FAILED(hr = NotaDiferencas(pedido, diferencas))) return hr;
+  if (diferencas.empty()) return S_OK;
   hr = pedido->AtualizaQuantidadesProgramadas(static_cast<uint32_t>(diferencas.size()), diferencas.data());
   return FAILED(hr) ? hr : S_OK;
+}
+
+// A difference that a killed or failed removal had sent already is not sent again by its
+// completion; each other one is noted with the item's programmed quantity before it, which tells
+// the journal's resolution whether the server took it.
+HRESULT CPPServidorOP::NotaDiferencas(IQVFT_Pedido* pedido, std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS>& diferencas) {
+  if (!CQVDiarioOperacao::Atual()) return S_OK;
+  std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS> aEnviar;
+  for (const tagREG_DIFERENCA_QTD_PEDIDOPS& diferenca : diferencas) {
+    const auto enviada = std::find_if(m_diferencasDiario.begin(), m_diferencasDiario.end(), [&](const auto& feita) {
+      return std::memcmp(&feita, &diferenca, sizeof diferenca) == 0;
+    });
+    if (enviada != m_diferencasDiario.end()) {
+      m_diferencasDiario.erase(enviada);
+      continue;
+    }
+    int64_t vAntes = 0;
+    if (HRESULT hr = ProgramadaItemFT(pedido, diferenca.lPonteiroPedido, diferenca.usIdxItemPedido, &vAntes); FAILED(hr))
+      return hr;
+    uint8_t nota[sizeof diferenca + 8];
+    std::memcpy(nota, &diferenca, sizeof diferenca);
+    std::memcpy(nota + sizeof diferenca, &vAntes, 8);
+    if (HRESULT hr = PPNotaDiario(PPNotaOperacao::Programada, nota, sizeof nota); FAILED(hr)) return hr;
+    aEnviar.push_back(diferenca);
+  }
+  diferencas = std::move(aEnviar);
+  return S_OK;
 }
 
 // A requirement takes the difference into its programmed quantity. What an order gives back to a
@@ -892,37 +937,41 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   *plPntrOut = 0;
   if (lPntrIn && !PPChaveValidaOP(lPntrIn)) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = VerificaListas(RegPS)) return hr;
-  Gravacao gravacao(*this, lPntrIn, RegPS);
-  // 2.
-  gravacao.DefineEmissao();
+  if (HRESULT hr = VerificaItens(RegPS)) return hr;
   // 3. Held to the end, the follow-up steps included.
   OperacaoTravada operacao(*this);
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
-  // 5. to 8., which need no file of the save but the stored header.
-  if (HRESULT hr = gravacao.Regrava() ? gravacao.LeGravado() : gravacao.PreparaNova()) return hr;
-  if (HRESULT hr = gravacao.MontaCabecalho()) return hr;
-  if (HRESULT hr = gravacao.VerificaQtdLimitada()) return hr;
-  // 4.
-  if (HRESULT hr = gravacao.AbreArquivos()) return hr;
-  // 9. to 19.
-  gravacao.MantemProcessos();
-  if (HRESULT hr = gravacao.VerificaQuantidades()) return hr;
-  if (HRESULT hr = gravacao.GravaTextos()) return hr;
-  if (HRESULT hr = gravacao.GravaProcessos()) return hr;
-  if (HRESULT hr = gravacao.GravaItens()) return hr;
-  if (HRESULT hr = gravacao.NumeraOP()) return hr;
-  if (HRESULT hr = gravacao.GravaCabecalho(plPntrOut)) return hr;
-  gravacao.GravaHistorico();
-  // 20. The follow-up steps open their own files (the situation's and the reservations' deny other
-  // writers of the month), so the save's set closes first.
-  if (HRESULT hr = gravacao.FechaArquivos()) return hr;
-  const uint32_t chave = gravacao.Chave();
-  if (HRESULT hr = gravacao.IntegraItens()) return hr;
-  if (HRESULT hr = gravacao.VinculaNecessidades()) return hr;
-  if (HRESULT hr = AtualizaOrdem(chave, nullptr, true); FAILED(hr)) return hr;
-  if (HRESULT hr = GeraRequisicaoInternaOP(chave); FAILED(hr)) return hr;
-  if (!gravacao.Regrava() && RegPS.cPossuiItemQtdLimitada) return ReplicaOPLimitada(RegPS, chave);
-  return S_OK;
+  // The save's files, which deny other writers, close with the body, before a failure is put back.
+  return operacao.Executa([&]() -> HRESULT {
+    Gravacao gravacao(*this, lPntrIn, RegPS);
+    // 2.
+    gravacao.DefineEmissao();
+    // 5. to 8., which need no file of the save but the stored header.
+    if (HRESULT hr = gravacao.Regrava() ? gravacao.LeGravado() : gravacao.PreparaNova()) return hr;
+    if (HRESULT hr = gravacao.MontaCabecalho()) return hr;
+    if (HRESULT hr = gravacao.VerificaQtdLimitada()) return hr;
+    // 4.
+    if (HRESULT hr = gravacao.AbreArquivos()) return hr;
+    // 9. to 19.
+    gravacao.MantemProcessos();
+    if (HRESULT hr = gravacao.VerificaQuantidades()) return hr;
+    if (HRESULT hr = gravacao.GravaTextos()) return hr;
+    if (HRESULT hr = gravacao.GravaProcessos()) return hr;
+    if (HRESULT hr = gravacao.GravaItens()) return hr;
+    if (HRESULT hr = gravacao.NumeraOP()) return hr;
+    if (HRESULT hr = gravacao.GravaCabecalho(plPntrOut)) return hr;
+    gravacao.GravaHistorico();
+    // 20. The follow-up steps open their own files (the situation's and the reservations' deny other
+    // writers of the month), so the save's set closes first.
+    if (HRESULT hr = gravacao.FechaArquivos()) return hr;
+    const uint32_t chave = gravacao.Chave();
+    if (HRESULT hr = gravacao.IntegraItens()) return hr;
+    if (HRESULT hr = gravacao.VinculaNecessidades()) return hr;
+    if (HRESULT hr = AtualizaOrdem(chave, nullptr, true); FAILED(hr)) return hr;
+    if (HRESULT hr = GeraRequisicaoInternaOP(chave); FAILED(hr)) return hr;
+    if (!gravacao.Regrava() && RegPS.cPossuiItemQtdLimitada) return ReplicaOPLimitada(RegPS, chave);
+    return S_OK;
+  }, plPntrOut);
 }

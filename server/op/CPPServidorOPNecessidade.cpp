@@ -413,28 +413,30 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
-  // 3. to 5. A new record's month gets its file only when the record is written.
-  GravacaoNecessidades arquivos(*this);
-  PPDiscoNecessidade necessidade;
-  if (ulChave) {
-    if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
-    if (necessidade.cTipoRegistro != kNecessidadeManual) return PPErroHResult(kPPErroQtdLimitada);
-    necessidade.vQtdSolicitada = RegPS.vQtdSolicitada;
-  } else {
-    NovaNecessidade(RegPS, m_usUsuario, &necessidade);
-  }
-  // 6.
-  if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
-  // 7.
-  uint32_t ulGravada = ulChave;
-  if (HRESULT hr = ulChave ? arquivos.Regrava(ulChave, necessidade) : arquivos.Anexa(usMesAno, necessidade, &ulGravada))
-    return hr;
-  *pulChave = ulGravada;
-  if (m_historico.EstaAberto()) {
-    m_historico.GravaLinha(ulChave ? kPPHistoricoAlteracao : kPPHistoricoInclusao, "Necessidade da produção %s"_ansi,
-                           static_cast<const char*>(QVChaveParaTexto(ulGravada)));
-  }
-  return S_OK;
+  return operacao.Executa([&]() -> HRESULT {
+    // 3. to 5. A new record's month gets its file only when the record is written.
+    GravacaoNecessidades arquivos(*this);
+    PPDiscoNecessidade necessidade;
+    if (ulChave) {
+      if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
+      if (necessidade.cTipoRegistro != kNecessidadeManual) return PPErroHResult(kPPErroQtdLimitada);
+      necessidade.vQtdSolicitada = RegPS.vQtdSolicitada;
+    } else {
+      NovaNecessidade(RegPS, m_usUsuario, &necessidade);
+    }
+    // 6.
+    if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
+    // 7.
+    uint32_t ulGravada = ulChave;
+    if (HRESULT hr = ulChave ? arquivos.Regrava(ulChave, necessidade) : arquivos.Anexa(usMesAno, necessidade, &ulGravada))
+      return hr;
+    *pulChave = ulGravada;
+    if (m_historico.EstaAberto()) {
+      m_historico.GravaLinha(ulChave ? kPPHistoricoAlteracao : kPPHistoricoInclusao, "Necessidade da produção %s"_ansi,
+                             static_cast<const char*>(QVChaveParaTexto(ulGravada)));
+    }
+    return S_OK;
+  }, pulChave);
 }
 
 HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
@@ -446,29 +448,31 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
-  // 3.
-  GravacaoNecessidades arquivos(*this);
-  PPDiscoNecessidade necessidade;
-  if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
-  // Cancelled once is enough: a second time would give a group's members their share again.
-  if (necessidade.usDataCancelamentoManual) return S_OK;
-  if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
-  // 4.
-  if (necessidade.cTipoRegistro == kNecessidadeAgrupamento) {
-    if (HRESULT hr = DevolveMembros(arquivos, QVGetMesAnoDaChave(ulChave), necessidade)) return hr;
-  }
-  // 5.
-  necessidade.vQtdCancelada.int64 = Valor(necessidade.vQtdSolicitada) - Valor(necessidade.vQtdProgramada) -
-                                    Valor(necessidade.vQtdAgrupada);
-  necessidade.usPonteiroUsuarioCancelManual = m_usUsuario;
-  necessidade.usDataCancelamentoManual = QVGetDataAtual(false);
-  if (HRESULT hr = arquivos.Regrava(ulChave, necessidade)) return hr;
-  // 6.
-  if (m_historico.EstaAberto()) {
-    m_historico.GravaLinha(kPPHistoricoInclusao, "Cancelamento necessidade da produção %s"_ansi,
-                           static_cast<const char*>(QVChaveParaTexto(ulChave)));
-  }
-  return S_OK;
+  return operacao.Executa([&]() -> HRESULT {
+    // 3.
+    GravacaoNecessidades arquivos(*this);
+    PPDiscoNecessidade necessidade;
+    if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
+    // Cancelled once is enough: a second time would give a group's members their share again.
+    if (necessidade.usDataCancelamentoManual) return S_OK;
+    if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
+    // 4.
+    if (necessidade.cTipoRegistro == kNecessidadeAgrupamento) {
+      if (HRESULT hr = DevolveMembros(arquivos, QVGetMesAnoDaChave(ulChave), necessidade)) return hr;
+    }
+    // 5.
+    necessidade.vQtdCancelada.int64 = Valor(necessidade.vQtdSolicitada) - Valor(necessidade.vQtdProgramada) -
+                                      Valor(necessidade.vQtdAgrupada);
+    necessidade.usPonteiroUsuarioCancelManual = m_usUsuario;
+    necessidade.usDataCancelamentoManual = QVGetDataAtual(false);
+    if (HRESULT hr = arquivos.Regrava(ulChave, necessidade)) return hr;
+    // 6.
+    if (m_historico.EstaAberto()) {
+      m_historico.GravaLinha(kPPHistoricoInclusao, "Cancelamento necessidade da produção %s"_ansi,
+                             static_cast<const char*>(QVChaveParaTexto(ulChave)));
+    }
+    return S_OK;
+  });
 }
 
 HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, uint32_t* pulChave) {
@@ -482,67 +486,69 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
   if (chaves.size() > UINT16_MAX || Repetidas(chaves)) return PPErroHResult(kPPErroArgumentoInvalido);
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  // 2.
-  const uint16_t usHoje = QVGetDataAtual(false);
-  if (!NoPeriodoAberto(usHoje)) return PPErroHResult(kPPErroForaPeriodo);
-  const uint16_t usMesAno = QVGetMesAnoAtual(false);
-  GravacaoNecessidades arquivos(*this);
-  CPPArqEx* membros = nullptr;
-  if (HRESULT hr = arquivos.Membros(usMesAno, true, &membros)) return hr;
+  return operacao.Executa([&]() -> HRESULT {
+    // 2.
+    const uint16_t usHoje = QVGetDataAtual(false);
+    if (!NoPeriodoAberto(usHoje)) return PPErroHResult(kPPErroForaPeriodo);
+    const uint16_t usMesAno = QVGetMesAnoAtual(false);
+    GravacaoNecessidades arquivos(*this);
+    CPPArqEx* membros = nullptr;
+    if (HRESULT hr = arquivos.Membros(usMesAno, true, &membros)) return hr;
 
-  // 3.
-  PPDiscoNecessidade primeira{};
-  uint32_t ulPrimeiroMembro = 0;
-  int64_t soma = 0;
-  for (size_t i = 0; i < chaves.size(); ++i) {
-    PPDiscoNecessidade membro;
-    if (HRESULT hr = arquivos.Le(chaves[i], &membro)) return hr;
-    if (HRESULT hr = ConfereMembro(membro, i ? &primeira : nullptr, NoPeriodoAberto(membro.usDataEmissao))) return hr;
-    if (i == 0) primeira = membro;
-    PPDiscoMembroNecessidade registro{};
-    registro.vQuantidade = membro.vQtdSolicitada;
-    registro.ulChaveNecessidade = chaves[i];
-    uint32_t ulRegistro = 0;
-    if (int erro = membros->Grava(&registro, &ulRegistro)) return PPErroHResultMotor(erro);
-    if (i == 0) ulPrimeiroMembro = ulRegistro;
-    soma += Valor(membro.vQtdSolicitada);
-  }
+    // 3.
+    PPDiscoNecessidade primeira{};
+    uint32_t ulPrimeiroMembro = 0;
+    int64_t soma = 0;
+    for (size_t i = 0; i < chaves.size(); ++i) {
+      PPDiscoNecessidade membro;
+      if (HRESULT hr = arquivos.Le(chaves[i], &membro)) return hr;
+      if (HRESULT hr = ConfereMembro(membro, i ? &primeira : nullptr, NoPeriodoAberto(membro.usDataEmissao))) return hr;
+      if (i == 0) primeira = membro;
+      PPDiscoMembroNecessidade registro{};
+      registro.vQuantidade = membro.vQtdSolicitada;
+      registro.ulChaveNecessidade = chaves[i];
+      uint32_t ulRegistro = 0;
+      if (int erro = membros->Grava(&registro, &ulRegistro)) return PPErroHResultMotor(erro);
+      if (i == 0) ulPrimeiroMembro = ulRegistro;
+      soma += Valor(membro.vQtdSolicitada);
+    }
 
-  // 4. The first member's position, collection and branch are every member's.
-  PPDiscoNecessidade grupo{};
-  grupo.vQtdSolicitada.int64 = soma;
-  grupo.lPonteiroProduto = primeira.lPonteiroProduto;
-  grupo.iPonteiroItemGrade1 = primeira.iPonteiroItemGrade1;
-  grupo.iPonteiroItemGrade2 = primeira.iPonteiroItemGrade2;
-  grupo.iPonteiroItemGrade3 = primeira.iPonteiroItemGrade3;
-  grupo.lPonteiroColecao = primeira.lPonteiroColecao;
-  grupo.usPonteiroFilial = primeira.usPonteiroFilial;
-  grupo.usPonteiroUsuarioEmissao = m_usUsuario;
-  grupo.usDataEmissao = usHoje;
-  grupo.cTipoRegistro = kNecessidadeAgrupamento;
-  grupo.ulPrimeiroMembro = ulPrimeiroMembro;
-  grupo.usQtdMembros = static_cast<uint16_t>(chaves.size());
-  uint32_t ulGrupo = 0;
-  if (HRESULT hr = arquivos.Anexa(usMesAno, grupo, &ulGrupo)) return hr;
+    // 4. The first member's position, collection and branch are every member's.
+    PPDiscoNecessidade grupo{};
+    grupo.vQtdSolicitada.int64 = soma;
+    grupo.lPonteiroProduto = primeira.lPonteiroProduto;
+    grupo.iPonteiroItemGrade1 = primeira.iPonteiroItemGrade1;
+    grupo.iPonteiroItemGrade2 = primeira.iPonteiroItemGrade2;
+    grupo.iPonteiroItemGrade3 = primeira.iPonteiroItemGrade3;
+    grupo.lPonteiroColecao = primeira.lPonteiroColecao;
+    grupo.usPonteiroFilial = primeira.usPonteiroFilial;
+    grupo.usPonteiroUsuarioEmissao = m_usUsuario;
+    grupo.usDataEmissao = usHoje;
+    grupo.cTipoRegistro = kNecessidadeAgrupamento;
+    grupo.ulPrimeiroMembro = ulPrimeiroMembro;
+    grupo.usQtdMembros = static_cast<uint16_t>(chaves.size());
+    uint32_t ulGrupo = 0;
+    if (HRESULT hr = arquivos.Anexa(usMesAno, grupo, &ulGrupo)) return hr;
 
-  // 5.
-  std::string texto;
-  for (uint32_t ulChave : chaves) {
-    PPDiscoNecessidade membro;
-    if (HRESULT hr = arquivos.Le(ulChave, &membro)) return hr;
-    membro.vQtdAgrupada = membro.vQtdSolicitada;
-    if (HRESULT hr = arquivos.Regrava(ulChave, membro)) return hr;
-    if (!texto.empty()) texto += ", ";
-    texto += static_cast<const char*>(QVChaveParaTexto(ulChave));
-  }
+    // 5.
+    std::string texto;
+    for (uint32_t ulChave : chaves) {
+      PPDiscoNecessidade membro;
+      if (HRESULT hr = arquivos.Le(ulChave, &membro)) return hr;
+      membro.vQtdAgrupada = membro.vQtdSolicitada;
+      if (HRESULT hr = arquivos.Regrava(ulChave, membro)) return hr;
+      if (!texto.empty()) texto += ", ";
+      texto += static_cast<const char*>(QVChaveParaTexto(ulChave));
+    }
 
-  // 6.
-  if (m_historico.EstaAberto()) {
-    m_historico.GravaLinha(kPPHistoricoInclusao, "Agrupamento %s das necessiades: %s",
-                           static_cast<const char*>(QVChaveParaTexto(ulGrupo)), texto.c_str());
-  }
-  *pulChave = ulGrupo;
-  return S_OK;
+    // 6.
+    if (m_historico.EstaAberto()) {
+      m_historico.GravaLinha(kPPHistoricoInclusao, "Agrupamento %s das necessiades: %s",
+                             static_cast<const char*>(QVChaveParaTexto(ulGrupo)), texto.c_str());
+    }
+    *pulChave = ulGrupo;
+    return S_OK;
+  }, pulChave);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -266,23 +266,24 @@ HRESULT CPPServidorOP::VincularNFRetorno(_REG_PP_VINCULO_RETORNO_NF_PENDENTEPS r
     return PPErroHResult(kPPErroChaveAusente);
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  VinculoNFRetorno vinculo(*this, reg);
-  if (HRESULT hr = vinculo.LeNota()) return hr;
-  if (HRESULT hr = vinculo.LeRetornoAlvo()) return hr;
-  if (HRESULT hr = vinculo.LeRetornosGerados()) return hr;
-  if (HRESULT hr = vinculo.Vincula()) return hr;
-  vinculo.GravaHistorico();
-  return S_OK;
+  return operacao.Executa([&]() -> HRESULT {
+    VinculoNFRetorno vinculo(*this, reg);
+    if (HRESULT hr = vinculo.LeNota()) return hr;
+    if (HRESULT hr = vinculo.LeRetornoAlvo()) return hr;
+    if (HRESULT hr = vinculo.LeRetornosGerados()) return hr;
+    if (HRESULT hr = vinculo.Vincula()) return hr;
+    vinculo.GravaHistorico();
+    return S_OK;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------
 // GravaEntradasPendentes
 
 // The entries go to the report's own order, whatever order key the caller sent with them. A posting
-// of which no movement reached the stock leaves the report as it was, still pending, so that it can
-// be posted again (the refused run stays in PPME unreferenced). Once one movement is in stock the
-// report lists the new run and is no longer pending, the refused movements stored unposted, as a
-// report's own postings leave them; posting it again would double what is in stock.
+// that fails, wholly or in part, answers its failure and the operation journal puts the report back
+// as it was, still pending, with what the inventory took of it taken back, so that it can be posted
+// whole again.
 HRESULT CPPServidorOP::GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg, CPPArquivosOP* arquivos) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   const uint32_t ulChave = reg.lPonteiroApontamento;
@@ -290,35 +291,37 @@ HRESULT CPPServidorOP::GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg, CPP
   if (HRESULT hr = PPVerificaLista(reg.usQtdMvtoEntrada, reg.pregMvtoEntrada)) return hr;
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  Arquivos proprios;
-  if (!arquivos) {
-    if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
-    proprios.SetArquivos(Arquivos::kArqApontamento);
-    arquivos = &proprios;
-  }
-  const uint16_t usMesAno = QVGetMesAnoDaChave(ulChave);
-  const uint32_t ulRegistro = QVGetNumeroDaChave(ulChave);
-  // A month without reports has no such report: opening for writing would make the file.
-  if (!arquivos->Existe(Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
-  if (HRESULT hr = arquivos->SetModo(usMesAno, 'G')) return hr;
-  PPDiscoApontamento apontamento;
-  if (HRESULT hr = PPLeRegistroOP(arquivos->m_arqApontamento, ulRegistro, &apontamento)) return hr;
-  if (apontamento.cExcluido) return PPErroHResult(kPPErroRegistroRemovido);
-  if (!apontamento.cPossuiEntradaPendente) return PPErroHResult(kPPErroSituacaoOP);
+  return operacao.Executa([&]() -> HRESULT {
+    Arquivos proprios;
+    if (!arquivos) {
+      if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
+      proprios.SetArquivos(Arquivos::kArqApontamento);
+      arquivos = &proprios;
+    }
+    const uint16_t usMesAno = QVGetMesAnoDaChave(ulChave);
+    const uint32_t ulRegistro = QVGetNumeroDaChave(ulChave);
+    // A month without reports has no such report: opening for writing would make the file.
+    if (!arquivos->Existe(Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
+    if (HRESULT hr = arquivos->SetModo(usMesAno, 'G')) return hr;
+    PPDiscoApontamento apontamento;
+    if (HRESULT hr = PPLeRegistroOP(arquivos->m_arqApontamento, ulRegistro, &apontamento)) return hr;
+    if (apontamento.cExcluido) return PPErroHResult(kPPErroRegistroRemovido);
+    if (!apontamento.cPossuiEntradaPendente) return PPErroHResult(kPPErroSituacaoOP);
 
-  apontamento.usQtdMvtoEntrada = reg.usQtdMvtoEntrada;
-  apontamento.ulPrimeiraEntrada = 0;
-  apontamento.cPossuiEntradaPendente = 0;
-  reg.lPonteiroOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
-  const HRESULT hrPostagem = GravaEntradasApontamento(ulRegistro, apontamento, reg);
-  if (FAILED(hrPostagem) &&
-      !AlgumLancado(*this, usMesAno, apontamento.ulPrimeiraEntrada, apontamento.usQtdMvtoEntrada))
+    apontamento.usQtdMvtoEntrada = reg.usQtdMvtoEntrada;
+    apontamento.ulPrimeiraEntrada = 0;
+    apontamento.cPossuiEntradaPendente = 0;
+    reg.lPonteiroOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
+    const HRESULT hrPostagem = GravaEntradasApontamento(ulRegistro, apontamento, reg);
+    if (FAILED(hrPostagem) &&
+        !AlgumLancado(*this, usMesAno, apontamento.ulPrimeiraEntrada, apontamento.usQtdMvtoEntrada))
+      return hrPostagem;
+    if (HRESULT hr = PPRegravaRegistroOP(arquivos->m_arqApontamento, ulRegistro, apontamento)) return hr;
+    if (m_historico.EstaAberto()) {
+      m_historico.GravaLinha(kPPHistoricoInclusao, "Entrada pendente da produção - OP: %s - Apontamento: %s"_ansi,
+                             static_cast<const char*>(QVChaveParaTexto(reg.lPonteiroOP)),
+                             static_cast<const char*>(QVChaveParaTexto(ulChave)));
+    }
     return hrPostagem;
-  if (HRESULT hr = PPRegravaRegistroOP(arquivos->m_arqApontamento, ulRegistro, apontamento)) return hr;
-  if (m_historico.EstaAberto()) {
-    m_historico.GravaLinha(kPPHistoricoInclusao, "Entrada pendente da produção - OP: %s - Apontamento: %s"_ansi,
-                           static_cast<const char*>(QVChaveParaTexto(reg.lPonteiroOP)),
-                           static_cast<const char*>(QVChaveParaTexto(ulChave)));
-  }
-  return hrPostagem;
+  });
 }

@@ -353,11 +353,15 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(int32_t lQtd, const _REG_PP_RETORNO_REM
   if (HRESULT hr = PPVerificaLista(static_cast<uint32_t>(lQtd), pregRetornoFTPS)) return hr;
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  CPPArquivosOP arquivos;
-  for (int32_t i = 0; i < lQtd; ++i) {
-    if (HRESULT hr = AtualizaRemessaFT(arquivos, pregRetornoFTPS[i])) return hr;
-  }
-  return S_OK;
+  return operacao.Executa([&]() -> HRESULT {
+    CPPArquivosOP arquivos;
+    for (int32_t i = 0; i < lQtd; ++i) {
+      if (HRESULT hr = AtualizaRemessaFT(arquivos, pregRetornoFTPS[i])) return hr;
+      // The entries before a failing one stand; only the failing one is put back.
+      if (HRESULT hr = operacao.Marco(); FAILED(hr)) return hr;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT CPPServidorOP::AtualizaRemessaFT(CPPArquivosOP& arquivos, const _REG_PP_RETORNO_REMESSA_FTPS& retorno) {

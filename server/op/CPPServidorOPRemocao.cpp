@@ -346,33 +346,35 @@ HRESULT CPPServidorOP::RemoveApontamento(uint32_t ulChave, uint8_t bMarca) {
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::RemoveApontamento, ulChave)) return hr;
   }
-  RemocaoApontamento remocao(*this, ulChave);
-  if (HRESULT hr = remocao.Le()) return hr;
-  if (bMarca) {
-    if (HRESULT hr = remocao.VerificaTipo()) return hr;
-  }
-  // 4. A report removed already is left as it is.
-  if (HRESULT hr = remocao.Prepara()) return hr;
-  if (remocao.Removido()) return S_OK;
-  if (HRESULT hr = remocao.Verifica()) return hr;
-  // 3. The transit reports go first; what they changed is read again.
-  bool bRemoveu = false;
-  if (HRESULT hr = remocao.RemoveTransito(&bRemoveu)) return hr;
-  if (bRemoveu) {
+  return operacao.Executa([&]() -> HRESULT {
+    RemocaoApontamento remocao(*this, ulChave);
+    if (HRESULT hr = remocao.Le()) return hr;
+    if (bMarca) {
+      if (HRESULT hr = remocao.VerificaTipo()) return hr;
+    }
+    // 4. A report removed already is left as it is.
     if (HRESULT hr = remocao.Prepara()) return hr;
     if (remocao.Removido()) return S_OK;
     if (HRESULT hr = remocao.Verifica()) return hr;
-  }
-  if (HRESULT hr = remocao.VerificaPosterior()) return hr;
-  // 8., 11., 10., 13. to 17.
-  if (HRESULT hr = remocao.MarcaConsumidos()) return hr;
-  if (HRESULT hr = remocao.EstornaMovimentos()) return hr;
-  if (HRESULT hr = remocao.AjustaQuantidades()) return hr;
-  if (HRESULT hr = remocao.CancelaReprocesso(); FAILED(hr)) return hr;
-  if (HRESULT hr = remocao.CancelaRemessa()) return hr;
-  if (HRESULT hr = remocao.Carimba()) return hr;
-  remocao.GravaHistorico();
-  return remocao.AtualizaSituacao();
+    // 3. The transit reports go first; what they changed is read again.
+    bool bRemoveu = false;
+    if (HRESULT hr = remocao.RemoveTransito(&bRemoveu)) return hr;
+    if (bRemoveu) {
+      if (HRESULT hr = remocao.Prepara()) return hr;
+      if (remocao.Removido()) return S_OK;
+      if (HRESULT hr = remocao.Verifica()) return hr;
+    }
+    if (HRESULT hr = remocao.VerificaPosterior()) return hr;
+    // 8., 11., 10., 13. to 17.
+    if (HRESULT hr = remocao.MarcaConsumidos()) return hr;
+    if (HRESULT hr = remocao.EstornaMovimentos()) return hr;
+    if (HRESULT hr = remocao.AjustaQuantidades()) return hr;
+    if (HRESULT hr = remocao.CancelaReprocesso(); FAILED(hr)) return hr;
+    if (HRESULT hr = remocao.CancelaRemessa()) return hr;
+    if (HRESULT hr = remocao.Carimba()) return hr;
+    remocao.GravaHistorico();
+    return remocao.AtualizaSituacao();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------

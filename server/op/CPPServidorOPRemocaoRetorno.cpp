@@ -6,7 +6,8 @@
 // rewritten leaves the report with the whole old run. What the return posted is taken back before
 // that, each posting marked as taken back as soon as it is (EstornaListaMovimentos), so that the
 // removal started again gives nothing back twice; the transit reports that are already removed
-// are passed over by their own removal. Nothing done is undone on a failure.
+// are passed over by their own removal. A removal that fails after its first change is carried on
+// to its end by the operation journal's resolution, as after a kill (OperacaoTravada).
 #include <cstring>
 #include <vector>
 
@@ -168,18 +169,20 @@ HRESULT CPPServidorOP::RemoveApontamentoRetornoIndustrializacao(
                               reg.regRetorno.ulChaveRetornoNFPendente};
     if (HRESULT hr = PPNotaDiario(PPNotaOperacao::Retorno, nota, sizeof nota); FAILED(hr)) return hr;
   }
-  RemocaoRetorno remocao(*this, reg);
-  // 2. and 3.: nothing written yet.
-  if (HRESULT hr = remocao.LeRetornos()) return hr;
-  if (HRESULT hr = remocao.VerificaSaldo()) return hr;
-  // 4. to 8., the invoice freed before the report forgets the return: a removal broken off after
-  // the rewrite cannot be run again (1713), and would leave the invoice waiting for good.
-  if (HRESULT hr = remocao.Estorna()) return hr;
-  if (HRESULT hr = remocao.LiberaNF()) return hr;
-  if (HRESULT hr = remocao.RegravaApontamento()) return hr;
-  if (HRESULT hr = remocao.AtualizaSituacao()) return hr;
-  remocao.GravaHistorico();
-  return S_OK;
+  return operacao.Executa([&]() -> HRESULT {
+    RemocaoRetorno remocao(*this, reg);
+    // 2. and 3.: nothing written yet.
+    if (HRESULT hr = remocao.LeRetornos()) return hr;
+    if (HRESULT hr = remocao.VerificaSaldo()) return hr;
+    // 4. to 8., the invoice freed before the report forgets the return: a removal broken off after
+    // the rewrite cannot be run again (1713), and would leave the invoice waiting for good.
+    if (HRESULT hr = remocao.Estorna()) return hr;
+    if (HRESULT hr = remocao.LiberaNF()) return hr;
+    if (HRESULT hr = remocao.RegravaApontamento()) return hr;
+    if (HRESULT hr = remocao.AtualizaSituacao()) return hr;
+    remocao.GravaHistorico();
+    return S_OK;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------

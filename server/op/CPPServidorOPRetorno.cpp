@@ -7,10 +7,10 @@
 // records first (texts, transit lists, the pending invoice in state 0, imported keys, postings) and
 // only then appends the report's whole list of returns anew with the new return last and points the
 // report at it: until that rewrite the report keeps its old run, and what was written before is
-// unreferenced (an invoice in state 0 is never listed as pending). Postings that the inventory took
-// are never left unreachable: when a posting fails, the return is still linked to the report with
-// the movements stored so far, so that its removal can take them back, and then the failure is
-// returned. Only a failed transit is undone, by removing the return again.
+// unreferenced (an invoice in state 0 is never listed as pending). When a posting fails, the return
+// is still linked to the report with the movements stored so far, and then the failure is
+// returned; a failed transit removes the return again. Either way the operation journal then puts
+// back all the return did (OperacaoTravada), when the return holds the lock.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -377,27 +377,29 @@ HRESULT CPPServidorOP::GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTA
   if (cTravar) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
-  GravacaoRetorno gravacao(*this, reg);
-  // 1. to 3.: nothing written yet.
-  if (HRESULT hr = gravacao.LeApontamento()) return hr;
-  if (HRESULT hr = gravacao.VerificaProcessos()) return hr;
-  if (HRESULT hr = gravacao.VerificaRetornos()) return hr;
-  // 4. to 7.
-  if (HRESULT hr = gravacao.MontaRetorno()) return hr;
-  if (HRESULT hr = gravacao.GravaTransito()) return hr;
-  if (HRESULT hr = gravacao.GravaNotaPendente()) return hr;
-  if (HRESULT hr = gravacao.GravaChavesImportadas()) return hr;
-  const HRESULT hrMovimentos = gravacao.GravaMovimentos();
-  // 8. also after a failed posting, so that what the inventory took stays reachable.
-  if (HRESULT hr = gravacao.RegravaApontamento(pulPntrOut)) return FAILED(hrMovimentos) ? hrMovimentos : hr;
-  if (FAILED(hrMovimentos)) return hrMovimentos;
-  // 9. to 13.
-  if (HRESULT hr = gravacao.ConfirmaNotaPendente()) return hr;
-  if (HRESULT hr = gravacao.MarcaImportados()) return hr;
-  if (HRESULT hr = gravacao.AtualizaSituacao()) return hr;
-  if (HRESULT hr = gravacao.ProcessaTransito(pulPntrOut)) return hr;
-  gravacao.GravaHistorico();
-  return S_OK;
+  return operacao.Executa([&]() -> HRESULT {
+    GravacaoRetorno gravacao(*this, reg);
+    // 1. to 3.: nothing written yet.
+    if (HRESULT hr = gravacao.LeApontamento()) return hr;
+    if (HRESULT hr = gravacao.VerificaProcessos()) return hr;
+    if (HRESULT hr = gravacao.VerificaRetornos()) return hr;
+    // 4. to 7.
+    if (HRESULT hr = gravacao.MontaRetorno()) return hr;
+    if (HRESULT hr = gravacao.GravaTransito()) return hr;
+    if (HRESULT hr = gravacao.GravaNotaPendente()) return hr;
+    if (HRESULT hr = gravacao.GravaChavesImportadas()) return hr;
+    const HRESULT hrMovimentos = gravacao.GravaMovimentos();
+    // 8. also after a failed posting, so that what the inventory took stays reachable.
+    if (HRESULT hr = gravacao.RegravaApontamento(pulPntrOut)) return FAILED(hrMovimentos) ? hrMovimentos : hr;
+    if (FAILED(hrMovimentos)) return hrMovimentos;
+    // 9. to 13.
+    if (HRESULT hr = gravacao.ConfirmaNotaPendente()) return hr;
+    if (HRESULT hr = gravacao.MarcaImportados()) return hr;
+    if (HRESULT hr = gravacao.AtualizaSituacao()) return hr;
+    if (HRESULT hr = gravacao.ProcessaTransito(pulPntrOut)) return hr;
+    gravacao.GravaHistorico();
+    return S_OK;
+  }, pulPntrOut);
 }
 
 void CPPServidorOP::FimApontamentoPelosRetornos(const std::vector<PPDiscoRetorno>& retornos,

@@ -475,5 +475,7 @@ HRESULT CPPServidorOP::FuncaoGenerica(uint32_t lFuncao, const _REG_FUNCAO_GENERI
 
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  return AtualizaSituacaoEReservas(ulChaveOP, lPonteiroProcesso);
+  return operacao.Executa([&]() -> HRESULT {
+    return AtualizaSituacaoEReservas(ulChaveOP, lPonteiroProcesso);
+  });
 }

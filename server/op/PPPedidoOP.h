@@ -29,6 +29,15 @@ inline HRESULT LePedidoFT(IQVFT_Pedido* servidor, uint32_t ulChave, PedidoLidoFT
   return S_OK;
 }
 
+// The programmed quantity of item usIdx of a sales order; 0 for an index past its items.
+inline HRESULT ProgramadaItemFT(IQVFT_Pedido* servidor, uint32_t ulPedido, uint16_t usIdx, int64_t* pvProgramada) {
+  *pvProgramada = 0;
+  PedidoLidoFT pedido;
+  if (HRESULT hr = LePedidoFT(servidor, ulPedido, &pedido); FAILED(hr)) return hr;
+  if (pedido->pregItens && usIdx < pedido->iQtdItens) *pvProgramada = pedido->pregItens[usIdx].vQuantidadeProgramada.int64;
+  return S_OK;
+}
+
 // How many releases of the sales order of `liberacao`, over its items, name its production order
 // and quantity: a release that the sales server makes or takes back moves the count by one.
 inline HRESULT ContaLiberacoesFT(IQVFT_Pedido* servidor, const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao,

@@ -110,8 +110,9 @@ TEST_F(DiarioOperacao, AnEntryCutByTheKillIsDroppedAndTheNextGenerationGoesAfter
 std::vector<std::string> g_escritas;
 
 // The files that the writes go to, in order.
-void AnotaEscrita(const char* mudanca, const char* caminho) {
+DWORD AnotaEscrita(const char* mudanca, const char* caminho) {
   if (std::string(mudanca) == "WriteFile") g_escritas.push_back(std::filesystem::path(caminho).filename().string());
+  return ERROR_SUCCESS;
 }
 
 // The first write of a file needs its first length and the image of the bytes it covers: one write

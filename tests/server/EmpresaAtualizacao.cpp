@@ -96,6 +96,24 @@ void EmpresaTeste::RestauraModulos(const std::map<std::string, std::string>& arq
   }
 }
 
+std::vector<std::string> EmpresaTeste::MudadosDesde(const std::map<std::string, std::string>& antes) const {
+  const auto agora = ArquivosModulos();
+  std::vector<std::string> mudados;
+  const auto doEstoque = [](const std::string& relativo) { return relativo.rfind("ES/", 0) == 0; };
+  for (const auto& [relativo, bytes] : agora) {
+    if (doEstoque(relativo)) continue;
+    const auto antigo = antes.find(relativo);
+    if (antigo == antes.end()) {
+      mudados.push_back("+" + relativo);
+    } else if (antigo->second != bytes) {
+      mudados.push_back(relativo);
+    }
+  }
+  for (const auto& [relativo, bytes] : antes)
+    if (!doEstoque(relativo) && !agora.count(relativo)) mudados.push_back("-" + relativo);
+  return mudados;
+}
+
 void EmpresaTeste::EscreveVersao(const Versoes& versoes, uint16_t usVersaoOrvel, uint16_t usCriacao,
                                  uint16_t usUltima) const {
   std::string bytes(2 * kPPTamanhoRegistroVersao, '\0');

@@ -64,6 +64,11 @@ class EmpresaTeste {
   // only the files whose bytes differ.
   std::map<std::string, std::string> ArquivosModulos() const;
   void RestauraModulos(const std::map<std::string, std::string>& arquivos) const;
+  // The files of all the modules that differ from `antes`, by relative path: changed, made
+  // ("+name") or gone ("-name"); empty when the company is byte for byte as it was. The inventory's
+  // ("ES/") are left out: it keeps every movement it was given, one taken back as removed, so what
+  // it holds is compared by what stands (EstoqueVigente, tests/server/op/EmpresaOP.h).
+  std::vector<std::string> MudadosDesde(const std::map<std::string, std::string>& antes) const;
 
   // "PPVERSAO.DAT" with a zero header and record 1.
   void EscreveVersao(const Versoes& versoes, uint16_t usVersaoOrvel = kPPVersaoOrvel, uint16_t usCriacao = 30000,

@@ -37,9 +37,21 @@ HRESULT ClasseFamilia::Criacao() {
   return S_OK;
 }
 
+void ClasseFamilia::FalhaEnesimaChamada(int n, HRESULT hr) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  falhaEnesima_ = chamadasTodas_ + n;
+  hrEnesima_ = hr;
+}
+
+int ClasseFamilia::ChamadasTodas() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return chamadasTodas_;
+}
+
 HRESULT ClasseFamilia::FalhaChamada(const std::string& metodo) {
   std::lock_guard<std::mutex> lock(mutex_);
   ++chamadas_[metodo];
+  if (++chamadasTodas_ == falhaEnesima_) return hrEnesima_;
   const auto falha = falhasMetodos_.find(metodo);
   if (falha == falhasMetodos_.end() || falha->second.vezes <= 0) return S_OK;
   if (falha->second.passam > 0) {

@@ -89,6 +89,9 @@ class ClasseFamilia {
   void FailStarts(int vezes);
   void FalhaInicializacao(HRESULT hr);
   void FalhaMetodo(const std::string& metodo, int vezes, HRESULT hr, int passam = 0);
+  // The n-th call from now of any method of the class (initialisations included) fails with hr,
+  // once, whatever the method: what a caller meets when the module fails at any point of its work.
+  void FalhaEnesimaChamada(int n, HRESULT hr);
 
   std::vector<InicializacaoFamilia> Inicializacoes() const;
   // Objects created so far, and those still alive.
@@ -96,6 +99,8 @@ class ClasseFamilia {
   int Vivos() const { return vivos_; }
   // The calls of a method so far, failed ones included (what a test asks of a read it expects).
   int Chamadas(const std::string& metodo) const;
+  // The calls of every method so far.
+  int ChamadasTodas() const;
 
   // For the frame. A creation: 0x800706BA while failing starts are left (one is used up), else
   // S_OK, counted.
@@ -126,6 +131,9 @@ class ClasseFamilia {
   HRESULT falhaInicializacao_ = S_OK;
   std::map<std::string, FalhaInjetada> falhasMetodos_;
   std::map<std::string, int> chamadas_;
+  int chamadasTodas_ = 0;
+  int falhaEnesima_ = 0;  // the value of chamadasTodas_ whose call fails; 0: none
+  HRESULT hrEnesima_ = S_OK;
   std::vector<InicializacaoFamilia> inicializacoes_;
 };
 

@@ -545,11 +545,12 @@ TEST_F(FileTest, CopyRefusesAnExistingTargetWhenAskedAndKeepsTheReadOnlyAttribut
 // when missing), so that a change reported after it was made shows.
 std::vector<std::string> changes_heard;
 
-void HearChange(const char* change, const char* path) {
+DWORD HearChange(const char* change, const char* path) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
   changes_heard.push_back(std::string(change) + " " + fs::path(path).filename().string() + " " +
                           (error ? "-" : std::to_string(size)));
+  return ERROR_SUCCESS;
 }
 
 TEST_F(FileTest, TheChangeObserverHearsOfEachChangeOnDiskBeforeItIsMadeAndOfNothingElse) {
@@ -600,6 +601,56 @@ TEST_F(FileTest, TheChangeObserverHearsOfEachChangeOnDiskBeforeItIsMadeAndOfNoth
     EXPECT_EQ(changes_heard, c.heard) << c.label;
   }
   CloseHandle(reader);
+  CloseHandle(file);
+}
+
+// The failure tests' full disk: a change that the observer fails answers its error and leaves
+// the disk as it was.
+DWORD FailChange(const char*, const char*) { return ERROR_DISK_FULL; }
+
+TEST_F(FileTest, AChangeThatTheObserverFailsAnswersItsErrorAndChangesNothing) {
+  dir_.Write("F.DAT", "old");
+  dir_.Write("G.DAT", "gg");
+  HANDLE file = Open("f.dat", GENERIC_READ | GENERIC_WRITE);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  const struct {
+    const char* label;
+    std::function<BOOL()> call;
+  } cases[] = {
+      {"a write", [&] { return WriteFile(file, "new!", 4, &done, nullptr); }},
+      {"a cut",
+       [&] {
+         SetFilePointer(file, 1, nullptr, FILE_BEGIN);
+         return SetEndOfFile(file);
+       }},
+      {"a create that truncates",
+       [&] {
+         HANDLE opened = Open("f.dat", GENERIC_WRITE, kShareAll, CREATE_ALWAYS);
+         if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+         return opened != INVALID_HANDLE_VALUE;
+       }},
+      {"an open that creates",
+       [&] {
+         HANDLE opened = Open("n.dat", GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+         if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+         return opened != INVALID_HANDLE_VALUE;
+       }},
+      {"a rename", [&] { return MoveFileA(System("G.DAT").c_str(), System("H.DAT").c_str()); }},
+      {"a delete", [&] { return DeleteFileA(System("G.DAT").c_str()); }},
+      {"a directory", [&] { return CreateDirectoryA(System("D").c_str(), nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SetFileChangeObserver(&FailChange);
+    const BOOL made = c.call();
+    const DWORD error = GetLastError();
+    SetFileChangeObserver(nullptr);
+    EXPECT_FALSE(made) << c.label;
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_DISK_FULL)) << c.label;
+    EXPECT_EQ(dir_.Read("F.DAT"), "old") << c.label;
+    EXPECT_EQ(dir_.Read("G.DAT"), "gg") << c.label;
+    EXPECT_FALSE(fs::exists(Linux("n.dat")) || fs::exists(Linux("H.DAT")) || fs::exists(Linux("D"))) << c.label;
+  }
   CloseHandle(file);
 }
 

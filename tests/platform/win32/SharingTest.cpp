@@ -315,11 +315,12 @@ TEST_F(SharingTest, AnOpenThatMeetsAnOpenerWhichGivesUpWaitsForTheGuardAndGetsTh
 // denies deleting, made at that moment, fails, and never holds a file that is then deleted.
 std::string deleted_path;
 DWORD open_error_during_delete = ERROR_GEN_FAILURE;
-void OpenWhileDeleting(const char* change, const char*) {
-  if (std::string(change) != "DeleteFileA") return;
+DWORD OpenWhileDeleting(const char* change, const char*) {
+  if (std::string(change) != "DeleteFileA") return ERROR_SUCCESS;
   HANDLE file = OpenShared(deleted_path, R, kShareAll);
   open_error_during_delete = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return ERROR_SUCCESS;
 }
 
 TEST_F(SharingTest, AnOpenThatDeniesDeletingFailsWhileAFileIsBeingDeleted) {

@@ -567,21 +567,23 @@ TEST_F(Apontamento, AProcessWhoseListIsFullRefusesTheReportUnwritten) {
 
 // A list that cannot be written (its file read-only) fails a report already stored: the report is
 // marked removed, the caller gets no key, and neither the item nor the balance counts it.
-TEST_F(Apontamento, AReportItsProcessCannotListIsMarkedRemovedAndGivesNoKey) {
+// Listing the report is its first step that counts: one that fails puts back what came before it.
+TEST_F(Apontamento, AReportItsProcessCannotListGivesNoKeyAndLeavesNothing) {
   const uint32_t op = Ordem({processos_[0]});
   ASSERT_EQ(Grava(Relato(op, processos_[0], 1)), Chave(1));
-  const std::string item = Item(1);
   const std::string ra = empresa_.Diretorio() + MesOP::Nome("PPRA", kMes);
   ASSERT_TRUE(SetFileAttributesA(ra.c_str(), FILE_ATTRIBUTE_READONLY));
+  const auto antes = empresa_.ArquivosModulos();
+  const auto estoqueAntes = EstoqueVigente();
   uint32_t chave = 77;
   const HRESULT hr = op_.GravaApontamento(Relato(op, processos_[0], 2), &chave, 1);
+  EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueAntes);
   ASSERT_TRUE(SetFileAttributesA(ra.c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
   EXPECT_EQ(chave, 0u);
-  ASSERT_EQ(QuantidadeRegistros("PPAP", kTamanhoAP), 2u);
-  EXPECT_EQ(U8De(Relatorio(2), 176), 1) << "marked removed";
-  EXPECT_EQ(Item(1), item);
   EXPECT_EQ(Saldo(op, processos_[0]).vApontamentoProcessoAtual.int64, 1 * kUm);
+  EXPECT_EQ(Grava(Relato(op, processos_[0], 2)), Chave(2)) << "the same report, once it can be listed";
 }
 
 // ---- The balance --------------------------------------------------------------------------------------
@@ -680,7 +682,9 @@ TEST_F(Apontamento, LastProcessReportWithEntryAndScrapIsStoredByteByByte) {
 // The second consumption movement refused: both are stored, the first posted, the second not,
 // and the report references them before the failure is returned; nothing after the consumption
 // runs.
-TEST_F(Apontamento, FailedConsumptionLeavesTheReportReferencingWhatWasStored) {
+// A posting that fails half way: what the inventory took is taken back with the report, and the
+// history has no line of it.
+TEST_F(Apontamento, FailedConsumptionPutsBackTheReportAndWhatTheInventoryTook) {
   const uint32_t op = Ordem({processos_[0]});
   _REG_VARMO_OP_APONTAMENTO reg = Relato(op, processos_[0], 2);
   _REG_ES_MOVIMENTOPS baixas[] = {Movimento(12, kProdutoInsumo, 1 * kUm), Movimento(12, kProdutoTerceiros, 1 * kUm)};
@@ -690,22 +694,14 @@ TEST_F(Apontamento, FailedConsumptionLeavesTheReportReferencingWhatWasStored) {
   reg.usQtdMvtoEntrada = 1;
   reg.pregMvtoEntrada = &entrada;
   estoque_.Movimento.FalhaMetodo("GravaMovimento", 1, E_FAIL, 1);
-  const size_t linhas = Linhas().size();
-  uint32_t chave = 0;
+  const auto antes = empresa_.ArquivosModulos();
+  const auto estoqueAntes = EstoqueVigente();
+  uint32_t chave = 77;
   EXPECT_EQ(op_.GravaApontamento(reg, &chave, 1), E_FAIL);
-  EXPECT_EQ(chave, Chave(1)) << "the report exists";
-  const std::string ap = Relatorio(1);
-  EXPECT_EQ(U32De(ap, 92), 1u);
-  EXPECT_EQ(U16De(ap, 162), 2);
-  EXPECT_EQ(U32De(ap, 68), 0u) << "no entry after the failure";
-  EXPECT_EQ(U16De(ap, 160), 0);
-  ASSERT_EQ(QuantidadeRegistros("PPME", 104), 2u);
-  EXPECT_EQ(U8De(Registro("PPME", 104, 1), 88), 1);
-  EXPECT_NE(U32De(Registro("PPME", 104, 1), 32), 0u);
-  EXPECT_EQ(U8De(Registro("PPME", 104, 2), 88), 0);
-  EXPECT_EQ(U32De(Registro("PPME", 104, 2), 32), 0u);
-  EXPECT_EQ(U16De(Processo(1), 82), 1) << "the process's index holds it";
-  EXPECT_EQ(Linhas().size(), linhas) << "the operation ended at the failure";
+  EXPECT_EQ(chave, 0u);
+  EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueAntes);
+  EXPECT_EQ(Grava(reg), Chave(1)) << "the same report again";
 }
 
 // A batch record only for a movement that has a batch number or dates.

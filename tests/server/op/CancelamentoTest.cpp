@@ -281,15 +281,22 @@ TEST_F(Cancelamento, CancellingGivesBackItemsInputsRequirementsAndReservations) 
   EXPECT_EQ(ProgramadaPedido(1), 2 * kUm);
 }
 
-TEST_F(Cancelamento, ACancellationBrokenOffIsRunAgainWithoutGivingBackTwice) {
+// The sales server refuses the second item's difference after it took the first's: the first is
+// given back to the sales order again, the cancellation answers the refusal with nothing changed,
+// and run again it gives each item back once.
+TEST_F(Cancelamento, ACancellationBrokenOffIsPutBackAndRunAgainGivesBackOnce) {
   IntegraPedidos();
   const uint32_t chave = Ordem({{kProdutoFabricado, Quantidade(30), kItemPedido, kPedido, 1},
                                 {kProdutoFabricado, Quantidade(20), kItemPedido, kPedido, 0}});
   ASSERT_EQ(ProgramadaPedido(0), 20 * kUm);
-  // The sales server refuses the second item's difference: the first is given back and marked.
+  ASSERT_EQ(ProgramadaPedido(1), 30 * kUm);
   vendas_.Pedido.FalhaMetodo("AtualizaQuantidadesProgramadas", 1, E_FAIL, 1);
+  const auto antes = empresa_.ArquivosModulos();
+  const auto estoqueAntes = EstoqueVigente();
   EXPECT_EQ(op_.Cancela(1, &chave, 1), E_FAIL);
-  EXPECT_EQ(ProgramadaPedido(1), 0);
+  EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueAntes);
+  EXPECT_EQ(ProgramadaPedido(1), 30 * kUm);
   EXPECT_EQ(ProgramadaPedido(0), 20 * kUm);
   EXPECT_EQ(U8De(Cabecalho(chave), 170), kSituacaoNaoIniciada);
 

@@ -581,15 +581,19 @@ INSTANTIATE_TEST_SUITE_P(Casos, Replicacao,
                            return std::string(info.param.nome);
                          });
 
-TEST_F(Emissao, FailedBatchReadStopsTheReplicationWithItsAnswer) {
+// A save that fails answers with nothing changed: the order saved before its replicas goes too.
+TEST_F(Emissao, FailedBatchReadStopsTheReplicationWithItsAnswerAndPutsTheOrderBack) {
   DefineMestre([](PPRegistroMestre& mestre) { mestre.cConsiderarLoteReposicao = 1; });
   DefineLoteReposicao(4);
   estoque_.Movimento.FalhaMetodo("LeLoteReposicao", 1, E_FAIL);
   OPTeste op = OrdemLimitada(15);
   uint32_t chave = 0;
   EXPECT_EQ(op_.GravaOP(0, op.Registro(), &chave, 1), E_FAIL);
+  EXPECT_EQ(chave, 0u);
   EXPECT_TRUE(ChavesReplicacao().empty());
-  EXPECT_EQ(Registros(Arquivo("PPOP"), 256), 1u) << "the order alone";
+  EXPECT_EQ(Registros(Arquivo("PPOP"), 256), 0u) << "no order";
+  EXPECT_EQ(op_.GravaOP(0, op.Registro(), &chave, 1), S_OK) << "the same save again";
+  EXPECT_EQ(Registros(Arquivo("PPOP"), 256), 1 + ChavesReplicacao().size()) << "the order once, with its replicas";
 }
 
 TEST_F(Emissao, BuscaChavesReplicacaoWithoutReplicationOrSession) {

@@ -5,6 +5,7 @@
 
 #include "access/PPLiberaRegistro.h"
 #include "platform/family/base/ProdutoDF.h"
+#include "platform/family/estoque/ServidorEstoque.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
@@ -38,7 +39,28 @@ void GravaProdutos() {
   ASSERT_EQ(GravaCadastroProdutosDF(Instalacao::kEmpresa, cadastro), S_OK);
 }
 
+template <class Registro>
+std::string Bytes(const Registro& registro) {
+  return std::string(reinterpret_cast<const char*>(&registro), sizeof registro);
+}
+
 }  // namespace
+
+std::vector<std::string> EstoqueVigente() {
+  std::vector<SaldoGravadoES> saldos;
+  std::vector<MovimentoGravadoES> movimentos;
+  EXPECT_EQ(LeSaldosES(Instalacao::kEmpresa, saldos), S_OK);
+  EXPECT_EQ(LeMovimentosES(Instalacao::kEmpresa, movimentos), S_OK);
+  std::vector<std::string> vigente;
+  for (MovimentoGravadoES movimento : movimentos) {
+    movimento.regMovimento.lPosicao = 0;
+    movimento.ulPosicaoAnexo = 0;
+    vigente.push_back("movement " + Bytes(movimento));
+  }
+  for (const SaldoGravadoES& saldo : saldos)
+    if (saldo.vQuantidade.int64 != 0) vigente.push_back("balance " + Bytes(saldo.regChave) + Bytes(saldo.vQuantidade));
+  return vigente;
+}
 
 CY Quantidade(int64_t inteiro, int64_t decimosMilesimos) {
   CY valor{};

@@ -15,6 +15,7 @@
 #include "server/PPDiarioOperacao.h"
 #include "server/op/CPPServidorOP.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/server/op/EstoqueVigente.h"
 #include "tests/server/op/PeriodosOP.h"
 
 // A quantity as the records hold it (value x 10,000).

@@ -224,7 +224,8 @@ TEST_F(Movimentos, ServiceOrderWithoutEntriesPostsItsReportAsTheTarget) {
 // ---- Sales orders and requirements ---------------------------------------------------------------------
 
 // The sales stand-in releases the credited quantity of a report with one posted entry; the report
-// says released (172) and the history has the line only when the release was done.
+// says released (172) and the history has the line only when the release was done. A release that
+// fails fails the report, which is put back with its entry.
 TEST_F(Movimentos, SalesOrderItemIsReleasedOnlyForOnePostedEntryWithACreditedQuantity) {
   ASSERT_NO_FATAL_FAILURE(PedidoIntegrado());
 
@@ -241,6 +242,7 @@ TEST_F(Movimentos, SalesOrderItemIsReleasedOnlyForOnePostedEntryWithACreditedQua
       {"credited quantity 0", 2, 2, 1, S_OK, S_OK, 0},
       {"two entries", 4, 0, 2, S_OK, S_OK, 0},
       {"the sales server fails", 4, 0, 1, E_FAIL, E_FAIL, 0},
+      {"after a failed one, the same", 4, 1, 1, S_OK, S_OK, 3},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -252,8 +254,16 @@ TEST_F(Movimentos, SalesOrderItemIsReleasedOnlyForOnePostedEntryWithACreditedQua
     if (FAILED(caso.falhaVendas)) vendas_.Pedido.FalhaMetodo("LiberaItem", 1, caso.falhaVendas);
     const size_t liberacoes = Liberacoes().size();
     const std::vector<LinhaCadastro> linhas = LinhasLiberacao();
+    const auto arquivos = empresa_.ArquivosModulos();
+    const auto estoqueArquivos = EstoqueVigente();
     uint32_t chave = 0;
     EXPECT_EQ(op_.GravaApontamento(reg, &chave, 1), caso.esperado);
+    if (FAILED(caso.esperado)) {
+      EXPECT_EQ(chave, 0u);
+      EXPECT_EQ(empresa_.MudadosDesde(arquivos), std::vector<std::string>{});
+      EXPECT_EQ(EstoqueVigente(), estoqueArquivos);
+      continue;
+    }
     const std::vector<LiberacaoPedidoFT> depois = Liberacoes();
     const std::string ap = Relatorio(chave);
     EXPECT_EQ(U16De(ap, 160), caso.entradas) << "the entries are stored and referenced";
@@ -335,9 +345,9 @@ TEST_F(Movimentos, RequirementTakesTheProducedAndScrappedQuantities) {
 
 // ---- Failures --------------------------------------------------------------------------------------------
 
-// The second of three consumption movements refused: all three are stored, the first and third
-// posted, and the refusal is the answer although the last posting succeeded.
-TEST_F(Movimentos, RefusedConsumptionIsStoredUnpostedAndItsFailureIsTheAnswer) {
+// The second of three consumption movements refused: the report is put back with the first, which
+// the inventory had taken, and the refusal is the answer.
+TEST_F(Movimentos, ARefusedConsumptionPutsTheReportBackWithWhatWasPostedBeforeIt) {
   const uint32_t op = Ordem();
   _REG_VARMO_OP_APONTAMENTO reg = Relato(op, 3);
   _REG_ES_MOVIMENTOPS baixas[] = {Movimento(12, kProdutoInsumo, 1), Movimento(12, kProdutoInsumo, 2),
@@ -345,24 +355,20 @@ TEST_F(Movimentos, RefusedConsumptionIsStoredUnpostedAndItsFailureIsTheAnswer) {
   reg.usQtdMvtoEstoque = 3;
   reg.pregMovimentos = baixas;
   estoque_.Movimento.FalhaMetodo("GravaMovimento", 1, kNegado, 1);
-  uint32_t chave = 0;
+  const int64_t saldo = Saldo(kProdutoInsumo);
+  const auto arquivos = empresa_.ArquivosModulos();
+  const auto estoqueArquivos = EstoqueVigente();
+  uint32_t chave = 77;
   EXPECT_EQ(op_.GravaApontamento(reg, &chave, 1), kNegado);
-  ASSERT_NE(chave, 0u);
-  EXPECT_EQ(U32De(Relatorio(chave), 92), 1u);
-  EXPECT_EQ(U16De(Relatorio(chave), 162), 3);
-  ASSERT_EQ(QuantidadeRegistros("PPME", kTamanhoME), 3u);
-  const uint8_t lancados[] = {1, 0, 1};
-  for (uint32_t n = 1; n <= 3; ++n) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(U8De(Local(n), 88), lancados[n - 1]);
-    EXPECT_EQ(U32De(Local(n), 32) != 0, lancados[n - 1] == 1);
-  }
-  EXPECT_EQ(Saldo(kProdutoInsumo), (10 - 1 - 4) * kUm);
+  EXPECT_EQ(chave, 0u);
+  EXPECT_EQ(empresa_.MudadosDesde(arquivos), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueArquivos);
+  EXPECT_EQ(Saldo(kProdutoInsumo), saldo);
 }
 
-// The entry is in stock when the targets fail: its local copy is stored posted, with its key, and
-// referenced by the report, and the failure is the answer; the scrap entry does not follow.
-TEST_F(Movimentos, FailedTargetAfterAnEntryLeavesTheEntryStoredAndAnswersTheFailure) {
+// The entry is in stock when the targets fail: the report is put back with it, and the failure is
+// the answer.
+TEST_F(Movimentos, AFailedTargetAfterAnEntryPutsTheReportBackWithItsEntry) {
   struct Caso {
     const char* nome;
     HRESULT falhaApontar, falhaInicializa, esperado;
@@ -372,7 +378,6 @@ TEST_F(Movimentos, FailedTargetAfterAnEntryLeavesTheEntryStoredAndAnswersTheFail
       {"no targets server: the hub's error", S_OK, E_OUTOFMEMORY, E_OUTOFMEMORY},
       {"the targets refuse", kNegado, S_OK, kNegado},
   };
-  int64_t emEstoque = 0;
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     metas_.falhaApontar = caso.falhaApontar;
@@ -384,20 +389,14 @@ TEST_F(Movimentos, FailedTargetAfterAnEntryLeavesTheEntryStoredAndAnswersTheFail
     reg.pregMvtoEntrada = &entrada;
     reg.cPossuiRefugo = 1;
     reg.regMovimentoRefugo = Movimento(13, kProdutoFabricado, 1, kEstoqueRefugo);
-    const uint32_t antes = QuantidadeRegistros("PPME", kTamanhoME);
-    uint32_t chave = 0;
+    const auto arquivos = empresa_.ArquivosModulos();
+    const auto estoqueArquivos = EstoqueVigente();
+    uint32_t chave = 77;
     EXPECT_EQ(op_.GravaApontamento(reg, &chave, 1), caso.esperado);
-    ASSERT_NE(chave, 0u);
-    const std::string ap = Relatorio(chave);
-    EXPECT_EQ(U32De(ap, 68), antes + 1);
-    EXPECT_EQ(U16De(ap, 160), 1);
-    EXPECT_EQ(U32De(ap, 72), 0u) << "no scrap entry after the failure";
-    ASSERT_EQ(QuantidadeRegistros("PPME", kTamanhoME), antes + 1);
-    const std::string local = Local(antes + 1);
-    EXPECT_EQ(U8De(local, 88), 1);
-    EXPECT_EQ(MovimentoDoEstoque(U32De(local, 32)).vQuantidade.int64, 1 * kUm);
-    emEstoque += 1 * kUm;
-    EXPECT_EQ(Saldo(kProdutoFabricado), emEstoque);
+    EXPECT_EQ(chave, 0u);
+    EXPECT_EQ(empresa_.MudadosDesde(arquivos), std::vector<std::string>{});
+    EXPECT_EQ(EstoqueVigente(), estoqueArquivos);
+    EXPECT_EQ(Saldo(kProdutoFabricado), 0);
     EXPECT_EQ(Saldo(kProdutoFabricado, kEstoqueRefugo), 0);
   }
   EXPECT_TRUE(metas_.apontadas.empty());

@@ -303,22 +303,21 @@ TEST_F(Necessidade, GroupingRefusesAMemberThatCannotJoin) {
   struct Caso {
     const char* nome;
     uint32_t erro;
-    size_t membrosAnexados;  // member records left in PPNA
-    size_t deslocamento;     // what the second member carries
+    size_t deslocamento;  // what the second member carries
     std::string bytes;
   };
   const std::vector<Caso> casos = {
-      {"removed", 1586, 1, kRemovido, U8(1)},
-      {"programmed", 1592, 1, kProgramada, Q(1)},
-      {"scrapped", 1592, 1, kRefugo, Q(1)},
-      {"cancelled by hand", 1592, 1, kDataCancel, U16(DiaFixado())},
-      {"grouped", 1592, 1, kAgrupada, Q(kUm)},
-      {"before the period", 1649, 1, kEmissao, U16(Dia(2, 4, 2024))},
-      {"another product", 1589, 1, kProduto, U32(kProdutoInsumo)},
-      {"another grid item", 1589, 1, kGrade1 + 4, U16(3)},
-      {"another collection", 1589, 1, kColecao, U32(5)},
-      {"another branch", 1589, 1, kFilialNC, U16(2)},
-      {"given twice", 1587, 0, 0, ""},
+      {"removed", 1586, kRemovido, U8(1)},
+      {"programmed", 1592, kProgramada, Q(1)},
+      {"scrapped", 1592, kRefugo, Q(1)},
+      {"cancelled by hand", 1592, kDataCancel, U16(DiaFixado())},
+      {"grouped", 1592, kAgrupada, Q(kUm)},
+      {"before the period", 1649, kEmissao, U16(Dia(2, 4, 2024))},
+      {"another product", 1589, kProduto, U32(kProdutoInsumo)},
+      {"another grid item", 1589, kGrade1 + 4, U16(3)},
+      {"another collection", 1589, kColecao, U32(5)},
+      {"another branch", 1589, kFilialNC, U16(2)},
+      {"given twice", 1587, 0, ""},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -331,7 +330,7 @@ TEST_F(Necessidade, GroupingRefusesAMemberThatCannotJoin) {
     EXPECT_EQ(Agrupa({a, caso.bytes.empty() ? a : b}, &grupo), Erro(caso.erro));
     EXPECT_EQ(grupo, 0u);
     EXPECT_EQ(Arquivo("PPNC"), antes) << "no group, no member marked";
-    EXPECT_EQ(QuantidadeRegistros("PPNA", kTamanhoMembro), membros + caso.membrosAnexados);
+    EXPECT_EQ(QuantidadeRegistros("PPNA", kTamanhoMembro), membros) << "no member record left";
   }
   uint32_t grupo = 0;
   EXPECT_EQ(Agrupa({}, &grupo), Erro(1587));

@@ -18,13 +18,19 @@
 // points, how many were found before and after the call, and each point found in neither state
 // with the parts in which it differs.
 //
+// The same operations fail on their own instead of dying: each of their changes in turn fails as a
+// full disk or a failing device would (the observer answers the error and the process goes on),
+// and each of their calls to another module's server in turn fails. The call must answer an error
+// with no key and leave the company as before it (the call run again then gives the state after),
+// or answer S_OK with the company as after it; and leave no journal entries behind.
+//
 // The state is what the company holds, not how the server keeps its books: every .DAT file of the
 // PP directory byte for byte (but the lock files "XXMARCA*.DAT"; a file of zeros only, empty or its
 // zero header alone, holds no record and counts as missing; the control file QVCTLARQ.DAT counts by
 // the names it lists of files that are not there, whose creation it refuses), the inventory's
 // balances (a key of zero balance counts as a key without one), its standing movements and its
-// standing reservations as the stand-in lists them, the sales module's files, and what the flow
-// reads (LeEstadoFluxo: balances, reservations, the target's produced quantity, the order's item
+// standing reservations as the stand-in lists them, the sales module's files, the lines of the
+// company's history, and what the flow reads (LeEstadoFluxo: balances, reservations, the target's produced quantity, the order's item
 // and situation, and the answer of the read). A movement taken back and posted again gets a new
 // number from the inventory, so the state names each standing movement by its place in the list,
 // in the inventory's records and in the copies of the order files (PPME) alike.
@@ -67,6 +73,9 @@ namespace fs = std::filesystem;
 
 constexpr auto kLimiteFilho = std::chrono::minutes(2);
 constexpr int kMudancasListadas = 4096;
+constexpr int kServidoresListados = 64;
+// What another module's server answers when it fails in the middle of its work.
+constexpr HRESULT kFalhaServidor = HRESULT_FROM_WIN32(RPC_S_CALL_FAILED);
 constexpr const char* kDiario = "PPOPERACAO.DIA";
 // The outsourced report of the return: 6 of the order's 10 units, sent out to processor 5
 // (a process reported whole is concluded and takes no return), come back whole with their receipt
@@ -89,6 +98,10 @@ struct Relato {
   std::atomic<bool> contando;  // the changes made now are counted
   std::atomic<int> mudancas;   // counted so far
   int mataNa;                  // the change before which the child kills itself; 0: none
+  int falhaNa;                 // the change that fails as a full disk or a failing device would; 0: none
+  int falhaServidor;           // the stand-in class (its place in Servidores()) of the call that fails
+  int falhaChamada;            // which of its calls from the call's start fails; 0: none
+  int chamadasServidores[kServidoresListados];  // of each class, in the last call counted
   HRESULT hrSessao;  // the opening of the session
   HRESULT hrChamada;
   HRESULT hrEstado;
@@ -102,17 +115,28 @@ struct Relato {
 
 Relato* g_relato = nullptr;
 
-void AntesDaMudanca(const char* chamada, const char* caminho) {
+// What a change fails with: a write, creation or rename finds the disk full; a cut or a removal
+// meets a failing device.
+DWORD ErroDaFalha(const char* chamada) {
+  const std::string nome(chamada);
+  if (nome == "SetEndOfFile" || nome == "DeleteFileA" || nome == "RemoveDirectoryA" || nome == "SetFileAttributesA")
+    return ERROR_GEN_FAILURE;
+  return ERROR_DISK_FULL;
+}
+
+DWORD AntesDaMudanca(const char* chamada, const char* caminho) {
   Relato& relato = *g_relato;
-  if (!relato.contando) return;
+  if (!relato.contando) return ERROR_SUCCESS;
   const int numero = ++relato.mudancas;
   if (numero == relato.mataNa) raise(SIGKILL);
-  if (relato.mataNa != 0 || numero > kMudancasListadas) return;
+  if (numero == relato.falhaNa) return ErroDaFalha(chamada);
+  if (relato.mataNa != 0 || relato.falhaNa != 0 || numero > kMudancasListadas) return ERROR_SUCCESS;
   const fs::path arquivo(caminho);
   const std::string nome = arquivo.parent_path().filename().string() + "/" + arquivo.filename().string();
   MudancaListada& mudanca = relato.lista[numero - 1];
   std::snprintf(mudanca.chamada, sizeof mudanca.chamada, "%s", chamada);
   std::snprintf(mudanca.arquivo, sizeof mudanca.arquivo, "%s", nome.c_str());
+  return ERROR_SUCCESS;
 }
 
 enum class Operacao {
@@ -205,6 +229,7 @@ struct Estado {
   std::vector<std::string> reservas;      // sorted: what stands, not in which order it was made
   std::map<std::string, std::string> ft;
   std::vector<std::string> listadosAusentes;  // by the control file
+  std::vector<LinhaCadastro> linhas;          // of the company's history
   HRESULT hrFluxo = S_OK;
   EstadoFluxo fluxo;
   bool operator==(const Estado&) const = default;
@@ -263,6 +288,10 @@ std::vector<std::string> Diferencas(const Estado& referencia, const Estado& esta
   if (referencia.movimentos != estado.movimentos) partes.push_back("ES movements");
   if (referencia.reservas != estado.reservas) partes.push_back("ES reservations");
   if (referencia.ft != estado.ft) partes.push_back("FT files");
+  if (referencia.linhas != estado.linhas) {
+    partes.push_back("history (" + std::to_string(estado.linhas.size()) + " lines, not " +
+                     std::to_string(referencia.linhas.size()) + ")");
+  }
   if (referencia.hrFluxo != estado.hrFluxo) {
     std::ostringstream texto;
     texto << "flow state (read 0x" << std::hex << estado.hrFluxo << ", not 0x" << referencia.hrFluxo << ")";
@@ -286,6 +315,7 @@ struct Contagem {
   int pontos = 0;
   int antes = 0;
   int depois = 0;
+  int depoisSemLinhas = 0;  // after, killed once the journal was emptied, before its lines were sent
   int outros = 0;
   int repeticoesErradas = 0;  // runs again from before that did not give the state after
 };
@@ -338,6 +368,7 @@ class OperacoesQueda : public Fluxo {
   int Filho(int mataNa, bool contaAbertura, const std::function<HRESULT(ObjetosFluxo&)>& corpo) {
     relato_->mudancas = 0;
     relato_->mataNa = mataNa;
+    relato_->ulChaveDada = 0;
     relato_->contando = contaAbertura;
     relato_->hrSessao = E_UNEXPECTED;
     relato_->hrChamada = E_UNEXPECTED;
@@ -363,9 +394,33 @@ class OperacoesQueda : public Fluxo {
     return estados.empty() ? -1 : estados[0];
   }
 
+  // The classes of the other modules' stand-ins, as "module class".
+  std::vector<std::pair<std::string, ClasseFamilia*>> Servidores() {
+    std::vector<std::pair<std::string, ClasseFamilia*>> servidores;
+    for (const ModuloFamilia* modulo : {static_cast<const ModuloFamilia*>(&estoque_), static_cast<const ModuloFamilia*>(&vendas_),
+                                        static_cast<const ModuloFamilia*>(&base_)}) {
+      for (const auto& classe : modulo->Classes())
+        servidores.emplace_back(std::string(modulo->Codigo()) + " " + classe->Nome(), classe.get());
+    }
+    return servidores;
+  }
+
   // The call, counted, in a session that is already open.
   HRESULT Chama(Operacao operacao, ObjetosFluxo& objetos) {
     Relato& r = *relato_;
+    const auto servidores = Servidores();
+    std::vector<int> chamadasAntes;
+    for (const auto& servidor : servidores) chamadasAntes.push_back(servidor.second->ChamadasTodas());
+    if (r.falhaChamada) servidores.at(static_cast<size_t>(r.falhaServidor)).second->FalhaEnesimaChamada(r.falhaChamada, kFalhaServidor);
+    const struct Contador {
+      Relato& r;
+      const std::vector<std::pair<std::string, ClasseFamilia*>>& servidores;
+      const std::vector<int>& antes;
+      ~Contador() {
+        for (size_t i = 0; i < servidores.size() && i < kServidoresListados; ++i)
+          r.chamadasServidores[i] = servidores[i].second->ChamadasTodas() - antes[i];
+      }
+    } contador{r, servidores, chamadasAntes};
     r.contando = true;
     switch (operacao) {
       case Operacao::GravaOP:
@@ -490,12 +545,20 @@ class OperacoesQueda : public Fluxo {
       estado.pp[nome] = registros;
     }
     estado.listadosAusentes = ListadosAusentes(controle, presentes);
+    estado.linhas = Linhas();
     return estado;
   }
 
   bool DiarioDeixado() const {
     for (const auto& [relativo, bytes] : empresa_.ArquivosModulos())
       if (Maiusculas(relativo) == std::string("PP/") + kDiario) return true;
+    return false;
+  }
+
+  // Whether the journal holds entries: an operation that has not ended, or one that was not resolved.
+  bool DiarioComEntradas() const {
+    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos())
+      if (Maiusculas(relativo) == std::string("PP/") + kDiario) return !bytes.empty();
     return false;
   }
 
@@ -537,6 +600,18 @@ class OperacoesQueda : public Fluxo {
       ++contagem.depois;
       return;
     }
+    // The history service cannot be asked what it holds, so an operation's lines go out once it has
+    // taken effect (its journal emptied): a kill between the two loses those not sent yet.
+    Estado semLinhas = estado;
+    semLinhas.linhas = estadoDepois_.linhas;
+    const auto& linhas = estado.linhas;
+    const bool bLinhasEnviadas = linhas.size() >= estadoAntes_.linhas.size() && linhas.size() < estadoDepois_.linhas.size() &&
+                                 std::equal(linhas.begin(), linhas.end(), estadoDepois_.linhas.begin());
+    if (semLinhas == estadoDepois_ && bLinhasEnviadas && DepoisDoEsvaziamento(ponto)) {
+      ++contagem.depoisSemLinhas;
+      std::cout << "  " << ponto << ": after, its history lines not sent\n";
+      return;
+    }
     if (estado != estadoAntes_) {
       ++contagem.outros;
       std::cout << "  " << ponto << ": neither; differs from before in " << Junta(Diferencas(estadoAntes_, estado))
@@ -548,6 +623,22 @@ class OperacoesQueda : public Fluxo {
       std::cout << "  " << ponto << ": before\n";
       return;
     }
+    RepeteDeAntes(operacao, ponto, contagem);
+  }
+
+  // Whether the change named `ponto` comes after the last emptying of the journal in the
+  // uninterrupted run.
+  bool DepoisDoEsvaziamento(const std::string& ponto) const {
+    const int numero = std::atoi(ponto.c_str());
+    const std::string esvaziamento = std::string("SetEndOfFile PP/") + kDiario;
+    for (size_t i = mudancas_.size(); i-- > 0;) {
+      if (Maiusculas(mudancas_[i]) == Maiusculas(esvaziamento)) return numero > static_cast<int>(i + 1);
+    }
+    return false;
+  }
+
+  // The call run again, in a new session, from the state before it must give the state after.
+  void RepeteDeAntes(Operacao operacao, const std::string& ponto, Contagem& contagem) {
     const int filho = Filho(0, false, [&](ObjetosFluxo& o) {
       Chama(operacao, o);
       return LeFluxo(o);
@@ -565,9 +656,9 @@ class OperacoesQueda : public Fluxo {
                       std::chrono::steady_clock::time_point inicio) {
     const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     std::cout << caso << ": " << mudancas << " changes, " << c.pontos << " kill points: " << c.antes
-              << " recovered to before, " << c.depois << " to after, " << c.outros << " other; "
-              << c.repeticoesErradas << " runs again from before that did not end as after (" << segundos
-              << " s)\n";
+              << " recovered to before, " << c.depois << " to after, " << c.depoisSemLinhas
+              << " to after without its history lines, " << c.outros << " other; " << c.repeticoesErradas
+              << " runs again from before that did not end as after (" << segundos << " s)\n";
   }
 
   // Kills the call at each of its changes and checks what a new session finds.
@@ -587,6 +678,107 @@ class OperacoesQueda : public Fluxo {
     Imprime(NomeOperacao(operacao), static_cast<int>(mudancas_.size()), contagem, inicio);
     EXPECT_EQ(contagem.outros, 0);
     EXPECT_EQ(contagem.repeticoesErradas, 0);
+  }
+
+  // What a call answered when one of its changes failed, and what it left: every file of the
+  // company as before the call with an error and no key, or as after it with S_OK (a retry made the
+  // change good); the journal left with no entries either way.
+  struct ContagemFalhas {
+    int pontos = 0;
+    int erroAntes = 0;
+    int sucessoDepois = 0;
+    int sucessoSemLinha = 0;  // S_OK and after, but for the history line whose write failed
+    int outros = 0;
+    int repeticoesErradas = 0;
+  };
+
+  // Fails the call's changes one at a time, each on the company as it was before the call.
+  void FalhaEmCada(Operacao operacao) {
+    const auto inicio = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
+    ASSERT_NO_FATAL_FAILURE(Mede(operacao));
+    ContagemFalhas c;
+    for (int ponto : Pontos(static_cast<int>(mudancas_.size()))) {
+      relato_->falhaNa = ponto;
+      const std::string nome = NomePonto(ponto, mudancas_);
+      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, nome, nome.find("HISTORICO/") != std::string::npos, c));
+    }
+    ImprimeFalhas(std::string(NomeOperacao(operacao)) + ", " + std::to_string(mudancas_.size()) + " changes", c, inicio);
+  }
+
+  // Fails the call's calls to the other modules' servers one at a time, each on the company as it
+  // was before the call.
+  void FalhaServidoresEmCada(Operacao operacao) {
+    const auto inicio = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
+    ASSERT_NO_FATAL_FAILURE(Mede(operacao));
+    const auto servidores = Servidores();
+    ASSERT_LE(servidores.size(), static_cast<size_t>(kServidoresListados));
+    const std::vector<int> chamadas(relato_->chamadasServidores, relato_->chamadasServidores + servidores.size());
+    ContagemFalhas c;
+    int total = 0;
+    for (size_t i = 0; i < servidores.size(); ++i) {
+      total += chamadas[i];
+      for (int n = 1; n <= chamadas[i]; ++n) {
+        relato_->falhaServidor = static_cast<int>(i);
+        relato_->falhaChamada = n;
+        ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, servidores[i].first + " call " + std::to_string(n), false, c));
+      }
+    }
+    ASSERT_GT(total, 0) << NomeOperacao(operacao) << " calls no other module";
+    ImprimeFalhas(std::string(NomeOperacao(operacao)) + ", " + std::to_string(total) + " calls to other modules", c,
+                  inicio);
+  }
+
+  // The call with the failure that relato_ names, on the company as it was before the call, and
+  // what it answered and left. A write of the history that fails (`bHistorico`) leaves the
+  // operation whole without the line, since the operations ignore the history's answer.
+  void ClassificaFalha(Operacao operacao, const std::string& nome, bool bHistorico, ContagemFalhas& c) {
+    empresa_.RestauraModulos(antes_);
+    const int filho = Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
+    relato_->falhaNa = 0;
+    relato_->falhaChamada = 0;
+    ASSERT_TRUE(WIFEXITED(filho)) << nome << " failed: the process did not go on";
+    const HRESULT hr = relato_->hrChamada;
+    const uint32_t chave = relato_->ulChaveDada;
+    const bool bDiario = DiarioComEntradas();
+    Estado estado;
+    const bool abriu = LeEstado(estado);
+    ++c.pontos;
+    if (abriu && !bDiario && FAILED(hr) && chave == 0 && estado == estadoAntes_) {
+      ++c.erroAntes;
+      Contagem repeticao;
+      RepeteDeAntes(operacao, nome, repeticao);
+      c.repeticoesErradas += repeticao.repeticoesErradas;
+      return;
+    }
+    if (abriu && !bDiario && SUCCEEDED(hr) && estado == estadoDepois_) {
+      ++c.sucessoDepois;
+      return;
+    }
+    Estado semLinhas = estado;
+    semLinhas.linhas = estadoDepois_.linhas;
+    if (bHistorico && abriu && !bDiario && SUCCEEDED(hr) && semLinhas == estadoDepois_ &&
+        estado.linhas.size() + 1 == estadoDepois_.linhas.size()) {
+      ++c.sucessoSemLinha;
+      return;
+    }
+    ++c.outros;
+    std::cout << "  " << nome << ": answered 0x" << std::hex << hr << std::dec << (chave ? " with a key" : "")
+              << (bDiario ? ", journal left with entries" : "") << (abriu ? "" : ", no session opens")
+              << "; differs from before in " << Junta(Diferencas(estadoAntes_, estado)) << "; from after in "
+              << Junta(Diferencas(estadoDepois_, estado)) << "\n";
+  }
+
+  static void ImprimeFalhas(const std::string& caso, const ContagemFalhas& c,
+                            std::chrono::steady_clock::time_point inicio) {
+    const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    std::cout << caso << ", " << c.pontos << " failure points: " << c.erroAntes << " error and before, "
+              << c.sucessoDepois << " S_OK and after, " << c.sucessoSemLinha << " S_OK and after without the history line that failed, "
+              << c.outros << " other; " << c.repeticoesErradas
+              << " runs again that did not end as after (" << segundos << " s)\n";
+    EXPECT_EQ(c.outros, 0);
+    EXPECT_EQ(c.repeticoesErradas, 0);
   }
 
   Partilhado<Relato> relato_;
@@ -629,6 +821,58 @@ TEST_F(OperacoesQueda, AReturnSentOnInTransitKilledAtEachChangeIsFoundBeforeOrAf
     return quantos;
   };
   EXPECT_EQ(relatorios(estadoDepois_), relatorios(estadoAntes_) + 1) << "the transit made its report on the next process";
+}
+
+// Each change of each operation made to fail, as a full disk or a failing device would, one at a
+// time: the call answers an error with nothing changed, or S_OK with everything done.
+TEST_F(OperacoesQueda, GravaOPFailingAtEachChangeAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(Operacao::GravaOP);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheFirstProcessFailingAtEachChangeAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(Operacao::PrimeiroApontamento);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheLastProcessFailingAtEachChangeAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(Operacao::UltimoApontamento);
+}
+
+TEST_F(OperacoesQueda, TheRemovalOfTheLastReportFailingAtEachChangeAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(Operacao::RemoveApontamento);
+}
+
+TEST_F(OperacoesQueda, AReturnSentOnInTransitFailingAtEachChangeAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(Operacao::RetornoComTransito);
+}
+
+TEST_F(OperacoesQueda, TheRemovalOfAReturnFailingAtEachChangeAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(Operacao::RemoveRetorno);
+}
+
+// Each call that an operation makes to another module's server (inventory, sales, base system)
+// made to fail, one at a time.
+TEST_F(OperacoesQueda, GravaOPWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaServidoresEmCada(Operacao::GravaOP);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheFirstProcessWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaServidoresEmCada(Operacao::PrimeiroApontamento);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheLastProcessWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaServidoresEmCada(Operacao::UltimoApontamento);
+}
+
+TEST_F(OperacoesQueda, TheRemovalOfTheLastReportWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaServidoresEmCada(Operacao::RemoveApontamento);
+}
+
+TEST_F(OperacoesQueda, AReturnSentOnInTransitWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaServidoresEmCada(Operacao::RetornoComTransito);
+}
+
+TEST_F(OperacoesQueda, TheRemovalOfAReturnWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaServidoresEmCada(Operacao::RemoveRetorno);
 }
 
 // A session opened before the removal was killed retries it: its call takes the order lock, which

@@ -354,10 +354,9 @@ TEST_F(EntradasPendentes, EntriesReadBackFromThePendingReportPostAsStored) {
   EXPECT_EQ(U8De(Relatorio(ap), 181), 0);
 }
 
-// A posting of which nothing reaches the stock answers the refusal and leaves the report pending
-// as it was, so that it is posted once the inventory takes it. Once one movement is in stock the
-// report lists the new run, the refused one unposted, and nothing is pending any more.
-TEST_F(EntradasPendentes, PostingThatReachesNoStockLeavesTheReportPendingForARetry) {
+// A posting that fails answers the refusal and leaves the report pending as it was, with what the
+// inventory took of it taken back, so that it is posted whole once the inventory takes it.
+TEST_F(EntradasPendentes, APostingThatFailsLeavesTheReportPendingForARetry) {
   const uint32_t ap = RelatoPendente();
   const std::string antes = Relatorio(ap);
   const size_t linhas = Linhas().size();
@@ -375,13 +374,16 @@ TEST_F(EntradasPendentes, PostingThatReachesNoStockLeavesTheReportPendingForARet
   reg.usQtdMvtoEntrada = 2;
   reg.pregMvtoEntrada = duas;
   estoque_.Movimento.FalhaMetodo("GravaMovimento", 1, E_FAIL, 1);
+  const auto arquivos = empresa_.ArquivosModulos();
+  const auto estoqueArquivos = EstoqueVigente();
   EXPECT_EQ(op_.GravaEntradasPendentes(reg, nullptr), E_FAIL);
-  const std::string relatorio = Relatorio(parcial);
-  EXPECT_EQ(U8De(relatorio, 181), 0);
-  EXPECT_EQ(U16De(relatorio, 160), 2);
-  EXPECT_EQ(U8De(Registro("PPME", kTamanhoME, U32De(relatorio, 68)), 88), 1);
-  EXPECT_EQ(U8De(Registro("PPME", kTamanhoME, U32De(relatorio, 68) + 1), 88), 0);
-  EXPECT_EQ(Saldo(kProdutoFabricado), 8 * kUm);
+  EXPECT_EQ(empresa_.MudadosDesde(arquivos), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueArquivos);
+  EXPECT_EQ(Saldo(kProdutoFabricado), 4 * kUm) << "the first entry taken back";
+  ASSERT_EQ(op_.GravaEntradasPendentes(reg, nullptr), S_OK);
+  EXPECT_EQ(U8De(Relatorio(parcial), 181), 0);
+  EXPECT_EQ(U16De(Relatorio(parcial), 160), 2);
+  EXPECT_EQ(Saldo(kProdutoFabricado), 12 * kUm);
   EXPECT_EQ(op_.GravaEntradasPendentes(reg, nullptr), Erro(1592));
 }
 

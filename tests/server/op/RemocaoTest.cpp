@@ -655,29 +655,24 @@ TEST_F(Remocao, OutsourcedReportTakesItsReturnsWorkBackWithIt) {
 
 // ---- Retry ---------------------------------------------------------------------------------------------
 
-// The inventory refuses the second consumption's removal: the first is marked taken back at once, the
-// item is untouched; the removal run again takes back the rest, and the end is as before the report.
-TEST_F(Remocao, RemovalThatFailedHalfwayCanBeRunAgain) {
+// The inventory refuses the second consumption's removal once, after it took the first back: a
+// movement taken back cannot be put back under its key, so the removal is carried on to its end,
+// as after a kill, and answers S_OK with the end as before the report.
+TEST_F(Remocao, ARemovalThatFailsHalfWayIsCarriedOnToItsEnd) {
   const ItemOP item{kProdutoFabricado, Quantidade(10), 3, kPedido, 1};
   const uint32_t op = Ordem(item);
   const Familia antes = EstadoFamilia();
   const std::string itemAntes = ItemDa(op);
   const uint32_t chave = GravaCompleto(op, processos_[0], item);
   ASSERT_NE(chave, 0u);
-  const std::string itemReportado = ItemDa(op);
 
   estoque_.Movimento.FalhaMetodo("RemoveMovimento", 1, kNegado, 1);
-  EXPECT_EQ(op_.RemoveApontamento(chave, 1), kNegado);
-  const uint32_t primeira = U32De(Relatorio(chave), 92);
-  EXPECT_EQ(U8De(Registro("PPME", kTamanhoME, primeira), 88), 0);
-  EXPECT_EQ(U8De(Registro("PPME", kTamanhoME, primeira + 1), 88), 1);
-  EXPECT_EQ(ItemDa(op), itemReportado) << "no quantity taken back before the stock";
-  EXPECT_EQ(U8De(Relatorio(chave), 176), 0);
-
   EXPECT_EQ(op_.RemoveApontamento(chave, 1), S_OK);
   EXPECT_TRUE(EstadoFamilia() == antes);
   EXPECT_EQ(ItemDa(op), itemAntes);
   EXPECT_EQ(U8De(Relatorio(chave), 176), 1);
+  EXPECT_EQ(op_.RemoveApontamento(chave, 1), S_OK) << "removed already";
+  EXPECT_TRUE(EstadoFamilia() == antes);
 }
 
 TEST_F(Remocao, NotInitialisedAndKeyWithoutRecord) {

@@ -318,7 +318,7 @@ TEST_F(Retorno, ConsumptionAndScrapMoveTheBalancesAndTheReturnsRemovalBringsThem
 
 // A refused consumption still leaves the return linked to the report with the movements stored,
 // so that what the inventory took can be taken back; its invoice is not made pending.
-TEST_F(Retorno, FailedPostingStillLinksTheReturnSoThatItsRemovalTakesBackWhatWasPosted) {
+TEST_F(Retorno, AFailedPostingPutsTheReturnBackWithWhatTheInventoryTook) {
   const uint32_t op = Ordem();
   const uint32_t ap = Externo(op, 6);
   _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg = Entrada(op, ap, 4);
@@ -326,18 +326,18 @@ TEST_F(Retorno, FailedPostingStillLinksTheReturnSoThatItsRemovalTakesBackWhatWas
   reg.regRetorno.usQtdMvtoEstoque = 2;
   reg.regRetorno.pregMovimentos = baixas;
   estoque_.Movimento.FalhaMetodo("GravaMovimento", 1, kNegado, 1);
-  uint32_t pntr = 0;
+  const auto antes = empresa_.ArquivosModulos();
+  const auto estoqueAntes = EstoqueVigente();
+  uint32_t pntr = 99;
   EXPECT_EQ(Grava(reg, &pntr), kNegado);
-  ASSERT_NE(pntr, 0u);
-  EXPECT_EQ(Saldo(kProdutoInsumo), 7 * kUm);
-  EXPECT_EQ(U16De(Relatorio(ap), 164), 1);
-  EXPECT_EQ(U16De(Retorno_(pntr), 58), 2);
-  EXPECT_EQ(U8De(Registro("PPNF", kTamanhoNF, 1), 14), 0) << "recorded, never pending";
-
-  reg.regRetorno.ulChaveRetornoNFPendente = Chave(1);
-  ASSERT_EQ(op_.RemoveApontamentoRetornoIndustrializacao(reg, 1), S_OK);
+  EXPECT_EQ(pntr, 0u);
+  EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueAntes);
   EXPECT_EQ(Saldo(kProdutoInsumo), 10 * kUm);
-  EXPECT_EQ(U16De(Relatorio(ap), 164), 0);
+
+  ASSERT_EQ(Grava(reg, &pntr), S_OK) << "the same return again";
+  EXPECT_EQ(Saldo(kProdutoInsumo), 5 * kUm);
+  EXPECT_EQ(U16De(Relatorio(ap), 164), 1);
 }
 
 // The next receiving process is due what came back: concluded once it reported all that was
@@ -396,7 +396,7 @@ TEST_F(Retorno, ReservationsFollowEveryReportReturnAndRemoval) {
 
 // The lists of a transit return are stored as given (what the transit fills in left 0). When the
 // transit fails (the processor's report exceeds what came back: 1604), the return is taken back again: the report lists none and the invoice is freed.
-TEST_F(Retorno, TransitReturnStoresItsListsAndIsTakenBackWhenTheTransitFails) {
+TEST_F(Retorno, ATransitThatFailsPutsItsReturnBack) {
   const uint32_t op = Ordem();
   const uint32_t ap = Externo(op, 4);
   const uint32_t reutilizado = GravaRelato(Relato(op, processos_[0], 0));
@@ -421,22 +421,15 @@ TEST_F(Retorno, TransitReturnStoresItsListsAndIsTakenBackWhenTheTransitFails) {
   reg.regRetorno.usQtdApontUltProcesso = 1;
   reg.regRetorno.pregApontUltProcesso = &ultimo;
 
+  const auto antes = empresa_.ArquivosModulos();
+
+  const auto estoqueAntes = EstoqueVigente();
   uint32_t pntr = 99;
   const HRESULT hr = Grava(reg, &pntr);
   EXPECT_EQ(hr, Erro(1604));
   EXPECT_EQ(pntr, 0u);
-  EXPECT_EQ(Registro("PPIO", 36, 1), Q(2 * kUm) + U32(op) + U32(reutilizado) + U8(1) + std::string(19, '\0'));
-  EXPECT_EQ(Registro("PPTI", 64, 1),
-            Q(5 * kUm) + Q(123456789) + U32(8) + U32(0) + U32(1) + U16(0) + U16(1) + U8(0) + std::string(31, '\0'));
-  EXPECT_EQ(Registro("PPUP", 16, 1), Q(2 * kUm) + U32(0) + U16(0) + U16(0));
-  const std::string retorno = Retorno_(1);
-  EXPECT_EQ(U32De(retorno, 36), 1u);
-  EXPECT_EQ(U32De(retorno, 40), 1u);
-  EXPECT_EQ(U16De(retorno, 60), 1);
-  EXPECT_EQ(U16De(retorno, 62), 1);
-  EXPECT_EQ(U8De(retorno, 68), 1);
-  EXPECT_EQ(U16De(Relatorio(ap), 164), 0);
-  EXPECT_EQ(U8De(Registro("PPNF", kTamanhoNF, 1), 14), 255);
+  EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueAntes);
   EXPECT_EQ(U8De(Relatorio(reutilizado), 176), 0) << "reused, not removed";
 }
 

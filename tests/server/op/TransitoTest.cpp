@@ -367,23 +367,25 @@ TEST_F(TransitoRetorno, RecordedTransitIsTakenBackWholeWithItsReturn) {
   EXPECT_EQ(Saldo(kProdutoInsumo), estoque);
 }
 
-// The third report fails (its processor names no outsourcer: 1723): the return is taken back with
-// the two reports already made, and the stock holds what it held before the return.
-TEST_F(TransitoRetorno, FailureOfTheThirdReportTakesTheReturnBackWithTheReportsMade) {
+// The third report fails (its processor names no outsourcer: 1723): the return is put back with
+// the two reports already made, and every file is as before the return.
+TEST_F(TransitoRetorno, FailureOfTheThirdReportPutsTheReturnBackWithTheReportsMade) {
   const uint32_t op = OrdemSimples();
   const uint32_t ap = Externo(op, 6);
   Industrializador(1, 8, false);
   Industrializador(2, 9, false);
   Industrializador(1, 0, false);
   const int64_t estoque = Saldo(kProdutoInsumo);
-  const uint32_t antes = Relatorios();
+  const uint32_t relatorios = Relatorios();
+  const auto antes = empresa_.ArquivosModulos();
+  const auto estoqueAntes = EstoqueVigente();
 
   uint32_t pntr = 99;
   EXPECT_EQ(op_.GravaApontamentoRetornoIndustrializacao(Entrada(op, ap), &pntr, 1), Erro(1723));
   EXPECT_EQ(pntr, 0u);
-  const std::vector<uint32_t> gerados = Gerados(antes);
-  ASSERT_EQ(gerados.size(), 2u);
-  for (uint32_t n : gerados) EXPECT_EQ(U8De(Registro("PPAP", kTamanhoAP, n), 176), 1) << n;
+  EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueAntes);
+  EXPECT_EQ(Relatorios(), relatorios);
   EXPECT_EQ(U16De(Relatorio(ap), 164), 0);
   EXPECT_EQ(Saldo(kProdutoInsumo), estoque);
 }
