@@ -121,7 +121,7 @@ class GravacaoNecessidades {
   std::map<std::string, std::unique_ptr<CPPArqEx>> m_arquivos;
 };
 
-// Step 4 of a group's cancellation: each member gets its share back (as cancelled too when it
+// A group's cancellation gives each member its share back (as cancelled too when it
 // was cancelled by hand). A member that holds less than its share as grouped got it back already,
 // from a cancellation that was cut short, and is left as it is.
 HRESULT DevolveMembros(GravacaoNecessidades& arquivos, uint16_t usMesAno, const PPDiscoNecessidade& grupo) {
@@ -141,8 +141,8 @@ HRESULT DevolveMembros(GravacaoNecessidades& arquivos, uint16_t usMesAno, const 
       });
 }
 
-// Step 3 of grouping: a member that may join the group that `primeira` (null for the first
-// member) opened.
+// Whether a member may join the group that `primeira` (null for the first member) opened: a
+// requirement untouched so far, of the open period, of the first member's position and branch.
 HRESULT ConfereMembro(const PPDiscoNecessidade& membro, const PPDiscoNecessidade* primeira, bool bNoPeriodo) {
   if (membro.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   if (Valor(membro.vQtdProgramada) || Valor(membro.vQtdProduzida) || Valor(membro.vQtdCancelada) ||
@@ -164,7 +164,7 @@ bool Repetidas(std::vector<uint32_t> chaves) {
   return std::adjacent_find(chaves.begin(), chaves.end()) != chaves.end();
 }
 
-// Step 4 of the filter.
+// The filter's states of a requirement; a filter that asks for none passes every state.
 bool PassaEstado(const _REG_VARMO_FILTROPS& filtro, const PPDiscoNecessidade& necessidade) {
   const _REG_VARMO_FILTROPS& f = filtro;
   if (!(f.cNecessidadePendente || f.cNecessidadeProgramada || f.cNecessidadeAtendida || f.cNecessidadeCancelada ||
@@ -182,7 +182,8 @@ bool PassaEstado(const _REG_VARMO_FILTROPS& filtro, const PPDiscoNecessidade& ne
          (f.cNecessidadeCancelada && solicitada == cancelada) || (f.cNecessidadeAgrupada && agrupada > 0);
 }
 
-// Steps 2, 3 and 5 of the filter: what the record alone decides.
+// What the record alone decides of the filter: no services, the position, branch, collection,
+// emission dates, state and origin.
 bool PassaCampos(const _REG_VARMO_FILTROPS& f, const PPDiscoNecessidade& necessidade) {
   if (f.cTipoProdutoServico == kServico || (f.cFiltroProdutoServico & kFiltroServicos)) return false;
   if (!PPPosicaoNoFiltro(f.regPosicaoProdutoServico, Posicao(necessidade))) return false;
@@ -330,11 +331,11 @@ HRESULT CPPServidorOP::BuscaNecessidades(const _REG_VARMO_FILTROPS& filtro, uint
 HRESULT CPPServidorOP::ConfereFiltroNecessidade(const _REG_VARMO_FILTROPS& filtro, uint16_t usMesAno,
                                                 const PPDiscoNecessidade& necessidade, bool* pbPassa) {
   *pbPassa = false;
-  // 1.
+  // A removed requirement, or one of a branch that the user may not see, never passes.
   if (necessidade.cRemovido || !m_mestre.GetPermissaoUsuario(necessidade.usPonteiroFilial)) return S_OK;
-  // 2. to 5.
   if (!PassaCampos(filtro, necessidade)) return S_OK;
-  // 6.
+  // A sales order or client in the filter is matched through the generating order's items, so
+  // only a requirement that an order made can pass it.
   if (!filtro.lChavePedido && !filtro.lPonteiroCliente) {
     *pbPassa = true;
     return S_OK;
@@ -406,15 +407,16 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!pulChave) return E_POINTER;
   *pulChave = 0;
-  // 1.
+  // A new requirement goes into the current month.
   const uint16_t usMesAno = ulChave ? QVGetMesAnoDaChave(ulChave) : QVGetMesAnoAtual(false);
-  // 2.
+  // The order lock and the journal, unless the caller holds them already.
   OperacaoTravada operacao(*this);
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   return operacao.Executa([&]() -> HRESULT {
-    // 3. to 5. A new record's month gets its file only when the record is written.
+    // A stored requirement changes only its requested quantity, and only a manual one may. A new
+    // record's month gets its file only when the record is written.
     GravacaoNecessidades arquivos(*this);
     PPDiscoNecessidade necessidade;
     if (ulChave) {
@@ -424,9 +426,7 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
     } else {
       NovaNecessidade(RegPS, m_usUsuario, &necessidade);
     }
-    // 6.
     if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
-    // 7.
     uint32_t ulGravada = ulChave;
     if (HRESULT hr = ulChave ? arquivos.Regrava(ulChave, necessidade) : arquivos.Anexa(usMesAno, necessidade, &ulGravada))
       return hr;
@@ -441,32 +441,29 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
 
 HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  // 1.
   if (ulChave == 0) return S_OK;
-  // 2.
+  // The order lock and the journal, unless the caller holds them already.
   OperacaoTravada operacao(*this);
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   return operacao.Executa([&]() -> HRESULT {
-    // 3.
     GravacaoNecessidades arquivos(*this);
     PPDiscoNecessidade necessidade;
     if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
     // Cancelled once is enough: a second time would give a group's members their share again.
     if (necessidade.usDataCancelamentoManual) return S_OK;
     if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
-    // 4.
+    // A group's members get their shares back before the group is cancelled.
     if (necessidade.cTipoRegistro == kNecessidadeAgrupamento) {
       if (HRESULT hr = DevolveMembros(arquivos, QVGetMesAnoDaChave(ulChave), necessidade)) return hr;
     }
-    // 5.
+    // What is neither programmed nor grouped is cancelled, by this user today.
     necessidade.vQtdCancelada.int64 = Valor(necessidade.vQtdSolicitada) - Valor(necessidade.vQtdProgramada) -
                                       Valor(necessidade.vQtdAgrupada);
     necessidade.usPonteiroUsuarioCancelManual = m_usUsuario;
     necessidade.usDataCancelamentoManual = QVGetDataAtual(false);
     if (HRESULT hr = arquivos.Regrava(ulChave, necessidade)) return hr;
-    // 6.
     if (m_historico.EstaAberto()) {
       m_historico.GravaLinha(kPPHistoricoInclusao, "Cancelamento necessidade da produção %s"_ansi,
                              static_cast<const char*>(QVChaveParaTexto(ulChave)));
@@ -476,7 +473,6 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
 }
 
 HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, uint32_t* pulChave) {
-  // 1.
   if (!pulChave) return E_POINTER;
   *pulChave = 0;
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
@@ -487,7 +483,8 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   return operacao.Executa([&]() -> HRESULT {
-    // 2.
+    // The group is dated today, which must lie in the open period, and lists its members in this
+    // month's PPNA.
     const uint16_t usHoje = QVGetDataAtual(false);
     if (!NoPeriodoAberto(usHoje)) return PPErroHResult(kPPErroForaPeriodo);
     const uint16_t usMesAno = QVGetMesAnoAtual(false);
@@ -495,7 +492,8 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
     CPPArqEx* membros = nullptr;
     if (HRESULT hr = arquivos.Membros(usMesAno, true, &membros)) return hr;
 
-    // 3.
+    // Every member checked and listed before the group is written; the first one sets what the
+    // others must match.
     PPDiscoNecessidade primeira{};
     uint32_t ulPrimeiroMembro = 0;
     int64_t soma = 0;
@@ -513,7 +511,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
       soma += Valor(membro.vQtdSolicitada);
     }
 
-    // 4. The first member's position, collection and branch are every member's.
+    // The first member's position, collection and branch are every member's.
     PPDiscoNecessidade grupo{};
     grupo.vQtdSolicitada.int64 = soma;
     grupo.lPonteiroProduto = primeira.lPonteiroProduto;
@@ -530,7 +528,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
     uint32_t ulGrupo = 0;
     if (HRESULT hr = arquivos.Anexa(usMesAno, grupo, &ulGrupo)) return hr;
 
-    // 5.
+    // The members count as grouped only once their group is written.
     std::string texto;
     for (uint32_t ulChave : chaves) {
       PPDiscoNecessidade membro;
@@ -541,7 +539,6 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
       texto += static_cast<const char*>(QVChaveParaTexto(ulChave));
     }
 
-    // 6.
     if (m_historico.EstaAberto()) {
       m_historico.GravaLinha(kPPHistoricoInclusao, "Agrupamento %s das necessiades: %s",
                              static_cast<const char*>(QVChaveParaTexto(ulGrupo)), texto.c_str());
@@ -668,7 +665,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::EhProdutoProprio(uint32_t lPonteiroP
   return S_OK;
 }
 
-// 2.
+// The open balances of the sales-order items of products made in-house.
 HRESULT CPPServidorOP::DemandaNecessidades::SomaPedidos() {
   const _REG_PP_FILTRO_QTDS_NECESSARIASPS& f = m_filtro;
   return m_op.PercorreItensPedidos(
@@ -685,7 +682,8 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaPedidos() {
       });
 }
 
-// 3.
+// When the master settings ask for it, the open complement items of orders lower what is left to
+// produce.
 HRESULT CPPServidorOP::DemandaNecessidades::DescontaComplementos() {
   if (!m_op.m_regMestre.cConsiderarComplementoNaDemanda) return S_OK;
   for (_REG_VARMO_QTDS_NECESSARIASPS& entrada : m_lista) {
@@ -731,7 +729,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaComplementos(_REG_VARMO_QTDS
   return S_OK;
 }
 
-// 4.
+// The stock of types 0 and 2 at the entry's branch lowers what is left to produce.
 HRESULT CPPServidorOP::DemandaNecessidades::DescontaEstoque() {
   if (m_lista.empty()) return S_OK;
   HRESULT hr = S_OK;
@@ -749,7 +747,8 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaEstoque() {
   return S_OK;
 }
 
-// 5. A grouped quantity is left to its group, which counts it.
+// The pending requirements of the open period; a grouped quantity is left to its group, which
+// counts it.
 HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
   const _REG_PP_FILTRO_QTDS_NECESSARIASPS& f = m_filtro;
   const _REG_VARMO_MESTRE& mestre = m_op.m_regMestre;
@@ -771,7 +770,6 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
       });
 }
 
-// 6.
 HRESULT CPPServidorOP::DemandaNecessidades::Entrega(_REG_VARMO_LISTA_QTDS_NECESSARIASPS* pRegPS) const {
   std::vector<_REG_VARMO_QTDS_NECESSARIASPS> restantes;
   std::copy_if(m_lista.begin(), m_lista.end(), std::back_inserter(restantes),
@@ -787,23 +785,21 @@ HRESULT CPPServidorOP::BuscaQtdsNecessarias(_REG_PP_FILTRO_QTDS_NECESSARIASPS re
   if (!pRegPS) return E_POINTER;
   *pRegPS = {};
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  // 1.
+  // Sales orders count only without a collection in the filter and with the sales integration;
+  // requirements only without a client.
   const bool bPedidos = (regFiltro.cLerPedidos || !regFiltro.cLerNecessidades) && !regFiltro.lPonteiroColecao &&
                         m_mestre.GetIntegraPedidos();
   const bool bNecessidades = (regFiltro.cLerNecessidades || !regFiltro.cLerPedidos) && !regFiltro.lPonteiroCliente;
   DemandaNecessidades demanda(*this, regFiltro);
-  // 2.
   if (bPedidos) {
     if (HRESULT hr = demanda.SomaPedidos()) return hr;
   }
-  // 3. and 4.
+  // Complements and stock lower what the sales orders ask, before the requirements are added.
   if (HRESULT hr = demanda.DescontaComplementos()) return hr;
   if (HRESULT hr = demanda.DescontaEstoque()) return hr;
-  // 5.
   if (bNecessidades) {
     if (HRESULT hr = demanda.SomaNecessidades()) return hr;
   }
-  // 6.
   return demanda.Entrega(pRegPS);
 }
 
@@ -814,7 +810,7 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   const _REG_POSICAO_PRODUTOPS& posicao = regKey.regPosicaoProdutoServico;
   std::vector<_REG_VARMO_OP_ITEMPS> itens;
-  // 1. The key's client travels in its lPonteiroForEPTETPE.
+  // The sales-order items first; the key's client travels in its lPonteiroForEPTETPE.
   if (m_mestre.GetIntegraPedidos()) {
     HRESULT hr = PercorreItensPedidos(
         posicao, regKey.lPonteiroForEPTETPE, 0, 0,
@@ -826,7 +822,8 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
         });
     if (hr) return hr;
   }
-  // 2.
+  // Then the requirements of the key's collection from the view date on, of its branch when it
+  // names one.
   _REG_VARMO_FILTROPS filtro{};
   filtro.lPonteiroColecao = regKey.lPonteiroColecao;
   const uint16_t usInicial =
