@@ -94,7 +94,8 @@ class CPPServidorOP::GravacaoApontamento {
         bInterna_(reg.cTipoProducao == kProducaoInterna),
         ap_(ApontamentoDaEntrada(reg)) {}
 
-  // Steps 4 to 11, and the refusals of 14 and the shipment of 15 decided ahead: reads only.
+  // The checking half, reads only: every refusal is decided here, those of the credited item and
+  // of the shipment included.
   HRESULT VerificaSaldo();
   HRESULT LeOrdem();
   HRESULT LeProcessos();
@@ -102,7 +103,7 @@ class CPPServidorOP::GravacaoApontamento {
   HRESULT VerificaExterno();
   HRESULT PreparaItem();
   HRESULT PreparaRemessa();
-  // Steps 6, 12 to 24.
+  // The writing half, in the order that GravaApontamento runs it.
   HRESULT MontaApontamento();
   HRESULT GravaTextos();
   HRESULT GravaListas();
@@ -152,7 +153,7 @@ class CPPServidorOP::GravacaoApontamento {
   uint32_t ulRegistro_ = 0;
 };
 
-// 4. and 5. The balance with this report counted in it (with its scrap); a quantity that takes a
+// The balance with this report counted in it (with its scrap); a quantity that takes a
 // sum past 64 bits is refused (1587) rather than wrapped round into a balance that passes.
 HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
   if (HRESULT hr = op_.CalculaSaldoProcesso(reg_, &saldo_)) return hr;
@@ -172,7 +173,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
   return bExcecao ? S_OK : PPErroHResult(kPPErroProcessoAnterior);
 }
 
-// 7. and 8.
+// The order, which must not have started or be under way, unless the operation is a service one.
 HRESULT CPPServidorOP::GravacaoApontamento::LeOrdem() {
   if (HRESULT hr = PPLeRegistroMesOP(Caminho(PPArquivoPeriodoOP::OP), ulRegistroOP_, &ordem_)) return hr;
   _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
@@ -184,9 +185,10 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrdem() {
   return S_OK;
 }
 
-// 9. The reported process is the first receiving process of the pointer, as the balance takes it;
+// The reported process is the first receiving process of the pointer, as the balance takes it;
 // the processes without own reports directly before it get its resource reports. A process whose
-// report list is full could not list this one (18): refused before anything is written.
+// report list is full could not list this one (IncluiNoProcesso): refused before anything is
+// written.
 HRESULT CPPServidorOP::GravacaoApontamento::LeProcessos() {
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(Caminho(PPArquivoPeriodoOP::PR), 'L', sizeof(PPDiscoProcesso), false, true))
@@ -214,7 +216,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeProcessos() {
   return PPErroHResult(kPPErroArgumentoInvalido);
 }
 
-// 10.
+// The origin report, read only to know whether it was a last-process report.
 HRESULT CPPServidorOP::GravacaoApontamento::LeOrigem() {
   const uint32_t chave = reg_.ulChaveApontamentoOPOrigem;
   if (!chave) return S_OK;
@@ -226,7 +228,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrigem() {
   return S_OK;
 }
 
-// 11.
+// An outsourced report names its processor. One that asks for a shipment (a normal report, with
+// the master settings billing outsourced reports) needs its branch's fiscal operations for it.
 HRESULT CPPServidorOP::GravacaoApontamento::VerificaExterno() {
   bRemessa_ = reg_.cTipoApontamento == kApontamentoNormal && op_.m_regMestre.cSolicitarFaturamentoApontamentoExterno &&
               reg_.cTipoProducao == kProducaoExterna;
@@ -243,7 +246,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::VerificaExterno() {
   return S_OK;
 }
 
-// 15. made ready ahead: a supplier or branch that cannot be read refuses the report unwritten.
+// The shipment made ready ahead: a supplier or branch that cannot be read refuses the report
+// unwritten.
 HRESULT CPPServidorOP::GravacaoApontamento::PreparaRemessa() {
   if (!bRemessa_) return S_OK;
   usData_ = QVGetDataAtual(false);
@@ -253,7 +257,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::PreparaRemessa() {
   return FAILED(hr) ? hr : S_OK;
 }
 
-// 14. decided ahead: what the report credits, the item of a last-process report (the matching
+// Decided ahead: what the report credits, the item of a last-process report (the matching
 // one, else the order's first) as it will be rewritten, its credited quantity, and 1595 when it
 // would owe less than nothing (1587 when its quantities would leave 64 bits).
 HRESULT CPPServidorOP::GravacaoApontamento::PreparaItem() {
@@ -297,7 +301,7 @@ CPPServidorOP::CreditoApontamento CPPServidorOP::CreditoDoApontamento(const PPDi
   return credito;
 }
 
-// 13. The report record: its dates, user and operation type, and what the checks found.
+// The report record: its dates, user and operation type, and what the checks found.
 HRESULT CPPServidorOP::GravacaoApontamento::MontaApontamento() {
   if (!usData_) {
     usData_ = QVGetDataAtual(false);
@@ -315,14 +319,14 @@ HRESULT CPPServidorOP::GravacaoApontamento::MontaApontamento() {
   ap.usHoraGravacao = usHora_;
   ap.usPonteiroUsuarioGravacao = op_.m_usUsuario;
   ap.cTipoOperacao = cTipoOperacao_;
-  // 14. and 15., known before anything is written.
+  // Known before anything is written.
   if (bQuantidade_ && bUltimo_) ap.cUltimoProcesso = reg_.ulChaveApontamentoOPOrigem && !bOrigemUltimo_ ? 0 : 1;
   if (credito_.bItem) ap.vQuantidadeCreditadaItem.int64 = vCreditado_;
   if (reg_.cTipoApontamento == kApontamentoImportacao) ap.cImportacaoComBaixasPendentes = reg_.usQtdMvtoEstoque == 0;
   return S_OK;
 }
 
-// 6. and 13. The comment and the forced-closing reason.
+// The comment and the forced-closing reason, each in the month's text file when given.
 HRESULT CPPServidorOP::GravacaoApontamento::GravaTextos() {
   const CString caminho = Caminho(PPArquivoPeriodoOP::IE);
   if (HRESULT hr = PPCriaArquivoDyn(caminho)) return hr;
@@ -340,7 +344,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::GravaTextos() {
   return S_OK;
 }
 
-// 13. Resources not reported, resource reports, imported-report keys.
+// Resources not reported, resource reports, imported-report keys.
 HRESULT CPPServidorOP::GravacaoApontamento::GravaListas() {
   if (!naoApontados_.empty()) {
     if (HRESULT hr = op_.GravaRecursosNaoApontados(usMesAno_, naoApontados_, ap_)) return hr;
@@ -362,7 +366,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::GravaListas() {
   return S_OK;
 }
 
-// 15. to 17. The shipment, the report appended, the shipment linked to it.
+// The shipment, the report appended, the shipment linked to it.
 HRESULT CPPServidorOP::GravacaoApontamento::AnexaApontamento() {
   if (bRemessa_) {
     if (HRESULT hr = op_.GravaRemessaIndustrializacao(remessa_, usMesAno_, &ulChaveRemessa_)) return hr;
@@ -375,7 +379,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::AnexaApontamento() {
   return op_.VinculaRemessaApontamento(Chave(), ulChaveRemessa_);
 }
 
-// 18. Before the report counts for anything: one that its process cannot list is given up.
+// Before the report counts for anything: one that its process cannot list is given up.
 HRESULT CPPServidorOP::GravacaoApontamento::IncluiNoProcesso() {
   const HRESULT hr = op_.IncluiApontamentoNoProcesso(usMesAno_, ulRegistro_, ulRegistroProcesso_);
   return hr ? Descarta(hr) : S_OK;
@@ -391,7 +395,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::Descarta(HRESULT hr) {
   return FAILED(hrRemessa) ? hrRemessa : hr;
 }
 
-// 14. The item made ready ahead and the requirement it serves, or the forced closing of a process
+// The item made ready ahead and the requirement it serves, or the forced closing of a process
 // that is not the last.
 HRESULT CPPServidorOP::GravacaoApontamento::AtualizaItemProcesso() {
   if (credito_.bItem) {
@@ -411,7 +415,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::Regrava() const {
   return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::AP), ulRegistro_, ap_);
 }
 
-// 19. Each posting step is followed by the report's rewrite, before the next step or its failure.
+// The postings to the outside servers. Each posting step is followed by the report's rewrite,
+// before the next step or its failure.
 HRESULT CPPServidorOP::GravacaoApontamento::GravaPostagens() {
   if (!bQuantidade_) return S_OK;
   if (reg_.usQtdMvtoEstoque > 0) {
@@ -469,14 +474,12 @@ _REG_PP_META_PRODUCAOPS CPPServidorOP::MetaServicoApontamento(const PPDiscoOP& o
   return meta;
 }
 
-// 21.
 HRESULT CPPServidorOP::GravacaoApontamento::MarcaImportados() {
   if (!ap_.usQtdChaveApontamentoImportado) return S_OK;
   return op_.MarcaApontamentosImportados(usMesAno_, ap_.usQtdChaveApontamentoImportado, ap_.ulPrimeiraChaveImportada,
                                          0);
 }
 
-// 23.
 void CPPServidorOP::GravacaoApontamento::GravaHistorico() {
   if (!op_.m_historico.EstaAberto()) return;
   op_.m_historico.GravaLinha(kPPHistoricoInclusao, "Apontamento: %s - OP: %s - Processo %i - Tipo Produção %i"_ansi,
@@ -486,7 +489,7 @@ void CPPServidorOP::GravacaoApontamento::GravaHistorico() {
                              static_cast<int>(static_cast<int8_t>(reg_.cTipoProducao)));
 }
 
-// 24.
+// The last process of a reprocess order gives its quantity back to the report it came from.
 HRESULT CPPServidorOP::GravacaoApontamento::CreditaOrigem() {
   if (!credito_.bOrigem) return S_OK;
   return op_.CreditaApontamentoOrigem(usMesAno_, ulRegistro_, ap_, 0);
@@ -496,7 +499,6 @@ HRESULT CPPServidorOP::GravacaoApontamento::CreditaOrigem() {
 // GravaApontamento
 
 HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_t* plPntrOut, uint8_t cTravar) {
-  // 1. and 2.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!plPntrOut) return E_POINTER;
   *plPntrOut = 0;
@@ -514,13 +516,14 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
     if (hr) return hr;
   }
   GravacaoApontamento gravacao(*this, RegPS);
-  // 3. Held to the end, the outside postings and the history line included.
+  // The order lock and the journal, unless the caller holds them: held to the end, the outside
+  // postings and the history line included.
   OperacaoTravada operacao(*this);
   if (cTravar) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::GravaApontamento, RegPS.lPonteiroOP)) return hr;
   }
   return operacao.Executa([&]() -> HRESULT {
-    // 4. to 11., and what 14 and 15 refuse: nothing written yet.
+    // Every refusal, with nothing written yet.
     if (HRESULT hr = gravacao.VerificaSaldo()) return hr;
     if (HRESULT hr = gravacao.LeOrdem()) return hr;
     if (HRESULT hr = gravacao.LeProcessos()) return hr;
@@ -528,14 +531,14 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
     if (HRESULT hr = gravacao.VerificaExterno()) return hr;
     if (HRESULT hr = gravacao.PreparaItem()) return hr;
     if (HRESULT hr = gravacao.PreparaRemessa()) return hr;
-    // 6., 12., 13., 15. to 18.: the report stored and listed, counting for nothing yet.
+    // The report stored and listed, counting for nothing yet.
     if (HRESULT hr = gravacao.MontaApontamento()) return hr;
     if (HRESULT hr = gravacao.GravaTextos()) return hr;
     if (HRESULT hr = gravacao.GravaListas()) return hr;
     if (HRESULT hr = gravacao.AnexaApontamento()) return hr;
     if (HRESULT hr = gravacao.IncluiNoProcesso()) return hr;
     *plPntrOut = gravacao.Chave();
-    // 14., 19. to 24.
+    // What the report counts for.
     if (HRESULT hr = gravacao.AtualizaItemProcesso(); FAILED(hr)) return hr;
     if (HRESULT hr = gravacao.GravaPostagens()) return hr;
     if (HRESULT hr = gravacao.MarcaImportados()) return hr;
@@ -607,11 +610,10 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   if (!PPChaveCompleta(reg.lPonteiroOP)) return PPErroHResult(kPPErroChaveAusente);
   const uint16_t usMesAno = QVGetMesAnoDaChave(reg.lPonteiroOP);
   const uint32_t ulRegistroOP = QVGetNumeroDaChave(reg.lPonteiroOP);
-  // 1.
   PPDiscoOP op;
   const CString caminhoOP = CaminhoArquivo(PPArquivoPeriodoOP::OP, usMesAno);
   if (HRESULT hr = PPLeRegistroMesOP(caminhoOP, ulRegistroOP, &op)) return hr;
-  // 2. and 5.'s items: read where they exist, nothing made for the balance.
+  // The processes and items: read where they exist, nothing made for the balance.
   Arquivos arquivos;
   uint32_t lAbertos = 0;
   const uint32_t lBits = Arquivos::kArqProcesso | Arquivos::kArqItem | Arquivos::kArqApontamento |
@@ -623,7 +625,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
     return hr;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
 
-  // 3. The previous receiving process, up to the reported one (the first of its pointer).
+  // The previous receiving process, up to the reported one (the first of its pointer).
   size_t atual = processos.size();
   const PPDiscoProcesso* anterior = nullptr;
   for (size_t i = 0; i < processos.size(); ++i) {
@@ -643,7 +645,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   } else {
     pSaldo->cPrimeiroProcesso = 1;
   }
-  // 4.
+  // The next receiving process.
   const PPDiscoProcesso* posterior = nullptr;
   for (size_t i = processos.size(); i-- > atual + 1;) {
     if (processos[i].cRecebeApontamento) posterior = &processos[i];
@@ -651,7 +653,8 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   if (posterior) pSaldo->ulProcessoPosterior = static_cast<uint32_t>(posterior->lPonteiroProcesso);
   pSaldo->ulProcessoAtual = static_cast<uint32_t>(reg.lPonteiroProcesso);
 
-  // 5.
+  // What the order programmed net of cancellations and, on its last process, what is left of the
+  // report's item.
   const bool bUltimo = atual + 1 == processos.size();
   for (const PPDiscoItem& item : itens) {
     pSaldo->vQuantidadeProgramada.int64 += item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64;
@@ -662,7 +665,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
     pSaldo->cHouveEncerramentoForcado = item.cEncerramentoForcado == 1;
   }
 
-  // 6. Every live report of the order, counted net of its scrap. Only reports of the three
+  // Every live report of the order, counted net of its scrap. Only reports of the three
   // processes count, and each is listed by a process record of its pointer: those lists hold them
   // all, where the month holds every order's.
   if (!(lAbertos & Arquivos::kArqApontamento)) return S_OK;
@@ -702,14 +705,13 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
       pSaldo->vRefugoPosterior.int64 += ap.vQuantidadeRefugo.int64;
     }
   }
-  // 7.
   return arquivos.Fecha();
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The report's lists
 
-// 18. The whole list again at the end of PPRA with the new report; the old run stays unreferenced.
+// The whole list again at the end of PPRA with the new report; the old run stays unreferenced.
 HRESULT CPPServidorOP::IncluiApontamentoNoProcesso(uint16_t usMesAno, uint32_t ulRegistroApontamento,
                                                    uint32_t ulRegistroProcesso) {
   Arquivos arquivos;
