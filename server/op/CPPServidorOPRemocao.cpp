@@ -100,7 +100,7 @@ class CPPServidorOP::RemocaoApontamento {
   bool bReprocessoEstornado_ = false;
 };
 
-// 2.
+// Removed on its own is only a report of kind 0 or 4, and only one that no report is linked to.
 HRESULT CPPServidorOP::RemocaoApontamento::VerificaTipo() const {
   if (ap_.cTipoApontamento != 0 && ap_.cTipoApontamento != 4) return PPErroHResult(kPPErroTipoApontamento);
   if (ap_.usQtdChaveVinculada != 0) return PPErroHResult(kPPErroApontamentoVinculado);
@@ -120,7 +120,7 @@ HRESULT CPPServidorOP::RemocaoApontamento::Prepara() {
   return S_OK;
 }
 
-// 10.'s process, found as recording found it.
+// The reported process, whose forced closing the removal clears, found as recording found it.
 HRESULT CPPServidorOP::RemocaoApontamento::LeProcesso() {
   ulRegistroProcesso_ = 0;
   bUltimo_ = false;
@@ -141,7 +141,9 @@ HRESULT CPPServidorOP::RemocaoApontamento::LeProcesso() {
   return S_OK;
 }
 
-// 5. (1720), 6., 7., 9. and the reprocess reversal's 1596: before anything is written.
+// The refusals that removing the transit reports does not change, before anything is written: a
+// forced closing that the report did not make (1720), the reprocess order, the shipment, a
+// cancelled or interrupted order, and the reprocess reversal's 1596.
 HRESULT CPPServidorOP::RemocaoApontamento::Verifica() {
   if (saldo_.cHouveEncerramentoForcado && ap_.cEncerramentoForcado != 1)
     return PPErroHResult(kPPErroEncerramentoForcado);
@@ -152,8 +154,8 @@ HRESULT CPPServidorOP::RemocaoApontamento::Verifica() {
   return credito_.bOrigem ? op_.VerificaItemReprocesso(ap_) : S_OK;
 }
 
-// 6. A reprocess order not started is cancelled in 13., so what the cancelling refuses is decided
-// here too: its emission date outside the open period.
+// A reprocess order not started is cancelled with the report (CancelaReprocesso), so what the
+// cancelling refuses is decided here too: its emission date outside the open period.
 HRESULT CPPServidorOP::RemocaoApontamento::LeReprocesso() {
   bCancelaReprocesso_ = false;
   const uint32_t chave = ap_.ulChaveOPReprocesso;
@@ -170,7 +172,8 @@ HRESULT CPPServidorOP::RemocaoApontamento::LeReprocesso() {
   return S_OK;
 }
 
-// 7. A shipment already cancelled (by an earlier run of this removal) has nothing left to refuse.
+// A billed shipment refuses the removal unless the master settings allow cancelling it. A shipment
+// already cancelled (by an earlier run of this removal) has nothing left to refuse.
 HRESULT CPPServidorOP::RemocaoApontamento::LeRemessa() {
   bCancelaRemessa_ = false;
   if (ap_.ulRegistroRemessa == 0) return S_OK;
@@ -186,7 +189,8 @@ HRESULT CPPServidorOP::RemocaoApontamento::LeRemessa() {
   return S_OK;
 }
 
-// 5. (1596), after the transit reports are gone.
+// What the next process reported must stay covered without this report (1596): checked after the
+// transit reports are gone.
 HRESULT CPPServidorOP::RemocaoApontamento::VerificaPosterior() const { return ConfereSaldoPosterior(saldo_, ap_); }
 
 HRESULT CPPServidorOP::ConfereSaldoPosterior(const SaldoProcesso& saldo, const PPDiscoApontamento& apontamento) {
@@ -198,7 +202,7 @@ HRESULT CPPServidorOP::ConfereSaldoPosterior(const SaldoProcesso& saldo, const P
   return S_OK;
 }
 
-// 3.
+// Each return that made transit reports is removed as a return, which takes them back.
 HRESULT CPPServidorOP::RemocaoApontamento::RemoveTransito(bool* pbRemoveu) {
   *pbRemoveu = false;
   std::vector<PPDiscoRetorno> retornos;
@@ -225,13 +229,15 @@ HRESULT CPPServidorOP::RemocaoApontamento::LeRetornos(std::vector<PPDiscoRetorno
   return PPLeSequenciaOP(arquivo, ap_.ulPrimeiroRetorno, ap_.usQtdRetornoIndustExt, retornos);
 }
 
-// 8. Setting the flag again on a retry changes nothing.
+// The imported reports that this one took in have their postings pending again; setting the flag
+// again on a retry changes nothing.
 HRESULT CPPServidorOP::RemocaoApontamento::MarcaConsumidos() {
   return op_.MarcaApontamentosImportados(usMesAno_, ap_.usQtdChaveApontamentoImportado, ap_.ulPrimeiraChaveImportada,
                                          1);
 }
 
-// 11.
+// The stock reversals: the report's stock movements, its returns (each freeing its pending
+// invoice), its scrap and its entries.
 HRESULT CPPServidorOP::RemocaoApontamento::EstornaMovimentos() {
   const uint32_t ulChaveOP = ChaveOP();
   if (HRESULT hr = op_.EstornaListaMovimentos(usMesAno_, ulChaveOP, ap_.ulPrimeiroEstoque, ap_.usQtdMvtoEstoque))
@@ -249,7 +255,7 @@ HRESULT CPPServidorOP::RemocaoApontamento::EstornaMovimentos() {
   return op_.EstornaListaMovimentos(usMesAno_, ulChaveOP, ap_.ulPrimeiraEntrada, ap_.usQtdMvtoEntrada);
 }
 
-// 10. What recording credited, whatever the operation; a normal operation's report also clears
+// What recording credited, whatever the operation; a normal operation's report also clears
 // its process's forced closing.
 HRESULT CPPServidorOP::RemocaoApontamento::AjustaQuantidades() {
   if (HRESULT hr = EstornaCredito(); FAILED(hr)) return hr;
@@ -291,20 +297,19 @@ HRESULT CPPServidorOP::RemocaoApontamento::EstornaItem() {
   return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::IT), ulRegistroItem_, item_);
 }
 
-// 13.
 HRESULT CPPServidorOP::RemocaoApontamento::CancelaReprocesso() {
   if (!bCancelaReprocesso_) return S_OK;
   const uint32_t chave = ap_.ulChaveOPReprocesso;
   return op_.Cancela(1, &chave, 0);
 }
 
-// 14.
 HRESULT CPPServidorOP::RemocaoApontamento::CancelaRemessa() {
   if (!bCancelaRemessa_) return S_OK;
   return op_.CancelaRemessaIndustrializacao(QVMontaChave(usMesAno_, ap_.ulRegistroRemessa));
 }
 
-// 15. The record as the steps before left it (a transit removal or a re-flag may have touched it).
+// The removed mark, last, on the record as the steps before left it (a transit removal or a
+// re-flag may have touched it).
 HRESULT CPPServidorOP::RemocaoApontamento::Carimba() {
   if (HRESULT hr = Le()) return hr;
   ap_.usDataGravacao = QVGetDataAtual(false);
@@ -314,14 +319,14 @@ HRESULT CPPServidorOP::RemocaoApontamento::Carimba() {
   return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::AP), ulRegistro_, ap_);
 }
 
-// 16.
 void CPPServidorOP::RemocaoApontamento::GravaHistorico() {
   if (!op_.m_historico.EstaAberto()) return;
   op_.m_historico.GravaLinha(kPPHistoricoExclusao, "Apontamento: %s",
                              static_cast<const char*>(QVChaveParaTexto(QVMontaChave(usMesAno_, ulRegistro_))));
 }
 
-// 17.
+// The order's situation and reservations, and those of the origin report's order when the
+// reprocess reversal gave the origin its quantity back.
 HRESULT CPPServidorOP::RemocaoApontamento::AtualizaSituacao() {
   if (HRESULT hr = op_.AtualizaSituacaoEReservas(ChaveOP(), ap_.lPonteiroProcesso)) return hr;
   if (!bReprocessoEstornado_) return S_OK;
@@ -338,10 +343,9 @@ HRESULT CPPServidorOP::RemocaoApontamento::AtualizaSituacao() {
 // RemoveApontamento
 
 HRESULT CPPServidorOP::RemoveApontamento(uint32_t ulChave, uint8_t bMarca) {
-  // 1. and 2.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!QVGetMesAnoDaChave(ulChave) || !QVGetNumeroDaChave(ulChave)) return PPErroHResult(kPPErroChaveAusente);
-  // 18. Held to the end, on every exit.
+  // The order lock and the journal, unless the caller holds them: held to the end, on every exit.
   OperacaoTravada operacao(*this);
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::RemoveApontamento, ulChave)) return hr;
@@ -352,11 +356,11 @@ HRESULT CPPServidorOP::RemoveApontamento(uint32_t ulChave, uint8_t bMarca) {
     if (bMarca) {
       if (HRESULT hr = remocao.VerificaTipo()) return hr;
     }
-    // 4. A report removed already is left as it is.
+    // A report removed already is left as it is.
     if (HRESULT hr = remocao.Prepara()) return hr;
     if (remocao.Removido()) return S_OK;
     if (HRESULT hr = remocao.Verifica()) return hr;
-    // 3. The transit reports go first; what they changed is read again.
+    // The transit reports go first; what they changed is read again.
     bool bRemoveu = false;
     if (HRESULT hr = remocao.RemoveTransito(&bRemoveu)) return hr;
     if (bRemoveu) {
@@ -365,7 +369,7 @@ HRESULT CPPServidorOP::RemoveApontamento(uint32_t ulChave, uint8_t bMarca) {
       if (HRESULT hr = remocao.Verifica()) return hr;
     }
     if (HRESULT hr = remocao.VerificaPosterior()) return hr;
-    // 8., 11., 10., 13. to 17.
+    // The writes, in an order that a retry after a failure can run again.
     if (HRESULT hr = remocao.MarcaConsumidos()) return hr;
     if (HRESULT hr = remocao.EstornaMovimentos()) return hr;
     if (HRESULT hr = remocao.AjustaQuantidades()) return hr;
