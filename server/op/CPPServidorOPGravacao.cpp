@@ -193,19 +193,20 @@ class CPPServidorOP::Gravacao {
   uint32_t chave_ = 0;
 };
 
-// 2. A rewrite stays in the month of its key; a new order without a date is today's.
+// A rewrite stays in the month of its key; a new order without a date is today's.
 void CPPServidorOP::Gravacao::DefineEmissao() {
   if (bRegrava_) reg_.usDataEmissao = QVMesAnoParaData(1, QVGetMesAnoDaChave(lPntrIn_));
   if (reg_.usDataEmissao == 0) reg_.usDataEmissao = QVGetDataAtual(false);
   usMesAno_ = QVDataParaMesAno(reg_.usDataEmissao);
 }
 
-// 4. Only once the checks that may refuse the save have passed: a refused save makes no file.
+// The save's files, opened only once the checks that may refuse the save have passed: a refused
+// save makes no file.
 HRESULT CPPServidorOP::Gravacao::AbreArquivos() {
   return PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, kArquivosGravacao, 'G', kPPMesCriaOP);
 }
 
-// 5. What a rewrite keeps of the stored order, read from the month's order file alone. A key of a
+// What a rewrite keeps of the stored order, read from the month's order file alone. A key of a
 // month without orders names no order: its files are not made for it.
 HRESULT CPPServidorOP::Gravacao::LeGravado() {
   if (HRESULT hr = PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, Arquivos::kArqOP, 'L', Arquivos::kArqOP))
@@ -260,7 +261,8 @@ HRESULT CPPServidorOP::Gravacao::LeGravado() {
   return S_OK;
 }
 
-// 6.
+// What a new order takes from its type, the session and the master settings. An order with a
+// limited-quantity item has that item alone.
 HRESULT CPPServidorOP::Gravacao::PreparaNova() {
   if (reg_.cPossuiItemQtdLimitada && reg_.usQtdItens != 1) return PPErroHResult(kPPErroQtdLimitada);
   CPPDadosTipoOP tipo;
@@ -277,7 +279,8 @@ HRESULT CPPServidorOP::Gravacao::PreparaNova() {
   return S_OK;
 }
 
-// 7. Texts and runs come with their steps; the emission date must lie in the open period.
+// The header from the record; its texts and runs come with the steps that write them. The emission
+// date must lie in the open period.
 HRESULT CPPServidorOP::Gravacao::MontaCabecalho() {
   PPConverteParaDisco(reg_, novo_);
   novo_.usPonteiroUsuarioGravacao = op_.m_usUsuario;
@@ -287,7 +290,8 @@ HRESULT CPPServidorOP::Gravacao::MontaCabecalho() {
   return S_OK;
 }
 
-// 8.
+// No limited-quantity item replicates more than its balance and programmed quantity, and one
+// without a sales order or requirement that made limited orders must replicate some.
 HRESULT CPPServidorOP::Gravacao::VerificaQtdLimitada() const {
   if (!reg_.cPossuiItemQtdLimitada) return S_OK;
   for (uint16_t i = 0; i < reg_.usQtdItens; ++i) {
@@ -301,7 +305,7 @@ HRESULT CPPServidorOP::Gravacao::VerificaQtdLimitada() const {
   return S_OK;
 }
 
-// 9. The stored processes are updated in place unless the order is a reprocess order still to be
+// The stored processes are updated in place unless the order is a reprocess order still to be
 // confirmed, whose processes are written anew.
 void CPPServidorOP::Gravacao::MantemProcessos() {
   bMantemProcessos_ = bRegrava_ && (!gravado_.cOPReprocesso || gravado_.cReprocessoConfirmado);
@@ -310,7 +314,7 @@ void CPPServidorOP::Gravacao::MantemProcessos() {
   novo_.usQtdProcessos = gravado_.usQtdProcessos;
 }
 
-// 10. A rewrite that changes the programme: only in situation 1 and while no requirement of its
+// A rewrite that changes the programme: only in situation 1 and while no requirement of its
 // inputs has been served; the internal requisition made for the old programme is cancelled.
 HRESULT CPPServidorOP::Gravacao::VerificaQuantidades() {
   if (!bRegrava_) return S_OK;
@@ -357,7 +361,7 @@ HRESULT CPPServidorOP::Gravacao::NecessidadesAtendidas(bool* pbAtendida) {
   return S_OK;
 }
 
-// 11. A rewrite puts each text in place of its stored one when it fits.
+// A rewrite puts each text in place of its stored one when it fits.
 HRESULT CPPServidorOP::Gravacao::GravaTextos() {
   const CString textos[] = {PPTextoCampo(reg_.szInfExtra1), PPTextoCampo(reg_.szInfExtra2),
                             PPTextoCampo(reg_.szInfExtra3), PPTextoCampo(reg_.szInfExtra4),
@@ -401,7 +405,8 @@ HRESULT CPPServidorOP::Gravacao::LeMensagem(CString* pMensagem) {
   return S_OK;
 }
 
-// 12.
+// The processes, kept or written anew, after the order's total (what its items programme), from
+// which their inputs and labels are reckoned.
 HRESULT CPPServidorOP::Gravacao::GravaProcessos() {
   total_ = 0;
   for (uint16_t i = 0; i < reg_.usQtdItens; ++i) total_ += reg_.pregItens[i].vQuantidadeProgramada.int64;
@@ -497,10 +502,10 @@ HRESULT CPPServidorOP::Gravacao::ProcessosMantidos() {
   return S_OK;
 }
 
-// 13. The requirement of a stored input is settled before its input is replaced: it gives up what
+// The requirement of a stored input is settled before its input is replaced: it gives up what
 // it still asked for, as a cancellation would (cancelled = requested - programmed - grouped, with
 // the session user and today as the cancellation's), since the input that replaces it gets a
-// requirement of its own from its own shortfall (step 14).
+// requirement of its own from its own shortfall (NecessidadeAutomatica).
 HRESULT CPPServidorOP::Gravacao::AtualizaNecessidadesInsumos(const PPDiscoProcesso& disco) {
   std::vector<PPDiscoInsumo> insumos;
   if (HRESULT hr = LeSequencia(arquivos_.m_arqInsumo, disco.ulPrimeiroInsumo, disco.usQuantidadeInsumos, &insumos))
@@ -520,7 +525,7 @@ HRESULT CPPServidorOP::Gravacao::AtualizaNecessidadesInsumos(const PPDiscoProces
   return S_OK;
 }
 
-// 13. The inputs, appended anew from the record with their totals for the order's total.
+// The inputs, appended anew from the record with their totals for the order's total.
 HRESULT CPPServidorOP::Gravacao::GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& processo, PPDiscoProcesso& disco) {
   std::vector<PPDiscoInsumo> insumos(processo.usQuantidadeInsumos);
   for (uint16_t j = 0; j < processo.usQuantidadeInsumos; ++j) {
@@ -544,7 +549,7 @@ HRESULT CPPServidorOP::Gravacao::GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& pr
   return S_OK;
 }
 
-// 14. An input made in-house that the stock of its position cannot cover gets a requirement of
+// An input made in-house that the stock of its position cannot cover gets a requirement of
 // the shortfall.
 HRESULT CPPServidorOP::Gravacao::NecessidadeAutomatica(PPDiscoInsumo& insumo) {
   if (!op_.m_regMestre.cGerarNecessidadeAutomatica) return S_OK;
@@ -589,7 +594,7 @@ HRESULT CPPServidorOP::Gravacao::NecessidadeAutomatica(PPDiscoInsumo& insumo) {
   return S_OK;
 }
 
-// 15. Resources as given.
+// Resources as given.
 HRESULT CPPServidorOP::Gravacao::GravaRecursos(const _REG_VARMO_OP_PROCESSOPS& processo, PPDiscoProcesso& disco) {
   std::vector<PPDiscoRecursoProcesso> recursos(processo.usQuantidadeRecursos);
   for (uint16_t j = 0; j < processo.usQuantidadeRecursos; ++j)
@@ -601,7 +606,7 @@ HRESULT CPPServidorOP::Gravacao::GravaRecursos(const _REG_VARMO_OP_PROCESSOPS& p
   return S_OK;
 }
 
-// 15. Images: each file name in PPIN, its offset in PPIP.
+// Images: each file name in PPIN, its offset in PPIP.
 HRESULT CPPServidorOP::Gravacao::GravaImagens(const _REG_VARMO_OP_PROCESSOPS& processo, PPDiscoProcesso& disco) {
   std::vector<PPDiscoImagem> imagens(processo.usQtdImagens);
   for (uint16_t j = 0; j < processo.usQtdImagens; ++j) {
@@ -617,7 +622,7 @@ HRESULT CPPServidorOP::Gravacao::GravaImagens(const _REG_VARMO_OP_PROCESSOPS& pr
   return S_OK;
 }
 
-// 15. Labels of a new process: none issued yet, the total from the order's total.
+// Labels of a new process: none issued yet, the total from the order's total.
 HRESULT CPPServidorOP::Gravacao::GravaEtiquetas(const _REG_VARMO_OP_PROCESSOPS& processo, PPDiscoProcesso& disco) {
   std::vector<PPDiscoEtiqueta> etiquetas(processo.usQtdEtiquetas);
   for (uint16_t j = 0; j < processo.usQtdEtiquetas; ++j) {
@@ -637,7 +642,7 @@ HRESULT CPPServidorOP::Gravacao::GravaEtiquetas(const _REG_VARMO_OP_PROCESSOPS& 
   return S_OK;
 }
 
-// 15. Labels of a kept process: each stored label's total follows the order's total.
+// Labels of a kept process: each stored label's total follows the order's total.
 HRESULT CPPServidorOP::Gravacao::RecalculaEtiquetas(const PPDiscoProcesso& disco) {
   std::vector<PPDiscoEtiqueta> etiquetas;
   const uint32_t primeira = disco.ulPrimeiraEtiqueta;
@@ -651,7 +656,7 @@ HRESULT CPPServidorOP::Gravacao::RecalculaEtiquetas(const PPDiscoProcesso& disco
   return S_OK;
 }
 
-// 15. Simple reports: the recording stamped when it has none, the operation's kind, the comment;
+// Simple reports: the recording stamped when it has none, the operation's kind, the comment;
 // each one widens the process's earliest start and latest end.
 HRESULT CPPServidorOP::Gravacao::GravaApontamentosSimples(const _REG_VARMO_OP_PROCESSOPS& processo,
                                                           PPDiscoProcesso& disco) {
@@ -695,7 +700,7 @@ HRESULT CPPServidorOP::Gravacao::GravaApontamentosSimples(const _REG_VARMO_OP_PR
   return S_OK;
 }
 
-// 16. An item that has production must stay, with its production, and cannot fall below it.
+// An item that has production must stay, with its production, and cannot fall below it.
 HRESULT CPPServidorOP::Gravacao::GravaItens() {
   std::vector<PPDiscoItem> itens(reg_.usQtdItens);
   for (uint16_t i = 0; i < reg_.usQtdItens; ++i) PPConverteParaDisco(reg_.pregItens[i], itens[i]);
@@ -726,7 +731,7 @@ HRESULT CPPServidorOP::Gravacao::GravaItens() {
   return S_OK;
 }
 
-// 17. The first save numbers the order by its type.
+// The first save numbers the order by its type.
 HRESULT CPPServidorOP::Gravacao::NumeraOP() {
   if (novo_.lNumeroOP) return S_OK;
   const int32_t tipoOP = novo_.lPonteiroTipoOP;
@@ -741,7 +746,7 @@ HRESULT CPPServidorOP::Gravacao::NumeraOP() {
   return S_OK;
 }
 
-// 18.
+// The header last, over a rewrite's record or appended; its key is the save's answer.
 HRESULT CPPServidorOP::Gravacao::GravaCabecalho(uint32_t* plPntrOut) {
   uint32_t registro = QVGetNumeroDaChave(lPntrIn_);
   if (int erro = arquivos_.m_arqOP.Grava(&novo_, &registro)) return PPErroHResultMotor(erro);
@@ -752,7 +757,6 @@ HRESULT CPPServidorOP::Gravacao::GravaCabecalho(uint32_t* plPntrOut) {
   return S_OK;
 }
 
-// 19.
 void CPPServidorOP::Gravacao::GravaHistorico() {
   if (!op_.m_historico.EstaAberto()) return;
   const CString produtoServico = PPTextoProdutoServico(novo_.cTipoProdutoServico);
@@ -931,14 +935,14 @@ HRESULT CPPServidorOP::Gravacao::VinculaNecessidades() {
 // GravaOP
 
 HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t* plPntrOut, uint8_t bMarca) {
-  // 1.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!plPntrOut) return E_POINTER;
   *plPntrOut = 0;
   if (lPntrIn && !PPChaveValidaOP(lPntrIn)) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = VerificaListas(RegPS)) return hr;
   if (HRESULT hr = VerificaItens(RegPS)) return hr;
-  // 3. Held to the end, the follow-up steps included.
+  // The order lock and the journal, unless the caller holds them: held to the end, the follow-up
+  // steps included.
   OperacaoTravada operacao(*this);
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
@@ -946,15 +950,13 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   // The save's files, which deny other writers, close with the body, before a failure is put back.
   return operacao.Executa([&]() -> HRESULT {
     Gravacao gravacao(*this, lPntrIn, RegPS);
-    // 2.
     gravacao.DefineEmissao();
-    // 5. to 8., which need no file of the save but the stored header.
+    // The checks, which need no file of the save but the stored header.
     if (HRESULT hr = gravacao.Regrava() ? gravacao.LeGravado() : gravacao.PreparaNova()) return hr;
     if (HRESULT hr = gravacao.MontaCabecalho()) return hr;
     if (HRESULT hr = gravacao.VerificaQtdLimitada()) return hr;
-    // 4.
     if (HRESULT hr = gravacao.AbreArquivos()) return hr;
-    // 9. to 19.
+    // The order written, its header last.
     gravacao.MantemProcessos();
     if (HRESULT hr = gravacao.VerificaQuantidades()) return hr;
     if (HRESULT hr = gravacao.GravaTextos()) return hr;
@@ -963,7 +965,7 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
     if (HRESULT hr = gravacao.NumeraOP()) return hr;
     if (HRESULT hr = gravacao.GravaCabecalho(plPntrOut)) return hr;
     gravacao.GravaHistorico();
-    // 20. The follow-up steps open their own files (the situation's and the reservations' deny other
+    // The follow-up steps open their own files (the situation's and the reservations' deny other
     // writers of the month), so the save's set closes first.
     if (HRESULT hr = gravacao.FechaArquivos()) return hr;
     const uint32_t chave = gravacao.Chave();
