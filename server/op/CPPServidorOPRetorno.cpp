@@ -68,11 +68,11 @@ class CPPServidorOP::GravacaoRetorno {
         usMesAno_(QVGetMesAnoDaChave(reg.ulChaveOP)),
         ulRegistro_(reg.ulPonteiroApontamento) {}
 
-  // 1. to 3.: reads only.
+  // The checking half: reads only.
   HRESULT LeApontamento();
   HRESULT VerificaProcessos();
   HRESULT VerificaRetornos();
-  // 4. to 13.
+  // The writing half, in the order that GravaApontamentoRetornoIndustrializacao runs it.
   HRESULT MontaRetorno();
   HRESULT GravaTransito();
   HRESULT GravaNotaPendente();
@@ -105,7 +105,7 @@ class CPPServidorOP::GravacaoRetorno {
   uint32_t ulRegistroNF_ = 0;             // the pending invoice made here; 0: none
 };
 
-// 1. The report, and its order: a removed report, or one of another order, takes no return.
+// The report, and its order: a removed report, or one of another order, takes no return.
 HRESULT CPPServidorOP::GravacaoRetorno::LeApontamento() {
   if (HRESULT hr = PPLeRegistroMesOP(Caminho(PPArquivoPeriodoOP::AP), ulRegistro_, &apontamento_)) return hr;
   if (apontamento_.cExcluido || apontamento_.ulRegistroOP != QVGetNumeroDaChave(ChaveOP()))
@@ -120,7 +120,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::LeApontamento() {
   return S_OK;
 }
 
-// 2. The report's process (the first receiving one of its pointer) must be open; transit goes to
+// The report's process (the first receiving one of its pointer) must be open; transit goes to
 // the next receiving process, never to the order's last.
 HRESULT CPPServidorOP::GravacaoRetorno::VerificaProcessos() {
   std::vector<PPDiscoProcesso> processos;
@@ -138,7 +138,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::VerificaProcessos() {
   return S_OK;
 }
 
-// 3. A receipt document goes to one return only; what comes back never exceeds what went out net
+// A receipt document goes to one return only; what comes back never exceeds what went out net
 // of its scrap, and nothing comes back once the shipment is closed.
 HRESULT CPPServidorOP::GravacaoRetorno::VerificaRetornos() {
   if (HRESULT hr = PPLeSequenciaMesOP(Caminho(PPArquivoPeriodoOP::RI), apontamento_.ulPrimeiroRetorno,
@@ -156,7 +156,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::VerificaRetornos() {
   return S_OK;
 }
 
-// 4. The return as the input gives it, with its texts; the dates default to now.
+// The return as the input gives it, with its texts; the dates default to now.
 HRESULT CPPServidorOP::GravacaoRetorno::MontaRetorno() {
   PPDiscoRetorno& r = retorno_;
   r.vQuantidadeRetornada.int64 = entrada_.vQuantidadeRetornada.int64;
@@ -200,7 +200,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::MontaRetorno() {
   return S_OK;
 }
 
-// 4. The processors in transit, each after its orders, and the last-process reports; what the
+// The processors in transit, each after its orders, and the last-process reports; what the
 // transit makes of them is filled in by the transit itself.
 HRESULT CPPServidorOP::GravacaoRetorno::GravaTransito() {
   if (!GeraTransito()) return S_OK;
@@ -245,7 +245,8 @@ HRESULT CPPServidorOP::GravacaoRetorno::GravaTransito() {
   return S_OK;
 }
 
-// 5. State 0 until the return is linked to the report (9).
+// A return without a receipt document, unless automatic, gets a pending invoice: in state 0 until
+// the report names the return (ConfirmaNotaPendente).
 HRESULT CPPServidorOP::GravacaoRetorno::GravaNotaPendente() {
   if (entrada_.lPonteiroRegistroEntrada || entrada_.cApontamentoAutomatico) return S_OK;
   PPDiscoNotaRetorno nota{};
@@ -258,7 +259,6 @@ HRESULT CPPServidorOP::GravacaoRetorno::GravaNotaPendente() {
   return S_OK;
 }
 
-// 6.
 HRESULT CPPServidorOP::GravacaoRetorno::GravaChavesImportadas() {
   if (HRESULT hr = op_.GravaChavesApontamentoImportado(usMesAno_, entrada_.usQtdChaveApontamentoImportado,
                                                        entrada_.plistaChaveApontamentoImportado,
@@ -268,7 +268,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::GravaChavesImportadas() {
   return S_OK;
 }
 
-// 7. Each run goes into the return as far as it was stored, also when it fails.
+// Each run goes into the return as far as it was stored, also when it fails.
 HRESULT CPPServidorOP::GravacaoRetorno::GravaMovimentos() {
   if (HRESULT hr = GravaMovimentosRetorno(); FAILED(hr)) return hr;
   return GravaRefugoRetorno();
@@ -287,7 +287,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::GravaRefugoRetorno() {
                                         "Entrada de Refugo ref. OP %s", &retorno_.ulMovimentoRefugo, &usGravados, 1);
 }
 
-// 8. The stored returns and the new one appended as the report's new run before the report points
+// The stored returns and the new one appended as the report's new run before the report points
 // at it; the report is read again, since the steps before may have rewritten the month's reports.
 HRESULT CPPServidorOP::GravacaoRetorno::RegravaApontamento(uint32_t* pulPntrOut) {
   std::vector<PPDiscoRetorno> retornos = retornos_;
@@ -310,7 +310,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::RegravaApontamento(uint32_t* pulPntrOut)
   return S_OK;
 }
 
-// 9.
+// The invoice made here is listed as pending only now that the report names the return.
 HRESULT CPPServidorOP::GravacaoRetorno::ConfirmaNotaPendente() {
   if (!ulRegistroNF_) return S_OK;
   const CString caminho = Caminho(PPArquivoPeriodoOP::NF);
@@ -320,18 +320,19 @@ HRESULT CPPServidorOP::GravacaoRetorno::ConfirmaNotaPendente() {
   return PPRegravaRegistroMesOP(caminho, ulRegistroNF_, nota);
 }
 
-// 10.
+// The imported reports that the return took in have their postings no longer pending.
 HRESULT CPPServidorOP::GravacaoRetorno::MarcaImportados() {
   return op_.MarcaApontamentosImportados(usMesAno_, retorno_.usQtdChaveApontamentoImportado,
                                          retorno_.ulPrimeiraChaveImportada, 0);
 }
 
-// 11. with the reservations, which what came back (and the reports it consumed) may change.
+// The order's situation with its reservations, which what came back (and the reports it consumed)
+// may change.
 HRESULT CPPServidorOP::GravacaoRetorno::AtualizaSituacao() {
   return op_.AtualizaSituacaoEReservas(ChaveOP(), apontamento_.lPonteiroProcesso);
 }
 
-// 12. A failed transit takes the return back, named by its receipt document and its invoice, inside
+// A failed transit takes the return back, named by its receipt document and its invoice, inside
 // the lock this operation holds.
 HRESULT CPPServidorOP::GravacaoRetorno::ProcessaTransito(uint32_t* pulPntrOut) {
   if (!GeraTransito()) return S_OK;
@@ -349,7 +350,6 @@ HRESULT CPPServidorOP::GravacaoRetorno::ProcessaTransito(uint32_t* pulPntrOut) {
   return hr;
 }
 
-// 13.
 void CPPServidorOP::GravacaoRetorno::GravaHistorico() {
   if (!op_.m_historico.EstaAberto()) return;
   op_.m_historico.GravaLinha(kPPHistoricoInclusao, "Retorno remessa industrialização: OP: %s - Apontamento: %s"_ansi,
@@ -362,7 +362,6 @@ void CPPServidorOP::GravacaoRetorno::GravaHistorico() {
 
 HRESULT CPPServidorOP::GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg,
                                                                uint32_t* pulPntrOut, uint8_t cTravar) {
-  // 1.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!pulPntrOut) return E_POINTER;
   *pulPntrOut = 0;
@@ -379,20 +378,21 @@ HRESULT CPPServidorOP::GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTA
   }
   return operacao.Executa([&]() -> HRESULT {
     GravacaoRetorno gravacao(*this, reg);
-    // 1. to 3.: nothing written yet.
+    // Every refusal, with nothing written yet.
     if (HRESULT hr = gravacao.LeApontamento()) return hr;
     if (HRESULT hr = gravacao.VerificaProcessos()) return hr;
     if (HRESULT hr = gravacao.VerificaRetornos()) return hr;
-    // 4. to 7.
+    // The return's own records, which nothing references yet.
     if (HRESULT hr = gravacao.MontaRetorno()) return hr;
     if (HRESULT hr = gravacao.GravaTransito()) return hr;
     if (HRESULT hr = gravacao.GravaNotaPendente()) return hr;
     if (HRESULT hr = gravacao.GravaChavesImportadas()) return hr;
     const HRESULT hrMovimentos = gravacao.GravaMovimentos();
-    // 8. also after a failed posting, so that what the inventory took stays reachable.
+    // The report names the return also after a failed posting, so that what the inventory took
+    // stays reachable.
     if (HRESULT hr = gravacao.RegravaApontamento(pulPntrOut)) return FAILED(hrMovimentos) ? hrMovimentos : hr;
     if (FAILED(hrMovimentos)) return hrMovimentos;
-    // 9. to 13.
+    // What the return counts for.
     if (HRESULT hr = gravacao.ConfirmaNotaPendente()) return hr;
     if (HRESULT hr = gravacao.MarcaImportados()) return hr;
     if (HRESULT hr = gravacao.AtualizaSituacao()) return hr;
