@@ -26,9 +26,7 @@ namespace {
 
 using Arquivos = CPPArquivosOP;
 
-// The order is not in a situation the operation accepts (or, interrupted, is a reprocess order).
-constexpr uint8_t kMetaProduto = 'P';
-// The invoicing states of a shipment that the order's end closes: not invoiced, invoice cancelled.
+constexpr uint8_t kMetaProduto = 'P';  // the targets that reprocess items give back are a product's
 
 bool NoPeriodo(const _REG_VARMO_MESTRE& mestre, uint16_t usData) {
   return usData >= mestre.usDataInferiorPeriodo && usData <= mestre.usDataSuperiorPeriodo;
@@ -200,25 +198,23 @@ HRESULT CPPServidorOP::RegravaCabecalhoCancelamento(uint32_t ulChaveOP, const PP
 // ---------------------------------------------------------------------------------------------------
 // Cancela
 
-// 4. One order of the second pass. A key given twice is cancelled once: the second time its order
-// is no longer in 1.
+// One order of the second pass. A key given twice is cancelled once: the second time its order
+// is no longer one not started.
 HRESULT CPPServidorOP::CancelaOrdem(uint32_t ulChaveOP, ReprocessoCancelado& reprocesso) {
-  // 4.1.
   PPDiscoOP op;
   if (HRESULT hr = LeCabecalhoCancelamento(ulChaveOP, &op)) return hr;
   if (op.cSituacao != kSituacaoNaoIniciada) return S_OK;
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-  // 4.2. and 4.3.
+  // What the order holds elsewhere is given back, each record marked as it goes.
   if (HRESULT hr = DevolveItensOP(usMesAno, op, &reprocesso)) return hr;
   if (HRESULT hr = CancelaInsumosOP(usMesAno, op)) return hr;
   if (HRESULT hr = InterrompeProcessosOP(usMesAno, op)) return hr;
-  // 4.4.
+  // The header last, in its final situation.
   op.cSituacao = kSituacaoCancelada;
   op.usPonteiroUsuarioGravacao = m_usUsuario;
   op.usDataCancelamento = QVGetDataAtual(false);
   op.usHoraCancelamento = static_cast<uint16_t>(QVGetMinutosAtual());
   if (HRESULT hr = RegravaCabecalhoCancelamento(ulChaveOP, op)) return hr;
-  // 4.5.
   if (m_historico.EstaAberto()) {
     const CString produtoServico = PPTextoProdutoServico(op.cTipoProdutoServico);
     m_historico.GravaLinha(
@@ -228,17 +224,17 @@ HRESULT CPPServidorOP::CancelaOrdem(uint32_t ulChaveOP, ReprocessoCancelado& rep
         static_cast<const char*>(produtoServico), static_cast<int>(op.lPonteiroProduto), op.iPonteiroItemGrade1,
         op.iPonteiroItemGrade2, op.iPonteiroItemGrade3, op.lPonteiroTipoOP, op.lPonteiroFluxoProcesso);
   }
-  // 4.6.
   if (HRESULT hr = AtualizaReservasOP(ulChaveOP); FAILED(hr)) return hr;
-  // 4.7.
+  // The requisition that the first pass found cancellable.
   if (op.ulChaveRequisicaoInterna) {
     if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(op.ulChaveRequisicaoInterna, false); FAILED(hr)) return hr;
   }
   return S_OK;
 }
 
-// 5. and 6. A failed target does not keep the reports from being restored; the first failure is
-// the answer.
+// What the cancelled reprocess items gave back: their balance posted as this month's production
+// targets, and their origin reports marked wholly reprocessed. A failed target does not keep the
+// reports from being marked; the first failure is the answer.
 HRESULT CPPServidorOP::ConcluiReprocessoCancelado(const ReprocessoCancelado& reprocesso) {
   HRESULT hrMetas = S_OK;
   if (!reprocesso.metas.empty() && m_buffer.GetIMetasProducao()) {
@@ -278,17 +274,16 @@ HRESULT CPPServidorOP::ConcluiReprocessoCancelado(const ReprocessoCancelado& rep
 }
 
 HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint8_t bMarca) {
-  // 1.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (ulQtd == 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros) return E_POINTER;
-  // 2.
+  // The order lock and the journal, unless the caller holds them already.
   OperacaoTravada operacao(*this);
   if (bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   return operacao.Executa([&]() -> HRESULT {
-    // 3. Nothing is changed before every order is known to be cancellable; the requisitions are
+    // Nothing is changed before every order is known to be cancellable; the requisitions are
     // only asked whether they could be cancelled.
     for (uint32_t i = 0; i < ulQtd; ++i) {
       PPDiscoOP op;
@@ -299,12 +294,10 @@ HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint
         if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(op.ulChaveRequisicaoInterna, true); FAILED(hr)) return hr;
       }
     }
-    // 4.
     ReprocessoCancelado reprocesso;
     for (uint32_t i = 0; i < ulQtd; ++i) {
       if (HRESULT hr = CancelaOrdem(plPonteiros[i], reprocesso)) return hr;
     }
-    // 5. and 6.
     return ConcluiReprocessoCancelado(reprocesso);
   });
 }
@@ -313,26 +306,24 @@ HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint
 // InterromperOP
 
 HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
-  // 1.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (ulChaveOP == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  // 2.
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   return operacao.Executa([&]() -> HRESULT {
-    // 3. The header is rewritten last, through its own opening: the steps open the month's other
+    // The header is rewritten last, through its own opening: the steps open the month's other
     // files and the reservations deny other writers of it.
     PPDiscoOP op;
     if (HRESULT hr = LeCabecalhoCancelamento(ulChaveOP, &op)) return hr;
     if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
     const bool bEmAndamento = op.cSituacao == kSituacaoIniciada || op.cSituacao == kSituacaoSuspensa;
     if (!bEmAndamento || op.cOPReprocesso) return PPErroHResult(kPPErroSituacaoCancelamento);
-    // 4. Only asked, so that a requisition in use refuses the interruption before anything changes.
+    // Only asked, so that a requisition in use refuses the interruption before anything changes.
     const uint32_t ulRequisicao = op.ulChaveRequisicaoInterna;
     if (ulRequisicao) {
       if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, true); FAILED(hr)) return hr;
     }
-    // 5. The requisition is cancelled with the rest of what the order holds, before its header: an
+    // The requisition is cancelled with the rest of what the order holds, before its header: an
     // interruption broken off is run again whole, and a cancelled requisition cancels again as success.
     const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
     if (HRESULT hr = DevolveItensOP(usMesAno, op, nullptr)) return hr;
@@ -342,12 +333,11 @@ HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
     if (ulRequisicao) {
       if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(ulRequisicao, false); FAILED(hr)) return hr;
     }
-    // 6.
     op.cSituacao = kSituacaoInterrompida;
     op.usPonteiroUsuarioGravacao = m_usUsuario;
     op.usDataInterrupcao = QVGetDataAtual(false);
     op.usHoraInterrupcao = static_cast<uint16_t>(QVGetMinutosAtual());
-    // 7. A new text: the former one stays as it was, for whatever else may point at it.
+    // A new text: the former one stays as it was, for whatever else may point at it.
     const CString observacao = PPTextoBSTR(bsObservacao);
     if (!observacao.IsEmpty()) {
       uint32_t ulTexto = 0;
@@ -355,7 +345,6 @@ HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
       if (HRESULT hr = PPErroTexto(PPGravaTextoArquivoDyn(caminho, observacao, &ulTexto))) return hr;
       op.ulTextoObservacao = ulTexto;
     }
-    // 8.
     if (HRESULT hr = RegravaCabecalhoCancelamento(ulChaveOP, op)) return hr;
     if (m_historico.EstaAberto()) {
       m_historico.GravaLinha(kPPHistoricoInclusao, "Interrompida a OP %s",
