@@ -9,18 +9,19 @@
 //   2. the inventory movements that it posted are taken back, those that still stand: by the keys
 //      it kept, and for a posting whose answer the kill lost by the posting's origin (those that
 //      no order file names); a movement that no longer stands was taken back already;
-//   3. a release of a sales-order item that it made (or took back) is taken back (or made again),
-//      when the count of equal releases of the order shows that the sales server did it;
-//   4. a removal of a report or of a return is carried on to its end instead (run again, without the
+//   3. an internal requisition that it made for an order is cancelled when the order's record, as
+//      put back, does not name it (the requisition carries the order's key as its code);
+//   4. a release of a sales-order item that it made (or took back) is taken back (or made again),
+//      when the count of equal releases of the order shows that the sales server did it, and so is
+//      a difference of programmed quantities that the item's quantity shows taken, newest first;
+//   5. a removal of a report or of a return is carried on to its end instead (run again, without the
 //      lock it holds already, as a new generation): its movements went back to stock one by one, and
 //      a movement taken back cannot be put back under its key. The movements that the journal
 //      noted as about to go and that no longer stand count as taken back, with what they were, and
-//      so do the releases that the count shows taken back;
-//   5. the reservations of every order whose reservations the operation touched are computed again
+//      so do the releases and the differences that the counts show done;
+//   6. the reservations of every order whose reservations the operation touched are computed again
 //      from the records as they now stand (dropped when the order no longer exists);
-//   6. the journal is emptied.
-//   2b. an internal requisition that it made for an order is cancelled when the order's record, as
-//      put back, does not name it (the requisition carries the order's key as its code);
+//   7. the journal is emptied.
 // A cancellation of a requisition is not taken back: the order put back keeps its requisition
 // cancelled, as when the requisition is cancelled in the base system, and a later save of the
 // order replaces it.
@@ -245,10 +246,10 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     }
   }
 
-  // 1.
+  // 1. The record files.
   if (HRESULT hr = CQVDiarioOperacao::Restaura(deixado); FAILED(hr)) return hr;
 
-  // 2.
+  // 2. The inventory movements.
   if (!postados.empty() || !origens.empty()) {
     HRESULT hr = S_OK;
     IQVES_Movimento* estoque = GetIMovimento(&hr);
@@ -267,12 +268,12 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     }
   }
 
-  // 2b.
+  // 3. The internal requisitions.
   for (uint32_t ulChaveOP : requisitadas) {
     if (HRESULT hr = CancelaRequisicoesSemOrdem(ulChaveOP); FAILED(hr)) return hr;
   }
 
-  // 3. The sales-order releases: one that the count shows done is taken back by its opposite, but
+  // 4. The sales-order releases: one that the count shows done is taken back by its opposite, but
   // by a removal, which is carried on, where it stays done and is not made again. So are the
   // differences of programmed quantities that the item's quantity shows taken, newest first.
   std::vector<tagREG_LIBERA_ITEM_PEDIDOPS> desfeitas;
@@ -314,7 +315,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     }
   }
 
-  // 4. A removal that fails here stops where a failed call stops: its answer goes to a caller that
+  // 5. A removal that fails here stops where a failed call stops: its answer goes to a caller that
   // failed itself, or to none after a kill. Its history lines go out once the journal is emptied.
   struct LinhasRetidas {
     CPPHistorico& historico;
@@ -338,7 +339,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     m_diferencasDiario.clear();
   }
 
-  // 5.
+  // 6. The reservations.
   for (const auto& [ulChaveOP, usFilial] : reservas) {
     if (SUCCEEDED(AtualizaReservasOP(ulChaveOP))) continue;
     HRESULT hr = S_OK;
@@ -347,7 +348,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     if (FAILED(hr = estoque->RemoveReservas(ulChaveOP, kTipoReservaOP, usFilial))) return hr;
   }
 
-  // 6.
+  // 7. The journal.
   if (HRESULT hr = diario.Esvazia(); FAILED(hr)) return hr;
   m_historico.EnviaRetidas();
   return S_OK;
