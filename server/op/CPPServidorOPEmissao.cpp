@@ -225,17 +225,15 @@ HRESULT CPPServidorOP::BuscaChavesReplicacao(_REG_VARMO_PONTEIROS_ULONGPS* pRegP
 // Labels
 
 HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP_LISTA_ETIQUETA_EMITIDAPS* pLista) {
-  // 1.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!pLista) return E_POINTER;
   *pLista = _REG_PP_LISTA_ETIQUETA_EMITIDAPS{};
 
-  // 2.
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   const HRESULT hrEmissao = operacao.Executa([&]() -> HRESULT {
 
-    // 3.
+    // The order, of the open period and neither suspended, interrupted nor cancelled.
     Arquivos arquivos;
     const uint32_t lBits =
         Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqProcessoEtiqueta | Arquivos::kArqEtiquetaEmitida;
@@ -252,7 +250,7 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
     if (situacao == kSituacaoSuspensa || situacao == kSituacaoInterrompida || situacao == kSituacaoCancelada)
       return PPErroHResult(kPPErroSituacaoOP);
 
-    // 4.
+    // The process and its label, by their places in the order's lists.
     PPDiscoProcesso processo;
     if (HRESULT hr = LeDaSequencia(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos,
                                    reg.usIdxProcesso, &processo))
@@ -263,12 +261,12 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
                                    reg.usIdxEtiqueta, &etiqueta, &registroEtiqueta))
       return hr;
 
-    // 5. What is left is signed: a label issued beyond its total has none left.
+    // What is left is signed: a label issued beyond its total has none left.
     const int64_t quantidade = reg.ulQtdEtiquetas ? int64_t{reg.ulQtdEtiquetas}
                                                   : int64_t{etiqueta.ulQuantidadeTotal} - etiqueta.ulQuantidadeEmitida;
     if (quantidade <= 0) return PPErroHResult(kPPErroSemEtiquetas);
 
-    // 6. The size in 64 bits: a list larger than the address space is refused before any write.
+    // The size in 64 bits: a list larger than the address space is refused before any write.
     const uint64_t bytes = static_cast<uint64_t>(quantidade) * sizeof(_REG_PP_OP_ETIQUETA_EMITIDAPS);
     if (bytes > SIZE_MAX) return E_OUTOFMEMORY;
     auto* emitidas = static_cast<_REG_PP_OP_ETIQUETA_EMITIDAPS*>(CoTaskMemAlloc(static_cast<size_t>(bytes)));
@@ -308,7 +306,7 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
       emitidas[i] = saida;
     }
 
-    // 7.
+    // The label counts what was issued; the list is the caller's only once that is stored.
     etiqueta.ulQuantidadeEmitida += ulQuantidade;
     if (HRESULT hr = Grava(arquivos.m_arqProcessoEtiqueta, registroEtiqueta, etiqueta)) {
       CoTaskMemFree(emitidas);
