@@ -70,7 +70,7 @@ class CPPServidorOP::RemocaoRetorno {
   std::vector<PPDiscoRetorno> mantidos_;  // the other returns, in file order
 };
 
-// 2. A return that the report no longer lists was removed already: 1713 as for one marked removed.
+// A return that the report no longer lists was removed already: 1713 as for one marked removed.
 HRESULT CPPServidorOP::RemocaoRetorno::LeRetornos() {
   if (HRESULT hr = PPLeRegistroMesOP(Caminho(PPArquivoPeriodoOP::AP), ulRegistro_, &apontamento_)) return hr;
   std::vector<PPDiscoRetorno> retornos;
@@ -95,7 +95,7 @@ HRESULT CPPServidorOP::RemocaoRetorno::LeRetornos() {
   return S_OK;
 }
 
-// 3. What the next process reported must stay covered by what the report's process keeps.
+// What the next process reported must stay covered by what the report's process keeps.
 HRESULT CPPServidorOP::RemocaoRetorno::VerificaSaldo() {
   if (escolhido_.cGeraTransitoIndustrializacao) return S_OK;
   _REG_VARMO_OP_APONTAMENTO reg;
@@ -105,7 +105,8 @@ HRESULT CPPServidorOP::RemocaoRetorno::VerificaSaldo() {
   return ConfereSaldoPosterior(saldo, apontamento_);
 }
 
-// 4.
+// What the return made taken back: its imported reports' postings pending again, its transit
+// reports, its movements.
 HRESULT CPPServidorOP::RemocaoRetorno::Estorna() {
   if (HRESULT hr = op_.MarcaApontamentosImportados(usMesAno_, escolhido_.usQtdChaveApontamentoImportado,
                                                    escolhido_.ulPrimeiraChaveImportada, 1))
@@ -116,7 +117,7 @@ HRESULT CPPServidorOP::RemocaoRetorno::Estorna() {
   return op_.EstornaMovimentosRetorno(usMesAno_, ChaveOP(), escolhido_);
 }
 
-// 5. The kept returns appended first: until the report is rewritten it keeps its whole old run.
+// The kept returns appended first: until the report is rewritten it keeps its whole old run.
 HRESULT CPPServidorOP::RemocaoRetorno::RegravaApontamento() {
   Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
@@ -139,12 +140,10 @@ HRESULT CPPServidorOP::RemocaoRetorno::RegravaApontamento() {
   return arquivos.Fecha();
 }
 
-// 7.
 HRESULT CPPServidorOP::RemocaoRetorno::AtualizaSituacao() {
   return op_.AtualizaSituacaoEReservas(ChaveOP(), apontamento_.lPonteiroProcesso);
 }
 
-// 8.
 void CPPServidorOP::RemocaoRetorno::GravaHistorico() {
   if (!op_.m_historico.EstaAberto()) return;
   op_.m_historico.GravaLinha(kPPHistoricoExclusao, "Retorno remessa industrialização: OP: %s - Apontamento: %s"_ansi,
@@ -157,7 +156,6 @@ void CPPServidorOP::RemocaoRetorno::GravaHistorico() {
 
 HRESULT CPPServidorOP::RemoveApontamentoRetornoIndustrializacao(
     _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg, uint8_t bMarca) {
-  // 1.
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!QVGetMesAnoDaChave(reg.ulChaveOP) || !reg.ulPonteiroApontamento) return PPErroHResult(kPPErroChaveAusente);
   OperacaoTravada operacao(*this);
@@ -171,10 +169,10 @@ HRESULT CPPServidorOP::RemoveApontamentoRetornoIndustrializacao(
   }
   return operacao.Executa([&]() -> HRESULT {
     RemocaoRetorno remocao(*this, reg);
-    // 2. and 3.: nothing written yet.
+    // Every refusal, with nothing written yet.
     if (HRESULT hr = remocao.LeRetornos()) return hr;
     if (HRESULT hr = remocao.VerificaSaldo()) return hr;
-    // 4. to 8., the invoice freed before the report forgets the return: a removal broken off after
+    // The invoice is freed before the report forgets the return: a removal broken off after
     // the rewrite cannot be run again (1713), and would leave the invoice waiting for good.
     if (HRESULT hr = remocao.Estorna()) return hr;
     if (HRESULT hr = remocao.LiberaNF()) return hr;

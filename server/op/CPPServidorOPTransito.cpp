@@ -81,7 +81,7 @@ class CPPServidorOP::TransitoRetorno {
   HRESULT hrUltimo_ = S_OK;                 // of the last recording
 };
 
-// 1. A report without returns has no latest return to send on.
+// A report without returns has no latest return to send on.
 HRESULT CPPServidorOP::TransitoRetorno::Le() {
   if (HRESULT hr = PPLeRegistroMesOP(Caminho(PPArquivoPeriodoOP::AP), ulRegistroApontamento_, &apontamento_))
     return hr;
@@ -114,7 +114,7 @@ _REG_VARMO_OP_APONTAMENTO CPPServidorOP::TransitoRetorno::RelatoProcessoSeguinte
   return reg;
 }
 
-// 2. Only the first receiving process after A's receives these reports, never the order's last.
+// Only the first receiving process after A's receives these reports, never the order's last.
 HRESULT CPPServidorOP::TransitoRetorno::GeraProcessoSeguinte() {
   const PPDiscoProcesso* destino = ProcessoDestino(processos_, apontamento_.lPonteiroProcesso);
   if (!destino) return S_OK;
@@ -200,7 +200,7 @@ HRESULT CPPServidorOP::TransitoRetorno::GeraConjunto(const PPDiscoProcesso& dest
   return FAILED(hrUltimo_) ? hrUltimo_ : S_OK;
 }
 
-// 3. R read again: the recordings may have rewritten the month's returns meanwhile. The keys go to
+// R read again: the recordings may have rewritten the month's returns meanwhile. The keys go to
 // R's list last made first; nothing is written when none was made.
 HRESULT CPPServidorOP::TransitoRetorno::GravaChavesGeradas() {
   if (gerados_.empty()) return S_OK;
@@ -218,7 +218,7 @@ HRESULT CPPServidorOP::TransitoRetorno::GravaChavesGeradas() {
   return S_OK;
 }
 
-// 4. One report of kind 2 on the order's last process per entry with a quantity, for the item at
+// One report of kind 2 on the order's last process per entry with a quantity, for the item at
 // the entry's index; an index past the order's items would read another order's item.
 HRESULT CPPServidorOP::TransitoRetorno::GeraUltimoProcesso() {
   std::vector<PPDiscoApontamentoUltimoProcesso> ultimos;
@@ -262,7 +262,7 @@ HRESULT CPPServidorOP::TransitoRetorno::GeraUltimoProcesso() {
   return S_OK;
 }
 
-// 5. The orders that each processor goes on with.
+// The orders that each processor goes on with.
 HRESULT CPPServidorOP::TransitoRetorno::GeraOrdens() {
   std::vector<PPDiscoTransitoIndustrializador> industrializadores;
   if (HRESULT hr = PPLeSequenciaMesOP(Caminho(PPArquivoPeriodoOP::TI), retorno_.ulPrimeiroIndustrializador,
@@ -348,13 +348,11 @@ HRESULT CPPServidorOP::TransitoRetorno::VinculaReutilizado(uint32_t ulChaveReuti
 
 HRESULT CPPServidorOP::ProcessaTransitoRetorno(uint16_t usMesAno, uint32_t ulRegistroApontamento) {
   TransitoRetorno transito(*this, usMesAno, ulRegistroApontamento);
-  // 1.
   if (HRESULT hr = transito.Le()) return hr;
-  // 2. and 3.: the keys made before a failure still go to R's list, for the removal to find.
+  // The keys made before a failure still go to R's list, for the removal to find.
   const HRESULT hrSeguinte = transito.GeraProcessoSeguinte();
   if (HRESULT hr = transito.GravaChavesGeradas()) return FAILED(hrSeguinte) ? hrSeguinte : hr;
   if (FAILED(hrSeguinte)) return hrSeguinte;
-  // 4. to 6.
   if (HRESULT hr = transito.GeraUltimoProcesso()) return hr;
   if (HRESULT hr = transito.GeraOrdens()) return hr;
   return transito.Resultado();
