@@ -142,16 +142,16 @@ HRESULT CPPServidorOP::LimpaFiltroApontamento() {
 bool CPPServidorOP::ConfereFiltroApontamento(uint32_t ulChaveApontamento, const PPDiscoApontamento& apontamento,
                                              const PPDiscoOP& op) const {
   const _REG_VARMO_FILTRO_APONTAMENTOPS& filtro = m_regFiltroApontamento;
-  // 1, 2. Removed reports, and branches the user may not see, never pass.
+  // Removed reports, and branches the user may not see, never pass.
   if (apontamento.cExcluido) return false;
   if (!m_mestre.GetPermissaoUsuario(op.usPonteiroFilial)) return false;
-  // 3, 4, 5. The report, its order, the range of orders.
+  // The report, its order, the range of orders.
   if (filtro.ulChaveApontamento && filtro.ulChaveApontamento != ulChaveApontamento) return false;
   if (filtro.lChaveOP && QVGetNumeroDaChave(filtro.lChaveOP) != apontamento.ulRegistroOP) return false;
   const uint32_t ulChaveOP = QVMontaChave(QVGetMesAnoDaChave(ulChaveApontamento), apontamento.ulRegistroOP);
   if (filtro.ulChaveOPInicial && QVComparaChave(ulChaveOP, filtro.ulChaveOPInicial) < 0) return false;
   if (filtro.ulChaveOPFinal && QVComparaChave(ulChaveOP, filtro.ulChaveOPFinal) > 0) return false;
-  // 6, 7, 8. Project, product or service, the product and its grade.
+  // Project, product or service, the product and its grade.
   if (filtro.lPonteiroProjeto && filtro.lPonteiroProjeto != op.lPonteiroColecao) return false;
   if (filtro.cFiltroProdutoServico) {
     const bool bProduto = (filtro.cFiltroProdutoServico & 0x1) && op.cTipoProdutoServico == 'P';
@@ -166,7 +166,7 @@ bool CPPServidorOP::ConfereFiltroApontamento(uint32_t ulChaveApontamento, const 
     if (produto.iPonteiroItemGrade2 && produto.iPonteiroItemGrade2 != op.iPonteiroItemGrade2) return false;
     if (produto.iPonteiroItemGrade3 && produto.iPonteiroItemGrade3 != op.iPonteiroItemGrade3) return false;
   }
-  // 9. Pointers of the order and of the report.
+  // Pointers of the order and of the report.
   if (filtro.lPonteiroTipoOP && filtro.lPonteiroTipoOP != op.lPonteiroTipoOP) return false;
   if (filtro.lPonteiroProcesso && filtro.lPonteiroProcesso != apontamento.lPonteiroProcesso) return false;
   if (filtro.lPonteiroFluxoProcesso && filtro.lPonteiroFluxoProcesso != op.lPonteiroFluxoProcesso) return false;
@@ -174,16 +174,16 @@ bool CPPServidorOP::ConfereFiltroApontamento(uint32_t ulChaveApontamento, const 
   if (filtro.lPonteiroSuplemento2 && filtro.lPonteiroSuplemento2 != apontamento.lPonteiroSuplementoInfo2) return false;
   if (filtro.lPonteiroSuplemento3 && filtro.lPonteiroSuplemento3 != apontamento.lPonteiroSuplementoInfo3) return false;
   if (filtro.usPonteiroFilial && filtro.usPonteiroFilial != op.usPonteiroFilial) return false;
-  // 10. Dates, bounds included.
+  // Dates, bounds included.
   if (filtro.usDataInicial && apontamento.usDataGravacao < filtro.usDataInicial) return false;
   if (filtro.usDataFinal && apontamento.usDataGravacao > filtro.usDataFinal) return false;
   if (filtro.usDataApontamentoInicio && apontamento.usDataApontamentoInicio < filtro.usDataApontamentoInicio)
     return false;
   if (filtro.usDataApontamentoFim && apontamento.usDataApontamentoFim > filtro.usDataApontamentoFim) return false;
-  // 11. Internal (cTipoProducao set) or outsourced production.
+  // Internal (cTipoProducao set) or outsourced production.
   if (filtro.cProcessoInterno && !apontamento.cTipoProducao) return false;
   if (filtro.cProcessoExterno && apontamento.cTipoProducao) return false;
-  // 12. An entry left for later.
+  // An entry left for later.
   if (filtro.cEntradaPendenteES && !(apontamento.cPossuiEntradaPendente && apontamento.cTipoApontamento == 4))
     return false;
   return true;
