@@ -150,8 +150,8 @@ class CPPServidorOP : public CPPServidorOPUso {
   // ---- Situation and reservations (CPPServidorOPSituacao.cpp) -------------------------------------
   // The callers hold the order lock; the rules are stated at the top of the source file. An order
   // in 62 or 99 is left as it is, with its processes; its reservations are dropped, none recorded.
-  // A key without record number answers 1587, a month without order file 16055, a removed order
-  // 1586.
+  // A key without record number answers 1587, a month without order file 16055, and a removed
+  // order 1586.
   // The situation of the process lPonteiroProcesso (1587 when the order has none) and of every
   // receiving process after it, then AtualizaSituacaoOP. bSeguinte marks a call made for a following
   // process of a chain; the walk covers the whole rest of the run either way, so it changes nothing.
@@ -427,8 +427,8 @@ class CPPServidorOP : public CPPServidorOPUso {
       return hr;
     }
     // What the operation did so far stands (the journal is emptied, the lines sent) and the rest
-    // goes on as a new generation of the same operation: for operations whose Part keeps the
-    // entries before a failing one.
+    // goes on as a new generation of the same operation: for operations over a list whose entries
+    // before a failing one stand (AtualizaRemessaFT).
     HRESULT Marco();
 
    private:
