@@ -11,28 +11,28 @@ CPPRelatorio::~CPPRelatorio() = default;
 
 void CPPRelatorio::Prepara(_REG_VARMO_INICIALIZAPS regPS, BSTR bsNomeArquivo, BSTR bsNomeEmpresa,
                            BSTR bsRelatorioSelecionado) {
-  // 1. The session; the company field need not hold its terminator.
+  // The session; the company field need not hold its terminator.
   char szEmpresa[sizeof regPS.szEmpresa + 1] = {};
   std::memcpy(szEmpresa, regPS.szEmpresa, sizeof regPS.szEmpresa);
   const uint16_t usUsuario = regPS.usUsuario;
   const int32_t lSessao = regPS.lNumeroSessao;
   Inicializa(CString(szEmpresa), usUsuario, lSessao);
 
-  // 2. The line flags and the three texts.
+  // The line flags and the three texts.
   bPrimeiraLinha_ = true;
   bPrimeiraSubordinada_ = true;
   nomeArquivo_ = PPTextoBSTR(bsNomeArquivo);
   nomeEmpresa_ = PPTextoBSTR(bsNomeEmpresa);
   relatorioSelecionado_ = PPTextoBSTR(bsRelatorioSelecionado);
 
-  // 3.
+  // No line open, none subordinate; a report loops over its lines unless it says otherwise.
   bModoSubordinado_ = false;
   bLinhaAberta_ = false;
   lLinhaAtual_ = 0;
   bUsaLaco_ = true;
   bUsaLinhaSub_ = true;
 
-  // 4. The master settings through a handler of its own. Neither result is looked at: without a
+  // The master settings through a handler of its own. Neither result is looked at: without a
   // record the flags stay those of a zeroed one (two-digit years, no collection).
   {
     CPPServidorMestrePP mestre;
@@ -42,33 +42,33 @@ void CPPRelatorio::Prepara(_REG_VARMO_INICIALIZAPS regPS, BSTR bsNomeArquivo, BS
   bDataQuatroDigitos_ = regMestre_.cDigitosDataRelatorio != 0;
   bUsaColecao_ = regMestre_.cUtilizarColecaoProjeto != 0;
 
-  // 5.
+  // The record cache, for the report's session.
   buffer_.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
 }
 
 int32_t CPPRelatorio::Executa(TQVBaseParaDados* pDetalhe) {
-  // 1.
+  // A run starts with no line written.
   pDetalhe_ = pDetalhe;
   bPrimeiraLinha_ = true;
   bPrimeiraSubordinada_ = true;
   lQtdeLinhas_ = 0;
 
-  // 2. From here on an early return leaves the builder open; the report's destruction ends it.
+  // From here on an early return leaves the builder open; the report's destruction ends it.
   const int32_t hrAbre = montagem_.AbreRelatorio(GetEmpresa(), GetUsuario(), GetNumeroSessao(), nomeEmpresa_, "PP",
                                                  GetCodigoRelatorio(), nomeArquivo_, relatorioSelecionado_, 0);
   if (hrAbre != 0) return hrAbre;
 
-  // 3.
+  // The layout's column count and whether it prints subordinate lines.
   usQtdeCampos_ = montagem_.GetQtdeCampos();
   bUsaLinhaSub_ = montagem_.GetUtilizaLinhaSub(true);
   lLinhaAtual_ = 0;
   bTemLinhaSub_ = false;
 
-  // 4.
+  // The report gathers its data.
   const int32_t hrMonta = Monta();
   if (hrMonta < 0) return hrMonta;
 
-  // 5.
+  // Its lines through the loop, or else the one line that the report left open, closed.
   if (bUsaLaco_) {
     AntesDasLinhas();
     const int32_t hrLinhas = MontaLinhas();
@@ -79,13 +79,13 @@ int32_t CPPRelatorio::Executa(TQVBaseParaDados* pDetalhe) {
     bLinhaAberta_ = false;
   }
 
-  // 6.
+  // The filter summary, when the layout shows it.
   if (montagem_.DemonstrarFiltros() != TDF_NAO_DEMONSTRAR) {
     const int32_t hrResumo = ResumoFiltro();
     if (hrResumo < 0) return hrResumo;
   }
 
-  // 7.
+  // A report without lines makes no file.
   if (lQtdeLinhas_ > 0) {
     const int32_t hrGera = montagem_.GeraRelatorio();
     if (hrGera != 0) {
@@ -94,25 +94,22 @@ int32_t CPPRelatorio::Executa(TQVBaseParaDados* pDetalhe) {
     }
   }
 
-  // 8.
   montagem_.FechaRelatorio();
   return lQtdeLinhas_ > 0 ? 0 : kPPRelatorioSemLinhas;
 }
 
 int32_t CPPRelatorio::MontaLinhas() {
-  // 1.
+  // Nothing to print once every line is printed.
   lQtdeLinhas_ = GetQtdeLinhas();
   if (lLinhaAtual_ >= lQtdeLinhas_) return 0;
 
-  // 2.
   while (lLinhaAtual_ < lQtdeLinhas_) {
-    // a.
+    // The main line's columns.
     montagem_.InicializaLinha();
     const int32_t hrLinha = EscreveColunas(false);
     if (hrLinha < 0) return hrLinha;
-    // b.
     ++lLinhaAtual_;
-    // c.
+    // The subordinate lines that follow it, when the layout prints them.
     if (bUsaLinhaSub_ && bTemLinhaSub_) {
       while (lLinhaAtual_ < lQtdeLinhas_ && TemLinhaSubordinada(lLinhaAtual_)) {
         usQtdeCampos_ = montagem_.GetQtdeCampos();
@@ -121,7 +118,6 @@ int32_t CPPRelatorio::MontaLinhas() {
         ++lLinhaAtual_;
       }
     }
-    // d.
     montagem_.FinalizaLinha();
     bPrimeiraLinha_ = false;
   }
@@ -129,10 +125,10 @@ int32_t CPPRelatorio::MontaLinhas() {
 }
 
 int32_t CPPRelatorio::AdicionaLinhaRelatorio() {
-  // 1. Counted whether it is written or not.
+  // Counted whether it is written or not.
   ++lQtdeLinhas_;
 
-  // 2. A main line, left open for its subordinate lines.
+  // A main line, left open for its subordinate lines.
   if (!bModoSubordinado_) {
     if (bLinhaAberta_) {
       montagem_.FinalizaLinha();
@@ -143,7 +139,7 @@ int32_t CPPRelatorio::AdicionaLinhaRelatorio() {
     return EscreveColunas(false);
   }
 
-  // 3. A subordinate line, only under an open main line that has them in a layout that prints them.
+  // A subordinate line, only under an open main line that has them in a layout that prints them.
   if (bLinhaAberta_ && bUsaLinhaSub_ && bTemLinhaSub_) return EscreveLinhaSubordinada();
   return 0;
 }

@@ -61,20 +61,19 @@ HRESULT ValidaDetalhe(const _REG_PP_DET_RELATORIO_CAPACIDADEPS& registro) {
 template <class Dados, class Relatorio, class Registro>
 HRESULT CPPServidorRelatorios::Relata(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BSTR bsRelatorioSelecionado,
                                       const Registro& regDetalhamento) {
-  // 1.
   if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (const HRESULT hr = ValidaDetalhe(regDetalhamento); FAILED(hr)) return hr;
-  // 2. The record and its arrays stay the caller's.
+  // The record and its arrays stay the caller's.
   Dados dados;
   dados.CopiarDe(&regDetalhamento);
-  // 3. to 5.
+  // The report prepared for the session and run on the data.
   int32_t lResultado = 0;
   {
     Relatorio relatorio;
     relatorio.Prepara(m_regSessao, bsNomeArquivo, bsNomeEmpresa, bsRelatorioSelecionado);
     lResultado = relatorio.Executa(&dados);
   }
-  // 6. The report is gone before the data object.
+  // The report is gone before the data object.
   return lResultado;
 }
 

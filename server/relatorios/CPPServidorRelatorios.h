@@ -76,7 +76,8 @@ class CPPServidorRelatorios {
 #undef PP_DECLARA_RELATORIO
 
  private:
-  // Steps 1 to 6 of every report method.
+  // What every report method does: the detail record copied into its data object, and the report
+  // prepared for the session and run on it.
   template <class Dados, class Relatorio, class Registro>
   HRESULT Relata(BSTR bsNomeArquivo, BSTR bsNomeEmpresa, BSTR bsRelatorioSelecionado,
                  const Registro& regDetalhamento);
