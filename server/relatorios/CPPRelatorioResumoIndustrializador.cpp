@@ -69,7 +69,8 @@ void CPPRelatorioResumoIndustrializador::LimpaLinha() {
 }
 
 int32_t CPPRelatorioResumoIndustrializador::Monta() {
-  // 1.
+  // The report writes its lines as it makes them, not through the loop; a layout with a column of
+  // the processor or further prints a line under its process's.
   SetUsaLaco(false);
   SetTemLinhaSub(CampoEscolhidoEntre(201, UINT16_MAX));
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioResumoIndustrializador*>(GetDetalhe());
@@ -78,11 +79,10 @@ int32_t CPPRelatorioResumoIndustrializador::Monta() {
   lFornecedor_ = detalhe->GetPonteiroFornecedor();
   bQuebraPagina_ = detalhe->GetQuebrarPaginaProjeto() != 0;
 
-  // 2.
   int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
 
-  // 3.
+  // The orders asked for that are started, concluded, suspended or interrupted.
   _REG_VARMO_FILTROPS filtro{};
   filtro.lPonteiroOP = static_cast<int32_t>(detalhe->GetChaveOP());
   filtro.lPonteiroColecao = detalhe->GetPonteiroProjeto();
@@ -91,7 +91,7 @@ int32_t CPPRelatorioResumoIndustrializador::Monta() {
   hr = servidorOP_.SetFiltro(filtro);
   if (hr < 0) return hr;
 
-  // 4. and 5.
+  // Read with their reports, each order collected and then given back.
   std::vector<_REG_VARMO_OPPS> ordens;
   hr = LeOrdensFiltro(ordens, 32);
   for (_REG_VARMO_OPPS& op : ordens) {
@@ -100,10 +100,9 @@ int32_t CPPRelatorioResumoIndustrializador::Monta() {
   }
   if (hr < 0) return hr;
 
-  // 6.
+  // One line per project, process, processor and product, in that order.
   Agrupa();
 
-  // 7.
   for (const Resumo& resumo : resumos_) {
     hr = EscreveResumo(resumo);
     if (hr < 0) return hr;
@@ -129,18 +128,20 @@ int32_t CPPRelatorioResumoIndustrializador::Coleta(const _REG_VARMO_OPPS& op) {
     const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[p];
     for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
       const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
-      // 1.
+      // Only outsourced reports of the period that went out on an invoice.
       if (apontamento.cTipoProducao != 0 || !NoPeriodo(apontamento, usDataInicial_, usDataFinal_) ||
           apontamento.lPonteiroNotaFiscalSaida == 0)
         continue;
-      // 2.
+      // The processor that the report names, else the invoice's client; a supplier in the filter
+      // keeps its own alone.
       int32_t lIndustrializador = apontamento.lPonteiroIndustrializador;
       if (lIndustrializador == 0) {
         const int32_t hr = IndustrializadorDaNota(apontamento.lPonteiroNotaFiscalSaida, &lIndustrializador);
         if (hr < 0) return hr;
       }
       if (lFornecedor_ != 0 && lFornecedor_ != lIndustrializador) continue;
-      // 3. and 4.
+      // What went out, and what each return brought back net of its scrap, as entries of their own
+      // that Agrupa sums.
       Resumo remessa{apontamento.lPonteiroProcesso,
                      op.lPonteiroColecao,
                      lIndustrializador,
@@ -180,11 +181,10 @@ void CPPRelatorioResumoIndustrializador::Agrupa() {
 }
 
 int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) {
-  // 1.
   LimpaLinha();
   SetModoSubordinado(false);
   resumo_ = resumo;
-  // 2.
+  // The project and the process.
   int32_t hr = 0;
   if (resumo.lProjeto != 0) {
     hr = buffer_.LeBufferProjeto(resumo.lProjeto, &projeto_);
@@ -192,7 +192,8 @@ int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) 
   }
   hr = buffer_.LeBufferProcesso(resumo.lProcesso, &processo_, 0);
   if (hr < 0) return hr;
-  // 3. A new project always starts a main line, whatever its first process.
+  // A line of the process before is a subordinate one, its process left blank; a new project
+  // always starts a main line, whatever its first process.
   const std::pair<int32_t, int32_t> processo{resumo.lProjeto, resumo.lProcesso};
   const bool mesmoProcesso = processoAnterior_ == processo;
   if (!mesmoProcesso) industrializadorAnterior_.reset();
@@ -201,7 +202,7 @@ int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) 
     processo_.Limpar();
     SetModoSubordinado(true);
   }
-  // 4.
+  // The processor, left blank likewise when it is the one before.
   hr = buffer_.LeBufferContaContabil(resumo.lIndustrializador, &industrializador_);
   if (hr < 0) return hr;
   const bool mesmoIndustrializador = industrializadorAnterior_ == resumo.lIndustrializador;
@@ -210,12 +211,10 @@ int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) 
     industrializador_.Limpar();
     SetModoSubordinado(true);
   }
-  // 5.
   if (resumo.posicao.lPonteiroProduto != 0) {
     hr = buffer_.LeBufferProdutoServico(resumo.posicao, &produto_, static_cast<char>(resumo.cTipo), 0);
     if (hr < 0) return hr;
   }
-  // 6.
   return AdicionaLinhaRelatorio();
 }
 
