@@ -69,8 +69,8 @@ void CPPRelatorioResumoIndustrializador::LimpaLinha() {
 }
 
 int32_t CPPRelatorioResumoIndustrializador::Monta() {
-  // The report writes its lines as it makes them, not through the loop; a layout with a column of
-  // the processor or further prints a line under its process's.
+  // The report writes its lines as it makes them, not through the loop; a layout with processor or
+  // product columns has subordinate lines.
   SetUsaLaco(false);
   SetTemLinhaSub(CampoEscolhidoEntre(201, UINT16_MAX));
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioResumoIndustrializador*>(GetDetalhe());
