@@ -244,18 +244,18 @@ void CPPRelatorioAcompanhamento::CalculaNiveis() {
 }
 
 int32_t CPPRelatorioAcompanhamento::Monta() {
-  // 1.
+  // The report writes its own lines; the chosen columns say which levels it reads and whether it
+  // has subordinate lines.
   SetUsaLaco(false);
   CalculaNiveis();
   if (niveis_.infoExtra) Montagem().GetRelatorioInfoExtras().SetProcesso(17);
   acesso_.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
 
-  // 2.
   std::vector<_REG_VARMO_OPPS> registros;
   int32_t hr = LeOrdens(registros);
   if (hr < 0) return hr;
 
-  // 3. Each record becomes its order object and is given back before the order is reported.
+  // Each record becomes its order object and is given back before the order is reported.
   size_t i = 0;
   while (i < registros.size()) {
     CPPDadosOP ordem;

@@ -165,19 +165,18 @@ void CPPRelatorioAcompanhamentoPedNec::LimpaLinha() {
 }
 
 int32_t CPPRelatorioAcompanhamentoPedNec::Monta() {
-  // 1.
+  // One line per group, written by the report itself and none subordinate; the period heads it.
   SetUsaLaco(false);
   SetTemLinhaSub(false);
   const uint32_t leituras = Necessidades(kColunas);
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioAcompanhamentoPedNec*>(GetDetalhe());
   Montagem().SetCabecalhoPeriodo(detalhe->GetDataInicial(), detalhe->GetDataFinal(), GetDataQuatroDigitos());
 
-  // 2. and 3.
   Grupos grupos(kCadeiasGrupos);
   int32_t hr = AgrupaItens(leituras, grupos);
   if (hr < 0) return hr;
 
-  // 4.
+  // The stock balances, made ready when a chosen column shows them.
   if (leituras & kSaldo) {
     CPPDadosFiltroSaldoProdutoES filtro;
     filtro.SetConsolGrades(0);
@@ -186,7 +185,6 @@ int32_t CPPRelatorioAcompanhamentoPedNec::Monta() {
     if (hr < 0) return hr;
   }
 
-  // 5.
   return grupos.ParaCada([&](const CPPChaveAcompanhamentoPedNec&, const CPPTotalAcompanhamentoPedNec& total) {
     return AdicionaGrupo(leituras, total);
   });

@@ -102,9 +102,9 @@ class CPPRelatorioAcompanhamentoPedNec : public CPPRelatorio {
  private:
   using Grupos = PPMapaGruposRelatorio<CPPChaveAcompanhamentoPedNec, CPPTotalAcompanhamentoPedNec>;
 
-  // Steps 2 and 3: the orders' items into the groups.
+  // The orders' items into the groups.
   int32_t AgrupaItens(uint32_t leituras, Grupos& grupos);
-  // Step 5 for one group: what its line shows, then the line.
+  // One group: what its line shows, then the line.
   int32_t AdicionaGrupo(uint32_t leituras, const CPPTotalAcompanhamentoPedNec& total);
   void LimpaLinha();
 

@@ -90,19 +90,19 @@ void CPPRelatorioApontamentoExterno::LimpaNivelRetorno() {
 }
 
 int32_t CPPRelatorioApontamentoExterno::Monta() {
-  // 1.
+  // The report writes its own lines; a chosen return column makes the returns subordinate lines.
   SetUsaLaco(false);
   const uint32_t leituras = PreparaColunas(kColunas) | Necessidades(kColunasRetorno);
   SetTemLinhaSub(CampoEscolhidoEntre(401, 499));
 
-  // 2.
+  // The reports that pass, copied before their list is given back.
   _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
   int32_t hr = BuscaApontamentos(kLeituraApontamentos, &lista);
   std::vector<CPPDadosOPProcessoApontamento> apontamentos(hr >= 0 ? lista.lQuantidade : 0);
   for (size_t i = 0; i < apontamentos.size(); ++i) apontamentos[i].CopiarDe(&lista.pregApontamentos[i]);
   LiberaApontamentos(&lista);
 
-  // 4.
+  // Each report's level read, then its line and those of its returns.
   for (size_t i = 0; hr >= 0 && i < apontamentos.size(); ++i) {
     LimpaNivelApontamento();
     LimpaNivelRetorno();
