@@ -80,15 +80,13 @@ void CPPRelatorioApontamentoInterno::LimpaLinha() {
 }
 
 int32_t CPPRelatorioApontamentoInterno::Monta() {
-  // 1.
+  // The report writes its own lines, one per report.
   SetUsaLaco(false);
   const uint32_t leituras = PreparaColunas(kColunas);
 
-  // 2.
   _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
   int32_t hr = BuscaApontamentos(kLeituraApontamentos, &lista);
 
-  // 3.
   for (int32_t i = 0; hr >= 0 && i < lista.lQuantidade; ++i) {
     LimpaLinha();
     SetModoSubordinado(false);

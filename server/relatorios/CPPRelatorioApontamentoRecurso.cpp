@@ -208,20 +208,19 @@ void CPPRelatorioApontamentoRecurso::LimpaLinha() {
 }
 
 int32_t CPPRelatorioApontamentoRecurso::Monta() {
-  // 1.
+  // The report writes its own lines, one per resource report; the filter's period heads it.
   SetUsaLaco(false);
   const auto* detalhe = static_cast<const CPPDadosFiltroApontamentoRecurso*>(GetDetalhe());
   SetCabecalhoPeriodo(detalhe->GetDataApontamentoRecursoInicio(), detalhe->GetDataApontamentoRecursoFim());
   _REG_PP_FILTRO_APONTAMENTO_RECURSOPS filtro{};
   detalhe->CopiarPara(&filtro);
 
-  // 2. Through COM, to the module's order class.
+  // The resource reports through COM, from the module's order class.
   IQVPP_OP* op = buffer_.GetIOP();
   if (!op) return buffer_.GetHR();
   _REG_PP_LISTA_RESUMO_APONTAMENTO_RECURSOPS lista{};
   int32_t hr = op->BuscaApontamentosRecursos(filtro, &lista);
 
-  // 3.
   if (hr >= 0) {
     const uint32_t leituras = Necessidades(kColunas);
     if (CampoEscolhidoEntre(9001, 9005)) Montagem().GetRelatorioInfoExtras().SetProcesso(17);
@@ -232,7 +231,7 @@ int32_t CPPRelatorioApontamentoRecurso::Monta() {
     }
   }
 
-  // 4.
+  // The list is given back whole, also after a failure.
   for (uint32_t i = 0; i < lista.ulQuantidade; ++i) LiberaRegistroResumoApontamentoRecurso(&lista.pRegListaPS[i], 0);
   CoTaskMemFree(lista.pRegListaPS);
   return hr;

@@ -88,40 +88,36 @@ void CPPRelatorioCapacidade::LimpaProcesso() {
 }
 
 int32_t CPPRelatorioCapacidade::Monta() {
-  // 1.
+  // The report writes its own lines, one per sheet or one per process of each sheet.
   SetUsaLaco(false);
   auto* detalhe = static_cast<CPPDadosDetRelatorioCapacidade*>(GetDetalhe());
 
-  // 2.
   CPPCalculoPrevisaoProducao calculo;
   int32_t hr = calculo.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
 
-  // 3.
+  // A chosen process column makes the processes subordinate lines.
   const uint32_t leituras = Necessidades(kColunas);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
 
-  // 4. and 5.
+  // The items asked for, a group expanded into its members, and their sheets.
   if ((hr = ExpandeItens(*detalhe)) < 0) return hr;
   if ((hr = ColetaFichas()) < 0) return hr;
 
-  // 6.
   for (const CPPDadosFichaTecnica& ficha : fichas_) {
     if ((hr = RelataFicha(calculo, ficha, leituras)) < 0) return hr;
   }
-  // 7.
   return hr;
 }
 
 int32_t CPPRelatorioCapacidade::RelataFicha(CPPCalculoPrevisaoProducao& calculo, const CPPDadosFichaTecnica& ficha,
                                             uint32_t leituras) {
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioCapacidade*>(GetDetalhe());
-  // 6.1.
   LimpaProduto();
   LimpaProcesso();
   SetModoSubordinado(false);
 
-  // 6.2. A sheet without branch has none to read: its line keeps the cleared one.
+  // A sheet without branch has none to read: its line keeps the cleared one.
   int32_t hr = 0;
   const uint16_t usFilial = ficha.GetPonteiroFilial();
   if ((leituras & kLeFilial) && usFilial != 0 && (hr = buffer_.LeBufferFilial(usFilial, &filial_)) < 0) return hr;
@@ -131,7 +127,8 @@ int32_t CPPRelatorioCapacidade::RelataFicha(CPPCalculoPrevisaoProducao& calculo,
     return hr;
   if ((leituras & kLeFluxo) && (hr = buffer_.LeBufferFluxo(ficha.GetPonteiroFluxoProcesso(), &fluxo_)) < 0) return hr;
 
-  // 6.3. A positive answer (a sheet without processes) is no failure.
+  // The sheet's occupation over the period, day by day. A positive answer (a sheet without
+  // processes) is no failure.
   _REG_PP_PERIODO_CAPACIDADEPS faixa{};
   faixa.lPonteiroColecao = ficha.GetPonteiroColecao();
   faixa.lPonteiroFluxoProcesso = ficha.GetPonteiroFluxoProcesso();
@@ -141,13 +138,13 @@ int32_t CPPRelatorioCapacidade::RelataFicha(CPPCalculoPrevisaoProducao& calculo,
   faixa.usDataFim = detalhe->GetDataFinal();
   faixa.cMontaDias = 1;
   faixa.cTipoProdutoServico = ficha.GetTipoProdutoServico();
-  // 6.4. The result record is released also after a failure.
+  // The result record is released also after a failure.
   CPPDadosOcupacaoFabrica ocupacao;
   if ((hr = PPCalculaOcupacao(calculo, faixa, 0, &ocupacao)) < 0) return hr;
   usNroDias_ = ocupacao.GetNroDias();
   quantidade_ = ocupacao.GetQuantidade();
 
-  // 6.5.
+  // A line per process when a process column is chosen, the product only on the first.
   if (GetTemLinhaSub() && ocupacao.GetQuantidadeProcesso() > 0) {
     for (int i = 0; i < ocupacao.GetQuantidadeProcesso(); ++i) {
       if (GetUsaLinhaSub() && i > 0) {
@@ -165,7 +162,7 @@ int32_t CPPRelatorioCapacidade::RelataFicha(CPPCalculoPrevisaoProducao& calculo,
     }
     return hr;
   }
-  // 6.6.
+  // Else one line for the sheet.
   return AdicionaLinhaRelatorio();
 }
 

@@ -111,16 +111,15 @@ CPPRelatorioCapacidadeRecurso::CPPRelatorioCapacidadeRecurso() = default;
 CPPRelatorioCapacidadeRecurso::~CPPRelatorioCapacidadeRecurso() = default;
 
 int32_t CPPRelatorioCapacidadeRecurso::Monta() {
-  // 1. The base's loop prints the rows.
+  // The base's loop prints the rows; a chosen order column makes the orders subordinate rows.
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioCapacidadeRecursos*>(GetDetalhe());
 
-  // 2.
   CPPCalculoPrevisaoProducao calculo;
   int32_t hr = calculo.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
 
-  // 3.
+  // The capacity of the section, process, resource and branch asked for, over the period.
   _REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS requisicao{};
   requisicao.lPonteiroSecao = detalhe->GetPonteiroSecao();
   requisicao.lPonteiroProcesso = detalhe->GetPonteiroProcesso();
@@ -131,27 +130,27 @@ int32_t CPPRelatorioCapacidadeRecurso::Monta() {
   _REG_PP_CAPACIDADE_RECURSO_OUTPS resultado{};
   hr = calculo.CalculaCapacidadeRecurso(requisicao, &resultado);
 
-  // 4.
+  // The rows, collected for the loop.
   for (uint32_t i = 0; hr >= 0 && resultado.pregRecursos && i < resultado.ulQtdRecursos; ++i)
     hr = AdicionaRecurso(resultado.pregRecursos[i]);
 
-  // 5. Rows already collected are not printed after a failure: the run returns it first.
+  // Rows already collected are not printed after a failure: the run returns it first.
   PPLiberaCapacidadeRecurso(&resultado);
   return hr;
 }
 
 int32_t CPPRelatorioCapacidadeRecurso::AdicionaRecurso(const _REG_PP_CAPACIDADE_RECURSO_LINHAPS& entrada) {
-  // 4.1. and 4.2.
+  // The resource's own row: the resource, its section and branch.
   PPLinhaCapacidadeRecurso linha;
   int32_t hr = LeRecurso(entrada, linha);
   if (hr < 0) return hr;
 
-  // 4.4.
+  // One row for the resource, unless its orders are shown.
   if (!GetTemLinhaSub() || entrada.usQtdOPs == 0 || !entrada.pregOPs) {
     linhas_.push_back(linha);
     return hr;
   }
-  // 4.3.
+  // Else one row per order, the resource only on the first when subordinate rows are printed.
   for (uint16_t i = 0; i < entrada.usQtdOPs; ++i) {
     linha.LimpaOP();
     linha.lPosicaoRecurso = entrada.regRecurso.lPosicaoRecurso;
