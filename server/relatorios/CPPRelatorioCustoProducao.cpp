@@ -92,14 +92,14 @@ void CPPRelatorioCustoProducao::LimpaMovimento() {
 }
 
 int32_t CPPRelatorioCustoProducao::Monta() {
-  // 1.
+  // The report writes its own lines; a chosen movement column adds the orders' movements as
+  // subordinate lines.
   const uint32_t leituras = Necessidades(kColunasCabecalhoOP<Relatorio>) | Necessidades(kColunas);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
   SetUsaLaco(false);
-  // 2.
   calculo_.Inicializa(&buffer_);
 
-  // 3.
+  // The concluded and interrupted orders that the filter asks for.
   int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioCustoProducao*>(GetDetalhe());
@@ -121,7 +121,7 @@ int32_t CPPRelatorioCustoProducao::Monta() {
   hr = LeOrdensFiltro(filtro, kLeituraOrdens, registros);
   if (hr < 0) return hr;
 
-  // 4. Each record is released once its order is reported, the rest also after a failure.
+  // Each record is released once its order is reported, the rest also after a failure.
   size_t i = 0;
   for (; i < registros.size() && hr >= 0; ++i) {
     hr = RelataOrdem(registros[i], leituras);
@@ -132,7 +132,7 @@ int32_t CPPRelatorioCustoProducao::Monta() {
 }
 
 int32_t CPPRelatorioCustoProducao::RelataOrdem(const _REG_VARMO_OPPS& registro, uint32_t leituras) {
-  // 4.1 - 4.2
+  // The order's header alone for its line, without processes or items.
   LimpaOP();
   LimpaMovimento();
   SetModoSubordinado(false);
@@ -141,24 +141,22 @@ int32_t CPPRelatorioCustoProducao::RelataOrdem(const _REG_VARMO_OPPS& registro, 
   op_.CopiarDe(&registro);
   op_.RemoveTodosProcesso();
   op_.RemoveTodosItem();
-  // 4.3
   int32_t hr = PPLeDadosCabecalhoOP(buffer_, leituras, op, &filial_, &produto_, &tipoOP_, &fluxo_);
   if (hr < 0) return hr;
-  // 4.4
+  // The forecast cost only when a chosen column shows it; the realised cost always.
   _REG_PP_CUSTO_OPPS custo{};
   if (leituras & kLePrevisao) {
     hr = calculo_.CalcularPrevisaoCustos(&op, &custo);
     if (hr < 0) return hr;
     PegaCustos(custo, previsto_);
   }
-  // 4.5
   custo = _REG_PP_CUSTO_OPPS{};
   hr = calculo_.CalcularCustoRealizado(&op, &custo);
   if (hr < 0) return hr;
   PegaCustos(custo, realizado_);
-  // 4.6
+  // What the items programme.
   for (int item = 0; item < op.GetQuantidadeItem(); ++item) programado_ += op.GetRefItem(item).GetQuantidadeProgramada();
-  // 4.7 - 4.9
+  // The order's line, or its movements summed by product.
   agregado_.InitHashTable(1);
   if (!GetTemLinhaSub()) return AdicionaLinhaRelatorio();
   AgregaMovimentos(op);

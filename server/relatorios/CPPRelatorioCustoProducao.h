@@ -61,7 +61,7 @@ class CPPRelatorioCustoProducao : public CPPRelatorio {
  private:
   void LimpaOP();
   void LimpaMovimento();
-  // The build's step 4 for one order record; the first negative result.
+  // The lines of one order record; the first negative result.
   int32_t RelataOrdem(const _REG_VARMO_OPPS& registro, uint32_t leituras);
   // The order's stock-type-0 movements of its reports and their returns into agregado_.
   void AgregaMovimentos(CPPDadosOP& op);

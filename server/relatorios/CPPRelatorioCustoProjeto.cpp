@@ -100,24 +100,23 @@ void CPPRelatorioCustoProjeto::LimpaProduto() {
 }
 
 int32_t CPPRelatorioCustoProjeto::Monta() {
-  // 1. - 2.
+  // The report writes its own lines; a chosen product column makes the products subordinate lines.
   SetUsaLaco(false);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
   calculo_.Inicializa(&buffer_);
-  // 3. - 4.
+  // The projects: the one asked for, or every one that the project server lists.
   int32_t hr = servidorColecao_.Inicializa(GetPPInicializa(), 0);
   if (hr < 0) return hr;
   std::vector<_REG_PP_COLECAOPS> projetos;
   hr = LeProjetos(&projetos);
   if (hr < 0) return hr;
-  // 5. - 6.
+  // Each project's orders, one project after the other.
   hr = servidorOP_.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
   for (const _REG_PP_COLECAOPS& projeto : projetos) {
     hr = RelataProjeto(projeto);
     if (hr < 0) return hr;
   }
-  // 7.
   return hr;
 }
 
