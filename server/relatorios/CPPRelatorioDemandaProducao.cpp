@@ -134,26 +134,26 @@ void CPPRelatorioDemandaProducao::LimpaItem() {
 }
 
 int32_t CPPRelatorioDemandaProducao::Monta() {
-  // 1.
+  // The report writes its own lines; a chosen item column makes the sources' items subordinate
+  // lines.
   SetUsaLaco(false);
   const uint32_t leituras = Necessidades(kColunas) | Necessidades(kColunasItem);
   if (CampoEscolhidoEntre(201, 299)) SetTemLinhaSub(true);
   detalhe_ = static_cast<const CPPDadosDetRelatorioDemanda*>(GetDetalhe());
 
-  // 2.
   int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
   hr = servidorFichaTecnica_.Inicializa(GetPPInicializa(), 0);
   if (hr < 0) return hr;
 
-  // 3.
+  // Products read through the cache; the master settings say whether projects are kept apart.
   produtoServico_.SetUsaBufferProduto(true);
   produtoServico_.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
   CPPDadosMestre mestre;
   hr = buffer_.LeMestre(&mestre);
   if (hr < 0) return hr;
 
-  // 4.
+  // The demand that the filter asks for.
   _REG_PP_FILTRO_QTDS_NECESSARIASPS filtro{};
   filtro.regPosicaoProduto = detalhe_->GetPosicaoProduto();
   filtro.lPonteiroCliente = detalhe_->GetPonteiroCliente();
@@ -166,14 +166,14 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
   hr = LeDemandas(filtro, demandas_);
   if (hr < 0) return hr;
 
-  // 5.
+  // The whole demand, unfiltered, only when a chosen column shows it.
   if (leituras & kLeDemandaFora) {
     hr = LeDemandas(_REG_PP_FILTRO_QTDS_NECESSARIASPS{}, demandasFora_);
     if (hr < 0) return hr;
     IndexaDemandaFora();
   }
 
-  // 6.
+  // A line per demand entry, with the items behind it unless the demand is taken to the inputs.
   const bool bItens = GetTemLinhaSub() && detalhe_->GetBaseNosInsumos() == 0;
   for (const _REG_VARMO_QTDS_NECESSARIASPS& demanda : demandas_) {
     LimpaPrincipal();
@@ -186,7 +186,6 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
     hr = bItens ? AdicionaItens() : AdicionaLinhaRelatorio();
     if (hr < 0) return hr;
   }
-  // 7.
   return hr;
 }
 
