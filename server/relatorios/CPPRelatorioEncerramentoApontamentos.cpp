@@ -89,20 +89,20 @@ void CPPRelatorioEncerramentoApontamentos::LimpaLinha() {
 }
 
 int32_t CPPRelatorioEncerramentoApontamentos::Monta() {
-  // 1.
+  // The report writes its own lines, none subordinate.
   SetUsaLaco(false);
   SetTemLinhaSub(false);
   linhas_.clear();
   indice_.clear();
 
-  // 2. to 4.
+  // The orders that have a report with a forced closing that the filter keeps.
   int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
   std::vector<uint32_t> chaves;
   hr = ColetaOrdens(chaves);
   if (hr < 0 || chaves.empty()) return hr;
 
-  // 5. Each order read once, in period-key order.
+  // Each order read once, in period-key order.
   std::sort(chaves.begin(), chaves.end(), [](uint32_t a, uint32_t b) { return QVComparaChave(a, b) < 0; });
   std::vector<_REG_VARMO_OPPS> ordens(chaves.size());
   hr = servidorOP_.LePonteiros(static_cast<uint32_t>(chaves.size()), chaves.data(), ordens.data(), 40);
@@ -113,7 +113,7 @@ int32_t CPPRelatorioEncerramentoApontamentos::Monta() {
   }
   if (hr < 0) return hr;
 
-  // 6.
+  // The lines in key order.
   std::sort(linhas_.begin(), linhas_.end(),
             [](const Linha& a, const Linha& b) { return Ordem(a.chave) < Ordem(b.chave); });
   for (const Linha& linha : linhas_) {
@@ -163,21 +163,20 @@ int32_t CPPRelatorioEncerramentoApontamentos::ColetaOrdens(std::vector<uint32_t>
 
 int32_t CPPRelatorioEncerramentoApontamentos::ApontamentoEscolhe(const _REG_VARMO_OP_APONTAMENTO& apontamento,
                                                                  bool* escolhe) {
-  // 3.1
+  // An internal report counts only when it closed by force, and never for a processor.
   if (apontamento.cTipoProducao == 1 && (apontamento.cEncerramentoForcado == 0 || ulIndustrializador_ != 0))
     return 0;
-  // 3.2
+  // A section asked for keeps the reports of its processes alone.
   if (ulSecao_ != 0) {
     const int32_t hr = buffer_.LeBufferProcesso(apontamento.lPonteiroProcesso, &processo_, 0);
     if (hr < 0) return hr;
     if (static_cast<uint32_t>(processo_.GetPonteiroSecao()) != ulSecao_) return 0;
   }
-  // 3.3
   if (apontamento.cTipoProducao != 0) {
     *escolhe = true;
     return 0;
   }
-  // 3.4
+  // An outsourced report of the processor asked for, when one is, whose returns closed it by force.
   if (ulIndustrializador_ != 0 && static_cast<uint32_t>(apontamento.lPonteiroIndustrializador) != ulIndustrializador_)
     return 0;
   *escolhe = apontamento.usQtdRetornoIndustExt > 0 && apontamento.cEncerramentoForcado != 0;
@@ -194,12 +193,13 @@ void CPPRelatorioEncerramentoApontamentos::ExaminaOrdem(const _REG_VARMO_OPPS& o
                  posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3};
   };
 
-  // 1.
+  // The first examined process is due the order's programme net of its cancellations.
   int64_t esperada = 0;
   for (uint16_t i = 0; i < op.usQtdItens; ++i)
     esperada += op.pregItens[i].vQuantidadeProgramada.int64 - op.pregItens[i].vQuantidadeCancelada.int64;
 
-  // 2.
+  // Each examined process's forced closings against what it was due; what it delivered is due to
+  // the next.
   for (uint16_t p = 0; p < op.usQtdProcessos; ++p) {
     const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[p];
     if (!ProcessoExaminado(processo)) continue;
