@@ -145,7 +145,7 @@ CPPRelatorioFichaTecnica::CPPRelatorioFichaTecnica() = default;
 CPPRelatorioFichaTecnica::~CPPRelatorioFichaTecnica() = default;
 
 int32_t CPPRelatorioFichaTecnica::Monta() {
-  // 1. What the chosen columns ask for.
+  // What the chosen columns ask for.
   bValoresEstoque_ = (Necessidades(kColunasProcessoInsumo) & kLeValoresEstoque) != 0;
   bColunasProcesso_ = CampoEscolhidoEntre(201, 299);
   bColunasInsumo_ = CampoEscolhidoEntre(301, 399);
@@ -155,7 +155,7 @@ int32_t CPPRelatorioFichaTecnica::Monta() {
   chaveAtual_ = PPChaveFichaRelatorio{};
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioFichaTecnica*>(GetDetalhe());
 
-  // 2.
+  // The active sheets of the project, flow and branch asked for.
   int32_t hr = servidorFichaTecnica_.Inicializa(GetPPInicializa(), 0);
   if (hr < 0) return hr;
   _REG_VARMO_FILTROPS filtro{};
@@ -167,15 +167,12 @@ int32_t CPPRelatorioFichaTecnica::Monta() {
   hr = servidorFichaTecnica_.SetFiltro(filtro);
   if (hr < 0) return hr;
 
-  // 3.
   if (bInfoExtraProcesso) Montagem().GetRelatorioInfoExtras().SetProcesso(15);
 
-  // 4.
   std::vector<CPPDadosFichaTecnica> fichas;
   hr = LeFichas(&fichas);
   if (hr < 0) return hr;
 
-  // 5.
   for (CPPDadosFichaTecnica& ficha : fichas) {
     hr = MontaFicha(ficha);
     if (hr < 0) return hr;
@@ -276,20 +273,19 @@ int32_t CPPRelatorioFichaTecnica::QtdComQuebra(const CPPDadosFichaTecnicaProcess
 
 int32_t CPPRelatorioFichaTecnica::Explode(const Linha& base, const CPPDadosFichaTecnicaProduto& insumo, int iNivel,
                                           const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra) {
-  // 1.
   const _REG_POSICAO_PRODUTOPS posicao = insumo.GetPosicaoProduto();
   CPPDadosInfoProdServ produto;
   int32_t hr = buffer_.LeBufferProdutoServico(posicao, &produto, 'P', 0);
   if (hr < 0) return hr;
 
-  // 3. A leaf: a third party's product, one already on the path, or no explosion asked for.
+  // A leaf: a third party's product, one already on the path, or no explosion asked for.
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioFichaTecnica*>(GetDetalhe());
   const bool bNoCaminho = std::any_of(caminho_.begin(), caminho_.end(),
                                       [&](const _REG_POSICAO_PRODUTOPS& p) { return PPMesmaPosicao(p, posicao); });
   if (produto.GetTerceiro() || bNoCaminho || detalhe->GetRecursivo() == 0)
     return ArmazenaInsumo(base, insumo, produto, iNivel, qtd, qtdComQuebra);
 
-  // 2. The input's own sheet, with the input on the path while its children are exploded.
+  // The input's own sheet, with the input on the path while its children are exploded.
   CPPDadosFichaTecnica* fichaInsumo = nullptr;
   hr = SugereFicha(posicao, base.chave.lPonteiroColecao, base.chave.usPonteiroFilial, &fichaInsumo);
   if (hr < 0) return hr;

@@ -85,13 +85,13 @@ void CPPRelatorioGestaoManutencao::LiberaManutencoes() {
 }
 
 int32_t CPPRelatorioGestaoManutencao::Monta() {
-  // 1.
+  // A chosen component column makes the components subordinate lines.
   produtoServico_.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
   chaveAtual_ = CString();
   if (CampoEscolhidoEntre(201, 8999)) SetTemLinhaSub(true);
   Montagem().GetRelatorioInfoExtras().SetProcesso(18);
 
-  // 2.
+  // The maintenance filter as the report asks it.
   int32_t hr = 0;
   if (!servidorGestaoManutencao_.EstaInicializado()) {
     hr = servidorGestaoManutencao_.Inicializa(GetPPInicializa(), 0);
@@ -112,7 +112,7 @@ int32_t CPPRelatorioGestaoManutencao::Monta() {
   hr = servidorGestaoManutencao_.SetFiltro(filtro);
   if (hr < 0) return hr;
 
-  // 3.
+  // The resource and maintenance servers that the lines read.
   if (!servidorRecursos_.EstaInicializado()) {
     hr = servidorRecursos_.Inicializa(GetPPInicializa(), 0);
     if (hr < 0) return hr;
@@ -122,7 +122,7 @@ int32_t CPPRelatorioGestaoManutencao::Monta() {
     if (hr < 0) return hr;
   }
 
-  // 4.
+  // The maintenances that pass, with their components only when they are shown.
   const uint16_t usLeitura = GetTemLinhaSub() ? kLeComComponentes : kLeCabecalho;
   hr = LeListados<_REG_VARMO_PONTEIROS_ULONGPS>(
       [&](_REG_VARMO_PONTEIROS_ULONGPS* ponteiros) { return servidorGestaoManutencao_.BuscaPonteiros(ponteiros); },
@@ -132,7 +132,7 @@ int32_t CPPRelatorioGestaoManutencao::Monta() {
       manutencoes_);
   if (hr < 0 || manutencoes_.empty()) return hr;
 
-  // 5. and 6.
+  // A line per maintenance, or per component with the maintenance only on the first.
   for (const _REG_PP_MANUTENCAOPS& manutencao : manutencoes_) {
     Linha linha;
     hr = PreenchePrincipal(manutencao, linha);
