@@ -67,20 +67,18 @@ void CPPRelatorioInsumoPorOP::LimpaLinha() {
 }
 
 int32_t CPPRelatorioInsumoPorOP::Monta() {
-  // 1.
+  // The report writes its own lines, one per total, none subordinate; a chosen lot column totals
+  // by lot as well.
   SetUsaLaco(false);
   SetTemLinhaSub(false);
   bColunasLote_ = CampoEscolhidoEntre(110, 113);
 
-  // 2. and 3.
   std::vector<CPPDadosOP> ordens;
   if (const int32_t hr = LeOrdens(ordens); hr < 0) return hr;
 
-  // 4. to 6.
   Totais totais(1);
   TotalizaInsumos(ordens, totais);
 
-  // 7.
   return totais.ParaCada([&](const _REG_ES_KEY_SALDOS_PRODUTOSPS& chave, CY total) { return AdicionaTotal(chave, total); });
 }
 
@@ -170,7 +168,7 @@ void CPPRelatorioInsumoPorOP::AdicionaColuna(uint16_t usCodigo, const CString& t
 int32_t CPPRelatorioInsumoPorOP::ResumoFiltro() {
   CMontaRelatorio& montagem = Montagem();
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioInsumoPorOP*>(GetDetalhe());
-  // 1. and 2.
+  // The orders of the list.
   montagem.AdicionaLinhaResumoDeFiltro("");
   montagem.AdicionaLinhaResumoDeFiltro("OP:");
   const CPPDadosPonteirosULONG ordens = detalhe->GetListaOP();
@@ -178,7 +176,7 @@ int32_t CPPRelatorioInsumoPorOP::ResumoFiltro() {
   for (int i = 0; i < ordens.GetQuantidadePonteiro(); ++i) chaves += QVChaveParaTexto(ordens.GetPonteiro(i)) + " ";
   montagem.AdicionaLinhaResumoDeFiltro(chaves);
 
-  // 3.
+  // The processes kept, when the list names any.
   const CPPDadosPonteirosULONG processos = detalhe->GetListaProcesso();
   if (processos.GetQuantidadePonteiro() == 0) return 0;
   montagem.AdicionaLinhaResumoDeFiltro("");

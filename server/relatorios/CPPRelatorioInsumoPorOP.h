@@ -56,11 +56,11 @@ class CPPRelatorioInsumoPorOP : public CPPRelatorio {
  private:
   using Totais = PPMapaGruposRelatorio<_REG_ES_KEY_SALDOS_PRODUTOSPS, CY>;
 
-  // Steps 2 and 3: the orders of the list, in its order.
+  // The orders of the list, in its order.
   int32_t LeOrdens(std::vector<CPPDadosOP>& ordens);
-  // Steps 4 to 6: the inputs of the kept processes, totalled by key.
+  // The inputs of the kept processes, totalled by key.
   void TotalizaInsumos(std::vector<CPPDadosOP>& ordens, Totais& totais);
-  // Step 7 for one total: what its line shows, then the line.
+  // One total: what its line shows, then the line.
   int32_t AdicionaTotal(const _REG_ES_KEY_SALDOS_PRODUTOSPS& chave, CY total);
   void LimpaLinha();
 

@@ -90,7 +90,8 @@ void CPPRelatorioPerdas::LimpaLinha() {
 }
 
 int32_t CPPRelatorioPerdas::Monta() {
-  // 1.
+  // The report writes its own lines; a chosen column of the processes or reasons makes them
+  // subordinate lines.
   SetUsaLaco(false);
   leituras_ = Necessidades(kColunas);
   bMotivos_ = CampoEscolhidoEntre(301, 399);
@@ -101,11 +102,11 @@ int32_t CPPRelatorioPerdas::Monta() {
   usDataInicial_ = detalhe->GetDataInicial();
   usDataFinal_ = detalhe->GetDataFinal();
 
-  // 2.
   int32_t hr = servidorOP_.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
 
-  // 3.
+  // The product orders asked for that are started, concluded, suspended or interrupted, read with
+  // their processes and reports.
   servidorOP_.SetTrabalho1(1);
   servidorOP_.SetTrabalho2(1);
   _REG_VARMO_FILTROPS filtro{};
@@ -121,7 +122,8 @@ int32_t CPPRelatorioPerdas::Monta() {
   hr = servidorOP_.SetFiltro(filtro);
   if (hr < 0) return hr;
 
-  // 4. and 5.
+  // Each order's good and scrapped quantities of the period added to its line, then the order
+  // given back.
   std::vector<_REG_VARMO_OPPS> ordens;
   hr = LeOrdensFiltro(ordens, 33);
   for (_REG_VARMO_OPPS& op : ordens) {
@@ -130,12 +132,10 @@ int32_t CPPRelatorioPerdas::Monta() {
   }
   if (hr < 0) return hr;
 
-  // 6.
   for (const Linha& linha : linhas_) {
     hr = EscreveLinha(linha);
     if (hr < 0) return hr;
   }
-  // 7.
   return hr;
 }
 

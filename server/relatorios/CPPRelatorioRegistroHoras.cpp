@@ -85,52 +85,49 @@ void CPPRelatorioRegistroHoras::LimpaOP() {
 }
 
 int32_t CPPRelatorioRegistroHoras::Monta() {
-  // 1.
+  // The report writes its own lines; a chosen order column makes the orders subordinate lines.
   SetUsaLaco(false);
   const uint32_t leituras = Necessidades(kColunasOP);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioRegistroHoras*>(GetDetalhe());
 
-  // 2.
   CPPCalculoPrevisaoProducao calculo;
   int32_t hr = calculo.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
 
-  // 3. The day before the next month's first: December ends on the 31st.
+  // The reference month's first and last days; the last is the day before the next month's first,
+  // so December ends on the 31st.
   const uint16_t usMesAno = detalhe->GetMesAnoReferencia();
   const uint16_t usPrimeiro = QVMesAnoParaData(1, usMesAno);
   const uint16_t usUltimo = static_cast<uint16_t>(QVMesAnoParaData(1, static_cast<uint16_t>(usMesAno + 1)) - 1);
 
-  // 4.
+  // The occupation of the flow and branch over the month, day by day.
   _REG_PP_PERIODO_CAPACIDADEPS faixa{};
   faixa.lPonteiroFluxoProcesso = detalhe->GetPonteiroFluxo();
   faixa.usPonteiroFilial = detalhe->GetPonteiroFilial();
   faixa.usDataInicio = usPrimeiro;
   faixa.usDataFim = usUltimo;
   faixa.cMontaDias = 1;
-  // 5.
   CPPDadosOcupacaoFabrica ocupacao;
   if ((hr = PPCalculaOcupacao(calculo, faixa, 1, &ocupacao)) < 0) return hr;
 
-  // 6.
   for (int i = 0; i < ocupacao.GetQuantidadeProcesso(); ++i)
     if ((hr = RelataProcesso(ocupacao.GetRefProcesso(i), leituras)) < 0) return hr;
-  // 7.
   return hr;
 }
 
 int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcesso& ocupacao, uint32_t leituras) {
-  // 6.1.
   LimpaProcesso();
   LimpaOP();
   SetModoSubordinado(false);
-  // 6.2.
   int32_t hr = buffer_.LeBufferProcesso(ocupacao.GetPonteiroProcesso(), &processo_, 0);
   if (hr < 0) return hr;
-  // 6.3.
+  // The process's own figures, without its orders.
   ocupacaoProcesso_ = ocupacao;
   ocupacaoProcesso_.RemoveTodosOP();
-  // 6.4. to 6.6.
+  // The carry-over from the month before less what of it was done, what is left available after
+  // the programme and the carry-over, and the hours still to do: the programme not done and the
+  // carry-over.
   saldoTransportado_ =
       Menos(ocupacao.GetCapacidadeTransportadaPeriodoAnterior(), ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior());
   saldoDisponivel_ = Menos(ocupacao.GetCapacTotalDisponivel(), ocupacao.GetCapacidadeProgramada());
@@ -138,9 +135,9 @@ int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcess
   horasRestantes_ = Menos(ocupacao.GetCapacidadeProgramada(), ocupacao.GetCapacidadeRealizadaDoPeriodo());
   horasRestantes_ += saldoTransportado_.GetCY();
 
-  // 6.8.
+  // One line for the process, unless its orders are shown.
   if (!GetTemLinhaSub() || ocupacao.GetQuantidadeOP() == 0) return AdicionaLinhaRelatorio();
-  // 6.7.
+  // Else one line per order, the process only on the first when subordinate lines are printed.
   for (int j = 0; j < ocupacao.GetQuantidadeOP(); ++j) {
     LimpaOP();
     if (GetUsaLinhaSub() && j > 0) {
