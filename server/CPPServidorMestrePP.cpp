@@ -231,36 +231,35 @@ CPPServidorMestrePP::~CPPServidorMestrePP() { Finaliza(); }
 // The session
 
 HRESULT CPPServidorMestrePP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
-  // 1. A second Inicializa starts from nothing.
+  // A second Inicializa starts from nothing.
   if (m_bInicializado) Finaliza();
 
-  // 2. The session and the paths.
+  // The session and the paths.
   if (HRESULT hr = DefineSessao(RegPS); FAILED(hr)) return hr;
   // A process killed in the middle of an upgrade step may have moved "PPMESTRE.DAT" away: its
   // journal is resolved before the file is looked for.
   if (HRESULT hr = ResolveDiarioAtualizacao(); FAILED(hr)) return hr;
 
-  // 3. The settings are made by the installation, never here.
+  // The settings are made by the installation, never here.
   if (!QVExisteArquivo(m_strArquivoPrincipal)) return PPErroHResult(kPPErroArquivoMestre);
 
-  // 4. A new company gets its version record at the targets; a failure shows in the driver's read.
+  // A new company gets its version record at the targets; a failure shows in the driver's read.
   CriaArquivoVersao();
 
-  // 5. The session's parameters from the family's servers.
+  // The session's parameters from the family's servers.
   if (HRESULT hr = LeParametrosExternos(); FAILED(hr)) return hr;
 
-  // 6. The data files in the program's format.
+  // The data files in the program's format.
   const HRESULT resultado = AtualizaVersaoArquivos();
   if (FAILED(resultado)) return resultado;
 
-  // 7. The settings can be read; a company without a month of implantation gets one.
+  // The settings can be read; a company without a month of implantation gets one.
   CPPArqEx arquivo;
   PPRegistroMestre registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoPrincipal, 0, &registro, kPPTamanhoRegistroMestre))
     return PPErroHResultMotor(erro);
   if (registro.usMesAnoImplantacao == 0) CalculaMesAnoImplantacao();
 
-  // 8.
   m_bInicializado = true;
   return resultado;
 }
@@ -282,7 +281,7 @@ void CPPServidorMestrePP::Finaliza() {
 }
 
 HRESULT CPPServidorMestrePP::LeParametrosExternos() {
-  // 1. The branch server: the open period and the branch parameters of the session.
+  // The branch server: the open period and the branch parameters of the session.
   {
     CQVComPtr<IQVCN_Filial, IID_IQVCN_Filial> filial;
     if (HRESULT hr = filial.CreateInstance(CLSID_QVCN_Filial, nullptr, kQVContextoServidor, kFlagsCriacao);
@@ -300,7 +299,7 @@ HRESULT CPPServidorMestrePP::LeParametrosExternos() {
     if (hr = filial->LeParametros(&m_regParametrosFilial); FAILED(hr)) return hr;
   }
 
-  // 2. The user server: the user's permissions and whether the user may do everything.
+  // The user server: the user's permissions and whether the user may do everything.
   CQVComPtr<IQVDF_Usuario, IID_IQVDF_Usuario> usuario;
   if (HRESULT hr = usuario.CreateInstance(CLSID_QVDF_Usuario, nullptr, kQVContextoServidor, kFlagsCriacao); FAILED(hr))
     return hr;
@@ -337,19 +336,18 @@ HRESULT CPPServidorMestrePP::Le(_REG_VARMO_MESTRE* pRegPS) {
 }
 
 HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
-  // 1.
   if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
 
-  // 2. No change without its history.
+  // No change without its history.
   CPPHistorico historico;
   const HRESULT hrHistorico = historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao);
   if (FAILED(hrHistorico)) return PPErroHResult(kPPErroAbreHistorico);
 
-  // 3.
+  // The settings' lock, held to the end.
   CQVArqMarca marca;
   if (int erro = marca.Marca(m_strDiretorio, kPPMarcaMestre)) return PPErroHResultMotor(erro);
 
-  // 4. The record as it stands.
+  // The record as it stands.
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(m_strArquivoPrincipal, 'G', kPPTamanhoRegistroMestre, true, true))
     return PPErroHResultMotor(erro);
@@ -357,7 +355,7 @@ HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
   if (int erro = arquivo.Le(0, &registro)) return PPErroHResultMotor(erro);
   const PPRegistroMestre anterior = registro;
 
-  // 5. What changes, stored -> new.
+  // What changes, stored -> new.
   CString alteracoes;
   for (const RotuloMestre& rotulo : kRotulos) {
     const int antes = Valor(&anterior, rotulo.campo.usDisco, rotulo.campo.cTamanho, rotulo.bComSinal);
@@ -368,12 +366,12 @@ HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
     alteracoes += texto;
   }
 
-  // 6, 7. The new values over the stored record.
+  // The new values over the stored record.
   for (const CampoMestre& campo : kCamposGravados) CopiaParaDisco(campo, RegPS, registro);
   if (int erro = arquivo.GravaCabecalho(&registro, kPPTamanhoRegistroMestre)) return PPErroHResultMotor(erro);
   arquivo.Fecha();
 
-  // 8, 9.
+  // The record as it was goes to the history, then the line of what changed.
   GravaRegistroHistorico(anterior);
   historico.GravaLinha(kPPHistoricoAlteracao, "%s", static_cast<const char*>(alteracoes));
   return hrHistorico;
@@ -417,19 +415,18 @@ HRESULT CPPServidorMestrePP::GravaInfApontExternoFiliais(
     uint16_t usQtd, const _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS* pregInfApontExternoFiliaisPS,
     int32_t* plPntrOut) {
   if (!plPntrOut || (usQtd > 0 && !pregInfApontExternoFiliaisPS)) return E_POINTER;
-  // 1. As Grava: the service must be there, though a list writes no line.
+  // As Grava: the service must be there, though a list writes no line.
   if (!m_bInicializado) return PPErroHResult(kPPErroNaoInicializado);
   CPPHistorico historico;
   if (FAILED(historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao))) return PPErroHResult(kPPErroAbreHistorico);
   CQVArqMarca marca;
   if (int erro = marca.Marca(m_strDiretorio, kPPMarcaMestre)) return PPErroHResultMotor(erro);
 
-  // 2.
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(m_strArquivoInfApontExternoFiliais, 'G', kPPTamanhoRegistroInfApontExterno, true, true))
     return PPErroHResultMotor(erro);
 
-  // 3. Appended in order; the first one's number names the list.
+  // Appended in order; the first one's number names the list.
   *plPntrOut = 0;
   for (uint16_t i = 0; i < usQtd; ++i) {
     uint8_t registro[kPPTamanhoRegistroInfApontExterno] = {};
@@ -618,13 +615,13 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos() { return AtualizaVersaoArq
 HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& conversores) {
   if (HRESULT hr = ResolveDiarioAtualizacao(conversores); FAILED(hr)) return hr;
 
-  // 1. The record as it stands.
+  // The record as it stands.
   CPPArquivoAtualizacao arquivo;
   PPRegistroVersao registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoVersao, kPPRegistroVersao, &registro, kPPTamanhoRegistroVersao))
     return PPErroHResultMotor(erro);
 
-  // 2. The family's version of the data.
+  // The family's version of the data.
   if (registro.usVersaoOrvel < kPPVersaoOrvel) {
     uint16_t hoje = 0;
     if (HRESULT hr = PPDiaAtual(&hoje); FAILED(hr)) return hr;
@@ -636,7 +633,7 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& c
     PPGravaHistoricoVersao(m_strArquivoVersao, registro, m_usUsuario, 0, kPPHistoricoAlteracao);
   }
 
-  // 3, 4. Nothing to convert, or data newer than the program.
+  // Nothing to convert, or data newer than the program.
   bool bTodosNoAlvo = true;
   bool bAlgumAcima = false;
   for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo) {
@@ -647,7 +644,7 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& c
   if (bTodosNoAlvo) return S_OK;
   if (bAlgumAcima) return PPErroHResult(kPPErroVersaoMaisNova);
 
-  // 5. Under the lock, the record again: a process that converted meanwhile has raised the slots.
+  // Under the lock, the record again: a process that converted meanwhile has raised the slots.
   CQVArqMarca marca;
   if (int erro = marca.Marca(m_strDiretorio, kPPMarcaMestre)) return PPErroHResultMotor(erro);
   arquivo.InvalidaCache();
@@ -655,7 +652,7 @@ HRESULT CPPServidorMestrePP::AtualizaVersaoArquivos(const PPTabelaConversores& c
   if (int erro = arquivo.LeRegistro(m_strArquivoVersao, kPPRegistroVersao, &registro, kPPTamanhoRegistroVersao))
     return PPErroHResultMotor(erro);
 
-  // 6. The groups in slot order, each from its version as read; the lock goes with `marca`.
+  // The groups in slot order, each from its version as read; the lock goes with `marca`.
   HRESULT resultado = S_OK;
   for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo) {
     const uint16_t versao = registro.usVersao[grupo];

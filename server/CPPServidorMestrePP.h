@@ -178,7 +178,7 @@ class CPPServidorMestrePP {
   // Clears every member: uninitialised, no session, no paths, no parameters.
   void Finaliza();
 
-  // ---- The session and the paths (Inicializa, step 2) -----------------------------------------
+  // ---- The session and the paths (Inicializa) ------------------------------------------------
   // Copies company (the record's first 24 bytes), user and session from the caller's record, and
   // builds the data directory and the paths of "PPMESTRE.DAT", "PPMSIAEF.DAT", "PPVERSAO.DAT";
   // 975 when the company has no data directory.
