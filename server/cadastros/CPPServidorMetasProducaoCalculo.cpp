@@ -185,7 +185,7 @@ bool ConfereReplicacao(const _REG_PP_KEY_META_PRODUCAOPS& chave, const PPRegistr
 
 HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS regFiltro) {
   if (HRESULT hr = VerificaInicializado()) return hr;
-  // 1. The order family's lock before the targets' own: reporting holds 29 when it posts a target
+  // The order family's lock before the targets' own: reporting holds 29 when it posts a target
   // (and so takes 14), so the other order would leave each waiting for the other.
   Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
@@ -193,13 +193,12 @@ HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_M
   if (int erro = marcaOP.Marca(arquivos.GetDiretorio(), kPPMarcaOP)) return PPErroHResultMotor(erro);
   CQVArqMarca marcaMetas;
   if (int erro = marcaMetas.Marca(arquivos.GetDiretorio(), kPPMarcaMetas)) return PPErroHResultMotor(erro);
-  // 2.
   IQVPP_OP* servidorOP = GetIOP();
   if (!servidorOP) return GetHR();
-  // 3.
+  // The filter's months, kept within the open period.
   uint16_t usInicio = 0, usFim = 0;
   if (HRESULT hr = FaixaMeses(regFiltro.usMesAnoInicio, regFiltro.usMesAnoFim, &usInicio, &usFim)) return hr;
-  // 4.
+  // The orders of the branch and project summed by target key, each given back once summed.
   OrdensLidas ordens;
   if (HRESULT hr = ordens.Le(servidorOP, regFiltro.ulPonteiroFilial, regFiltro.ulPonteiroProjeto)) return hr;
   SomaMetas somas(regFiltro, usInicio, usFim, static_cast<uint32_t>(ordens.Ordens().size()));
@@ -207,7 +206,7 @@ HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_M
     somas.SomaOrdem(ordem);
     LiberaRegistroOP(&ordem, 0);
   }
-  // 5. and 6.
+  // Each sum over its stored target of the key, or a new target.
   for (const _REG_PP_KEY_META_PRODUCAOPS& chave : somas.Chaves())
     if (HRESULT hr = GravaSoma(arquivos, *somas.Soma(chave))) return hr;
   return arquivos.Fecha();
@@ -260,13 +259,13 @@ HRESULT CPPServidorMetasProducao::ReplicarMetasProducao(_REG_PP_REPLICAR_META_PR
   if (HRESULT hr = VerificaInicializado()) return hr;
   _REG_PP_KEY_META_PRODUCAOPS origem = regPS.regKeyOrigem;
   _REG_PP_KEY_META_PRODUCAOPS destino = regPS.regKeyDestino;
-  // 2. The copy always covers every product and service of the month.
+  // The copy always covers every product and service of the month.
   origem.regPosicaoProdutoServico = {};
   destino.regPosicaoProdutoServico = {};
   std::vector<PPRegistroMetaProducao> copias;
-  // 1. to 5., under lock 14; the calculations below take their own locks.
+  // The copies made under lock 14; the calculations below take their own locks.
   if (HRESULT hr = CopiaMetas(origem, destino, &copias)) return hr;
-  // 7. The history of what is written already, before the calculations that may fail.
+  // The history of what is written already, before the calculations that may fail.
   if (m_historico.EstaAberto()) {
     m_historico.GravaLinha(kPPHistoricoInclusao,
                            "Replicar Meta de Produção. Origem: Mês/Ano: %s, Filial: %i, Projeto: %i - Destino: "
@@ -276,7 +275,7 @@ HRESULT CPPServidorMetasProducao::ReplicarMetasProducao(_REG_PP_REPLICAR_META_PR
                            static_cast<const char*>(PPFormataMesAno(destino.usMesAno, false)),
                            static_cast<int>(destino.ulPonteiroFilial), static_cast<int>(destino.ulPonteiroProjeto));
   }
-  // 6. The new targets get their scheduled, produced and cancelled quantities from the orders.
+  // The new targets get their scheduled, produced and cancelled quantities from the orders.
   for (const PPRegistroMetaProducao& copia : copias) {
     _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS filtro{};
     filtro.usMesAnoInicio = filtro.usMesAnoFim = copia.usMesAno;
@@ -292,17 +291,17 @@ HRESULT CPPServidorMetasProducao::ReplicarMetasProducao(_REG_PP_REPLICAR_META_PR
 HRESULT CPPServidorMetasProducao::CopiaMetas(const _REG_PP_KEY_META_PRODUCAOPS& origem,
                                              const _REG_PP_KEY_META_PRODUCAOPS& destino,
                                              std::vector<PPRegistroMetaProducao>* pCopias) {
-  // 1.
+  // Only into an open month.
   Arquivos arquivos;
   CQVArqMarca marca;
   if (HRESULT hr = AbreArquivos(arquivos, &marca)) return hr;
   if (HRESULT hr = VerificaMesAberto(destino.usMesAno)) return hr;
-  // 3.
+  // An origin without targets has nothing to copy.
   if (!arquivos.Existe(Arquivos::kArqMetasProducao, origem.usMesAno)) return PPErroHResult(kPPErroMetaSemOrigem);
   std::vector<PPRegistroMetaProducao> coletadas;
   if (HRESULT hr = ColetaMetas(arquivos, origem, &coletadas)) return hr;
   if (coletadas.empty()) return PPErroHResult(kPPErroMetaSemOrigem);
-  // 4.
+  // The live targets of the destination that the key matches are removed first.
   const uint16_t usHoje = QVGetDataAtual(false);
   if (HRESULT hr = AbreMes(arquivos, destino.usMesAno, 'G', true)) return hr;
   CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
@@ -316,7 +315,7 @@ HRESULT CPPServidorMetasProducao::CopiaMetas(const _REG_PP_KEY_META_PRODUCAOPS& 
     return hrRemove == S_OK;
   });
   if (FAILED(hrPercorre) || FAILED(hrRemove)) return FAILED(hrPercorre) ? hrPercorre : hrRemove;
-  // 5. Copies that come to share a key (an origin of every branch onto one branch) make one
+  // Copies that come to share a key (an origin of every branch onto one branch) make one
   // target: two live targets of one key would leave the second out of every posting.
   for (const PPRegistroMetaProducao& coletada : coletadas) {
     PPRegistroMetaProducao copia{};
@@ -330,7 +329,6 @@ HRESULT CPPServidorMetasProducao::CopiaMetas(const _REG_PP_KEY_META_PRODUCAOPS& 
     copia.cTipoProdutoServico = coletada.cTipoProdutoServico;
     if (HRESULT hr = AcrescentaCopia(arquivo, copia, pCopias)) return hr;
   }
-  // 6.
   return arquivos.Fecha();
 }
 
