@@ -150,7 +150,7 @@ CPPCheckMestre::CPPCheckMestre() : CPPCheckDeclarado(kDeclaracao) {}
 
 void CPPCheckMestre::VerificarArquivos() {
   CQVArqEx& mestre = GetArquivo(0);
-  // 1.
+  // The current month, which the month rules compare with.
   try {
     usMesAtual = QVGetMesAnoAtual(false);
   } catch (CQVException&) {
@@ -158,14 +158,12 @@ void CPPCheckMestre::VerificarArquivos() {
     usMesAtual = 0;
   }
   AvancaProgresso();
-  // 2.
+  // The settings file holds its header record alone.
   if (mestre.GetQuantidadeRegistros() != 0) AdicionaErro("Número inválido de registros no arquivo mestre!"_ansi);
-  // 3. The rules run on zeros when the record cannot be read.
+  // The rules run on zeros when the record cannot be read.
   uint8_t registro[kTamanhoMestre] = {};
   if (mestre.Le(0, registro) != 0) AdicionaErro("Não foi possível ler o arquivo mestre!"_ansi);
-  // 4-12.
   for (const PPCampoCheck& campo : kCampos) TestaCampo(campo, registro, nullptr);
-  // 13.
   EnviaErros();
 }
 

@@ -60,21 +60,19 @@ bool CPPCheckVersao::AbrirArquivos() {
 
 void CPPCheckVersao::VerificarArquivos() {
   CQVArqEx& arquivo = GetArquivo(0);
-  // 1.
   AvancaProgresso();
-  // 2.
+  // The version file holds at most its one version record.
   if (arquivo.GetQuantidadeRegistros() > 1) AdicionaErro("Número de registros inválido."_ansi);
-  // 3. The slots are tested on zeros when the record cannot be read.
+  // The slots are tested on zeros when the record cannot be read.
   uint8_t registro[kTamanhoRegistro] = {};
   if (arquivo.Le(kRegistroVersao, registro) != 0) AdicionaErro("Não foi possível ler o registro"_ansi);
-  // 4.
   for (const PPCampoCheck& campo : kCampos) TestaCampo(campo, registro, nullptr);
   // A journal that a killed operation left and that the order server could not resolve: its
   // sessions refuse the company until it is mended.
   CQVDiarioLido diario;
   const CString nomeDiario = QVGetDiretorio(arquivo.GetFilePath()) + kPPArquivoDiarioOperacao;
   if (FAILED(CQVDiarioOperacao::Le(nomeDiario, diario))) AdicionaErro("Diário de operações danificado!"_ansi);
-  // 5.
+  // A fault stops the whole run, and the record goes out with it.
   if (!TemErros()) return;
   SetParar(true);
   EnviaRegistro(kPassagens[0].identidade.formato);

@@ -59,16 +59,15 @@ int32_t CPP_QVCheck::Executar(PPQVCheckMensagem pfnMensagem, PPQVCheckProgresso 
                               BYTE reparar) {
   int32_t resultado = 0;
   for (CriaCheck cria : kChecks) {
-    // 1, 2.
+    // Each check made anew for the session.
     std::unique_ptr<CPPCheck> check = cria();
     check->Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());
-    // 3. Each object is destroyed (its files closed, its servers let go) before the next starts.
+    // Each object is destroyed (its files closed, its servers let go) before the next starts.
     resultado = check->Executar(pfnMensagem, pfnProgresso, contexto, reparar);
-    // 4, 5.
+    // A failure, or a check that asks to stop, ends the run.
     if (resultado < 0) return resultado;
     if (check->GetParar()) return E_FAIL;
   }
-  // 7.
   return resultado;
 }
 
