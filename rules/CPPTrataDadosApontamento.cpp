@@ -83,7 +83,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     return false;
   };
 
-  // 1. The server's date and time.
+  // The server's date and time.
   _REG_VARMO_INFO_SERVIDORPS info;
   std::memset(&info, 0, sizeof info);
   {
@@ -94,12 +94,12 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   const uint16_t usDataServidor = info.usDataAtual;
   const uint16_t usHoraServidor = info.usHoraAtual;
 
-  // 2. The inventory master.
+  // The inventory master.
   _REG_ES_MESTREPS mestreES;
   std::memset(&mestreES, 0, sizeof mestreES);
   if (!Lido(LeMestreES(&mestreES), {.lCodigo = kMestreESNaoLido})) return false;
 
-  // 3. The derived data are the server's to compute: nothing the file says about them is kept.
+  // The derived data are the server's to compute: nothing the file says about them is kept.
   apontamento->SetQuantidadeRefugo(CY{});
   apontamento->SetQuantidadeReprocessada(CY{});
   apontamento->Setv8CustoTerceirizacao(CY{});
@@ -133,22 +133,22 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   apontamento->RemoveTodosRetornoIndustrializacao();
   apontamento->RemoveTodosRecursoNaoApontado();
 
-  // 4. The master settings.
+  // The master settings.
   CPPDadosMestre mestre;
   if (!Lido(LeBufferMestrePP(&mestre), {.lCodigo = kMestreNaoLido})) return false;
 
-  // 5. The order.
+  // The order.
   CPPDadosOP op;
   if (!Lido(LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, kLeituraOP), {.lCodigo = kOPNaoLida}))
     return false;
 
-  // 6. The process.
+  // The process.
   CPPDadosProcesso processo;
   if (!Lido(LeBufferProcesso(apontamento->GetPonteiroProcesso(), &processo, kLeituraProcesso),
             {.lCodigo = kProcessoNaoLido}))
     return false;
 
-  // 7. The order's step of that process. The last one is reported through the order's closing.
+  // The order's step of that process. The last one is reported through the order's closing.
   const int quantidadeProcessos = op.GetQuantidadeProcesso();
   int indiceProcesso = -1;
   for (int i = 0; i < quantidadeProcessos && indiceProcesso < 0; ++i) {
@@ -159,13 +159,13 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   CPPDadosOPProcesso& processoOP = op.GetRefProcesso(indiceProcesso);
   if (!processoOP.GetRecebeApontamento()) return falha(kProcessoNaoRecebeApontamento);
 
-  // 8. The operation.
+  // The operation.
   CPPDadosOperacaoProducao operacao;
   if (!Lido(LeBufferOperacao(apontamento->GetPonteiroOperacaoProducao(), &operacao), {.lCodigo = kOperacaoNaoLida}))
     return false;
   apontamento->SetTipoOperacao(operacao.GetTipoOperacao());
 
-  // 9. Quantities by the operation's type.
+  // Quantities by the operation's type.
   const int64_t apontada = apontamento->GetQuantidadeApontada().int64;
   const int64_t bruta = apontamento->GetQuantidadeBruta().int64;
   const int64_t tara = apontamento->GetQuantidadeTara().int64;
@@ -187,7 +187,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
       return falha(kTipoOperacaoInvalido);
   }
 
-  // 10. Dates against the open period, and the report's own.
+  // Dates against the open period, and the report's own.
   const uint16_t inferior = mestre.GetDataInferiorPeriodo();
   const uint16_t superior = mestre.GetDataSuperiorPeriodo();
   if (op.GetDataEmissao() < inferior || op.GetDataEmissao() > superior) return falha(kEmissaoForaDoPeriodo);
@@ -200,7 +200,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   if (inicio > fim) return falha(kInicioMaiorFim);
   if (inicio < Instante(op.GetDataEmissao(), op.GetHoraEmissao())) return falha(kInicioAntesDaEmissao);
 
-  // 11. Supplementary information n must be a category whose code begins with the digit n.
+  // Supplementary information n must be a category whose code begins with the digit n.
   const int32_t suplementos[] = {apontamento->GetPonteiroSuplementoInfo1(), apontamento->GetPonteiroSuplementoInfo2(),
                                  apontamento->GetPonteiroSuplementoInfo3()};
   const uint8_t obrigatorios[] = {mestre.GetObrigaInfSupl1(), mestre.GetObrigaInfSupl2(), mestre.GetObrigaInfSupl3()};
@@ -216,7 +216,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     }
   }
 
-  // 12. Resource lines: resources of the process, filled from the resource.
+  // Resource lines: resources of the process, filled from the resource.
   for (int i = 0; i < apontamento->GetQuantidadeRecurso(); ++i) {
     CPPDadosApontamentoRecurso& linha = apontamento->GetRefRecurso(i);
     CPPDadosRecurso recurso;
@@ -237,17 +237,17 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     linha.SetTipo(static_cast<char>(recurso.GetTipo()));
   }
 
-  // 13. The balance filter; its branch is set when the first entry needs a balance.
+  // The balance filter; its branch is set when the first entry needs a balance.
   CPPDadosFiltroSaldoProdutoES filtro;
   filtro.SetConsolGrades(0);
   filtro.SetNivelDetalhe(kNivelDetalheSaldo);
   filtro.SetFilial(0);
 
-  // 14. Stock entries, each checked, valued and posted on a copy stored back when it passes.
+  // Stock entries, each checked, valued and posted on a copy stored back when it passes.
   for (int i = 0; i < apontamento->GetQuantidadeMovimento(); ++i) {
     CPPDadosOPMovimento movimento = apontamento->GetMovimento(i);
 
-    // 14.1
+    // The entry is a report's, at the order's branch, dated by the server.
     movimento.SetPonteiroFilial(op.GetPonteiroFilial());
     movimento.SetDataMovimento(usDataServidor);
     movimento.SetHoraMovimento(usHoraServidor);
@@ -255,7 +255,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     movimento.SetTipoMovimento(kTipoMovimentoApontamento);
     movimento.SetTipoEstoqueArmazenagem(0);
 
-    // 14.2
+    // A product and a positive quantity.
     const _REG_POSICAO_PRODUTOPS posicao = movimento.GetregPosicaoProduto();
     const int32_t ponteiroProduto = static_cast<int32_t>(posicao.lPonteiroProduto);
     if (ponteiroProduto == 0) return falha(kProdutoNaoInformado);
@@ -264,7 +264,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
       return false;
     if (movimento.GetQuantidade().int64 <= 0) return falha(kQuantidadeInvalida);
 
-    // 14.3 A place of goods of or with third parties takes no production.
+    // A place of goods of or with third parties takes no production.
     if (movimento.GetPonteiroLocalArmazenagem() == 0) return falha(kLocalNaoInformado);
     CPPDadosLocalES local;
     if (!Lido(LeBufferLocalES(movimento.GetPonteiroLocalArmazenagem(), &local), {.lCodigo = kLocalNaoLido}))
@@ -273,10 +273,9 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     if (local.GetEPT() != 0 || local.GetETPE() != 0) return falha(kLocalEmTerceiros);
     movimento.SetPonteiroContaProdutoElaboracao(local.GetPonteiroContaCusto());
 
-    // 14.4
     if (movimento.GetTipoProducao() != 0 && movimento.GetTipoProducao() != 1) return falha(kTipoProducaoInvalido);
 
-    // 14.5 An entry without a unit value takes the stock's, of its position at its branch.
+    // An entry without a unit value takes the stock's, of its position at its branch.
     CY valorUnitario = movimento.Getv8ValorUnitario();
     if (valorUnitario.int64 == 0) {
       if (filtro.GetFilial() != movimento.GetPonteiroFilial()) {
@@ -296,7 +295,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
       movimento.SetTipoValor(kValorInformado);
     }
 
-    // 14.6 The total from the unit value as given, then the unit value to the product's decimals.
+    // The total from the unit value as given, then the unit value to the product's decimals.
     CQVCurrencyEx8 total = Quantidade8(movimento.GetQuantidade()) * CQVCurrencyEx8(valorUnitario);
     total.SetPrecisao(2, true);
     CQVCurrencyEx8 unitario(valorUnitario);
@@ -306,12 +305,10 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     movimento.SetValorTotal(CYDeInt64(total.GetValorBruto() / 10000));
     movimento.SetFormaValorizacao(mestreES.cFormaValorizacao);
 
-    // 14.7
     if (!ContabilizaMovimento(movimento, op)) return false;
     apontamento->SetMovimento(i, movimento);
   }
 
-  // 15.
   return true;
 }
 
@@ -346,7 +343,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
                                                                  PPMensagemErro& erro) {
   erro = PPMensagemErro{};
 
-  // 1-3. The resource, its type and the line's operation.
+  // The resource, its type and the line's operation.
   CPPDadosRecurso dadosRecurso;
   if (!LidoEm(erro, LeBufferRecurso(static_cast<int32_t>(recurso), &dadosRecurso, kLeituraRecursoCompleta),
               {.usContexto = kContextoRecurso}))
@@ -360,11 +357,11 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
               {.usContexto = kContextoOperacaoProducao}))
     return false;
 
-  // 4.
+  // The operation must be one that resource reports show, and active.
   if (!operacao.GetVisualizarEmApontamentoRecurso()) return FalhaEm(erro, kTipoOperacaoInvalido, kItemOperacao);
   if (operacao.GetAtivo() != kOperacaoAtiva) return FalhaEm(erro, kOperacaoInativa, kItemOperacao);
 
-  // 5. The line lies within the report.
+  // The line lies within the report.
   const uint32_t inicioLinha = Instante(linha->GetDataApontamentoInicial(), linha->GetHoraApontamentoInicial());
   const uint32_t fimLinha = Instante(linha->GetDataApontamentoFinal(), linha->GetHoraApontamentoFinal());
   const uint32_t inicioApontamento =
@@ -374,7 +371,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
     return FalhaEm(erro, kPeriodoForaDoApontamento, kItemPeriodo);
   if (inicioLinha > fimLinha) return FalhaEm(erro, kDataInicioMaiorFim, kItemPeriodo);
 
-  // 6. The type's definition of the operation drives the rest.
+  // The type's definition of the operation drives the rest.
   int indiceDefinicao = -1;
   for (int i = 0; i < tipoRecurso.GetQuantidadeOperacao() && indiceDefinicao < 0; ++i) {
     if (tipoRecurso.GetRefOperacao(i).GetPonteiroOperacaoProducao() == linha->GetPonteiroOperacaoProducao())
@@ -385,7 +382,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
 
   // Each row is checked against the definition's row of its index; rows past the definition's have
   // nothing to be checked against.
-  // 7. Counters.
+  // Counters.
   if (definicao.GetApontaContador() && linha->GetApontaContador()) {
     for (int i = 0; i < linha->GetQuantidadeContador() && i < definicao.GetQuantidadeContador(); ++i) {
       const CPPDadosApontamentoRecursoOperacaoContador& contador = linha->GetRefContador(i);
@@ -402,7 +399,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
     linha->SetApontaContador(0);
   }
 
-  // 8. Quantities.
+  // Quantities.
   if (linha->GetApontaQuantidade() == definicao.GetApontaQuantidade()) {
     for (int i = 0; i < linha->GetQuantidadeQuantidade() && i < definicao.GetQuantidadeQuantidade(); ++i) {
       if (definicao.GetRefQuantidade(i).GetObrigatorio() && linha->GetRefQuantidade(i).GetQuantidade().int64 <= 0)
@@ -413,7 +410,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
     linha->SetApontaQuantidade(0);
   }
 
-  // 9. Intervals, of dates or of numbers.
+  // Intervals, of dates or of numbers.
   if (linha->GetApontaIntervalo() == definicao.GetApontaIntervalo()) {
     for (int i = 0; i < linha->GetQuantidadeIntervalo() && i < definicao.GetQuantidadeIntervalo(); ++i) {
       const CPPDadosApontamentoRecursoOperacaoIntervalo& intervalo = linha->GetRefIntervalo(i);
@@ -444,7 +441,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
     linha->SetApontaIntervalo(0);
   }
 
-  // 10. Details: free texts within the definition's length.
+  // Details: free texts within the definition's length.
   if (linha->GetApontaDetalhe() == definicao.GetApontaDetalhe()) {
     for (int i = 0; i < linha->GetQuantidadeDetalhe() && i < definicao.GetQuantidadeDetalhe(); ++i) {
       const CString texto = linha->GetRefDetalhe(i).GetDetalhe();

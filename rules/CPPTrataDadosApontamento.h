@@ -48,7 +48,7 @@ class CPPTrataDadosApontamento : public CPPTrataDados {
 
  private:
   bool ConsistirApontamentoImportacao(CPPDadosOPProcessoApontamento* apontamento);
-  // Step 14.7: the entry's accounting entries computed anew and stored in it; 1080 when the
+  // The entry's accounting entries computed anew and stored in it; 1080 when the
   // posting cannot start or refuses. The posting object and its movement record are released on
   // every path.
   bool ContabilizaMovimento(CPPDadosOPMovimento& movimento, const CPPDadosOP& op);
