@@ -156,17 +156,17 @@ int32_t CPPCalculoCustoOP::Finaliza() {
 // Forecast
 
 int32_t CPPCalculoCustoOP::CalcularPrevisaoCustos(CPPDadosOP* op, _REG_PP_CUSTO_OPPS* custo) {
-  // 1. A clear record and fresh master settings.
+  // A clear record and fresh master settings.
   std::memset(custo, 0, sizeof *custo);
   if (BufferDados == nullptr) return kNaoInicializado;
   int32_t hr = BufferDados->LeBufferMestrePP(&Mestre);
   if (FAILED(hr)) return hr;
 
-  // 2. Nothing to make, nothing to cost.
+  // Nothing to make, nothing to cost.
   const CQVCurrencyEx8 quantidade = Quantidade8(QuantidadeLiquida(*op));
   if (quantidade.GetValorBruto() == 0) return 0;
 
-  // 3. The processes.
+  // The processes.
   const bool soProcessosApontados = op->GetCustearSoProcessoApontado() != 0;
   CQVCurrencyEx8 diretoPorUnidade;
   for (int i = 0; i < op->GetQuantidadeProcesso(); ++i) {
@@ -199,7 +199,7 @@ int32_t CPPCalculoCustoOP::CalcularPrevisaoCustos(CPPDadosOP* op, _REG_PP_CUSTO_
     }
   }
 
-  // 4. and 5.
+  // The direct cost per unit over the quantity, then the totals.
   custo->v8CustoDiretoProcessos.int64 = (diretoPorUnidade * quantidade).GetValorBruto();
   CalculaTotais(custo);
   return hr;
@@ -253,13 +253,14 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
   CadeiaReprocesso.push_back(op->GetChaveOP());
   const Elo elo{CadeiaReprocesso};
 
-  // 1.
+  // What the order is costed over: its net quantity, until an ended process says what it
+  // delivered.
   const CY quantidade = QuantidadeLiquida(*op);
   CY base = quantidade;
   const bool soProcessosApontados = op->GetCustearSoProcessoApontado() != 0;
   int32_t hrReprocesso = 0;
 
-  // 2.
+  // Each process: its reports, then its own cost once it has ended.
   for (int k = 0; k < op->GetQuantidadeProcesso(); ++k) {
     CPPDadosOPProcesso& processo = op->GetRefProcesso(k);
     int apontamentosInternos = 0;
@@ -267,7 +268,7 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
 
     for (int a = 0; a < processo.GetQuantidadeApontamento(); ++a) {
       CPPDadosOPProcessoApontamento& apontamento = processo.GetRefApontamento(a);
-      // 2.2.1 The reprocessing order, once per chain.
+      // The reprocessing order, once per chain.
       if (apontamento.GetGerouReprocesso() != 0) {
         const uint32_t chave = apontamento.GetChaveOPReprocesso();
         if (std::find(CadeiaReprocesso.begin(), CadeiaReprocesso.end(), chave) == CadeiaReprocesso.end()) {
@@ -278,10 +279,10 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
           SomaComponentes(custo, reprocesso);
         }
       }
-      // 2.2.2 The inputs it consumed.
+      // The inputs it consumed.
       SomaMovimentos(apontamento, custo);
       if (apontamento.GetTipoProducao() == 0) {
-        // 2.2.3 Outside processing: what came back and what it cost.
+        // Outside processing: what came back and what it cost.
         CY retornadaAqui{};
         for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
           CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
@@ -293,7 +294,7 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
             (Valor8(apontamento.Getv8CustoTerceirizacao()) * retornadaAqui).GetValorBruto();
         continue;
       }
-      // 2.2.4 An internal report and its reported resources.
+      // An internal report and its reported resources.
       ++apontamentosInternos;
       apontada.int64 += apontamento.GetQuantidadeApontada().int64;
       for (int r = 0; r < apontamento.GetQuantidadeRecurso(); ++r) {
@@ -303,7 +304,7 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
                                          : Valor8(recurso.Getv8Custo());
         SomaRecurso(custo, recurso.GetTipoCusto(), valor);
       }
-      // 2.2.5 Its resources not reported, costed on an earlier process of theirs.
+      // Its resources not reported, costed on an earlier process of theirs.
       for (int r = 0; r < apontamento.GetQuantidadeRecursoNaoApontado(); ++r) {
         CPPDadosApontamentoRecurso& recurso = apontamento.GetRefRecursoNaoApontado(r);
         int anterior = 0;
@@ -319,7 +320,7 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
       }
     }
 
-    // 2.3 The process's own cost, once it has ended.
+    // The process's own cost, once it has ended.
     if (!ProcessoEncerrado(processo.GetSituacao())) continue;
     if (processo.GetRecebeApontamento() == 1) {
       base.int64 = apontada.int64 + retornada.int64;

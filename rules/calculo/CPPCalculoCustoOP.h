@@ -79,8 +79,8 @@ class CPPCalculoCustoOP : public CPPInicializa {
   // and ends the session. Always 0.
   int32_t Finaliza() override;
 
-  // Zeroes the record and fills it. An order whose net quantity is 0 gives an all-zero record and
-  // 0. A failed read (master settings, stock balances) is returned at once, the record holding
+  // Zeroes the record and fills it. An order whose net quantity is 0 gives an all-zero record
+  // and 0. A failed read (master settings, stock balances) is returned at once, the record holding
   // what was added so far, without totals; otherwise the result of the last read.
   int32_t CalcularPrevisaoCustos(CPPDadosOP* op, _REG_PP_CUSTO_OPPS* custo);
   // Reads the order by key with kLeituraCustoRealizado, then costs it as below; a failed read is
