@@ -111,7 +111,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
     CPPDadosOP& atual = ops[o];
     if (QVComparaChave(atual.GetChaveOP(), ulChave) > 0) break;
 
-    // 1. The quantity that enters the first process.
+    // The quantity that enters the first process.
     CQVCurrencyEx quantidade = Zero();
     for (int i = 0; i < atual.GetQuantidadeItem(); ++i) {
       const CPPDadosOPItem& item = atual.GetRefItem(i);
@@ -120,7 +120,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
     }
     CQVCurrencyEx entrando = quantidade;
 
-    // 2. What each process still has to make; -1 for a process without reports, settled below.
+    // What each process still has to make; -1 for a process without reports, settled below.
     const CQVCurrencyEx kAberto(CYDeInt64(-kUm));
     T_Lista<CQVCurrencyEx> quantidades;
     for (int p = 0; p < atual.GetQuantidadeProcesso(); ++p) {
@@ -154,7 +154,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
       quantidades.Add(falta);
     }
 
-    // 3. A process without reports makes what the next known process makes (the last ones what
+    // A process without reports makes what the next known process makes (the last ones what
     // leaves the order).
     CQVCurrencyEx transporte = entrando;
     for (int p = quantidades.GetSize() - 1; p >= 0; --p) {
@@ -164,7 +164,8 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
         transporte = quantidades[p];
     }
 
-    // 4. and 5.
+    // Each order's planned times from those quantities; the order asked for takes its forecast
+    // start and end from them.
     CQVPeriodo periodo;
     hr = CalcularTemposPrevistosOP(&atual, &quantidades, periodo);
     if (FAILED(hr)) return hr;
@@ -267,14 +268,14 @@ HRESULT CPPCalculoCapacidade::EntradaOcupacao(uint32_t ulPonteiroProcesso, uint1
 }
 
 HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroProcesso, uint16_t usData) {
-  // 1. The planning horizon, which ends with the dates a day number holds.
+  // The planning horizon, which ends with the dates a day number holds.
   CPPDadosMestre mestre;
   HRESULT hr = BufferDados.LeBufferMestrePP(&mestre);
   if (FAILED(hr)) return hr;
   const uint16_t usHorizonte = std::min(mestre.GetDataSuperiorPeriodo(), QVDataMaxima());
   if (usData > usHorizonte) return hr;
 
-  // 2. The process, its section and the resources that count.
+  // The process, its section and the resources that count.
   CPPDadosProcesso processo;
   if (FAILED(hr = BufferDados.LeBufferProcesso(static_cast<int32_t>(ulPonteiroProcesso), &processo,
                                                kLeituraProcessoParadas)))
@@ -297,7 +298,7 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
     recursos.push_back({vinculo.GetPonteiroRecurso(), recurso.GetCapacidade()});
   }
 
-  // 3. Day by day; stop time that a day cannot absorb waits for the next days of the month.
+  // Day by day; stop time that a day cannot absorb waits for the next days of the month.
   CQVCurrencyEx paradaPendente = Zero();
   const uint16_t usUltimo = UltimoDiaDoMes(usData);
   for (uint16_t d = QVMesAnoParaData(1, QVDataParaMesAno(usData)); d <= usUltimo; ++d) {
