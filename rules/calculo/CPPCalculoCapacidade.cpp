@@ -322,7 +322,7 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
         paradaPendente = CYDeInt64(0);
       }
     }
-    // 4.
+    // The process's hours of the day go into the occupation.
     CPPDadosProcessoData entrada;
     entrada.SetData(d);
     entrada.SetCapacProcessoDia(horas);

@@ -340,7 +340,6 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
     }
   }
 
-  // 3.
   CalculaTotais(custo);
   return hrReprocesso;
 }
