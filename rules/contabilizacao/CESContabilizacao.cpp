@@ -133,7 +133,7 @@ HRESULT CESContabilizacao::Relata(HRESULT hr, int32_t lIdErro, int32_t lModulo, 
 }
 
 HRESULT CESContabilizacao::Inicializa(const char* szEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) {
-  // 1. The session.
+  // The session.
   m_strEmpresa = szEmpresa;
   m_usUsuario = usUsuario;
   m_lNumeroSessao = lNumeroSessao;
@@ -144,7 +144,7 @@ HRESULT CESContabilizacao::Inicializa(const char* szEmpresa, uint16_t usUsuario,
   } liberaEmpresa{bsEmpresa};
   HRESULT hr = S_OK;
 
-  // 2. The inventory master and its settings.
+  // The inventory master and its settings.
   if (FAILED(hr = Cria(m_pMestre, CLSID_QVES_Mestre, IID_IQVES_Mestre))) return Relata(hr, 283916, kModuloMestre, __LINE__);
   if (FAILED(hr = m_pMestre->Inicializa(bsEmpresa, m_usUsuario, m_lNumeroSessao, kESModuloProducao)))
     return Relata(hr, 283924, kModuloMestre, __LINE__);
@@ -153,7 +153,7 @@ HRESULT CESContabilizacao::Inicializa(const char* szEmpresa, uint16_t usUsuario,
   if (FAILED(hr = m_pMestre->LeMestre(&regMestre, 0))) return Relata(hr, 283932, kModuloMestre, __LINE__);
   m_usDataMestre = regMestre.iDataMestre;
 
-  // 3. The branches; their parameters are read but not used.
+  // The branches; their parameters are read but not used.
   if (FAILED(hr = Cria(m_pFilial, CLSID_QVCN_Filial, IID_IQVCN_Filial))) return Relata(hr, 283941, kModuloFilial, __LINE__);
   if (FAILED(hr = m_pFilial->Inicializa(bsEmpresa, m_usUsuario, m_lNumeroSessao)))
     return Relata(hr, 283959, kModuloFilial, __LINE__);
@@ -161,32 +161,32 @@ HRESULT CESContabilizacao::Inicializa(const char* szEmpresa, uint16_t usUsuario,
   std::memset(&regParametros, 0, sizeof regParametros);
   if (FAILED(hr = m_pFilial->LeParametros(&regParametros))) return Relata(hr, 283967, kModuloFilial, __LINE__);
 
-  // 4. The apportionment (its result is not looked at) and the master's switches.
+  // The apportionment (its result is not looked at) and the master's switches.
   m_rateio.Inicializa(m_strEmpresa, m_usUsuario, m_lNumeroSessao, 1, 0);
   m_lOrigemContabilizacao = regMestre.cOrigemContabilizacao;
   if (m_lOrigemContabilizacao == 0) m_lContabiliza = regMestre.cContabilizaProducao;
   m_lContabilizaFilialPropria = regMestre.cContabilizaFilialPropria;
 
-  // 5. Storage places.
+  // Storage places.
   if (FAILED(hr = Cria(m_pArmazenagem, CLSID_QVES_Armazenagem, IID_IQVES_Armazenagem)))
     return Relata(hr, 283975, kModuloArmazenagem, __LINE__);
   if (FAILED(hr = m_pArmazenagem->Inicializa(bsEmpresa, m_usUsuario, m_lNumeroSessao, kESModuloProducao)))
     return Relata(hr, 283983, kModuloArmazenagem, __LINE__);
 
-  // 6. The chart of accounts ('C').
+  // The chart of accounts ('C').
   if (FAILED(hr = Cria(m_pPlano, CLSID_QVDF_Plano, IID_IQVDF_Plano))) return Relata(hr, 283991, kModuloPlano, __LINE__);
   auto regPlano = PPRegistroSessao<_REG_DF_INICIALIZA_PLANOPS>(m_strEmpresa, m_usUsuario, m_lNumeroSessao);
   regPlano.cTipoPlano = kPlanoContabil;
   if (FAILED(hr = m_pPlano->Inicializa(regPlano))) return Relata(hr, 284009, kModuloPlano, __LINE__);
 
-  // 7. Document types.
+  // Document types.
   if (FAILED(hr = Cria(m_pTipoDocumento, CLSID_QVDF_TipoDocumento, IID_IQVDF_TipoDocumento)))
     return Relata(hr, 284017, kModuloTipoDocumento, __LINE__);
   if (FAILED(hr = m_pTipoDocumento->Inicializa(
                  PPRegistroSessao<_REG_DF_INICIALIZA_TIPODOCUMENTOPS>(m_strEmpresa, m_usUsuario, m_lNumeroSessao))))
     return Relata(hr, 284025, kModuloTipoDocumento, __LINE__);
 
-  // 8. The accounting integration, opened for entries too.
+  // The accounting integration, opened for entries too.
   if (FAILED(hr = Cria(m_pIntegracao, CLSID_QVCT_IntegracaoContabil, IID_IQVCT_IntegracaoContabil)))
     return Relata(hr, 284033, kModuloIntegracao, __LINE__);
   if (FAILED(hr = m_pIntegracao->Inicializa(bsEmpresa, m_usUsuario, m_lNumeroSessao)))
@@ -194,17 +194,17 @@ HRESULT CESContabilizacao::Inicializa(const char* szEmpresa, uint16_t usUsuario,
   if (FAILED(hr = m_pIntegracao->InicializaIntegracao(bsEmpresa, m_usUsuario, m_lNumeroSessao)))
     return Relata(hr, 284050, kModuloIntegracao, __LINE__);
 
-  // 9. Products.
+  // Products.
   if (FAILED(hr = Cria(m_pProduto, CLSID_QVDF_Produto, IID_IQVDF_Produto))) return Relata(hr, 339482, kModuloProduto, __LINE__);
   if (FAILED(hr = m_pProduto->Inicializa(bsEmpresa, m_usUsuario, m_lNumeroSessao)))
     return Relata(hr, 339491, kModuloProduto, __LINE__);
 
-  // 10. Fiscal operations.
+  // Fiscal operations.
   if (FAILED(hr = Cria(m_pCFOP, CLSID_QVDF_CFOP, IID_IQVDF_CFOP))) return Relata(hr, 339504, kModuloCFOP, __LINE__);
   if (FAILED(hr = m_pCFOP->Inicializa(bsEmpresa, m_usUsuario, m_lNumeroSessao)))
     return Relata(hr, 339512, kModuloCFOP, __LINE__);
 
-  // 11. The participant reader.
+  // The participant reader.
   if (FAILED(hr = m_integracao.Inicializa(m_strEmpresa, m_usUsuario, m_lNumeroSessao)))
     return Relata(hr, 331368, kModuloParticipante, __LINE__);
   return hr;
@@ -220,16 +220,16 @@ bool CESContabilizacao::Contabilizar(_REG_ES_MOVIMENTOPS* pregMovimento, BSTR bs
 bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento, BSTR bsComplemento,
                                               bool bSomenteValida, ESMensagemErro& erro) {
   erro = ESMensagemErro();
-  // Not in the documented steps: a posting without its servers fails instead of calling through null.
+  // A posting without its servers fails instead of calling through null.
   if (!m_pIntegracao.p || !m_pMestre.p || !m_pArmazenagem.p)
     return FalhaServidor(erro, E_UNEXPECTED, 0, 0, "");
   _REG_ES_MOVIMENTOPS& mov = *pregMovimento;
   const uint8_t cTipo = mov.cTipoMovimento;
 
-  // 1. The entries of a new posting.
+  // The entries of a new posting.
   m_pIntegracao->IniciaLancamentos(0);
 
-  // 2. Whether the supplier or customer is the own branch (same CNPJ root).
+  // Whether the supplier or customer is the own branch (same CNPJ root).
   bool bFilialPropria = false;
   if (mov.lPonteiroFornecedorCliente != 0) {
     RegParticipanteConta regParticipante;
@@ -240,30 +240,30 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
     }
   }
 
-  // 3. The movement's storage place (a failed read leaves it without accounts and flags).
+  // The movement's storage place (a failed read leaves it without accounts and flags).
   _REG_ES_LOCAISPS regLocal;
   LeLocal(mov.iPonteiroLocalArmazenagem, &regLocal);
 
-  // 4. Movements that are not posted.
+  // Movements that are not posted.
   if (m_lContabiliza == 0) return true;
   if (m_usDataMestre == kDataMestreSemETPE && regLocal.cETPE != 0) return true;
   if (m_lContabilizaFilialPropria == 0 && mov.lPonteiroFornecedorCliente != 0 &&
       (cTipo == 1 || cTipo == 2 || cTipo == 8 || cTipo == 9 || cTipo == 10) && bFilialPropria)
     return true;
 
-  // 5. The branch's grids.
+  // The branch's grids.
   _REG_ES_GRADES_CONTABILIZACAOPS regGrades;
   std::memset(&regGrades, 0, sizeof regGrades);
   if (const HRESULT hr = m_pMestre->LeGradesContabilizacao(mov.iPonteiroFilial, &regGrades); hr != S_OK)
     return FalhaServidor(erro, hr, 318825, kModuloMestre,
                          "Erro ao ler as Grades de cotabilização do Orvel Estoque"_ansi);
 
-  // 6. The grid of the movement's type.
+  // The grid of the movement's type.
   const int indiceGrade = IndiceGrade(cTipo, bFilialPropria, mov.cAjusteComZeramento);
   const uint16_t usGrade = indiceGrade < 0 ? 0 : regGrades.iGrade[indiceGrade];
   if (usGrade == 0) return Falha(erro, "Falta configurar a grade contábil"_ansi);
 
-  // 7. Its lines. A count beyond the lines asked for is refused rather than read past the array.
+  // Its lines. A count beyond the lines asked for is refused rather than read past the array.
   _REG_CT_CABECALHO_GRADEPS regCabecalho;
   std::memset(&regCabecalho, 0, sizeof regCabecalho);
   _REG_CT_LINHA_GRADEPS regLinhas[kCTMaximoLinhasGrade];
@@ -273,7 +273,7 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
   if (SUCCEEDED(hr) && usQuantidade > kCTMaximoLinhasGrade) hr = E_UNEXPECTED;
   if (FAILED(hr)) return FalhaServidor(erro, hr, 226165, kModuloIntegracao, "Erro ao ler a grade contábil"_ansi);
 
-  // 8. One zeroed entry per line.
+  // One zeroed entry per line.
   const bool bArmazena = !bSomenteValida && usQuantidade != 0;
   if (bArmazena) {
     const size_t tamanho = usQuantidade * sizeof(_REG_ES_CONTABILIZACAOPS);
@@ -285,11 +285,11 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
   }
 
   CY vSaldo{};
-  // 9. A place of byte 98 without accounts posts nothing.
+  // A place of byte 98 without accounts posts nothing.
   const bool bSemLancamentos = regLocal.cETPE != 0 && regLocal.lPonteiroContaEstoque == 0 &&
                                regLocal.lPonteiroContaCusto == 0;
   if (!bSemLancamentos) {
-    // 10. The fiscal operation's account.
+    // The fiscal operation's account.
     int32_t lContaCFOP = 0;
     const uint16_t iPonteiroCFOP = mov.regCompletaMovimentoPS.iPonteiroCFOP;
     if (iPonteiroCFOP != 0) {
@@ -299,13 +299,13 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
     const bool bVerifica = mov.cFormaValorizacao == 0 || cTipo == 1 || cTipo == 9 || cTipo == 10 || cTipo == 15 ||
                            cTipo == 16 || (cTipo == 11 && mov.cValorEntradaProd != 1);
 
-    // 11. One entry per line.
+    // One entry per line.
     for (uint16_t i = 0; i < usQuantidade; ++i) {
       const _REG_CT_LINHA_GRADEPS& linha = regLinhas[i];
-      // 11.1
+      // A line whose value is ignored makes no entry.
       if (linha.cCampoValor == kCTCampoValorIgnorado) continue;
 
-      // 11.2
+      // The entry's branch, date, history and document.
       tagRegContabilidade_ps regLancamento;
       std::memset(&regLancamento, 0, sizeof regLancamento);
       regLancamento.iPonteiroFilial = mov.iPonteiroFilial;
@@ -313,7 +313,7 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
       regLancamento.iHistorico = linha.usHistorico;
       regLancamento.lNumeroDocumento = NumeroDocumento(mov.cDocumento);
 
-      // 11.3 The value.
+      // The value.
       CY vProvisorio{};
       vProvisorio.int64 = kValorProvisorio;
       const bool bProvisorio = mov.cFormaValorizacao == 1;
@@ -345,7 +345,7 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
       }
       if (bZeroPula && Zero(vValor)) continue;
 
-      // 11.4 The accounts, 16 bits each; sources 21 to 28 take them from the movement.
+      // The accounts, 16 bits each; sources 21 to 28 take them from the movement.
       uint16_t iContas[2] = {linha.usContaDebito, linha.usContaCredito};
       const uint8_t cOrigens[2] = {linha.cOrigemDebito, linha.cOrigemCredito};
       bool bPulaLinha = false;
@@ -410,14 +410,13 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
       regLancamento.iContaDebito = iDebito;
       regLancamento.iContaCredito = iCredito;
 
-      // 11.5 The balance counts the sides that have an account.
+      // The balance counts the sides that have an account.
       if (iDebito != 0) QVSubtraiCY(vSaldo, vValor, vSaldo);
       if (iCredito != 0) QVSomaCY(vSaldo, vValor, vSaldo);
 
-      // 11.6
       MontaComplementoHistorico(mov, linha, bsComplemento, &regLancamento);
 
-      // 11.7 Accounts that require management splits cannot be posted from here.
+      // Accounts that require management splits cannot be posted from here.
       if (!m_lIgnoraVerificacaoGerencial) {
         for (const uint16_t iConta : {iDebito, iCredito}) {
           if (iConta == 0) continue;
@@ -430,15 +429,15 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
         }
       }
 
-      // 11.8
+      // A validation stores nothing.
       if (bSomenteValida) continue;
       _REG_ES_CONTABILIZACAOPS& entrada = mov.pregContabil[i];
 
-      // 11.9 The management splits.
+      // The management splits.
       hr = m_rateio.SetConta(regLancamento, nullptr, 0);
       if (hr != S_OK) return FalhaServidor(erro, hr, 247014, kModuloIntegracao, "Erro ao verificar gerenciais");
 
-      // 11.10
+      // The splits go into the entry, and to the accounting side when it checks entries.
       uint16_t usGerenciais = 0;
       tagRegGerencial_ps* pregGerenciais = nullptr;
       if (m_rateio.GetLancamentosGerenciais(&usGerenciais, &pregGerenciais) && usGerenciais != 0) {
@@ -470,7 +469,7 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
       }
       CoTaskMemFree(pregGerenciais);
 
-      // 11.11 The accounting side's check of the entry.
+      // The accounting side's check of the entry.
       if (bVerifica) {
         hr = m_pIntegracao->VerificaLancamento(0, &regLancamento);
         if (FAILED(hr)) return FalhaServidor(erro, hr, 226190, kModuloIntegracao, "");
@@ -478,7 +477,7 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
         if (!GetMensagemIntegracao(hr, strMensagem)) return Falha(erro, strMensagem);
       }
 
-      // 11.12
+      // The entry into its line's slot.
       entrada.vValor = vValor;
       entrada.lPonteiroContaCredito = iCredito;
       entrada.lPonteiroContaDebito = iDebito;
@@ -488,11 +487,11 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
     }
   }
 
-  // 12. Debits equal credits.
+  // Debits equal credits.
   if (!Zero(vSaldo))
     return FaltaConta(erro, "Total de débitos diferente do total de créditos"_ansi, kMensagemTotais, 0);
 
-  // 13. Drop the slots of skipped lines (and of value source 0), keeping the order; a dropped
+  // Drop the slots of skipped lines (and of value source 0), keeping the order; a dropped
   // entry's splits go with it.
   if (bArmazena) {
     _REG_ES_CONTABILIZACAOPS* const pregAntigo = mov.pregContabil;
