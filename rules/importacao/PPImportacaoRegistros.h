@@ -12,7 +12,7 @@
 //     void TrataLinhaRecurso();                                     // fills registroAtual
 //   };
 //
-// and declares nothing else: the bases in the Part's order (the entity's rule, then the framework),
+// and declares nothing else: the bases in this order (the entity's rule, then the framework),
 // then the collected list and the current object; slots 25, 29, 30 and 31 and the rule side's
 // OnInicializa are here. Texts given to the constructor are UTF-8 source literals.
 //

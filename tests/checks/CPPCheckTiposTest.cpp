@@ -1,5 +1,5 @@
 // The order-type and resource-type checks over their fixture company: damage written as bytes at
-// the records' offsets, each case one whole run whose lines are compared with the Part of the run
+// the records' offsets, each case one whole run whose lines are compared with the part of the run
 // that the check sends (its identity lines at level 0, the record's lines at level 2).
 #include <gtest/gtest.h>
 
