@@ -40,7 +40,8 @@ passos="^\s*//(?=.*\d[a-z]?\.)\s*$numero(\s*(to|and|,|-)\s*$numero)*\s*$"
 if ((${#fontes[@]})); then
   found="$(grep -HnP "$passos" "${fontes[@]}" || true)"
   if [[ -n "$found" ]]; then
-    sed -E 's/^([^:]+:[0-9]+):.*/\1: a comment is only step numbers: say what the step does, or drop it/' <<<"$found" >&2
+    motivo='a comment is only step numbers: say what the step does, or drop it'
+    sed -E "s/^([^:]+:[0-9]+):.*/\1: $motivo/" <<<"$found" >&2
     falhas=$((falhas + $(wc -l <<<"$found")))
   fi
 fi

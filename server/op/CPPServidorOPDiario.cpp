@@ -14,9 +14,9 @@
 //   4. a release of a sales-order item that it made (or took back) is taken back (or made again),
 //      when the count of equal releases of the order shows that the sales server did it, and so is
 //      a difference of programmed quantities that the item's quantity shows taken, newest first;
-//   5. a removal of a report or of a return is carried on to its end instead (run again, without the
-//      lock it holds already, as a new generation): its movements went back to stock one by one, and
-//      a movement taken back cannot be put back under its key. The movements that the journal
+//   5. a removal of a report or of a return is carried on to its end instead (run again, without
+//      the lock it holds already, as a new generation): its movements went back to stock one by
+//      one, and a movement taken back cannot be put back under its key. The movements that the journal
 //      noted as about to go and that no longer stand count as taken back, with what they were, and
 //      so do the releases and the differences that the counts show done;
 //   6. the reservations of every order whose reservations the operation touched are computed again

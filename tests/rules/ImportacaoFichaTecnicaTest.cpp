@@ -1,6 +1,6 @@
 // The technical-sheet importer over a company whose products (one with three grids), service,
 // units, collection, flows, branch, processes and locations are seeded: what each field of the
-// four line kinds becomes, the format's edge cases and the mended ones in the log at the right lines,
+// four line kinds becomes, the edge cases and the mended ones in the log at the right lines,
 // a clean file saved through the sheet class and read back equal, one error anywhere leaving the
 // sheet files as they were, a refused save, and a sheet saved meanwhile by another process.
 //

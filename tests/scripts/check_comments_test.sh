@@ -35,16 +35,16 @@ printf '# the %s server\n' "$word" >"$tree/scripts/run.sh"
 expect 1 "a shell comment" >/dev/null
 rm "$tree/scripts/run.sh"
 
-for planted in "// 6." "    // 14.7" "// 2. to 5." "// 1. and 2." "// 4.1. and 4.2." "// 2b." "// 4.4." \
-               "  // 8., 11., 10., 13. to 17." "// 1, 2." "// 4-12." "// 1. - 2." "//3."; do
+for planted in "// 6." "    // 14.7" "// 2. to 5." "// 1. and 2." "// 4.1. and 4.2." "// 2b." \
+               "// 4.4." "  // 8., 11., 10., 13. to 17." "// 1, 2." "// 4-12." "// 1. - 2." "//3."; do
   printf 'int a;\n%s\nint b;\n' "$planted" >"$tree/server/c.h"
   out="$(expect 1 "step numbers: $planted")"
   [[ "$out" == *"server/c.h:2: a comment is only step numbers"* ]] ||
     { echo "FAIL: $planted: no file, line and reason in: $out"; failures=$((failures + 1)); }
 done
 for kept in "// 2 units per box" "// 3. Held to the end, the steps after it included." "// 1999" \
-            "int x = 2;  // 6." "{25000, 0, 20000},  // 2.5" "/* 6. */" "// 1586 when the order is removed." \
-            "// Steps 2 and 3"; do
+            "int x = 2;  // 6." "{25000, 0, 20000},  // 2.5" "/* 6. */" \
+            "// 1586 when the order is removed." "// Steps 2 and 3"; do
   printf 'int a;\n%s\n' "$kept" >"$tree/server/c.h"
   expect 0 "not step numbers: $kept" >/dev/null
 done
@@ -52,8 +52,9 @@ done
 # Both checks report together: each comment named, the count covering both.
 printf '// 7.\n// as the %s does\n' "$word" >"$tree/server/c.cpp"
 out="$(expect 1 "both kinds")"
-[[ "$out" == *"server/c.cpp:1: a comment is only step numbers"* && "$out" == *"server/c.cpp:2: a comment speaks of"* &&
-   "$out" == *"2 comment(s) to reword"* ]] || { echo "FAIL: both kinds not reported in: $out"; failures=$((failures + 1)); }
+[[ "$out" == *"server/c.cpp:1: a comment is only step numbers"* &&
+   "$out" == *"server/c.cpp:2: a comment speaks of"* && "$out" == *"2 comment(s) to reword"* ]] ||
+  { echo "FAIL: both kinds not reported in: $out"; failures=$((failures + 1)); }
 
 ((failures == 0)) && echo "check_comments_test: passed"
 exit $((failures > 0))

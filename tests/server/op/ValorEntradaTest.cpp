@@ -260,7 +260,7 @@ TEST_F(ValorEntrada, NewEntryValuesEarlierProcessesFromTheirReportsAndItsOwnFrom
   const _REG_VARMO_VALOR_ENTRADA_OUTPS saida = Valor(Entrada(op, PonteiroProcesso(op, 1), 2, 0));
   // Process 0: s = 5 / 10 = 0,5; K = 2 x 2 = 4; X1 = 0,5 x (4 + 7) = 5,5; X2 = 0,5 x 6 + 1 x 5 = 8;
   //   t = 2 / 5 = 0,4: IND 2,2, DIR 3,2, INS 0,4 x 3 = 1,2.
-  // Process 1 (step 2d): g = 2 / 10: IND 10,12345678 x 0,2 = 2,024691356 -> 2,02469136; DIR 3 x 2 = 6.
+  // Process 1 (its own): g = 2 / 10: IND 10,12345678 x 0,2 = 2,024691356 -> 2,02469136; DIR 3 x 2 = 6.
   Confere(saida, 0.2, 9.2, 4.22469136, 1.2);
   EXPECT_EQ(Mes(), antes);
 }
