@@ -173,7 +173,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
   return bExcecao ? S_OK : PPErroHResult(kPPErroProcessoAnterior);
 }
 
-// The order, which must not have started or be under way, unless the operation is a service one.
+// The order, which must be not started or started unless the operation is a service one.
 HRESULT CPPServidorOP::GravacaoApontamento::LeOrdem() {
   if (HRESULT hr = PPLeRegistroMesOP(Caminho(PPArquivoPeriodoOP::OP), ulRegistroOP_, &ordem_)) return hr;
   _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};

@@ -405,8 +405,8 @@ HRESULT CPPServidorOP::Gravacao::LeMensagem(CString* pMensagem) {
   return S_OK;
 }
 
-// The processes, kept or written anew, after the order's total (what its items programme), from
-// which their inputs and labels are reckoned.
+// The order's total (what its items programme), from which inputs and labels are reckoned, then
+// the processes, kept or written anew.
 HRESULT CPPServidorOP::Gravacao::GravaProcessos() {
   total_ = 0;
   for (uint16_t i = 0; i < reg_.usQtdItens; ++i) total_ += reg_.pregItens[i].vQuantidadeProgramada.int64;
