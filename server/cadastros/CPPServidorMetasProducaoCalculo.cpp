@@ -206,7 +206,7 @@ HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_M
     somas.SomaOrdem(ordem);
     LiberaRegistroOP(&ordem, 0);
   }
-  // Each sum over its stored target of the key, or a new target.
+  // Each sum written over its key's stored target, or as a new target.
   for (const _REG_PP_KEY_META_PRODUCAOPS& chave : somas.Chaves())
     if (HRESULT hr = GravaSoma(arquivos, *somas.Soma(chave))) return hr;
   return arquivos.Fecha();
