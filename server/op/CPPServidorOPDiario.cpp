@@ -286,7 +286,8 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       const auto& [diferenca, vAntes] = *nota;
       int64_t vAgora = 0;
       if (FAILED(hr = ProgramadaItemFT(pedido, diferenca.lPonteiroPedido, diferenca.usIdxItemPedido, &vAgora))) return hr;
-      if (vAgora != vAntes + diferenca.vQuantidade.int64) continue;
+      int64_t vTomada = 0;
+      if (__builtin_add_overflow(vAntes, diferenca.vQuantidade.int64, &vTomada) || vAgora != vTomada) continue;
       if (bAvanca) {
         enviadas.push_back(diferenca);
         continue;
