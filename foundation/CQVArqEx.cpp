@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -151,7 +152,12 @@ bool NotaJaNomeia(const CString& nome) {
 CQVArqEx::CQVArqEx() = default;
 
 CQVArqEx::~CQVArqEx() {
-  if (m_bAberto) Fecha();
+  // Nothing may leave a destructor. A close that fails has let go of its handle all the same
+  // (CFile::Close); only its note is lost when memory runs out while it is written.
+  try {
+    if (m_bAberto) Fecha();
+  } catch (const std::exception&) {
+  }
   if (m_hMarca) CloseHandle(m_hMarca);
 }
 
@@ -315,7 +321,7 @@ int CQVArqEx::Fecha() {
   if (!m_bAberto) return 0;
   // Abre with another name on an open object keeps the old file until here; what its block holds
   // must not be served as the new file's records.
-  if (GetFilePath() != m_strNome) m_lBytesCache = -1;
+  if (m_strFileName != m_strNome) m_lBytesCache = -1;  // compared in place: a close allocates nothing
   try {
     Close();
     m_bAberto = false;

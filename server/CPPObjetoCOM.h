@@ -57,6 +57,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/com/nothrow.h"
 #include "server/CPPModulo.h"
 #include "server/PPTextosStatus.h"
 #include "server/idl/Varmo.h"
@@ -65,21 +66,6 @@ constexpr uint16_t kPPVersaoInterface = 64;
 constexpr HRESULT kPPErroVersaoInterface = PPErroHResult(1677);
 constexpr HRESULT kPPFuncaoGenericaAusente = static_cast<HRESULT>(0x80040001);
 constexpr uint8_t kPPChamadaCliente = 1;
-
-// The answer of `chamada` (a callable that answers an HRESULT) with nothing thrown past it:
-// E_OUTOFMEMORY for std::bad_alloc and std::length_error, E_UNEXPECTED for any other exception.
-template <class Chamada>
-HRESULT PPChamadaSemExcecao(Chamada chamada) noexcept {
-  try {
-    return chamada();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::length_error&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 template <class Interface, IID kIid, class Servidor>
 class CPPObjetoCOM : public Interface {
@@ -128,10 +114,10 @@ class CPPObjetoCOM : public Interface {
   CPPObjetoCOM(const CPPObjetoCOM&) = delete;
   CPPObjetoCOM& operator=(const CPPObjetoCOM&) = delete;
 
-  // `chamada`(handler) answered with nothing thrown past the interface (PPChamadaSemExcecao).
+  // `chamada`(handler) answered with nothing thrown past the interface (HresultOfCall).
   template <class Chamada>
   HRESULT Chama(Chamada chamada) {
-    return PPChamadaSemExcecao([&] { return chamada(m_servidor); });
+    return HresultOfCall([&] { return chamada(m_servidor); });
   }
 
   // 0 for the one interface version that the server serves; the refusal otherwise.
@@ -169,7 +155,7 @@ template <class Objeto>
 HRESULT PPCriaObjeto(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  return PPChamadaSemExcecao([&] {
+  return HresultOfCall([&] {
     Objeto* objeto = new Objeto;
     objeto->AddRef();
     const HRESULT hr = objeto->QueryInterface(riid, ppv);

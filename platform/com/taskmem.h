@@ -24,3 +24,9 @@ void CoTaskMemFree(void* block);
 
 // The number of task-allocator blocks allocated and not yet freed in this process.
 int32_t TaskMemoryOutstandingBlocks();
+
+// For tests that run out of memory on purpose: asked before each allocation (and each growth of a
+// block) of the task allocator, which then fails as when memory runs out if it answers true. Null
+// (the start) asks nothing. Gives the test before.
+using TaskMemoryFailureForTests = bool (*)();
+TaskMemoryFailureForTests SetTaskMemoryFailureForTests(TaskMemoryFailureForTests fails);

@@ -1,5 +1,7 @@
 #include "platform/mfc/CFile.h"
 
+#include <utility>
+
 #include "platform/win32/file.h"
 
 int CFileException::OsErrorToException(LONG lOsError) {
@@ -178,13 +180,13 @@ void CFile::Flush() {
 
 void CFile::Close() {
   if (m_hFile == hFileNull) return;
-  const BOOL closed = CloseHandle(m_hFile);
-  const DWORD error = GetLastError();
-  const CString name = m_strFileName;
-  m_hFile = hFileNull;
+  // The object lets go of the handle before anything that may throw, so that nothing closes it
+  // twice.
+  const HANDLE handle = std::exchange(m_hFile, hFileNull);
   m_bCloseOnDelete = FALSE;
+  const CString name = std::move(m_strFileName);
   m_strFileName.Empty();
-  if (!closed) CFileException::ThrowOsError(static_cast<LONG>(error), name);
+  if (!CloseHandle(handle)) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), name);
 }
 
 void CFile::Rename(const char* lpszOldName, const char* lpszNewName) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 
 #include <list>
 #include <mutex>
@@ -80,24 +81,30 @@ IdleDescriptor TakeIdleDescriptor(const std::string& path, int access_flags) {
   return {};
 }
 
-void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescriptor descriptor, unsigned generation) {
+void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescriptor descriptor,
+                        unsigned generation) noexcept {
   Cache& cache = TheCache();
-  std::vector<int> closing;
+  int closing[2] = {-1, -1};
   {
     // Under the lock, which a fork waits for: no child can take a copy of the description between
     // the look at the generation and the drop of its locks.
     std::lock_guard<std::mutex> hold(cache.mutex);
     if (generation != cache.generation || !DropEveryLock(descriptor.fd)) {
-      closing.push_back(descriptor.fd);
+      closing[0] = descriptor.fd;
     } else {
-      cache.kept.push_front(Kept{path, access_flags, descriptor});
-      if (cache.kept.size() > MostKept()) {
-        closing.push_back(cache.kept.back().descriptor.fd);
+      try {
+        cache.kept.push_front(Kept{path, access_flags, descriptor});
+      } catch (const std::exception&) {
+        closing[0] = descriptor.fd;  // keeping is an economy: short of memory, the handle just closes
+      }
+      if (closing[0] < 0 && cache.kept.size() > MostKept()) {
+        closing[1] = cache.kept.back().descriptor.fd;
         cache.kept.pop_back();
       }
     }
   }
-  CloseAll(closing);
+  for (const int fd : closing)
+    if (fd >= 0) close(fd);
 }
 
 namespace {

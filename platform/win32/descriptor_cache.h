@@ -41,9 +41,10 @@ struct IdleDescriptor {
 IdleDescriptor TakeIdleDescriptor(const std::string& path, int access_flags);
 // The close of the last handle of an open: keeps `descriptor` with every lock of its open
 // description dropped, unless `generation` (ForkGeneration() before it was opened) has passed, or
-// the locks cannot be dropped; then it is closed, and its locks stay while another process shares
-// the description.
-void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescriptor descriptor, unsigned generation);
+// the locks cannot be dropped, or there is no memory to keep it; then it is closed, and its locks
+// stay while another process shares the description. Throws nothing: handles close in destructors.
+void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescriptor descriptor,
+                        unsigned generation) noexcept;
 // Closes the descriptors kept for `path`, which this process is about to delete or rename.
 void ForgetIdleDescriptors(const std::string& path);
 // Closes every kept descriptor (the process ran out of them); false when none was kept.

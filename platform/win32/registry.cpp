@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -151,8 +152,11 @@ class RegistryStore {
     if (batch_depth_) {
       if (batch_status_) return batch_status_;
       bool changed = false;
-      const LONG result = change(tree_, changed);
+      const LONG result = Apply(change, changed);
       batch_changed_ = batch_changed_ || changed;
+      // A change cut short by a failed allocation may have made part of itself: the whole batch
+      // fails and its end forgets what the tree holds.
+      if (result == ERROR_NOT_ENOUGH_MEMORY) batch_status_ = result;
       return result;
     }
     const std::string path = RegistryFilePath();
@@ -161,31 +165,45 @@ class RegistryStore {
     if (Unchanged(path)) {
       if (status_) return status_;
       bool changed = false;
-      if (LONG result = change(tree_, changed); result != ERROR_SUCCESS || !changed) return result;
+      if (LONG result = Apply(change, changed); result != ERROR_SUCCESS || !changed) return result;
       Forget();  // the tree holds a change that the file does not: it is made again under the lock
     }
     FileDescriptor lock;
     if (LONG status = LockAndLoad(path, lock)) return status;
     bool changed = false;
-    if (LONG result = change(tree_, changed); result != ERROR_SUCCESS || !changed) return result;
+    if (LONG result = Apply(change, changed); result != ERROR_SUCCESS || !changed) return result;
     return SaveOrForget(path);
   }
 
   // The thread's changes until the matching EndBatch are made on the content read under the file
   // lock, which is held until then, and reach the file together; the other threads wait.
-  void BeginBatch() {
+  // A batch that cannot start for want of memory fails every call in it.
+  void BeginBatch() noexcept {
     mutex_.lock();
     if (batch_depth_++) return;
-    batch_path_ = RegistryFilePath();
     batch_changed_ = false;
-    batch_status_ = LockAndLoad(batch_path_, batch_lock_);
+    try {
+      batch_path_ = RegistryFilePath();
+      batch_status_ = LockAndLoad(batch_path_, batch_lock_);
+    } catch (const std::exception&) {
+      batch_lock_ = FileDescriptor();
+      batch_status_ = ERROR_NOT_ENOUGH_MEMORY;
+    }
   }
 
-  LONG EndBatch() {
+  // An abandoned batch (its scope left by an exception) writes nothing, nor does the batch that
+  // holds it: what its calls made stays out of the file, as when the process dies in it.
+  LONG EndBatch(bool abandoned) noexcept {
+    if (abandoned && !batch_status_) batch_status_ = ERROR_CANCELLED;
     LONG status = ERROR_SUCCESS;
     if (--batch_depth_ == 0) {
       status = batch_status_;
-      if (!status && batch_changed_) status = SaveOrForget(batch_path_);
+      if (batch_changed_) {
+        if (status)
+          Forget();
+        else
+          status = SaveOrForget(batch_path_);
+      }
       batch_lock_ = FileDescriptor();
     }
     mutex_.unlock();
@@ -206,10 +224,26 @@ class RegistryStore {
     return Load(path);
   }
 
-  LONG SaveOrForget(const std::string& path) {
-    if (Save(path)) return ERROR_SUCCESS;
+  LONG SaveOrForget(const std::string& path) noexcept {
+    LONG status = ERROR_CANTWRITE;
+    try {
+      if (Save(path)) return ERROR_SUCCESS;
+    } catch (const std::exception&) {
+      status = ERROR_NOT_ENOUGH_MEMORY;
+    }
     Forget();  // the tree holds a change that the file does not
-    return ERROR_CANTWRITE;
+    return status;
+  }
+
+  // Runs `change`; one that runs out of memory half way has the tree read again from the file.
+  LONG Apply(const std::function<LONG(RegistryTree&, bool& changed)>& change, bool& changed) noexcept {
+    try {
+      return change(tree_, changed);
+    } catch (const std::exception&) {
+      Forget();
+      changed = false;
+      return ERROR_NOT_ENOUGH_MEMORY;
+    }
   }
 
   // Whether the cached content is still the file's, for the cost of one stat.
@@ -248,8 +282,12 @@ class RegistryStore {
     return status_;
   }
 
+  // Allocates before it touches the disk, so that a failed allocation leaves the file as it was
+  // and a written file is never reported unwritten.
   bool Save(const std::string& path) {
     const std::string temporary = path + ".tmp";
+    const size_t last = path.rfind('/');
+    const std::string directory_path = last == std::string::npos ? "." : path.substr(0, last + 1);
     std::string text = RegistryText(tree_);
     FileDescriptor file(open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (file.get() < 0 || !WriteAll(file.get(), text) || fsync(file.get()) != 0 ||
@@ -257,10 +295,7 @@ class RegistryStore {
       unlink(temporary.c_str());
       return false;
     }
-    const size_t last = path.rfind('/');
-    FileDescriptor directory(
-        open(last == std::string::npos ? "." : path.substr(0, last + 1).c_str(),
-             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(open(directory_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) fsync(directory.get());  // makes the rename itself durable
     struct stat status;
     if (fstat(file.get(), &status) != 0) return false;
@@ -651,15 +686,15 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size) {
   return needed;
 }
 
-RegistryBatch::RegistryBatch() { Store().BeginBatch(); }
+RegistryBatch::RegistryBatch() noexcept : exceptions_(std::uncaught_exceptions()) { Store().BeginBatch(); }
 
 RegistryBatch::~RegistryBatch() {
-  if (!ended_) Store().EndBatch();
+  if (!ended_) Store().EndBatch(std::uncaught_exceptions() > exceptions_);
 }
 
-LONG RegistryBatch::End() {
+LONG RegistryBatch::End() noexcept {
   ended_ = true;
-  return Store().EndBatch();
+  return Store().EndBatch(false);
 }
 
 RegistryFileStatusForTests::RegistryFileStatusForTests(void (*adjust)(struct stat& status))

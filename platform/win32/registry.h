@@ -127,17 +127,21 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size);
 // content read under the writers' lock, which stays taken, and other threads' calls wait. End
 // writes the file once if anything changed and gives the write's error; a batch that could not
 // read the file makes every call in it fail with that error. Batches nest: an inner one ends
-// nothing. A process that dies inside a batch leaves the file as it was before it.
+// nothing. A process that dies inside a batch leaves the file as it was before it, and so does a
+// batch whose scope an exception leaves (also the batch that holds it then writes nothing and ends
+// with ERROR_CANCELLED). A batch that runs out of memory fails its calls from there on with
+// ERROR_NOT_ENOUGH_MEMORY and writes nothing. Neither end throws.
 class RegistryBatch {
  public:
-  RegistryBatch();
+  RegistryBatch() noexcept;
   ~RegistryBatch();
   RegistryBatch(const RegistryBatch&) = delete;
   RegistryBatch& operator=(const RegistryBatch&) = delete;
-  LONG End();
+  LONG End() noexcept;
 
  private:
   bool ended_ = false;
+  int exceptions_;  // in flight at the start: more at the end means the scope is being unwound
 };
 
 // The Linux path of the registry file now in use (QV_REGISTRY or the default). The event log and

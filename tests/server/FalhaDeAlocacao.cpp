@@ -1,8 +1,13 @@
 #include "tests/server/FalhaDeAlocacao.h"
 
+#include <execinfo.h>
+
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <stdexcept>
+
+#include "platform/com/taskmem.h"
 
 namespace {
 
@@ -15,12 +20,18 @@ struct Estado {
 };
 thread_local Estado estado;
 
-// Whether this allocation is the one that fails.
+// Whether this allocation is the one that fails. With QV_PILHA_ALOCACAO=n, the failing one prints
+// where it is when it is the n-th of its call (0: every one), to find what a point of a sweep met.
 bool Falha() {
   if (!estado.armado) return false;
   ++estado.alocacoes;
   if (estado.disparou || --estado.restantes > 0) return false;
   estado.disparou = true;
+  if (const char* pilha = std::getenv("QV_PILHA_ALOCACAO");
+      pilha && (std::atoi(pilha) == 0 || static_cast<uint32_t>(std::atoi(pilha)) == estado.alocacoes)) {
+    void* quadros[40];
+    backtrace_symbols_fd(quadros, backtrace(quadros, 40), 2);
+  }
   return true;
 }
 
@@ -41,7 +52,12 @@ void* AlocaSemExcecao(std::size_t tamanho) noexcept {
 
 }  // namespace
 
-void FalhaDeAlocacao::Arma(uint32_t n, Excecao excecao) { estado = {true, false, n, 0, excecao}; }
+void FalhaDeAlocacao::Arma(uint32_t n, Excecao excecao) {
+  SetTaskMemoryFailureForTests(&Falha);
+  estado = {true, false, n, 0, excecao};
+}
+
+void FalhaDeAlocacao::Conta() { Arma(std::numeric_limits<uint32_t>::max()); }
 
 bool FalhaDeAlocacao::Desarma() {
   estado.armado = false;

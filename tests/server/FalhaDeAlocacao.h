@@ -4,7 +4,8 @@
 //
 // Armed on a thread, the allocation of that thread that the count names throws the exception
 // asked for (std::bad_alloc, or std::length_error as a container throws for a size beyond its
-// reach), once; the non-throwing forms answer null there instead. Other threads allocate as usual.
+// reach), once; the non-throwing forms and the task allocator (CoTaskMemAlloc, BSTRs) answer null
+// there instead. Other threads allocate as usual.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,9 @@ class FalhaDeAlocacao {
   enum class Excecao { BadAlloc, LengthError };
 
   // The `n`-th allocation of the calling thread from now (1: the next one) fails.
-  static void Arma(uint32_t n, Excecao excecao);
+  static void Arma(uint32_t n, Excecao excecao = Excecao::BadAlloc);
+  // Counts the allocations of the calling thread from now, failing none.
+  static void Conta();
   // Nothing fails any more on this thread; whether the armed failure happened.
   static bool Desarma();
   // The allocations of the calling thread since it was last armed.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -161,14 +162,21 @@ class Retidos {
     return aberto;
   }
 
-  // Takes back a handle that a call took or opened; one of a name already held is closed.
-  void Devolve(const std::string& caminho, const ArmazemEstoque::Aberto& aberto) {
+  // Takes back a handle that a call took or opened (from the call's destructor, so it throws
+  // nothing); one of a name already held is closed, and so is one that there is no memory to hold.
+  void Devolve(const std::string& diretorio, const std::string& nome, const ArmazemEstoque::Aberto& aberto) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (Achado(caminho) != retidos_.end()) {
+    try {
+      std::string caminho = diretorio + nome;
+      if (Achado(caminho) != retidos_.end()) {
+        CloseHandle(aberto.arquivo);
+        return;
+      }
+      retidos_.push_back({std::move(caminho), aberto, ++usos_});
+    } catch (const std::exception&) {
       CloseHandle(aberto.arquivo);
       return;
     }
-    retidos_.push_back({caminho, aberto, ++usos_});
     if (retidos_.size() <= kRetidos) return;
     const auto menosUsado = std::min_element(retidos_.begin(), retidos_.end(),
                                              [](const Retido& a, const Retido& b) { return a.uso < b.uso; });
@@ -438,7 +446,7 @@ ArmazemEstoque::Leitura::~Leitura() {
   for (auto& [nome, aberto] : abertos_) {
     if (aberto.arquivo == INVALID_HANDLE_VALUE) continue;
     if (aberto.retivel)
-      ArquivosRetidos().Devolve(diretorio_ + nome, aberto);
+      ArquivosRetidos().Devolve(diretorio_, nome, aberto);
     else
       CloseHandle(aberto.arquivo);
   }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/com/nothrow.h"
 #include "platform/family/comum/DiretorioModulo.h"
 #include "platform/family/comum/TabelaFamilia.h"
 #include "platform/win32/clock.h"
@@ -216,11 +217,13 @@ class ServicoHistorico final : public IQVServicoHistorico {
 
   HRESULT DefineEmpresa(BSTR empresa) override {
     if (HRESULT falha = Falha(&StandInHistorico::Controles::falhaDefineEmpresa)) return falha;
-    const std::string nome = AnsiFromWide(std::u16string_view(empresa ? empresa : u"", SysStringLen(empresa)));
-    const std::string arquivo = ArquivoHistoricoEmpresa(nome);
-    if (arquivo.empty()) return E_INVALIDARG;
-    arquivo_ = arquivo;
-    return S_OK;
+    return HresultOfCall([&] {
+      const std::string nome = AnsiFromWide(std::u16string_view(empresa ? empresa : u"", SysStringLen(empresa)));
+      std::string arquivo = ArquivoHistoricoEmpresa(nome);
+      if (arquivo.empty()) return E_INVALIDARG;
+      arquivo_ = std::move(arquivo);
+      return S_OK;
+    });
   }
 
   HRESULT AbreSessao(uint32_t usuario, int32_t* sessao) override {
@@ -229,10 +232,12 @@ class ServicoHistorico final : public IQVServicoHistorico {
     if (arquivo_.empty()) return E_UNEXPECTED;
     uint64_t inicio = 0;
     // The handle is the entry's place + 1; a file past 2 GiB has no place left for one.
-    const HRESULT hr = Acrescenta(
-        arquivo_,
-        [usuario](uint64_t comeco) { return "S" + Numeros({static_cast<int64_t>(comeco + 1), usuario}) + "\t;\n"; },
-        &inicio);
+    const HRESULT hr = HresultOfCall([&] {
+      return Acrescenta(
+          arquivo_,
+          [usuario](uint64_t comeco) { return "S" + Numeros({static_cast<int64_t>(comeco + 1), usuario}) + "\t;\n"; },
+          &inicio);
+    });
     if (FAILED(hr)) return hr;
     if (inicio >= 0x7FFFFFFF) return E_FAIL;
     *sessao = static_cast<int32_t>(inicio + 1);
@@ -240,7 +245,7 @@ class ServicoHistorico final : public IQVServicoHistorico {
   }
 
   HRESULT FechaSessao(int32_t sessao) override {
-    return Grava("F" + Numeros({sessao}) + "\t;\n");
+    return HresultOfCall([&] { return Grava("F" + Numeros({sessao}) + "\t;\n"); });
   }
 
   HRESULT GravaLinha(int32_t sessao, int32_t reservado, int32_t modulo, char operacao, int32_t tamanho,
@@ -253,18 +258,21 @@ class ServicoHistorico final : public IQVServicoHistorico {
       }
     }
     if (tamanho < 0 || (tamanho > 0 && !texto)) return E_INVALIDARG;
-    return Grava("L" + Numeros({sessao, reservado, modulo}) + '\t' + Escapa(std::string_view(&operacao, 1)) + '\t' +
-                 Escapa(std::string_view(texto ? texto : "", static_cast<size_t>(tamanho))) + "\t;\n");
+    return HresultOfCall([&] {
+      return Grava("L" + Numeros({sessao, reservado, modulo}) + '\t' + Escapa(std::string_view(&operacao, 1)) + '\t' +
+                   Escapa(std::string_view(texto ? texto : "", static_cast<size_t>(tamanho))) + "\t;\n");
+    });
   }
 
   HRESULT GravaValores(int32_t valor1, int32_t valor2, int32_t valor3, int32_t valor4, int32_t valor5,
                        int16_t valor6) override {
-    return Grava("V" + Numeros({valor1, valor2, valor3, valor4, valor5, valor6}) + "\t;\n");
+    return HresultOfCall([&] { return Grava("V" + Numeros({valor1, valor2, valor3, valor4, valor5, valor6}) + "\t;\n"); });
   }
 
   HRESULT GravaValoresEstendido(int32_t valor1, int32_t valor2, int32_t valor3, int32_t valor4, int32_t valor5,
                                 int16_t valor6, int32_t valor7, int32_t valor8) override {
-    return Grava("X" + Numeros({valor1, valor2, valor3, valor4, valor5, valor6, valor7, valor8}) + "\t;\n");
+    return HresultOfCall(
+        [&] { return Grava("X" + Numeros({valor1, valor2, valor3, valor4, valor5, valor6, valor7, valor8}) + "\t;\n"); });
   }
 
  private:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -629,6 +630,40 @@ TEST_F(RegistryTest, BatchReachesTheFileInOneWriteWhileOtherThreadsWait) {
     EXPECT_EQ(SetDword(key, "N", 7), ERROR_SUCCESS);
   }
   EXPECT_EQ(FileVersion(), after);  // a batch that changes nothing writes nothing
+  RegCloseKey(key);
+}
+
+// A batch whose scope an exception leaves (memory that ran out in the middle of a registration) is
+// dropped whole, also by the batch that holds it, and the registry goes on serving.
+TEST_F(RegistryTest, ABatchLeftByAnExceptionWritesNothingAndTheBatchHoldingItEndsCancelled) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, kInstallation);
+  ASSERT_EQ(SetString(key, "Antes", "1"), ERROR_SUCCESS);
+  const std::string before = FileVersion();
+  EXPECT_THROW(
+      {
+        RegistryBatch batch;
+        EXPECT_EQ(SetDword(key, "N", 7), ERROR_SUCCESS);
+        throw std::bad_alloc();
+      },
+      std::bad_alloc);
+  EXPECT_EQ(FileVersion(), before);
+  EXPECT_EQ(Query(key, "N").error, ERROR_FILE_NOT_FOUND);  // the process's view forgot it too
+
+  {
+    RegistryBatch outer;
+    EXPECT_EQ(SetDword(key, "Fora", 1), ERROR_SUCCESS);
+    try {
+      RegistryBatch inner;
+      EXPECT_EQ(SetDword(key, "Dentro", 2), ERROR_SUCCESS);
+      throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_EQ(outer.End(), static_cast<LONG>(ERROR_CANCELLED));
+  }
+  EXPECT_EQ(FileVersion(), before);
+  EXPECT_EQ(Query(key, "Fora").error, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SetDword(key, "N", 8), ERROR_SUCCESS);  // nothing is left held
+  EXPECT_EQ(Query(key, "N").bytes, DwordBytes(8));
   RegCloseKey(key);
 }
 

@@ -1,7 +1,9 @@
 #include "tests/server/op/EmpresaOP.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "access/PPLiberaRegistro.h"
 #include "platform/family/base/ProdutoDF.h"
@@ -9,7 +11,11 @@
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
+#include "foundation/CQVArqControle.h"
+#include "foundation/QVData.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
+#include "server/op/PPRegistrosOP.h"
+#include "tests/server/op/EstoqueVigente.h"
 #include "tests/support/CamposTeste.h"
 
 namespace {
@@ -60,6 +66,71 @@ std::vector<std::string> EstoqueVigente() {
   for (const SaldoGravadoES& saldo : saldos)
     if (saldo.vQuantidade.int64 != 0) vigente.push_back("balance " + Bytes(saldo.regChave) + Bytes(saldo.vQuantidade));
   return vigente;
+}
+
+bool SoZeros(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+}
+
+std::string Maiusculas(std::string texto) {
+  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return texto;
+}
+
+std::vector<std::string> ListadosAusentes(const std::string& controle, const std::set<std::string>& presentes) {
+  constexpr size_t kTamanho = CQVArqControle::kTamanhoNome;
+  std::vector<std::string> ausentes;
+  for (size_t inicio = kTamanho; inicio + kTamanho <= controle.size(); inicio += kTamanho) {
+    const std::string nome = controle.substr(inicio, kTamanho).c_str();
+    if (!presentes.count(nome)) ausentes.push_back(nome);
+  }
+  std::sort(ausentes.begin(), ausentes.end());
+  return ausentes;
+}
+
+std::map<uint32_t, uint32_t> LugaresMovimentos(const std::vector<MovimentoGravadoES>& movimentos) {
+  std::map<uint32_t, uint32_t> lugares;
+  uint32_t lugar = 0;
+  for (const MovimentoGravadoES& movimento : movimentos) {
+    const uint32_t chave = static_cast<uint32_t>(movimento.regMovimento.lPosicao) << 12 |
+                           QVDataParaMesAno(movimento.regMovimento.iDataMovimento);
+    lugares[chave] = 0x80000000u | ++lugar;
+  }
+  return lugares;
+}
+
+std::string NomeiaMovimentosPorLugar(std::string registros, const std::map<uint32_t, uint32_t>& lugares) {
+  for (size_t inicio = sizeof(PPDiscoMovimento); inicio + sizeof(PPDiscoMovimento) <= registros.size();
+       inicio += sizeof(PPDiscoMovimento)) {
+    uint32_t chave = 0;
+    const size_t campo = inicio + offsetof(PPDiscoMovimento, ulChaveMovimento);
+    std::memcpy(&chave, registros.data() + campo, sizeof chave);
+    if (const auto lugar = lugares.find(chave); lugar != lugares.end())
+      std::memcpy(registros.data() + campo, &lugar->second, sizeof chave);
+  }
+  return registros;
+}
+
+std::map<std::string, std::string> ArquivosVigentes(const std::map<std::string, std::string>& arquivos) {
+  std::vector<MovimentoGravadoES> movimentos;
+  EXPECT_EQ(LeMovimentosES(Instalacao::kEmpresa, movimentos), S_OK);
+  const std::map<uint32_t, uint32_t> lugares = LugaresMovimentos(movimentos);
+  std::map<std::string, std::string> vigentes;
+  std::set<std::string> presentes;
+  std::string controle;
+  for (const auto& [relativo, bytes] : arquivos) {
+    const std::filesystem::path caminho(relativo);
+    const std::string nome = Maiusculas(caminho.filename().string());
+    const std::string diretorio = Maiusculas(caminho.parent_path().string());
+    presentes.insert(nome);
+    if (nome == "QVCTLARQ.DAT") controle = bytes;
+    if (diretorio == "ES" || nome.starts_with("XXMARCA") || nome == "QVCTLARQ.DAT" || SoZeros(bytes)) continue;
+    vigentes[relativo] = nome.starts_with("PPME") ? NomeiaMovimentosPorLugar(bytes, lugares) : bytes;
+  }
+  std::string ausentes;
+  for (const std::string& nome : ListadosAusentes(controle, presentes)) ausentes += nome + " ";
+  vigentes["PP/QVCTLARQ.DAT (listed, missing)"] = ausentes;
+  return vigentes;
 }
 
 CY Quantidade(int64_t inteiro, int64_t decimosMilesimos) {

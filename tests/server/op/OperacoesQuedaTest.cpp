@@ -64,6 +64,7 @@
 #include "platform/win32/file.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/crash/Queda.h"
+#include "tests/server/op/EstoqueVigente.h"
 #include "tests/demo/EmpresaFluxo.h"
 #include "tests/support/EsperaFilhos.h"
 
@@ -238,30 +239,6 @@ struct Estado {
 template <class Registro>
 std::string Bytes(const Registro& registro) {
   return std::string(reinterpret_cast<const char*>(&registro), sizeof registro);
-}
-
-bool SoZeros(const std::string& bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
-}
-
-std::string Maiusculas(std::string texto) {
-  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return texto;
-}
-
-// The names that the control file lists of files that are not there, sorted: a creation of one
-// of them is refused (16055), so they are what the control file means for the company. Which
-// existing files it lists, and in what order sessions created them (a reading session makes a
-// month's missing files too), changes nothing.
-std::vector<std::string> ListadosAusentes(const std::string& controle, const std::set<std::string>& presentes) {
-  constexpr size_t kTamanho = CQVArqControle::kTamanhoNome;
-  std::vector<std::string> ausentes;
-  for (size_t inicio = kTamanho; inicio + kTamanho <= controle.size(); inicio += kTamanho) {
-    const std::string nome = controle.substr(inicio, kTamanho).c_str();
-    if (!presentes.count(nome)) ausentes.push_back(nome);
-  }
-  std::sort(ausentes.begin(), ausentes.end());
-  return ausentes;
 }
 
 // Where `estado` differs from `referencia`, part by part ("PP/PPOP0524.DAT", "ES movements"...).
@@ -510,11 +487,8 @@ class OperacoesQueda : public Fluxo {
     for (const ReservaGravadaES& reserva : reservas) estado.reservas.push_back(Bytes(reserva));
     std::sort(estado.reservas.begin(), estado.reservas.end());
     // A standing movement is named by its place in the list, here and in the order files' copies.
-    std::map<uint32_t, uint32_t> lugares;
+    const std::map<uint32_t, uint32_t> lugares = LugaresMovimentos(movimentos);
     for (MovimentoGravadoES movimento : movimentos) {
-      const uint32_t chave = static_cast<uint32_t>(movimento.regMovimento.lPosicao) << 12 |
-                             QVDataParaMesAno(movimento.regMovimento.iDataMovimento);
-      lugares[chave] = 0x80000000u | static_cast<uint32_t>(estado.movimentos.size() + 1);
       movimento.regMovimento.lPosicao = 0;
       movimento.ulPosicaoAnexo = 0;
       estado.movimentos.push_back(Bytes(movimento));
@@ -531,18 +505,7 @@ class OperacoesQueda : public Fluxo {
       presentes.insert(nome);
       if (nome == "QVCTLARQ.DAT") controle = bytes;
       if (!nome.ends_with(".DAT") || nome.starts_with("XXMARCA") || nome == "QVCTLARQ.DAT" || SoZeros(bytes)) continue;
-      std::string registros = bytes;
-      if (nome.starts_with("PPME")) {
-        for (size_t inicio = sizeof(PPDiscoMovimento); inicio + sizeof(PPDiscoMovimento) <= registros.size();
-             inicio += sizeof(PPDiscoMovimento)) {
-          uint32_t chave = 0;
-          const size_t campo = inicio + offsetof(PPDiscoMovimento, ulChaveMovimento);
-          std::memcpy(&chave, registros.data() + campo, sizeof chave);
-          if (const auto lugar = lugares.find(chave); lugar != lugares.end())
-            std::memcpy(registros.data() + campo, &lugar->second, sizeof chave);
-        }
-      }
-      estado.pp[nome] = registros;
+      estado.pp[nome] = nome.starts_with("PPME") ? NomeiaMovimentosPorLugar(bytes, lugares) : bytes;
     }
     estado.listadosAusentes = ListadosAusentes(controle, presentes);
     estado.linhas = Linhas();

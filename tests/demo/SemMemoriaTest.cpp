@@ -1,0 +1,175 @@
+// The daily flow's company run out of memory at each allocation of each call in turn
+// (VarreduraAlocacao.h): the Inicializa of its first session, the default calendar that the flow's
+// section takes, GravaOP of the flow's order, the reports of its first and last process, the
+// listing of its in-house reports and the removal of the last report. No point may end the
+// process; each call answers an error with the company as before it, or its own answer with the
+// company as after it; and the call with memory enough then ends as it does whole.
+//
+// The company is compared as ArquivosVigentes and EstoqueVigente see it (every file of its modules,
+// the history service's lines among them). In CI each call tries about
+// kPontosCI points at a stride; scripts/sem_memoria.sh runs every point.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/FluxoPrincipal.h"
+#include "demo/RelatoriosDemo.h"
+#include "platform/com/apartment.h"
+#include "tests/crash/Queda.h"
+#include "tests/demo/EmpresaFluxo.h"
+#include "tests/server/VarreduraAlocacao.h"
+#include "tests/server/op/EstoqueVigente.h"
+#include "tests/support/EsperaFilhos.h"
+
+namespace {
+
+constexpr uint32_t kPontosCI = 12;
+constexpr uint16_t kVersaoInterface = 64;
+
+// What the preparing child left for the sweep's children.
+struct Preparo {
+  CadastrosFluxo cadastros;
+  uint32_t ulChaveOP;
+  uint32_t ulChaveApontamento;  // of the last process
+};
+
+// The session of the child that runs the points.
+std::unique_ptr<ObjetosFluxo> g_objetos;
+
+class SemMemoria : public Fluxo {
+ protected:
+  EstadoVarredura Estado() const {
+    EstadoVarredura estado = ArquivosVigentes(empresa_.ArquivosModulos());
+    std::string estoque;
+    for (const std::string& parte : EstoqueVigente()) estoque += parte;
+    estado["ES standing"] = estoque;
+    return estado;
+  }
+
+  // The flow's steps before the call, run and saved by a child: -1 none, 0 a first session, 1 the
+  // master data, 2 the order, 3 and 4 the reports of its first and last process.
+  void Prepara(int passos) {
+    ASSERT_NO_FATAL_FAILURE(CorreFilho(
+        [&]() -> HRESULT {
+          CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+          ObjetosFluxo o;
+          std::ostringstream saida;
+          Preparo& p = *preparo_;
+          HRESULT hr = o.Cria(Parametros(), saida);
+          if (passos < 0) return S_OK;
+          if (SUCCEEDED(hr) && passos >= 1) hr = CadastraFluxo(o, Parametros(), p.cadastros, saida);
+          if (SUCCEEDED(hr) && passos >= 2) hr = GravaOPFluxo(o, Parametros(), p.cadastros, p.ulChaveOP);
+          for (int processo = 0; processo + 3 <= passos && SUCCEEDED(hr); ++processo) {
+            hr = GravaApontamentoFluxo(o, Parametros(), p.cadastros, p.ulChaveOP, processo, p.ulChaveApontamento);
+            if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, p.cadastros, p.ulChaveOP, processo);
+          }
+          return hr;
+        },
+        std::chrono::minutes(5)));
+  }
+
+  static HRESULT AbreSessao() {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    g_objetos = std::make_unique<ObjetosFluxo>();
+    std::ostringstream saida;
+    return g_objetos->Cria(Parametros(), saida);
+  }
+
+  // Sweeps the call over the company as the steps before it leave it.
+  void Varre(const char* nome, int passos, std::function<HRESULT()> abre, std::function<HRESULT()> chama) {
+    if (passos >= 0) {
+      ASSERT_NO_FATAL_FAILURE(Prepara(passos));
+    }
+    const auto antes = empresa_.ArquivosModulos();
+    const CenarioAlocacao cenario{nome, std::move(abre), std::move(chama), [this] { return Estado(); },
+                                  [&] { empresa_.RestauraModulos(antes); }};
+    ContagemAlocacao c;
+    ASSERT_NO_FATAL_FAILURE(c = VarreAlocacoes(cenario, kPontosCI));
+    EXPECT_GT(c.pontos, 0u) << nome;
+    EXPECT_EQ(c.quedas, 0u) << nome;
+    EXPECT_EQ(c.danificados, 0u) << nome;
+    EXPECT_EQ(c.seguintesFalhas, 0u) << nome;
+  }
+
+  static HRESULT GravaRelato(const CadastrosFluxo& cadastros, uint32_t ulChaveOP, int processo) {
+    uint32_t ulChave = 0;
+    return GravaApontamentoFluxo(*g_objetos, Parametros(), cadastros, ulChaveOP, processo, ulChave);
+  }
+
+  Partilhado<Preparo> preparo_;
+};
+
+// The first class's Inicializa on the new company writes what sessions need.
+TEST_F(SemMemoria, TheFirstSession) {
+  Varre("first session", -1, [] { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); },
+        [] {
+          IQVPP_Calendario* calendario = nullptr;
+          HRESULT hr = CoCreateInstance(CLSID_QVPP_Calendario, nullptr, CLSCTX_LOCAL_SERVER, IID_IQVPP_Calendario,
+                                        reinterpret_cast<void**>(&calendario));
+          if (FAILED(hr)) return hr;
+          _REG_VARMO_INICIALIZAPS sessao{};
+          std::strcpy(sessao.szEmpresa, Parametros().empresa);
+          sessao.usUsuario = Parametros().usUsuario;
+          sessao.lNumeroSessao = Parametros().lSessao;
+          sessao.cInicializarCompleto = 1;
+          hr = calendario->Inicializa(sessao, kVersaoInterface);
+          calendario->Release();
+          return hr;
+        });
+}
+
+// The company's default calendar, which the flow's section takes when the company has none.
+TEST_F(SemMemoria, TheDefaultCalendar) {
+  Varre("default calendar", 0, &AbreSessao, [] {
+    _REG_PP_CALENDARIOPS calendario{};
+    std::strcpy(calendario.szNome, "PADRAO");
+    uint32_t ulCalendario = 0;
+    return g_objetos->calendario->GravaCalendario(1, calendario, &ulCalendario);
+  });
+}
+
+TEST_F(SemMemoria, GravaOP) {
+  Varre("GravaOP", 1, &AbreSessao, [this] {
+    uint32_t ulChave = 0;
+    return GravaOPFluxo(*g_objetos, Parametros(), preparo_->cadastros, ulChave);
+  });
+}
+
+TEST_F(SemMemoria, TheReportOfTheFirstProcess) {
+  Varre("report of the first process", 2, &AbreSessao,
+        [this] { return GravaRelato(preparo_->cadastros, preparo_->ulChaveOP, 0); });
+}
+
+TEST_F(SemMemoria, TheReportOfTheLastProcess) {
+  Varre("report of the last process", 3, &AbreSessao,
+        [this] { return GravaRelato(preparo_->cadastros, preparo_->ulChaveOP, 1); });
+}
+
+// The listing of the order's in-house reports (API), from the creation of QVPP_Relatorios to the
+// files it writes (outside the company, which a report leaves as it is).
+TEST_F(SemMemoria, AReport) {
+  Instalacao& instalacao = empresa_.GetInstalacao();
+  instalacao.dir().Write("relatorios/.keep", "");
+  instalacao.dir().Write("saida/.keep", "");
+  instalacao.GravaValor("SOFTWARE\\QV Rivovoda", "Relatorios", instalacao.dir().windows_path() + "relatorios\\");
+  std::vector<std::string> layouts;
+  std::ostringstream saida;
+  ASSERT_EQ(GravaLayoutsDemo(layouts, saida), S_OK) << saida.str();
+  const std::string relatorio = instalacao.dir().windows_path() + "saida\\API";
+  Varre("report API", 4, [] { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); }, [relatorio] {
+    std::vector<std::string> arquivos;
+    std::ostringstream saida;
+    return RelatorioAPIDemo(Instalacao::kEmpresa, "Empresa Teste", relatorio, arquivos, saida);
+  });
+}
+
+TEST_F(SemMemoria, TheRemovalOfTheLastReport) {
+  Varre("removal of the last report", 4, &AbreSessao,
+        [this] { return g_objetos->op->RemoveApontamento(preparo_->ulChaveApontamento); });
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "tests/server/VarreduraAlocacao.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "tests/crash/Queda.h"
+#include "tests/server/FalhaDeAlocacao.h"
+#include "tests/support/EsperaFilhos.h"
+
+namespace {
+
+constexpr auto kLimiteFilho = std::chrono::minutes(20);
+
+// How a child ends.
+constexpr int kFim = 0;        // the call ran with memory enough
+constexpr int kRestaura = 3;   // the call took effect: the company must be put back
+constexpr int kNaoAbriu = 4;
+constexpr int kExcecao = 5;   // an exception left the child's own code
+
+// The call, whose caller's own code (the test's records and texts) may run out of memory as well:
+// that answers as a server that ran out would.
+HRESULT Chama(const CenarioAlocacao& cenario) {
+  try {
+    return cenario.chama();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::length_error&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+// A child that ends through std::terminate (an exception out of a destructor or a noexcept
+// function) prints where it is: the frames of the throw, which the search for a handler left in
+// place.
+[[noreturn]] void TerminaComPilha() {
+  void* quadros[48];
+  const int quantos = backtrace(quadros, 48);
+  std::fprintf(stderr, "terminate at:\n");
+  backtrace_symbols_fd(quadros, quantos, 2);
+  std::abort();
+}
+
+// Runs a child's work and leaves the child with its code: nothing in it may return to the test.
+[[noreturn]] void Filho(const std::function<int()>& corpo) {
+  std::set_terminate(&TerminaComPilha);
+  int codigo = kExcecao;
+  try {
+    codigo = corpo();
+  } catch (...) {
+  }
+  std::cout.flush();
+  _exit(codigo);
+}
+
+struct Relato {
+  uint32_t ponto;  // being tried; 0: the whole run
+  uint32_t alocacoes;
+  HRESULT hrInteira;
+  ContagemAlocacao contagem;
+};
+
+std::string Diferencas(const EstadoVarredura& referencia, const EstadoVarredura& estado) {
+  std::string texto;
+  std::map<std::string, int> partes;
+  for (const auto& [parte, bytes] : referencia) partes[parte] |= 1;
+  for (const auto& [parte, bytes] : estado) partes[parte] |= 2;
+  for (const auto& [parte, onde] : partes) {
+    if (onde == 3 && referencia.at(parte) == estado.at(parte)) continue;
+    texto += (texto.empty() ? "" : ", ") + parte + (onde == 1 ? " (missing)" : onde == 2 ? " (left over)" : "");
+  }
+  return texto;
+}
+
+std::string Hex(HRESULT hr) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "0x%08x", static_cast<unsigned>(hr));
+  return texto;
+}
+
+// The points from `primeiro` on, in this child, until one leaves the company changed; the child's
+// exit code.
+int CorrePontos(const CenarioAlocacao& cenario, uint32_t primeiro, uint32_t passo, Relato& r,
+                const EstadoVarredura& antes, const EstadoVarredura& depois) {
+  if (FAILED(cenario.abre())) return kNaoAbriu;
+  ContagemAlocacao& c = r.contagem;
+  for (uint32_t ponto = primeiro;; ponto += passo) {
+    r.ponto = ponto;
+    FalhaDeAlocacao::Arma(ponto);
+    const HRESULT hr = Chama(cenario);
+    const bool bFalhou = FalhaDeAlocacao::Desarma();
+    const EstadoVarredura estado = cenario.estado();
+    const std::string nome = std::string(cenario.nome) + ", allocation " + std::to_string(ponto);
+    if (!bFalhou) {
+      if (hr != r.hrInteira || estado != depois) {
+        ++c.seguintesFalhas;
+        std::cout << "  " << nome << " (none failed): answered " << Hex(hr) << ", not " << Hex(r.hrInteira)
+                  << "; differs from after in " << Diferencas(depois, estado) << std::endl;
+      }
+      return kFim;
+    }
+    ++c.pontos;
+    if (FAILED(hr) && estado == antes) {
+      ++c.erros;
+      continue;
+    }
+    if (hr == r.hrInteira && estado == depois) {
+      ++c.inteiras;
+      return kRestaura;
+    }
+    ++c.danificados;
+    std::cout << "  " << nome << ": answered " << Hex(hr) << "; differs from before in " << Diferencas(antes, estado)
+              << "; from after in " << Diferencas(depois, estado) << std::endl;
+    return kRestaura;
+  }
+}
+
+int Espera(pid_t filho) {
+  std::vector<int> estados;
+  EXPECT_NO_FATAL_FAILURE(estados = EsperaFilhos(std::span<const pid_t>(&filho, 1), kLimiteFilho));
+  return estados.empty() ? -1 : estados[0];
+}
+
+}  // namespace
+
+uint32_t PassoAlocacao(uint32_t alocacoes, uint32_t pontosSemPasso) {
+  if (const char* passo = std::getenv("QV_PASSO_ALOCACAO"); passo && std::atoi(passo) > 0)
+    return static_cast<uint32_t>(std::atoi(passo));
+  return std::max<uint32_t>(1, alocacoes / std::max<uint32_t>(1, pontosSemPasso));
+}
+
+ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosSemPasso) {
+  const auto inicio = std::chrono::steady_clock::now();
+  Partilhado<Relato> relato;
+  Relato& r = *relato;
+  const EstadoVarredura antes = cenario.estado();
+  std::cout.flush();
+  pid_t filho = fork();
+  if (filho == 0) {
+    Filho([&] {
+      if (FAILED(cenario.abre())) return kNaoAbriu;
+      FalhaDeAlocacao::Conta();
+      r.hrInteira = cenario.chama();
+      r.alocacoes = FalhaDeAlocacao::Alocacoes();
+      FalhaDeAlocacao::Desarma();
+      return kFim;
+    });
+  }
+  int estado = Espera(filho);
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == kFim) << cenario.nome << ": the whole run";
+  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != kFim) return r.contagem;
+  const EstadoVarredura depois = cenario.estado();
+  cenario.restaura();
+  EXPECT_EQ(cenario.estado(), antes) << cenario.nome << ": the company is not put back";
+  r.contagem.alocacoes = r.alocacoes;
+  const uint32_t passo = PassoAlocacao(r.alocacoes, pontosSemPasso);
+  for (uint32_t primeiro = 1;;) {
+    std::cout.flush();
+    filho = fork();
+    if (filho == 0) Filho([&] { return CorrePontos(cenario, primeiro, passo, r, antes, depois); });
+    estado = Espera(filho);
+    if (WIFEXITED(estado) && WEXITSTATUS(estado) == kFim) break;
+    if (WIFSIGNALED(estado)) {
+      ++r.contagem.pontos;
+      ++r.contagem.quedas;
+      std::cout << "  " << cenario.nome << ", allocation " << r.ponto << ": the process died (signal "
+                << WTERMSIG(estado) << ")" << std::endl;
+    } else if (!WIFEXITED(estado) || WEXITSTATUS(estado) != kRestaura) {
+      ADD_FAILURE() << cenario.nome << ": the child ended with " << estado << " at allocation " << r.ponto;
+      break;
+    }
+    cenario.restaura();
+    primeiro = r.ponto + passo;
+  }
+  cenario.restaura();
+  const ContagemAlocacao& c = r.contagem;
+  const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  std::cout << cenario.nome << ": " << c.alocacoes << " allocations, " << c.pontos << " points (stride " << passo
+            << "): " << c.erros << " errors with nothing changed, " << c.inteiras << " whole, " << c.quedas
+            << " crashes, " << c.danificados << " damaged, " << c.seguintesFalhas
+            << " calls with memory enough that did not end as the whole run (" << segundos << " s)" << std::endl;
+  return c;
+}

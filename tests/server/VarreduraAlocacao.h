@@ -1,0 +1,54 @@
+// One call run out of memory at each of its allocations in turn (FalhaDeAlocacao: the programs
+// that use this add FalhaDeAlocacao.cpp and VarreduraAlocacao.cpp to their sources).
+//
+// The test process, which starts no server or COM thread, first runs the call whole in a child and
+// counts its allocations; then children try the points, each child opening what the call needs
+// (unarmed) and then running the call again and again with the n-th allocation failing, n going
+// up by the stride. A call that answers an error must leave the state as before it, and the same
+// session goes on with the next point, so that the point after a failure is also the next call
+// that must succeed as far as memory lets it; once n passes the call's allocations, nothing fails
+// and the call must answer as the whole run did and leave the state after it. A call that succeeds
+// although an allocation failed must leave the state after it; the test process then puts the
+// company back as it was before the call, and a new child goes on from the next point. A child that
+// dies counts as a crash, and the next child goes on after its point.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/win32/base.h"
+
+// The state compared around the call, part by part ("PP/PPOP0524.DAT", "history"...).
+using EstadoVarredura = std::map<std::string, std::string>;
+
+struct CenarioAlocacao {
+  const char* nome;
+  // In the child, before its first point: opens what the call needs.
+  std::function<HRESULT()> abre;
+  // The call.
+  std::function<HRESULT()> chama;
+  // What the company holds, read in the test process and in the children alike.
+  std::function<EstadoVarredura()> estado;
+  // Puts the company back as it was before the call; in the test process.
+  std::function<void()> restaura;
+};
+
+struct ContagemAlocacao {
+  uint32_t alocacoes = 0;      // of the whole call
+  uint32_t pontos = 0;         // tried with an allocation failing
+  uint32_t erros = 0;          // an error, the state as before
+  uint32_t inteiras = 0;       // the call's answer, the state as after
+  uint32_t quedas = 0;         // the child died
+  uint32_t danificados = 0;    // the state neither before nor after, or an error with the state after
+  uint32_t seguintesFalhas = 0;  // the call with memory enough did not answer or leave what the whole run did
+};
+
+// The stride of the points: QV_PASSO_ALOCACAO when set (1: every point), else one that tries about
+// `pontosSemPasso` points of a call of `alocacoes` allocations.
+uint32_t PassoAlocacao(uint32_t alocacoes, uint32_t pontosSemPasso);
+
+// Sweeps the call (the state as before it on entry, and so on exit), prints each point found
+// neither before nor after and the counts, and gives them. Call it inside ASSERT_NO_FATAL_FAILURE.
+ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosSemPasso);
