@@ -42,10 +42,7 @@ BSTR PPEmpresaBSTR(const CString& empresa) {
 }
 
 HRESULT CPPServidores::InicializaEmpresa(IQVDF_Feriado* servidor) {
-  const BSTR empresa = EmpresaBSTR();
-  const HRESULT hr = servidor->Inicializa(empresa);
-  SysFreeString(empresa);
-  return hr;
+  return PPComEmpresaBSTR(GetEmpresa(), [servidor](BSTR empresa) { return servidor->Inicializa(empresa); });
 }
 
 HRESULT CPPServidores::InicializaSemArgumentos(IQVDF_EstrCodBar* servidor) { return servidor->Inicializa(); }

@@ -32,6 +32,7 @@
 #include "access/CPPInicializa.h"
 #include "foundation/QVCom.h"
 #include "model/T_Lista.h"
+#include "platform/com/nothrow.h"
 #include "platform/family/base/InterfacesBase.h"
 #include "platform/family/compras/InterfaceEntrada.h"
 #include "platform/family/estoque/InterfacesEstoque.h"
@@ -102,21 +103,28 @@ Registro PPRegistroSessao(const CString& empresa, uint16_t usUsuario, int32_t lN
   return registro;
 }
 // Inicializa(company as BSTR, user, session), the BSTR freed after the call.
+// Runs `chamada`(the company's BSTR) and frees the BSTR; E_OUTOFMEMORY, with nothing called, when
+// there is no memory for it: a server initialised with no company would answer every later call of
+// the session as not initialised.
+template <class Chamada>
+HRESULT PPComEmpresaBSTR(const CString& empresa, Chamada chamada) {
+  const BSTR bsEmpresa = PPEmpresaBSTR(empresa);
+  if (!bsEmpresa) return E_OUTOFMEMORY;
+  const HRESULT hr = chamada(bsEmpresa);
+  SysFreeString(bsEmpresa);
+  return hr;
+}
 template <class Interface>
 HRESULT PPInicializaEmpresaUsuarioSessao(Interface* servidor, const CString& empresa, uint16_t usUsuario,
                                          int32_t lNumeroSessao) {
-  const BSTR bsEmpresa = PPEmpresaBSTR(empresa);
-  const HRESULT hr = servidor->Inicializa(bsEmpresa, usUsuario, lNumeroSessao);
-  SysFreeString(bsEmpresa);
-  return hr;
+  return PPComEmpresaBSTR(empresa, [&](BSTR bsEmpresa) { return servidor->Inicializa(bsEmpresa, usUsuario, lNumeroSessao); });
 }
 // The inventory servers: the same with the production module's number.
 template <class Interface>
 HRESULT PPInicializaEstoque(Interface* servidor, const CString& empresa, uint16_t usUsuario, int32_t lNumeroSessao) {
-  const BSTR bsEmpresa = PPEmpresaBSTR(empresa);
-  const HRESULT hr = servidor->Inicializa(bsEmpresa, usUsuario, lNumeroSessao, kESModuloProducao);
-  SysFreeString(bsEmpresa);
-  return hr;
+  return PPComEmpresaBSTR(empresa, [&](BSTR bsEmpresa) {
+    return servidor->Inicializa(bsEmpresa, usUsuario, lNumeroSessao, kESModuloProducao);
+  });
 }
 
 // One interface of the hub: null or one reference, released at the end.
@@ -210,7 +218,7 @@ class CPPServidores : public CPPInicializa {
     HRESULT hr = QVCriaInstanciaServidor(clsid, nullptr, kQVContextoServidor, iid, reinterpret_cast<void**>(&nova),
                                          kQVCriaRegistraEvento | kQVCriaRetentaIndisponivel);
     if (SUCCEEDED(hr)) {
-      hr = inicializa(nova);
+      hr = HresultOfCall([&] { return inicializa(nova); });  // a throw must not leak the new server
       if (FAILED(hr)) nova->Release();
     }
     if (FAILED(hr)) {
@@ -251,7 +259,6 @@ class CPPServidores : public CPPInicializa {
   HRESULT InicializaPedido(IQVFT_Pedido* servidor);
   HRESULT InicializaNotaFiscalRE(IQVCM_RegistroEntrada* servidor);
 
-  BSTR EmpresaBSTR() const { return PPEmpresaBSTR(GetEmpresa()); }
   template <class Registro>
   Registro RegistroSessao() const {
     return PPRegistroSessao<Registro>(GetEmpresa(), GetUsuario(), GetNumeroSessao());

@@ -37,7 +37,9 @@ Interface* ObtemServidor(CQVComPtr<Interface, kIid>& servidor, REFCLSID clsid, H
   HRESULT hr = S_OK;
   if (!servidor.GetInterface()) {
     hr = servidor.CreateInstance(clsid, nullptr, kQVContextoServidor, kFlagsCriacao);
-    if (SUCCEEDED(hr)) hr = inicializa(servidor.GetInterface());
+    // An initialisation that throws (memory that ran out) must not leave the server held
+    // uninitialised: every later call of the session would find it so.
+    if (SUCCEEDED(hr)) hr = HresultOfCall([&] { return inicializa(servidor.GetInterface()); });
     if (FAILED(hr)) servidor.Release();
   }
   if (phr) *phr = hr;

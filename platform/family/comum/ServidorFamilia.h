@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "platform/com/bstr.h"
+#include "platform/com/nothrow.h"
 #include "platform/com/standin.h"
 #include "platform/family/comum/DiretorioModulo.h"
 #include "platform/win32/codepage.h"
@@ -191,17 +192,21 @@ class ObjetoFamilia : public Interface {
                        const std::function<HRESULT(const std::string& diretorio)>& completa = {}) {
     inicializado_ = false;
     sessao_ = SessaoFamilia();
-    SessaoFamilia sessao{recebida.empresa, recebida.usuario, recebida.sessao, {}};
-    if (const HRESULT hr = classe_.Inicializacao(std::move(recebida)); FAILED(hr)) return hr;
-    if (!valida || sessao.empresa.empty()) return E_INVALIDARG;
-    sessao.diretorio = DiretorioModuloEmpresa(sessao.empresa, classe_.Modulo());
-    if (sessao.diretorio.empty()) return kFamiliaSemDiretorio;
-    if (completa) {
-      if (const HRESULT hr = completa(sessao.diretorio); FAILED(hr)) return hr;
-    }
-    sessao_ = std::move(sessao);
-    inicializado_ = true;
-    return S_OK;
+    // Memory that runs out here is the server's answer, as any server's: nothing crosses the
+    // interface.
+    return HresultOfCall([&] {
+      SessaoFamilia sessao{recebida.empresa, recebida.usuario, recebida.sessao, {}};
+      if (const HRESULT hr = classe_.Inicializacao(std::move(recebida)); FAILED(hr)) return hr;
+      if (!valida || sessao.empresa.empty()) return E_INVALIDARG;
+      sessao.diretorio = DiretorioModuloEmpresa(sessao.empresa, classe_.Modulo());
+      if (sessao.diretorio.empty()) return kFamiliaSemDiretorio;
+      if (completa) {
+        if (const HRESULT hr = completa(sessao.diretorio); FAILED(hr)) return hr;
+      }
+      sessao_ = std::move(sessao);
+      inicializado_ = true;
+      return S_OK;
+    });
   }
   // An initialisation that carries no session (the barcode-structure server's).
   HRESULT IniciaSemSessao(InicializacaoFamilia recebida) {
