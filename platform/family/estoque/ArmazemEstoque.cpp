@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/com/nothrow.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
@@ -639,7 +640,18 @@ HRESULT Recupera(HANDLE diario, uint64_t tamanho, bool tudo, Abridor&& abre, uin
 
 ArmazemEstoque::ArmazemEstoque(std::string diretorio) : diretorio_(std::move(diretorio)) {}
 
+// Memory that runs out is the server's answer, as any server's, never an exception through its
+// interface: before the entry is synced nothing has changed; after it, the next access finishes the
+// change, as after any failure there.
 HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alteracao) const {
+  return HresultOfCall([&] { return FazAlteracao(alteracao); });
+}
+
+HRESULT ArmazemEstoque::Le(const std::function<HRESULT(Leitura&)>& leitura) const {
+  return HresultOfCall([&] { return FazLeitura(leitura); });
+}
+
+HRESULT ArmazemEstoque::FazAlteracao(const std::function<HRESULT(Alteracao&)>& alteracao) const {
   Posse trava(diretorio_, true);
   if (const HRESULT hr = trava.Toma(); FAILED(hr)) return hr;
   Alteracao mudanca(diretorio_, true);
@@ -678,7 +690,7 @@ HRESULT ArmazemEstoque::Altera(const std::function<HRESULT(Alteracao&)>& alterac
   return resultado;
 }
 
-HRESULT ArmazemEstoque::Le(const std::function<HRESULT(Leitura&)>& leitura) const {
+HRESULT ArmazemEstoque::FazLeitura(const std::function<HRESULT(Leitura&)>& leitura) const {
   for (;;) {
     if (PrimeiroAcesso(diretorio_)) {
       if (const HRESULT hr = Altera([](Alteracao&) { return S_OK; }); FAILED(hr)) return hr;

@@ -106,5 +106,8 @@ class ArmazemEstoque {
   HRESULT Altera(const std::function<HRESULT(Alteracao&)>& alteracao) const;
 
  private:
+  HRESULT FazLeitura(const std::function<HRESULT(Leitura&)>& leitura) const;
+  HRESULT FazAlteracao(const std::function<HRESULT(Alteracao&)>& alteracao) const;
+
   std::string diretorio_;
 };
