@@ -86,6 +86,7 @@ namespace {
 template <class Servidor, class Metodo>
 HRESULT ContaTodos(Servidor* servidor, Metodo metodo, uint32_t& quantidade) {
   const BSTR todos = SysAllocString(u"X");
+  if (!todos) return E_OUTOFMEMORY;  // no text would be a search for nothing, not for everything
   const HRESULT hr = (servidor->*metodo)(todos, 0, &quantidade);
   SysFreeString(todos);
   return hr;

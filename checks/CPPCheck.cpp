@@ -1,6 +1,7 @@
 #include "checks/CPPCheck.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "foundation/QVInstalacao.h"
@@ -61,6 +62,11 @@ void CPPCheck::EnviaRegistro(const CString& identidade) {
   if (!TemErros()) return;
   EnviaMensagem(kPPNivelCabecalho, identidade);
   EnviaErros();
+}
+
+int32_t CPPCheck::Leitura(int32_t hr) {
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+  return hr;
 }
 
 bool CPPCheck::Falha(CStringArray& lista, const CString& linha) {

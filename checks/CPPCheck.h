@@ -9,8 +9,8 @@
 // Every line reaches the host as Windows-1252 bytes.
 //
 // The validators append one line to a list and answer whether the field passes; a null list is the
-// object's own pending list (Erros). They never throw. The three order-family validators keep one
-// period file each open between calls; the destructor closes them.
+// object's own pending list (Erros). They throw only when memory runs out (Leitura). The three
+// order-family validators keep one period file each open between calls; the destructor closes them.
 //
 // Lines added while files open are sent at once, at level 2 (they name their file), so that none is
 // lost when the opening fails or misfiled under the first faulty record when it succeeds.
@@ -81,6 +81,10 @@ class CPPCheck : public CPPTrataDadosGeral {
   void EnviaRegistro(const CString& identidade);
   // The list a validator appends to: the given one, or Erros.
   CStringArray& Lista(CStringArray* lista) { return lista != nullptr ? *lista : Erros; }
+  // A read's result, unless memory ran out: that says nothing of what was read, so it ends the run
+  // (std::bad_alloc, which the entry point answers as E_OUTOFMEMORY) rather than pass for a faulty
+  // record.
+  static int32_t Leitura(int32_t hr);
 
   // Opens a fixed-record file at once for reading and writing (created empty when missing), then
   // tests its alignment and, with verificarZero, its record zero. A refused open adds

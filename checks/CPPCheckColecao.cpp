@@ -56,7 +56,7 @@ void VerificaCalendario(CPPCheckDeclarado& check, const uint8_t* registro, CStri
     return;
   }
   CPPDadosCalendario calendario;
-  if (check.LeCalendario(static_cast<int32_t>(ponteiro), &calendario) < 0)
+  if (CPPCheck::Leitura(check.LeCalendario(static_cast<int32_t>(ponteiro), &calendario)) < 0)
     check.Lista(lista).Add("Referência inválida para o calendário industrial!"_ansi);
 }
 

@@ -49,11 +49,12 @@ void VerificaCodigoBarras(CPPCheckDeclarado& check, const uint8_t* registro, CSt
   if (ponteiro <= 0) return;
   IQVDF_EstrCodBar* servidor = check.GetICodigoBarras();
   if (servidor == nullptr) {
+    CPPCheck::Leitura(check.GetHR());
     check.Lista(lista).Add("Não foi possível acessar o servidor de códigos de barras!"_ansi);
     return;
   }
   _REG_ESTRUTURA_CODIGO_BARRASPS estrutura{};
-  if (FAILED(servidor->Le(ponteiro, &estrutura))) {
+  if (FAILED(CPPCheck::Leitura(servidor->Le(ponteiro, &estrutura)))) {
     check.Lista(lista).Add("Código de barras não cadastrado!"_ansi);
     return;
   }

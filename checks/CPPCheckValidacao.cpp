@@ -252,7 +252,7 @@ bool CPPCheck::ValidaReferencia(int32_t ponteiro, bool dispensar, bool obrigator
                                 CStringArray* lista) {
   if (dispensar) return true;
   if (ponteiro == 0) return !obrigatorio || Falha(Lista(lista), referencia.presenca);
-  if (referencia.le(*this, ponteiro) >= 0) return true;
+  if (Leitura(referencia.le(*this, ponteiro)) >= 0) return true;
   return Falha(Lista(lista), Linha(referencia.leitura, ponteiro));
 }
 
@@ -312,7 +312,7 @@ bool CPPCheck::ValidaProduto(int32_t codigo, const _REG_POSICAO_PRODUTOPS& posic
             grade3 = chave.iPonteiroItemGrade3;
   CString linha;
   CPPDadosInfoProdServ produto;
-  if (LeBufferProdutoServico(chave, &produto, 'P', 0) < 0) {
+  if (Leitura(LeBufferProdutoServico(chave, &produto, 'P', 0)) < 0) {
     linha.Format("Não foi possível ler o produto! {%i %i %i %i}"_ansi, static_cast<int>(codigo), grade1, grade2,
                  grade3);
     return Falha(Lista(lista), linha);
@@ -327,7 +327,7 @@ bool CPPCheck::ValidaServico(int32_t codigo, bool obrigatorio, CStringArray* lis
   _REG_POSICAO_PRODUTOPS chave{};
   chave.lPonteiroProduto = static_cast<uint32_t>(codigo);
   CPPDadosInfoProdServ servico;
-  if (LeBufferProdutoServico(chave, &servico, 'S', 0) >= 0) return true;
+  if (Leitura(LeBufferProdutoServico(chave, &servico, 'S', 0)) >= 0) return true;
   return Falha(Lista(lista), Linha("Não foi possível ler o serviço! {%i}"_ansi, codigo));
 }
 
@@ -343,30 +343,37 @@ bool CPPCheck::ValidaProdutoServico(uint8_t tipo, int32_t codigo, const _REG_POS
 
 bool CPPCheck::ValidaContaContabil(int32_t conta, uint8_t modo, CStringArray* lista) {
   IQVDF_Plano* plano = GetIPlanoContabil();
-  if (plano == nullptr) return Falha(Lista(lista), "Não foi possível acessar o servidor de contas contábeis!"_ansi);
+  if (plano == nullptr) {
+    Leitura(GetHR());
+    return Falha(Lista(lista), "Não foi possível acessar o servidor de contas contábeis!"_ansi);
+  }
   if (modo == 0) {
     CPPDadosPlanoDF dados;
-    if (LeBufferContaContabil(conta, &dados) >= 0) return true;
+    if (Leitura(LeBufferContaContabil(conta, &dados)) >= 0) return true;
     return Falha(Lista(lista), "Não foi possível ler a conta contábil!"_ansi);
   }
   _RegContaPS registro{};
-  if (plano->Le(conta, &registro) < 0) return Falha(Lista(lista), "Não foi possível ler a conta contábil!"_ansi);
+  if (Leitura(plano->Le(conta, &registro)) < 0)
+    return Falha(Lista(lista), "Não foi possível ler a conta contábil!"_ansi);
   if ((modo & 1) != 0 && registro.cExcluida != 0) Lista(lista).Add("A conta contábil foi excluída!"_ansi);
   if ((modo & 2) != 0 && registro.cInativa != 0) Lista(lista).Add("A conta contábil está inativa!"_ansi);
   return true;
 }
 
 bool CPPCheck::ValidaUsuario(int32_t usuario, CStringArray* lista) {
-  if (GetIUsuario() == nullptr) return Falha(Lista(lista), "Não foi possível acessar o servidor de usuários!"_ansi);
+  if (GetIUsuario() == nullptr) {
+    Leitura(GetHR());
+    return Falha(Lista(lista), "Não foi possível acessar o servidor de usuários!"_ansi);
+  }
   CPPDadosUsuario dados;
-  if (LeBufferUsuario(usuario, &dados) >= 0) return true;
+  if (Leitura(LeBufferUsuario(usuario, &dados)) >= 0) return true;
   return Falha(Lista(lista), "Não foi possível ler o usuário!"_ansi);
 }
 
 bool CPPCheck::ValidaMovimento(uint32_t chave, CStringArray* lista) {
   if (chave == 0) return true;
   CPPDadosOPMovimento movimento;
-  if (LeMovimentoES(chave, &movimento) >= 0) return true;
+  if (Leitura(LeMovimentoES(chave, &movimento)) >= 0) return true;
   return Falha(Lista(lista), Linha("Não foi possível ler o movimento! Registro %s"_ansi, QVChaveParaTexto(chave)));
 }
 

@@ -71,7 +71,7 @@ void CPPCheckVersao::VerificarArquivos() {
   // sessions refuse the company until it is mended.
   CQVDiarioLido diario;
   const CString nomeDiario = QVGetDiretorio(arquivo.GetFilePath()) + kPPArquivoDiarioOperacao;
-  if (FAILED(CQVDiarioOperacao::Le(nomeDiario, diario))) AdicionaErro("Diário de operações danificado!"_ansi);
+  if (FAILED(Leitura(CQVDiarioOperacao::Le(nomeDiario, diario)))) AdicionaErro("Diário de operações danificado!"_ansi);
   // A fault stops the whole run, and the record goes out with it.
   if (!TemErros()) return;
   SetParar(true);

@@ -18,6 +18,7 @@
 #include "checks/CPPCheckTipoOP.h"
 #include "checks/CPPCheckTipoRecurso.h"
 #include "checks/CPPCheckVersao.h"
+#include "platform/com/nothrow.h"
 
 namespace {
 
@@ -73,23 +74,29 @@ int32_t CPP_QVCheck::Executar(PPQVCheckMensagem pfnMensagem, PPQVCheckProgresso 
 
 int32_t PP_QVCHECK_Inicializa(void** handle, const char* empresa, WORD usuario, int32_t sessao) {
   if (handle == nullptr || empresa == nullptr) return E_POINTER;
-  if (*handle == nullptr) *handle = new CPP_QVCheck;
-  static_cast<CPP_QVCheck*>(*handle)->Inicializa(CString(empresa), usuario, sessao);
-  return 0;
+  return HresultOfCall([&] {
+    // A handle made here becomes the host's only once it holds the session.
+    std::unique_ptr<CPP_QVCheck> novo;
+    auto* check = static_cast<CPP_QVCheck*>(*handle);
+    if (check == nullptr) check = (novo = std::make_unique<CPP_QVCheck>()).get();
+    check->Inicializa(CString(empresa), usuario, sessao);
+    if (novo) *handle = novo.release();
+    return 0;
+  });
 }
 
 int32_t PP_QVCHECK_Excutar(void* handle, PPQVCheckMensagem pfnMensagem, PPQVCheckProgresso pfnProgresso,
                            void* contexto, BYTE reparar) {
   if (handle == nullptr) return 0;
-  return static_cast<CPP_QVCheck*>(handle)->Executar(pfnMensagem, pfnProgresso, contexto, reparar);
+  return HresultOfCall(
+      [&] { return static_cast<CPP_QVCheck*>(handle)->Executar(pfnMensagem, pfnProgresso, contexto, reparar); });
 }
 
 int32_t PP_QVCHECK_Finaliza(void** handle) {
   if (handle == nullptr) return E_POINTER;
   if (*handle == nullptr) return 0;
-  auto* check = static_cast<CPP_QVCheck*>(*handle);
-  check->Finaliza();
-  delete check;
+  // The handle ends whatever its session's end answers.
+  const std::unique_ptr<CPP_QVCheck> check(static_cast<CPP_QVCheck*>(*handle));
   *handle = nullptr;
-  return 0;
+  return HresultOfCall([&] { return check->Finaliza(); });
 }

@@ -14,6 +14,10 @@
 // lock files; the only changes a run makes are the zeroing of a non-empty record zero when reparar
 // is set and the creation, empty, of a missing data file.
 //
+// No exception leaves an entry point: memory that runs out answers E_OUTOFMEMORY (any other
+// exception E_UNEXPECTED). A run ended so keeps the repairs made before it, each whole, and the
+// next run goes on as a whole run would.
+//
 // Everything runs on the caller's thread, which must have initialised COM. One run at a time per
 // handle.
 #pragma once
@@ -41,7 +45,8 @@ class CPP_QVCheck : public CPPInicializa {
 
 // Creates the handle when *handle is null, then (re)initialises it with the session: the handle's
 // value never changes while it lives. 0; E_POINTER for a null handle pointer or company, with
-// nothing done.
+// nothing done; E_OUTOFMEMORY with *handle as it was, a handle that was there left without a
+// session.
 extern "C" __attribute__((visibility("default"))) int32_t PP_QVCHECK_Inicializa(void** handle, const char* empresa,
                                                                                WORD usuario, int32_t sessao);
 // CPP_QVCheck::Executar; 0 at once for a null handle.
@@ -49,8 +54,8 @@ extern "C" __attribute__((visibility("default"))) int32_t PP_QVCHECK_Excutar(voi
                                                                             PPQVCheckMensagem pfnMensagem,
                                                                             PPQVCheckProgresso pfnProgresso,
                                                                             void* contexto, BYTE reparar);
-// Ends the session, destroys the handle and nulls *handle; 0, also for a null *handle. E_POINTER
-// for a null handle pointer.
+// Ends the session, destroys the handle and nulls *handle; 0, also for a null *handle, or
+// E_OUTOFMEMORY with the handle destroyed all the same. E_POINTER for a null handle pointer.
 extern "C" __attribute__((visibility("default"))) int32_t PP_QVCHECK_Finaliza(void** handle);
 
 // The entry points' types, for hosts that take them with GetProcAddress.

@@ -367,9 +367,8 @@ HRESULT CPPPassoConversao::Executa(const std::function<HRESULT()>& converte) {
   const int fechamento = FechaArquivos();
   if (SUCCEEDED(hr) && fechamento) hr = PPErroHResultMotor(fechamento);
   if (FAILED(hr)) {
-    // Before the commit: the ".TRA" files stay for whoever looks into the failure, and every later
-    // run refuses the step while they are there.
-    if (m_bDiarioIniciado) m_conversor.DescartaDiario();
+    // Before the commit: the step is put back, so that the next run takes it up from the slot.
+    if (m_bDiarioIniciado) m_conversor.DesfazPassoFalho();
     return hr;
   }
   const HRESULT movimentos = MoveArquivos();
@@ -394,7 +393,7 @@ HRESULT CPPPassoConversao::MoveArquivos() {
   if (movimentos.empty()) return S_OK;
 
   if (int erro = m_conversor.ConfirmaDiario(movimentos)) {
-    m_conversor.DescartaDiario();
+    m_conversor.DesfazPassoFalho();
     return PPErroHResultMotor(erro);
   }
   // Committed: from here on a failure leaves the journal for the next run to complete.

@@ -236,7 +236,9 @@ class CPPAtualizaVersao {
   int RegistraTRA(const CString& nomeTRA);
   int ConfirmaDiario(const std::vector<Movimento>& movimentos);
   void ConcluiPassoDiario();
-  void DescartaDiario();
+  // A step that failed before its commit: its ".TRA" files are deleted and the journal says that no
+  // step is in flight, keeping the version the run began at for the run that finishes the group.
+  void DesfazPassoFalho();
   void RemoveDiario();
   // Makes moves[inicio ..] in order (counted in the journal when bDiario); with bRetomada the first may
   // have been made already by a process that died. On failure *falha is the failing move.

@@ -697,6 +697,7 @@ HRESULT CriaServidorMovimentos(CPPAtualizaVersao& conversor, CPPPassoConversao& 
   const CString& empresa = conversor.GetEmpresa();
   const std::u16string texto = WideFromAnsi(std::string_view(empresa, static_cast<size_t>(empresa.GetLength())));
   const BSTR bsEmpresa = SysAllocStringLen(texto.data(), static_cast<UINT>(texto.size()));
+  if (!bsEmpresa) return passo.Falha(E_OUTOFMEMORY, "AtualizaV02_p_V03 -> iniciar servidor de movimentos");
   const HRESULT hr = servidor->Inicializa(bsEmpresa, conversor.GetUsuario(), 0, kESModuloProducao);
   SysFreeString(bsEmpresa);
   if (FAILED(hr)) return passo.Falha(hr, "AtualizaV02_p_V03 -> iniciar servidor de movimentos");

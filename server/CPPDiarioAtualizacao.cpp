@@ -162,8 +162,13 @@ void CPPAtualizaVersao::ConcluiPassoDiario() {
     m_pDiario->SemPasso();
 }
 
-void CPPAtualizaVersao::DescartaDiario() {
-  if (m_pDiario) m_pDiario->Remove();
+void CPPAtualizaVersao::DesfazPassoFalho() {
+  // Read back from the file, as the resolution reads it: the step's entries are numbered after
+  // those of the run's earlier steps. Only a journal that is still open is undone here; a commit
+  // whose write failed may stand on disk, and whatever is not undone now is the resolution's work
+  // before the next run, as for a process that died.
+  if (!m_pDiario || m_pDiario->Le() != 0) return;
+  if (m_pDiario->Cabecalho().cEstado == kPPDiarioAberto) DesfazPasso();
 }
 
 void CPPAtualizaVersao::RemoveDiario() {

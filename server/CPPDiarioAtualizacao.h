@@ -12,9 +12,11 @@
 // not yet done are completed and the slot raised when it still stands at the step's version. The
 // run that finishes the group afterwards cleans up as the interrupted run would have, from the
 // version that run began at, so a resumed upgrade leaves the same files as an uninterrupted one. A
-// step that fails before its commit drops its journal and leaves its ".TRA" files (every later run
-// refuses it with 1615, as the system always did); after the commit the journal stays for the next
-// run.
+// step that fails before its commit is undone at once as an uncommitted journal is resolved, and
+// the journal stays with no step in flight: the next run, also in the same process, takes the step
+// up from its slot and cleans up from the version the run began at. What that undo leaves (it
+// failed too) and a step that fails after its commit stay in the journal for the next run's
+// resolution. Only a ".TRA" file that no journal names refuses a step (1615).
 //
 // The journal is created without the directory's control file (CQVArqControle.h), as the ".TRA"
 // files are: it is made and removed again on purpose, and a listed name would be refused (16055)

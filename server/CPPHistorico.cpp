@@ -9,6 +9,7 @@
 #include "foundation/QVCom.h"
 #include "foundation/QVHistorico.h"
 #include "foundation/QVRelogio.h"
+#include "platform/com/nothrow.h"
 #include "server/PPDatas.h"
 
 namespace {
@@ -61,20 +62,23 @@ void CPPHistorico::Fecha() {
 
 HRESULT CPPHistorico::GravaLinha(char tipo, const char* formato, ...) {
   if (!m_bAberto || !m_pServico) return E_FAIL;
-  CString texto;
-  if (formato) {
-    va_list argumentos;
-    va_start(argumentos, formato);
-    texto.FormatV(formato, argumentos);
-    va_end(argumentos);
-  }
-  if (texto.IsEmpty()) return S_OK;
-  texto += '\r';
-  if (m_bRetendo) {
-    m_retidas.emplace_back(tipo, texto);
-    return S_OK;
-  }
-  return m_pServico->GravaLinha(m_lSessao, 0, kPPModuloHistorico, tipo, texto.GetLength(), texto);
+  va_list argumentos;
+  va_start(argumentos, formato);
+  // A line that cannot be made for want of memory is lost as one that the service refused: the
+  // answer says so, and the change that it reports stands.
+  const HRESULT hr = HresultOfCall([&] {
+    CString texto;
+    if (formato) texto.FormatV(formato, argumentos);
+    if (texto.IsEmpty()) return S_OK;
+    texto += '\r';
+    if (m_bRetendo) {
+      m_retidas.emplace_back(tipo, texto);
+      return S_OK;
+    }
+    return m_pServico->GravaLinha(m_lSessao, 0, kPPModuloHistorico, tipo, texto.GetLength(), texto);
+  });
+  va_end(argumentos);
+  return hr;
 }
 
 void CPPHistorico::EnviaRetidas() {
@@ -90,8 +94,10 @@ void CPPHistorico::DescartaRetidas() {
   m_retidas.clear();
 }
 
-void CPPHistorico::GravaRegistro(const char* arquivoDAT, uint16_t usuario, int32_t sessao, uint32_t ponteiro,
-                                 void* registro, int tamanho, char tipo, uint16_t codigo) {
+namespace {
+
+void AcrescentaRegistro(const char* arquivoDAT, uint16_t usuario, int32_t sessao, uint32_t ponteiro, void* registro,
+                        int tamanho, char tipo, uint16_t codigo) {
   if (!registro || tamanho < static_cast<int>(sizeof(PPCabecalhoHistorico))) return;
   const CString historico = QVTrocaExtensao(arquivoDAT, "HIS");
   PPCabecalhoHistorico cabecalho{};
@@ -116,3 +122,16 @@ void CPPHistorico::GravaRegistro(const char* arquivoDAT, uint16_t usuario, int32
   uint32_t numero = 0;
   arquivo.GravaRegistro(historico, registro, static_cast<uint32_t>(tamanho), &numero, true);
 }
+
+}  // namespace
+
+// Nothing is reported, so neither is memory that runs out: the audit record is lost as any other
+// failure of its write loses it, and the change that it follows stands.
+void CPPHistorico::GravaRegistro(const char* arquivoDAT, uint16_t usuario, int32_t sessao, uint32_t ponteiro,
+                                 void* registro, int tamanho, char tipo, uint16_t codigo) {
+  HresultOfCall([&] {
+    AcrescentaRegistro(arquivoDAT, usuario, sessao, ponteiro, registro, tamanho, tipo, codigo);
+    return S_OK;
+  });
+}
+

@@ -289,6 +289,8 @@ HRESULT CPPServidorMestrePP::LeParametrosExternos() {
       return hr;
     const std::u16string texto = WideFromAnsi(std::string_view(m_strEmpresa, m_strEmpresa.GetLength()));
     const BSTR empresa = SysAllocStringLen(texto.data(), static_cast<UINT>(texto.size()));
+    // A server given no company would answer as one given a wrong one.
+    if (!empresa) return E_OUTOFMEMORY;
     HRESULT hr = filial->Inicializa(empresa, m_usUsuario, m_lSessao);
     SysFreeString(empresa);
     if (FAILED(hr)) return hr;

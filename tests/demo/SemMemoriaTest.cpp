@@ -1,16 +1,18 @@
 // The daily flow's company run out of memory at each allocation of each call in turn
-// (VarreduraAlocacao.h): the Inicializa of its first session, the default calendar that the flow's
-// section takes, GravaOP of the flow's order, the reports of its first and last process, the
+// (VarreduraAlocacao.h): the Inicializa of its first session, a change of the master settings, the
+// default calendar that the flow's section takes, GravaOP of the flow's order, the reports of its first and last process, the
 // listing of its in-house reports and the removal of the last report. No point may end the
 // process; each call answers an error with the company as before it, or its own answer with the
 // company as after it; and the call with memory enough then ends as it does whole.
 //
 // The company is compared as ArquivosVigentes and EstoqueVigente see it (every file of its modules,
-// the history service's lines among them). In CI each call tries about
+// the history service's lines among them: a call whose history line or audit record (".HIS") ran
+// out of memory is whole without it, since the calls ignore their answer). In CI each call tries about
 // kPontosCI points at a stride; scripts/sem_memoria.sh runs every point.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,6 +31,7 @@ namespace {
 
 constexpr uint32_t kPontosCI = 12;
 constexpr uint16_t kVersaoInterface = 64;
+constexpr const char* kHistorico = "HISTORICO/TESTE.LOG";
 
 // What the preparing child left for the sweep's children.
 struct Preparo {
@@ -86,13 +89,8 @@ class SemMemoria : public Fluxo {
     }
     const auto antes = empresa_.ArquivosModulos();
     const CenarioAlocacao cenario{nome, std::move(abre), std::move(chama), [this] { return Estado(); },
-                                  [&] { empresa_.RestauraModulos(antes); }};
-    ContagemAlocacao c;
-    ASSERT_NO_FATAL_FAILURE(c = VarreAlocacoes(cenario, kPontosCI));
-    EXPECT_GT(c.pontos, 0u) << nome;
-    EXPECT_EQ(c.quedas, 0u) << nome;
-    EXPECT_EQ(c.danificados, 0u) << nome;
-    EXPECT_EQ(c.seguintesFalhas, 0u) << nome;
+                                  [&] { empresa_.RestauraModulos(antes); }, kHistorico, {".HIS"}};
+    ASSERT_NO_FATAL_FAILURE(VarreAlocacoes(cenario, kPontosCI));
   }
 
   static HRESULT GravaRelato(const CadastrosFluxo& cadastros, uint32_t ulChaveOP, int processo) {
@@ -100,26 +98,47 @@ class SemMemoria : public Fluxo {
     return GravaApontamentoFluxo(*g_objetos, Parametros(), cadastros, ulChaveOP, processo, ulChave);
   }
 
+  // A new object of the class, initialised on the flow's company, given to `usa` and released.
+  template <class Interface>
+  static HRESULT ComObjeto(REFCLSID clsid, REFIID iid, const std::function<HRESULT(Interface&)>& usa) {
+    Interface* objeto = nullptr;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, iid, reinterpret_cast<void**>(&objeto));
+    if (FAILED(hr)) return hr;
+    _REG_VARMO_INICIALIZAPS sessao{};
+    std::strcpy(sessao.szEmpresa, Parametros().empresa);
+    sessao.usUsuario = Parametros().usUsuario;
+    sessao.lNumeroSessao = Parametros().lSessao;
+    sessao.cInicializarCompleto = 1;
+    hr = objeto->Inicializa(sessao, kVersaoInterface);
+    if (SUCCEEDED(hr)) hr = usa(*objeto);
+    objeto->Release();
+    return hr;
+  }
+
   Partilhado<Preparo> preparo_;
 };
 
+HRESULT IniciaCOM() { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+
 // The first class's Inicializa on the new company writes what sessions need.
 TEST_F(SemMemoria, TheFirstSession) {
-  Varre("first session", -1, [] { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); },
-        [] {
-          IQVPP_Calendario* calendario = nullptr;
-          HRESULT hr = CoCreateInstance(CLSID_QVPP_Calendario, nullptr, CLSCTX_LOCAL_SERVER, IID_IQVPP_Calendario,
-                                        reinterpret_cast<void**>(&calendario));
-          if (FAILED(hr)) return hr;
-          _REG_VARMO_INICIALIZAPS sessao{};
-          std::strcpy(sessao.szEmpresa, Parametros().empresa);
-          sessao.usUsuario = Parametros().usUsuario;
-          sessao.lNumeroSessao = Parametros().lSessao;
-          sessao.cInicializarCompleto = 1;
-          hr = calendario->Inicializa(sessao, kVersaoInterface);
-          calendario->Release();
-          return hr;
-        });
+  Varre("first session", -1, &IniciaCOM, [] {
+    return ComObjeto<IQVPP_Calendario>(CLSID_QVPP_Calendario, IID_IQVPP_Calendario,
+                                       [](IQVPP_Calendario&) { return S_OK; });
+  });
+}
+
+// The master settings as the installation sets them: read, a setting changed, saved with the
+// record as it was in their audit file and a history line.
+TEST_F(SemMemoria, TheMasterSettings) {
+  Varre("master settings", 0, &IniciaCOM, [] {
+    return ComObjeto<IQVPP_MestrePP>(CLSID_QVPP_MestrePP, IID_IQVPP_MestrePP, [](IQVPP_MestrePP& mestre) {
+      _REG_VARMO_MESTRE regMestre;
+      if (const HRESULT hr = mestre.Le(&regMestre); FAILED(hr)) return hr;
+      regMestre.cPermiteItemOPComplemento = regMestre.cPermiteItemOPComplemento ? 0 : 1;
+      return mestre.Grava(regMestre);
+    });
+  });
 }
 
 // The company's default calendar, which the flow's section takes when the company has none.
@@ -160,7 +179,7 @@ TEST_F(SemMemoria, AReport) {
   std::ostringstream saida;
   ASSERT_EQ(GravaLayoutsDemo(layouts, saida), S_OK) << saida.str();
   const std::string relatorio = instalacao.dir().windows_path() + "saida\\API";
-  Varre("report API", 4, [] { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); }, [relatorio] {
+  Varre("report API", 4, &IniciaCOM, [relatorio] {
     std::vector<std::string> arquivos;
     std::ostringstream saida;
     return RelatorioAPIDemo(Instalacao::kEmpresa, "Empresa Teste", relatorio, arquivos, saida);

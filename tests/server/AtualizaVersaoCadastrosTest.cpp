@@ -249,7 +249,9 @@ TEST_F(ConversaoCadastros, ChainThatComesBackOnItselfStopsTheStepBeforeAnyMove) 
     EXPECT_EQ(Dat(caso.grupo.pai), caso.pais);
     EXPECT_EQ(Dat(caso.grupo.filho), caso.filhos);
     EXPECT_EQ(Versao(caso.grupo), 1);
-    EXPECT_FALSE(empresa_.Existe("PPVERSAO.DIA"));
+    // Not committed: the step is put back, so that the next run takes it up.
+    EXPECT_FALSE(empresa_.Existe(std::string(caso.grupo.pai) + ".TRA")) << caso.grupo.nome;
+    EXPECT_FALSE(empresa_.Existe(std::string(caso.grupo.filho) + ".TRA")) << caso.grupo.nome;
   }
 }
 

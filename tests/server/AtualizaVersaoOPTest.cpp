@@ -334,8 +334,7 @@ TEST_F(ConversaoOP, RecordLandingElsewhereStopsTheStepWithItsPositionLine) {
     EXPECT_EQ(Slot(), caso.versao) << caso.arquivo;
     EXPECT_EQ(empresa_.Linhas().back(), Linha(caso.linha));
     EXPECT_EQ(empresa_.Le(dat), antigo);
-    EXPECT_FALSE(empresa_.Existe("PPVERSAO.DIA")) << "not committed: the journal is dropped";
-    EXPECT_TRUE(empresa_.Existe(std::string(caso.arquivo) + ".TRA"));
+    EXPECT_FALSE(empresa_.Existe(std::string(caso.arquivo) + ".TRA")) << "not committed: the step is put back";
   }
 }
 

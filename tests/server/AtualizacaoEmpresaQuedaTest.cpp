@@ -17,13 +17,8 @@
 #include <vector>
 
 #include "platform/com/apartment.h"
-#include "platform/family/ServidoresFamilia.h"
-#include "platform/family/historico/StandInHistorico.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/EmpresaAtualizacao.h"
-#include "tests/support/VersoesAntigasCadastros.h"
-#include "tests/support/VersoesAntigasFichas.h"
-#include "tests/support/VersoesAntigasOP.h"
 
 namespace {
 
@@ -56,67 +51,11 @@ void AnotaMudanca(RelatoQueda& relato, int numero, const char* operacao, const c
                                                                                   : kMove;
 }
 
-// The sheet processes of the order fixture, which writes them in the current layout, taken back to
-// version 1: the time at 8..15 and the process at 20, where the step to version 2 takes them from.
-std::string ProcessosFichaV1(const std::string& atuais) {
-  std::vector<std::string> antigos;
-  for (size_t inicio = 88; inicio + 88 <= atuais.size(); inicio += 88) {
-    std::string antigo(64, '\0');
-    antigo.replace(8, 8, atuais, inicio + 24, 8);
-    antigo.replace(20, 4, atuais, inicio + 36, 4);
-    antigos.push_back(antigo);
-  }
-  return VersoesAntigasFichas::ArquivoDeRegistros(VersoesAntigasFichas::kTamanhoProcessoFichaV1, antigos);
-}
+using AtualizacaoEmpresaQueda = EmpresaVersao1Teste;
 
-// The orders of two months with the movements and invoices they name. The servers of the family
-// that this starts run threads, which a process forked under the emulator cannot carry: the test's
-// own process starts none, so the seeding runs in a child of its own.
-bool SemeiaOrdens(EmpresaTeste& empresa) {
-  const pid_t filho = fork();
-  if (filho == 0) {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    EmpresaOPVersao1 ordens;
-    const HRESULT hr =
-        EscreveEmpresaOPVersao1(DiretorioPP(empresa.GetInstalacao()), Instalacao::kEmpresa, 1, &ordens);
-    _exit(hr == S_OK ? 0 : 1);
-  }
-  int estado = 0;
-  waitpid(filho, &estado, 0);
-  return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-}
-
-TEST(AtualizacaoEmpresaQueda, KilledAfterEachMoveOfAWholeCompanysUpgradeTheNextSessionEndsAsTheUninterruptedOne) {
-  EmpresaTeste empresa;
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  StandInHistorico historico;  // registered here, started by each child for itself
-  ASSERT_EQ(historico.Register(), S_OK);
-  RegistraDiretorioModulo(empresa.GetInstalacao(), "ES");
-  RegistraDiretorioModulo(empresa.GetInstalacao(), "DF");
-  ServidoresFamilia familia;
-  ASSERT_EQ(familia.Registra(), S_OK);
-
-  empresa.EscreveVersao(VersoesAlvoCom({{kPPGrupoMestre, 1},
-                                        {kPPGrupoTipoOP, 1},
-                                        {kPPGrupoFluxoProcesso, 1},
-                                        {kPPGrupoOperacaoProducao, 1},
-                                        {kPPGrupoFichaTecnica, 1},
-                                        {kPPGrupoOrdemProducao, 1},
-                                        {kPPGrupoRecurso, 1},
-                                        {kPPGrupoPlanoManutencao, 0},
-                                        {kPPGrupoGestaoManutencao, 0},
-                                        {kPPGrupoColecao, 0},
-                                        {kPPGrupoMotivoRefugo, 0},
-                                        {kPPGrupoMetasProducao, 1},
-                                        {kPPGrupoTipoRecurso, 0}}));
-  for (const auto& [nome, bytes] : VersoesAntigasCadastros::CadastrosV1()) empresa.Escreve(nome, bytes);
-  empresa.Escreve("PPMESTRE.HIS", "auditoria do mestre");
-  ASSERT_TRUE(SemeiaOrdens(empresa));
-  empresa.Escreve("PPFTPROC.DAT", ProcessosFichaV1(empresa.Le("PPFTPROC.DAT")));
-  VersoesAntigasFichas antigas(DiretorioPP(empresa.GetInstalacao()));
-  antigas.RecursosV1(3);
-  for (uint16_t mes : {2113, 2114, 2115}) antigas.MetasV1(mes, 2);
-  const auto inicial = empresa.Arquivos();
+TEST_F(AtualizacaoEmpresaQueda, KilledAfterEachMoveOfAWholeCompanysUpgradeTheNextSessionEndsAsTheUninterruptedOne) {
+  EmpresaTeste& empresa = empresa_;
+  const auto& inicial = inicial_;
 
   Partilhado<Relato> relato;
   relato->pAnota = &AnotaMudanca;
@@ -151,7 +90,6 @@ TEST(AtualizacaoEmpresaQueda, KilledAfterEachMoveOfAWholeCompanysUpgradeTheNextS
   }
 
   MataERetomaEmCada(empresa, *relato, kPPConversoresVersao, inicial, esperado, operacoes, pontos);
-  CoUninitialize();
 }
 
 }  // namespace

@@ -314,21 +314,30 @@ TEST_F(Atualizacao, StrayTRAStopsTheStepBeforeItTouchesAnything) {
                                       Linha("AtualizaV01_p_V02 -> conversão anterior não terminou com sucesso"_ansi)}));
 }
 
-TEST_F(Atualizacao, StepFailingBeforeItsCommitDropsItsJournalAndLeavesItsTRA) {
+TEST_F(Atualizacao, StepFailingBeforeItsCommitIsUndoneAndTheSameSessionThenEndsAsAWholeRun) {
   Prepara({{kPPGrupoFichaTecnica, 1}});
-  ConversorFalso::s_usFalhaNaVersao = 1;
-  EXPECT_EQ(Atualiza(), PPErroHResult(16039));
-  EXPECT_EQ(empresa_.Linhas().back(), Linha("Ler registro - 2"));
-  EXPECT_FALSE(empresa_.Existe("PPVERSAO.DIA"));
-  EXPECT_EQ(empresa_.Le("PPFALSOB.TRA"), ArquivoFalso(2, 3));
-  EXPECT_EQ(empresa_.Le(kArquivoFalsoFicha), ArquivoFalso(1, 3));
-  EXPECT_EQ(empresa_.LeVersao().usVersao[kPPGrupoFichaTecnica], 1);
+  const auto inicial = empresa_.Arquivos();
+  ASSERT_EQ(Atualiza(), S_OK);
+  auto inteira = empresa_.Arquivos();
+  inteira.erase("PPVERSAO.HIS");  // a record per attempt of a step
 
-  // As the system always did, the leftover refuses every later run.
-  ConversorFalso::s_usFalhaNaVersao = 0;
-  EXPECT_EQ(Atualiza(), kErro1615);
-  EXPECT_EQ(empresa_.Linhas().back(), Linha("AtualizaV01_p_V02 -> conversão anterior não terminou com sucesso"_ansi));
-  EXPECT_EQ(empresa_.LeVersao().usVersao[kPPGrupoFichaTecnica], 1);
+  // The first step fails, or the second after the first is whole: the rerun must still clean up
+  // from version 1, where the interrupted run began, and so keep the copy of version 1.
+  for (uint16_t falha : {1, 2}) {
+    empresa_.Restaura(inicial);
+    ConversorFalso::s_usFalhaNaVersao = falha;
+    EXPECT_EQ(Atualiza(), PPErroHResult(16039)) << falha;
+    EXPECT_EQ(empresa_.Linhas().back(), Linha("Ler registro - 2")) << falha;
+    EXPECT_FALSE(empresa_.Existe("PPFALSOB.TRA")) << falha;
+    EXPECT_EQ(empresa_.Le(kArquivoFalsoFicha), ArquivoFalso(falha, 3)) << falha;
+    EXPECT_EQ(empresa_.LeVersao().usVersao[kPPGrupoFichaTecnica], falha) << falha;
+
+    ConversorFalso::s_usFalhaNaVersao = 0;
+    EXPECT_EQ(Atualiza(), S_OK) << falha;
+    auto retomada = empresa_.Arquivos();
+    retomada.erase("PPVERSAO.HIS");
+    EXPECT_EQ(retomada, inteira) << falha;
+  }
 }
 
 TEST_F(Atualizacao, MoveFailingAfterTheCommitIsCompletedByTheNextRun) {

@@ -15,6 +15,9 @@
 #include "platform/family/historico/StandInHistorico.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
+#include "tests/support/VersoesAntigasCadastros.h"
+#include "tests/support/VersoesAntigasFichas.h"
+#include "tests/support/VersoesAntigasOP.h"
 
 namespace fs = std::filesystem;
 
@@ -283,6 +286,85 @@ PPTabelaConversores TabelaFalsa() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// A whole old company
+
+namespace {
+
+// The sheet processes of the order fixture, which writes them in the current layout, taken back to
+// version 1: the time at 8..15 and the process at 20, where the step to version 2 takes them from.
+std::string ProcessosFichaV1(const std::string& atuais) {
+  std::vector<std::string> antigos;
+  for (size_t inicio = 88; inicio + 88 <= atuais.size(); inicio += 88) {
+    std::string antigo(64, '\0');
+    antigo.replace(8, 8, atuais, inicio + 24, 8);
+    antigo.replace(20, 4, atuais, inicio + 36, 4);
+    antigos.push_back(antigo);
+  }
+  return VersoesAntigasFichas::ArquivoDeRegistros(VersoesAntigasFichas::kTamanhoProcessoFichaV1, antigos);
+}
+
+// The orders of two months with the movements and invoices they name. The servers of the family
+// that this starts run threads, which a process forked under the emulator cannot carry: the test's
+// own process starts none, so the seeding runs in a child of its own.
+bool SemeiaOrdens(EmpresaTeste& empresa) {
+  const pid_t filho = fork();
+  if (filho == 0) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EmpresaOPVersao1 ordens;
+    const HRESULT hr =
+        EscreveEmpresaOPVersao1(DiretorioPP(empresa.GetInstalacao()), Instalacao::kEmpresa, 1, &ordens);
+    _exit(hr == S_OK ? 0 : 1);
+  }
+  int estado = 0;
+  waitpid(filho, &estado, 0);
+  return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+}  // namespace
+
+void SemeiaEmpresaVersao1(EmpresaTeste& empresa) {
+  empresa.EscreveVersao(VersoesAlvoCom({{kPPGrupoMestre, 1},
+                                        {kPPGrupoTipoOP, 1},
+                                        {kPPGrupoFluxoProcesso, 1},
+                                        {kPPGrupoOperacaoProducao, 1},
+                                        {kPPGrupoFichaTecnica, 1},
+                                        {kPPGrupoOrdemProducao, 1},
+                                        {kPPGrupoRecurso, 1},
+                                        {kPPGrupoPlanoManutencao, 0},
+                                        {kPPGrupoGestaoManutencao, 0},
+                                        {kPPGrupoColecao, 0},
+                                        {kPPGrupoMotivoRefugo, 0},
+                                        {kPPGrupoMetasProducao, 1},
+                                        {kPPGrupoTipoRecurso, 0}}));
+  for (const auto& [nome, bytes] : VersoesAntigasCadastros::CadastrosV1()) empresa.Escreve(nome, bytes);
+  empresa.Escreve("PPMESTRE.HIS", "auditoria do mestre");
+  ASSERT_TRUE(SemeiaOrdens(empresa));
+  empresa.Escreve("PPFTPROC.DAT", ProcessosFichaV1(empresa.Le("PPFTPROC.DAT")));
+  VersoesAntigasFichas antigas(DiretorioPP(empresa.GetInstalacao()));
+  antigas.RecursosV1(3);
+  for (uint16_t mes : {2113, 2114, 2115}) antigas.MetasV1(mes, 2);
+}
+
+void EmpresaVersao1Teste::SetUp() {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ASSERT_EQ(historico_.Register(), S_OK);
+  RegistraDiretorioModulo(empresa_.GetInstalacao(), "ES");
+  RegistraDiretorioModulo(empresa_.GetInstalacao(), "DF");
+  ASSERT_EQ(familia_.Registra(), S_OK);
+  ASSERT_NO_FATAL_FAILURE(SemeiaEmpresaVersao1(empresa_));
+  inicial_ = empresa_.Arquivos();
+}
+
+HRESULT AbreSessaoAtualizando(const PPTabelaConversores& tabela) {
+  CPPServidorMestrePP servidor;
+  HRESULT hr = servidor.DefineSessao(SessaoTeste());
+  if (SUCCEEDED(hr)) hr = servidor.ResolveDiarioAtualizacao(tabela);
+  if (SUCCEEDED(hr) && !QVExisteArquivo(servidor.GetArquivoPrincipal())) hr = PPErroHResult(kPPErroArquivoMestre);
+  if (SUCCEEDED(hr)) hr = servidor.AtualizaVersaoArquivos(tabela);
+  return hr;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The kill tests
 
 namespace {
@@ -308,12 +390,7 @@ int CorreAtualizacaoFilho(RelatoQueda& relato, int mataNa, const PPTabelaConvers
     g_relatoQueda = &relato;
     PPDefineObservadorAtualizacao(&ObservaQueda);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    CPPServidorMestrePP servidor;
-    HRESULT hr = servidor.DefineSessao(SessaoTeste());
-    if (SUCCEEDED(hr)) hr = servidor.ResolveDiarioAtualizacao(tabela);
-    if (SUCCEEDED(hr) && !QVExisteArquivo(servidor.GetArquivoPrincipal())) hr = PPErroHResult(kPPErroArquivoMestre);
-    if (SUCCEEDED(hr)) hr = servidor.AtualizaVersaoArquivos(tabela);
-    relato.resultado = hr;
+    relato.resultado = AbreSessaoAtualizando(tabela);
     relato.terminou = true;
     _exit(0);
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/com/apartment.h"
+#include "platform/family/ServidoresFamilia.h"
 #include "platform/family/historico/StandInHistorico.h"
 #include "platform/win32/clock.h"
 #include "server/CPPAtualizaVersao.h"
@@ -154,6 +155,30 @@ struct RelatoQueda {
   std::atomic<bool> terminou;
   // Told of each change of a run that is not killed, with its number; null: none.
   void (*pAnota)(RelatoQueda& relato, int numero, const char* operacao, const char* arquivo);
+};
+
+// Opens a session of user 7, session 4242 on the company in Inicializa's order with the table's
+// converters: the journal resolved, the settings file looked for, the upgrade.
+HRESULT AbreSessaoAtualizando(const PPTabelaConversores& tabela);
+
+// Writes a whole company at the oldest version of every group that has a converter: the records of
+// the master data and of the technical sheets in their first layouts, the orders of two months with
+// the movements and invoices they name (seeded by a child, whose servers start threads), resources
+// and targets of three months. The family's servers and the history must be registered.
+void SemeiaEmpresaVersao1(EmpresaTeste& empresa);
+
+// The whole old company of SemeiaEmpresaVersao1 (inicial_: its files), with the history and the
+// family's servers registered for the children that upgrade it, each of which starts them for
+// itself: the test's own process starts no server thread.
+class EmpresaVersao1Teste : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override { CoUninitialize(); }
+
+  EmpresaTeste empresa_;
+  StandInHistorico historico_;
+  ServidoresFamilia familia_;
+  std::map<std::string, std::string> inicial_;
 };
 
 // Opens a session in a child process in Inicializa's order with the table's converters (the journal

@@ -5,14 +5,18 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/crash/Queda.h"
 #include "tests/server/FalhaDeAlocacao.h"
@@ -88,6 +92,48 @@ std::string Hex(HRESULT hr) {
   return texto;
 }
 
+// The lines of a text, each with its "\n".
+std::vector<std::string_view> Linhas(std::string_view texto) {
+  std::vector<std::string_view> linhas;
+  for (size_t fim; (fim = texto.find('\n')) != std::string_view::npos; texto.remove_prefix(fim + 1))
+    linhas.push_back(texto.substr(0, fim + 1));
+  if (!texto.empty()) linhas.push_back(texto);
+  return linhas;
+}
+
+// A part as its text: an absent file reads as empty, as the state leaves empty files out.
+std::string_view Parte(const EstadoVarredura& estado, const std::string& parte) {
+  const auto achada = estado.find(parte);
+  return achada == estado.end() ? std::string_view() : std::string_view(achada->second);
+}
+
+bool UmaLinhaAMenos(std::string_view texto, std::string_view textoDepois) {
+  std::vector<std::string_view> linhas = Linhas(texto);
+  const std::vector<std::string_view> linhasDepois = Linhas(textoDepois);
+  if (linhas.size() + 1 != linhasDepois.size()) return false;
+  const auto diferente = std::mismatch(linhas.begin(), linhas.end(), linhasDepois.begin()).first;
+  linhas.insert(diferente, linhasDepois[static_cast<size_t>(diferente - linhas.begin())]);
+  return linhas == linhasDepois;
+}
+
+// Whether `estado` is `depois` but for what the call writes without heeding the answer.
+bool SemHistorico(const CenarioAlocacao& cenario, const EstadoVarredura& estado, const EstadoVarredura& antes,
+                  const EstadoVarredura& depois) {
+  std::set<std::string> partes;
+  for (const auto& [parte, bytes] : estado) partes.insert(parte);
+  for (const auto& [parte, bytes] : depois) partes.insert(parte);
+  for (const std::string& parte : partes) {
+    const std::string_view agora = Parte(estado, parte), final = Parte(depois, parte);
+    if (agora == final) continue;
+    const bool auditoria = std::any_of(cenario.sufixosAuditoria.begin(), cenario.sufixosAuditoria.end(),
+                                       [&](const std::string& sufixo) { return parte.ends_with(sufixo); });
+    if (auditoria && agora == Parte(antes, parte)) continue;
+    if (cenario.historico && parte == cenario.historico && UmaLinhaAMenos(agora, final)) continue;
+    return false;
+  }
+  return true;
+}
+
 // The points from `primeiro` on, in this child, until one leaves the company changed; the child's
 // exit code.
 int CorrePontos(const CenarioAlocacao& cenario, uint32_t primeiro, uint32_t passo, Relato& r,
@@ -114,8 +160,24 @@ int CorrePontos(const CenarioAlocacao& cenario, uint32_t primeiro, uint32_t pass
       ++c.erros;
       continue;
     }
+    if (FAILED(hr) && cenario.retomavel) {
+      const HRESULT hrRetomada = Chama(cenario);
+      const EstadoVarredura retomado = cenario.estado();
+      if (hrRetomada == r.hrInteira && retomado == depois) {
+        ++c.retomadas;
+        return kRestaura;
+      }
+      ++c.danificados;
+      std::cout << "  " << nome << ": answered " << Hex(hr) << "; the call with memory enough then answered "
+                << Hex(hrRetomada) << " and differs from after in " << Diferencas(depois, retomado) << std::endl;
+      return kRestaura;
+    }
     if (hr == r.hrInteira && estado == depois) {
       ++c.inteiras;
+      return kRestaura;
+    }
+    if (hr == r.hrInteira && SemHistorico(cenario, estado, antes, depois)) {
+      ++c.semLinha;
       return kRestaura;
     }
     ++c.danificados;
@@ -186,8 +248,13 @@ ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosS
   const ContagemAlocacao& c = r.contagem;
   const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   std::cout << cenario.nome << ": " << c.alocacoes << " allocations, " << c.pontos << " points (stride " << passo
-            << "): " << c.erros << " errors with nothing changed, " << c.inteiras << " whole, " << c.quedas
+            << "): " << c.erros << " errors with nothing changed, " << c.retomadas << " errors after whole steps, "
+            << c.inteiras << " whole, " << c.semLinha << " whole but for a history line or audit record, " << c.quedas
             << " crashes, " << c.danificados << " damaged, " << c.seguintesFalhas
             << " calls with memory enough that did not end as the whole run (" << segundos << " s)" << std::endl;
+  EXPECT_GT(c.pontos, 0u) << cenario.nome;
+  EXPECT_EQ(c.quedas, 0u) << cenario.nome;
+  EXPECT_EQ(c.danificados, 0u) << cenario.nome;
+  EXPECT_EQ(c.seguintesFalhas, 0u) << cenario.nome;
   return c;
 }

@@ -8,15 +8,19 @@
 // session goes on with the next point, so that the point after a failure is also the next call
 // that must succeed as far as memory lets it; once n passes the call's allocations, nothing fails
 // and the call must answer as the whole run did and leave the state after it. A call that succeeds
-// although an allocation failed must leave the state after it; the test process then puts the
-// company back as it was before the call, and a new child goes on from the next point. A child that
-// dies counts as a crash, and the next child goes on after its point.
+// although an allocation failed must leave the state after it (but for what it writes without
+// heeding the answer: a history line, an audit record); the test process then puts the company back
+// as it was before the call, and a new child goes on from the next point. A call made of steps that
+// each stand whole may answer an error after some of them, and must then finish from there when it
+// runs again with memory enough. A child that dies counts as a crash, and the next child goes on
+// after its point.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/win32/base.h"
 
@@ -33,13 +37,25 @@ struct CenarioAlocacao {
   std::function<EstadoVarredura()> estado;
   // Puts the company back as it was before the call; in the test process.
   std::function<void()> restaura;
+  // What the call writes after its change without heeding the answer: the part that holds the
+  // history service's lines, one per "\n", of which one may be missing from a call that is
+  // otherwise whole, and audit files (the parts whose names end with one of `sufixosAuditoria`),
+  // which may be left as before it.
+  const char* historico = nullptr;
+  std::vector<std::string> sufixosAuditoria;
+  // The call does its work in steps that each stand whole (a company's upgrade, group by group): an
+  // error may leave the steps before it done, and the call with memory enough then goes on from
+  // them to the state after.
+  bool retomavel = false;
 };
 
 struct ContagemAlocacao {
   uint32_t alocacoes = 0;      // of the whole call
   uint32_t pontos = 0;         // tried with an allocation failing
   uint32_t erros = 0;          // an error, the state as before
+  uint32_t retomadas = 0;      // an error after whole steps, which the call with memory enough finished
   uint32_t inteiras = 0;       // the call's answer, the state as after
+  uint32_t semLinha = 0;       // the same, but for a history line or an audit record not written
   uint32_t quedas = 0;         // the child died
   uint32_t danificados = 0;    // the state neither before nor after, or an error with the state after
   uint32_t seguintesFalhas = 0;  // the call with memory enough did not answer or leave what the whole run did
@@ -50,5 +66,7 @@ struct ContagemAlocacao {
 uint32_t PassoAlocacao(uint32_t alocacoes, uint32_t pontosSemPasso);
 
 // Sweeps the call (the state as before it on entry, and so on exit), prints each point found
-// neither before nor after and the counts, and gives them. Call it inside ASSERT_NO_FATAL_FAILURE.
+// neither before nor after and the counts, fails the test when no point was tried or one crashed,
+// was damaged or left the call with memory enough wrong, and gives the counts. Call it inside
+// ASSERT_NO_FATAL_FAILURE.
 ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosSemPasso);

@@ -215,9 +215,10 @@ class ObjetoFamilia : public Interface {
     inicializado_ = SUCCEEDED(hr);
     return hr;
   }
-  // The start of every other method.
+  // The start of every other method; the count of calls that it keeps may run out of memory, which
+  // is the method's answer.
   HRESULT Entrada(const char* metodo) {
-    if (const HRESULT hr = classe_.FalhaChamada(metodo); FAILED(hr)) return hr;
+    if (const HRESULT hr = HresultOfCall([&] { return classe_.FalhaChamada(metodo); }); FAILED(hr)) return hr;
     return inicializado_ ? S_OK : kFamiliaNaoInicializado;
   }
   const SessaoFamilia& Sessao() const { return sessao_; }

@@ -235,7 +235,17 @@ HRESULT ComIndice(ArquivoIndexado<Indice, Registro>& arquivo, ArmazemEstoque::Le
                                             static_cast<uint32_t>(novos.size() * sizeof(Registro)), novos.data());
         FAILED(hr))
       return hr;
-    for (const Registro& registro : novos) indice.Acrescenta(++indice.registros, registro);
+    try {
+      for (const Registro& registro : novos) {
+        indice.Acrescenta(indice.registros + 1, registro);
+        ++indice.registros;
+      }
+    } catch (...) {
+      // A record half indexed would be counted and never found (its key appended again) or found
+      // twice: the next use indexes the file anew.
+      indice = Indice();
+      throw;
+    }
   }
   return usa(static_cast<const Indice&>(indice));
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/com/nothrow.h"
+#include "platform/family/comum/ArquivoAberto.h"
 #include "platform/family/comum/DiretorioModulo.h"
 #include "platform/family/comum/TabelaFamilia.h"
 #include "platform/win32/clock.h"
@@ -164,6 +165,8 @@ HRESULT Acrescenta(const std::string& arquivo, const std::function<std::string(u
   if (!MakeSureDirectoryPathExists(arquivo.c_str())) return ErroAtual();
   HANDLE aberto = AbreArquivoFamilia(arquivo, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, kEsperaArquivo);
   if (aberto == INVALID_HANDLE_VALUE) return ErroAtual();
+  // The open shares nothing: an entry that runs out of memory must not keep every later writer out.
+  CArquivoAberto fecha(aberto);
   HRESULT hr = S_OK;
   LARGE_INTEGER tamanho{};
   std::string bytes;
@@ -187,7 +190,6 @@ HRESULT Acrescenta(const std::string& arquivo, const std::function<std::string(u
     else if (gravados != bytes.size())
       hr = E_FAIL;
   }
-  CloseHandle(aberto);
   return hr;
 }
 
@@ -351,18 +353,20 @@ HRESULT LeHistoricoEmpresa(const std::string& empresa, std::vector<EntradaHistor
     return erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(erro);
   }
   std::string bytes;
-  char bloco[65536];
-  DWORD lidos = 0;
   HRESULT hr = S_OK;
-  for (;;) {
-    if (!ReadFile(aberto, bloco, sizeof bloco, &lidos, nullptr)) {
-      hr = ErroAtual();
-      break;
+  {
+    CArquivoAberto fecha(aberto);
+    char bloco[65536];
+    DWORD lidos = 0;
+    for (;;) {
+      if (!ReadFile(aberto, bloco, sizeof bloco, &lidos, nullptr)) {
+        hr = ErroAtual();
+        break;
+      }
+      if (lidos == 0) break;
+      bytes.append(bloco, lidos);
     }
-    if (lidos == 0) break;
-    bytes.append(bloco, lidos);
   }
-  CloseHandle(aberto);
   if (FAILED(hr)) return hr;
   std::string_view resto(bytes);
   while (!resto.empty()) {

@@ -11,12 +11,14 @@
 #include <map>
 #include <vector>
 
+#include "platform/com/nothrow.h"
 #include "platform/family/estoque/ArmazemEstoque.h"
 #include "platform/family/estoque/MovimentoES.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "tests/platform/family/FamiliaSemeada.h"
+#include "tests/server/FalhaDeAlocacao.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/EsperaFilhos.h"
 #include "tests/support/TempDir.h"
@@ -434,6 +436,28 @@ TEST_F(Estoque, InjectedFailureOfThePostStoresNothing) {
   EXPECT_EQ(movimento_->LeMovimento(2u << 12 | kMesHoje, &lido), kFamiliaNaoEncontrado);
   EXPECT_EQ(Posta(Movimento(12, 4)), 2u << 12 | kMesHoje);  // the next number is still free
   EXPECT_EQ(Saldo().vSaldoTipoEstoque0.int64, Unidades(6).int64);
+}
+
+// Every read catches the process's balance index up with the file first; running out of memory
+// there fails the call (whose frame answers what escapes the method) and leaves no record counted
+// without its key, which the key's next movement would append again beside it.
+TEST_F(Estoque, AnIndexThatRunsOutOfMemoryCatchingUpIsBuiltAgain) {
+  constexpr uint32_t kPontos = 60;
+  for (uint32_t n = 1; n <= kPontos; ++n) {
+    const uint32_t produto = 1000 + n;
+    Posta(Movimento(11, 5, produto));
+    _REG_ES_SALDO_POSICAOPS saldo;
+    FalhaDeAlocacao::Arma(n);
+    const HRESULT hr = HresultOfCall([&] { return movimento_->LeSaldoPosicao(Posicao(produto), &saldo, 0, 0); });
+    FalhaDeAlocacao::Desarma();
+    if (hr == S_OK) EXPECT_EQ(saldo.vSaldoTipoEstoque0.int64, Unidades(5).int64) << n;
+    else EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
+    Posta(Movimento(11, 1, produto));
+    EXPECT_EQ(Saldo(Posicao(produto)).vSaldoTipoEstoque0.int64, Unidades(6).int64) << n;
+  }
+  std::vector<SaldoGravadoES> saldos;
+  ASSERT_EQ(LeSaldosES("TESTE", saldos), S_OK);
+  EXPECT_EQ(saldos.size(), kPontos);
 }
 
 TEST_F(Estoque, OpeningBalancesSetTheirKeysBalance) {
