@@ -89,7 +89,7 @@ class SemMemoria : public Fluxo {
     }
     const auto antes = empresa_.ArquivosModulos();
     const CenarioAlocacao cenario{nome, std::move(abre), std::move(chama), [this] { return Estado(); },
-                                  [&] { empresa_.RestauraModulos(antes); }, kHistorico, {".HIS"}};
+                                  [&] { empresa_.RestauraModulos(antes); }, kHistorico, {".HIS"}, false};
     ASSERT_NO_FATAL_FAILURE(VarreAlocacoes(cenario, kPontosCI));
   }
 

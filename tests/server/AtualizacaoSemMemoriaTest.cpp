@@ -18,16 +18,19 @@ constexpr uint32_t kPontosCI = 12;
 using AtualizacaoSemMemoria = EmpresaVersao1Teste;
 
 TEST_F(AtualizacaoSemMemoria, TheFirstSessionOfAnOldCompany) {
-  CenarioAlocacao cenario{"upgrade of an old company",
-                          [] { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); },
-                          [] { return AbreSessaoAtualizando(kPPConversoresVersao); },
-                          [this] {
-                            EstadoVarredura estado(empresa_.Arquivos());
-                            estado.erase("PPVERSAO.HIS");
-                            return estado;
-                          },
-                          [this] { empresa_.Restaura(inicial_); }};
-  cenario.retomavel = true;
+  const CenarioAlocacao cenario{.nome = "upgrade of an old company",
+                                .abre = [] { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); },
+                                .chama = [] { return AbreSessaoAtualizando(kPPConversoresVersao); },
+                                .estado =
+                                    [this] {
+                                      EstadoVarredura estado(empresa_.Arquivos());
+                                      estado.erase("PPVERSAO.HIS");
+                                      return estado;
+                                    },
+                                .restaura = [this] { empresa_.Restaura(inicial_); },
+                                .historico = nullptr,
+                                .sufixosAuditoria = {},
+                                .retomavel = true};
   ASSERT_NO_FATAL_FAILURE(VarreAlocacoes(cenario, kPontosCI));
 }
 
