@@ -184,22 +184,8 @@ void SemeiaFamilia() {
   if (const HRESULT hr = ServidorFiliais::GravaPeriodo(e, {static_cast<uint16_t>(Dia() - 14), Dia(), {}}))
     Falha("GravaPeriodo", hr);
 
-  LeiauteImportacao leiaute;
-  leiaute.nome = "Padrao";
-  const struct {
-    char letra;
-    WORD primeiro, ultimo;
-  } letras[] = {{'P', 1001, 1014}, {'R', 2001, 2002}, {'I', 3001, 3012}};
-  for (const auto& letra : letras) {
-    for (WORD numero = letra.primeiro; numero <= letra.ultimo; ++numero) {
-      CampoLeiaute campo;
-      campo.numero = numero;
-      campo.letra = letra.letra;
-      campo.nome = "Campo " + std::to_string(numero);
-      campo.coluna = numero - letra.primeiro + 2;
-      leiaute.campos.push_back(campo);
-    }
-  }
+  const LeiauteImportacao leiaute =
+      LeiauteEmColunas("Padrao", {{'P', 1001, 1014}, {'R', 2001, 2002}, {'I', 3001, 3012}}, "Campo ");
   if (!GravaLeiauteImportacao(e, "PP", "APP", leiaute)) Falha("GravaLeiauteImportacao", 0);
 }
 

@@ -144,22 +144,8 @@ void SemeiaFluxo(CPPBufferDados& hub) {
 
 // Every field of the four letters in the column after the letter: 1001 in column 2, and so on.
 void SemeiaLeiaute() {
-  LeiauteImportacao leiaute;
-  leiaute.nome = "Padrao";
-  const struct {
-    char letra;
-    WORD primeiro, ultimo;
-  } letras[] = {{'G', 1001, 1010}, {'P', 2001, 2007}, {'I', 3001, 3009}, {'T', 4001, 4003}};
-  for (const auto& letra : letras) {
-    for (WORD numero = letra.primeiro; numero <= letra.ultimo; ++numero) {
-      CampoLeiaute campo;
-      campo.numero = numero;
-      campo.letra = letra.letra;
-      campo.nome = "Campo " + std::to_string(numero);
-      campo.coluna = numero - letra.primeiro + 2;
-      leiaute.campos.push_back(campo);
-    }
-  }
+  const LeiauteImportacao leiaute = LeiauteEmColunas(
+      "Padrao", {{'G', 1001, 1010}, {'P', 2001, 2007}, {'I', 3001, 3009}, {'T', 4001, 4003}}, "Campo ");
   if (!GravaLeiauteImportacao(EmpresaBench::kEmpresa, "PP", "FTP", leiaute)) Falha("GravaLeiauteImportacao", 0);
 }
 

@@ -68,16 +68,8 @@ void Semeia() {
     Falha("the resource type", hub.GetHR());
   hub.Finaliza();
 
-  LeiauteImportacao leiaute;
-  leiaute.nome = "Padrao";
-  for (WORD numero = 1; numero <= 13; ++numero) {
-    CampoLeiaute campo;
-    campo.numero = numero;
-    campo.letra = CPPImportacaoRecurso::kLetraRecurso;
-    campo.nome = "Campo " + std::to_string(numero);
-    campo.coluna = numero + 1;
-    leiaute.campos.push_back(campo);
-  }
+  const LeiauteImportacao leiaute =
+      LeiauteEmColunas("Padrao", {{CPPImportacaoRecurso::kLetraRecurso, 1, 13}}, "Campo ");
   if (!GravaLeiauteImportacao(empresa, "PP", "REC", leiaute)) Falha("GravaLeiauteImportacao", 0);
 }
 

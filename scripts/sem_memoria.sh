@@ -9,7 +9,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 export QV_PASSO_ALOCACAO="${2:-1}"
 status=0
-for programa in demo/test_demo_sem_memoria server/test_server_conversao_sem_memoria checks/test_checks_sem_memoria; do
+for programa in demo/test_demo_sem_memoria server/test_server_conversao_sem_memoria checks/test_checks_sem_memoria \
+  rules/test_rules_importacao_sem_memoria; do
   "$build/tests/$programa" | grep -E "allocations|allocation [0-9]+|FAILED|PASSED" || status=1
 done
 exit "$status"

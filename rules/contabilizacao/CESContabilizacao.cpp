@@ -437,10 +437,14 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
       hr = m_rateio.SetConta(regLancamento, nullptr, 0);
       if (hr != S_OK) return FalhaServidor(erro, hr, 247014, kModuloIntegracao, "Erro ao verificar gerenciais");
 
-      // The splits go into the entry, and to the accounting side when it checks entries.
+      // The splits go into the entry, and to the accounting side when it checks entries. Once the
+      // account is set, a list that cannot be handed over (no memory for it) is a failure: taken
+      // as no splits, it would post the entry without them.
       uint16_t usGerenciais = 0;
       tagRegGerencial_ps* pregGerenciais = nullptr;
-      if (m_rateio.GetLancamentosGerenciais(&usGerenciais, &pregGerenciais) && usGerenciais != 0) {
+      if (!m_rateio.GetLancamentosGerenciais(&usGerenciais, &pregGerenciais))
+        return FalhaServidor(erro, E_FAIL, 247014, kModuloIntegracao, "Erro ao verificar gerenciais");
+      if (usGerenciais != 0) {
         const size_t tamanho = usGerenciais * sizeof(_REG_ES_GERENCIALPS);
         auto* pregGerencial = static_cast<_REG_ES_GERENCIALPS*>(CoTaskMemAlloc(tamanho));
         if (!pregGerencial) {

@@ -78,6 +78,7 @@ void CPPImportacaoApontamento::TrataLinha() {
 void CPPImportacaoApontamento::IniciaRegistro() {
   apontamentoAtual.Limpar();
   bDescartaApontamento = false;
+  bOPIlegivel = false;
   SetSemRegistro(true);
 }
 
@@ -98,11 +99,22 @@ void CPPImportacaoApontamento::FinalizaRegistro() {
     IniciaRegistro();
     return;
   }
+  // The order could not be read (logged at the header): the rule may find it now, but the
+  // quantities were read without its product's decimals.
+  if (bOPIlegivel) {
+    IniciaRegistro();
+    return;
+  }
 
   _REG_VARMO_OP_APONTAMENTO registro;
   std::memset(static_cast<void*>(&registro), 0, sizeof registro);
   int32_t resultado = E_FAIL;
+  bool bMarcado = false;
   try {
+    // Marked before the save, and taken back when it fails: nothing that can fail follows a save,
+    // so a saved report is always marked in the log's copy.
+    RegistroGravado();
+    bMarcado = true;
     apontamentoAtual.CopiarPara(&registro);
     IQVPP_OP* ordens = GetIOP();
     uint32_t chave = 0;
@@ -112,10 +124,10 @@ void CPPImportacaoApontamento::FinalizaRegistro() {
   }
   // Whatever happened: the arrays are CopiarPara's (also those it made before an allocation failed).
   CPPDadosOPProcessoApontamento::LiberaArraysDeCopiarPara(&registro);
-  if (resultado < 0)
+  if (resultado < 0) {
+    if (bMarcado) lstRegistrosGravados.RemoveAt(lstRegistrosGravados.GetSize() - 1);
     RegistraErroMensagem(linha, MensagemRecusaGravacao(resultado));
-  else
-    RegistroGravado();
+  }
   IniciaRegistro();
 }
 
@@ -165,6 +177,7 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
     CPPDadosOP op;
     if (chaveOP == 0 || LeOP(chaveOP, &op, kLeituraCabecalhoOP) != 0) {
       RegistraErroMensagem(linha, kMsgOPIlegivel);
+      bOPIlegivel = true;
     } else if (LeBufferProdutoServico(op.GetPosicaoProdutoServico(), &produtoOP,
                                       static_cast<char>(op.GetTipoProdutoServico()), 0) != 0) {
       // Without the product the quantities below have no decimals: the report is not saved.
@@ -207,7 +220,8 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
   uint16_t categorias[3] = {0, 0, 0};
   for (int n = 0; n < 3; ++n) {
     const WORD campo = static_cast<WORD>(kCampoInfSuplementar1 + n);
-    if (!LeCampo(campo, texto)) continue;
+    // An empty field names no category: nothing to look up, nor to log when a look-up fails.
+    if (!LeCampo(campo, texto) || texto.IsEmpty()) continue;
     CPPDadosCategoria categoria;
     if (ExisteBufferInfSuplementar(texto, &categoria) != 0)
       RegistraErroCampo(campo);

@@ -17,7 +17,9 @@
 // report that holds a value the file never gave is neither checked nor saved: a date or time logged
 // as invalid (a converter would save it clamped), or quantities read without their decimals because
 // the order's product could not be read. It is dropped as a refused one and its lines stay
-// unmarked, so that the user corrects them.
+// unmarked, so that the user corrects them. A report whose order could not be read is checked, so
+// that the rule names what it lacks (an order that is none), but never saved: its quantities, too,
+// were read without the product's decimals.
 //
 // One import per object, on the host's thread.
 #pragma once
@@ -107,6 +109,8 @@ class CPPImportacaoApontamento : public CPPTrataDadosApontamento, public CPPImpo
   CPPDadosOPProcessoApontamento apontamentoAtual;
   // A value of the report was logged that it cannot be saved with (see the top).
   bool bDescartaApontamento = false;
+  // The order of the report could not be read (see the top).
+  bool bOPIlegivel = false;
 
  private:
   void TrataLinhaApontamento();

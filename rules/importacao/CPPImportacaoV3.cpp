@@ -73,6 +73,9 @@ int CPPImportacaoV3::MostraDialogo() {
 
 int CPPImportacaoV3::ExecutaImportacao() {
   IniciaImportacao();
+  // Named before anything is saved: running out of memory for the name after a save would lose the
+  // run's answer.
+  const CString log = GetFileLog();
   IniciaRegistro();
   for (lLinhaAtual = 0; lLinhaAtual < GetNumeroLinhas(); ++lLinhaAtual) {
     if (GetTipoLinha(lLinhaAtual, false) == '*') continue;
@@ -83,7 +86,6 @@ int CPPImportacaoV3::ExecutaImportacao() {
   if (!GetDeuErro()) GravaRegistros();
   const bool deuErro = GetDeuErro();
   MarcaRegistrosInseridos();
-  const CString log = GetFileLog();
   FimImportacaoLog();
   // Only now is the log complete: the copy of the file is in it and it is closed.
   if (GetAbreLog() && deuErro) ShellExecuteA(nullptr, "open", log, nullptr, nullptr, SW_SHOWNORMAL);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/com/nothrow.h"
 #include "rules/importacao/CPPImportacaoApontamento.h"
 #include "rules/importacao/CPPImportacaoFichaTecnica.h"
 #include "rules/importacao/CPPImportacaoRecurso.h"
@@ -79,22 +80,48 @@ int CPP_Importacao::FazImportacao(PP_IMPORTACAO_Parametros& parametros) {
   return 1;
 }
 
+namespace {
+
+// No exception crosses into a host, which may not be written in C++: an entry point whose call
+// threw (memory that ran out) answers 0, the call's failure. The importers keep the company whole
+// on the way out (each report is saved whole or not at all, the collected records only at the end).
+template <class Call>
+int RespostaAoHost(Call call) noexcept {
+  int resposta = 0;
+  const HRESULT hr = HresultOfCall([&] {
+    resposta = call();
+    return S_OK;
+  });
+  return SUCCEEDED(hr) ? resposta : 0;
+}
+
+}  // namespace
+
 int PP_IMPORTACAO_Inicializa(CPP_Importacao** handle, const char* empresa, WORD usuario, int32_t sessao) {
   if (handle == nullptr) return 0;
-  if (*handle == nullptr) *handle = new CPP_Importacao;
-  (*handle)->Inicializa(CString(empresa), usuario, sessao);
-  return 1;
+  return RespostaAoHost([&] {
+    // A handle made here becomes the host's only once it holds the session.
+    std::unique_ptr<CPP_Importacao> novo;
+    CPP_Importacao* importacao = *handle;
+    if (importacao == nullptr) importacao = (novo = std::make_unique<CPP_Importacao>()).get();
+    importacao->Inicializa(CString(empresa), usuario, sessao);
+    if (novo) *handle = novo.release();
+    return 1;
+  });
 }
 
 int PP_IMPORTACAO_FazImportacao(CPP_Importacao** handle, PP_IMPORTACAO_Parametros* parametros) {
   if (handle == nullptr || *handle == nullptr || parametros == nullptr) return 0;
-  return (*handle)->FazImportacao(*parametros);
+  return RespostaAoHost([&] { return (*handle)->FazImportacao(*parametros); });
 }
 
 int PP_IMPORTACAO_Finaliza(CPP_Importacao** handle) {
   if (handle == nullptr || *handle == nullptr) return 1;
-  (*handle)->Finaliza();
-  delete *handle;
+  // The handle ends whatever its session's end does.
+  const std::unique_ptr<CPP_Importacao> importacao(*handle);
   *handle = nullptr;
-  return 1;
+  return RespostaAoHost([&] {
+    importacao->Finaliza();
+    return 1;
+  });
 }

@@ -54,14 +54,16 @@ class CPP_Importacao : public CPPInicializa {
 
 // Creates the handle when *handle is null, then (re)initialises it with the session; a previous
 // session of the handle ends first. A null company is an empty one. 1; 0 for a null handle pointer,
-// with nothing done.
+// with nothing done, and when memory ran out (a handle made by the call is then not kept).
 extern "C" __attribute__((visibility("default"))) int PP_IMPORTACAO_Inicializa(CPP_Importacao** handle,
                                                                             const char* empresa, WORD usuario,
                                                                             int32_t sessao);
-// CPP_Importacao::FazImportacao; 0 when the handle pointer, the handle or the block is null.
+// CPP_Importacao::FazImportacao; 0 when the handle pointer, the handle or the block is null, and when
+// the import ran out of memory. No exception leaves an entry point.
 extern "C" __attribute__((visibility("default"))) int PP_IMPORTACAO_FazImportacao(CPP_Importacao** handle,
                                                                                PP_IMPORTACAO_Parametros* parametros);
-// Ends the session, destroys the handle and nulls *handle; 1, also for a null handle or pointer.
+// Ends the session, destroys the handle and nulls *handle; 1, also for a null handle or pointer; 0
+// when the session's end ran out of memory (the handle is destroyed all the same).
 extern "C" __attribute__((visibility("default"))) int PP_IMPORTACAO_Finaliza(CPP_Importacao** handle);
 
 // The entry points' types, for hosts that take them with GetProcAddress.

@@ -777,13 +777,17 @@ TEST_F(Contabilizacao, AccountWithApportionmentGetsItsSplitsOrIsRefusedWhenCheck
   EXPECT_GT(rateio.Chamadas("ContaPossuiRelacionamento"), relacionamentos);
   LiberaLancamentos(mov);
 
-  rateio.FalhaMetodo("SetConta", 1, E_FAIL);
-  EXPECT_FALSE(Posta(mov, erro));
-  EXPECT_EQ(erro.lHResult, E_FAIL);
-  EXPECT_EQ(erro.lIdErro, 247014);
-  EXPECT_EQ(erro.lModulo, 28);
-  EXPECT_EQ(erro.strMensagem, CString("Erro ao verificar gerenciais"));
-  LiberaLancamentos(mov);
+  // The splits that cannot be computed, or handed over once computed (as without memory for the
+  // list), fail the posting: the entry is never posted without them.
+  for (const char* metodo : {"SetConta", "GetLancamentosGerenciais"}) {
+    rateio.FalhaMetodo(metodo, 1, E_FAIL);
+    EXPECT_FALSE(Posta(mov, erro)) << metodo;
+    EXPECT_EQ(erro.lHResult, E_FAIL) << metodo;
+    EXPECT_EQ(erro.lIdErro, 247014) << metodo;
+    EXPECT_EQ(erro.lModulo, 28) << metodo;
+    EXPECT_EQ(erro.strMensagem, CString("Erro ao verificar gerenciais")) << metodo;
+    LiberaLancamentos(mov);
+  }
 
   mov.cFormaValorizacao = 0;
   Integracao().FalhaMetodo("InformaLancamentoGerencial", 1, E_FAIL);

@@ -119,27 +119,6 @@ class OrdensQueRecusam : public ObjetoFalso<OrdensQueRecusam, IQVPP_OP, IID_IQVP
   const CPPImportacaoV3* importador_;
 };
 
-// The layout "Padrao": the letter in column 1, each letter's fields from column 2 in number order.
-LeiauteImportacao Leiaute() {
-  struct Letra {
-    char letra;
-    WORD primeiro, ultimo;
-  };
-  LeiauteImportacao leiaute;
-  leiaute.nome = "Padrao";
-  for (const Letra& l : {Letra{'P', 1001, 1014}, Letra{'R', 2001, 2002}, Letra{'I', 3001, 3012}}) {
-    for (WORD numero = l.primeiro; numero <= l.ultimo; ++numero) {
-      CampoLeiaute campo;
-      campo.numero = numero;
-      campo.letra = l.letra;
-      campo.nome = "C" + std::to_string(numero);
-      campo.coluna = numero - l.primeiro + 2;
-      leiaute.campos.push_back(campo);
-    }
-  }
-  return leiaute;
-}
-
 std::string Linha(int n, const std::string& texto) { return "Linha " + std::to_string(n) + ": " + texto; }
 std::string Mensagem(int numero) { return "Mensagem " + std::to_string(numero); }
 std::string Invalido(WORD campo) { return "C" + std::to_string(campo) + " possui valor inválido!"; }
@@ -155,7 +134,7 @@ class ImportacaoApontamento : public EmpresaApontamentos {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(EmpresaApontamentos::SetUp());
-    ASSERT_TRUE(GravaLeiauteImportacao(Instalacao::kEmpresa, "PP", "APP", Leiaute()));
+    ASSERT_TRUE(GravaLeiauteImportacao(Instalacao::kEmpresa, "PP", "APP", LeiautePadrao()));
     empresa_.GetInstalacao().GravaCatalogo(CatalogoNumerado());
   }
 

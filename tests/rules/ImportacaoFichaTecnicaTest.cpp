@@ -62,24 +62,8 @@ std::string Invalido(int campo) { return "C" + std::to_string(campo) + " possui 
 
 // The layout "nome" with every field but those left out.
 LeiauteImportacao Leiaute(const char* nome, std::vector<WORD> semCampos = {}) {
-  LeiauteImportacao leiaute;
-  leiaute.nome = nome;
-  const struct {
-    char letra;
-    WORD primeiro, ultimo;
-  } linhas[] = {{'G', 1001, 1010}, {'P', 2001, 2007}, {'I', 3001, 3009}, {'T', 4001, 4003}};
-  for (const auto& linha : linhas) {
-    for (WORD numero = linha.primeiro; numero <= linha.ultimo; ++numero) {
-      if (std::find(semCampos.begin(), semCampos.end(), numero) != semCampos.end()) continue;
-      CampoLeiaute campo;
-      campo.numero = numero;
-      campo.letra = linha.letra;
-      campo.nome = "C" + std::to_string(numero);
-      campo.coluna = numero - linha.primeiro + 2;
-      leiaute.campos.push_back(campo);
-    }
-  }
-  return leiaute;
+  return LeiauteEmColunas(nome, {{'G', 1001, 1010}, {'P', 2001, 2007}, {'I', 3001, 3009}, {'T', 4001, 4003}}, "C",
+                          semCampos);
 }
 
 // The lines of a valid sheet of the plain cloth (no grids) over flow FA at branch F01: one process

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/family/salvik/LeiauteImportacao.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/codepage.h"
 #include "tests/support/Instalacao.h"
@@ -45,6 +46,11 @@ inline std::vector<std::string> LinhasDoLog(std::string log) {
     inicio = fim + 1;
   }
   return linhas;
+}
+
+// The layout "Padrao": the letter in column 1, each letter's fields from column 2 in number order.
+inline LeiauteImportacao LeiautePadrao() {
+  return LeiauteEmColunas("Padrao", {{'P', 1001, 1014}, {'R', 2001, 2002}, {'I', 3001, 3012}}, "C");
 }
 
 // Imports these lines (UTF-8, LF after each, written in the system's code page to

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/com/nothrow.h"
 #include "platform/com/taskmem.h"
 #include "platform/family/comum/ConsultaFamilia.h"
 
@@ -119,14 +120,15 @@ HRESULT CRateioGerencial::ContaPossuiRelacionamento(uint16_t iConta, uint16_t, u
     return hr;
   if (!achada) return S_OK;
   *plExigeGerencial = conta.cExigeGerencial ? 1 : 0;
-  if (pMensagens) {
+  if (!pMensagens) return S_OK;
+  return HresultOfCall([&] {
     for (int i = 0; i < conta.cQuantidadePartes; ++i) {
       char texto[16];
       std::snprintf(texto, sizeof texto, "%d", conta.partes[i].iContaGerencial);
       pMensagens->Add(CString(texto));
     }
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 HRESULT CRateioGerencial::SetConta(tagRegContabilidade_ps regContabilidade, void*, int32_t) {
@@ -137,12 +139,14 @@ HRESULT CRateioGerencial::SetConta(tagRegContabilidade_ps regContabilidade, void
   ContaRateioGerencial contas[2];
   bool achadas[2];
   if (const HRESULT hr = m_pInterface->LeContas("SetConta", 2, iContas, contas, achadas); FAILED(hr)) return hr;
-  std::vector<tagRegGerencial_ps> lancamentos;
-  for (int lado = 0; lado < 2; ++lado)
-    if (iContas[lado] != 0 && achadas[lado]) Rateia(contas[lado], regContabilidade.vValor, lancamentos);
-  m_lancamentos = std::move(lancamentos);
-  m_bContaInformada = true;
-  return S_OK;
+  return HresultOfCall([&] {
+    std::vector<tagRegGerencial_ps> lancamentos;
+    for (int lado = 0; lado < 2; ++lado)
+      if (iContas[lado] != 0 && achadas[lado]) Rateia(contas[lado], regContabilidade.vValor, lancamentos);
+    m_lancamentos = std::move(lancamentos);
+    m_bContaInformada = true;
+    return S_OK;
+  });
 }
 
 bool CRateioGerencial::GetLancamentosGerenciais(uint16_t* pusQuantidade, tagRegGerencial_ps** ppLancamentos) {

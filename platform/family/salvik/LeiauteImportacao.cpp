@@ -11,6 +11,7 @@
 // the file.
 #include "platform/family/salvik/LeiauteImportacao.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <set>
@@ -141,6 +142,24 @@ LeituraTexto LeConfirmados(const ArquivosTextoConfirmado& arquivos, std::vector<
 }
 
 }  // namespace
+
+LeiauteImportacao LeiauteEmColunas(const std::string& nome, const std::vector<LetraLeiaute>& letras,
+                                   const std::string& prefixo, const std::vector<WORD>& omitidos) {
+  LeiauteImportacao leiaute;
+  leiaute.nome = nome;
+  for (const LetraLeiaute& letra : letras) {
+    for (WORD numero = letra.primeiro; numero <= letra.ultimo; ++numero) {
+      if (std::find(omitidos.begin(), omitidos.end(), numero) != omitidos.end()) continue;
+      CampoLeiaute campo;
+      campo.numero = numero;
+      campo.letra = letra.letra;
+      campo.nome = prefixo + std::to_string(numero);
+      campo.coluna = numero - letra.primeiro + 2;
+      leiaute.campos.push_back(campo);
+    }
+  }
+  return leiaute;
+}
 
 bool GravaLeiauteImportacao(const std::string& empresa, const std::string& modulo, const std::string& funcao,
                             const LeiauteImportacao& leiaute) {

@@ -28,6 +28,16 @@ struct LeiauteImportacao {
   std::vector<CampoLeiaute> campos;
 };
 
+// A delimited layout (';', decimal ',', the letter in column 1) in which each letter's fields,
+// numbered from `primeiro` to `ultimo`, stand in the columns from 2 in number order, each named
+// `prefixo` and its number; the fields of `omitidos` are left out, their columns then unread.
+struct LetraLeiaute {
+  char letra;
+  WORD primeiro, ultimo;
+};
+LeiauteImportacao LeiauteEmColunas(const std::string& nome, const std::vector<LetraLeiaute>& letras,
+                                   const std::string& prefixo, const std::vector<WORD>& omitidos = {});
+
 // Stores the layout under its name for the company's module and function, replacing one of the
 // same name. False when the company has no "DF" directory or the file cannot be written.
 bool GravaLeiauteImportacao(const std::string& empresa, const std::string& modulo, const std::string& funcao,

@@ -57,14 +57,15 @@ std::vector<std::string> EstoqueVigente() {
   std::vector<MovimentoGravadoES> movimentos;
   EXPECT_EQ(LeSaldosES(Instalacao::kEmpresa, saldos), S_OK);
   EXPECT_EQ(LeMovimentosES(Instalacao::kEmpresa, movimentos), S_OK);
+  const LugaresEstoque lugares = LugaresNoEstoque(movimentos);
   std::vector<std::string> vigente;
-  for (MovimentoGravadoES movimento : movimentos) {
-    movimento.regMovimento.lPosicao = 0;
-    movimento.ulPosicaoAnexo = 0;
-    vigente.push_back("movement " + Bytes(movimento));
-  }
+  for (const MovimentoGravadoES& movimento : movimentos) vigente.push_back("movement " + MovimentoPorLugar(movimento, lugares));
+  std::vector<std::string> vigentes;
   for (const SaldoGravadoES& saldo : saldos)
-    if (saldo.vQuantidade.int64 != 0) vigente.push_back("balance " + Bytes(saldo.regChave) + Bytes(saldo.vQuantidade));
+    if (saldo.vQuantidade.int64 != 0)
+      vigentes.push_back("balance " + ChaveSaldoPorLugar(saldo.regChave, lugares) + Bytes(saldo.vQuantidade));
+  std::sort(vigentes.begin(), vigentes.end());
+  vigente.insert(vigente.end(), vigentes.begin(), vigentes.end());
   return vigente;
 }
 
@@ -88,25 +89,56 @@ std::vector<std::string> ListadosAusentes(const std::string& controle, const std
   return ausentes;
 }
 
-std::map<uint32_t, uint32_t> LugaresMovimentos(const std::vector<MovimentoGravadoES>& movimentos) {
-  std::map<uint32_t, uint32_t> lugares;
+LugaresEstoque LugaresNoEstoque(const std::vector<MovimentoGravadoES>& movimentos) {
+  LugaresEstoque lugares;
+  std::map<std::string, std::vector<int32_t>> lotes;
   uint32_t lugar = 0;
   for (const MovimentoGravadoES& movimento : movimentos) {
-    const uint32_t chave = static_cast<uint32_t>(movimento.regMovimento.lPosicao) << 12 |
-                           QVDataParaMesAno(movimento.regMovimento.iDataMovimento);
-    lugares[chave] = 0x80000000u | ++lugar;
+    const _REG_ES_MOVIMENTOPS& m = movimento.regMovimento;
+    const uint32_t chave = static_cast<uint32_t>(m.lPosicao) << 12 | QVDataParaMesAno(m.iDataMovimento);
+    lugares.movimentos[chave] = 0x80000000u | ++lugar;
+    const _REG_ES_LOTEPS dados = m.regLotePS;  // the record is packed: no reference to its fields
+    if (m.lPonteiroLote != 0) lotes[Bytes(dados)].push_back(m.lPonteiroLote);
+  }
+  int32_t lote = 0;
+  for (const auto& [dados, ponteiros] : lotes) {
+    ++lote;
+    for (int32_t ponteiro : ponteiros) lugares.lotes[ponteiro] = static_cast<int32_t>(0x40000000 | lote);
   }
   return lugares;
 }
 
-std::string NomeiaMovimentosPorLugar(std::string registros, const std::map<uint32_t, uint32_t>& lugares) {
+namespace {
+
+int32_t LotePorLugar(int32_t ponteiro, const LugaresEstoque& lugares) {
+  const auto lugar = lugares.lotes.find(ponteiro);
+  return lugar == lugares.lotes.end() ? ponteiro : lugar->second;
+}
+
+}  // namespace
+
+std::string MovimentoPorLugar(MovimentoGravadoES movimento, const LugaresEstoque& lugares) {
+  movimento.regMovimento.lPosicao = 0;
+  movimento.regMovimento.lPonteiroLote = LotePorLugar(movimento.regMovimento.lPonteiroLote, lugares);
+  movimento.ulPosicaoAnexo = 0;
+  movimento.ulRegistroSaldo = 0;
+  return Bytes(movimento);
+}
+
+std::string ChaveSaldoPorLugar(_REG_ES_CHAVE_SALDOPS chave, const LugaresEstoque& lugares) {
+  chave.lPonteiroLote = LotePorLugar(chave.lPonteiroLote, lugares);
+  return Bytes(chave);
+}
+
+std::string NomeiaMovimentosPorLugar(std::string registros, const LugaresEstoque& lugares) {
   for (size_t inicio = sizeof(PPDiscoMovimento); inicio + sizeof(PPDiscoMovimento) <= registros.size();
        inicio += sizeof(PPDiscoMovimento)) {
-    uint32_t chave = 0;
-    const size_t campo = inicio + offsetof(PPDiscoMovimento, ulChaveMovimento);
-    std::memcpy(&chave, registros.data() + campo, sizeof chave);
-    if (const auto lugar = lugares.find(chave); lugar != lugares.end())
-      std::memcpy(registros.data() + campo, &lugar->second, sizeof chave);
+    PPDiscoMovimento registro;
+    std::memcpy(&registro, registros.data() + inicio, sizeof registro);
+    if (const auto lugar = lugares.movimentos.find(registro.ulChaveMovimento); lugar != lugares.movimentos.end())
+      registro.ulChaveMovimento = lugar->second;
+    registro.lPonteiroLote = LotePorLugar(registro.lPonteiroLote, lugares);
+    std::memcpy(registros.data() + inicio, &registro, sizeof registro);
   }
   return registros;
 }
@@ -114,7 +146,7 @@ std::string NomeiaMovimentosPorLugar(std::string registros, const std::map<uint3
 std::map<std::string, std::string> ArquivosVigentes(const std::map<std::string, std::string>& arquivos) {
   std::vector<MovimentoGravadoES> movimentos;
   EXPECT_EQ(LeMovimentosES(Instalacao::kEmpresa, movimentos), S_OK);
-  const std::map<uint32_t, uint32_t> lugares = LugaresMovimentos(movimentos);
+  const LugaresEstoque lugares = LugaresNoEstoque(movimentos);
   std::map<std::string, std::string> vigentes;
   std::set<std::string> presentes;
   std::string controle;

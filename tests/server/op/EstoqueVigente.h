@@ -10,15 +10,27 @@
 #include "platform/family/estoque/ServidorEstoque.h"
 
 // Its standing movements (their numbers left out) and its balances that are not zero, each as its
-// bytes. A movement posted and taken back leaves it as it was, though the inventory's files keep
-// that movement, removed.
+// bytes, named by place (LugaresEstoque), the balances sorted. A movement posted and taken back
+// leaves it as it was, though the inventory's files keep that movement, removed, its lot and its
+// balance, at zero.
 std::vector<std::string> EstoqueVigente();
 
-// A movement taken back and posted again gets a new number from the inventory, so a comparison
-// names each standing movement by its place in the inventory's list (its key, position and month,
-// to that place) and in the copies of the order files (PPME*.DAT: every record's movement key).
-std::map<uint32_t, uint32_t> LugaresMovimentos(const std::vector<MovimentoGravadoES>& movimentos);
-std::string NomeiaMovimentosPorLugar(std::string registros, const std::map<uint32_t, uint32_t>& lugares);
+// What the inventory numbers anew when a movement is taken back and posted again, and a comparison
+// therefore names by place:
+// - a standing movement, by its place in the inventory's list (its key, position and month, to that
+//   place), also in the copies of the order files (PPME*.DAT: every record's movement key);
+// - a lot of a standing movement, by the place of its data among theirs: a lot made for a movement
+//   that was taken back stays in the register, and the lot posted again finds it, or is made after
+//   another one that now stands first;
+// - the balance a movement added to, by its key alone (the record it holds moves with the lots).
+struct LugaresEstoque {
+  std::map<uint32_t, uint32_t> movimentos;
+  std::map<int32_t, int32_t> lotes;
+};
+LugaresEstoque LugaresNoEstoque(const std::vector<MovimentoGravadoES>& movimentos);
+std::string MovimentoPorLugar(MovimentoGravadoES movimento, const LugaresEstoque& lugares);
+std::string ChaveSaldoPorLugar(_REG_ES_CHAVE_SALDOPS chave, const LugaresEstoque& lugares);
+std::string NomeiaMovimentosPorLugar(std::string registros, const LugaresEstoque& lugares);
 
 // The files of the company's modules (`arquivos`, as ArquivosModulos gives them) as a comparison
 // around a call sees them: the inventory's left out (EstoqueVigente stands for them), and so are

@@ -482,17 +482,15 @@ class OperacoesQueda : public Fluxo {
     EXPECT_EQ(LeSaldosES(Instalacao::kEmpresa, saldos), S_OK);
     EXPECT_EQ(LeMovimentosES(Instalacao::kEmpresa, movimentos), S_OK);
     EXPECT_EQ(LeReservasES(Instalacao::kEmpresa, reservas), S_OK);
+    // What the inventory numbers anew is named by its place, here and in the order files' copies.
+    const LugaresEstoque lugares = LugaresNoEstoque(movimentos);
     for (const SaldoGravadoES& saldo : saldos)
-      if (saldo.vQuantidade.int64 != 0) estado.saldos[Bytes(saldo.regChave)] += saldo.vQuantidade.int64;
+      if (saldo.vQuantidade.int64 != 0)
+        estado.saldos[ChaveSaldoPorLugar(saldo.regChave, lugares)] += saldo.vQuantidade.int64;
     for (const ReservaGravadaES& reserva : reservas) estado.reservas.push_back(Bytes(reserva));
     std::sort(estado.reservas.begin(), estado.reservas.end());
-    // A standing movement is named by its place in the list, here and in the order files' copies.
-    const std::map<uint32_t, uint32_t> lugares = LugaresMovimentos(movimentos);
-    for (MovimentoGravadoES movimento : movimentos) {
-      movimento.regMovimento.lPosicao = 0;
-      movimento.ulPosicaoAnexo = 0;
-      estado.movimentos.push_back(Bytes(movimento));
-    }
+    for (const MovimentoGravadoES& movimento : movimentos)
+      estado.movimentos.push_back(MovimentoPorLugar(movimento, lugares));
     const auto arquivos = empresa_.ArquivosModulos();
     std::set<std::string> presentes;
     std::string controle;
