@@ -76,13 +76,16 @@ function(qv_add_test_library name)
 endfunction()
 
 # qv_add_test(<name> SOURCES <files...> LIBS <libs...> [DEFINITIONS <definitions...>] [LABEL <label>]
-# [TIMEOUT <seconds>]): one test executable, registered with CTest as one test that runs all its
-# cases in one process; it carries the label when one is given, and may run for 1200 s unless
-# another limit is given. Under the emulator a new process starts with none of its code translated,
+# [TIMEOUT <seconds>] [FIRST <GoogleTest filter>]): one test executable, registered with CTest as one
+# test that runs all its cases in one process; it carries the label when one is given, and may run
+# for 1200 s unless another limit is given. With FIRST it is registered as two tests,
+# <name>.first with the cases that the filter selects and <name>.rest with every other case, which a
+# parallel run runs side by side: for a program whose cases, one process each, would take too long
+# together. Under the emulator a new process starts with none of its code translated,
 # so that a process per case spent more than half of the run translating the same code again and
 # starting the sanitizers' runtime again; a failing program's output names the cases that failed.
 function(qv_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;FIRST" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   set(reuse ON)
   if(T_DEFINITIONS MATCHES "TARGET_FILE")
     set(reuse OFF)
@@ -98,14 +101,21 @@ function(qv_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${default_timeout})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_also_run_disabled_tests)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_FIRST)
+    add_test(NAME ${name}.first COMMAND ${name} --gtest_also_run_disabled_tests --gtest_filter=${T_FIRST})
+    add_test(NAME ${name}.rest COMMAND ${name} --gtest_also_run_disabled_tests --gtest_filter=*-${T_FIRST})
+    set(tests ${name}.first ${name}.rest)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_also_run_disabled_tests)
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABEL)
-    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
+    set_tests_properties(${tests} PROPERTIES LABELS ${T_LABEL})
   endif()
   # The long ones (the random kills, those given more time) start first, so that a parallel run
   # does not end waiting for one of them alone.
   if(T_LABEL STREQUAL "crash" OR T_TIMEOUT GREATER default_timeout)
-    set_tests_properties(${name} PROPERTIES COST 1000)
+    set_tests_properties(${tests} PROPERTIES COST 1000)
   endif()
 endfunction()
