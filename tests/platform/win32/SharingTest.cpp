@@ -9,12 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/win32/file.h"
+#include "tests/platform/win32/FlockWaiters.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -271,16 +271,6 @@ TEST_F(SharingTest, AHandleOpenAtAForkKeepsTheFileHeldWhileTheChildLives) {
   EXPECT_EQ(other.open_error(), ERROR_SUCCESS);
 }
 
-// Whether some open description waits for a flock() of the file with inode `inode`: /proc/locks
-// lists each waiter after "->", with the file as major:minor:inode.
-bool SomeoneWaitsForTheGuardOf(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  const std::string file = ":" + std::to_string(inode) + " ";
-  for (std::string line; std::getline(locks, line);)
-    if (line.find("-> FLOCK") != std::string::npos && line.find(file) != std::string::npos) return true;
-  return false;
-}
-
 // An open that meets the markers of another opener tries once more under the guard: the other may
 // have been about to give up (two openers at the same moment both meet each other's markers). Here
 // the other holds the guard while it gives up, so the open gets the file only by waiting for it.
@@ -301,7 +291,7 @@ TEST_F(SharingTest, AnOpenThatMeetsAnOpenerWhichGivesUpWaitsForTheGuardAndGetsTh
     opened = OpenShared(exact, RW, FILE_SHARE_READ);
     done = true;
   });
-  while (!done && !SomeoneWaitsForTheGuardOf(info.st_ino)) std::this_thread::yield();
+  while (!done && !SomeoneWaitsForAFlockOf(info.st_ino)) std::this_thread::yield();
   EXPECT_FALSE(done) << "the open gave up at once";
   CloseHandle(giving_up);
   flock(guard, LOCK_UN);
