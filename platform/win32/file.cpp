@@ -239,6 +239,8 @@ namespace {
 // What an open has settled once it holds its share markers, for its last steps.
 struct SettledOpen {
   DWORD desired_access;
+  // The access whose share markers the checks take: a truncation's is a write, whatever it asks.
+  DWORD marked_access;
   DWORD share_mode;
   DWORD disposition;
   DWORD flags_and_attributes;
@@ -258,6 +260,8 @@ HANDLE CompleteOpen(Descriptor fd, const std::string& path, bool created, struct
     if (ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
     by_name.st_size = 0;
   }
+  if (open.marked_access != open.desired_access)
+    if (DWORD error = KeepShareMarkersOf(fd.get(), open.desired_access, open.share_mode)) return FailHandle(error);
   if (created && (open.flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd.get(), by_name.st_mode & 07555);
 
   const bool reports_existing = open.disposition == CREATE_ALWAYS || open.disposition == OPEN_ALWAYS;
@@ -292,7 +296,7 @@ HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open) {
     KeepIdleDescriptor(path, open.access_flags, {fd.release(), kept.device, kept.inode}, open.generation);
   };
   if (RefuseNetworkFileSystemAgain(path)) return nullptr;
-  if (TakeShareMarkers(fd.get(), open.desired_access, open.share_mode)) {
+  if (TakeShareMarkers(fd.get(), open.marked_access, open.share_mode)) {
     keep_it();
     return nullptr;
   }
@@ -314,10 +318,16 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     return FailHandle(ERROR_INVALID_PARAMETER);
   if (creation_disposition == TRUNCATE_EXISTING && !(desired_access & GENERIC_WRITE))
     return FailHandle(ERROR_INVALID_PARAMETER);
-  const bool needs_write = (desired_access & GENERIC_WRITE) || Truncates(creation_disposition);
+  const bool truncates = Truncates(creation_disposition);
+  const bool needs_write = (desired_access & GENERIC_WRITE) || truncates;
   const int access_flags = needs_write ? O_RDWR : O_RDONLY;
-  const SettledOpen settled{desired_access, share_mode,   creation_disposition,
-                            flags_and_attributes, access_flags, ForkGeneration()};
+  const SettledOpen settled{.desired_access = desired_access,
+                            .marked_access = truncates ? desired_access | GENERIC_WRITE : desired_access,
+                            .share_mode = share_mode,
+                            .disposition = creation_disposition,
+                            .flags_and_attributes = flags_and_attributes,
+                            .access_flags = access_flags,
+                            .generation = ForkGeneration()};
   if (creation_disposition != CREATE_NEW)
     if (HANDLE reopened = OpenKeptDescriptor(file_name, settled)) return reopened;
 
@@ -338,7 +348,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     if (S_ISDIR(info.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
     if (!opened.created && IsReadOnly(info) && needs_write) return FailHandle(ERROR_ACCESS_DENIED);
 
-    if (DWORD error = TakeShareMarkers(fd, desired_access, share_mode)) return FailHandle(error);
+    if (DWORD error = TakeShareMarkers(fd, settled.marked_access, share_mode)) return FailHandle(error);
     // Looked at once the markers are held, the name's status gives a length that an open denying
     // writes can keep: nobody else can change the file any more. A name deleted or renamed before
     // the markers were held leads elsewhere: the descriptor closes, and its markers with it.

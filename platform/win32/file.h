@@ -17,7 +17,8 @@
 // and between processes, as on Windows (sharing.h says how); an open without read or write access
 // takes part in no sharing check. Truncation (CREATE_ALWAYS, TRUNCATE_EXISTING) happens only after
 // the open's share markers are held, so that a create never empties a file that another opener
-// holds. Every descriptor is O_CLOEXEC.
+// holds: an overwrite is a write, and needs every other opener to share writing, whatever access
+// its open asks for. Every descriptor is O_CLOEXEC.
 //
 // Local file systems only: share modes stand on locks that a network file system does not keep.
 // CreateFileA, DeleteFileA and MoveFileA of a file in a directory on an NFS or SMB/CIFS mount fail

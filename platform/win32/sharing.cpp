@@ -76,13 +76,13 @@ DWORD CheckMarkersFree(int fd, Markers markers) {
   return ERROR_SUCCESS;
 }
 
-// Takes `markers` with one lock for each run of adjacent ones: the kernel keeps adjacent locks of one
-// open as one lock in any case, so the other opens see the same.
-DWORD TakeMarkers(int fd, Markers markers) {
+// Takes (F_RDLCK) or drops (F_UNLCK) `markers` with one lock call for each run of adjacent ones: the
+// kernel keeps adjacent locks of one open as one lock in any case, so the other opens see the same.
+DWORD SetMarkers(int fd, short type, Markers markers) {
   for (int start = 0; (markers >> start) != 0;) {
     start += std::countr_zero(markers >> start);
     const int length = std::countr_one(markers >> start);
-    if (DWORD error = SetRangeLock(fd, F_RDLCK, kMarkerBase + start, length)) return error;
+    if (DWORD error = SetRangeLock(fd, type, kMarkerBase + start, length)) return error;
     start += length;
   }
   return ERROR_SUCCESS;
@@ -112,7 +112,7 @@ void DropMarkers(int fd) { SetRangeLock(fd, F_UNLCK, kMarkerBase, kMarkerCount);
 
 // Takes `own`, then looks for `others_must_not_hold`; a conflict drops `own` again.
 DWORD TakeThenCheck(int fd, OpenMarkers markers) {
-  if (DWORD error = TakeMarkers(fd, markers.own)) {
+  if (DWORD error = SetMarkers(fd, F_RDLCK, markers.own)) {
     DropMarkers(fd);
     return error;
   }
@@ -154,6 +154,11 @@ ShareGuard::~ShareGuard() {
 DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) {
   const OpenMarkers markers = MarkersOf(access, share);
   return markers.own == 0 ? ERROR_SUCCESS : TakeThenCheckTwice(fd, markers);
+}
+
+DWORD KeepShareMarkersOf(int fd, DWORD access, DWORD share) {
+  const Markers written = MarkersOf(access | GENERIC_WRITE, share).own;
+  return SetMarkers(fd, F_UNLCK, written & ~MarkersOf(access, share).own);
 }
 
 DWORD MarkDeleting(int fd) { return TakeThenCheckTwice(fd, {1u << kDeleting, 1u << kDeniesDelete}); }

@@ -15,7 +15,9 @@
 // opener that it met may itself give up because of the third.) A delete or rename takes the marker
 // "deleting", then looks for "denies delete", in the same two tries; an open that denies deleting
 // looks for "deleting" as well, so that the two never pass each other. An open without read or
-// write access takes no markers. The kernel drops the markers when the last descriptor of the open
+// write access takes no markers, except while it truncates the file (CREATE_ALWAYS): an overwrite
+// is a write, so it takes the markers of a write for the check and the cut, and then keeps only
+// those of its own access. The kernel drops the markers when the last descriptor of the open
 // closes or its process dies, even by SIGKILL (a close that keeps the descriptor for the next open of
 // the name drops them itself: descriptor_cache.h); a child made by fork() shares its parent's open
 // descriptions, and so their markers, until it closes them or execs. Nothing else may flock() or
@@ -73,6 +75,9 @@ class ShareGuard {
 // an open that denies writing holds them, no other open can change the file until this one
 // closes: none has write access, and a new one would meet this one's markers.
 DWORD TakeShareMarkers(int fd, DWORD access, DWORD share);
+// After the truncation of an open whose markers were taken for its access with GENERIC_WRITE
+// added (every truncation is a write): drops the markers that its own `access` does not hold.
+DWORD KeepShareMarkersOf(int fd, DWORD access, DWORD share);
 // Before a delete or rename of the file that `fd` is open on: takes "deleting", which the
 // descriptor then holds until it closes; ERROR_SHARING_VIOLATION, and nothing held, when some open
 // denies deleting it.

@@ -179,6 +179,43 @@ TEST_F(SharingTest, CreateAlwaysOfAFileHeldByAnotherProcessFailsAndKeepsItsConte
   EXPECT_EQ(dir_.Read("PP/PPMESTRE.DAT"), "");
 }
 
+// An overwrite is a write, whatever access its open asks for: it never empties a file that another
+// process holds without sharing writes.
+TEST_F(SharingTest, AnOverwriteAskedWithoutWriteAccessLeavesAFileHeldByAnotherProcessWhole) {
+  constexpr DWORD kShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  for (const DWORD holder_share : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
+    ChildHolder holder(File(), R, holder_share);
+    ASSERT_EQ(holder.open_error(), ERROR_SUCCESS);
+    for (const DWORD access : {DWORD{0}, R}) {
+      EXPECT_EQ(OpenShared(File(), access, kShareEverything, CREATE_ALWAYS), INVALID_HANDLE_VALUE)
+          << holder_share << " " << access;
+      EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << holder_share << " " << access;
+    }
+    EXPECT_EQ(dir_.Read("PP/PPMESTRE.DAT"), "dados") << holder_share;
+  }
+}
+
+// Once the overwrite is done, an open without access holds no share (and one that reads holds only
+// a reader's), as it would have without the overwrite.
+TEST_F(SharingTest, AnOverwriteWithoutAccessKeepsNoShareOnceTheFileIsEmptied) {
+  HANDLE overwriting = OpenShared(File(), 0, 0, CREATE_ALWAYS);
+  ASSERT_NE(overwriting, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(dir_.Read("PP/PPMESTRE.DAT"), "");
+  ChildHolder exclusive(File(), RW, 0);
+  EXPECT_EQ(exclusive.open_error(), ERROR_SUCCESS);
+  exclusive.Release();
+  CloseHandle(overwriting);
+
+  HANDLE reading = OpenShared(File(), R, FILE_SHARE_READ, CREATE_ALWAYS);
+  ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+  ChildHolder second_reader(File(), R, FILE_SHARE_READ);
+  EXPECT_EQ(second_reader.open_error(), ERROR_SUCCESS);
+  second_reader.Release();
+  ChildHolder writer(File(), RW, kShareAll);
+  EXPECT_EQ(writer.open_error(), ERROR_SHARING_VIOLATION);
+  CloseHandle(reading);
+}
+
 TEST_F(SharingTest, ExclusiveLockFileIsFreeAgainAfterItsHolderIsKilled) {
   const std::string lock_file = dir_.windows_path() + "PP\\XXMARCA1.DAT";
   ChildHolder holder(lock_file, RW, 0, CREATE_ALWAYS);
