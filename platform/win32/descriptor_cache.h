@@ -14,8 +14,9 @@
 // What stays visible: a file deleted by another process keeps its disk space while this process
 // keeps a descriptor of it, until its name is opened again or the descriptor is pushed out by newer
 // ones (at most 64 are kept, and no more than a sixteenth of the process's descriptor limit). A
-// delete or rename through this process forgets the name's descriptors at once, and an open that
-// finds the process out of descriptors forgets them all and tries again.
+// delete or rename through this process forgets the name's descriptors at once, and any call of the
+// layer that finds the process out of descriptors forgets them all and tries again
+// (WithDescriptorsToSpare).
 //
 // fork(): a child shares its parent's open descriptions, and the locks of one are one owner's, so
 // the two must never both use one. The child drops what it inherited; a handle opened before a
@@ -49,6 +50,18 @@ void KeepIdleDescriptor(const std::string& path, int access_flags, IdleDescripto
 void ForgetIdleDescriptors(const std::string& path);
 // Closes every kept descriptor (the process ran out of them); false when none was kept.
 bool ForgetAllIdleDescriptors();
+// The frame of every call of the layer that opens descriptors (files, directories, searches, the
+// registry's files): runs `call`, and when `ran_out(result)` says that it failed for want of
+// descriptors (ERROR_TOO_MANY_OPEN_FILES) while some were kept here, gives those back and runs it
+// once more. What the second run answers stands: a process that holds its limit in descriptors of
+// its own still gets ERROR_TOO_MANY_OPEN_FILES, never an answer made up from a look that could not
+// be had. `call` must change nothing before it fails so.
+template <class Call, class RanOut>
+auto WithDescriptorsToSpare(const Call& call, const RanOut& ran_out) {
+  auto result = call();
+  if (ran_out(result) && ForgetAllIdleDescriptors()) result = call();
+  return result;
+}
 // A number that every fork() changes, in the parent and in the child: a handle notes it before it
 // opens, and keeps its descriptor at close only while it is the same.
 unsigned ForkGeneration();

@@ -65,11 +65,8 @@ bool ComesBeforeInSearch(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
   return std::strcmp(a.cFileName, b.cFileName) < 0;
 }
 
-}  // namespace
-
-HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA find_data) {
-  if (pattern == nullptr || find_data == nullptr) return FailHandle(ERROR_INVALID_PARAMETER);
-  const std::string_view text = pattern;
+// FindFirstFileA of a valid pattern.
+HANDLE StartSearch(std::string_view text, LPWIN32_FIND_DATAA find_data) {
   const std::string_view name_pattern = LastComponent(text);
   const std::string_view directory = text.substr(0, text.size() - name_pattern.size());
   const ResolvedPath where = ResolvePath(directory.empty() ? "." : directory);
@@ -93,6 +90,13 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA find_data) {
   return search.release();
 }
 
+}  // namespace
+
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA find_data) {
+  if (pattern == nullptr || find_data == nullptr) return FailHandle(ERROR_INVALID_PARAMETER);
+  return CallWithDescriptorsToSpare(INVALID_HANDLE_VALUE, [&] { return StartSearch(pattern, find_data); });
+}
+
 BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA find_data) {
   FindObject* search = KernelObjectOf<FindObject>(find);
   if (!search || !find_data) return Fail(ERROR_INVALID_HANDLE);
@@ -113,9 +117,11 @@ namespace {
 DWORD StatusByName(LPCSTR file_name, struct stat* info) {
   if (file_name == nullptr) return ERROR_INVALID_PARAMETER;
   if (stat(LinuxPathAsSpelt(file_name).c_str(), info) == 0) return ERROR_SUCCESS;
-  const ResolvedPath target = ResolvePath(file_name);
-  if (target.error) return target.error;
-  return stat(target.path.c_str(), info) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+  return ErrorWithDescriptorsToSpare([&] {
+    const ResolvedPath target = ResolvePath(file_name);
+    if (target.error) return target.error;
+    return stat(target.path.c_str(), info) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+  });
 }
 
 }  // namespace
@@ -137,42 +143,56 @@ BOOL GetFileAttributesExA(LPCSTR file_name, GET_FILEEX_INFO_LEVELS level, LPVOID
   return TRUE;
 }
 
-BOOL SetFileAttributesA(LPCSTR file_name, DWORD attributes) {
-  if (file_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+namespace {
+
+DWORD SetAttributesByName(LPCSTR file_name, DWORD attributes) {
   const ResolvedPath target = ResolvePath(file_name);
-  if (target.error) return Fail(target.error);
+  if (target.error) return target.error;
   struct stat info;
-  if (stat(target.path.c_str(), &info) != 0) return Fail(Win32ErrorFromErrno(errno));
-  if (S_ISDIR(info.st_mode)) return TRUE;
+  if (stat(target.path.c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return ERROR_SUCCESS;
   const mode_t mode = info.st_mode & 07777;
   const mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? mode & ~mode_t{0222}
                         : IsReadOnly(info)                      ? mode | S_IWUSR
                                                                 : mode;
-  if (wanted == mode) return TRUE;
-  if (DWORD error = BeforeFileChange("SetFileAttributesA", target.path.c_str())) return Fail(error);
-  if (chmod(target.path.c_str(), wanted) != 0) return Fail(Win32ErrorFromErrno(errno));
-  return TRUE;
+  if (wanted == mode) return ERROR_SUCCESS;
+  if (DWORD error = BeforeFileChange("SetFileAttributesA", target.path.c_str())) return error;
+  return chmod(target.path.c_str(), wanted) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+}
+
+DWORD CreateDirectoryByName(LPCSTR path_name) {
+  const ResolvedPath target = ResolvePath(path_name);
+  if (target.error == ERROR_SUCCESS) return ERROR_ALREADY_EXISTS;
+  if (target.error != ERROR_FILE_NOT_FOUND) return target.error;
+  if (DWORD error = BeforeFileChange("CreateDirectoryA", target.path.c_str())) return error;
+  if (mkdir(target.path.c_str(), 0777) == 0) return ERROR_SUCCESS;
+  return errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno);
+}
+
+DWORD RemoveDirectoryByName(LPCSTR path_name) {
+  const ResolvedPath target = ResolvePath(path_name);
+  if (target.error) return target.error;
+  if (DWORD error = BeforeFileChange("RemoveDirectoryA", target.path.c_str())) return error;
+  if (rmdir(target.path.c_str()) == 0) return ERROR_SUCCESS;
+  if (errno == ENOTDIR) return ERROR_DIRECTORY;
+  return errno == EEXIST ? ERROR_DIR_NOT_EMPTY : Win32ErrorFromErrno(errno);
+}
+
+}  // namespace
+
+BOOL SetFileAttributesA(LPCSTR file_name, DWORD attributes) {
+  if (file_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  return SucceedUnless(ErrorWithDescriptorsToSpare([&] { return SetAttributesByName(file_name, attributes); }));
 }
 
 BOOL CreateDirectoryA(LPCSTR path_name, LPSECURITY_ATTRIBUTES) {
   if (path_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  const ResolvedPath target = ResolvePath(path_name);
-  if (target.error == ERROR_SUCCESS) return Fail(ERROR_ALREADY_EXISTS);
-  if (target.error != ERROR_FILE_NOT_FOUND) return Fail(target.error);
-  if (DWORD error = BeforeFileChange("CreateDirectoryA", target.path.c_str())) return Fail(error);
-  if (mkdir(target.path.c_str(), 0777) != 0)
-    return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno));
-  return TRUE;
+  return SucceedUnless(ErrorWithDescriptorsToSpare([&] { return CreateDirectoryByName(path_name); }));
 }
 
 BOOL RemoveDirectoryA(LPCSTR path_name) {
   if (path_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  const ResolvedPath target = ResolvePath(path_name);
-  if (target.error) return Fail(target.error);
-  if (DWORD error = BeforeFileChange("RemoveDirectoryA", target.path.c_str())) return Fail(error);
-  if (rmdir(target.path.c_str()) == 0) return TRUE;
-  if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY);
-  return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : Win32ErrorFromErrno(errno));
+  return SucceedUnless(ErrorWithDescriptorsToSpare([&] { return RemoveDirectoryByName(path_name); }));
 }
 
 BOOL MakeSureDirectoryPathExists(LPCSTR dir_path) {

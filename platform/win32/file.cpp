@@ -24,8 +24,8 @@ static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
 namespace {
 
-// An open races with deletes and renames of its name; after this many changes of the name under it
-// the open gives up.
+// An open races with deletes and renames of its name, which it does not lock out (sharing.h); after
+// this many changes of the name under it the open gives up.
 constexpr int kOpenAttempts = 16;
 
 // The most that one read gives on Linux; a longer one comes short before the end of the file.
@@ -176,22 +176,24 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
   return attempt;
 }
 
-// Runs `action` (a delete or rename of the regular file at `path`) while its descriptor marks the
-// file as being deleted, unless some open denies deleting it.
-DWORD UnlessAnOpenDeniesDelete(const std::string& path, const std::function<DWORD()>& action) {
+// Runs `change`, a delete or rename of the entry at `path` (to `destination`, empty for a delete),
+// under the lock of the names of their directories (sharing.h), so that the entry that the checks
+// see is the one changed: `refuses` gives the call's own reasons to refuse it (ERROR_SUCCESS for
+// none), and a regular file is then marked as being deleted, unless some open denies deleting it.
+DWORD ChangeName(const std::string& path, const std::string& destination, DWORD (*refuses)(const struct stat&),
+                 const std::function<DWORD()>& change) {
   if (DWORD error = RefuseNetworkFileSystem(path)) return error;
   ForgetIdleDescriptors(path);
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return Win32ErrorFromErrno(errno);
-    struct stat info;
-    if (fstat(fd.get(), &info) != 0) return Win32ErrorFromErrno(errno);
-    if (DWORD error = MarkDeleting(fd.get())) return error;
-    struct stat by_name;
-    if (!StillNamedBy(info, path, &by_name)) continue;
-    return action();
-  }
-  return ERROR_SHARING_VIOLATION;
+  NamesLock names(path, destination);
+  if (names.error()) return names.error();
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
+  if (DWORD error = refuses(info)) return error;
+  if (!S_ISREG(info.st_mode)) return change();
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  if (!fd.valid()) return Win32ErrorFromErrno(errno);
+  if (DWORD error = MarkDeleting(fd.get())) return error;
+  return change();
 }
 
 // The position that a move of the handle from `method` by `distance` reaches, or the error.
@@ -310,14 +312,9 @@ HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open) {
   return CompleteOpen(std::move(fd), path, false, by_name, open);
 }
 
-}  // namespace
-
-HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
-                   DWORD creation_disposition, DWORD flags_and_attributes, HANDLE) {
-  if (file_name == nullptr || creation_disposition < CREATE_NEW || creation_disposition > TRUNCATE_EXISTING)
-    return FailHandle(ERROR_INVALID_PARAMETER);
-  if (creation_disposition == TRUNCATE_EXISTING && !(desired_access & GENERIC_WRITE))
-    return FailHandle(ERROR_INVALID_PARAMETER);
+// CreateFileA once its arguments are known to be valid.
+HANDLE OpenFile(LPCSTR file_name, DWORD desired_access, DWORD share_mode, DWORD creation_disposition,
+                DWORD flags_and_attributes) {
   const bool truncates = Truncates(creation_disposition);
   const bool needs_write = (desired_access & GENERIC_WRITE) || truncates;
   const int access_flags = needs_write ? O_RDWR : O_RDONLY;
@@ -334,7 +331,6 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
   DWORD last_error = ERROR_SHARING_VIOLATION;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     OpenAttempt opened = OpenForCreateFile(file_name, creation_disposition, access_flags | O_CLOEXEC | O_NOCTTY);
-    if (opened.error == ERROR_TOO_MANY_OPEN_FILES && ForgetAllIdleDescriptors()) continue;
     if (opened.name_changed) {
       last_error = opened.error;
       continue;
@@ -357,6 +353,19 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     return CompleteOpen(std::move(opened.fd), opened.path, opened.created, by_name, settled);
   }
   return FailHandle(last_error);
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
+                   DWORD creation_disposition, DWORD flags_and_attributes, HANDLE) {
+  if (file_name == nullptr || creation_disposition < CREATE_NEW || creation_disposition > TRUNCATE_EXISTING)
+    return FailHandle(ERROR_INVALID_PARAMETER);
+  if (creation_disposition == TRUNCATE_EXISTING && !(desired_access & GENERIC_WRITE))
+    return FailHandle(ERROR_INVALID_PARAMETER);
+  return CallWithDescriptorsToSpare(INVALID_HANDLE_VALUE, [&] {
+    return OpenFile(file_name, desired_access, share_mode, creation_disposition, flags_and_attributes);
+  });
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_read, LPOVERLAPPED overlapped) {
@@ -385,7 +394,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_rea
   }
   position += done;
   if (bytes_read) *bytes_read = done;
-  return error ? Fail(error) : TRUE;
+  return SucceedUnless(error);
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_written, LPOVERLAPPED overlapped) {
@@ -495,14 +504,14 @@ BOOL LockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_low,
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   const DWORD error = LockRange(object->fd, Combined(offset_low, offset_high), Combined(bytes_low, bytes_high));
-  return error ? Fail(error) : TRUE;
+  return SucceedUnless(error);
 }
 
 BOOL UnlockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_low, DWORD bytes_high) {
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   const DWORD error = UnlockRange(object->fd, Combined(offset_low, offset_high), Combined(bytes_low, bytes_high));
-  return error ? Fail(error) : TRUE;
+  return SucceedUnless(error);
 }
 
 BOOL OmitDataRangeLocks(HANDLE file) {
@@ -520,43 +529,53 @@ HANDLE DuplicateFileHandle(HANDLE file) {
   return new FileObject(fd, object->access, object->locking, object->regular, object->state);
 }
 
-BOOL DeleteFileA(LPCSTR file_name) {
-  if (file_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+namespace {
+
+DWORD RefusesDeleting(const struct stat& info) {
+  return S_ISDIR(info.st_mode) || IsReadOnly(info) ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
+DWORD RefusesNothing(const struct stat&) { return ERROR_SUCCESS; }
+
+DWORD DeleteByName(LPCSTR file_name) {
   const ResolvedPath target = ResolvePath(file_name);
-  if (target.error) return Fail(target.error);
-  struct stat info;
-  if (stat(target.path.c_str(), &info) != 0) return Fail(Win32ErrorFromErrno(errno));
-  if (S_ISDIR(info.st_mode) || IsReadOnly(info)) return Fail(ERROR_ACCESS_DENIED);
-  const DWORD error = UnlessAnOpenDeniesDelete(target.path, [&] {
+  if (target.error) return target.error;
+  return ChangeName(target.path, {}, RefusesDeleting, [&] {
     if (DWORD error = BeforeFileChange("DeleteFileA", target.path.c_str())) return error;
     return unlink(target.path.c_str()) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
   });
-  return error ? Fail(error) : TRUE;
 }
 
-BOOL MoveFileA(LPCSTR existing_name, LPCSTR new_name) {
-  if (existing_name == nullptr || new_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+DWORD RenameByName(LPCSTR existing_name, LPCSTR new_name) {
   const ResolvedPath source = ResolvePath(existing_name);
-  if (source.error) return Fail(source.error);
+  if (source.error) return source.error;
   const ResolvedPath target = ResolvePath(new_name);
   std::string destination = target.path;
   if (target.error == ERROR_SUCCESS) {
-    if (!SameFile(source.path, target.path)) return Fail(ERROR_ALREADY_EXISTS);
+    if (!SameFile(source.path, target.path)) return ERROR_ALREADY_EXISTS;
     // The same file under another case of its name: the rename changes the case.
     destination = target.path.substr(0, target.path.rfind('/') + 1) + std::string(LastComponent(new_name));
   } else if (target.error != ERROR_FILE_NOT_FOUND) {
-    return Fail(target.error);
+    return target.error;
   }
-  const auto rename_it = [&] {
+  return ChangeName(source.path, destination, RefusesNothing, [&] {
     if (DWORD error = BeforeFileChange("MoveFileA", source.path.c_str())) return error;
     if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
       return ERROR_SUCCESS;
     return errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno);
-  };
-  struct stat info;
-  if (lstat(source.path.c_str(), &info) != 0) return Fail(Win32ErrorFromErrno(errno));
-  const DWORD error = S_ISREG(info.st_mode) ? UnlessAnOpenDeniesDelete(source.path, rename_it) : rename_it();
-  return error ? Fail(error) : TRUE;
+  });
+}
+
+}  // namespace
+
+BOOL DeleteFileA(LPCSTR file_name) {
+  if (file_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  return SucceedUnless(ErrorWithDescriptorsToSpare([&] { return DeleteByName(file_name); }));
+}
+
+BOOL MoveFileA(LPCSTR existing_name, LPCSTR new_name) {
+  if (existing_name == nullptr || new_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  return SucceedUnless(ErrorWithDescriptorsToSpare([&] { return RenameByName(existing_name, new_name); }));
 }
 
 BOOL CopyFileA(LPCSTR existing_name, LPCSTR new_name, BOOL fail_if_exists) {

@@ -20,6 +20,10 @@
 // holds: an overwrite is a write, and needs every other opener to share writing, whatever access
 // its open asks for. Every descriptor is O_CLOEXEC.
 //
+// A call that finds the process out of descriptors gives back the ones kept from closed handles and
+// tries again; without any to give back it fails with ERROR_TOO_MANY_OPEN_FILES, also where it
+// looks for another case of a name (never "not found" for a file that exists).
+//
 // Local file systems only: share modes stand on locks that a network file system does not keep.
 // CreateFileA, DeleteFileA and MoveFileA of a file in a directory on an NFS or SMB/CIFS mount fail
 // with ERROR_NOT_SUPPORTED (nothing is created), rather than open a file that shares nothing.
@@ -116,6 +120,10 @@ HANDLE DuplicateFileHandle(HANDLE file);
 // A file that some handle holds open without FILE_SHARE_DELETE can be neither deleted nor renamed:
 // ERROR_SHARING_VIOLATION. MoveFileA never replaces an existing target, also not one that differs
 // only in case (ERROR_ALREADY_EXISTS); renaming a file to another case of its own name works.
+// Both act on the file that their checks saw: they hold the lock of the names of its directory
+// (and the target's) from their look at the name to the change, so that no other program can put
+// another file under the name in between (sharing.h); deletes and renames of one directory run one
+// after the other.
 BOOL DeleteFileA(LPCSTR file_name);
 BOOL MoveFileA(LPCSTR existing_name, LPCSTR new_name);
 // Copies content and the read-only attribute; a failed copy leaves no target behind.
@@ -134,7 +142,9 @@ BOOL CopyFileA(LPCSTR existing_name, LPCSTR new_name, BOOL fail_if_exists);
 // A copy, a temporary file name and a directory path report the creations and writes that they
 // are made of. A call that fails its checks reports nothing; one that fails in the system call
 // after its report has still been reported. Other parts of the layer that write files of their own
-// (the registry, the event log) report nothing. Process-wide, nullptr (the default) for none; an
+// (the registry, the event log) report nothing. A delete's or rename's observer runs under the lock
+// of its directory's names: it must not delete or rename in that directory itself, which would wait
+// for its own lock. Process-wide, nullptr (the default) for none; an
 // unset observer costs a load and a compare. Returns the observer that was set before.
 // The observer answers ERROR_SUCCESS to let the change happen, or a Win32 error (ERROR_DISK_FULL,
 // ERROR_GEN_FAILURE...) that the call then fails with as the system would, the change not made: what

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/win32/base.h"
+#include "platform/win32/descriptor_cache.h"
 #include "platform/win32/file.h"
 
 // Sets the last error and gives the function's failure value.
@@ -17,6 +18,23 @@ Result FailWith(DWORD error, Result result) {
 }
 inline BOOL Fail(DWORD error) { return FailWith<BOOL>(error, FALSE); }
 inline HANDLE FailHandle(DWORD error) { return FailWith(error, INVALID_HANDLE_VALUE); }
+// TRUE for ERROR_SUCCESS, else Fail(error).
+inline BOOL SucceedUnless(DWORD error) { return error ? Fail(error) : TRUE; }
+
+// A public call of the layer in the frame that gives back kept descriptors when the process runs
+// out of them (descriptor_cache.h): `call` answers `failure` with the error in the last error.
+template <class Result, class Call>
+Result CallWithDescriptorsToSpare(Result failure, const Call& call) {
+  return WithDescriptorsToSpare(call, [failure](Result result) {
+    return result == failure && GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
+  });
+}
+
+// The same for a call that answers a Win32 error.
+template <class Call>
+DWORD ErrorWithDescriptorsToSpare(const Call& call) {
+  return WithDescriptorsToSpare(call, [](DWORD error) { return error == ERROR_TOO_MANY_OPEN_FILES; });
+}
 
 // The read-only attribute as the layer keeps it (file.h): a file without write permission bits.
 inline bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }

@@ -30,17 +30,18 @@ std::string Join(const std::string& directory, std::string_view name) {
   return joined.append(name);
 }
 
-// The entry of `directory` that equals `name` without regard to case, least in byte order.
-std::optional<std::string> FindCaseVariant(const std::string& directory, std::string_view name) {
+// The entry of `directory` that equals `name` without regard to case, least in byte order, in
+// `best` (none when there is none). A directory that cannot be listed for want of descriptors or
+// memory gives the error: the entry may well be there, and "not found" would have it created anew.
+DWORD FindCaseVariant(const std::string& directory, std::string_view name, std::optional<std::string>* best) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return std::nullopt;
-  std::optional<std::string> best;
+  if (!dir) return errno == EMFILE || errno == ENFILE || errno == ENOMEM ? Win32ErrorFromErrno(errno) : ERROR_SUCCESS;
   while (const dirent* entry = readdir(dir)) {
     std::string_view candidate = entry->d_name;
-    if (EqualNoCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+    if (EqualNoCase(candidate, name) && (!*best || candidate < **best)) *best = std::string(candidate);
   }
   closedir(dir);
-  return best;
+  return ERROR_SUCCESS;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -99,7 +100,8 @@ ResolvedPath ResolvePath(std::string_view system_path) {
       const int error_number = errno;
       if (error_number != ENOENT) return {candidate, Win32ErrorFromErrno(error_number)};
       std::optional<std::string> variant;
-      if (name != "." && name != "..") variant = FindCaseVariant(current, name);
+      if (name != "." && name != "..")
+        if (DWORD error = FindCaseVariant(current, name, &variant)) return {candidate, error};
       if (!variant) {
         // Keep the rest of the path as given, so that the caller can still name it in a message.
         for (size_t rest = i + 1; rest < components.size(); ++rest) candidate = Join(candidate, components[rest]);

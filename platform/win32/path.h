@@ -11,7 +11,8 @@
 //   created through the result lands in the existing directory, and a file that exists in another
 //   case is reused instead of created a second time.
 // - A missing directory on the way is "path not found" (3), a missing last component "file not
-//   found" (2), as Windows tells them apart.
+//   found" (2), as Windows tells them apart. A directory that cannot be listed for want of
+//   descriptors is ERROR_TOO_MANY_OPEN_FILES, never either of them.
 // Every function here is safe to call from any thread; none keeps state between calls.
 #pragma once
 

@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/descriptor_cache.h"
 #include "platform/win32/registry_text.h"
+#include "platform/win32/sharing.h"
 
 extern char** environ;
 
@@ -120,6 +122,19 @@ bool LockExclusively(int fd) {
   return true;
 }
 
+bool RanOutOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
+
+// open() in the file layer's frame, which gives back the descriptors that it keeps when the process
+// runs out of them (descriptor_cache.h).
+FileDescriptor OpenKeepingNoneIdle(const std::string& path, int flags) {
+  return FileDescriptor(WithDescriptorsToSpare([&] { return open(path.c_str(), flags, 0644); },
+                                               [](int fd) { return fd < 0 && RanOutOfDescriptors(); }));
+}
+
+// The registry's error for a failed open: ERROR_TOO_MANY_OPEN_FILES when the process is out of
+// descriptors (and then not for want of any kept by the file layer), else `otherwise`.
+LONG OpenError(LONG otherwise) { return RanOutOfDescriptors() ? ERROR_TOO_MANY_OPEN_FILES : otherwise; }
+
 // The process's view of the registry file: the parsed content of the file as it was last seen.
 // One lock serialises the process's threads; the file lock serialises writers of all processes.
 class RegistryStore {
@@ -215,21 +230,22 @@ class RegistryStore {
   // the last writer left there.
   LONG LockAndLoad(const std::string& path, FileDescriptor& lock) {
     const std::string lock_path = path + ".lock";
-    lock = FileDescriptor(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    lock = OpenKeepingNoneIdle(lock_path, O_RDWR | O_CREAT | O_CLOEXEC);
     if (lock.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the first writer makes its directory
       if (!MakeParentDirectories(path)) return ERROR_CANTWRITE;
-      lock = FileDescriptor(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+      lock = OpenKeepingNoneIdle(lock_path, O_RDWR | O_CREAT | O_CLOEXEC);
     }
-    if (lock.get() < 0 || !LockExclusively(lock.get())) return ERROR_REGISTRY_IO_FAILED;
+    if (lock.get() < 0) return OpenError(ERROR_REGISTRY_IO_FAILED);
+    if (!LockExclusively(lock.get())) return ERROR_REGISTRY_IO_FAILED;
     return Load(path);
   }
 
   LONG SaveOrForget(const std::string& path) noexcept {
-    LONG status = ERROR_CANTWRITE;
+    LONG status = ERROR_NOT_ENOUGH_MEMORY;
     try {
-      if (Save(path)) return ERROR_SUCCESS;
+      status = Save(path);
+      if (status == ERROR_SUCCESS) return status;
     } catch (const std::exception&) {
-      status = ERROR_NOT_ENOUGH_MEMORY;
     }
     Forget();  // the tree holds a change that the file does not
     return status;
@@ -256,9 +272,9 @@ class RegistryStore {
 
   // Reads the file and caches its content, holding the file open for as long as it is cached.
   LONG Load(const std::string& path) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file = OpenKeepingNoneIdle(path, O_RDONLY | O_CLOEXEC);
     if (file.get() < 0) {  // a missing file is an empty registry
-      if (errno != ENOENT && errno != ENOTDIR) return ERROR_CANTREAD;
+      if (errno != ENOENT && errno != ENOTDIR) return OpenError(ERROR_CANTREAD);
       return Adopt(path, FileIdentity{}, std::move(file), "");
     }
     struct stat status;
@@ -283,26 +299,31 @@ class RegistryStore {
   }
 
   // Allocates before it touches the disk, so that a failed allocation leaves the file as it was
-  // and a written file is never reported unwritten.
-  bool Save(const std::string& path) {
+  // and a written file is never reported unwritten. The new file replaces the old one under the
+  // file layer's lock of the directory's names, which its deletes and renames take too (sharing.h).
+  LONG Save(const std::string& path) {
     const std::string temporary = path + ".tmp";
-    const size_t last = path.rfind('/');
-    const std::string directory_path = last == std::string::npos ? "." : path.substr(0, last + 1);
     std::string text = RegistryText(tree_);
-    FileDescriptor file(open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.get() < 0 || !WriteAll(file.get(), text) || fsync(file.get()) != 0 ||
-        rename(temporary.c_str(), path.c_str()) != 0) {
+    FileDescriptor file = OpenKeepingNoneIdle(temporary, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
+    if (file.get() < 0) return OpenError(ERROR_CANTWRITE);
+    std::optional<NamesLock> names;
+    LONG error = ERROR_SUCCESS;
+    if (!WriteAll(file.get(), text) || fsync(file.get()) != 0) error = ERROR_CANTWRITE;
+    if (!error)
+      error = WithDescriptorsToSpare([&] { return names.emplace(path).error(); },
+                                     [](DWORD locked) { return locked == ERROR_TOO_MANY_OPEN_FILES; });
+    if (!error && rename(temporary.c_str(), path.c_str()) != 0) error = ERROR_CANTWRITE;
+    if (error) {
       unlink(temporary.c_str());
-      return false;
+      return error == ERROR_TOO_MANY_OPEN_FILES ? error : ERROR_CANTWRITE;
     }
-    FileDescriptor directory(open(directory_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) fsync(directory.get());  // makes the rename itself durable
+    fsync(names->directory_of_path());  // makes the rename itself durable
     struct stat status;
-    if (fstat(file.get(), &status) != 0) return false;
+    if (fstat(file.get(), &status) != 0) return ERROR_CANTWRITE;
     Remember(path, IdentityOf(status), std::move(file));
     text_ = std::move(text);
     status_ = ERROR_SUCCESS;
-    return true;
+    return ERROR_SUCCESS;
   }
 
   void Remember(const std::string& path, const FileIdentity& identity, FileDescriptor file) {

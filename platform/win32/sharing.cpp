@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
@@ -130,6 +133,26 @@ DWORD TakeThenCheckTwice(int fd, OpenMarkers markers) {
   return TakeThenCheck(fd, markers);
 }
 
+// The directory that holds the entry at `path` (a trailing slash names a directory, whose own
+// directory it is), with a trailing slash.
+std::string DirectoryOf(const std::string& path) {
+  const size_t separator = path.size() < 2 ? std::string::npos : path.rfind('/', path.size() - 2);
+  return separator == std::string::npos ? "./" : path.substr(0, separator + 1);
+}
+
+// Opens a directory for its flock().
+DWORD OpenDirectory(const std::string& path, int* fd, struct stat* info) {
+  *fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (*fd < 0) return Win32ErrorFromErrno(errno);
+  return fstat(*fd, info) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+}
+
+bool LockExclusively(int fd) {
+  while (flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
 // The range of LockRange/UnlockRange, or false when it is empty or reaches the share markers.
 bool LockableRange(ULONGLONG offset, ULONGLONG bytes, off_t* start, off_t* length) {
   if (bytes == 0 || offset >= static_cast<ULONGLONG>(kMarkerBase) || bytes > kMarkerBase - offset) return false;
@@ -141,14 +164,44 @@ bool LockableRange(ULONGLONG offset, ULONGLONG bytes, off_t* start, off_t* lengt
 }  // namespace
 
 ShareGuard::ShareGuard(int fd) : fd_(fd) {
-  int result;
-  while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-  }
-  error_ = result == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+  error_ = LockExclusively(fd_) ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
 }
 
 ShareGuard::~ShareGuard() {
   if (error_ == ERROR_SUCCESS) flock(fd_, LOCK_UN);
+}
+
+NamesLock::NamesLock(const std::string& path, const std::string& other_path) {
+  OpenDirectories(path, other_path);
+  for (int& fd : fds_) {
+    if (fd < 0 || error_) continue;
+    if (!LockExclusively(fd)) error_ = Win32ErrorFromErrno(errno);
+    if (!error_) ++locked_;
+  }
+}
+
+void NamesLock::OpenDirectories(const std::string& path, const std::string& other_path) {
+  struct stat info[2];
+  error_ = OpenDirectory(DirectoryOf(path), &fds_[0], &info[0]);
+  path_fd_ = fds_[0];
+  if (error_ || other_path.empty()) return;
+  error_ = OpenDirectory(DirectoryOf(other_path), &fds_[1], &info[1]);
+  if (error_) return;
+  if (info[0].st_dev == info[1].st_dev && info[0].st_ino == info[1].st_ino) {
+    close(fds_[1]);
+    fds_[1] = -1;
+  } else if (std::pair(info[1].st_dev, info[1].st_ino) < std::pair(info[0].st_dev, info[0].st_ino)) {
+    std::swap(fds_[0], fds_[1]);  // two renames between the same directories lock them in one order
+  }
+}
+
+NamesLock::~NamesLock() {
+  for (int i = 0; i < 2; ++i) {
+    if (fds_[i] < 0) continue;
+    // Unlocked before the close: a child forked meanwhile shares the description, and would keep it.
+    if (i < locked_) flock(fds_[i], LOCK_UN);
+    close(fds_[i]);
+  }
 }
 
 DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) {
@@ -214,10 +267,8 @@ DWORD RefuseNetworkFileSystem(const std::string& file_path) {
   if (const FileSystemTypeForTests* test = test_file_system.load()) {
     magic = test->magic();
   } else {
-    const size_t separator = file_path.rfind('/');
-    const std::string directory = separator == std::string::npos ? "." : file_path.substr(0, separator + 1);
     struct statfs info;
-    if (statfs(directory.c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
+    if (statfs(DirectoryOf(file_path).c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
     // f_type is a signed word on i386: the CIFS and SMB2 magics come out negative.
     magic = static_cast<uint32_t>(info.f_type);
   }

@@ -17,7 +17,28 @@
 // looks for "deleting" as well, so that the two never pass each other. An open without read or
 // write access takes no markers, except while it truncates the file (CREATE_ALWAYS): an overwrite
 // is a write, so it takes the markers of a write for the check and the cut, and then keeps only
-// those of its own access. The kernel drops the markers when the last descriptor of the open
+// those of its own access.
+//
+// The names of a directory: Linux cannot unlink or rename a file by what it is, only by its name,
+// so the check of a delete or rename and its change must see one file under the name. Every
+// delete and rename of the layer (and the registry's replacement of its file) holds the lock of
+// the names of the directories concerned, an exclusive flock() on the directory, from before it
+// looks at the name until the change is made; within it nothing can take the checked file away
+// from the name, and so nothing can put another one there: a create succeeds only on a free name.
+// Opens take no such lock (they are the calls that the daily flow makes most, and already look at
+// the name once they hold their markers). Of two deleters of one name, one deletes it; the other
+// then finds no file (ERROR_FILE_NOT_FOUND), or a later one that it checks before it deletes it.
+// The cost is that two deletes or renames in one directory run one after the other, also of
+// different names, and that a directory whose name changes in the meanwhile (renamed as a whole)
+// is not followed: its files are changed by the name they had when the lock was taken.
+//
+// A delete or rename can still meet, for the few system calls that it lasts, the markers of an
+// open that reached the file by a name that a rename has just taken away from it: that open finds
+// the name changed and gives the file up, but a delete of the file under its new name that looks
+// in between answers ERROR_SHARING_VIOLATION, where Windows, whose open resolves the name and
+// takes its share at once, would delete it. Tried again it succeeds. Keeping it away would take
+// the names lock in every open as well (two more system calls each), for a refusal that a caller
+// already handles as "in use". The kernel drops the markers when the last descriptor of the open
 // closes or its process dies, even by SIGKILL (a close that keeps the descriptor for the next open of
 // the name drops them itself: descriptor_cache.h); a child made by fork() shares its parent's open
 // descriptions, and so their markers, until it closes them or execs. Nothing else may flock() or
@@ -68,6 +89,30 @@ class ShareGuard {
  private:
   int fd_;
   DWORD error_;
+};
+
+// The lock of the names of the directories of `path` and of `other_path` (Linux paths of entries
+// in them; `other_path` empty for one directory), held while the object lives when error() is 0,
+// as above. Two directories are locked in the order of their device and inode numbers, so that two
+// renames between them in opposite directions never wait for each other. Not reentrant: a thread
+// that holds it must not delete or rename in the same directory (the file change observer that a
+// delete or rename calls runs under it).
+class NamesLock {
+ public:
+  explicit NamesLock(const std::string& path, const std::string& other_path = {});
+  ~NamesLock();
+  NamesLock(const NamesLock&) = delete;
+  NamesLock& operator=(const NamesLock&) = delete;
+  DWORD error() const { return error_; }
+  // The descriptor of the directory of `path`, for its fsync() after a rename.
+  int directory_of_path() const { return path_fd_; }
+
+ private:
+  void OpenDirectories(const std::string& path, const std::string& other_path);
+  int fds_[2] = {-1, -1};
+  int path_fd_ = -1;
+  int locked_ = 0;
+  DWORD error_ = ERROR_SUCCESS;
 };
 
 // Takes the markers of an open with `access` and `share` (CreateFileA's arguments) as above:
