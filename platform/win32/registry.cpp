@@ -126,7 +126,7 @@ bool RanOutOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
 
 // open() in the file layer's frame, which gives back the descriptors that it keeps when the process
 // runs out of them (descriptor_cache.h).
-FileDescriptor OpenKeepingNoneIdle(const std::string& path, int flags) {
+FileDescriptor OpenWithDescriptorsToSpare(const std::string& path, int flags) {
   return FileDescriptor(WithDescriptorsToSpare([&] { return open(path.c_str(), flags, 0644); },
                                                [](int fd) { return fd < 0 && RanOutOfDescriptors(); }));
 }
@@ -230,10 +230,10 @@ class RegistryStore {
   // the last writer left there.
   LONG LockAndLoad(const std::string& path, FileDescriptor& lock) {
     const std::string lock_path = path + ".lock";
-    lock = OpenKeepingNoneIdle(lock_path, O_RDWR | O_CREAT | O_CLOEXEC);
+    lock = OpenWithDescriptorsToSpare(lock_path, O_RDWR | O_CREAT | O_CLOEXEC);
     if (lock.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the first writer makes its directory
       if (!MakeParentDirectories(path)) return ERROR_CANTWRITE;
-      lock = OpenKeepingNoneIdle(lock_path, O_RDWR | O_CREAT | O_CLOEXEC);
+      lock = OpenWithDescriptorsToSpare(lock_path, O_RDWR | O_CREAT | O_CLOEXEC);
     }
     if (lock.get() < 0) return OpenError(ERROR_REGISTRY_IO_FAILED);
     if (!LockExclusively(lock.get())) return ERROR_REGISTRY_IO_FAILED;
@@ -272,7 +272,7 @@ class RegistryStore {
 
   // Reads the file and caches its content, holding the file open for as long as it is cached.
   LONG Load(const std::string& path) {
-    FileDescriptor file = OpenKeepingNoneIdle(path, O_RDONLY | O_CLOEXEC);
+    FileDescriptor file = OpenWithDescriptorsToSpare(path, O_RDONLY | O_CLOEXEC);
     if (file.get() < 0) {  // a missing file is an empty registry
       if (errno != ENOENT && errno != ENOTDIR) return OpenError(ERROR_CANTREAD);
       return Adopt(path, FileIdentity{}, std::move(file), "");
@@ -304,7 +304,7 @@ class RegistryStore {
   LONG Save(const std::string& path) {
     const std::string temporary = path + ".tmp";
     std::string text = RegistryText(tree_);
-    FileDescriptor file = OpenKeepingNoneIdle(temporary, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
+    FileDescriptor file = OpenWithDescriptorsToSpare(temporary, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
     if (file.get() < 0) return OpenError(ERROR_CANTWRITE);
     std::optional<NamesLock> names;
     LONG error = ERROR_SUCCESS;
