@@ -17,7 +17,13 @@
 // looks for "deleting" as well, so that the two never pass each other. An open without read or
 // write access takes no markers, except while it truncates the file (CREATE_ALWAYS): an overwrite
 // is a write, so it takes the markers of a write for the check and the cut, and then keeps only
-// those of its own access.
+// those of its own access. The kernel drops the markers when the last descriptor of the open
+// closes or its process dies, even by SIGKILL (a close that keeps the descriptor for the next open of
+// the name drops them itself: descriptor_cache.h); a child made by fork() shares its parent's open
+// descriptions, and so their markers, until it closes them or execs. Nothing else may flock() or
+// byte-lock the files that the layer opens, nor flock() their directories. A lock file is an open
+// without sharing (share mode 0): it keeps every other open out while it lives, and a holder that
+// dies frees it.
 //
 // The names of a directory: Linux cannot unlink or rename a file by what it is, only by its name,
 // so the check of a delete or rename and its change must see one file under the name. Every
@@ -29,21 +35,16 @@
 // the name once they hold their markers). Of two deleters of one name, one deletes it; the other
 // then finds no file (ERROR_FILE_NOT_FOUND), or a later one that it checks before it deletes it.
 // The cost is that two deletes or renames in one directory run one after the other, also of
-// different names, and that a directory whose name changes in the meanwhile (renamed as a whole)
-// is not followed: its files are changed by the name they had when the lock was taken.
+// different names. The lock is that of the directory that the path leads to when it is taken: a
+// directory renamed or replaced as a whole meanwhile is not followed.
 //
 // A delete or rename can still meet, for the few system calls that it lasts, the markers of an
 // open that reached the file by a name that a rename has just taken away from it: that open finds
 // the name changed and gives the file up, but a delete of the file under its new name that looks
 // in between answers ERROR_SHARING_VIOLATION, where Windows, whose open resolves the name and
 // takes its share at once, would delete it. Tried again it succeeds. Keeping it away would take
-// the names lock in every open as well (two more system calls each), for a refusal that a caller
-// already handles as "in use". The kernel drops the markers when the last descriptor of the open
-// closes or its process dies, even by SIGKILL (a close that keeps the descriptor for the next open of
-// the name drops them itself: descriptor_cache.h); a child made by fork() shares its parent's open
-// descriptions, and so their markers, until it closes them or execs. Nothing else may flock() or
-// byte-lock the files that the layer opens. A lock file is an open without sharing (share mode 0):
-// it keeps every other open out while it lives, and a holder that dies frees it.
+// the names lock in every open as well (four more system calls each: the directory's open, lock,
+// unlock and close), for a refusal that a caller already handles as "in use".
 //
 // LockFile ranges are shared locks of the same kind below the markers, tested under the guard,
 // so that a read-only handle can lock too. They keep out other LockFile calls, not reads and
