@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <vector>
 
+#include "demo/SementeDemo.h"
 #include "foundation/CQVArqEx.h"
-#include "foundation/QVChave.h"
 #include "foundation/QVData.h"
+#include "platform/com/currency.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
@@ -17,61 +19,281 @@
 #include "server/CPPHistorico.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
-#include "server/PPTextosStatus.h"
+#include "server/cadastros/CPPServidorFluxoProcesso.h"
+#include "server/cadastros/CPPServidorMetasProducao.h"
+#include "server/cadastros/CPPServidorOperacaoProducao.h"
+#include "server/cadastros/CPPServidorProcesso.h"
+#include "server/cadastros/CPPServidorSecao.h"
+#include "server/cadastros/CPPServidorTipoRecurso.h"
+#include "server/cadastros/PPDiscoFichaTecnica.h"
+#include "server/op/PPRegistrosOP.h"
 
 namespace {
-
-// The family's records of the company (SementeDemo.cpp): the shirt on its size grid, the branch,
-// the users and the sales order.
-constexpr uint32_t kCamiseta = 100;
-constexpr uint16_t kFilial = 1;
-constexpr uint32_t kPedido = 1001;
-// What orders and sheets share at order offset 36 / sheet offset 4 for a sheet to be chosen.
-constexpr uint32_t kRoteiro = 1;
 
 // The groups' versions: the oldest that the upgrade converts, the orders at 7, the numbered groups
 // at 0 (slots in the order of PPGrupoVersao).
 constexpr std::array<uint16_t, kPPQuantidadeGrupos> kVersoes = {1, 1, 1, 1, 1, 1, 7, 1, 1, 1, 0, 0, 0, 0, 1, 0};
 
-// One record of an old layout, built at the offsets that the upgrade reads; the other bytes stay 0.
-// A field past the record's end throws std::out_of_range.
-template <uint32_t N>
-class Registro {
- public:
-  template <class T>
-  Registro& Poe(uint32_t deslocamento, T valor) {
-    std::memcpy(Local(deslocamento, sizeof valor), &valor, sizeof valor);
-    return *this;
-  }
-  // Zero-padded, without terminator when full.
-  Registro& Texto(uint32_t deslocamento, uint32_t largura, const char* texto) {
-    std::memcpy(Local(deslocamento, largura), texto, std::min<size_t>(std::strlen(texto), largura));
-    return *this;
-  }
-  const uint8_t* Dados() const { return bytes_.data(); }
+// The indicators of today's records, which the old layouts held the same way.
+constexpr uint8_t kAtivo = 'A';
+constexpr uint8_t kOperacao = 'O';
+constexpr uint8_t kMaquina = 2;
+constexpr uint8_t kDecimaisEstoque = 4;
+constexpr uint8_t kItemComplemento = 1;
+constexpr uint8_t kItemPedido = 3;
+constexpr uint16_t kUsuarioGestor = 1;
 
- private:
-  uint8_t* Local(uint32_t deslocamento, uint32_t largura) {
-    bytes_.at(deslocamento + largura - 1);
-    return bytes_.data() + deslocamento;
-  }
-  std::array<uint8_t, N> bytes_{};
+// The company's master data, numbered as their records: one section, one resource type, the
+// resources MCORTE (1) and MCOST01 (2), the processes CORTE, COSTURA and ACABAM (1..3, each the
+// record of its operation too), the order type NORMAL (1) and the shirt's flow (1) and sheet (1).
+constexpr uint32_t kSecao = 1;
+constexpr int32_t kTipoOPNormal = 1;
+constexpr int32_t kFluxoCamiseta = 1;
+struct ProcessoAntigo {
+  const char* pszCodigo;
+  const char* pszDescricao;
+  int32_t lPonteiroRecurso;
+  int64_t v8Custo;                // per unit, eight decimals
+  int64_t v8CapacidadeProdutiva;  // units an hour, eight decimals: the sheet's old time field
 };
+const ProcessoAntigo kProcessos[] = {
+    {"CORTE", "Corte do tecido", 1, 35000000, 4800000000},
+    {"COSTURA", "Costura", 2, 220000000, 200000000},
+    {"ACABAM", "Acabamento e embalagem", 2, 50000000, 750000000},
+};
+static_assert(std::size(kProcessos) == std::size(kAntigaEtapas));
+
+#pragma pack(push, 1)
+
+// The master settings at version 1 (record 0 of "PPMESTRE.DAT"): the pointers and counters at the
+// end of the record, the flags from offset 10 on.
+struct MestreV1 {
+  uint16_t iIdentificacao[5];  // iVersaoSistema .. iCodigoClienteEscritorio
+  uint8_t cFlagsNecessidade[8];  // cPermiteInsercaoManualNecessidade .. cLiberarItemPedido
+  int32_t lPonteiroCodigoBarras;
+  uint16_t usMesAnoImplantacao;
+  uint8_t cFlags[15];  // cObrigaInfSupl1 .. cPermitirRetornosSemNF
+  uint8_t cEmitirRInaOP;
+  uint8_t cNaoExecutarPreBaixaNaOP;
+  uint8_t cUtilizaCalendarioProducaoComoPadrao;
+  uint8_t cUsarVlrUnitFichaTecnicaEmPrevisoes;
+  uint8_t cReservado43[455];
+  uint32_t ulPonteiroCalendarioPadrao;
+  int32_t lPonteiroInfApontExternoFilial;
+  uint16_t usQtdInfApontExternoFilial;
+  uint8_t cSohApontarAposDefinirRecursos;
+  uint8_t cTipoPerdaInsumo;
+  uint16_t usDataVisualizacao;
+};
+static_assert(sizeof(MestreV1) == 512);
+static_assert(offsetof(MestreV1, lPonteiroCodigoBarras) == 18);
+static_assert(offsetof(MestreV1, cFlags) == 24);
+static_assert(offsetof(MestreV1, cUsarVlrUnitFichaTecnicaEmPrevisoes) == 42);
+static_assert(offsetof(MestreV1, ulPonteiroCalendarioPadrao) == 498);
+static_assert(offsetof(MestreV1, cSohApontarAposDefinirRecursos) == 508);
+static_assert(offsetof(MestreV1, usDataVisualizacao) == 510);
+
+// An order type at version 1, "PPTOPCAB.DAT": its users were a chain of "PPTOPUSU.DAT" records.
+struct TipoOPV1 {
+  uint32_t lUltimaOP;
+  uint32_t ulPrimeiroUsuario;  // the chain's first user, 0: none
+  uint8_t cReservado8[4];
+  int32_t lPonteiroContaContabil;
+  uint8_t cReservado16[16];
+  char szCodigo[10];
+  char szDescricao[50];
+  char szInfExtra[5][25];
+  uint8_t cOPGerada;
+  uint8_t cAtivo;
+  uint8_t cRemovido;
+  uint8_t cObrigaInfExtra[5];
+  uint8_t cReservado225[31];
+};
+static_assert(sizeof(TipoOPV1) == 256);
+static_assert(offsetof(TipoOPV1, lPonteiroContaContabil) == 12);
+static_assert(offsetof(TipoOPV1, szCodigo) == 32);
+static_assert(offsetof(TipoOPV1, szInfExtra) == 92);
+static_assert(offsetof(TipoOPV1, cOPGerada) == 217);
+static_assert(offsetof(TipoOPV1, cObrigaInfExtra) == 220);
+
+// A user of an order type at version 1, "PPTOPUSU.DAT": a link of its type's chain.
+struct UsuarioTipoOPV1 {
+  uint8_t cReservado0[4];
+  uint32_t ulProximo;  // 0: the last
+  uint16_t usUsuario;
+  uint8_t cManutencao;
+  uint8_t cCancelamento;
+  uint8_t cRemovido;
+  uint8_t cInterrupcao;
+  uint8_t cReservado14[50];
+};
+static_assert(sizeof(UsuarioTipoOPV1) == 64);
+static_assert(offsetof(UsuarioTipoOPV1, cRemovido) == 12);
+
+// A process flow at version 1, "PPFLXCAB.DAT", and a step of it, "PPFLXPRO.DAT", a link of the
+// flow's chain.
+struct FluxoV1 {
+  int32_t lPonteiroTipoOP;
+  uint32_t ulPrimeiroProcesso;  // the chain's first step, 0: none
+  uint8_t cReservado8[20];
+  char cCodigo[10];
+  char cDescricao[50];
+  uint8_t cAtivo;
+  uint8_t cRemovido;
+  uint8_t cReservado90[38];
+};
+static_assert(sizeof(FluxoV1) == 128);
+static_assert(offsetof(FluxoV1, cCodigo) == 28);
+static_assert(offsetof(FluxoV1, cAtivo) == 88);
+
+struct EtapaFluxoV1 {
+  uint8_t cReservado0[4];
+  uint32_t ulProximo;  // 0: the last
+  int32_t lPonteiroProcesso;
+  uint8_t cReservado12[16];
+  uint8_t cRecebeApontamento;
+  uint8_t cRemovido;
+  uint8_t cReservado30[34];
+};
+static_assert(sizeof(EtapaFluxoV1) == 64);
+static_assert(offsetof(EtapaFluxoV1, cRecebeApontamento) == 28);
+
+// A process of a technical sheet at version 1, "PPFTPROC.DAT": the capacity, from which version 2
+// derives the standard time, and no time of its own.
+struct FichaProcessoV1 {
+  CY v8CustoProcesso;
+  CY v8CapacidadeProdutiva;
+  uint32_t ulDetalhe;
+  int32_t lPonteiroProcesso;
+  uint32_t ulPrimeiroProduto;
+  uint32_t ulPrimeiraTolerancia;
+  uint16_t usPercentualQuebra;
+  uint16_t usQuantidadeProdutos;
+  uint16_t usQuantidadeTolerancias;
+  uint8_t cApontarPesoBruto;
+  uint8_t cReservado39[5];
+  uint32_t ulPrimeiraEtiqueta;
+  uint16_t usQuantidadeEtiquetas;
+  CY v8CustoProcessoTerceirizacao;
+  uint32_t ulPrimeiraImagem;
+  uint16_t usQuantidadeImagens;
+};
+static_assert(sizeof(FichaProcessoV1) == 64);
+static_assert(offsetof(FichaProcessoV1, lPonteiroProcesso) == 20);
+static_assert(offsetof(FichaProcessoV1, cApontarPesoBruto) == 38);
+static_assert(offsetof(FichaProcessoV1, ulPrimeiraEtiqueta) == 44);
+static_assert(offsetof(FichaProcessoV1, v8CustoProcessoTerceirizacao) == 50);
+static_assert(offsetof(FichaProcessoV1, usQuantidadeImagens) == 62);
+
+// An order header at version 7, "PPOP": today's fields in their older places, the requester,
+// department and internal requisition at the end.
+struct OrdemV7 {
+  uint32_t lNumeroOP;
+  uint32_t ulTextos[7];  // inf. extra 1..5, observation, message
+  int32_t lPonteiroTipoOP;
+  int32_t lPonteiroFluxoProcesso;
+  uint32_t lPonteiroProduto;
+  int32_t lPonteiroContaContabil;
+  uint32_t ulPrimeiroProcesso;
+  uint32_t ulPrimeiroItem;
+  int32_t lPonteiroForEPTETPE;
+  int32_t lPonteiroOPGeradora;
+  int32_t lPonteiroColecao;
+  uint32_t ulTextoNumeroLote;
+  uint8_t cReservado72[24];
+  uint16_t usQtdProcessos;
+  uint16_t usQtdItens;
+  uint16_t usPonteiroUsuarioEmissao;
+  uint16_t usPonteiroUsuarioGravacao;
+  uint16_t usPonteiroFilial;
+  uint16_t iPonteiroItemGrade[3];
+  uint16_t usPonteiroMensagem;
+  uint16_t usDataEmissao;
+  uint16_t usHoraEmissao;
+  uint16_t usDataPrevisaoInicio;
+  uint16_t usHoraPrevisaoInicio;
+  uint16_t usDataInicio;
+  uint16_t usHoraInicio;
+  uint16_t usDataPrevisaoConclusao;
+  uint16_t usHoraPrevisaoConclusao;
+  uint16_t usDataConclusao;
+  uint16_t usHoraConclusao;
+  uint16_t usDatasCancelamentoInterrupcao[4];
+  uint8_t cReservado142[16];
+  uint8_t cSituacao;
+  uint8_t cRemovido;
+  uint8_t cQuantidadeCasasDecimaisEstoque;
+  uint8_t cTipoPerdaInsumo;
+  uint8_t cFlags162[5];  // reprocessing, confirmed, resources defined, outsourced to ETPE, later entry
+  uint8_t cReservado167[77];
+  uint32_t ulPonteiroRequisitante;
+  uint32_t ulPonteiroDepartamento;
+  uint32_t ulChaveRequisicaoInterna;
+};
+static_assert(sizeof(OrdemV7) == 256);
+static_assert(offsetof(OrdemV7, lPonteiroTipoOP) == 32);
+static_assert(offsetof(OrdemV7, ulTextoNumeroLote) == 68);
+static_assert(offsetof(OrdemV7, usQtdProcessos) == 96);
+static_assert(offsetof(OrdemV7, usPonteiroFilial) == 104);
+static_assert(offsetof(OrdemV7, usDataEmissao) == 114);
+static_assert(offsetof(OrdemV7, cSituacao) == 158);
+static_assert(offsetof(OrdemV7, ulPonteiroRequisitante) == 244);
+
+// A resource at version 1, "PPRECURS.DAT": without type, counter or unit, its section at the end.
+struct RecursoV1 {
+  CY vCapacidade;
+  CY vSetup;
+  CY v8Custo;
+  CY vPercEficiencia;
+  uint32_t lPonteiroCentroCustos;
+  uint32_t ulPonteiroDetalhe;
+  uint16_t usPonteiroFilial;
+  char szCodigo[10];
+  char szDescricao[50];
+  uint8_t cRemovido;
+  uint8_t cAtivo;
+  uint8_t cTipo;
+  uint8_t cCustoTempoPorUnidade;
+  uint8_t cTipoCusto;
+  uint8_t cReservado107[17];
+  uint32_t lPonteiroSecao;
+};
+static_assert(sizeof(RecursoV1) == 128);
+static_assert(offsetof(RecursoV1, usPonteiroFilial) == 40);
+static_assert(offsetof(RecursoV1, szCodigo) == 42);
+static_assert(offsetof(RecursoV1, cRemovido) == 102);
+static_assert(offsetof(RecursoV1, lPonteiroSecao) == 124);
+
+#pragma pack(pop)
+
+// A text into its fixed-width field: zero-padded, without terminator when full.
+template <size_t N>
+void Texto(char (&campo)[N], const char* texto) {
+  std::memset(campo, 0, N);
+  std::memcpy(campo, texto, std::min(std::strlen(texto), N));
+}
+
+CY Valor(int64_t valor) { return CYDeInt64(valor); }
 
 HRESULT DoMotor(int erro) { return erro ? PPErroHResult(static_cast<uint32_t>(erro)) : S_OK; }
 
-// A record file of N-byte records: the zero header, then the records in order, through the record
-// engine.
-template <uint32_t N>
-HRESULT GravaArquivo(const CString& arquivo, const std::vector<Registro<N>>& registros) {
+// A record file of records of type R: the zero header, then the records in order, through the
+// record engine.
+template <class R>
+HRESULT GravaArquivo(const CString& arquivo, const std::vector<R>& registros) {
   CQVArqEx arq;
-  int erro = arq.Abre(arquivo, 'G', N, true, true);
+  int erro = arq.Abre(arquivo, 'G', sizeof(R), true, true);
   for (size_t i = 0; erro == 0 && i < registros.size(); ++i) {
     uint32_t numero = 0;
-    erro = arq.Grava(registros[i].Dados(), &numero);
+    erro = arq.Grava(&registros[i], &numero);
   }
   arq.Fecha();
   return DoMotor(erro);
+}
+
+template <class R>
+HRESULT GravaPeriodo(const CString& diretorio, const CString& prefixo, uint16_t mes, const std::vector<R>& registros) {
+  return GravaArquivo(CPPNomesArquivos::MontaNomeArquivoPeriodo(diretorio + prefixo, mes), registros);
 }
 
 // Every file of the directory goes, the control file with them: names it listed would otherwise be
@@ -95,166 +317,292 @@ HRESULT GravaVersao(const CString& diretorio, uint16_t usData) {
   std::copy(kVersoes.begin(), kVersoes.end(), versao.usVersao);
   versao.usVersaoOrvel = kPPVersaoOrvel;
   versao.usDataCriacao = static_cast<uint16_t>(usData - 730);  // two years before
-  Registro<kPPTamanhoRegistroVersao> registro;
-  registro.Poe(0, versao);
-  return GravaArquivo<kPPTamanhoRegistroVersao>(diretorio + CPPNomesArquivos::ArqVersao(), {registro});
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqVersao(), std::vector{versao});
 }
 
-// The version-1 settings, record 0 of the file: the pointers and counters at the end (498..510),
-// the flags from 10 on. Three terminals, requirements generated automatically and also entered and
+// The settings: three terminals, requirements generated automatically and also entered and
 // cancelled by hand, four-digit years on reports, sales-order items released on production entry,
 // batch numbers required, inputs lost by quantity; implanted in the month before the installation's.
 // Its audit history gets the record as it was created.
 HRESULT GravaMestre(const CString& diretorio, uint16_t usData) {
-  Registro<512> mestre;
-  mestre.Poe<uint16_t>(0, 1).Poe<uint16_t>(2, 3);
-  mestre.Poe<uint8_t>(10, 1).Poe<uint8_t>(11, 1).Poe<uint8_t>(12, 1).Poe<uint8_t>(15, 4).Poe<uint8_t>(17, 1);
-  mestre.Poe<uint16_t>(22, static_cast<uint16_t>(QVDataParaMesAno(usData) - 1));
-  mestre.Poe<uint8_t>(27, 1);
-  mestre.Poe<uint8_t>(509, 1);
+  MestreV1 mestre{};
+  mestre.iIdentificacao[0] = 1;
+  mestre.iIdentificacao[1] = 3;
+  mestre.cFlagsNecessidade[0] = 1;
+  mestre.cFlagsNecessidade[1] = 1;
+  mestre.cFlagsNecessidade[2] = 1;
+  mestre.cFlagsNecessidade[5] = 4;
+  mestre.cFlagsNecessidade[7] = 1;
+  mestre.usMesAnoImplantacao = static_cast<uint16_t>(QVDataParaMesAno(usData) - 1);
+  mestre.cFlags[3] = 1;
+  mestre.cTipoPerdaInsumo = 1;
   const CString arquivo = diretorio + CPPNomesArquivos::ArqMestre();
   CQVArqEx arq;
-  int erro = arq.Abre(arquivo, 'G', 512, true, true);
-  if (erro == 0) erro = arq.GravaCabecalho(mestre.Dados(), 512);
+  int erro = arq.Abre(arquivo, 'G', sizeof mestre, true, true);
+  if (erro == 0) erro = arq.GravaCabecalho(&mestre, sizeof mestre);
   arq.Fecha();
   if (erro) return DoMotor(erro);
-  uint8_t auditoria[sizeof(PPCabecalhoHistorico) + 512] = {};
-  std::memcpy(auditoria + sizeof(PPCabecalhoHistorico), mestre.Dados(), 512);
+  uint8_t auditoria[sizeof(PPCabecalhoHistorico) + sizeof mestre] = {};
+  std::memcpy(auditoria + sizeof(PPCabecalhoHistorico), &mestre, sizeof mestre);
   CPPHistorico::GravaRegistro(arquivo, 1, 0, 0, auditoria, sizeof auditoria, kPPHistoricoInclusao,
                               kPPCodigoHistoricoMestre);
   return S_OK;
 }
 
-// Order types (256) at version 1: the first user of the chain at 4, code at 32, description at 42,
-// the first label at 92, active at 218. Users (64): next of the chain at 4, user at 8, the rights
-// to maintain, cancel and interrupt at 10, 11 and 13, the removed mark at 12. NORMAL has users 1
-// and 2; RETRAB's chain starts with a removed user 2 and ends with user 1; AMOSTRA has none.
+// The shop section, the machine type that its resources are of, and its processes with their
+// resources, as today's handlers write them: these files have one format only.
+HRESULT GravaSecaoETipoRecurso(const CString& diretorio) {
+  PPRegistroSecao secao{};
+  Texto(secao.szCodigo, "CONFEC");
+  Texto(secao.szDescricao, "Confecção"_ansi);
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqSecao(), std::vector{secao}); FAILED(hr)) return hr;
+  PPRegistroTipoRecurso tipo{};
+  Texto(tipo.szCodigo, "MAQ");
+  Texto(tipo.szDescricao, "Máquina"_ansi);
+  tipo.cTipo = kMaquina;
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqTipoRecurso(), std::vector{tipo});
+}
+
+HRESULT GravaProcessos(const CString& diretorio) {
+  std::vector<PPProcessoDisco> processos;
+  std::vector<PPProcessoRecursoDisco> recursos;
+  for (const ProcessoAntigo& antigo : kProcessos) {
+    PPProcessoDisco processo{};
+    processo.v8CustoProcesso = Valor(antigo.v8Custo);
+    processo.vCapacidadeDia = Valor(antigo.v8CapacidadeProdutiva / 10000 * 8);
+    processo.lPonteiroSecao = kSecao;
+    Texto(processo.cCodigo, antigo.pszCodigo);
+    Texto(processo.cDescricao, antigo.pszDescricao);
+    processo.cAtivo = kAtivo;
+    processo.ulPrimeiroRecurso = static_cast<uint32_t>(recursos.size() + 1);
+    processo.usQtdRecursos = 1;
+    processos.push_back(processo);
+    PPProcessoRecursoDisco recurso{};
+    recurso.lPonteiroRecurso = antigo.lPonteiroRecurso;
+    recurso.cSomarCapacidadeDisponivel = 1;
+    recursos.push_back(recurso);
+  }
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqProcesso(), processos); FAILED(hr)) return hr;
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqProcessoRecurso(), recursos);
+}
+
+// Order types at version 1. NORMAL has numbered five orders and has users 1 and 2; RETRAB's chain
+// starts with a removed user 2 and ends with user 1; AMOSTRA is inactive and has none.
 HRESULT GravaTiposOP(const CString& diretorio) {
-  auto tipo = [](uint32_t ultimaOP, uint32_t primeiroUsuario, const char* codigo, const char* descricao) {
-    Registro<256> r;
-    r.Poe<uint32_t>(0, ultimaOP).Poe<uint32_t>(4, primeiroUsuario).Texto(32, 10, codigo).Texto(42, 50, descricao);
-    r.Texto(92, 25, "Cor").Poe<uint8_t>(217, ultimaOP != 0).Poe<uint8_t>(218, 1);
+  auto tipo = [](uint32_t ultimaOP, uint32_t primeiroUsuario, const char* codigo, const char* descricao,
+                 uint8_t cAtivo) {
+    TipoOPV1 r{};
+    r.lUltimaOP = ultimaOP;
+    r.ulPrimeiroUsuario = primeiroUsuario;
+    r.lPonteiroContaContabil = kDemoContaProducao;
+    Texto(r.szCodigo, codigo);
+    Texto(r.szDescricao, descricao);
+    Texto(r.szInfExtra[0], "Cor");
+    Texto(r.szInfExtra[1], "Cliente final");
+    r.cOPGerada = ultimaOP != 0;
+    r.cAtivo = cAtivo;
+    r.cObrigaInfExtra[0] = 1;
     return r;
   };
   auto usuario = [](uint32_t proximo, uint16_t numero, bool bTudo, bool bRemovido) {
-    Registro<64> r;
-    r.Poe<uint32_t>(4, proximo).Poe<uint16_t>(8, numero).Poe<uint8_t>(10, 1).Poe<uint8_t>(11, bTudo);
-    r.Poe<uint8_t>(12, bRemovido).Poe<uint8_t>(13, bTudo);
+    UsuarioTipoOPV1 r{};
+    r.ulProximo = proximo;
+    r.usUsuario = numero;
+    r.cManutencao = 1;
+    r.cCancelamento = bTudo;
+    r.cRemovido = bRemovido;
+    r.cInterrupcao = bTudo;
     return r;
   };
-  if (HRESULT hr = GravaArquivo<256>(diretorio + CPPNomesArquivos::ArqTipoOPCabecalho(),
-                                     {tipo(5, 1, "NORMAL", "Ordem de produção"_ansi),
-                                      tipo(0, 3, "RETRAB", "Retrabalho"), tipo(0, 0, "AMOSTRA", "Amostra")});
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqTipoOPCabecalho(),
+                                std::vector{tipo(5, 1, "NORMAL", "Ordem de produção"_ansi, kAtivo),
+                                            tipo(0, 3, "RETRAB", "Retrabalho", kAtivo),
+                                            tipo(0, 0, "AMOSTRA", "Amostra", 'I')});
       FAILED(hr))
     return hr;
-  return GravaArquivo<64>(diretorio + CPPNomesArquivos::ArqTipoOPUsuario(),
-                          {usuario(2, 1, true, false), usuario(0, 2, false, false), usuario(4, 2, false, true),
-                           usuario(0, 1, true, false)});
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqTipoOPUsuario(),
+                      std::vector{usuario(2, kUsuarioGestor, true, false), usuario(0, 2, false, false),
+                                  usuario(4, 2, false, true), usuario(0, kUsuarioGestor, true, false)});
 }
 
-// The shirt's flow (128) at version 1: order type at 0, first process of the chain at 4, code at
-// 28, description at 38, active at 88. Its processes (64), kAntigaEtapas chained in records 1, 2,
-// 3: next at 4, process at 8, "receives reports" at 28, removed mark at 29.
+// The shirt's flow at version 1 for orders of type NORMAL, its kAntigaEtapas chained in record order.
 HRESULT GravaFluxo(const CString& diretorio) {
-  Registro<128> fluxo;
-  fluxo.Poe<int32_t>(0, 1).Poe<uint32_t>(4, 1).Texto(28, 10, kAntigaFluxo).Texto(38, 50, "Corte, costura e acabamento");
-  fluxo.Poe<uint8_t>(88, 1);
-  if (HRESULT hr = GravaArquivo<128>(diretorio + CPPNomesArquivos::ArqFluxoCabecalho(), {fluxo}); FAILED(hr))
+  FluxoV1 fluxo{};
+  fluxo.lPonteiroTipoOP = kTipoOPNormal;
+  fluxo.ulPrimeiroProcesso = 1;
+  Texto(fluxo.cCodigo, kAntigaFluxo);
+  Texto(fluxo.cDescricao, "Corte, costura e acabamento");
+  fluxo.cAtivo = kAtivo;
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFluxoCabecalho(), std::vector{fluxo}); FAILED(hr))
     return hr;
   constexpr uint32_t kQuantidade = std::size(kAntigaEtapas);
-  std::vector<Registro<64>> processos(kQuantidade);
+  std::vector<EtapaFluxoV1> etapas(kQuantidade);
   for (uint32_t p = 0; p < kQuantidade; ++p) {
-    processos[p].Poe<uint32_t>(4, p + 1 < kQuantidade ? p + 2 : 0).Poe<int32_t>(8, kAntigaEtapas[p].lPonteiroProcesso);
-    processos[p].Poe<uint8_t>(28, kAntigaEtapas[p].cRecebeApontamento);
+    etapas[p].ulProximo = p + 1 < kQuantidade ? p + 2 : 0;
+    etapas[p].lPonteiroProcesso = kAntigaEtapas[p].lPonteiroProcesso;
+    etapas[p].cRecebeApontamento = kAntigaEtapas[p].cRecebeApontamento;
   }
-  return GravaArquivo<64>(diretorio + CPPNomesArquivos::ArqFluxoProcesso(), processos);
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqFluxoProcesso(), etapas);
 }
 
-// Production operations (128) at version 1: code at 4, description at 14, kind at 64, active at 65.
+// Production operations at version 1, one per process, in the records of today's layout: version 1
+// had no "shown in order reports" switch (byte 67), which the upgrade turns on.
 HRESULT GravaOperacoes(const CString& diretorio) {
-  auto operacao = [](const char* codigo, const char* descricao) {
-    Registro<128> r;
-    r.Texto(4, 10, codigo).Texto(14, 50, descricao).Poe<uint8_t>(64, 'P').Poe<uint8_t>(65, 1);
-    return r;
-  };
-  return GravaArquivo<128>(diretorio + CPPNomesArquivos::ArqOperacaoProducaoCabecalho(),
-                           {operacao("CORTE", "Corte do tecido"), operacao("COSTURA", "Costura"),
-                            operacao("ACABAM", "Acabamento e embalagem")});
+  std::vector<PPRegistroOperacao> operacoes;
+  for (const ProcessoAntigo& processo : kProcessos) {
+    PPRegistroOperacao operacao{};
+    Texto(operacao.szCodigo, processo.pszCodigo);
+    Texto(operacao.szDescricao, processo.pszDescricao);
+    operacao.cTipoOperacao = kOperacao;
+    operacao.cAtivo = kAtivo;
+    operacao.cVisualizarEmApontamentoRecurso = 1;
+    operacoes.push_back(operacao);
+  }
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqOperacaoProducaoCabecalho(), operacoes);
 }
 
-// The shirt's technical sheet (64) at version 1, for branch 1 and any size: product at 0, kRoteiro
-// at 4, first process at 8, branch at 12, number of processes at 20. Its processes (64): the time
-// in minutes at 8 (8 decimals), the process at 20, the resource at 44: 12.5, 30 and 8 minutes.
-HRESULT GravaFicha(const CString& diretorio) {
-  Registro<64> ficha;
-  ficha.Poe<uint32_t>(0, kCamiseta).Poe<uint32_t>(4, kRoteiro).Poe<uint32_t>(8, 1).Poe<uint16_t>(12, kFilial);
-  ficha.Poe<uint16_t>(20, 3);
-  if (HRESULT hr = GravaArquivo<64>(diretorio + CPPNomesArquivos::ArqFichaTecnicaCabecalho(), {ficha}); FAILED(hr))
+// The shirt's technical sheet at version 1 for branch 1 and any size, on its flow: the header in
+// today's layout but for the product-or-service byte, which version 3 brings; its processes in the
+// layout of version 1.
+HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
+  PPDiscoFichaCabecalho ficha{};
+  ficha.lPonteiroProduto = kDemoCamiseta;
+  ficha.lPonteiroFluxoProcesso = kFluxoCamiseta;
+  ficha.ulPrimeiroProcesso = 1;
+  ficha.usPonteiroFilial = kDemoFilial;
+  ficha.usQuantidadeProcessos = static_cast<uint16_t>(std::size(kProcessos));
+  ficha.cAtivo = kAtivo;
+  ficha.cQuantidadeCasasDecimaisEstoque = kDecimaisEstoque;
+  ficha.usDataGravacao = static_cast<uint16_t>(usData - 400);
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaCabecalho(), std::vector{ficha});
+      FAILED(hr))
     return hr;
-  const int64_t minutos8[] = {1250000000, 3000000000, 800000000};
-  std::vector<Registro<64>> processos(3);
-  for (uint32_t p = 0; p < 3; ++p)
-    processos[p].Poe<int64_t>(8, minutos8[p]).Poe<uint32_t>(20, p + 1).Poe<uint32_t>(44, p == 0 ? 1 : 2);
-  return GravaArquivo<64>(diretorio + CPPNomesArquivos::ArqFichaTecnicaProcesso(), processos);
+  std::vector<FichaProcessoV1> processos;
+  for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
+    FichaProcessoV1 processo{};
+    processo.v8CustoProcesso = Valor(kProcessos[p].v8Custo);
+    processo.v8CapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva);
+    processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
+    // The cut loses two hundredths of the fabric.
+    processo.usPercentualQuebra = p == 0 ? 200 : 0;
+    processos.push_back(processo);
+  }
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProcesso(), processos);
 }
 
-// One order of a month at version 7 and its item (90): header (256) with its key at 0, kRoteiro at
-// 36, the product at 40, its first item at 52 and their number at 98, the branch at 104, the size at
-// 106, the situation at 158 (1 not started, 2 started, 50 concluded); the item with its quantity at
-// 0 (four decimals), the sales order at 32, the product at 36, the size at 48, its kind at 56
-// (1 complement, 3 sales order).
-struct OrdemV7 {
+// One order of a month at version 7 of the shirt on its flow and sheet: its header in the layout of
+// version 7, its item in today's but for the product-or-service byte (version 9 brings it), its
+// processes as today's (version 7 gave them their layout).
+struct OrdemAntiga {
   uint16_t usItemGrade;
-  uint8_t cSituacao;
+  uint8_t cSituacao;  // 1 not started, 2 started, 50 concluded
   int64_t quantidade;
-  uint32_t pedido;  // 0: a complement of stock
+  uint32_t pedido;   // 0: a complement of stock
+  uint16_t usDiasAntes;  // emitted that many days before the installation
 };
 
-HRESULT GravaOrdens(const CString& diretorio, uint16_t mes, const std::vector<OrdemV7>& ordens) {
-  std::vector<Registro<256>> cabecalhos;
-  std::vector<Registro<90>> itens;
-  for (const OrdemV7& ordem : ordens) {
-    Registro<256> c;
-    const uint32_t numero = static_cast<uint32_t>(cabecalhos.size() + 1);
-    c.Poe<uint32_t>(0, QVMontaChave(mes, numero)).Poe<uint32_t>(36, kRoteiro).Poe<uint32_t>(40, kCamiseta);
-    c.Poe<uint32_t>(52, static_cast<uint32_t>(itens.size() + 1)).Poe<uint16_t>(98, 1).Poe<uint16_t>(104, kFilial);
-    c.Poe<uint16_t>(106, ordem.usItemGrade).Poe<uint8_t>(158, ordem.cSituacao);
-    cabecalhos.push_back(c);
-    Registro<90> item;
-    item.Poe<int64_t>(0, ordem.quantidade * 10000).Poe<uint32_t>(32, ordem.pedido).Poe<uint32_t>(36, kCamiseta);
-    item.Poe<uint16_t>(48, ordem.usItemGrade).Poe<uint8_t>(56, ordem.pedido ? 3 : 1);
-    itens.push_back(item);
-  }
-  const CString prefixoOP = diretorio + CPPNomesArquivos::PrefixoOP();
-  if (HRESULT hr = GravaArquivo<256>(CPPNomesArquivos::MontaNomeArquivoPeriodo(prefixoOP, mes), cabecalhos); FAILED(hr))
-    return hr;
-  const CString prefixoItem = diretorio + CPPNomesArquivos::PrefixoOPItem();
-  return GravaArquivo<90>(CPPNomesArquivos::MontaNomeArquivoPeriodo(prefixoItem, mes), itens);
+// A process of an order follows the order: done when it is concluded, the first one under way when
+// it is started.
+uint8_t SituacaoProcesso(uint8_t cSituacaoOP, uint32_t processo) {
+  if (cSituacaoOP == 50) return 50;
+  if (cSituacaoOP == 2 && processo == 0) return 3;
+  return 1;
 }
 
-// Resources (128) at version 1: capacity at 0, setup at 8, cost at 16, efficiency at 24 (four
-// decimals), branch at 40, code at 42, description at 52, active at 103, kind at 104.
+HRESULT GravaOrdens(const CString& diretorio, uint16_t mes, uint32_t primeiroNumero, uint16_t usData,
+                    const std::vector<OrdemAntiga>& ordens) {
+  std::vector<OrdemV7> cabecalhos;
+  std::vector<PPDiscoItem> itens;
+  std::vector<PPDiscoProcesso> processos;
+  for (const OrdemAntiga& ordem : ordens) {
+    OrdemV7 c{};
+    c.lNumeroOP = primeiroNumero + static_cast<uint32_t>(cabecalhos.size());
+    c.lPonteiroTipoOP = kTipoOPNormal;
+    c.lPonteiroFluxoProcesso = kFluxoCamiseta;
+    c.lPonteiroProduto = kDemoCamiseta;
+    c.lPonteiroContaContabil = kDemoContaProducao;
+    c.ulPrimeiroProcesso = static_cast<uint32_t>(processos.size() + 1);
+    c.ulPrimeiroItem = static_cast<uint32_t>(itens.size() + 1);
+    c.usQtdProcessos = static_cast<uint16_t>(std::size(kProcessos));
+    c.usQtdItens = 1;
+    c.usPonteiroUsuarioEmissao = kUsuarioGestor;
+    c.usPonteiroUsuarioGravacao = kUsuarioGestor;
+    c.usPonteiroFilial = kDemoFilial;
+    c.iPonteiroItemGrade[0] = ordem.usItemGrade;
+    c.usDataEmissao = static_cast<uint16_t>(usData - ordem.usDiasAntes);
+    c.usHoraEmissao = 8 * 60;
+    c.usDataPrevisaoInicio = c.usDataEmissao;
+    c.usDataPrevisaoConclusao = static_cast<uint16_t>(c.usDataEmissao + 10);
+    if (ordem.cSituacao != 1) c.usDataInicio = static_cast<uint16_t>(c.usDataEmissao + 1);
+    if (ordem.cSituacao == 50) c.usDataConclusao = static_cast<uint16_t>(c.usDataEmissao + 5);
+    c.cSituacao = ordem.cSituacao;
+    c.cQuantidadeCasasDecimaisEstoque = kDecimaisEstoque;
+    c.cTipoPerdaInsumo = 1;
+    c.ulPonteiroRequisitante = kDemoRequerente;
+    cabecalhos.push_back(c);
+
+    PPDiscoItem item{};
+    item.vQuantidadeProgramada = Valor(ordem.quantidade * 10000);
+    if (ordem.cSituacao == 50) item.vQuantidadeProduzida = item.vQuantidadeProgramada;
+    item.lPonteiroPedidoNecessidade = ordem.pedido;
+    item.lPonteiroProduto = kDemoCamiseta;
+    item.iPonteiroItemGrade1 = ordem.usItemGrade;
+    item.cTipoItem = ordem.pedido ? kItemPedido : kItemComplemento;
+    itens.push_back(item);
+
+    for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
+      PPDiscoProcesso processo{};
+      processo.v8CustoDireto = Valor(kProcessos[p].v8Custo);
+      processo.vCapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva / 10000);
+      processo.v8TempoPadraoMinPorUnidade = Valor(60 * 10000000000000000LL / kProcessos[p].v8CapacidadeProdutiva);
+      processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
+      processo.cRecebeApontamento = kAntigaEtapas[p].cRecebeApontamento;
+      processo.cSituacao = SituacaoProcesso(ordem.cSituacao, p);
+      processos.push_back(processo);
+    }
+  }
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOP(), mes, cabecalhos); FAILED(hr)) return hr;
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPItem(), mes, itens); FAILED(hr)) return hr;
+  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPProcesso(), mes, processos);
+}
+
+// Resources at version 1, machines of the section costed by the hour.
 HRESULT GravaRecursos(const CString& diretorio) {
   auto recurso = [](const char* codigo, const char* descricao, int64_t capacidade, int64_t custo) {
-    Registro<128> r;
-    r.Poe<int64_t>(0, capacidade * 10000).Poe<int64_t>(8, 150000).Poe<int64_t>(16, custo * 10000);
-    r.Poe<int64_t>(24, 950000).Poe<uint16_t>(40, kFilial).Texto(42, 10, codigo).Texto(52, 50, descricao);
-    r.Poe<uint8_t>(103, 1).Poe<uint8_t>(104, 1);
+    RecursoV1 r{};
+    r.vCapacidade = Valor(capacidade * 10000);
+    r.vSetup = Valor(150000);
+    r.v8Custo = Valor(custo * 100000000);
+    r.vPercEficiencia = Valor(950000);
+    r.usPonteiroFilial = kDemoFilial;
+    Texto(r.szCodigo, codigo);
+    Texto(r.szDescricao, descricao);
+    r.cAtivo = kAtivo;
+    r.cTipo = kMaquina;
+    r.lPonteiroSecao = kSecao;
     return r;
   };
-  return GravaArquivo<128>(diretorio + CPPNomesArquivos::ArqRecurso(),
-                           {recurso("MCORTE", "Mesa de corte", 400, 35),
-                            recurso("MCOST01", "Máquina de costura 1"_ansi, 120, 22)});
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqRecurso(),
+                      std::vector{recurso("MCORTE", "Mesa de corte", 400, 35),
+                                  recurso("MCOST01", "Máquina de costura 1"_ansi, 120, 22)});
 }
 
-// The targets (128) of the month at version 1, of the shirt in sizes M and G: the conversion only
-// marks them as product targets (byte 61); the product stands at 0 and the quantity at 8.
-HRESULT GravaMetas(const CString& diretorio, uint16_t mes) {
-  std::vector<Registro<128>> metas(2);
-  metas[0].Poe<uint32_t>(0, kCamiseta).Poe<uint16_t>(4, 2).Poe<int64_t>(8, 3000000);
-  metas[1].Poe<uint32_t>(0, kCamiseta).Poe<uint16_t>(4, 3).Poe<int64_t>(8, 2000000);
-  const CString prefixo = diretorio + CPPNomesArquivos::PrefixoMetasProducao();
-  return GravaArquivo<128>(CPPNomesArquivos::MontaNomeArquivoPeriodo(prefixo, mes), metas);
+// The targets of the month at version 1, of the shirt in sizes M and G at branch 1, in today's
+// layout but for the product-or-service byte, which version 2 brings.
+HRESULT GravaMetas(const CString& diretorio, uint16_t mes, uint16_t usData) {
+  auto meta = [&](uint16_t usItemGrade, int64_t quantidade) {
+    PPRegistroMetaProducao r{};
+    r.vQuantPretendida = Valor(quantidade * 10000);
+    r.regPosicaoProdutoServico.lPonteiroProduto = kDemoCamiseta;
+    r.regPosicaoProdutoServico.iPonteiroItemGrade1 = usItemGrade;
+    r.ulPonteiroFilial = kDemoFilial;
+    r.usMesAno = mes;
+    r.ulPonteiroUsuario = kUsuarioGestor;
+    r.usDataInclusao = static_cast<uint16_t>(usData - 10);
+    return r;
+  };
+  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoMetasProducao(), mes,
+                      std::vector{meta(kDemoItemGradeM, 300), meta(3, 200)});
 }
 
 }  // namespace
@@ -266,16 +614,23 @@ HRESULT SemeiaAntiga(const char* diretorio, uint16_t usData) {
       [&] { return Esvazia(dir); },
       [&] { return GravaVersao(dir, usData); },
       [&] { return GravaMestre(dir, usData); },
+      [&] { return GravaSecaoETipoRecurso(dir); },
+      [&] { return GravaRecursos(dir); },
+      [&] { return GravaProcessos(dir); },
       [&] { return GravaTiposOP(dir); },
       [&] { return GravaFluxo(dir); },
       [&] { return GravaOperacoes(dir); },
-      [&] { return GravaFicha(dir); },
+      [&] { return GravaFicha(dir, usData); },
       // Last month: a concluded order of size P, a started one of size M, one not started of size G;
       // this month: one for the sales order (120 in size M) and a complement in size G.
-      [&] { return GravaOrdens(dir, static_cast<uint16_t>(mes - 1), {{1, 50, 40, 0}, {2, 2, 60, 0}, {3, 1, 30, 0}}); },
-      [&] { return GravaOrdens(dir, mes, {{2, 1, 120, kPedido}, {3, 1, 25, 0}}); },
-      [&] { return GravaRecursos(dir); },
-      [&] { return GravaMetas(dir, mes); },
+      [&] {
+        return GravaOrdens(dir, static_cast<uint16_t>(mes - 1), 1, usData,
+                           {{1, 50, 40, 0, 40}, {kDemoItemGradeM, 2, 60, 0, 35}, {3, 1, 30, 0, 32}});
+      },
+      [&] {
+        return GravaOrdens(dir, mes, 4, usData, {{kDemoItemGradeM, 1, 120, kDemoPedido, 3}, {3, 1, 25, 0, 2}});
+      },
+      [&] { return GravaMetas(dir, mes, usData); },
   };
   for (const auto& passo : passos)
     if (const HRESULT hr = passo(); FAILED(hr)) return hr;

@@ -3,19 +3,24 @@
 // QVPP_MestrePP runs). qvinstala registers it like DEMO and seeds the same records of the family's
 // stand-ins for it (SementeDemo.h); SemeiaAntiga writes its data directory.
 //
-// What the directory holds, every group at the oldest version that the upgrade converts unless
-// said otherwise:
+// The directory holds a company as its versions kept it: every field that an old layout has holds
+// what a company of that version held (active indicators, types, dates, decimals, the records they
+// name), so that only the fields that the old layouts lack come out of the upgrade empty. Every group
+// is at the oldest version that the upgrade converts unless said otherwise:
 //   - "PPVERSAO.DAT" naming those versions; the five groups that are only numbered (maintenance
 //     plans and management, collections, scrap reasons, resource types) at 0; processes, calendars
 //     and sections at 1, their only format;
 //   - the settings "PPMESTRE.DAT" at version 1, with their audit history "PPMESTRE.HIS" holding the
 //     record as it was created;
-//   - three order types whose users are chained records (one of them removed, one type without
-//     users), one process flow with its chain of three processes, three production operations,
-//     the technical sheet of the shirt (product 100 of the family's records) with three processes;
+//   - in the one format they have, as today's handlers write them: a section, a resource type, three
+//     processes of the section, each with its resource;
+//   - three order types whose users are chained records (one of them removed, one type inactive and
+//     without users), the shirt's flow (product 100 of the family's records) for type NORMAL with its
+//     chain of three processes, one production operation per process, the shirt's technical sheet
+//     with the three processes, two resources of the section;
 //   - the production orders of the installation's month and the month before at version 7 (their
-//     headers and items: the two steps from there change only those), two resources and the
-//     production targets of the installation's month.
+//     headers, items and processes: the two steps from there change only headers and items),
+//     numbered 1 to 5 under type NORMAL, and the production targets of the installation's month.
 // A second run empties the directory first, so that the company is old again.
 #pragma once
 

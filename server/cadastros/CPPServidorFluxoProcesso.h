@@ -19,12 +19,45 @@
 // One thread at a time, as every handler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/cadastros/CPPServidorFichaTecnica.h"
 #include "server/idl/VarmoTipoOPProcessos.h"
+
+#pragma pack(push, 1)
+// A record of "PPFLXCAB.DAT". Texts are fixed-width, without terminator when full.
+struct PPFluxoDisco {
+  int32_t lPonteiroTipoOP;
+  uint32_t ulPrimeiroProcesso;  // in "PPFLXPRO.DAT"; 0 when there is none
+  uint8_t cZeros8[8];
+  uint16_t usQtdProcessos;
+  uint8_t cZeros18[4];
+  char cCodigo[10];
+  char cDescricao[50];
+  uint8_t cAtivo;
+  uint8_t cRemovido;  // 1: removed
+  uint8_t cZeros84[44];
+};
+static_assert(sizeof(PPFluxoDisco) == 128);
+static_assert(offsetof(PPFluxoDisco, ulPrimeiroProcesso) == 4);
+static_assert(offsetof(PPFluxoDisco, usQtdProcessos) == 16);
+static_assert(offsetof(PPFluxoDisco, cCodigo) == 22);
+static_assert(offsetof(PPFluxoDisco, cDescricao) == 32);
+static_assert(offsetof(PPFluxoDisco, cAtivo) == 82);
+static_assert(offsetof(PPFluxoDisco, cRemovido) == 83);
+
+// A record of "PPFLXPRO.DAT": one step of a flow.
+struct PPFluxoEtapaDisco {
+  int32_t lPonteiroProcesso;
+  uint8_t cRecebeApontamento;
+  uint8_t cZeros[11];
+};
+static_assert(sizeof(PPFluxoEtapaDisco) == 16);
+static_assert(offsetof(PPFluxoEtapaDisco, cRecebeApontamento) == 4);
+#pragma pack(pop)
 
 class CPPServidorFluxoProcesso : public CPPServidorCadastroFiltro<_REG_VARMO_FILTROPS> {
  public:

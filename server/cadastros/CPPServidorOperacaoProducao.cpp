@@ -11,36 +11,13 @@
 
 namespace {
 
-#pragma pack(push, 1)
-// A record of PPOPPCAB.DAT.
-struct RegistroOperacao {
-  uint32_t ulDetalhe;  // offset of the detail text in PPOPPDET.DAT, 0: none
-  char szCodigo[10];
-  char szDescricao[50];
-  uint8_t cTipoOperacao;
-  uint8_t cAtivo;
-  uint8_t cRemovido;
-  uint8_t cVisualizarEmApontamentoOP;
-  uint8_t cVisualizarEmApontamentoRecurso;
-  uint8_t cReservado69[59];
-};
-#pragma pack(pop)
-static_assert(sizeof(RegistroOperacao) == 128);
-static_assert(offsetof(RegistroOperacao, szCodigo) == 4);
-static_assert(offsetof(RegistroOperacao, szDescricao) == 14);
-static_assert(offsetof(RegistroOperacao, cTipoOperacao) == 64);
-static_assert(offsetof(RegistroOperacao, cAtivo) == 65);
-static_assert(offsetof(RegistroOperacao, cRemovido) == 66);
-static_assert(offsetof(RegistroOperacao, cVisualizarEmApontamentoOP) == 67);
-static_assert(offsetof(RegistroOperacao, cVisualizarEmApontamentoRecurso) == 68);
-
 constexpr int kArquivoDetalhe = 1;
 constexpr int kMarcaOperacaoProducao = 11;
 // The resource type's operations are read with their list (bit 1) and nothing more.
 constexpr uint16_t kLeituraOperacoesTipoRecurso = 2;
 
 const PPArquivoCadastro kArquivos[] = {
-    {&CPPNomesArquivos::ArqOperacaoProducaoCabecalho, sizeof(RegistroOperacao)},
+    {&CPPNomesArquivos::ArqOperacaoProducaoCabecalho, sizeof(PPRegistroOperacao)},
     {&CPPNomesArquivos::ArqOperacaoProducaoDetalhe, 0},
 };
 
@@ -50,14 +27,14 @@ const PPDeclaracaoCadastro kDeclaracao = {
     kMarcaOperacaoProducao,
     "Operação: %s - %s"_ansi,
     false,
-    offsetof(RegistroOperacao, cRemovido),
-    offsetof(RegistroOperacao, szCodigo),
-    offsetof(RegistroOperacao, szDescricao),
-    sizeof(RegistroOperacao::szCodigo),
-    sizeof(RegistroOperacao::szDescricao),
+    offsetof(PPRegistroOperacao, cRemovido),
+    offsetof(PPRegistroOperacao, szCodigo),
+    offsetof(PPRegistroOperacao, szDescricao),
+    sizeof(PPRegistroOperacao::szCodigo),
+    sizeof(PPRegistroOperacao::szDescricao),
 };
 
-RegistroOperacao DoDisco(const PPRegistroDisco& disco) { return PPCampoDisco<RegistroOperacao>(disco, 0); }
+PPRegistroOperacao DoDisco(const PPRegistroDisco& disco) { return PPCampoDisco<PPRegistroOperacao>(disco, 0); }
 
 // An operation's fields, from a COM record to a disk record or back.
 template <class Para, class De, class Texto>
@@ -71,13 +48,13 @@ void Campos(Para& para, const De& de, Texto texto) {
 }
 
 // The detail-text offset is left 0: Grava carries the stored one over.
-RegistroOperacao ParaRegistro(const _REG_VARMO_OPERACAO_PRODUCAOPS& com) {
-  RegistroOperacao registro{};
+PPRegistroOperacao ParaRegistro(const _REG_VARMO_OPERACAO_PRODUCAOPS& com) {
+  PPRegistroOperacao registro{};
   Campos(registro, com, kPPTextoParaDisco);
   return registro;
 }
 
-void ParaCOM(uint32_t ulPntr, const RegistroOperacao& registro, _REG_VARMO_OPERACAO_PRODUCAOPS* com) {
+void ParaCOM(uint32_t ulPntr, const PPRegistroOperacao& registro, _REG_VARMO_OPERACAO_PRODUCAOPS* com) {
   *com = _REG_VARMO_OPERACAO_PRODUCAOPS{};
   com->lPosicao = static_cast<int32_t>(ulPntr);
   Campos(*com, registro, kPPTextoParaCOM);
@@ -85,7 +62,7 @@ void ParaCOM(uint32_t ulPntr, const RegistroOperacao& registro, _REG_VARMO_OPERA
 
 // The reporting places that the filter asks for: none asked lets every operation pass; else one of
 // the places asked must offer it.
-bool PassaLocaisApontamento(const _REG_PP_FILTRO_OPERACAO_PRODUCAOPS& filtro, const RegistroOperacao& registro) {
+bool PassaLocaisApontamento(const _REG_PP_FILTRO_OPERACAO_PRODUCAOPS& filtro, const PPRegistroOperacao& registro) {
   if (!filtro.cVisualizarEmApontamentoOP && !filtro.cVisualizarEmApontamentoRecurso) return true;
   return (filtro.cVisualizarEmApontamentoOP && registro.cVisualizarEmApontamentoOP) ||
          (filtro.cVisualizarEmApontamentoRecurso && registro.cVisualizarEmApontamentoRecurso);
@@ -143,7 +120,7 @@ HRESULT CPPServidorOperacaoProducao::Grava(int32_t lPntrIn, _REG_VARMO_OPERACAO_
 }
 
 void CPPServidorOperacaoProducao::MantemGravado(const PPRegistroDisco& gravado, PPRegistroDisco& disco) {
-  PPDefineCampoDisco(disco, offsetof(RegistroOperacao, ulDetalhe), DoDisco(gravado).ulDetalhe);
+  PPDefineCampoDisco(disco, offsetof(PPRegistroOperacao, ulDetalhe), DoDisco(gravado).ulDetalhe);
 }
 
 HRESULT CPPServidorOperacaoProducao::BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) {
@@ -173,8 +150,8 @@ HRESULT CPPServidorOperacaoProducao::GravaDetalhe(int32_t lPntr, BSTR bsDetalhe)
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(0), 'G', sizeof(RegistroOperacao), true, true)) return PPErroHResultMotor(erro);
-  RegistroOperacao registro;
+  if (int erro = arquivo.Abre(Caminho(0), 'G', sizeof(PPRegistroOperacao), true, true)) return PPErroHResultMotor(erro);
+  PPRegistroOperacao registro;
   uint32_t ulPntr = static_cast<uint32_t>(lPntr);
   if (int erro = arquivo.Le(ulPntr, &registro)) return PPErroHResultMotor(erro);
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
@@ -190,8 +167,8 @@ HRESULT CPPServidorOperacaoProducao::LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) 
   if (lPntr <= 0) return S_OK;
   if (!pbsDetalhe) return E_POINTER;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(0), 'L', sizeof(RegistroOperacao), true, true)) return PPErroHResultMotor(erro);
-  RegistroOperacao registro;
+  if (int erro = arquivo.Abre(Caminho(0), 'L', sizeof(PPRegistroOperacao), true, true)) return PPErroHResultMotor(erro);
+  PPRegistroOperacao registro;
   if (int erro = arquivo.Le(static_cast<uint32_t>(lPntr), &registro)) return PPErroHResultMotor(erro);
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
   if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
@@ -206,7 +183,7 @@ HRESULT CPPServidorOperacaoProducao::LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) 
 
 bool CPPServidorOperacaoProducao::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) {
   const _REG_PP_FILTRO_OPERACAO_PRODUCAOPS filtro = GetFiltro();
-  const RegistroOperacao registro = DoDisco(disco);
+  const PPRegistroOperacao registro = DoDisco(disco);
   if (filtro.cAtivo && filtro.cAtivo != registro.cAtivo) return false;
   if (filtro.cTipoOperacao && filtro.cTipoOperacao != registro.cTipoOperacao) return false;
   if (!PassaLocaisApontamento(filtro, registro)) return false;

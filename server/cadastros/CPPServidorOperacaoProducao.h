@@ -19,12 +19,36 @@
 // One thread at a time; no in-process lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "access/CPPBufferDados.h"
 #include "platform/com/bstr.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/idl/VarmoTipoOPProcessos.h"
+
+#pragma pack(push, 1)
+// A record of PPOPPCAB.DAT.
+struct PPRegistroOperacao {
+  uint32_t ulDetalhe;  // offset of the detail text in PPOPPDET.DAT, 0: none
+  char szCodigo[10];
+  char szDescricao[50];
+  uint8_t cTipoOperacao;
+  uint8_t cAtivo;
+  uint8_t cRemovido;
+  uint8_t cVisualizarEmApontamentoOP;
+  uint8_t cVisualizarEmApontamentoRecurso;
+  uint8_t cReservado69[59];
+};
+#pragma pack(pop)
+static_assert(sizeof(PPRegistroOperacao) == 128);
+static_assert(offsetof(PPRegistroOperacao, szCodigo) == 4);
+static_assert(offsetof(PPRegistroOperacao, szDescricao) == 14);
+static_assert(offsetof(PPRegistroOperacao, cTipoOperacao) == 64);
+static_assert(offsetof(PPRegistroOperacao, cAtivo) == 65);
+static_assert(offsetof(PPRegistroOperacao, cRemovido) == 66);
+static_assert(offsetof(PPRegistroOperacao, cVisualizarEmApontamentoOP) == 67);
+static_assert(offsetof(PPRegistroOperacao, cVisualizarEmApontamentoRecurso) == 68);
 
 class CPPServidorOperacaoProducao : public CPPServidorCadastroFiltro<_REG_PP_FILTRO_OPERACAO_PRODUCAOPS> {
  public:

@@ -12,24 +12,9 @@
 
 namespace {
 
-#pragma pack(push, 1)
-// A record of PPSECAOP.DAT. Texts are fixed-width, without terminator when full.
-struct RegistroSecao {
-  uint32_t lPonteiroCalendario;
-  char szCodigo[12];
-  char szDescricao[52];
-  uint8_t cRemovido;  // 1: removed
-  uint8_t cZero[59];
-};
-#pragma pack(pop)
-static_assert(sizeof(RegistroSecao) == 128);
-static_assert(offsetof(RegistroSecao, szCodigo) == 4);
-static_assert(offsetof(RegistroSecao, szDescricao) == 16);
-static_assert(offsetof(RegistroSecao, cRemovido) == 68);
-
 constexpr int kMarcaSecao = 5;
 
-const PPArquivoCadastro kArquivos[] = {{&CPPNomesArquivos::ArqSecao, sizeof(RegistroSecao)}};
+const PPArquivoCadastro kArquivos[] = {{&CPPNomesArquivos::ArqSecao, sizeof(PPRegistroSecao)}};
 
 const PPDeclaracaoCadastro kDeclaracao = {
     kArquivos,
@@ -37,11 +22,11 @@ const PPDeclaracaoCadastro kDeclaracao = {
     kMarcaSecao,
     "Seção: %s - %s"_ansi,
     false,
-    offsetof(RegistroSecao, cRemovido),
-    offsetof(RegistroSecao, szCodigo),
-    offsetof(RegistroSecao, szDescricao),
-    sizeof(RegistroSecao::szCodigo),
-    sizeof(RegistroSecao::szDescricao),
+    offsetof(PPRegistroSecao, cRemovido),
+    offsetof(PPRegistroSecao, szCodigo),
+    offsetof(PPRegistroSecao, szDescricao),
+    sizeof(PPRegistroSecao::szCodigo),
+    sizeof(PPRegistroSecao::szDescricao),
     true,
 };
 
@@ -53,13 +38,13 @@ void Campos(Para& para, const De& de, Texto texto) {
   texto(para.szDescricao, de.szDescricao);
 }
 
-RegistroSecao ParaRegistro(const _REG_PP_SECAOPS& com) {
-  RegistroSecao registro{};
+PPRegistroSecao ParaRegistro(const _REG_PP_SECAOPS& com) {
+  PPRegistroSecao registro{};
   Campos(registro, com, kPPTextoParaDisco);
   return registro;
 }
 
-void ParaCOM(uint32_t ulPntr, const RegistroSecao& registro, _REG_PP_SECAOPS& com) {
+void ParaCOM(uint32_t ulPntr, const PPRegistroSecao& registro, _REG_PP_SECAOPS& com) {
   com.lPosicao = ulPntr;
   Campos(com, registro, kPPTextoParaCOM);
 }
@@ -94,10 +79,10 @@ HRESULT CPPServidorSecao::LeSecoes(int32_t lQtd, const uint32_t* plPntrs, _REG_P
   if (lQtd <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPntrs || !pRegPS) return E_POINTER;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(0), 'L', sizeof(RegistroSecao), true, true)) return PPErroHResultMotor(erro);
+  if (int erro = arquivo.Abre(Caminho(0), 'L', sizeof(PPRegistroSecao), true, true)) return PPErroHResultMotor(erro);
   for (int32_t i = 0; i < lQtd; ++i) {
     pRegPS[i] = _REG_PP_SECAOPS{};
-    RegistroSecao registro;
+    PPRegistroSecao registro;
     if (int erro = arquivo.Le(plPntrs[i], &registro)) return PPErroHResultMotor(erro);
     if (bRecusaRemovida && registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
     ParaCOM(plPntrs[i], registro, pRegPS[i]);

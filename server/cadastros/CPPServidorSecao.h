@@ -16,11 +16,27 @@
 // Pointers are unsigned, as in the interface. One thread at a time, as every handler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/com/bstr.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/idl/VarmoFichaTecnicaMestre.h"
+
+#pragma pack(push, 1)
+// A record of PPSECAOP.DAT. Texts are fixed-width, without terminator when full.
+struct PPRegistroSecao {
+  uint32_t lPonteiroCalendario;
+  char szCodigo[12];
+  char szDescricao[52];
+  uint8_t cRemovido;  // 1: removed
+  uint8_t cZero[59];
+};
+#pragma pack(pop)
+static_assert(sizeof(PPRegistroSecao) == 128);
+static_assert(offsetof(PPRegistroSecao, szCodigo) == 4);
+static_assert(offsetof(PPRegistroSecao, szDescricao) == 16);
+static_assert(offsetof(PPRegistroSecao, cRemovido) == 68);
 
 class CPPServidorSecao : public CPPServidorCadastro {
  public:
