@@ -19,6 +19,8 @@
 #include "server/CPPHistorico.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/PPTextosStatus.h"
+#include "server/cadastros/CPPServidorCalendario.h"
 #include "server/cadastros/CPPServidorFluxoProcesso.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
@@ -43,9 +45,11 @@ constexpr uint8_t kItemComplemento = 1;
 constexpr uint8_t kItemPedido = 3;
 constexpr uint16_t kUsuarioGestor = 1;
 
-// The company's master data, numbered as their records: one section, one resource type, the
+// The company's master data, numbered as their records: the default calendar, one section, one
+// resource type, the
 // resources MCORTE (1) and MCOST01 (2), the processes CORTE, COSTURA and ACABAM (1..3, each the
 // record of its operation too), the order type NORMAL (1) and the shirt's flow (1) and sheet (1).
+constexpr uint32_t kCalendario = 1;
 constexpr uint32_t kSecao = 1;
 constexpr int32_t kTipoOPNormal = 1;
 constexpr int32_t kFluxoCamiseta = 1;
@@ -336,6 +340,7 @@ HRESULT GravaMestre(const CString& diretorio, uint16_t usData) {
   mestre.usMesAnoImplantacao = static_cast<uint16_t>(QVDataParaMesAno(usData) - 1);
   mestre.cFlags[3] = 1;
   mestre.cTipoPerdaInsumo = 1;
+  mestre.ulPonteiroCalendarioPadrao = kCalendario;
   const CString arquivo = diretorio + CPPNomesArquivos::ArqMestre();
   CQVArqEx arq;
   int erro = arq.Abre(arquivo, 'G', sizeof mestre, true, true);
@@ -349,10 +354,22 @@ HRESULT GravaMestre(const CString& diretorio, uint16_t usData) {
   return S_OK;
 }
 
-// The shop section, the machine type that its resources are of, and its processes with their
-// resources, as today's handlers write them: these files have one format only.
+// The default calendar, which the calendar handler makes at its first session: a session of the
+// handler itself, not through COM, which would upgrade the company first.
+HRESULT GravaCalendario(const char* empresa) {
+  _REG_VARMO_INICIALIZAPS sessao{};
+  std::strncpy(sessao.szEmpresa, empresa, sizeof sessao.szEmpresa - 1);
+  sessao.usUsuario = kUsuarioGestor;
+  CPPServidorCalendario calendario;
+  if (HRESULT hr = calendario.Inicializa(sessao, 0); FAILED(hr)) return hr;
+  return calendario.Finaliza();
+}
+
+// The shop section on the default calendar, the machine type that its resources are of, and its
+// processes with their resources, as today's handlers write them: these files have one format only.
 HRESULT GravaSecaoETipoRecurso(const CString& diretorio) {
   PPRegistroSecao secao{};
+  secao.lPonteiroCalendario = kCalendario;
   Texto(secao.szCodigo, "CONFEC");
   Texto(secao.szDescricao, "Confecção"_ansi);
   if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqSecao(), std::vector{secao}); FAILED(hr)) return hr;
@@ -607,13 +624,15 @@ HRESULT GravaMetas(const CString& diretorio, uint16_t mes, uint16_t usData) {
 
 }  // namespace
 
-HRESULT SemeiaAntiga(const char* diretorio, uint16_t usData) {
-  const CString dir = diretorio;
+HRESULT SemeiaAntiga(const char* empresa, uint16_t usData) {
+  const CString dir = CPPNomesArquivos::GetDiretorioDados(empresa);
+  if (dir.IsEmpty()) return PPErroHResult(kPPErroDiretorioEmpresa);
   const uint16_t mes = QVDataParaMesAno(usData);
   const std::function<HRESULT()> passos[] = {
       [&] { return Esvazia(dir); },
       [&] { return GravaVersao(dir, usData); },
       [&] { return GravaMestre(dir, usData); },
+      [&] { return GravaCalendario(empresa); },
       [&] { return GravaSecaoETipoRecurso(dir); },
       [&] { return GravaRecursos(dir); },
       [&] { return GravaProcessos(dir); },

@@ -12,8 +12,9 @@
 //     and sections at 1, their only format;
 //   - the settings "PPMESTRE.DAT" at version 1, with their audit history "PPMESTRE.HIS" holding the
 //     record as it was created;
-//   - in the one format they have, as today's handlers write them: a section, a resource type, three
-//     processes of the section, each with its resource;
+//   - in the one format they have, as today's handlers write them: the default calendar (made by its
+//     handler), a section on it, a resource type, three processes of the section, each with its
+//     resource;
 //   - three order types whose users are chained records (one of them removed, one type inactive and
 //     without users), the shirt's flow (product 100 of the family's records) for type NORMAL with its
 //     chain of three processes, one production operation per process, the shirt's technical sheet
@@ -39,7 +40,7 @@ struct EtapaAntiga {
 };
 constexpr EtapaAntiga kAntigaEtapas[] = {{1, 0}, {2, 0}, {3, 1}};
 
-// Writes the company's files into its data directory (a system path ending with a backslash);
-// usData is the day number of the installation's date. S_OK, or the first failure: a file error
-// as HRESULT_FROM_WIN32, a record engine's message number n as 0x80040000 | n.
-HRESULT SemeiaAntiga(const char* diretorio, uint16_t usData);
+// Writes the files of a registered company into its data directory; usData is the day number of the
+// installation's date. S_OK, or the first failure: a file error as HRESULT_FROM_WIN32, a record
+// engine's or handler's message number n as 0x80040000 | n.
+HRESULT SemeiaAntiga(const char* empresa, uint16_t usData);

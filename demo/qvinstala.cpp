@@ -88,9 +88,9 @@ Passo SemeiaEmpresa(const char* empresa) {
           [empresa] { return ErroDoPasso(SemeiaDemo(empresa, DataInstalacao())); }};
 }
 
-Passo SemeiaEmpresaAntiga(const CString& diretorio) {
-  return {"write the old-format data files of " + diretorio,
-          [diretorio] { return ErroDoPasso(SemeiaAntiga(diretorio, DataInstalacao())); }};
+Passo SemeiaEmpresaAntiga(const char* empresa) {
+  return {CString("write the old-format data files of company ") + empresa,
+          [empresa] { return ErroDoPasso(SemeiaAntiga(empresa, DataInstalacao())); }};
 }
 
 // Record 0 of "PPMESTRE.DAT" as a small company starts: three terminals, requirements generated
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   PassosEmpresa(passos, raiz, instalacao, kEmpresa, kRazaoSocial);
   passos.push_back(GravaMestre(raiz + "empresas\\" + kEmpresa + "\\PP\\"));
   PassosEmpresa(passos, raiz, instalacao, kAntigaEmpresa, kRazaoSocialAntiga);
-  passos.push_back(SemeiaEmpresaAntiga(raiz + "empresas\\" + kAntigaEmpresa + "\\PP\\"));
+  passos.push_back(SemeiaEmpresaAntiga(kAntigaEmpresa));
   for (const Passo& passo : passos) {
     const DWORD erro = passo.executa();
     if (erro == ERROR_SUCCESS) continue;
