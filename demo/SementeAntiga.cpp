@@ -66,6 +66,9 @@ const ProcessoAntigo kProcessos[] = {
     {"ACABAM", "Acabamento e embalagem", 2, 50000000, 750000000},
 };
 static_assert(std::size(kProcessos) == std::size(kAntigaEtapas));
+// The cut takes the fabric, a quarter of it for each shirt, and loses two hundredths of it.
+constexpr int64_t kMalhaPorCamiseta = 2500;
+constexpr uint16_t kQuebraCorte = 200;
 
 #pragma pack(push, 1)
 
@@ -500,16 +503,26 @@ HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
     processo.v8CustoProcesso = Valor(kProcessos[p].v8Custo);
     processo.v8CapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva);
     processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
-    // The cut loses two hundredths of the fabric.
-    processo.usPercentualQuebra = p == 0 ? 200 : 0;
+    if (p == 0) {
+      processo.ulPrimeiroProduto = 1;
+      processo.usQuantidadeProdutos = 1;
+      processo.usPercentualQuebra = kQuebraCorte;
+    }
     processos.push_back(processo);
   }
-  return GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProcesso(), processos);
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProcesso(), processos); FAILED(hr))
+    return hr;
+  PPDiscoFichaProduto malha{};
+  malha.vQuantidade = Valor(kMalhaPorCamiseta);
+  malha.lPonteiroProduto = kDemoMalha;
+  malha.usPonteiroLocalEstocagem = kDemoAlmoxarifado;
+  malha.usPercentualQuebra = kQuebraCorte;
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProduto(), std::vector{malha});
 }
 
 // One order of a month at version 7 of the shirt on its flow and sheet: its header in the layout of
 // version 7, its item in today's but for the product-or-service byte (version 9 brings it), its
-// processes as today's (version 7 gave them their layout).
+// processes and the fabric of its cut as today's (version 7 gave them their layout).
 struct OrdemAntiga {
   uint16_t usItemGrade;
   uint8_t cSituacao;  // 1 not started, 2 started, 50 concluded
@@ -517,6 +530,20 @@ struct OrdemAntiga {
   uint32_t pedido;   // 0: a complement of stock
   uint16_t usDiasAntes;  // emitted that many days before the installation
 };
+
+// The fabric that an order of `quantidade` shirts takes in its cut.
+PPDiscoInsumo InsumoCorte(int64_t quantidade) {
+  PPDiscoInsumo insumo{};
+  insumo.vQuantidadeUnitaria = Valor(kMalhaPorCamiseta);
+  insumo.vQuantidadeTotal = Valor(kMalhaPorCamiseta * quantidade);
+  insumo.vQuantUnitariaComQuebra = Valor(kMalhaPorCamiseta * (10000 + kQuebraCorte) / 10000);
+  insumo.vQuantTotalComQuebra = Valor(kMalhaPorCamiseta * quantidade * (10000 + kQuebraCorte) / 10000);
+  insumo.lPonteiroProduto = kDemoMalha;
+  insumo.usPonteiroLocalEstocagem = kDemoAlmoxarifado;
+  insumo.usPercentualQuebra = kQuebraCorte;
+  insumo.cCasasDecimais = kDecimaisEstoque;
+  return insumo;
+}
 
 // A process of an order follows the order: done when it is concluded, the first one under way when
 // it is started.
@@ -531,6 +558,7 @@ HRESULT GravaOrdens(const CString& diretorio, uint16_t mes, uint32_t primeiroNum
   std::vector<OrdemV7> cabecalhos;
   std::vector<PPDiscoItem> itens;
   std::vector<PPDiscoProcesso> processos;
+  std::vector<PPDiscoInsumo> insumos;
   for (const OrdemAntiga& ordem : ordens) {
     OrdemV7 c{};
     c.lNumeroOP = primeiroNumero + static_cast<uint32_t>(cabecalhos.size());
@@ -575,12 +603,20 @@ HRESULT GravaOrdens(const CString& diretorio, uint16_t mes, uint32_t primeiroNum
       processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
       processo.cRecebeApontamento = kAntigaEtapas[p].cRecebeApontamento;
       processo.cSituacao = SituacaoProcesso(ordem.cSituacao, p);
+      if (p == 0) {
+        processo.ulPrimeiroInsumo = static_cast<uint32_t>(insumos.size() + 1);
+        processo.usQuantidadeInsumos = 1;
+        processo.usPercentualQuebra = kQuebraCorte;
+        insumos.push_back(InsumoCorte(ordem.quantidade));
+      }
       processos.push_back(processo);
     }
   }
   if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOP(), mes, cabecalhos); FAILED(hr)) return hr;
   if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPItem(), mes, itens); FAILED(hr)) return hr;
-  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPProcesso(), mes, processos);
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPProcesso(), mes, processos); FAILED(hr))
+    return hr;
+  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPInsumo(), mes, insumos);
 }
 
 // Resources at version 1, machines of the section costed by the hour.

@@ -18,10 +18,11 @@
 //   - three order types whose users are chained records (one of them removed, one type inactive and
 //     without users), the shirt's flow (product 100 of the family's records) for type NORMAL with its
 //     chain of three processes, one production operation per process, the shirt's technical sheet
-//     with the three processes, two resources of the section;
+//     with the three processes (the cut taking the fabric, product 200), two resources of the section;
 //   - the production orders of the installation's month and the month before at version 7 (their
-//     headers, items and processes: the two steps from there change only headers and items),
-//     numbered 1 to 5 under type NORMAL, and the production targets of the installation's month.
+//     headers, items, processes and the fabric that the cut takes: the two steps from there change
+//     only headers and items), numbered 1 to 5 under type NORMAL, and the production targets of the
+//     installation's month.
 // A second run empties the directory first, so that the company is old again.
 #pragma once
 
