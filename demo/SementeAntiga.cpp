@@ -15,6 +15,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
+#include "server/CPPArqEx.h"
 #include "server/CPPAtualizaVersao.h"
 #include "server/CPPHistorico.h"
 #include "server/CPPNomesArquivos.h"
@@ -59,11 +60,12 @@ struct ProcessoAntigo {
   int32_t lPonteiroRecurso;
   int64_t v8Custo;                // per unit, eight decimals
   int64_t v8CapacidadeProdutiva;  // units an hour, eight decimals: the sheet's old time field
+  const char* pszDetalhe;         // the process's observation, and the detail of sheets and orders
 };
 const ProcessoAntigo kProcessos[] = {
-    {"CORTE", "Corte do tecido", 1, 35000000, 4800000000},
-    {"COSTURA", "Costura", 2, 220000000, 200000000},
-    {"ACABAM", "Acabamento e embalagem", 2, 50000000, 750000000},
+    {"CORTE", "Corte do tecido", 1, 35000000, 4800000000, "Enfestar a malha e cortar pelo molde"},
+    {"COSTURA", "Costura", 2, 220000000, 200000000, "Fechar ombros, laterais e mangas"},
+    {"ACABAM", "Acabamento e embalagem", 2, 50000000, 750000000, "Revisar, dobrar e embalar"},
 };
 static_assert(std::size(kProcessos) == std::size(kAntigaEtapas));
 // The cut takes the fabric, a quarter of it for each shirt, and loses two hundredths of it.
@@ -276,8 +278,13 @@ static_assert(offsetof(RecursoV1, lPonteiroSecao) == 124);
 // A text into its fixed-width field: zero-padded, without terminator when full.
 template <size_t N>
 void Texto(char (&campo)[N], const char* texto) {
-  std::memset(campo, 0, N);
-  std::memcpy(campo, texto, std::min(std::strlen(texto), N));
+  PPCopiaTextoN(campo, static_cast<int>(N), texto);
+}
+
+// A free text appended to a variable-record file; *ponteiro gets its offset.
+HRESULT GravaTextoLivre(const CString& arquivo, const char* texto, uint32_t* ponteiro) {
+  *ponteiro = 0;
+  return PPGravaTextoArquivoDyn(arquivo, texto, ponteiro);
 }
 
 CY Valor(int64_t valor) { return CYDeInt64(valor); }
@@ -388,6 +395,12 @@ HRESULT GravaProcessos(const CString& diretorio) {
   std::vector<PPProcessoRecursoDisco> recursos;
   for (const ProcessoAntigo& antigo : kProcessos) {
     PPProcessoDisco processo{};
+    uint32_t ulObservacao = 0;
+    if (HRESULT hr = GravaTextoLivre(diretorio + CPPNomesArquivos::ArqProcessoObservacao(), antigo.pszDetalhe,
+                                     &ulObservacao);
+        FAILED(hr))
+      return hr;
+    processo.ulObservacao = ulObservacao;
     processo.v8CustoProcesso = Valor(antigo.v8Custo);
     processo.vCapacidadeDia = Valor(antigo.v8CapacidadeProdutiva / 10000 * 8);
     processo.lPonteiroSecao = kSecao;
@@ -500,6 +513,12 @@ HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
   std::vector<FichaProcessoV1> processos;
   for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
     FichaProcessoV1 processo{};
+    uint32_t ulDetalhe = 0;
+    if (HRESULT hr = GravaTextoLivre(diretorio + CPPNomesArquivos::ArqFichaTecnicaDTPC(), kProcessos[p].pszDetalhe,
+                                     &ulDetalhe);
+        FAILED(hr))
+      return hr;
+    processo.ulDetalhe = ulDetalhe;
     processo.v8CustoProcesso = Valor(kProcessos[p].v8Custo);
     processo.v8CapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva);
     processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
@@ -522,14 +541,64 @@ HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
 
 // One order of a month at version 7 of the shirt on its flow and sheet: its header in the layout of
 // version 7, its item in today's but for the product-or-service byte (version 9 brings it), its
-// processes and the fabric of its cut as today's (version 7 gave them their layout).
+// processes and the fabric of its cut as today's (version 7 gave them their layout). Its texts (the
+// colour asked for by the type's first extra information, the processes' details) lie in the month's
+// text file.
 struct OrdemAntiga {
   uint16_t usItemGrade;
   uint8_t cSituacao;  // 1 not started, 2 started, 50 concluded
   int64_t quantidade;
-  uint32_t pedido;   // 0: a complement of stock
+  uint32_t pedido;       // 0: a complement of stock
   uint16_t usDiasAntes;  // emitted that many days before the installation
+  const char* pszCor;
 };
+
+// The records of a month's orders, each kind in record order.
+struct OrdensMes {
+  std::vector<OrdemV7> cabecalhos;
+  std::vector<PPDiscoItem> itens;
+  std::vector<PPDiscoProcesso> processos;
+  std::vector<PPDiscoInsumo> insumos;
+};
+
+OrdemV7 CabecalhoOrdem(const OrdemAntiga& ordem, const OrdensMes& mes, uint32_t numero, uint16_t usData) {
+  OrdemV7 c{};
+  c.lNumeroOP = numero;
+  c.lPonteiroTipoOP = kTipoOPNormal;
+  c.lPonteiroFluxoProcesso = kFluxoCamiseta;
+  c.lPonteiroProduto = kDemoCamiseta;
+  c.lPonteiroContaContabil = kDemoContaProducao;
+  c.ulPrimeiroProcesso = static_cast<uint32_t>(mes.processos.size() + 1);
+  c.ulPrimeiroItem = static_cast<uint32_t>(mes.itens.size() + 1);
+  c.usQtdProcessos = static_cast<uint16_t>(std::size(kProcessos));
+  c.usQtdItens = 1;
+  c.usPonteiroUsuarioEmissao = kUsuarioGestor;
+  c.usPonteiroUsuarioGravacao = kUsuarioGestor;
+  c.usPonteiroFilial = kDemoFilial;
+  c.iPonteiroItemGrade[0] = ordem.usItemGrade;
+  c.usDataEmissao = static_cast<uint16_t>(usData - ordem.usDiasAntes);
+  c.usHoraEmissao = 8 * 60;
+  c.usDataPrevisaoInicio = c.usDataEmissao;
+  c.usDataPrevisaoConclusao = static_cast<uint16_t>(c.usDataEmissao + 10);
+  if (ordem.cSituacao != 1) c.usDataInicio = static_cast<uint16_t>(c.usDataEmissao + 1);
+  if (ordem.cSituacao == 50) c.usDataConclusao = static_cast<uint16_t>(c.usDataEmissao + 5);
+  c.cSituacao = ordem.cSituacao;
+  c.cQuantidadeCasasDecimaisEstoque = kDecimaisEstoque;
+  c.cTipoPerdaInsumo = 1;
+  c.ulPonteiroRequisitante = kDemoRequerente;
+  return c;
+}
+
+PPDiscoItem ItemOrdem(const OrdemAntiga& ordem) {
+  PPDiscoItem item{};
+  item.vQuantidadeProgramada = Valor(ordem.quantidade * 10000);
+  if (ordem.cSituacao == 50) item.vQuantidadeProduzida = item.vQuantidadeProgramada;
+  item.lPonteiroPedidoNecessidade = ordem.pedido;
+  item.lPonteiroProduto = kDemoCamiseta;
+  item.iPonteiroItemGrade1 = ordem.usItemGrade;
+  item.cTipoItem = ordem.pedido ? kItemPedido : kItemComplemento;
+  return item;
+}
 
 // The fabric that an order of `quantidade` shirts takes in its cut.
 PPDiscoInsumo InsumoCorte(int64_t quantidade) {
@@ -553,70 +622,60 @@ uint8_t SituacaoProcesso(uint8_t cSituacaoOP, uint32_t processo) {
   return 1;
 }
 
-HRESULT GravaOrdens(const CString& diretorio, uint16_t mes, uint32_t primeiroNumero, uint16_t usData,
-                    const std::vector<OrdemAntiga>& ordens) {
-  std::vector<OrdemV7> cabecalhos;
-  std::vector<PPDiscoItem> itens;
-  std::vector<PPDiscoProcesso> processos;
-  std::vector<PPDiscoInsumo> insumos;
-  for (const OrdemAntiga& ordem : ordens) {
-    OrdemV7 c{};
-    c.lNumeroOP = primeiroNumero + static_cast<uint32_t>(cabecalhos.size());
-    c.lPonteiroTipoOP = kTipoOPNormal;
-    c.lPonteiroFluxoProcesso = kFluxoCamiseta;
-    c.lPonteiroProduto = kDemoCamiseta;
-    c.lPonteiroContaContabil = kDemoContaProducao;
-    c.ulPrimeiroProcesso = static_cast<uint32_t>(processos.size() + 1);
-    c.ulPrimeiroItem = static_cast<uint32_t>(itens.size() + 1);
-    c.usQtdProcessos = static_cast<uint16_t>(std::size(kProcessos));
-    c.usQtdItens = 1;
-    c.usPonteiroUsuarioEmissao = kUsuarioGestor;
-    c.usPonteiroUsuarioGravacao = kUsuarioGestor;
-    c.usPonteiroFilial = kDemoFilial;
-    c.iPonteiroItemGrade[0] = ordem.usItemGrade;
-    c.usDataEmissao = static_cast<uint16_t>(usData - ordem.usDiasAntes);
-    c.usHoraEmissao = 8 * 60;
-    c.usDataPrevisaoInicio = c.usDataEmissao;
-    c.usDataPrevisaoConclusao = static_cast<uint16_t>(c.usDataEmissao + 10);
-    if (ordem.cSituacao != 1) c.usDataInicio = static_cast<uint16_t>(c.usDataEmissao + 1);
-    if (ordem.cSituacao == 50) c.usDataConclusao = static_cast<uint16_t>(c.usDataEmissao + 5);
-    c.cSituacao = ordem.cSituacao;
-    c.cQuantidadeCasasDecimaisEstoque = kDecimaisEstoque;
-    c.cTipoPerdaInsumo = 1;
-    c.ulPonteiroRequisitante = kDemoRequerente;
-    cabecalhos.push_back(c);
-
-    PPDiscoItem item{};
-    item.vQuantidadeProgramada = Valor(ordem.quantidade * 10000);
-    if (ordem.cSituacao == 50) item.vQuantidadeProduzida = item.vQuantidadeProgramada;
-    item.lPonteiroPedidoNecessidade = ordem.pedido;
-    item.lPonteiroProduto = kDemoCamiseta;
-    item.iPonteiroItemGrade1 = ordem.usItemGrade;
-    item.cTipoItem = ordem.pedido ? kItemPedido : kItemComplemento;
-    itens.push_back(item);
-
-    for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
-      PPDiscoProcesso processo{};
-      processo.v8CustoDireto = Valor(kProcessos[p].v8Custo);
-      processo.vCapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva / 10000);
-      processo.v8TempoPadraoMinPorUnidade = Valor(60 * 10000000000000000LL / kProcessos[p].v8CapacidadeProdutiva);
-      processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
-      processo.cRecebeApontamento = kAntigaEtapas[p].cRecebeApontamento;
-      processo.cSituacao = SituacaoProcesso(ordem.cSituacao, p);
-      if (p == 0) {
-        processo.ulPrimeiroInsumo = static_cast<uint32_t>(insumos.size() + 1);
-        processo.usQuantidadeInsumos = 1;
-        processo.usPercentualQuebra = kQuebraCorte;
-        insumos.push_back(InsumoCorte(ordem.quantidade));
-      }
-      processos.push_back(processo);
+// The order's processes, the cut with its fabric; ulDetalhes: their texts.
+void ProcessosOrdem(const OrdemAntiga& ordem, const std::vector<uint32_t>& ulDetalhes, OrdensMes& mes) {
+  for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
+    PPDiscoProcesso processo{};
+    processo.v8CustoDireto = Valor(kProcessos[p].v8Custo);
+    processo.vCapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva / 10000);
+    processo.v8TempoPadraoMinPorUnidade = Valor(60 * 10000000000000000LL / kProcessos[p].v8CapacidadeProdutiva);
+    processo.ulTextoDetalhe = ulDetalhes[p];
+    processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
+    processo.cRecebeApontamento = kAntigaEtapas[p].cRecebeApontamento;
+    processo.cSituacao = SituacaoProcesso(ordem.cSituacao, p);
+    if (p == 0) {
+      processo.ulPrimeiroInsumo = static_cast<uint32_t>(mes.insumos.size() + 1);
+      processo.usQuantidadeInsumos = 1;
+      processo.usPercentualQuebra = kQuebraCorte;
+      mes.insumos.push_back(InsumoCorte(ordem.quantidade));
     }
+    mes.processos.push_back(processo);
   }
-  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOP(), mes, cabecalhos); FAILED(hr)) return hr;
-  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPItem(), mes, itens); FAILED(hr)) return hr;
-  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPProcesso(), mes, processos); FAILED(hr))
+}
+
+// The month's text file gets the order's colour, then its processes' details.
+HRESULT TextosOrdem(const CString& arquivo, const OrdemAntiga& ordem, OrdemV7& cabecalho,
+                    std::vector<uint32_t>& ulDetalhes) {
+  uint32_t ulCor = 0;
+  if (HRESULT hr = GravaTextoLivre(arquivo, ordem.pszCor, &ulCor); FAILED(hr)) return hr;
+  cabecalho.ulTextos[0] = ulCor;
+  ulDetalhes.assign(std::size(kProcessos), 0);
+  for (size_t p = 0; p < std::size(kProcessos); ++p)
+    if (HRESULT hr = GravaTextoLivre(arquivo, kProcessos[p].pszDetalhe, &ulDetalhes[p]); FAILED(hr)) return hr;
+  return S_OK;
+}
+
+HRESULT GravaOrdens(const CString& diretorio, uint16_t usMesAno, uint32_t primeiroNumero, uint16_t usData,
+                    const std::vector<OrdemAntiga>& ordens) {
+  const CString textos =
+      CPPNomesArquivos::MontaNomeArquivoPeriodo(diretorio + CPPNomesArquivos::PrefixoOPIE(), usMesAno);
+  OrdensMes mes;
+  for (const OrdemAntiga& ordem : ordens) {
+    const uint32_t numero = primeiroNumero + static_cast<uint32_t>(mes.cabecalhos.size());
+    OrdemV7 cabecalho = CabecalhoOrdem(ordem, mes, numero, usData);
+    std::vector<uint32_t> ulDetalhes;
+    if (HRESULT hr = TextosOrdem(textos, ordem, cabecalho, ulDetalhes); FAILED(hr)) return hr;
+    mes.cabecalhos.push_back(cabecalho);
+    mes.itens.push_back(ItemOrdem(ordem));
+    ProcessosOrdem(ordem, ulDetalhes, mes);
+  }
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOP(), usMesAno, mes.cabecalhos); FAILED(hr))
     return hr;
-  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPInsumo(), mes, insumos);
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPItem(), usMesAno, mes.itens); FAILED(hr))
+    return hr;
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPProcesso(), usMesAno, mes.processos); FAILED(hr))
+    return hr;
+  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPInsumo(), usMesAno, mes.insumos);
 }
 
 // Resources at version 1, machines of the section costed by the hour.
@@ -680,10 +739,12 @@ HRESULT SemeiaAntiga(const char* empresa, uint16_t usData) {
       // this month: one for the sales order (120 in size M) and a complement in size G.
       [&] {
         return GravaOrdens(dir, static_cast<uint16_t>(mes - 1), 1, usData,
-                           {{1, 50, 40, 0, 40}, {kDemoItemGradeM, 2, 60, 0, 35}, {3, 1, 30, 0, 32}});
+                           {{1, 50, 40, 0, 40, "Branca"}, {kDemoItemGradeM, 2, 60, 0, 35, "Azul"},
+                            {3, 1, 30, 0, 32, "Preta"}});
       },
       [&] {
-        return GravaOrdens(dir, mes, 4, usData, {{kDemoItemGradeM, 1, 120, kDemoPedido, 3}, {3, 1, 25, 0, 2}});
+        return GravaOrdens(dir, mes, 4, usData,
+                           {{kDemoItemGradeM, 1, 120, kDemoPedido, 3, "Azul"}, {3, 1, 25, 0, 2, "Branca"}});
       },
       [&] { return GravaMetas(dir, mes, usData); },
   };
