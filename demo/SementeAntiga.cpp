@@ -71,6 +71,10 @@ static_assert(std::size(kProcessos) == std::size(kAntigaEtapas));
 // The cut takes the fabric, a quarter of it for each shirt, and loses two hundredths of it.
 constexpr int64_t kMalhaPorCamiseta = 2500;
 constexpr uint16_t kQuebraCorte = 200;
+// The finishing sews one size label into each shirt, printed from this layout.
+constexpr uint32_t kProcessoEtiquetado = 2;
+constexpr char kEtiqueta[] = "Etiqueta de tamanho";
+constexpr char kLeiauteEtiqueta[] = "CAMISETA MALHA 100% ALGODAO - TAM. {GRADE}";
 
 #pragma pack(push, 1)
 
@@ -527,9 +531,24 @@ HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
       processo.usQuantidadeProdutos = 1;
       processo.usPercentualQuebra = kQuebraCorte;
     }
+    if (p == kProcessoEtiquetado) {
+      processo.ulPrimeiraEtiqueta = 1;
+      processo.usQuantidadeEtiquetas = 1;
+    }
     processos.push_back(processo);
   }
   if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProcesso(), processos); FAILED(hr))
+    return hr;
+  PPDiscoFichaEtiqueta etiqueta{};
+  uint32_t ulLeiaute = 0;
+  if (HRESULT hr = GravaTextoLivre(diretorio + CPPNomesArquivos::ArqFichaTecnicaELAY(), kLeiauteEtiqueta, &ulLeiaute);
+      FAILED(hr))
+    return hr;
+  etiqueta.ulLeiaute = ulLeiaute;
+  etiqueta.usQuantidade = 1;
+  Texto(etiqueta.szDescricao, kEtiqueta);
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaEtiqueta(), std::vector{etiqueta});
+      FAILED(hr))
     return hr;
   PPDiscoFichaProduto malha{};
   malha.vQuantidade = Valor(kMalhaPorCamiseta);
@@ -541,9 +560,8 @@ HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
 
 // One order of a month at version 7 of the shirt on its flow and sheet: its header in the layout of
 // version 7, its item in today's but for the product-or-service byte (version 9 brings it), its
-// processes and the fabric of its cut as today's (version 7 gave them their layout). Its texts (the
-// colour asked for by the type's first extra information, the processes' details) lie in the month's
-// text file.
+// processes with the fabric of its cut and the labels of its finishing as today's (version 7 gave
+// them their layout).
 struct OrdemAntiga {
   uint16_t usItemGrade;
   uint8_t cSituacao;  // 1 not started, 2 started, 50 concluded
@@ -559,6 +577,8 @@ struct OrdensMes {
   std::vector<PPDiscoItem> itens;
   std::vector<PPDiscoProcesso> processos;
   std::vector<PPDiscoInsumo> insumos;
+  std::vector<PPDiscoEtiqueta> etiquetas;
+  std::vector<PPDiscoEtiquetaEmitida> emitidas;
 };
 
 OrdemV7 CabecalhoOrdem(const OrdemAntiga& ordem, const OrdensMes& mes, uint32_t numero, uint16_t usData) {
@@ -622,14 +642,45 @@ uint8_t SituacaoProcesso(uint8_t cSituacaoOP, uint32_t processo) {
   return 1;
 }
 
-// The order's processes, the cut with its fabric; ulDetalhes: their texts.
-void ProcessosOrdem(const OrdemAntiga& ordem, const std::vector<uint32_t>& ulDetalhes, OrdensMes& mes) {
+// The size labels of the order's finishing: a concluded order has had them all printed at its
+// conclusion, in one batch.
+PPDiscoEtiqueta EtiquetaOrdem(const OrdemAntiga& ordem, const OrdemV7& cabecalho, uint32_t ulLeiaute, OrdensMes& mes) {
+  PPDiscoEtiqueta etiqueta{};
+  etiqueta.ulTextoLeiaute = ulLeiaute;
+  etiqueta.ulQuantidadeTotal = static_cast<uint32_t>(ordem.quantidade);
+  etiqueta.usQuantidade = 1;
+  Texto(etiqueta.szDescricao, kEtiqueta);
+  if (ordem.cSituacao != 50) return etiqueta;
+  etiqueta.ulQuantidadeEmitida = etiqueta.ulQuantidadeTotal;
+  PPDiscoEtiquetaEmitida emitida{};
+  emitida.ulRegistroOP = static_cast<uint32_t>(mes.cabecalhos.size() + 1);
+  emitida.lPonteiroProcesso = static_cast<int32_t>(kProcessoEtiquetado + 1);
+  emitida.usPonteiroUsuario = kUsuarioGestor;
+  emitida.usDataEmissao = cabecalho.usDataConclusao;
+  emitida.usHoraEmissao = 17 * 60;
+  emitida.ulQtdSolicitada = etiqueta.ulQuantidadeTotal;
+  emitida.ulNrLoteEtiqueta = 1;
+  emitida.ulTamanhoLoteEtiqueta = etiqueta.ulQuantidadeTotal;
+  mes.emitidas.push_back(emitida);
+  return etiqueta;
+}
+
+// The texts of an order in the month's text file: the colour asked for by the type's first extra
+// information, the processes' details and the layout of the finishing's label.
+struct TextosOrdem {
+  uint32_t ulCor = 0;
+  std::array<uint32_t, std::size(kProcessos)> ulDetalhes{};
+  uint32_t ulLeiaute = 0;
+};
+
+// The order's processes, the cut with its fabric, the finishing with its labels.
+void ProcessosOrdem(const OrdemAntiga& ordem, const OrdemV7& cabecalho, const TextosOrdem& textos, OrdensMes& mes) {
   for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
     PPDiscoProcesso processo{};
     processo.v8CustoDireto = Valor(kProcessos[p].v8Custo);
     processo.vCapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva / 10000);
     processo.v8TempoPadraoMinPorUnidade = Valor(60 * 10000000000000000LL / kProcessos[p].v8CapacidadeProdutiva);
-    processo.ulTextoDetalhe = ulDetalhes[p];
+    processo.ulTextoDetalhe = textos.ulDetalhes[p];
     processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
     processo.cRecebeApontamento = kAntigaEtapas[p].cRecebeApontamento;
     processo.cSituacao = SituacaoProcesso(ordem.cSituacao, p);
@@ -639,20 +690,21 @@ void ProcessosOrdem(const OrdemAntiga& ordem, const std::vector<uint32_t>& ulDet
       processo.usPercentualQuebra = kQuebraCorte;
       mes.insumos.push_back(InsumoCorte(ordem.quantidade));
     }
+    if (p == kProcessoEtiquetado) {
+      processo.ulPrimeiraEtiqueta = static_cast<uint32_t>(mes.etiquetas.size() + 1);
+      processo.usQtdEtiquetas = 1;
+      mes.etiquetas.push_back(EtiquetaOrdem(ordem, cabecalho, textos.ulLeiaute, mes));
+    }
     mes.processos.push_back(processo);
   }
 }
 
-// The month's text file gets the order's colour, then its processes' details.
-HRESULT TextosOrdem(const CString& arquivo, const OrdemAntiga& ordem, OrdemV7& cabecalho,
-                    std::vector<uint32_t>& ulDetalhes) {
-  uint32_t ulCor = 0;
-  if (HRESULT hr = GravaTextoLivre(arquivo, ordem.pszCor, &ulCor); FAILED(hr)) return hr;
-  cabecalho.ulTextos[0] = ulCor;
-  ulDetalhes.assign(std::size(kProcessos), 0);
+HRESULT GravaTextosOrdem(const CString& arquivo, const OrdemAntiga& ordem, TextosOrdem& textos) {
+  if (HRESULT hr = GravaTextoLivre(arquivo, ordem.pszCor, &textos.ulCor); FAILED(hr)) return hr;
   for (size_t p = 0; p < std::size(kProcessos); ++p)
-    if (HRESULT hr = GravaTextoLivre(arquivo, kProcessos[p].pszDetalhe, &ulDetalhes[p]); FAILED(hr)) return hr;
-  return S_OK;
+    if (HRESULT hr = GravaTextoLivre(arquivo, kProcessos[p].pszDetalhe, &textos.ulDetalhes[p]); FAILED(hr))
+      return hr;
+  return GravaTextoLivre(arquivo, kLeiauteEtiqueta, &textos.ulLeiaute);
 }
 
 HRESULT GravaOrdens(const CString& diretorio, uint16_t usMesAno, uint32_t primeiroNumero, uint16_t usData,
@@ -663,11 +715,12 @@ HRESULT GravaOrdens(const CString& diretorio, uint16_t usMesAno, uint32_t primei
   for (const OrdemAntiga& ordem : ordens) {
     const uint32_t numero = primeiroNumero + static_cast<uint32_t>(mes.cabecalhos.size());
     OrdemV7 cabecalho = CabecalhoOrdem(ordem, mes, numero, usData);
-    std::vector<uint32_t> ulDetalhes;
-    if (HRESULT hr = TextosOrdem(textos, ordem, cabecalho, ulDetalhes); FAILED(hr)) return hr;
+    TextosOrdem textosOrdem;
+    if (HRESULT hr = GravaTextosOrdem(textos, ordem, textosOrdem); FAILED(hr)) return hr;
+    cabecalho.ulTextos[0] = textosOrdem.ulCor;
+    ProcessosOrdem(ordem, cabecalho, textosOrdem, mes);
     mes.cabecalhos.push_back(cabecalho);
     mes.itens.push_back(ItemOrdem(ordem));
-    ProcessosOrdem(ordem, ulDetalhes, mes);
   }
   if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOP(), usMesAno, mes.cabecalhos); FAILED(hr))
     return hr;
@@ -675,7 +728,12 @@ HRESULT GravaOrdens(const CString& diretorio, uint16_t usMesAno, uint32_t primei
     return hr;
   if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPProcesso(), usMesAno, mes.processos); FAILED(hr))
     return hr;
-  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPInsumo(), usMesAno, mes.insumos);
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPInsumo(), usMesAno, mes.insumos); FAILED(hr))
+    return hr;
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoProcessoEtiqueta(), usMesAno, mes.etiquetas);
+      FAILED(hr))
+    return hr;
+  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoEtiquetaEmitida(), usMesAno, mes.emitidas);
 }
 
 // Resources at version 1, machines of the section costed by the hour.

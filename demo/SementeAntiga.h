@@ -18,11 +18,12 @@
 //   - three order types whose users are chained records (one of them removed, one type inactive and
 //     without users), the shirt's flow (product 100 of the family's records) for type NORMAL with its
 //     chain of three processes, one production operation per process, the shirt's technical sheet
-//     with the three processes (the cut taking the fabric, product 200), two resources of the section;
+//     with the three processes (the cut taking the fabric, product 200, the finishing sewing a size
+//     label) and their details, two resources of the section;
 //   - the production orders of the installation's month and the month before at version 7 (their
-//     headers, items, processes and the fabric that the cut takes: the two steps from there change
-//     only headers and items), numbered 1 to 5 under type NORMAL, and the production targets of the
-//     installation's month.
+//     headers, items, processes, the fabric of the cut, the finishing's labels, printed for the
+//     concluded order, and their texts: the two steps from there change only headers and items),
+//     numbered 1 to 5 under type NORMAL, and the production targets of the installation's month.
 // A second run empties the directory first, so that the company is old again.
 #pragma once
 
