@@ -14,4 +14,5 @@ export QV_REGISTRY="$root/var/registry.reg"
 "$root/build/demo/qvclasses"
 "$root/build/demo/qvfluxo"
 "$root/build/demo/qvchecks" DEMO
+"$root/build/demo/qvchecks" ANTIGA
 "$root/build/demo/qvrelatorios" "$root/var"
