@@ -75,6 +75,7 @@ constexpr uint16_t kQuebraCorte = 200;
 constexpr uint32_t kProcessoEtiquetado = 2;
 constexpr char kEtiqueta[] = "Etiqueta de tamanho";
 constexpr char kLeiauteEtiqueta[] = "CAMISETA MALHA 100% ALGODAO - TAM. {GRADE}";
+constexpr uint32_t kLoteEtiquetas = 20;
 
 #pragma pack(push, 1)
 
@@ -643,7 +644,7 @@ uint8_t SituacaoProcesso(uint8_t cSituacaoOP, uint32_t processo) {
 }
 
 // The size labels of the order's finishing: a concluded order has had them all printed at its
-// conclusion, in one batch.
+// conclusion, one record each, in batches of kLoteEtiquetas.
 PPDiscoEtiqueta EtiquetaOrdem(const OrdemAntiga& ordem, const OrdemV7& cabecalho, uint32_t ulLeiaute, OrdensMes& mes) {
   PPDiscoEtiqueta etiqueta{};
   etiqueta.ulTextoLeiaute = ulLeiaute;
@@ -652,16 +653,18 @@ PPDiscoEtiqueta EtiquetaOrdem(const OrdemAntiga& ordem, const OrdemV7& cabecalho
   Texto(etiqueta.szDescricao, kEtiqueta);
   if (ordem.cSituacao != 50) return etiqueta;
   etiqueta.ulQuantidadeEmitida = etiqueta.ulQuantidadeTotal;
-  PPDiscoEtiquetaEmitida emitida{};
-  emitida.ulRegistroOP = static_cast<uint32_t>(mes.cabecalhos.size() + 1);
-  emitida.lPonteiroProcesso = static_cast<int32_t>(kProcessoEtiquetado + 1);
-  emitida.usPonteiroUsuario = kUsuarioGestor;
-  emitida.usDataEmissao = cabecalho.usDataConclusao;
-  emitida.usHoraEmissao = 17 * 60;
-  emitida.ulQtdSolicitada = etiqueta.ulQuantidadeTotal;
-  emitida.ulNrLoteEtiqueta = 1;
-  emitida.ulTamanhoLoteEtiqueta = etiqueta.ulQuantidadeTotal;
-  mes.emitidas.push_back(emitida);
+  for (uint32_t i = 0; i < etiqueta.ulQuantidadeEmitida; ++i) {
+    PPDiscoEtiquetaEmitida emitida{};
+    emitida.ulRegistroOP = static_cast<uint32_t>(mes.cabecalhos.size() + 1);
+    emitida.lPonteiroProcesso = static_cast<int32_t>(kProcessoEtiquetado + 1);
+    emitida.usPonteiroUsuario = kUsuarioGestor;
+    emitida.usDataEmissao = cabecalho.usDataConclusao;
+    emitida.usHoraEmissao = 17 * 60;
+    emitida.ulQtdSolicitada = etiqueta.ulQuantidadeEmitida;
+    emitida.ulNrLoteEtiqueta = i / kLoteEtiquetas + 1;
+    emitida.ulTamanhoLoteEtiqueta = kLoteEtiquetas;
+    mes.emitidas.push_back(emitida);
+  }
   return etiqueta;
 }
 
