@@ -761,11 +761,13 @@ HRESULT GravaRecursos(const CString& diretorio) {
 }
 
 // The targets of the month at version 1, of the shirt in sizes M and G at branch 1, in today's
-// layout but for the product-or-service byte, which version 2 brings.
+// layout but for the product-or-service byte, which version 2 brings; programmed as the month's
+// orders of each size.
 HRESULT GravaMetas(const CString& diretorio, uint16_t mes, uint16_t usData) {
-  auto meta = [&](uint16_t usItemGrade, int64_t quantidade) {
+  auto meta = [&](uint16_t usItemGrade, int64_t pretendida, int64_t programada) {
     PPRegistroMetaProducao r{};
-    r.vQuantPretendida = Valor(quantidade * 10000);
+    r.vQuantPretendida = Valor(pretendida * 10000);
+    r.vQuantProgramada = Valor(programada * 10000);
     r.regPosicaoProdutoServico.lPonteiroProduto = kDemoCamiseta;
     r.regPosicaoProdutoServico.iPonteiroItemGrade1 = usItemGrade;
     r.ulPonteiroFilial = kDemoFilial;
@@ -775,7 +777,7 @@ HRESULT GravaMetas(const CString& diretorio, uint16_t mes, uint16_t usData) {
     return r;
   };
   return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoMetasProducao(), mes,
-                      std::vector{meta(kDemoItemGradeM, 300), meta(3, 200)});
+                      std::vector{meta(kDemoItemGradeM, 300, 120), meta(3, 200, 25)});
 }
 
 }  // namespace
