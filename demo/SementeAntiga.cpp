@@ -499,47 +499,28 @@ HRESULT GravaOperacoes(const CString& diretorio) {
   return GravaArquivo(diretorio + CPPNomesArquivos::ArqOperacaoProducaoCabecalho(), operacoes);
 }
 
-// The shirt's technical sheet at version 1 for branch 1 and any size, on its flow: the header in
-// today's layout but for the product-or-service byte, which version 3 brings; its processes in the
-// layout of version 1.
-HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
-  PPDiscoFichaCabecalho ficha{};
-  ficha.lPonteiroProduto = kDemoCamiseta;
-  ficha.lPonteiroFluxoProcesso = kFluxoCamiseta;
-  ficha.ulPrimeiroProcesso = 1;
-  ficha.usPonteiroFilial = kDemoFilial;
-  ficha.usQuantidadeProcessos = static_cast<uint16_t>(std::size(kProcessos));
-  ficha.cAtivo = kAtivo;
-  ficha.cQuantidadeCasasDecimaisEstoque = kDecimaisEstoque;
-  ficha.usDataGravacao = static_cast<uint16_t>(usData - 400);
-  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaCabecalho(), std::vector{ficha});
-      FAILED(hr))
-    return hr;
-  std::vector<FichaProcessoV1> processos;
-  for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
-    FichaProcessoV1 processo{};
-    uint32_t ulDetalhe = 0;
-    if (HRESULT hr = GravaTextoLivre(diretorio + CPPNomesArquivos::ArqFichaTecnicaDTPC(), kProcessos[p].pszDetalhe,
-                                     &ulDetalhe);
-        FAILED(hr))
-      return hr;
-    processo.ulDetalhe = ulDetalhe;
-    processo.v8CustoProcesso = Valor(kProcessos[p].v8Custo);
-    processo.v8CapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva);
-    processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
-    if (p == 0) {
-      processo.ulPrimeiroProduto = 1;
-      processo.usQuantidadeProdutos = 1;
-      processo.usPercentualQuebra = kQuebraCorte;
-    }
-    if (p == kProcessoEtiquetado) {
-      processo.ulPrimeiraEtiqueta = 1;
-      processo.usQuantidadeEtiquetas = 1;
-    }
-    processos.push_back(processo);
+// A process of the shirt's sheet in the layout of version 1: the cut takes the fabric, the finishing
+// sews the label.
+FichaProcessoV1 ProcessoFicha(uint32_t p, uint32_t ulDetalhe) {
+  FichaProcessoV1 processo{};
+  processo.ulDetalhe = ulDetalhe;
+  processo.v8CustoProcesso = Valor(kProcessos[p].v8Custo);
+  processo.v8CapacidadeProdutiva = Valor(kProcessos[p].v8CapacidadeProdutiva);
+  processo.lPonteiroProcesso = static_cast<int32_t>(p + 1);
+  if (p == 0) {
+    processo.ulPrimeiroProduto = 1;
+    processo.usQuantidadeProdutos = 1;
+    processo.usPercentualQuebra = kQuebraCorte;
   }
-  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProcesso(), processos); FAILED(hr))
-    return hr;
+  if (p == kProcessoEtiquetado) {
+    processo.ulPrimeiraEtiqueta = 1;
+    processo.usQuantidadeEtiquetas = 1;
+  }
+  return processo;
+}
+
+// The sheet's label and input, in the files that version 1 already had as today.
+HRESULT GravaEtiquetaEInsumoFicha(const CString& diretorio) {
   PPDiscoFichaEtiqueta etiqueta{};
   uint32_t ulLeiaute = 0;
   if (HRESULT hr = GravaTextoLivre(diretorio + CPPNomesArquivos::ArqFichaTecnicaELAY(), kLeiauteEtiqueta, &ulLeiaute);
@@ -557,6 +538,36 @@ HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
   malha.usPonteiroLocalEstocagem = kDemoAlmoxarifado;
   malha.usPercentualQuebra = kQuebraCorte;
   return GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProduto(), std::vector{malha});
+}
+
+// The shirt's technical sheet at version 1 for branch 1 and any size, on its flow: the header in
+// today's layout but for the product-or-service byte, which version 3 brings; its processes in the
+// layout of version 1, their details in the sheets' text file.
+HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
+  PPDiscoFichaCabecalho ficha{};
+  ficha.lPonteiroProduto = kDemoCamiseta;
+  ficha.lPonteiroFluxoProcesso = kFluxoCamiseta;
+  ficha.ulPrimeiroProcesso = 1;
+  ficha.usPonteiroFilial = kDemoFilial;
+  ficha.usQuantidadeProcessos = static_cast<uint16_t>(std::size(kProcessos));
+  ficha.cAtivo = kAtivo;
+  ficha.cQuantidadeCasasDecimaisEstoque = kDecimaisEstoque;
+  ficha.usDataGravacao = static_cast<uint16_t>(usData - 400);
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaCabecalho(), std::vector{ficha});
+      FAILED(hr))
+    return hr;
+  std::vector<FichaProcessoV1> processos;
+  for (uint32_t p = 0; p < std::size(kProcessos); ++p) {
+    uint32_t ulDetalhe = 0;
+    if (HRESULT hr = GravaTextoLivre(diretorio + CPPNomesArquivos::ArqFichaTecnicaDTPC(), kProcessos[p].pszDetalhe,
+                                     &ulDetalhe);
+        FAILED(hr))
+      return hr;
+    processos.push_back(ProcessoFicha(p, ulDetalhe));
+  }
+  if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqFichaTecnicaProcesso(), processos); FAILED(hr))
+    return hr;
+  return GravaEtiquetaEInsumoFicha(diretorio);
 }
 
 // One order of a month at version 7 of the shirt on its flow and sheet: its header in the layout of
