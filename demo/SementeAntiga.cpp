@@ -286,9 +286,10 @@ void Texto(char (&campo)[N], const char* texto) {
   PPCopiaTextoN(campo, static_cast<int>(N), texto);
 }
 
-// A free text appended to a variable-record file; *ponteiro gets its offset.
+// A free text appended to a variable-record file, made when missing; *ponteiro gets its offset.
 HRESULT GravaTextoLivre(const CString& arquivo, const char* texto, uint32_t* ponteiro) {
   *ponteiro = 0;
+  if (HRESULT hr = PPCriaArquivoDyn(arquivo); FAILED(hr)) return hr;
   return PPGravaTextoArquivoDyn(arquivo, texto, ponteiro);
 }
 
@@ -341,7 +342,8 @@ HRESULT GravaVersao(const CString& diretorio, uint16_t usData) {
 
 // The settings: three terminals, requirements generated automatically and also entered and
 // cancelled by hand, four-digit years on reports, sales-order items released on production entry,
-// batch numbers required, inputs lost by quantity; implanted in the month before the installation's.
+// batch numbers required, inputs lost by quantity, the default calendar for production; implanted in
+// the month before the installation's.
 // Its audit history gets the record as it was created.
 HRESULT GravaMestre(const CString& diretorio, uint16_t usData) {
   MestreV1 mestre{};
@@ -350,11 +352,12 @@ HRESULT GravaMestre(const CString& diretorio, uint16_t usData) {
   mestre.cFlagsNecessidade[0] = 1;
   mestre.cFlagsNecessidade[1] = 1;
   mestre.cFlagsNecessidade[2] = 1;
-  mestre.cFlagsNecessidade[5] = 4;
+  mestre.cFlagsNecessidade[5] = 1;
   mestre.cFlagsNecessidade[7] = 1;
   mestre.usMesAnoImplantacao = static_cast<uint16_t>(QVDataParaMesAno(usData) - 1);
   mestre.cFlags[3] = 1;
   mestre.cTipoPerdaInsumo = 1;
+  mestre.cUtilizaCalendarioProducaoComoPadrao = 1;
   mestre.ulPonteiroCalendarioPadrao = kCalendario;
   const CString arquivo = diretorio + CPPNomesArquivos::ArqMestre();
   CQVArqEx arq;
@@ -435,8 +438,8 @@ HRESULT GravaTiposOP(const CString& diretorio) {
     r.lPonteiroContaContabil = kDemoContaProducao;
     Texto(r.szCodigo, codigo);
     Texto(r.szDescricao, descricao);
-    Texto(r.szInfExtra[0], "Cor");
-    Texto(r.szInfExtra[1], "Cliente final");
+    const char* const textos[] = {"Cor", "Cliente final", "Estampa", "Embalagem", "Destino"};
+    for (size_t i = 0; i < std::size(textos); ++i) Texto(r.szInfExtra[i], textos[i]);
     r.cOPGerada = ultimaOP != 0;
     r.cAtivo = cAtivo;
     r.cObrigaInfExtra[0] = 1;
