@@ -18,9 +18,19 @@ namespace {
 
 constexpr auto kPasso = std::chrono::milliseconds(10);
 
+// Under the emulator a read of the file that the registration programs append to has failed now
+// and then (ESRCH from the read itself); read again, the file is whole.
 std::string Le(const std::string& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+  constexpr int kTentativas = 5;
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      std::ifstream entrada(arquivo, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      if (tentativa == kTentativas) throw;
+      std::this_thread::sleep_for(kPasso);
+    }
+  }
 }
 
 template <typename Condicao>
