@@ -31,7 +31,6 @@ constexpr uint16_t kLeProcessosItens = 0x1 | 0x8;
 // The generic function that refreshes a process's and its order's situation, then the order's
 // stock reservations.
 constexpr uint32_t kFuncaoAtualizaSituacao = 1;
-const char* const kCodigosProcessos[2] = {"CORTE", "COSTURA"};
 // The records' active flag, and the resource-type kind of a machine.
 constexpr uint8_t kAtivo = 'A';
 constexpr uint8_t kTipoRecursoMaquina = 2;
@@ -128,21 +127,23 @@ HRESULT CalendarioPadrao(ObjetosFluxo& o, uint32_t& ulCalendario, std::ostream& 
   return Mostra(saida, "QVPP_Calendario::GravaCalendario", o.calendario->GravaCalendario(1, calendario, &ulCalendario));
 }
 
-HRESULT CadastraSecao(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
-  return CodigoOuNovo(saida, "QVPP_Secao", o.secao, "FLX-COST", c.ulSecao, [&](uint32_t& ulPonteiro) {
+HRESULT CadastraSecao(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
+  const char* codigo = p.codigos.pszSecao;
+  return CodigoOuNovo(saida, "QVPP_Secao", o.secao, codigo, c.ulSecao, [&](uint32_t& ulPonteiro) {
     _REG_PP_SECAOPS secao{};
-    Texto(secao.szCodigo, "FLX-COST");
+    Texto(secao.szCodigo, codigo);
     Texto(secao.szDescricao, "Costura");
     if (HRESULT hr = CalendarioPadrao(o, secao.lPonteiroCalendario, saida); FAILED(hr)) return hr;
     return o.secao->Grava(0, secao, &ulPonteiro);
   });
 }
 
-HRESULT CadastraTipoRecurso(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
-  return CodigoOuNovo(saida, "QVPP_TipoRecurso", o.tipoRecurso, "FLX-MAQ", c.ulTipoRecurso,
+HRESULT CadastraTipoRecurso(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
+  const char* codigo = p.codigos.pszTipoRecurso;
+  return CodigoOuNovo(saida, "QVPP_TipoRecurso", o.tipoRecurso, codigo, c.ulTipoRecurso,
                       [&](uint32_t& ulPonteiro) {
                         _REG_PP_TIPO_RECURSOPS tipo{};
-                        Texto(tipo.szCodigo, "FLX-MAQ");
+                        Texto(tipo.szCodigo, codigo);
                         Texto(tipo.szDescricao, "Maquina");
                         tipo.cTipo = kTipoRecursoMaquina;
                         return o.tipoRecurso->Grava(0, tipo, &ulPonteiro);
@@ -150,9 +151,10 @@ HRESULT CadastraTipoRecurso(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& sa
 }
 
 HRESULT CadastraTipoOP(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
-  return CodigoOuNovo(saida, "QVPP_TipoOP", o.tipoOP, "FLX", c.lTipoOP, [&](int32_t& lPonteiro) {
+  const char* codigo = p.codigos.pszTipoOP;
+  return CodigoOuNovo(saida, "QVPP_TipoOP", o.tipoOP, codigo, c.lTipoOP, [&](int32_t& lPonteiro) {
     _REG_VARMO_TIPO_OPPS tipo{};
-    Texto(tipo.szCodigo, "FLX");
+    Texto(tipo.szCodigo, codigo);
     Texto(tipo.szDescricao, "Producao do fluxo diario");
     tipo.cAtivo = kAtivo;
     tipo.lPonteiroContaContabil = p.lContaContabil;
@@ -165,11 +167,12 @@ HRESULT CadastraTipoOP(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo
   });
 }
 
-HRESULT CadastraOperacao(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
-  return CodigoOuNovo(saida, "QVPP_OperacaoProducao", o.operacao, "FLX-PROD", c.lOperacao,
+HRESULT CadastraOperacao(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
+  const char* codigo = p.codigos.pszOperacao;
+  return CodigoOuNovo(saida, "QVPP_OperacaoProducao", o.operacao, codigo, c.lOperacao,
                       [&](int32_t& lPonteiro) {
                         _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
-                        Texto(operacao.szCodigo, "FLX-PROD");
+                        Texto(operacao.szCodigo, codigo);
                         Texto(operacao.szDescricao, "Producao");
                         operacao.cAtivo = kAtivo;
                         operacao.cTipoOperacao = 'O';
@@ -179,9 +182,10 @@ HRESULT CadastraOperacao(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida
 }
 
 HRESULT CadastraRecurso(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
-  return CodigoOuNovo(saida, "QVPP_Recursos", o.recursos, "FLX-MAQ", c.lRecurso, [&](int32_t& lPonteiro) {
+  const char* codigo = p.codigos.pszRecurso;
+  return CodigoOuNovo(saida, "QVPP_Recursos", o.recursos, codigo, c.lRecurso, [&](int32_t& lPonteiro) {
     _REG_PP_RECURSOPS recurso{};
-    Texto(recurso.szCodigo, "FLX-MAQ");
+    Texto(recurso.szCodigo, codigo);
     Texto(recurso.szDescricao, "Maquina de costura");
     recurso.cAtivo = kAtivo;
     recurso.usPonteiroFilial = p.usFilial;
@@ -197,9 +201,9 @@ HRESULT CadastraRecurso(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFlux
   });
 }
 
-HRESULT CadastraProcessos(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
+HRESULT CadastraProcessos(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
   for (int i = 0; i < 2; ++i) {
-    const char* codigo = kCodigosProcessos[i];
+    const char* codigo = p.codigos.pszProcessos[i];
     HRESULT hr = CodigoOuNovo(saida, "QVPP_Processo", o.processo, codigo, c.lProcessos[i],
                               [&](int32_t& lPonteiro) {
                                 _REG_VARMO_PROCESSOPS processo{};
@@ -215,15 +219,16 @@ HRESULT CadastraProcessos(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& said
 }
 
 // The process flow of the order type: the two processes in order.
-HRESULT CadastraFluxoProcessos(ObjetosFluxo& o, CadastrosFluxo& c, std::ostream& saida) {
-  return CodigoOuNovo(saida, "QVPP_FluxoProcesso", o.fluxo, "FLX", c.lFluxo, [&](int32_t& lPonteiro) {
+HRESULT CadastraFluxoProcessos(ObjetosFluxo& o, const ParametrosFluxo& p, CadastrosFluxo& c, std::ostream& saida) {
+  const char* codigo = p.codigos.pszFluxo;
+  return CodigoOuNovo(saida, "QVPP_FluxoProcesso", o.fluxo, codigo, c.lFluxo, [&](int32_t& lPonteiro) {
     _REG_VARMO_FLUXO_PROCESSOPS etapas[2] = {};
     for (int i = 0; i < 2; ++i) {
       etapas[i].lPonteiroProcesso = c.lProcessos[i];
       etapas[i].cRecebeApontamento = 1;
     }
     _REG_VARMO_FLUXOPS fluxo{};
-    Texto(fluxo.szCodigo, "FLX");
+    Texto(fluxo.szCodigo, codigo);
     Texto(fluxo.szDescricao, "Corte e costura");
     fluxo.cAtivo = kAtivo;
     fluxo.lPonteiroTipoOP = c.lTipoOP;
@@ -340,7 +345,7 @@ HRESULT GravaOrdem(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFlu
   LiberaRegistroOP(&lida, 0);
   if (FAILED(hr)) return Mostra(saida, "QVPP_OP::LePonteiros", hr);
   saida << "    order " << QVChaveParaTexto(r.ulChaveOP).str() << ", number " << r.lNumeroOP << ", "
-        << kQuantidadeOP << " units over " << kCodigosProcessos[0] << " and " << kCodigosProcessos[1] << "\n";
+        << kQuantidadeOP << " units over " << p.codigos.pszProcessos[0] << " and " << p.codigos.pszProcessos[1] << "\n";
   MediasFluxo medias;
   return Observa(o, p, c, r.ulChaveOP, r.aposOP, medias, saida);
 }
@@ -461,7 +466,7 @@ HRESULT Aponta(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& 
   if (HRESULT hr = Mostra(saida, "QVPP_OP::GravaApontamento", o.op->GravaApontamento(reg, &r.ulChavesApontamentos[i]));
       FAILED(hr))
     return hr;
-  saida << "    report " << QVChaveParaTexto(r.ulChavesApontamentos[i]).str() << " of " << kCodigosProcessos[i] << ": "
+  saida << "    report " << QVChaveParaTexto(r.ulChavesApontamentos[i]).str() << " of " << p.codigos.pszProcessos[i] << ": "
         << Qtd(reg.vQuantidadeApontada.int64) << " reported, " << Qtd(reg.vQuantidadeRefugo.int64) << " scrapped\n";
   if (HRESULT hr = Mostra(saida, "QVPP_OP::FuncaoGenerica(1)", AtualizaSituacaoFluxo(o, c, r.ulChaveOP, i));
       FAILED(hr))
@@ -469,7 +474,8 @@ HRESULT Aponta(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& 
   return Observa(o, p, c, r.ulChaveOP, estado, medias, saida);
 }
 
-HRESULT LeRelatos(ObjetosFluxo& o, const CadastrosFluxo& c, ResultadoFluxo& r, std::ostream& saida) {
+HRESULT LeRelatos(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c, ResultadoFluxo& r,
+                  std::ostream& saida) {
   _REG_VARMO_OPPS op{};
   HRESULT hr = Mostra(saida, "QVPP_OP::LePonteiros", o.op->LePonteiros(1, &r.ulChaveOP, &op, kLeProcessosItens));
   if (SUCCEEDED(hr)) {
@@ -498,7 +504,7 @@ HRESULT LeRelatos(ObjetosFluxo& o, const CadastrosFluxo& c, ResultadoFluxo& r, s
   r.ulApontamentosProcesso2 = SUCCEEDED(hr) ? static_cast<uint32_t>(lista.lQuantidade) : 0;
   for (int32_t i = 0; SUCCEEDED(hr) && i < lista.lQuantidade; ++i) {
     const _REG_VARMO_OP_APONTAMENTO& ap = lista.pregApontamentos[i];
-    saida << "    " << kCodigosProcessos[1] << ": " << Qtd(ap.vQuantidadeApontada.int64) << " reported, "
+    saida << "    " << p.codigos.pszProcessos[1] << ": " << Qtd(ap.vQuantidadeApontada.int64) << " reported, "
           << Qtd(ap.vQuantidadeRefugo.int64) << " scrapped, " << ap.usQtdMvtoEntrada << " entry, removed "
           << static_cast<int>(ap.cExcluido) << "\n";
   }
@@ -667,13 +673,13 @@ HRESULT AtualizaSituacaoFluxo(ObjetosFluxo& o, const CadastrosFluxo& c, uint32_t
 HRESULT CadastraFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, CadastrosFluxo& cadastros,
                       std::ostream& saida) {
   saida << "1. Master data\n";
-  if (HRESULT hr = CadastraSecao(objetos, cadastros, saida); FAILED(hr)) return hr;
-  if (HRESULT hr = CadastraTipoRecurso(objetos, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraSecao(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraTipoRecurso(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
   if (HRESULT hr = CadastraTipoOP(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
-  if (HRESULT hr = CadastraOperacao(objetos, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraOperacao(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
   if (HRESULT hr = CadastraRecurso(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
-  if (HRESULT hr = CadastraProcessos(objetos, cadastros, saida); FAILED(hr)) return hr;
-  if (HRESULT hr = CadastraFluxoProcessos(objetos, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraProcessos(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = CadastraFluxoProcessos(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
   return CadastraMeta(objetos, parametros, cadastros, saida);
 }
 
@@ -690,9 +696,59 @@ HRESULT ExecutaOrdemFluxo(ObjetosFluxo& o, const ParametrosFluxo& p, const Cadas
   if (HRESULT hr = ValorizaEntrada(o, c, r, saida); FAILED(hr)) return hr;
   if (HRESULT hr = Aponta(o, p, c, r, 1, r.aposSegundo, r.mediasAposSegundo, saida); FAILED(hr)) return hr;
   saida << "5. What was reported\n";
-  if (HRESULT hr = LeRelatos(o, c, r, saida); FAILED(hr)) return hr;
+  if (HRESULT hr = LeRelatos(o, p, c, r, saida); FAILED(hr)) return hr;
   saida << "6. The last report taken back\n";
   return RemoveUltimo(o, p, c, r, saida);
+}
+
+namespace {
+
+HRESULT ContaRelatos(ObjetosFluxo& o, uint32_t ulChaveOP, uint32_t& ulRelatos) {
+  _REG_VARMO_FILTRO_APONTAMENTOPS filtro{};
+  filtro.lChaveOP = ulChaveOP;
+  _REG_VARMO_PONTEIROS_ULONGPS chaves{};
+  const HRESULT hr = o.op->BuscaPonteirosApontamento(filtro, &chaves);
+  ulRelatos = SUCCEEDED(hr) ? chaves.lQtd : 0;
+  CoTaskMemFree(chaves.plPonteiro);
+  return hr;
+}
+
+HRESULT ConsultaOrdem(ObjetosFluxo& o, uint32_t ulChaveOP, OrdemConsultada& ordem, std::ostream& saida) {
+  _REG_VARMO_OPPS op{};
+  HRESULT hr = Mostra(saida, "QVPP_OP::LePonteiros", o.op->LePonteiros(1, &ulChaveOP, &op, kLeProcessosItens));
+  if (SUCCEEDED(hr)) {
+    ordem.lNumeroOP = op.lNumeroOP;
+    ordem.cSituacao = op.cSituacao;
+    ordem.usQtdProcessos = op.usQtdProcessos;
+    if (op.usQtdItens > 0) {
+      ordem.vProgramada = op.pregItens[0].vQuantidadeProgramada.int64;
+      ordem.vProduzida = op.pregItens[0].vQuantidadeProduzida.int64;
+    }
+  }
+  LiberaRegistroOP(&op, 0);
+  if (FAILED(hr)) return hr;
+  hr = Mostra(saida, "QVPP_OP::BuscaPonteirosApontamento", ContaRelatos(o, ulChaveOP, ordem.ulRelatos));
+  if (FAILED(hr)) return hr;
+  saida << "    order " << ordem.lNumeroOP << " (" << QVChaveParaTexto(ulChaveOP).str() << "): situation "
+        << static_cast<int>(ordem.cSituacao) << ", " << ordem.usQtdProcessos << " processes, "
+        << Qtd(ordem.vProgramada) << " programmed, " << Qtd(ordem.vProduzida) << " produced, " << ordem.ulRelatos
+        << " reports\n";
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ConsultaOrdensFluxo(ObjetosFluxo& o, uint16_t usDataInicial, uint16_t usDataFinal,
+                            std::vector<OrdemConsultada>& ordens, std::ostream& saida) {
+  ordens.clear();
+  _REG_VARMO_PONTEIROS_ULONGPS chaves{};
+  HRESULT hr =
+      Mostra(saida, "QVPP_OP::BuscaPonteirosPeriodo", o.op->BuscaPonteirosPeriodo(usDataInicial, usDataFinal, &chaves));
+  for (uint32_t i = 0; SUCCEEDED(hr) && i < chaves.lQtd; ++i) {
+    hr = ConsultaOrdem(o, chaves.plPonteiro[i], ordens.emplace_back(), saida);
+  }
+  CoTaskMemFree(chaves.plPonteiro);
+  return hr;
 }
 
 HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultado, std::ostream& saida) {

@@ -13,9 +13,22 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "platform/family/estoque/InterfacesEstoque.h"
 #include "server/idl/Varmo.h"
+
+// The codes by which step 1 finds its records, or writes them when the company has none: a
+// company of its own (DEMO) gets the flow's records, an upgraded one (ANTIGA) lends its own.
+struct CodigosFluxo {
+  const char* pszSecao = "FLX-COST";
+  const char* pszTipoRecurso = "FLX-MAQ";
+  const char* pszTipoOP = "FLX";
+  const char* pszOperacao = "FLX-PROD";
+  const char* pszRecurso = "FLX-MAQ";
+  const char* pszProcessos[2] = {"CORTE", "COSTURA"};
+  const char* pszFluxo = "FLX";
+};
 
 // Where the flow runs and with what: the session, the branch, the product made in-house (with its
 // grid item) and its input, the storage place of both, the stock type of scrap, and what making
@@ -34,6 +47,7 @@ struct ParametrosFluxo {
   int32_t lContaContabil = 0;  // the ledger account of the order type (0: none)
   int64_t v8CustoHoraMaquina = 4250000000;  // 42.50 (x 10^8)
   int64_t v8CustoDiretoUnidade = 375000000;  // 3.75 (x 10^8)
+  CodigosFluxo codigos;
 };
 
 // The records of step 1.
@@ -165,6 +179,22 @@ HRESULT LeEstadoFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, 
                       uint32_t ulChaveOP, EstadoFluxo& estado);
 // The averages that MediasFluxo describes (0 for a position without a balance).
 HRESULT LeMediasFluxo(ObjetosFluxo& objetos, const ParametrosFluxo& parametros, MediasFluxo& medias);
+
+// What a client finds of the orders emitted in a period: each order read with its processes and
+// items, and the keys of its reports.
+struct OrdemConsultada {
+  uint32_t lNumeroOP = 0;
+  uint8_t cSituacao = 0;
+  uint16_t usQtdProcessos = 0;
+  int64_t vProgramada = 0;  // of its first item
+  int64_t vProduzida = 0;
+  uint32_t ulRelatos = 0;
+  bool operator==(const OrdemConsultada&) const = default;
+};
+// The orders of the period (BuscaPonteirosPeriodo) in key order, read by LePonteiros, with their
+// reports (BuscaPonteirosApontamento of each order), each printed.
+HRESULT ConsultaOrdensFluxo(ObjetosFluxo& objetos, uint16_t usDataInicial, uint16_t usDataFinal,
+                            std::vector<OrdemConsultada>& ordens, std::ostream& saida);
 
 // The whole flow: the objects, step 1, then steps 2 to 6.
 HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultado, std::ostream& saida);

@@ -186,11 +186,11 @@ HRESULT GravaCalendario(const char* empresa) {
 HRESULT GravaSecaoETipoRecurso(const CString& diretorio) {
   PPRegistroSecao secao{};
   secao.lPonteiroCalendario = kCalendario;
-  Texto(secao.szCodigo, "CONFEC");
+  Texto(secao.szCodigo, kAntigaCodigos.pszSecao);
   Texto(secao.szDescricao, "Confecção"_ansi);
   if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqSecao(), std::vector{secao}); FAILED(hr)) return hr;
   PPRegistroTipoRecurso tipo{};
-  Texto(tipo.szCodigo, "MAQ");
+  Texto(tipo.szCodigo, kAntigaCodigos.pszTipoRecurso);
   Texto(tipo.szDescricao, "Máquina"_ansi);
   tipo.cTipo = kMaquina;
   return GravaArquivo(diretorio + CPPNomesArquivos::ArqTipoRecurso(), std::vector{tipo});
@@ -254,7 +254,7 @@ HRESULT GravaTiposOP(const CString& diretorio) {
     return r;
   };
   if (HRESULT hr = GravaArquivo(diretorio + CPPNomesArquivos::ArqTipoOPCabecalho(),
-                                std::vector{tipo(5, 1, "NORMAL", "Ordem de produção"_ansi, kAtivo),
+                                std::vector{tipo(5, 1, kAntigaCodigos.pszTipoOP, "Ordem de produção"_ansi, kAtivo),
                                             tipo(0, 3, "RETRAB", "Retrabalho", kAtivo),
                                             tipo(0, 0, "AMOSTRA", "Amostra", 'I')});
       FAILED(hr))
@@ -568,7 +568,7 @@ HRESULT GravaRecursos(const CString& diretorio) {
     return r;
   };
   return GravaArquivo(diretorio + CPPNomesArquivos::ArqRecurso(),
-                      std::vector{recurso("MCORTE", "Mesa de corte", 400, 35),
+                      std::vector{recurso(kAntigaCodigos.pszRecurso, "Mesa de corte", 400, 35),
                                   recurso("MCOST01", "Máquina de costura 1"_ansi, 120, 22)});
 }
 

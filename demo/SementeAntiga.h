@@ -29,6 +29,8 @@
 
 #include <cstdint>
 
+#include "demo/FluxoPrincipal.h"
+#include "demo/SementeDemo.h"
 #include "platform/win32/base.h"
 
 constexpr char kAntigaEmpresa[] = "ANTIGA";
@@ -40,7 +42,17 @@ struct EtapaAntiga {
   int32_t lPonteiroProcesso;
   uint8_t cRecebeApontamento;
 };
-constexpr EtapaAntiga kAntigaEtapas[] = {{1, 0}, {2, 0}, {3, 1}};
+constexpr EtapaAntiga kAntigaEtapas[] = {{1, 1}, {2, 0}, {3, 1}};
+
+// The daily flow on ANTIGA (qvfluxo) finds its records among the upgraded ones: the section, the
+// machine type, the order type NORMAL, the cut's operation and resource, the flow's two processes
+// that receive reports, and the flow. The family's records are DEMO's, which ANTIGA is seeded with.
+constexpr CodigosFluxo kAntigaCodigos{"CONFEC", "MAQ", "NORMAL", "CORTE", "MCORTE", {"CORTE", "ACABAM"}, kAntigaFluxo};
+inline ParametrosFluxo ParametrosFluxoAntiga() {
+  ParametrosFluxo parametros = ParametrosFluxoDemo(kAntigaEmpresa);
+  parametros.codigos = kAntigaCodigos;
+  return parametros;
+}
 
 // Writes the files of a registered company into its data directory; usData is the day number of the
 // installation's date. S_OK, or the first failure: a file error as HRESULT_FROM_WIN32, a record

@@ -37,6 +37,45 @@ constexpr uint8_t kEstoqueRefugo = 3;
 constexpr int64_t kInsumoInicial = 100 * kUm;
 constexpr int64_t kProdutoInicial = 5 * kUm;
 
+// What one order of the flow moves: 10 units of 0.25 of the input, 9 good units and 1 scrapped.
+constexpr int64_t kConsumo = 25000;
+constexpr int64_t kBoas = 9 * kUm;
+constexpr int64_t kRefugo = 1 * kUm;
+
+// The state after each change of the flow's order, from the state before it, on any company.
+struct EstadosFluxo {
+  EstadoFluxo aposOP, aposPrimeiro, aposSegundo;
+};
+inline EstadosFluxo EstadosEsperados(const EstadoFluxo& inicio) {
+  EstadosFluxo e;
+  // The input is reserved for process 2 until that process reports the order's 10 units.
+  e.aposOP = inicio;
+  e.aposOP.vReservaInsumo += kConsumo;
+  e.aposOP.cSituacao = 1;
+  e.aposPrimeiro = e.aposOP;
+  e.aposPrimeiro.vSaldoInsumo -= kConsumo;
+  e.aposPrimeiro.cSituacao = 2;
+  e.aposSegundo = e.aposPrimeiro;
+  e.aposSegundo.vReservaInsumo = inicio.vReservaInsumo;
+  e.aposSegundo.vSaldoProduto += kBoas;
+  e.aposSegundo.vSaldoRefugo += kRefugo;
+  e.aposSegundo.vMetaProduzida += kBoas;
+  e.aposSegundo.vItemProduzido = kBoas;
+  e.aposSegundo.vItemPerdido = kRefugo;
+  e.aposSegundo.cSituacao = 49;
+  return e;
+}
+
+// Each state of the flow's result as EstadosEsperados gives it from the result's first; the removal
+// of the last report puts the order back as after the first.
+inline void EsperaEstadosDoFluxo(const ResultadoFluxo& r) {
+  const EstadosFluxo e = EstadosEsperados(r.inicio);
+  EXPECT_EQ(r.aposOP, e.aposOP) << "after GravaOP";
+  EXPECT_EQ(r.aposPrimeiro, e.aposPrimeiro) << "after the report of process 1";
+  EXPECT_EQ(r.aposSegundo, e.aposSegundo) << "after the report of process 2 (concluded)";
+  EXPECT_EQ(r.aposRemocao, e.aposPrimeiro) << "after the removal of the last report";
+}
+
 class Fluxo : public EmpresaCadastros {
  protected:
   void SetUp() override {

@@ -24,11 +24,6 @@
 
 namespace {
 
-// What one order of the flow moves: 10 units of 0.25 of the input, 9 good units and 1 scrapped.
-constexpr int64_t kConsumo = 25000;
-constexpr int64_t kBoas = 9 * kUm;
-constexpr int64_t kRefugo = 1 * kUm;
-
 TEST_F(Fluxo, EachStepChangesWhatItShouldAndTheRemovalPutsTheOrderBackAsAfterTheFirstReport) {
   ResultadoFluxo r;
   std::ostringstream saida;
@@ -40,34 +35,8 @@ TEST_F(Fluxo, EachStepChangesWhatItShouldAndTheRemovalPutsTheOrderBackAsAfterThe
   EXPECT_EQ(r.ulApontamentosEncontrados, 2u) << "both reports of the order";
   EXPECT_EQ(r.ulApontamentosProcesso2, 1u);
 
-  const EstadoFluxo inicio{kInsumoInicial, kProdutoInicial, 0, 0, 0, 0, 0, 0};
-  // The input is reserved for process 2 until that process reports the order's 10 units.
-  EstadoFluxo aposOP = inicio;
-  aposOP.vReservaInsumo = kConsumo;
-  aposOP.cSituacao = 1;
-  EstadoFluxo aposPrimeiro = aposOP;
-  aposPrimeiro.vSaldoInsumo -= kConsumo;
-  aposPrimeiro.cSituacao = 2;
-  EstadoFluxo aposSegundo = aposPrimeiro;
-  aposSegundo.vReservaInsumo = 0;
-  aposSegundo.vSaldoProduto += kBoas;
-  aposSegundo.vSaldoRefugo = kRefugo;
-  aposSegundo.vMetaProduzida = kBoas;
-  aposSegundo.vItemProduzido = kBoas;
-  aposSegundo.vItemPerdido = kRefugo;
-  aposSegundo.cSituacao = 49;
-  const struct {
-    const char* passo;
-    const EstadoFluxo& obtido;
-    EstadoFluxo esperado;
-  } casos[] = {
-      {"before the order", r.inicio, inicio},
-      {"after GravaOP", r.aposOP, aposOP},
-      {"after the report of process 1", r.aposPrimeiro, aposPrimeiro},
-      {"after the report of process 2 (concluded)", r.aposSegundo, aposSegundo},
-      {"after the removal of the last report", r.aposRemocao, aposPrimeiro},
-  };
-  for (const auto& caso : casos) EXPECT_EQ(caso.obtido, caso.esperado) << caso.passo;
+  EXPECT_EQ(r.inicio, (EstadoFluxo{kInsumoInicial, kProdutoInicial, 0, 0, 0, 0, 0, 0})) << "before the order";
+  EsperaEstadosDoFluxo(r);
 }
 
 // What the order's entry is worth and what it does to the averages, by hand from the seed's figures
