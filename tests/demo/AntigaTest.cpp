@@ -18,12 +18,14 @@
 #include "foundation/CQVArqEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
+#include "model/CPPDadosFichaTecnica.h"
 #include "platform/com/taskmem.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/vendas/ServidorVendas.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
+#include "server/cadastros/PPDiscoFichaTecnica.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/checks/HostChecks.h"
 #include "tests/demo/EmpresaFluxo.h"
@@ -52,12 +54,9 @@ std::string Texto(const char (&campo)[N]) {
 // The fields that differ between an old record and what a class reads of it, "name: old / new".
 class Campos {
  public:
-  template <class A, class B>
-  void Igual(const std::string& nome, const A& antigo, const B& novo) {
-    if (antigo == novo) return;
-    std::ostringstream texto;
-    texto << nome << ": " << +antigo << " / " << +novo;
-    diferencas.push_back(texto.str());
+  // Integers of any width and sign, by value: the layouts store one field in different types.
+  void Igual(const std::string& nome, int64_t antigo, int64_t novo) {
+    if (antigo != novo) diferencas.push_back(nome + ": " + std::to_string(antigo) + " / " + std::to_string(novo));
   }
   void Igual(const std::string& nome, const std::string& antigo, const std::string& novo) {
     if (antigo != novo) diferencas.push_back(nome + ": \"" + antigo + "\" / \"" + novo + "\"");
@@ -254,6 +253,36 @@ std::vector<std::string> ComparaMeta(const PPRegistroMetaProducao& a, const _REG
   return c.diferencas;
 }
 
+// A sheet's header and processes. The old processes' eight-decimal value at bytes 8..15 has no field
+// of its own today: the upgrade derives the standard time from it and keeps it where the capacity
+// now stands, so neither is a field that both layouts share.
+std::vector<std::string> ComparaFicha(const PPDiscoFichaCabecalho& a, const std::vector<FichaProcessoV1>& processos,
+                                      const _REG_VARMO_FICHA_TECNICAPS& n) {
+  Campos c;
+  c.Igual("lPonteiroProduto", a.lPonteiroProduto, n.regPosicaoProdutoServico.lPonteiroProduto);
+  c.Igual("lPonteiroFluxoProcesso", a.lPonteiroFluxoProcesso, n.lPonteiroFluxoProcesso);
+  c.Igual("usPonteiroFilial", a.usPonteiroFilial, n.usPonteiroFilial);
+  c.Igual("usQuantidadeProcessos", a.usQuantidadeProcessos, n.usQuantidadeProcessos);
+  c.Igual("cAtivo", a.cAtivo, n.cAtivo);
+  c.Igual("cQuantidadeCasasDecimaisEstoque", a.cQuantidadeCasasDecimaisEstoque, n.cQuantidadeCasasDecimaisEstoque);
+  c.Igual("usDataGravacao", a.usDataGravacao, n.usDataGravacao);
+  for (uint16_t i = 0; i < a.usQuantidadeProcessos && i < n.usQuantidadeProcessos; ++i) {
+    const FichaProcessoV1& p = processos.at(a.ulPrimeiroProcesso - 1 + i);
+    const _REG_VARMO_PROCESSO_FICHA_TECNICAPS& np = n.pregProcessos[i];
+    const std::string nome = "process " + std::to_string(i) + " ";
+    c.Igual(nome + "v8CustoProcesso", p.v8CustoProcesso, np.v8CustoProcesso);
+    c.Igual(nome + "v8CustoProcessoTerceirizacao", p.v8CustoProcessoTerceirizacao, np.v8CustoProcessoTerceirizacao);
+    c.Igual(nome + "lPonteiroProcesso", p.lPonteiroProcesso, np.lPonteiroProcesso);
+    c.Igual(nome + "usPercentualQuebra", p.usPercentualQuebra, np.usPercentualQuebra);
+    c.Igual(nome + "usQuantidadeProdutos", p.usQuantidadeProdutos, np.usQuantidadeProdutos);
+    c.Igual(nome + "usQuantidadeTolerancia", p.usQuantidadeTolerancias, np.usQuantidadeTolerancia);
+    c.Igual(nome + "usQtdEtiquetas", p.usQuantidadeEtiquetas, np.usQtdEtiquetas);
+    c.Igual(nome + "usQtdImagens", p.usQuantidadeImagens, np.usQtdImagens);
+    c.Igual(nome + "cApontarPesoBruto", p.cApontarPesoBruto, np.cApontarPesoBruto);
+  }
+  return c.diferencas;
+}
+
 TEST_F(Antiga, EveryUpgradedRecordReadsBackAsTheOldOneHeldIt) {
   const CString dir = Diretorio();
   MestreV1 mestreAntigo{};
@@ -267,6 +296,8 @@ TEST_F(Antiga, EveryUpgradedRecordReadsBackAsTheOldOneHeldIt) {
   const auto fluxos = LeArquivo<FluxoV1>(dir + CPPNomesArquivos::ArqFluxoCabecalho());
   const auto etapas = LeArquivo<EtapaFluxoV1>(dir + CPPNomesArquivos::ArqFluxoProcesso());
   const auto recursos = LeArquivo<RecursoV1>(dir + CPPNomesArquivos::ArqRecurso());
+  const auto fichas = LeArquivo<PPDiscoFichaCabecalho>(dir + CPPNomesArquivos::ArqFichaTecnicaCabecalho());
+  const auto processosFicha = LeArquivo<FichaProcessoV1>(dir + CPPNomesArquivos::ArqFichaTecnicaProcesso());
   const auto metas = LeArquivo<PPRegistroMetaProducao>(Periodo(CPPNomesArquivos::PrefixoMetasProducao(), Mes()));
   std::vector<OrdemV7> ordens;
   std::vector<PPDiscoItem> itens;
@@ -282,6 +313,7 @@ TEST_F(Antiga, EveryUpgradedRecordReadsBackAsTheOldOneHeldIt) {
   ASSERT_EQ(fluxos.size(), 1u);
   ASSERT_EQ(recursos.size(), 2u);
   ASSERT_EQ(metas.size(), 2u);
+  ASSERT_EQ(fichas.size(), 1u);
   ASSERT_EQ(ordens.size(), 5u);
 
   ObjetoServidor<IQVPP_MestrePP> mestre(CLSID_QVPP_MestrePP, IID_IQVPP_MestrePP);
@@ -314,6 +346,15 @@ TEST_F(Antiga, EveryUpgradedRecordReadsBackAsTheOldOneHeldIt) {
     _REG_PP_RECURSOPS lido{};
     ASSERT_EQ(recurso->Le(i, &lido, 0), S_OK);
     EXPECT_EQ(ComparaRecurso(recursos[i - 1], lido), kIguais);
+  }
+  {
+    SCOPED_TRACE("the sheet");
+    ObjetoServidor<IQVPP_FichaTecnica> ficha(CLSID_QVPP_FichaTecnica, IID_IQVPP_FichaTecnica);
+    int32_t ponteiro = 1;
+    _REG_VARMO_FICHA_TECNICAPS lida{};
+    ASSERT_EQ(ficha->LePonteiros(1, &ponteiro, &lida), S_OK);
+    EXPECT_EQ(ComparaFicha(fichas[0], processosFicha, lida), kIguais);
+    CPPDadosFichaTecnica::LiberaArraysDoServidor(&lida);
   }
   _REG_VARMO_INICIALIZAPS sessaoOP = SessaoTeste();
   sessaoOP.cInicializarCompleto = 1;
