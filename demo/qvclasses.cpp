@@ -110,7 +110,7 @@ bool MostraMestre(const char* empresa) {
          static_cast<unsigned>(regMestre.ulPonteiroTabelaPrecoVendaProduto),
          static_cast<unsigned>(regMestre.ulPonteiroTabelaPrecoVendaServico), regMestre.iQuantidadeTerminais);
   printf("  requirements: automatic %u, by hand %u, cancel automatic ones %u; release order items on entry %u; "
-         "report years with %u digits\n",
+         "four-digit years on reports %u\n",
          regMestre.cGerarNecessidadeAutomatica, regMestre.cPermiteInsercaoManualNecessidade,
          regMestre.cPermiteCancelarNecessidadeAutomatica, regMestre.cLiberarItemPedido,
          regMestre.cDigitosDataRelatorio);
