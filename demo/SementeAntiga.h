@@ -46,3 +46,9 @@ constexpr EtapaAntiga kAntigaEtapas[] = {{1, 0}, {2, 0}, {3, 1}};
 // installation's date. S_OK, or the first failure: a file error as HRESULT_FROM_WIN32, a record
 // engine's or handler's message number n as 0x80040000 | n.
 HRESULT SemeiaAntiga(const char* empresa, uint16_t usData);
+
+// Takes back, in the inventory stand-in, every stock movement that a former run's reports posted for
+// the company, so that a run before the stand-ins' seeding (which sets, not adds to, the opening
+// balances) leaves its stock as the first run did. S_OK also when the company has no inventory
+// directory yet.
+HRESULT RetiraMovimentosAntiga(const char* empresa);
