@@ -847,6 +847,20 @@ void ListaNoProcesso(const PPDiscoApontamento& ap, uint32_t ulRegistro, PPDiscoP
   processo.usMaiorHoraFim = ap.usHoraApontamentoFim;
 }
 
+// After a report the order server refreshes the order's reservations: an open order holds the cut's
+// fabric for all that it programmed, since the cut reports nothing of its own; a concluded one none.
+HRESULT ReservaOrdem(EstoqueAntigo& estoque, const OrdemAntiga& ordem, uint32_t ulChaveOP) {
+  constexpr int32_t kTipoReservaOP = 2;
+  if (HRESULT hr = estoque->RemoveReservas(ulChaveOP, kTipoReservaOP, kDemoFilial); FAILED(hr)) return hr;
+  if (ordem.cSituacao == 50) return S_OK;
+  const PPDiscoInsumo insumo = InsumoCorte(ordem.quantidade);
+  _REG_ES_RESERVAPS reserva{};
+  reserva.regPosicaoProduto = {insumo.lPonteiroProduto, 0, 0, 0};
+  reserva.vQuantidade = insumo.vQuantTotalComQuebra;
+  reserva.iPonteiroLocalArmazenagem = insumo.usPonteiroLocalEstocagem;
+  return estoque->GravaReservas(ulChaveOP, kTipoReservaOP, kDemoFilial, 1, &reserva);
+}
+
 // The report of the order about to be appended to the month, when it has one: the fabric of what
 // was reported taken from the store room, then the work of its kind.
 HRESULT RelataOrdem(EstoqueAntigo& estoque, const OrdemAntiga& ordem, const OrdemV7& cabecalho, uint16_t usMesAno,
@@ -869,7 +883,7 @@ HRESULT RelataOrdem(EstoqueAntigo& estoque, const OrdemAntiga& ordem, const Orde
   if (FAILED(hr)) return hr;
   mes.apontamentos.push_back(ap);
   ListaNoProcesso(ap, ulRegistro, mes.processos[cabecalho.ulPrimeiroProcesso - 1 + kEtapaRelatada], mes);
-  return S_OK;
+  return ReservaOrdem(estoque, ordem, origem.ulChaveOP);
 }
 
 // The month's report files, when its orders have reports.
