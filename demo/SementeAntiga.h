@@ -31,8 +31,8 @@
 //     to be finished and returned whole in the installation's month, the fabric taken when they
 //     left, the units entered with the return, whose invoice is pending. The process lists and
 //     dates its report, the orders' situations and dates, the items' produced quantities (an
-//     outsourced return credits none) and the target of size M (fed by the return's entry) follow
-//     from them.
+//     outsourced return credits none), the started order's reservation of the cut's fabric and
+//     the target of size M (fed by the return's entry) follow from them.
 // The reports' stock movements were posted to the inventory stand-in through its movements server
 // (their keys are in the local copies); a second run takes back what the first posted
 // (RetiraMovimentosAntiga) before the stand-ins' records are seeded again, and empties the
