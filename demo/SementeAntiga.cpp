@@ -529,7 +529,7 @@ PPDiscoInsumo InsumoCorte(int64_t quantidade) {
 // reporting process under way while its reports fall short of the order; the others as written.
 uint8_t SituacaoProcesso(uint8_t cSituacaoOP, uint32_t processo) {
   if (cSituacaoOP == 50) return 50;
-  if (cSituacaoOP == 2 && kAntigaEtapas[processo].cRecebeApontamento) return 3;
+  if (cSituacaoOP == 2 && kAntigaEtapas[processo].cRecebeApontamento) return kSituacaoEmProducao;
   return 1;
 }
 
@@ -817,7 +817,7 @@ HRESULT RelatoTerceirizado(EstoqueAntigo& estoque, const OrdemAntiga& ordem, con
                            OrigemMovimento origem, PPDiscoApontamento& ap, OrdensMes& mes) {
   PPDiscoNotaRetorno nota{};
   nota.ulChaveApontamento = QVMontaChave(origem.usMesAno, origem.ulRegistroApontamento);
-  nota.cStatus = 1;
+  nota.cStatus = 1;  // pending
   mes.notas.push_back(nota);
   PPDiscoRetorno retorno{};
   retorno.vQuantidadeRetornada = ap.vQuantidadeApontada;
@@ -852,7 +852,7 @@ void ListaNoProcesso(const PPDiscoApontamento& ap, uint32_t ulRegistro, PPDiscoP
 HRESULT ReservaOrdem(EstoqueAntigo& estoque, const OrdemAntiga& ordem, uint32_t ulChaveOP) {
   constexpr int32_t kTipoReservaOP = 2;
   if (HRESULT hr = estoque->RemoveReservas(ulChaveOP, kTipoReservaOP, kDemoFilial); FAILED(hr)) return hr;
-  if (ordem.cSituacao == 50) return S_OK;
+  if (ordem.cSituacao == kSituacaoConcluida) return S_OK;
   const PPDiscoInsumo insumo = InsumoCorte(ordem.quantidade);
   _REG_ES_RESERVAPS reserva{};
   reserva.regPosicaoProduto = {insumo.lPonteiroProduto, 0, 0, 0};
