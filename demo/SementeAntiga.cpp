@@ -6,13 +6,20 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "access/CPPServidores.h"
+#include "access/PPLiberaRegistro.h"
 #include "demo/LeiautesAntigos.h"
 #include "demo/SementeDemo.h"
 #include "foundation/CQVArqEx.h"
+#include "foundation/QVChave.h"
+#include "foundation/QVCom.h"
 #include "foundation/QVData.h"
 #include "platform/com/currency.h"
+#include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
@@ -30,6 +37,8 @@
 #include "server/cadastros/CPPServidorSecao.h"
 #include "server/cadastros/CPPServidorTipoRecurso.h"
 #include "server/cadastros/PPDiscoFichaTecnica.h"
+#include "server/op/PPCodigosOP.h"
+#include "server/op/PPConversaoOP.h"
 #include "server/op/PPRegistrosOP.h"
 
 namespace {
@@ -77,6 +86,19 @@ constexpr uint32_t kProcessoEtiquetado = 2;
 constexpr char kEtiqueta[] = "Etiqueta de tamanho";
 constexpr char kLeiauteEtiqueta[] = "CAMISETA MALHA 100% ALGODAO - TAM. {GRADE}";
 constexpr uint32_t kLoteEtiquetas = 20;
+// Only the finishing, the order's last process, receives reports (kAntigaEtapas): a report on it
+// stands for the whole flow, as the order server takes it, and takes the cut's fabric. Its process
+// is the record of its operation too. Work starts at kHoraInicio and ends at kHoraFim.
+constexpr uint32_t kEtapaRelatada = 2;
+static_assert(kAntigaEtapas[kEtapaRelatada].cRecebeApontamento && kEtapaRelatada + 1 == std::size(kAntigaEtapas));
+constexpr uint16_t kHoraInicio = 8 * 60;
+constexpr uint16_t kHoraFim = 17 * 60;
+// The inventory's movement types that reports post, and the number by which it knows this module's.
+constexpr uint8_t kEntradaProducao = 11;
+constexpr uint8_t kConsumo = 12;
+constexpr uint16_t kModuloQuemGerou = 44;
+// The outsourced finishing: its processor is the supplier, paid per unit (eight decimals).
+constexpr int64_t kCustoFaccao = 180000000;
 
 // A text into its fixed-width field: zero-padded, without terminator when full.
 template <size_t N>
@@ -371,18 +393,61 @@ HRESULT GravaFicha(const CString& diretorio, uint16_t usData) {
   return GravaEtiquetaEInsumoFicha(diretorio);
 }
 
+// Resources at version 1, machines of the section costed by the hour, in record order.
+std::vector<RecursoV1> RecursosAntigos() {
+  auto recurso = [](const char* codigo, const char* descricao, int64_t capacidade, int64_t custo) {
+    RecursoV1 r{};
+    r.vCapacidade = Valor(capacidade * 10000);
+    r.vSetup = Valor(150000);
+    r.v8Custo = Valor(custo * 100000000);
+    r.vPercEficiencia = Valor(950000);
+    r.usPonteiroFilial = kDemoFilial;
+    Texto(r.szCodigo, codigo);
+    Texto(r.szDescricao, descricao);
+    r.cAtivo = kAtivo;
+    r.cTipo = kMaquina;
+    r.lPonteiroSecao = kSecao;
+    return r;
+  };
+  return {recurso(kAntigaCodigos.pszRecurso, "Mesa de corte", 400, 35),
+          recurso("MCOST01", "Máquina de costura 1"_ansi, 120, 22)};
+}
+
+HRESULT GravaRecursos(const CString& diretorio) {
+  return GravaArquivo(diretorio + CPPNomesArquivos::ArqRecurso(), RecursosAntigos());
+}
+
+// The report that an order's reporting process received: in-house, or outsourced and returned
+// whole. It began the day after the order's emission.
+struct RelatoAntigo {
+  uint8_t cTipoProducao;  // kProducaoInterna, or 0: outsourced
+  int64_t quantidade;
+  uint16_t usDiasFim;  // after the emission: the end of in-house work, the return of outsourced work
+};
+
 // One order of a month at version 7 of the shirt on its flow and sheet: its header in the layout of
 // version 7, its item in today's but for the product-or-service byte (version 9 brings it), its
 // processes with the fabric of its cut and the labels of its finishing as today's (version 7 gave
-// them their layout).
+// them their layout), and its report with what it names, in today's layouts too (the two steps
+// from version 7 change only headers and items).
 struct OrdemAntiga {
   uint16_t usItemGrade;
-  uint8_t cSituacao;  // 1 not started, 2 started, 50 concluded
+  uint8_t cSituacao;  // 1 not started, 2 started, 50 concluded (which a report did)
   int64_t quantidade;
   uint32_t pedido;       // 0: a complement of stock
   uint16_t usDiasAntes;  // emitted that many days before the installation
   const char* pszCor;
+  const RelatoAntigo* pRelato = nullptr;
 };
+
+uint16_t FimRelato(const OrdemAntiga& ordem, uint16_t usDataEmissao) {
+  return static_cast<uint16_t>(usDataEmissao + ordem.pRelato->usDiasFim);
+}
+
+uint8_t TipoItem(const OrdemAntiga& ordem) { return ordem.pedido ? kItemPedido : kItemComplemento; }
+
+// The fabric, with the cut's loss, of `quantidade` shirts.
+int64_t MalhaComQuebra(int64_t quantidade) { return kMalhaPorCamiseta * quantidade * (10000 + kQuebraCorte) / 10000; }
 
 // The records of a month's orders, each kind in record order.
 struct OrdensMes {
@@ -392,6 +457,14 @@ struct OrdensMes {
   std::vector<PPDiscoInsumo> insumos;
   std::vector<PPDiscoEtiqueta> etiquetas;
   std::vector<PPDiscoEtiquetaEmitida> emitidas;
+  // The reports on them and what the reports name.
+  std::vector<PPDiscoApontamento> apontamentos;
+  std::vector<PPDiscoListaApontamento> listas;
+  std::vector<PPDiscoApontamentoRecurso> recursos;
+  std::vector<PPDiscoMovimento> movimentos;
+  std::vector<PPDiscoLote> lotes;
+  std::vector<PPDiscoRetorno> retornos;
+  std::vector<PPDiscoNotaRetorno> notas;
 };
 
 OrdemV7 CabecalhoOrdem(const OrdemAntiga& ordem, const OrdensMes& mes, uint32_t numero, uint16_t usData) {
@@ -413,8 +486,15 @@ OrdemV7 CabecalhoOrdem(const OrdemAntiga& ordem, const OrdensMes& mes, uint32_t 
   c.usHoraEmissao = 8 * 60;
   c.usDataPrevisaoInicio = c.usDataEmissao;
   c.usDataPrevisaoConclusao = static_cast<uint16_t>(c.usDataEmissao + 10);
-  if (ordem.cSituacao != 1) c.usDataInicio = static_cast<uint16_t>(c.usDataEmissao + 1);
-  if (ordem.cSituacao == 50) c.usDataConclusao = static_cast<uint16_t>(c.usDataEmissao + 5);
+  // As the order server dates an order from the reports of its processes.
+  if (ordem.cSituacao != 1) {
+    c.usDataInicio = static_cast<uint16_t>(c.usDataEmissao + 1);
+    c.usHoraInicio = kHoraInicio;
+  }
+  if (ordem.cSituacao == 50) {
+    c.usDataConclusao = FimRelato(ordem, c.usDataEmissao);
+    c.usHoraConclusao = kHoraFim;
+  }
   c.cSituacao = ordem.cSituacao;
   c.cQuantidadeCasasDecimaisEstoque = kDecimaisEstoque;
   c.cTipoPerdaInsumo = 1;
@@ -429,7 +509,7 @@ PPDiscoItem ItemOrdem(const OrdemAntiga& ordem) {
   item.lPonteiroPedidoNecessidade = ordem.pedido;
   item.lPonteiroProduto = kDemoCamiseta;
   item.iPonteiroItemGrade1 = ordem.usItemGrade;
-  item.cTipoItem = ordem.pedido ? kItemPedido : kItemComplemento;
+  item.cTipoItem = TipoItem(ordem);
   return item;
 }
 
@@ -439,7 +519,7 @@ PPDiscoInsumo InsumoCorte(int64_t quantidade) {
   insumo.vQuantidadeUnitaria = Valor(kMalhaPorCamiseta);
   insumo.vQuantidadeTotal = Valor(kMalhaPorCamiseta * quantidade);
   insumo.vQuantUnitariaComQuebra = Valor(kMalhaPorCamiseta * (10000 + kQuebraCorte) / 10000);
-  insumo.vQuantTotalComQuebra = Valor(kMalhaPorCamiseta * quantidade * (10000 + kQuebraCorte) / 10000);
+  insumo.vQuantTotalComQuebra = Valor(MalhaComQuebra(quantidade));
   insumo.lPonteiroProduto = kDemoMalha;
   insumo.usPonteiroLocalEstocagem = kDemoAlmoxarifado;
   insumo.usPercentualQuebra = kQuebraCorte;
@@ -447,11 +527,11 @@ PPDiscoInsumo InsumoCorte(int64_t quantidade) {
   return insumo;
 }
 
-// A process of an order follows the order: done when it is concluded, the first one under way when
-// it is started.
+// A process of an order as the order server leaves it: all done when the order is concluded; the
+// reporting process under way while its reports fall short of the order; the others as written.
 uint8_t SituacaoProcesso(uint8_t cSituacaoOP, uint32_t processo) {
   if (cSituacaoOP == 50) return 50;
-  if (cSituacaoOP == 2 && processo == 0) return 3;
+  if (cSituacaoOP == 2 && kAntigaEtapas[processo].cRecebeApontamento) return kSituacaoEmProducao;
   return 1;
 }
 
@@ -522,8 +602,288 @@ HRESULT GravaTextosOrdem(const CString& arquivo, const OrdemAntiga& ordem, Texto
   return GravaTextoLivre(arquivo, kLeiauteEtiqueta, &textos.ulLeiaute);
 }
 
+// The inventory stand-in's movements server as the order server reached it to post the movements of
+// reports: registered for the time of the seed, a session of the production module. It keeps what
+// the production entries fed the targets of each month and size with, as the order server feeds
+// them.
+class EstoqueAntigo {
+ public:
+  HRESULT Abre(const char* empresa);
+  IQVES_Movimento* operator->() const { return movimento_.GetInterface(); }
+  void SomaProducao(const _REG_ES_MOVIMENTOPS& movimento);
+  int64_t Produzido(uint16_t usMesAno, uint16_t usItemGrade) const;
+  // Takes back every movement that the module posted with the origin of this one.
+  HRESULT RetiraOrigem(const _REG_ES_MOVIMENTOPS& movimento);
+
+ private:
+  ServidorEstoque modulo_;  // outlives the session
+  CQVComPtr<IQVES_Movimento, IID_IQVES_Movimento> movimento_;
+  std::map<std::pair<uint16_t, uint16_t>, int64_t> producao_;
+};
+
+HRESULT EstoqueAntigo::Abre(const char* empresa) {
+  if (HRESULT hr = modulo_.Registra(); FAILED(hr)) return hr;
+  if (HRESULT hr = movimento_.CreateInstance(CLSID_QVES_Movimento, nullptr, kQVContextoServidor, 0); FAILED(hr))
+    return hr;
+  const BSTR bsEmpresa = PPEmpresaBSTR(empresa);
+  if (!bsEmpresa) return E_OUTOFMEMORY;
+  const HRESULT hr = movimento_->Inicializa(bsEmpresa, kUsuarioGestor, 0, kESModuloProducao);
+  SysFreeString(bsEmpresa);
+  return hr;
+}
+
+void EstoqueAntigo::SomaProducao(const _REG_ES_MOVIMENTOPS& movimento) {
+  if (movimento.cTipoMovimento != kEntradaProducao) return;
+  producao_[{QVDataParaMesAno(movimento.iDataMovimento), movimento.regPosicaoProduto.iPonteiroItemGrade1}] +=
+      movimento.vQuantidade.int64;
+}
+
+int64_t EstoqueAntigo::Produzido(uint16_t usMesAno, uint16_t usItemGrade) const {
+  const auto soma = producao_.find({usMesAno, usItemGrade});
+  return soma == producao_.end() ? 0 : soma->second;
+}
+
+HRESULT EstoqueAntigo::RetiraOrigem(const _REG_ES_MOVIMENTOPS& movimento) {
+  if (movimento.iModuloQuemGerou != kModuloQuemGerou) return S_OK;
+  uint32_t ulQtd = 0;
+  uint32_t* pulChaves = nullptr;
+  HRESULT hr = movimento_->BuscaMovimentosOrigem(QVDataParaMesAno(movimento.iDataMovimento), kModuloQuemGerou,
+                                                 movimento.iDataQuemGerou, movimento.lChaveQuemGerou, &ulQtd,
+                                                 &pulChaves);
+  for (uint32_t i = 0; SUCCEEDED(hr) && i < ulQtd; ++i)
+    hr = movimento_->RemoveMovimento(QVGetNumeroDaChave(pulChaves[i]), QVGetMesAnoDaChave(pulChaves[i]));
+  CoTaskMemFree(pulChaves);
+  return hr;
+}
+
+// A movement of the shirt or the fabric at branch 1's store room.
+_REG_ES_MOVIMENTOPS Movimento(int32_t lProduto, uint16_t usItemGrade, uint8_t cTipo, int64_t vQuantidade,
+                              uint16_t usData, uint16_t usHora) {
+  _REG_ES_MOVIMENTOPS movimento{};
+  movimento.regPosicaoProduto = {static_cast<uint32_t>(lProduto), usItemGrade, 0, 0};
+  movimento.vQuantidade = Valor(vQuantidade);
+  movimento.cTipoMovimento = cTipo;
+  movimento.iPonteiroFilial = kDemoFilial;
+  movimento.iPonteiroLocalArmazenagem = kDemoAlmoxarifado;
+  movimento.iDataMovimento = usData;
+  movimento.iHoraMovimento = usHora;
+  return movimento;
+}
+
+// What the order server knew of a report when it posted the report's (or its return's) movements.
+struct OrigemMovimento {
+  uint16_t usMesAno;  // the order's month, where the local copies lie
+  uint32_t ulChaveOP;
+  uint32_t ulRegistroApontamento;
+  uint16_t usDataGravacao;
+  uint16_t usHoraGravacao;
+};
+
+// Posts a movement as the order server did, its origin named and its text made of the order's key
+// (texto holds one "%s"), and keeps its local copy with the inventory's key and batch in the
+// month's movements, its batch in the month's batches; *pulRegistro is the copy's record.
+HRESULT PostaMovimento(EstoqueAntigo& estoque, _REG_ES_MOVIMENTOPS movimento, const char* texto,
+                       const OrigemMovimento& origem, OrdensMes& mes, uint32_t* pulRegistro) {
+  movimento.lChaveQuemGerou = static_cast<int32_t>(origem.ulRegistroApontamento);
+  movimento.iModuloQuemGerou = kModuloQuemGerou;
+  movimento.iDataQuemGerou = origem.usMesAno;
+  CString textoOP;
+  textoOP.Format(texto, static_cast<const char*>(QVChaveParaTexto(origem.ulChaveOP)));
+  const BSTR bsTexto = PPEmpresaBSTR(textoOP);
+  if (!bsTexto) return E_OUTOFMEMORY;
+  uint32_t ulNumero = 0;
+  HRESULT hr = estoque->GravaMovimento(0, movimento, bsTexto, &ulNumero);
+  SysFreeString(bsTexto);
+  if (FAILED(hr)) return hr;
+  PPDiscoMovimento disco = PPMovimentoParaDisco(movimento, kUsuarioGestor);
+  disco.usDataGravacao = origem.usDataGravacao;
+  disco.usHoraGravacao = origem.usHoraGravacao;
+  disco.cLancado = 1;
+  disco.ulChaveMovimento = QVMontaChave(QVDataParaMesAno(movimento.iDataMovimento), ulNumero);
+  _REG_ES_MOVIMENTOPS lido{};
+  if (FAILED(hr = estoque->LeMovimento(disco.ulChaveMovimento, &lido))) return hr;
+  LiberaRegistroMovimentoES(&lido, 0);
+  disco.lPonteiroLote = lido.lPonteiroLote;
+  disco.lPonteiroVolume = lido.lPonteiroVolume;
+  if (disco.lPonteiroLote > 0) {
+    mes.lotes.push_back(PPLoteParaDisco(movimento.regLotePS));
+    disco.ulRegistroLote = static_cast<uint32_t>(mes.lotes.size());
+  }
+  mes.movimentos.push_back(disco);
+  *pulRegistro = static_cast<uint32_t>(mes.movimentos.size());
+  estoque.SomaProducao(movimento);
+  return S_OK;
+}
+
+// The good units of an order entering the store room, in a batch named by the order, as the
+// settings require.
+HRESULT EntraProducao(EstoqueAntigo& estoque, const OrdemAntiga& ordem, const OrdemV7& cabecalho,
+                      const char* texto, const OrigemMovimento& origem, OrdensMes& mes, uint32_t* pulRegistro) {
+  _REG_ES_MOVIMENTOPS entrada = Movimento(kDemoCamiseta, ordem.usItemGrade, kEntradaProducao,
+                                          ordem.pRelato->quantidade * 10000, origem.usDataGravacao,
+                                          origem.usHoraGravacao);
+  CString lote;
+  lote.Format("OP%06u", static_cast<unsigned>(cabecalho.lNumeroOP));
+  Texto(entrada.regLotePS.cNumeroLote, lote);
+  entrada.regLotePS.iDataFabricacao = origem.usDataGravacao;
+  return PostaMovimento(estoque, entrada, texto, origem, mes, pulRegistro);
+}
+
+// The report on the order's reporting process as the order server recorded it, before the runs
+// that the recording stores. In-house work is recorded when it ends, outsourced work when it
+// leaves.
+PPDiscoApontamento Apontamento(const OrdemAntiga& ordem, const OrdemV7& cabecalho, uint32_t ulRegistroOP) {
+  const RelatoAntigo& relato = *ordem.pRelato;
+  const bool bInterno = relato.cTipoProducao == kProducaoInterna;
+  PPDiscoApontamento ap{};
+  ap.vQuantidadeApontada = Valor(relato.quantidade * 10000);
+  ap.lPonteiroPedidoNecessidade = ordem.pedido;
+  ap.ulRegistroOP = ulRegistroOP;
+  ap.lPonteiroOperacaoProducao = kAntigaEtapas[kEtapaRelatada].lPonteiroProcesso;
+  ap.lPonteiroProcesso = kAntigaEtapas[kEtapaRelatada].lPonteiroProcesso;
+  ap.usDataApontamentoInicio = cabecalho.usDataInicio;
+  ap.usHoraApontamentoInicio = cabecalho.usHoraInicio;
+  ap.usDataApontamentoFim = FimRelato(ordem, cabecalho.usDataEmissao);
+  ap.usHoraApontamentoFim = kHoraFim;
+  ap.usDataGravacao = bInterno ? ap.usDataApontamentoFim : ap.usDataApontamentoInicio;
+  ap.usHoraGravacao = bInterno ? kHoraFim : kHoraInicio;
+  ap.usPonteiroUsuarioGravacao = kUsuarioGestor;
+  ap.cTipoOperacao = kOperacao;
+  ap.cTipoItem = TipoItem(ordem);
+  ap.cTipoProducao = relato.cTipoProducao;
+  ap.cUltimoProcesso = 1;
+  if (!bInterno) {
+    ap.v8CustoTerceirizacao = Valor(kCustoFaccao);
+    ap.lPonteiroIndustrializador = kDemoContaFornecedor;
+  }
+  return ap;
+}
+
+// The resource report that the order server completes from the resource's record.
+PPDiscoApontamentoRecurso RecursoRelatado(int32_t lPonteiroProcesso, int32_t lPonteiroRecurso) {
+  const RecursoV1 cadastro = RecursosAntigos()[static_cast<size_t>(lPonteiroRecurso - 1)];
+  PPDiscoApontamentoRecurso recurso{};
+  recurso.vCapacidade = cadastro.vCapacidade;
+  recurso.vSetup = cadastro.vSetup;
+  recurso.v8Custo = cadastro.v8Custo;
+  recurso.vPercEficiencia = cadastro.vPercEficiencia;
+  recurso.lPonteiroCentroCustos = cadastro.lPonteiroCentroCustos;
+  recurso.lPonteiroProcesso = lPonteiroProcesso;
+  recurso.lPonteiroRecurso = lPonteiroRecurso;
+  recurso.cTipo = cadastro.cTipo;
+  recurso.cCustoTempoPorUnidade = cadastro.cCustoTempoPorUnidade;
+  recurso.cTipoCusto = cadastro.cTipoCusto;
+  return recurso;
+}
+
+// In-house work: the machine of the process, and the entry of the good units.
+HRESULT RelatoInterno(EstoqueAntigo& estoque, const OrdemAntiga& ordem, const OrdemV7& cabecalho,
+                      const OrigemMovimento& origem, PPDiscoApontamento& ap, OrdensMes& mes) {
+  mes.recursos.push_back(RecursoRelatado(ap.lPonteiroProcesso, kProcessos[kEtapaRelatada].lPonteiroRecurso));
+  ap.ulPrimeiroRecurso = static_cast<uint32_t>(mes.recursos.size());
+  ap.usQtdRecursos = 1;
+  uint32_t ulEntrada = 0;
+  if (HRESULT hr = EntraProducao(estoque, ordem, cabecalho, "Entrada ref. OP %s", origem, mes, &ulEntrada); FAILED(hr))
+    return hr;
+  ap.ulPrimeiraEntrada = ulEntrada;
+  ap.usQtdMvtoEntrada = 1;
+  return S_OK;
+}
+
+// Outsourced work: what went out came back whole at the report's end, its units entering the store
+// room with the return, whose invoice is still pending.
+HRESULT RelatoTerceirizado(EstoqueAntigo& estoque, const OrdemAntiga& ordem, const OrdemV7& cabecalho,
+                           OrigemMovimento origem, PPDiscoApontamento& ap, OrdensMes& mes) {
+  PPDiscoNotaRetorno nota{};
+  nota.ulChaveApontamento = QVMontaChave(origem.usMesAno, origem.ulRegistroApontamento);
+  nota.cStatus = 1;  // pending
+  mes.notas.push_back(nota);
+  PPDiscoRetorno retorno{};
+  retorno.vQuantidadeRetornada = ap.vQuantidadeApontada;
+  retorno.ulChaveRetornoNFPendente = QVMontaChave(origem.usMesAno, static_cast<uint32_t>(mes.notas.size()));
+  retorno.usDataRetorno = retorno.usDataGravacao = origem.usDataGravacao = ap.usDataApontamentoFim;
+  retorno.usHoraRetorno = retorno.usHoraGravacao = origem.usHoraGravacao = ap.usHoraApontamentoFim;
+  retorno.usPonteiroUsuarioGravacao = kUsuarioGestor;
+  uint32_t ulEntrada = 0;
+  if (HRESULT hr = EntraProducao(estoque, ordem, cabecalho, "Baixa ref. OP %s", origem, mes, &ulEntrada); FAILED(hr))
+    return hr;
+  retorno.ulPrimeiroMovimento = ulEntrada;
+  retorno.usQtdMvtoEstoque = 1;
+  mes.retornos.push_back(retorno);
+  ap.ulPrimeiroRetorno = static_cast<uint32_t>(mes.retornos.size());
+  ap.usQtdRetornoIndustExt = 1;
+  return S_OK;
+}
+
+// The reporting process lists its report and is dated by it.
+void ListaNoProcesso(const PPDiscoApontamento& ap, uint32_t ulRegistro, PPDiscoProcesso& processo, OrdensMes& mes) {
+  mes.listas.push_back({ulRegistro});
+  processo.ulPrimeiroApontamento = static_cast<uint32_t>(mes.listas.size());
+  processo.usQuantidadeApontamentos = 1;
+  processo.usMenorDataInicio = ap.usDataApontamentoInicio;
+  processo.usMenorHoraInicio = ap.usHoraApontamentoInicio;
+  processo.usMaiorDataFim = ap.usDataApontamentoFim;
+  processo.usMaiorHoraFim = ap.usHoraApontamentoFim;
+}
+
+// After a report the order server refreshes the order's reservations: an open order holds the cut's
+// fabric for all that it programmed, since the cut reports nothing of its own; a concluded one none.
+HRESULT ReservaOrdem(EstoqueAntigo& estoque, const OrdemAntiga& ordem, uint32_t ulChaveOP) {
+  constexpr int32_t kTipoReservaOP = 2;
+  if (HRESULT hr = estoque->RemoveReservas(ulChaveOP, kTipoReservaOP, kDemoFilial); FAILED(hr)) return hr;
+  if (ordem.cSituacao == kSituacaoConcluida) return S_OK;
+  const PPDiscoInsumo insumo = InsumoCorte(ordem.quantidade);
+  _REG_ES_RESERVAPS reserva{};
+  reserva.regPosicaoProduto = {insumo.lPonteiroProduto, 0, 0, 0};
+  reserva.vQuantidade = insumo.vQuantTotalComQuebra;
+  reserva.iPonteiroLocalArmazenagem = insumo.usPonteiroLocalEstocagem;
+  return estoque->GravaReservas(ulChaveOP, kTipoReservaOP, kDemoFilial, 1, &reserva);
+}
+
+// The report of the order about to be appended to the month, when it has one: the fabric of what
+// was reported taken from the store room, then the work of its kind.
+HRESULT RelataOrdem(EstoqueAntigo& estoque, const OrdemAntiga& ordem, const OrdemV7& cabecalho, uint16_t usMesAno,
+                    OrdensMes& mes) {
+  if (!ordem.pRelato) return S_OK;
+  const uint32_t ulRegistroOP = static_cast<uint32_t>(mes.cabecalhos.size() + 1);
+  const uint32_t ulRegistro = static_cast<uint32_t>(mes.apontamentos.size() + 1);
+  PPDiscoApontamento ap = Apontamento(ordem, cabecalho, ulRegistroOP);
+  const OrigemMovimento origem{usMesAno, QVMontaChave(usMesAno, ulRegistroOP), ulRegistro, ap.usDataGravacao,
+                               ap.usHoraGravacao};
+  const _REG_ES_MOVIMENTOPS consumo = Movimento(kDemoMalha, 0, kConsumo, MalhaComQuebra(ordem.pRelato->quantidade),
+                                                ap.usDataGravacao, ap.usHoraGravacao);
+  uint32_t ulConsumo = 0;
+  if (HRESULT hr = PostaMovimento(estoque, consumo, "Baixa ref. OP %s", origem, mes, &ulConsumo); FAILED(hr)) return hr;
+  ap.ulPrimeiroEstoque = ulConsumo;
+  ap.usQtdMvtoEstoque = 1;
+  const HRESULT hr = ordem.pRelato->cTipoProducao == kProducaoInterna
+                         ? RelatoInterno(estoque, ordem, cabecalho, origem, ap, mes)
+                         : RelatoTerceirizado(estoque, ordem, cabecalho, origem, ap, mes);
+  if (FAILED(hr)) return hr;
+  mes.apontamentos.push_back(ap);
+  ListaNoProcesso(ap, ulRegistro, mes.processos[cabecalho.ulPrimeiroProcesso - 1 + kEtapaRelatada], mes);
+  return ReservaOrdem(estoque, ordem, origem.ulChaveOP);
+}
+
+// The month's report files, when its orders have reports.
+HRESULT GravaRelatos(const CString& diretorio, uint16_t usMesAno, const OrdensMes& mes) {
+  if (mes.apontamentos.empty()) return S_OK;
+  const std::function<HRESULT()> arquivos[] = {
+      [&] { return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoApontamento(), usMesAno, mes.apontamentos); },
+      [&] { return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoOPRA(), usMesAno, mes.listas); },
+      [&] { return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoApontamentoRecurso(), usMesAno, mes.recursos); },
+      [&] { return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoMovtoApontamento(), usMesAno, mes.movimentos); },
+      [&] { return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoLoteMovimento(), usMesAno, mes.lotes); },
+      [&] { return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoRetornoIndExterna(), usMesAno, mes.retornos); },
+      [&] { return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoNotaFiscal(), usMesAno, mes.notas); },
+  };
+  for (const auto& arquivo : arquivos)
+    if (const HRESULT hr = arquivo(); FAILED(hr)) return hr;
+  return S_OK;
+}
+
 HRESULT GravaOrdens(const CString& diretorio, uint16_t usMesAno, uint32_t primeiroNumero, uint16_t usData,
-                    const std::vector<OrdemAntiga>& ordens) {
+                    EstoqueAntigo& estoque, const std::vector<OrdemAntiga>& ordens) {
   const CString textos =
       CPPNomesArquivos::MontaNomeArquivoPeriodo(diretorio + CPPNomesArquivos::PrefixoOPIE(), usMesAno);
   OrdensMes mes;
@@ -534,6 +894,7 @@ HRESULT GravaOrdens(const CString& diretorio, uint16_t usMesAno, uint32_t primei
     if (HRESULT hr = GravaTextosOrdem(textos, ordem, textosOrdem); FAILED(hr)) return hr;
     cabecalho.ulTextos[0] = textosOrdem.ulCor;
     ProcessosOrdem(ordem, cabecalho, textosOrdem, mes);
+    if (HRESULT hr = RelataOrdem(estoque, ordem, cabecalho, usMesAno, mes); FAILED(hr)) return hr;
     mes.cabecalhos.push_back(cabecalho);
     mes.itens.push_back(ItemOrdem(ordem));
   }
@@ -548,38 +909,21 @@ HRESULT GravaOrdens(const CString& diretorio, uint16_t usMesAno, uint32_t primei
   if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoProcessoEtiqueta(), usMesAno, mes.etiquetas);
       FAILED(hr))
     return hr;
-  return GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoEtiquetaEmitida(), usMesAno, mes.emitidas);
-}
-
-// Resources at version 1, machines of the section costed by the hour.
-HRESULT GravaRecursos(const CString& diretorio) {
-  auto recurso = [](const char* codigo, const char* descricao, int64_t capacidade, int64_t custo) {
-    RecursoV1 r{};
-    r.vCapacidade = Valor(capacidade * 10000);
-    r.vSetup = Valor(150000);
-    r.v8Custo = Valor(custo * 100000000);
-    r.vPercEficiencia = Valor(950000);
-    r.usPonteiroFilial = kDemoFilial;
-    Texto(r.szCodigo, codigo);
-    Texto(r.szDescricao, descricao);
-    r.cAtivo = kAtivo;
-    r.cTipo = kMaquina;
-    r.lPonteiroSecao = kSecao;
-    return r;
-  };
-  return GravaArquivo(diretorio + CPPNomesArquivos::ArqRecurso(),
-                      std::vector{recurso(kAntigaCodigos.pszRecurso, "Mesa de corte", 400, 35),
-                                  recurso("MCOST01", "Máquina de costura 1"_ansi, 120, 22)});
+  if (HRESULT hr = GravaPeriodo(diretorio, CPPNomesArquivos::PrefixoEtiquetaEmitida(), usMesAno, mes.emitidas);
+      FAILED(hr))
+    return hr;
+  return GravaRelatos(diretorio, usMesAno, mes);
 }
 
 // The targets of the month at version 1, of the shirt in sizes M and G at branch 1, in today's
 // layout but for the product-or-service byte, which version 2 brings; programmed as the month's
-// orders of each size.
-HRESULT GravaMetas(const CString& diretorio, uint16_t mes, uint16_t usData) {
+// orders of each size, produced as the production entries of the month posted.
+HRESULT GravaMetas(const CString& diretorio, uint16_t mes, uint16_t usData, const EstoqueAntigo& estoque) {
   auto meta = [&](uint16_t usItemGrade, int64_t pretendida, int64_t programada) {
     PPRegistroMetaProducao r{};
     r.vQuantPretendida = Valor(pretendida * 10000);
     r.vQuantProgramada = Valor(programada * 10000);
+    r.vQuantProduzida = Valor(estoque.Produzido(mes, usItemGrade));
     r.regPosicaoProdutoServico.lPonteiroProduto = kDemoCamiseta;
     r.regPosicaoProdutoServico.iPonteiroItemGrade1 = usItemGrade;
     r.ulPonteiroFilial = kDemoFilial;
@@ -592,12 +936,18 @@ HRESULT GravaMetas(const CString& diretorio, uint16_t mes, uint16_t usData) {
                       std::vector{meta(kDemoItemGradeM, 300, 120), meta(3, 200, 25)});
 }
 
+// Last month's concluded order was made in-house in five days; its started order sent 20 shirts out
+// to be finished, which came back in the installation's month.
+constexpr RelatoAntigo kRelatoInterno{kProducaoInterna, 40, 5};
+constexpr RelatoAntigo kRelatoTerceirizado{0, 20, 32};
+
 }  // namespace
 
 HRESULT SemeiaAntiga(const char* empresa, uint16_t usData) {
   const CString dir = CPPNomesArquivos::GetDiretorioDados(empresa);
   if (dir.IsEmpty()) return PPErroHResult(kPPErroDiretorioEmpresa);
   const uint16_t mes = QVDataParaMesAno(usData);
+  EstoqueAntigo estoque;
   const std::function<HRESULT()> passos[] = {
       [&] { return Esvazia(dir); },
       [&] { return GravaVersao(dir, usData); },
@@ -610,20 +960,36 @@ HRESULT SemeiaAntiga(const char* empresa, uint16_t usData) {
       [&] { return GravaFluxo(dir); },
       [&] { return GravaOperacoes(dir); },
       [&] { return GravaFicha(dir, usData); },
+      [&] { return estoque.Abre(empresa); },
       // Last month: a concluded order of size P, a started one of size M, one not started of size G;
       // this month: one for the sales order (120 in size M) and a complement in size G.
       [&] {
-        return GravaOrdens(dir, static_cast<uint16_t>(mes - 1), 1, usData,
-                           {{1, 50, 40, 0, 40, "Branca"}, {kDemoItemGradeM, 2, 60, 0, 35, "Azul"},
+        return GravaOrdens(dir, static_cast<uint16_t>(mes - 1), 1, usData, estoque,
+                           {{1, 50, 40, 0, 40, "Branca", &kRelatoInterno},
+                            {kDemoItemGradeM, 2, 60, 0, 35, "Azul", &kRelatoTerceirizado},
                             {3, 1, 30, 0, 32, "Preta"}});
       },
       [&] {
-        return GravaOrdens(dir, mes, 4, usData,
+        return GravaOrdens(dir, mes, 4, usData, estoque,
                            {{kDemoItemGradeM, 1, 120, kDemoPedido, 3, "Azul"}, {3, 1, 25, 0, 2, "Branca"}});
       },
-      [&] { return GravaMetas(dir, mes, usData); },
+      [&] { return GravaMetas(dir, mes, usData, estoque); },
   };
   for (const auto& passo : passos)
     if (const HRESULT hr = passo(); FAILED(hr)) return hr;
+  return S_OK;
+}
+
+HRESULT RetiraMovimentosAntiga(const char* empresa) {
+  std::vector<MovimentoGravadoES> movimentos;
+  const HRESULT hrLidos = LeMovimentosES(empresa, movimentos);
+  if (hrLidos == kFamiliaSemDiretorio || movimentos.empty()) return S_OK;
+  if (FAILED(hrLidos)) return hrLidos;
+  EstoqueAntigo estoque;
+  if (HRESULT hr = estoque.Abre(empresa); FAILED(hr)) return hr;
+  for (const MovimentoGravadoES& gravado : movimentos) {
+    const _REG_ES_MOVIMENTOPS movimento = gravado.regMovimento;
+    if (HRESULT hr = estoque.RetiraOrigem(movimento); FAILED(hr)) return hr;
+  }
   return S_OK;
 }

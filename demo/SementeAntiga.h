@@ -23,8 +23,20 @@
 //   - the production orders of the installation's month and the month before at version 7 (their
 //     headers, items, processes, the fabric of the cut, the finishing's labels, printed for the
 //     concluded order, and their texts: the two steps from there change only headers and items),
-//     numbered 1 to 5 under type NORMAL, and the production targets of the installation's month.
-// A second run empties the directory first, so that the company is old again.
+//     numbered 1 to 5 under type NORMAL, and the production targets of the installation's month;
+//   - in the month before, the reports on the finishing, the one process that receives them, as the
+//     order server recorded them at version 7 (in today's layouts, which version 7 gave them): the
+//     concluded order reported whole in-house, with the sewing machine's resource report, the cut's
+//     fabric taken and the good units entered in a batch; 20 shirts of the started order sent out
+//     to be finished and returned whole in the installation's month, the fabric taken when they
+//     left, the units entered with the return, whose invoice is pending. The process lists and
+//     dates its report, the orders' situations and dates, the items' produced quantities (an
+//     outsourced return credits none), the started order's reservation of the cut's fabric and
+//     the target of size M (fed by the return's entry) follow from them.
+// The reports' stock movements were posted to the inventory stand-in through its movements server
+// (their keys are in the local copies); a second run takes back what the first posted
+// (RetiraMovimentosAntiga) before the stand-ins' records are seeded again, and empties the
+// directory, so that the company is old again.
 #pragma once
 
 #include <cstdint>
@@ -58,3 +70,9 @@ inline ParametrosFluxo ParametrosFluxoAntiga() {
 // installation's date. S_OK, or the first failure: a file error as HRESULT_FROM_WIN32, a record
 // engine's or handler's message number n as 0x80040000 | n.
 HRESULT SemeiaAntiga(const char* empresa, uint16_t usData);
+
+// Takes back, in the inventory stand-in, every stock movement that a former run's reports posted for
+// the company, so that a run before the stand-ins' seeding (which sets, not adds to, the opening
+// balances) leaves its stock as the first run did. S_OK also when the company has no inventory
+// directory yet.
+HRESULT RetiraMovimentosAntiga(const char* empresa);

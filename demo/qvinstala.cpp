@@ -4,8 +4,9 @@
 // other modules, and the company record that the branch server's stand-in keeps), pins the
 // installation's clock, seeds each company's records in the family's stand-ins (SementeDemo.h),
 // writes the module's settings of DEMO ("PPMESTRE.DAT", which only an installation makes) and
-// ANTIGA's data directory in old formats (SementeAntiga.h), and prints what it set up, read back
-// through the foundation's own registry and path functions.
+// ANTIGA's data directory in old formats, with the stock movements that its reports posted
+// (SementeAntiga.h), and prints what it set up, read back through the foundation's own registry and
+// path functions.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "foundation/QVSistema.h"
 #include "platform/family/filiais/ServidorFiliais.h"
 #include "server/CPPServidorMestrePP.h"
+#include "platform/com/apartment.h"
 #include "platform/htmlhelp/htmlhelp.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
@@ -88,6 +90,11 @@ Passo SemeiaEmpresa(const char* empresa) {
           [empresa] { return ErroDoPasso(SemeiaDemo(empresa, DataInstalacao())); }};
 }
 
+Passo RetiraMovimentosEmpresaAntiga(const char* empresa) {
+  return {CString("take back the stock movements of a former run's reports of ") + empresa,
+          [empresa] { return ErroDoPasso(RetiraMovimentosAntiga(empresa)); }};
+}
+
 Passo SemeiaEmpresaAntiga(const char* empresa) {
   return {CString("write the old-format data files of company ") + empresa,
           [empresa] { return ErroDoPasso(SemeiaAntiga(empresa, DataInstalacao())); }};
@@ -123,8 +130,8 @@ Passo GravaMestre(const CString& diretorio) {
 }
 
 // The steps that make a company: its data directories (PP, DF and the family's other modules) with
-// their values under the company's key, its record at the branch server and its records in the
-// family's stand-ins.
+// their values under the company's key and its record at the branch server. Its records in the
+// family's stand-ins (SemeiaEmpresa) follow.
 void PassosEmpresa(std::vector<Passo>& passos, const CString& raiz, const char* instalacao, const char* empresa,
                    const char* razaoSocial) {
   const CString diretorio = raiz + "empresas\\" + empresa + "\\";
@@ -134,7 +141,23 @@ void PassosEmpresa(std::vector<Passo>& passos, const CString& raiz, const char* 
     passos.push_back(Grava(chave, modulo, diretorio + modulo + "\\"));
   }
   passos.push_back(GravaEmpresaFilial(empresa, razaoSocial));
-  passos.push_back(SemeiaEmpresa(empresa));
+}
+
+// Runs the steps in order up to the first failure, which it prints; false then. ANTIGA's reports
+// post their stock movements through the inventory stand-in's COM class.
+bool ExecutaPassos(const std::vector<Passo>& passos) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  bool ok = true;
+  for (const Passo& passo : passos) {
+    const DWORD erro = passo.executa();
+    if (erro == ERROR_SUCCESS) continue;
+    fprintf(stderr, "qvinstala: step \"%s\" failed (error %u)\n", static_cast<const char*>(passo.nome),
+            static_cast<unsigned>(erro));
+    ok = false;
+    break;
+  }
+  CoUninitialize();
+  return ok;
 }
 
 // The override: A (the date to believe), then B (the real local time at which A was current).
@@ -199,16 +222,13 @@ int main(int argc, char** argv) {
       {"register HTML Help", [] { return ErroDoPasso(RegisterHtmlHelp(SystemPathOf(QV_AJUDA_HTML), true)); }},
   };
   PassosEmpresa(passos, raiz, instalacao, kEmpresa, kRazaoSocial);
+  passos.push_back(SemeiaEmpresa(kEmpresa));
   passos.push_back(GravaMestre(raiz + "empresas\\" + kEmpresa + "\\PP\\"));
   PassosEmpresa(passos, raiz, instalacao, kAntigaEmpresa, kRazaoSocialAntiga);
+  passos.push_back(RetiraMovimentosEmpresaAntiga(kAntigaEmpresa));
+  passos.push_back(SemeiaEmpresa(kAntigaEmpresa));
   passos.push_back(SemeiaEmpresaAntiga(kAntigaEmpresa));
-  for (const Passo& passo : passos) {
-    const DWORD erro = passo.executa();
-    if (erro == ERROR_SUCCESS) continue;
-    fprintf(stderr, "qvinstala: step \"%s\" failed (error %u)\n", static_cast<const char*>(passo.nome),
-            static_cast<unsigned>(erro));
-    return 1;
-  }
+  if (!ExecutaPassos(passos)) return 1;
 
   printf("Local installation in %s (registry file %s)\n\n", argv[1], getenv("QV_REGISTRY") ? getenv("QV_REGISTRY") : "?");
   printf("Registry:\n");

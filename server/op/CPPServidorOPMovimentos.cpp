@@ -22,6 +22,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPConversaoOP.h"
 #include "server/op/PPPedidoOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
@@ -35,46 +36,6 @@ constexpr HRESULT kItemLiberado = 1;        // LiberaItemPedido: the sales serve
 
 bool TemLote(const _REG_ES_LOTEPS& lote) {
   return lote.cNumeroLote[0] != 0 || lote.iDataFabricacao != 0 || lote.iDataValidade != 0 || lote.iNumeroDias != 0;
-}
-
-// The local copy of a movement before it is posted (key, posted flag and the server's fields
-// follow the posting).
-PPDiscoMovimento MovimentoParaDisco(const _REG_ES_MOVIMENTOPS& movimento, uint16_t usUsuario) {
-  PPDiscoMovimento disco;
-  std::memset(&disco, 0, sizeof disco);
-  disco.vValorTotalInsumos.int64 = movimento.vValorTotalInsumos.int64;
-  disco.vValorTotalCustosDireto.int64 = movimento.vValorTotalCustosDireto.int64;
-  disco.vValorTotalCustosIndireto.int64 = movimento.vValorTotalCustosIndireto.int64;
-  disco.vQuantidade.int64 = movimento.vQuantidade.int64;
-  disco.lPonteiroLote = movimento.lPonteiroLote;
-  disco.lPonteiroVolume = movimento.lPonteiroVolume;
-  disco.lPonteiroForLote = movimento.lPonteiroForLote;
-  disco.lPonteiroForEPTETPE = movimento.lPonteiroForEPTETPE;
-  disco.lPonteiroCliEPTETPE = movimento.lPonteiroCliEPTETPE;
-  disco.lPonteiroLocalArmazenagem = movimento.iPonteiroLocalArmazenagem;
-  disco.lPonteiroProduto = movimento.regPosicaoProduto.lPonteiroProduto;
-  disco.iPonteiroItemGrade1 = movimento.regPosicaoProduto.iPonteiroItemGrade1;
-  disco.iPonteiroItemGrade2 = movimento.regPosicaoProduto.iPonteiroItemGrade2;
-  disco.iPonteiroItemGrade3 = movimento.regPosicaoProduto.iPonteiroItemGrade3;
-  disco.iPonteiroFilial = movimento.iPonteiroFilial;
-  disco.iDataMovimento = movimento.iDataMovimento;
-  disco.iHoraMovimento = movimento.iHoraMovimento;
-  disco.usPonteiroUsuarioGravacao = usUsuario;
-  disco.usDataGravacao = QVGetDataAtual(false);
-  disco.usHoraGravacao = static_cast<uint16_t>(PPHoraAtualMinutos());
-  disco.cTipoEstoqueArmazenagem = movimento.cTipoEstoqueArmazenagem;
-  disco.cTipoProducao = movimento.cTipoProducao;
-  return disco;
-}
-
-PPDiscoLote LoteParaDisco(const _REG_ES_LOTEPS& lote) {
-  PPDiscoLote disco;
-  std::memset(&disco, 0, sizeof disco);
-  PPCopiaTexto(disco.cNumeroLote, sizeof disco.cNumeroLote, PPTextoCampo(lote.cNumeroLote));
-  disco.iDataFabricacao = lote.iDataFabricacao;
-  disco.iDataValidade = lote.iDataValidade;
-  disco.iNumeroDias = lote.iNumeroDias;
-  return disco;
 }
 
 // The text with its "%s" replaced by the order key's text; the text is never a format, so a
@@ -147,6 +108,44 @@ _REG_PP_META_PRODUCAOPS MetaDoMovimento(const PPDiscoOP& ordem, const _REG_ES_MO
 
 }  // namespace
 
+PPDiscoMovimento PPMovimentoParaDisco(const _REG_ES_MOVIMENTOPS& movimento, uint16_t usUsuario) {
+  PPDiscoMovimento disco;
+  std::memset(&disco, 0, sizeof disco);
+  disco.vValorTotalInsumos.int64 = movimento.vValorTotalInsumos.int64;
+  disco.vValorTotalCustosDireto.int64 = movimento.vValorTotalCustosDireto.int64;
+  disco.vValorTotalCustosIndireto.int64 = movimento.vValorTotalCustosIndireto.int64;
+  disco.vQuantidade.int64 = movimento.vQuantidade.int64;
+  disco.lPonteiroLote = movimento.lPonteiroLote;
+  disco.lPonteiroVolume = movimento.lPonteiroVolume;
+  disco.lPonteiroForLote = movimento.lPonteiroForLote;
+  disco.lPonteiroForEPTETPE = movimento.lPonteiroForEPTETPE;
+  disco.lPonteiroCliEPTETPE = movimento.lPonteiroCliEPTETPE;
+  disco.lPonteiroLocalArmazenagem = movimento.iPonteiroLocalArmazenagem;
+  disco.lPonteiroProduto = movimento.regPosicaoProduto.lPonteiroProduto;
+  disco.iPonteiroItemGrade1 = movimento.regPosicaoProduto.iPonteiroItemGrade1;
+  disco.iPonteiroItemGrade2 = movimento.regPosicaoProduto.iPonteiroItemGrade2;
+  disco.iPonteiroItemGrade3 = movimento.regPosicaoProduto.iPonteiroItemGrade3;
+  disco.iPonteiroFilial = movimento.iPonteiroFilial;
+  disco.iDataMovimento = movimento.iDataMovimento;
+  disco.iHoraMovimento = movimento.iHoraMovimento;
+  disco.usPonteiroUsuarioGravacao = usUsuario;
+  disco.usDataGravacao = QVGetDataAtual(false);
+  disco.usHoraGravacao = static_cast<uint16_t>(PPHoraAtualMinutos());
+  disco.cTipoEstoqueArmazenagem = movimento.cTipoEstoqueArmazenagem;
+  disco.cTipoProducao = movimento.cTipoProducao;
+  return disco;
+}
+
+PPDiscoLote PPLoteParaDisco(const _REG_ES_LOTEPS& lote) {
+  PPDiscoLote disco;
+  std::memset(&disco, 0, sizeof disco);
+  PPCopiaTexto(disco.cNumeroLote, sizeof disco.cNumeroLote, PPTextoCampo(lote.cNumeroLote));
+  disco.iDataFabricacao = lote.iDataFabricacao;
+  disco.iDataValidade = lote.iDataValidade;
+  disco.iNumeroDias = lote.iNumeroDias;
+  return disco;
+}
+
 HRESULT CPPServidorOP::GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_MOVIMENTOPS* pRegPS,
                                                   uint16_t usMesAno, uint32_t ulChaveOP,
                                                   uint32_t ulRegistroApontamento, const char* pszTexto,
@@ -180,9 +179,9 @@ HRESULT CPPServidorOP::GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_
   auto primeira = [&](HRESULT hr) { return FAILED(hrPrimeiraFalha) ? hrPrimeiraFalha : hr; };
   for (uint16_t i = 0; i < usQtd; ++i) {
     _REG_ES_MOVIMENTOPS movimento = pRegPS[i];
-    PPDiscoMovimento disco = MovimentoParaDisco(movimento, m_usUsuario);
+    PPDiscoMovimento disco = PPMovimentoParaDisco(movimento, m_usUsuario);
     if (TemLote(movimento.regLotePS)) {
-      const PPDiscoLote lote = LoteParaDisco(movimento.regLotePS);
+      const PPDiscoLote lote = PPLoteParaDisco(movimento.regLotePS);
       uint32_t ulLote = 0;
       if (int erro = arqLote.Grava(&lote, &ulLote)) return primeira(PPErroHResultMotor(erro));
       disco.ulRegistroLote = ulLote;

@@ -62,3 +62,9 @@ void PPConverteParaDisco(const _REG_PP_REMESSA_INSUMOPS& com, PPDiscoInsumoRemes
 // Requirement (PPNC).
 void PPConverteParaCOM(const PPDiscoNecessidade& disco, _REG_VARMO_OP_NECESSIDADE& com);
 void PPConverteParaDisco(const _REG_VARMO_OP_NECESSIDADE& com, PPDiscoNecessidade& disco);
+
+// The local copy (PPME) of an inventory movement before it is posted: its key, posted flag and the
+// inventory's fields follow the posting; recorded by usUsuario now.
+PPDiscoMovimento PPMovimentoParaDisco(const _REG_ES_MOVIMENTOPS& movimento, uint16_t usUsuario);
+// The local copy (PPLT) of a movement's batch.
+PPDiscoLote PPLoteParaDisco(const _REG_ES_LOTEPS& lote);

@@ -411,6 +411,9 @@ TEST_F(Antiga, TheChecksReportOnlyWhatTheOldLayoutsNeverHeldAndTheDailyFlowRunsO
   EXPECT_EQ(ordens[0].cSituacao, 50);
   EXPECT_EQ(ordens[0].vProduzida, ordens[0].vProgramada);
   EXPECT_EQ(ordens[1].cSituacao, 2);
+  EXPECT_EQ(ordens[0].ulRelatos, 1u) << "its in-house report";
+  EXPECT_EQ(ordens[1].ulRelatos, 1u) << "its outsourced report";
+  EXPECT_EQ(ordens[2].ulRelatos, 0u);
 
   ResultadoFluxo r;
   ASSERT_EQ(ExecutaFluxo(parametros, r, saida), S_OK) << saida.str();
