@@ -86,8 +86,9 @@ constexpr uint32_t kProcessoEtiquetado = 2;
 constexpr char kEtiqueta[] = "Etiqueta de tamanho";
 constexpr char kLeiauteEtiqueta[] = "CAMISETA MALHA 100% ALGODAO - TAM. {GRADE}";
 constexpr uint32_t kLoteEtiquetas = 20;
-// Only the finishing, the order's last process, receives reports (kAntigaEtapas): a report on it
-// stands for the whole flow, as the order server takes it, and takes the cut's fabric. Its process
+// Of the two processes that receive reports (kAntigaEtapas), the old orders were reported on the
+// finishing alone, their last: a report on it stands for the whole flow, as the order server takes
+// it, and takes the cut's fabric. Its process
 // is the record of its operation too. Work starts at kHoraInicio and ends at kHoraFim.
 constexpr uint32_t kEtapaRelatada = 2;
 static_assert(kAntigaEtapas[kEtapaRelatada].cRecebeApontamento && kEtapaRelatada + 1 == std::size(kAntigaEtapas));

@@ -24,8 +24,8 @@
 //     headers, items, processes, the fabric of the cut, the finishing's labels, printed for the
 //     concluded order, and their texts: the two steps from there change only headers and items),
 //     numbered 1 to 5 under type NORMAL, and the production targets of the installation's month;
-//   - in the month before, the reports on the finishing, the one process that receives them, as the
-//     order server recorded them at version 7 (in today's layouts, which version 7 gave them): the
+//   - in the month before, the reports on the finishing, the last of the two processes that receive
+//     them (the cut was never reported), as the order server recorded them at version 7 (in today's layouts, which version 7 gave them): the
 //     concluded order reported whole in-house, with the sewing machine's resource report, the cut's
 //     fabric taken and the good units entered in a batch; 20 shirts of the started order sent out
 //     to be finished and returned whole in the installation's month, the fabric taken when they
