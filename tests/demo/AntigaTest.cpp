@@ -25,6 +25,7 @@
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
+#include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/cadastros/PPDiscoFichaTecnica.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/checks/HostChecks.h"
@@ -197,6 +198,19 @@ std::vector<std::string> ComparaRecurso(const RecursoV1& a, const _REG_PP_RECURS
   return c.diferencas;
 }
 
+// An operation of version 1, whose record was today's but for the switch that shows it in order
+// reports: the upgrade turns that on.
+std::vector<std::string> ComparaOperacao(const PPRegistroOperacao& a, const _REG_VARMO_OPERACAO_PRODUCAOPS& n) {
+  Campos c;
+  c.Igual("szCodigo", Texto(a.szCodigo), Texto(n.szCodigo));
+  c.Igual("szDescricao", Texto(a.szDescricao), Texto(n.szDescricao));
+  c.Igual("cTipoOperacao", a.cTipoOperacao, n.cTipoOperacao);
+  c.Igual("cAtivo", a.cAtivo, n.cAtivo);
+  c.Igual("cVisualizarEmApontamentoRecurso", a.cVisualizarEmApontamentoRecurso, n.cVisualizarEmApontamentoRecurso);
+  c.Igual("cVisualizarEmApontamentoOP", 1, n.cVisualizarEmApontamentoOP);
+  return c.diferencas;
+}
+
 // An order's header and its item (the item's layout is today's).
 std::vector<std::string> ComparaOrdem(const OrdemV7& a, const PPDiscoItem& item, const _REG_VARMO_OPPS& n) {
   Campos c;
@@ -296,6 +310,7 @@ TEST_F(Antiga, EveryUpgradedRecordReadsBackAsTheOldOneHeldIt) {
   const auto fluxos = LeArquivo<FluxoV1>(dir + CPPNomesArquivos::ArqFluxoCabecalho());
   const auto etapas = LeArquivo<EtapaFluxoV1>(dir + CPPNomesArquivos::ArqFluxoProcesso());
   const auto recursos = LeArquivo<RecursoV1>(dir + CPPNomesArquivos::ArqRecurso());
+  const auto operacoes = LeArquivo<PPRegistroOperacao>(dir + CPPNomesArquivos::ArqOperacaoProducaoCabecalho());
   const auto fichas = LeArquivo<PPDiscoFichaCabecalho>(dir + CPPNomesArquivos::ArqFichaTecnicaCabecalho());
   const auto processosFicha = LeArquivo<FichaProcessoV1>(dir + CPPNomesArquivos::ArqFichaTecnicaProcesso());
   const auto metas = LeArquivo<PPRegistroMetaProducao>(Periodo(CPPNomesArquivos::PrefixoMetasProducao(), Mes()));
@@ -314,6 +329,7 @@ TEST_F(Antiga, EveryUpgradedRecordReadsBackAsTheOldOneHeldIt) {
   ASSERT_EQ(recursos.size(), 2u);
   ASSERT_EQ(metas.size(), 2u);
   ASSERT_EQ(fichas.size(), 1u);
+  ASSERT_EQ(operacoes.size(), 3u);
   ASSERT_EQ(ordens.size(), 5u);
 
   ObjetoServidor<IQVPP_MestrePP> mestre(CLSID_QVPP_MestrePP, IID_IQVPP_MestrePP);
@@ -346,6 +362,13 @@ TEST_F(Antiga, EveryUpgradedRecordReadsBackAsTheOldOneHeldIt) {
     _REG_PP_RECURSOPS lido{};
     ASSERT_EQ(recurso->Le(i, &lido, 0), S_OK);
     EXPECT_EQ(ComparaRecurso(recursos[i - 1], lido), kIguais);
+  }
+  ObjetoServidor<IQVPP_OperacaoProducao> operacao(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao);
+  for (int32_t i = 1; i <= 3; ++i) {
+    SCOPED_TRACE("operation " + std::to_string(i));
+    _REG_VARMO_OPERACAO_PRODUCAOPS lida{};
+    ASSERT_EQ(operacao->Le(i, &lida), S_OK);
+    EXPECT_EQ(ComparaOperacao(operacoes[i - 1], lida), kIguais);
   }
   {
     SCOPED_TRACE("the sheet");
