@@ -10,6 +10,7 @@
 using namespace PPCheckApontamentoVinculos;
 
 namespace {
+namespace CheckApontamento {
 
 constexpr uint16_t kTamanhoApontamento = 200;
 constexpr uint16_t kTamanhoNotaPendente = 32;
@@ -125,6 +126,7 @@ constexpr PPPassagem kPassagens[] = {
 constexpr PPDeclaracaoCheck kDeclaracao{"A P O N T A M E N T O S  D A  P R O D U Ç Ã O"_ansi, PPPercurso::kMeses,
                                         kPassagens};
 
+}  // namespace CheckApontamento
 }  // namespace
 
-CPPCheckApontamento::CPPCheckApontamento() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckApontamento::CPPCheckApontamento() : CPPCheckDeclarado(CheckApontamento::kDeclaracao) {}

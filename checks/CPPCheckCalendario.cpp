@@ -8,6 +8,7 @@
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 
 namespace {
+namespace CheckCalendario {
 
 constexpr uint16_t kTamanhoCalendario = 64;
 constexpr uint16_t kTamanhoMes = 16;
@@ -109,6 +110,7 @@ constexpr PPPassagem kPassagens[] = {
 constexpr PPDeclaracaoCheck kDeclaracao{"C A L E N D Á R I O   I N D U S T R I A L"_ansi, PPPercurso::kPlano,
                                         kPassagens};
 
+}  // namespace CheckCalendario
 }  // namespace
 
-CPPCheckCalendario::CPPCheckCalendario() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckCalendario::CPPCheckCalendario() : CPPCheckDeclarado(CheckCalendario::kDeclaracao) {}

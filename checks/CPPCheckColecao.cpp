@@ -7,6 +7,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckColecao {
 
 constexpr uint16_t kTamanhoRegistro = 128;
 constexpr const char* kDescricao = "Descrição"_ansi;
@@ -133,9 +134,10 @@ constexpr PPDeclaracaoCheck kOperacao{"O P E R A Ç Õ E S  D A  P R O D U Ç Ã
 constexpr PPDeclaracaoCheck kMotivoRefugo{"M O T I V O   D E   R E F U G O", PPPercurso::kPlano,
                                           kPassagensMotivoRefugo};
 
+}  // namespace CheckColecao
 }  // namespace
 
-CPPCheckColecao::CPPCheckColecao() : CPPCheckDeclarado(kColecao) {}
-CPPCheckSecao::CPPCheckSecao() : CPPCheckDeclarado(kSecao) {}
-CPPCheckOperacaoProducao::CPPCheckOperacaoProducao() : CPPCheckDeclarado(kOperacao) {}
-CPPCheckMotivoRefugo::CPPCheckMotivoRefugo() : CPPCheckDeclarado(kMotivoRefugo) {}
+CPPCheckColecao::CPPCheckColecao() : CPPCheckDeclarado(CheckColecao::kColecao) {}
+CPPCheckSecao::CPPCheckSecao() : CPPCheckDeclarado(CheckColecao::kSecao) {}
+CPPCheckOperacaoProducao::CPPCheckOperacaoProducao() : CPPCheckDeclarado(CheckColecao::kOperacao) {}
+CPPCheckMotivoRefugo::CPPCheckMotivoRefugo() : CPPCheckDeclarado(CheckColecao::kMotivoRefugo) {}

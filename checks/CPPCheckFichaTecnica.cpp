@@ -5,6 +5,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckFichaTecnica {
 
 using namespace PPCheckArquivos;
 
@@ -153,6 +154,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"F I C H A S  T É C N I C A S"_ansi, PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckFichaTecnica
 }  // namespace
 
-CPPCheckFichaTecnica::CPPCheckFichaTecnica() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckFichaTecnica::CPPCheckFichaTecnica() : CPPCheckDeclarado(CheckFichaTecnica::kDeclaracao) {}

@@ -6,6 +6,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckFluxoProcesso {
 
 constexpr uint16_t kTamanhoFluxo = 128;
 constexpr uint16_t kTamanhoProcesso = 16;
@@ -56,6 +57,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"F L U X O S  D E  P R O C E S S O S", PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckFluxoProcesso
 }  // namespace
 
-CPPCheckFluxoProcesso::CPPCheckFluxoProcesso() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckFluxoProcesso::CPPCheckFluxoProcesso() : CPPCheckDeclarado(CheckFluxoProcesso::kDeclaracao) {}

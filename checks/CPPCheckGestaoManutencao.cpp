@@ -8,6 +8,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckGestaoManutencao {
 
 constexpr uint16_t kTamanhoOrdem = 80;
 constexpr uint16_t kTamanhoComponente = 80;
@@ -75,6 +76,7 @@ constexpr PPPassagem kPassagens[] = {
 constexpr PPDeclaracaoCheck kDeclaracao{"G E S T Ã O  D A  M A N U T E N Ç Ã O"_ansi, PPPercurso::kMeses,
                                         kPassagens};
 
+}  // namespace CheckGestaoManutencao
 }  // namespace
 
-CPPCheckGestaoManutencao::CPPCheckGestaoManutencao() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckGestaoManutencao::CPPCheckGestaoManutencao() : CPPCheckDeclarado(CheckGestaoManutencao::kDeclaracao) {}

@@ -8,6 +8,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckMestre {
 
 constexpr uint16_t kTamanhoMestre = 512;
 constexpr uint16_t kTamanhoFilial = 32;
@@ -145,9 +146,10 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"M E S T R E", PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckMestre
 }  // namespace
 
-CPPCheckMestre::CPPCheckMestre() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckMestre::CPPCheckMestre() : CPPCheckDeclarado(CheckMestre::kDeclaracao) {}
 
 void CPPCheckMestre::VerificarArquivos() {
   CQVArqEx& mestre = GetArquivo(0);
@@ -162,9 +164,9 @@ void CPPCheckMestre::VerificarArquivos() {
   // The settings file holds its header record alone.
   if (mestre.GetQuantidadeRegistros() != 0) AdicionaErro("Número inválido de registros no arquivo mestre!"_ansi);
   // The rules run on zeros when the record cannot be read.
-  uint8_t registro[kTamanhoMestre] = {};
+  uint8_t registro[CheckMestre::kTamanhoMestre] = {};
   if (mestre.Le(0, registro) != 0) AdicionaErro("Não foi possível ler o arquivo mestre!"_ansi);
-  for (const PPCampoCheck& campo : kCampos) TestaCampo(campo, registro, nullptr);
+  for (const PPCampoCheck& campo : CheckMestre::kCampos) TestaCampo(campo, registro, nullptr);
   EnviaErros();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckMetaProducao {
 
 constexpr uint16_t kTamanhoMeta = 128;
 
@@ -41,6 +42,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"M E T A  D E  P R O D U Ç Ã O"_ansi, PPPercurso::kMeses, kPassagens};
 
+}  // namespace CheckMetaProducao
 }  // namespace
 
-CPPCheckMetaProducao::CPPCheckMetaProducao() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckMetaProducao::CPPCheckMetaProducao() : CPPCheckDeclarado(CheckMetaProducao::kDeclaracao) {}

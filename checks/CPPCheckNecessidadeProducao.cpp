@@ -4,6 +4,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckNecessidadeProducao {
 
 constexpr uint16_t kTamanhoNecessidade = 128;
 
@@ -84,6 +85,7 @@ constexpr PPPassagem kPassagens[] = {
 constexpr PPDeclaracaoCheck kDeclaracao{"N E C E S S I D A D E S  D A  P R O D U Ç Ã O"_ansi, PPPercurso::kMeses,
                                         kPassagens};
 
+}  // namespace CheckNecessidadeProducao
 }  // namespace
 
-CPPCheckNecessidadeProducao::CPPCheckNecessidadeProducao() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckNecessidadeProducao::CPPCheckNecessidadeProducao() : CPPCheckDeclarado(CheckNecessidadeProducao::kDeclaracao) {}

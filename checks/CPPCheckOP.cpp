@@ -8,6 +8,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckOP {
 
 using namespace PPCheckArquivos;
 
@@ -365,6 +366,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"O R D E N S  D E  P R O D U Ç Ã O"_ansi, PPPercurso::kMeses, kPassagens};
 
+}  // namespace CheckOP
 }  // namespace
 
-CPPCheckOP::CPPCheckOP() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckOP::CPPCheckOP() : CPPCheckDeclarado(CheckOP::kDeclaracao) {}

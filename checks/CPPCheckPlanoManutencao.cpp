@@ -8,6 +8,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckPlanoManutencao {
 
 constexpr uint16_t kTamanhoPlano = 128;
 constexpr uint16_t kTamanhoComponente = 64;
@@ -65,6 +66,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"P L A N O  D E  M A N U T E N Ç Ã O"_ansi, PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckPlanoManutencao
 }  // namespace
 
-CPPCheckPlanoManutencao::CPPCheckPlanoManutencao() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckPlanoManutencao::CPPCheckPlanoManutencao() : CPPCheckDeclarado(CheckPlanoManutencao::kDeclaracao) {}

@@ -6,6 +6,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckProcesso {
 
 constexpr uint16_t kTamanhoProcesso = 128;
 constexpr uint16_t kTamanhoRecurso = 32;
@@ -49,9 +50,10 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"P R O C E S S O S", PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckProcesso
 }  // namespace
 
-CPPCheckProcesso::CPPCheckProcesso() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckProcesso::CPPCheckProcesso() : CPPCheckDeclarado(CheckProcesso::kDeclaracao) {}
 
 bool CPPCheckProcesso::AbrirArquivos() {
   // A server that cannot start leaves each link with its read line.

@@ -8,6 +8,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckRecurso {
 
 constexpr uint16_t kTamanhoRecurso = 200;
 
@@ -82,6 +83,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"R E C U R S O S", PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckRecurso
 }  // namespace
 
-CPPCheckRecurso::CPPCheckRecurso() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckRecurso::CPPCheckRecurso() : CPPCheckDeclarado(CheckRecurso::kDeclaracao) {}

@@ -4,6 +4,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckTipoOP {
 
 constexpr uint16_t kTamanhoTipoOP = 256;
 constexpr uint16_t kTamanhoUsuario = 16;
@@ -96,6 +97,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"T I P O  D E  O P", PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckTipoOP
 }  // namespace
 
-CPPCheckTipoOP::CPPCheckTipoOP() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckTipoOP::CPPCheckTipoOP() : CPPCheckDeclarado(CheckTipoOP::kDeclaracao) {}

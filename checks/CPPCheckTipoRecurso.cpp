@@ -5,6 +5,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckTipoRecurso {
 
 // Offsets of the type record.
 constexpr uint16_t kPrimeiraOperacao = 0;
@@ -184,6 +185,7 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"T I P O  D E  R E C U R S O", PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckTipoRecurso
 }  // namespace
 
-CPPCheckTipoRecurso::CPPCheckTipoRecurso() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckTipoRecurso::CPPCheckTipoRecurso() : CPPCheckDeclarado(CheckTipoRecurso::kDeclaracao) {}

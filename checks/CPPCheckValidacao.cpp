@@ -13,6 +13,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckValidacao {
 
 constexpr uint16_t kUltimoMinuto = 1439;
 
@@ -47,6 +48,7 @@ uint8_t MaiusculaAnsi(uint8_t c) {
   return c;
 }
 
+}  // namespace CheckValidacao
 }  // namespace
 
 CString RemoveEspacos(const CString& texto) {
@@ -59,7 +61,7 @@ CString RemoveEspacos(const CString& texto) {
 CString PPMaiusculasAnsi(const CString& texto) {
   CString copia(texto);
   for (int i = 0; i < copia.GetLength(); ++i)
-    copia.SetAt(i, static_cast<char>(MaiusculaAnsi(static_cast<uint8_t>(copia[i]))));
+    copia.SetAt(i, static_cast<char>(CheckValidacao::MaiusculaAnsi(static_cast<uint8_t>(copia[i]))));
   return copia;
 }
 
@@ -71,7 +73,7 @@ CString TextoData(uint16_t dia) {
 
 bool CPPCheck::ValidaTexto(const CString& texto, const CString& nome, CStringArray* lista) {
   if (!texto.IsEmpty()) return true;
-  return Falha(Lista(lista), Linha("%s não informado(a)!"_ansi, nome));
+  return Falha(Lista(lista), CheckValidacao::Linha("%s não informado(a)!"_ansi, nome));
 }
 
 bool CPPCheck::ValidaCodigo(int32_t registro, const CString& codigo, bool somentePresenca, CStringArray* lista) {
@@ -79,8 +81,8 @@ bool CPPCheck::ValidaCodigo(int32_t registro, const CString& codigo, bool soment
   if (somentePresenca) return true;
   const CString normal = PPMaiusculasAnsi(RemoveEspacos(codigo));
   if (normal.GetLength() != codigo.GetLength())
-    return Falha(Lista(lista), Linha("Código contém espaços! %s"_ansi, codigo));
-  if (normal != codigo) return Falha(Lista(lista), Linha("Código contém letras minúsculas! %s"_ansi, codigo));
+    return Falha(Lista(lista), CheckValidacao::Linha("Código contém espaços! %s"_ansi, codigo));
+  if (normal != codigo) return Falha(Lista(lista), CheckValidacao::Linha("Código contém letras minúsculas! %s"_ansi, codigo));
   return !ValidaCodigoRepetido(codigo, registro, lista);
 }
 
@@ -92,25 +94,25 @@ bool CPPCheck::ValidaCodigoRepetido(const CString& codigo, int32_t registro, CSt
 
 bool CPPCheck::ValidaFlag(uint8_t valor, const CString& nome, CStringArray* lista) {
   if (valor == 0 || valor == 1) return true;
-  return Falha(Lista(lista), Linha("%s - inválido!"_ansi, nome));
+  return Falha(Lista(lista), CheckValidacao::Linha("%s - inválido!"_ansi, nome));
 }
 
 bool CPPCheck::ValidaValor(int32_t valor, const CString& nome, bool naoZero, bool naoNegativo, CStringArray* lista) {
-  if (naoNegativo && valor < 0) return Falha(Lista(lista), Linha("%s contém valor negativo!"_ansi, nome));
-  if (naoZero && valor == 0) return Falha(Lista(lista), Linha("%s contém valor zero!"_ansi, nome));
+  if (naoNegativo && valor < 0) return Falha(Lista(lista), CheckValidacao::Linha("%s contém valor negativo!"_ansi, nome));
+  if (naoZero && valor == 0) return Falha(Lista(lista), CheckValidacao::Linha("%s contém valor zero!"_ansi, nome));
   return true;
 }
 
 bool CPPCheck::ValidaValorMoeda(CY valor, const CString& nome, bool naoZero, CStringArray* lista) {
   const int64_t quantia = valor.int64;
-  if (quantia < 0) return Falha(Lista(lista), Linha("%s contém valor negativo!"_ansi, nome));
-  if (naoZero && quantia == 0) return Falha(Lista(lista), Linha("%s contém valor zero!"_ansi, nome));
+  if (quantia < 0) return Falha(Lista(lista), CheckValidacao::Linha("%s contém valor negativo!"_ansi, nome));
+  if (naoZero && quantia == 0) return Falha(Lista(lista), CheckValidacao::Linha("%s contém valor zero!"_ansi, nome));
   return true;
 }
 
 bool CPPCheck::ValidaZeros(const void* dados, int tamanho, int largura, const CString& nome, CStringArray* lista) {
-  if (TodosZero(dados, tamanho, largura)) return true;
-  return Falha(Lista(lista), Linha("%s contém informações!"_ansi, nome));
+  if (CheckValidacao::TodosZero(dados, tamanho, largura)) return true;
+  return Falha(Lista(lista), CheckValidacao::Linha("%s contém informações!"_ansi, nome));
 }
 
 bool CPPCheck::ValidaZerosBytes(const void* dados, uint16_t tamanho, const CString& nome, CStringArray* lista) {
@@ -131,19 +133,19 @@ bool CPPCheck::ValidaZerosMoedas(const void* dados, int tamanho, const CString& 
 }
 
 bool CPPCheck::ValidaData(uint16_t dia, const CString& nome, bool obrigatorio, CStringArray* lista) {
-  if (dia == 0) return !obrigatorio || Falha(Lista(lista), Linha("%s não informada!"_ansi, nome));
+  if (dia == 0) return !obrigatorio || Falha(Lista(lista), CheckValidacao::Linha("%s não informada!"_ansi, nome));
   if (dia >= kQVDataMinima && dia <= kQVDataMaxima) return true;
-  return Falha(Lista(lista), Linha("%s inválida!"_ansi, nome));
+  return Falha(Lista(lista), CheckValidacao::Linha("%s inválida!"_ansi, nome));
 }
 
 bool CPPCheck::ValidaHora(uint16_t minutos, const CString& nome, CStringArray* lista) {
-  if (minutos <= kUltimoMinuto) return true;
-  return Falha(Lista(lista), Linha("%s inválida!"_ansi, nome));
+  if (minutos <= CheckValidacao::kUltimoMinuto) return true;
+  return Falha(Lista(lista), CheckValidacao::Linha("%s inválida!"_ansi, nome));
 }
 
 bool CPPCheck::ValidaMesAno(uint16_t mesAno, const CString& nome, CStringArray* lista) {
   if (mesAno == 0 || (mesAno >= kQVMesAnoMinimo && mesAno <= kQVMesAnoMaximo)) return true;
-  return Falha(Lista(lista), Linha("%s inválido!"_ansi, nome));
+  return Falha(Lista(lista), CheckValidacao::Linha("%s inválido!"_ansi, nome));
 }
 
 bool CPPCheck::ValidaAtivoInativo(uint8_t indicador, CStringArray* lista) {
@@ -158,19 +160,20 @@ bool CPPCheck::ValidaOperacaoParada(uint8_t indicador, CStringArray* lista) {
 
 bool CPPCheck::ValidaReferenciaDinamica(CQVArqDyn& arquivo, int32_t ponteiro, const CString& nome, bool obrigatorio,
                                         CStringArray* lista) {
-  if (obrigatorio && ponteiro == 0) return Falha(Lista(lista), Linha("%s não informado!"_ansi, nome));
+  if (obrigatorio && ponteiro == 0) return Falha(Lista(lista), CheckValidacao::Linha("%s não informado!"_ansi, nome));
   try {
     if (arquivo.LeTamanhoRegistro(static_cast<uint32_t>(ponteiro)) != 0) return true;
   } catch (CException&) {
-    return Falha(Lista(lista), Linha("%s não foi lido!"_ansi, nome));
+    return Falha(Lista(lista), CheckValidacao::Linha("%s não foi lido!"_ansi, nome));
   }
-  return Falha(Lista(lista), Linha("%s possui uma referência nula!"_ansi, nome));
+  return Falha(Lista(lista), CheckValidacao::Linha("%s possui uma referência nula!"_ansi, nome));
 }
 
 // ---------------------------------------------------------------------------------------------
 // References read through the object's caches and readers.
 
 namespace {
+namespace CheckValidacao {
 
 // A read of one kind of record through the object's readers: its result, the record thrown away.
 template <class Registro, auto Le, auto... tipoLeitura>
@@ -179,6 +182,7 @@ int32_t Ler(CPPCheck& check, int32_t ponteiro) {
   return (check.*Le)(ponteiro, &registro, tipoLeitura...);
 }
 
+}  // namespace CheckValidacao
 }  // namespace
 
 // A pointer reference: its presence line, its read line ("%i" the pointer) and its read.
@@ -189,6 +193,7 @@ struct CPPCheck::Referencia {
 };
 
 namespace {
+namespace CheckValidacao {
 
 using Referencia = CPPCheck::Referencia;
 constexpr Referencia kTipoOP{"Tipo de OP não informado!"_ansi, "Não foi possível ler o tipo de OP! Registro %i"_ansi,
@@ -246,6 +251,7 @@ int32_t LeContaGerencial(CPPCheck& check, int32_t ponteiro) {
 constexpr Referencia kContaGerencial{"Conta gerencial não informada!"_ansi,
                                      "Não foi possível ler a conta contábil!"_ansi, &LeContaGerencial};
 
+}  // namespace CheckValidacao
 }  // namespace
 
 bool CPPCheck::ValidaReferencia(int32_t ponteiro, bool dispensar, bool obrigatorio, const Referencia& referencia,
@@ -253,16 +259,16 @@ bool CPPCheck::ValidaReferencia(int32_t ponteiro, bool dispensar, bool obrigator
   if (dispensar) return true;
   if (ponteiro == 0) return !obrigatorio || Falha(Lista(lista), referencia.presenca);
   if (Leitura(referencia.le(*this, ponteiro)) >= 0) return true;
-  return Falha(Lista(lista), Linha(referencia.leitura, ponteiro));
+  return Falha(Lista(lista), CheckValidacao::Linha(referencia.leitura, ponteiro));
 }
 
-#define PP_REFERENCIA_DISPENSAVEL(Nome)                                                            \
+#define PP_REFERENCIA_DISPENSAVEL(Nome)                                                                  \
   bool CPPCheck::Valida##Nome(int32_t ponteiro, bool dispensar, bool obrigatorio, CStringArray* lista) { \
-    return ValidaReferencia(ponteiro, dispensar, obrigatorio, k##Nome, lista);                      \
+    return ValidaReferencia(ponteiro, dispensar, obrigatorio, CheckValidacao::k##Nome, lista);           \
   }
-#define PP_REFERENCIA(Nome)                                                     \
-  bool CPPCheck::Valida##Nome(int32_t ponteiro, bool obrigatorio, CStringArray* lista) { \
-    return ValidaReferencia(ponteiro, false, obrigatorio, k##Nome, lista);       \
+#define PP_REFERENCIA(Nome)                                                                \
+  bool CPPCheck::Valida##Nome(int32_t ponteiro, bool obrigatorio, CStringArray* lista) {   \
+    return ValidaReferencia(ponteiro, false, obrigatorio, CheckValidacao::k##Nome, lista); \
   }
 PP_REFERENCIA_DISPENSAVEL(TipoOP)
 PP_REFERENCIA_DISPENSAVEL(Secao)
@@ -299,7 +305,7 @@ bool CPPCheck::ValidaUnidadeMedida(int32_t ponteiro, uint8_t tipo, bool obrigato
     return true;
   }
   if (hr >= 0) return true;
-  return Falha(Lista(lista), Linha("Não foi possível ler a unidade de medida! Registro %i"_ansi, ponteiro));
+  return Falha(Lista(lista), CheckValidacao::Linha("Não foi possível ler a unidade de medida! Registro %i"_ansi, ponteiro));
 }
 
 bool CPPCheck::ValidaProduto(int32_t codigo, const _REG_POSICAO_PRODUTOPS& posicao, bool dispensar, bool obrigatorio,
@@ -328,7 +334,7 @@ bool CPPCheck::ValidaServico(int32_t codigo, bool obrigatorio, CStringArray* lis
   chave.lPonteiroProduto = static_cast<uint32_t>(codigo);
   CPPDadosInfoProdServ servico;
   if (Leitura(LeBufferProdutoServico(chave, &servico, 'S', 0)) >= 0) return true;
-  return Falha(Lista(lista), Linha("Não foi possível ler o serviço! {%i}"_ansi, codigo));
+  return Falha(Lista(lista), CheckValidacao::Linha("Não foi possível ler o serviço! {%i}"_ansi, codigo));
 }
 
 bool CPPCheck::ValidaProdutoServico(uint8_t tipo, int32_t codigo, const _REG_POSICAO_PRODUTOPS& posicao,
@@ -374,7 +380,7 @@ bool CPPCheck::ValidaMovimento(uint32_t chave, CStringArray* lista) {
   if (chave == 0) return true;
   CPPDadosOPMovimento movimento;
   if (Leitura(LeMovimentoES(chave, &movimento)) >= 0) return true;
-  return Falha(Lista(lista), Linha("Não foi possível ler o movimento! Registro %s"_ansi, QVChaveParaTexto(chave)));
+  return Falha(Lista(lista), CheckValidacao::Linha("Não foi possível ler o movimento! Registro %s"_ansi, QVChaveParaTexto(chave)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,7 +418,7 @@ bool CPPCheck::ValidaReferenciaPeriodo(const ReferenciaPeriodo& referencia, CQVA
   if (chave == 0) return !obrigatorio || Falha(Lista(lista), referencia.presenca);
   const CString nome =
       QVNomeArquivoPeriodo(QVConcatenaCaminho(Diretorio, referencia.prefixo), QVGetMesAnoDaChave(chave));
-  const CString falha = Linha(referencia.leitura, QVChaveParaTexto(chave));
+  const CString falha = CheckValidacao::Linha(referencia.leitura, QVChaveParaTexto(chave));
   if (!arquivo.EstaAberto() || arquivo.GetFilePath().CompareNoCase(nome) != 0) {
     if (arquivo.EstaAberto()) arquivo.Fecha();
     if (arquivo.Abre(nome, 'L', referencia.tamanhoRegistro, false, false) != 0) return Falha(Lista(lista), falha);

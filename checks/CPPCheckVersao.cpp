@@ -9,6 +9,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace CheckVersao {
 
 constexpr uint16_t kTamanhoRegistro = 64;
 constexpr uint32_t kRegistroVersao = 1;
@@ -44,9 +45,10 @@ constexpr PPPassagem kPassagens[] = {
 };
 constexpr PPDeclaracaoCheck kDeclaracao{"V E R S Ã O"_ansi, PPPercurso::kPlano, kPassagens};
 
+}  // namespace CheckVersao
 }  // namespace
 
-CPPCheckVersao::CPPCheckVersao() : CPPCheckDeclarado(kDeclaracao) {}
+CPPCheckVersao::CPPCheckVersao() : CPPCheckDeclarado(CheckVersao::kDeclaracao) {}
 
 bool CPPCheckVersao::AbrirArquivos() {
   // Missing, unopenable, misaligned or empty: no later check may read the company's files.
@@ -64,9 +66,9 @@ void CPPCheckVersao::VerificarArquivos() {
   // The version file holds at most its one version record.
   if (arquivo.GetQuantidadeRegistros() > 1) AdicionaErro("Número de registros inválido."_ansi);
   // The slots are tested on zeros when the record cannot be read.
-  uint8_t registro[kTamanhoRegistro] = {};
-  if (arquivo.Le(kRegistroVersao, registro) != 0) AdicionaErro("Não foi possível ler o registro"_ansi);
-  for (const PPCampoCheck& campo : kCampos) TestaCampo(campo, registro, nullptr);
+  uint8_t registro[CheckVersao::kTamanhoRegistro] = {};
+  if (arquivo.Le(CheckVersao::kRegistroVersao, registro) != 0) AdicionaErro("Não foi possível ler o registro"_ansi);
+  for (const PPCampoCheck& campo : CheckVersao::kCampos) TestaCampo(campo, registro, nullptr);
   // A journal that a killed operation left and that the order server could not resolve: its
   // sessions refuse the company until it is mended.
   CQVDiarioLido diario;
@@ -75,5 +77,5 @@ void CPPCheckVersao::VerificarArquivos() {
   // A fault stops the whole run, and the record goes out with it.
   if (!TemErros()) return;
   SetParar(true);
-  EnviaRegistro(kPassagens[0].identidade.formato);
+  EnviaRegistro(CheckVersao::kPassagens[0].identidade.formato);
 }

@@ -21,6 +21,7 @@
 #include "platform/com/nothrow.h"
 
 namespace {
+namespace QVCheck {
 
 // One step of the run: a new object of its check class, which sets its own title.
 using CriaCheck = std::unique_ptr<CPPCheck> (*)();
@@ -54,12 +55,13 @@ constexpr CriaCheck kChecks[] = {
     &Cria<CPPCheckGestaoManutencao>,   // 19, "G E S T Ã O  D A  M A N U T E N Ç Ã O"
 };
 
+}  // namespace QVCheck
 }  // namespace
 
 int32_t CPP_QVCheck::Executar(PPQVCheckMensagem pfnMensagem, PPQVCheckProgresso pfnProgresso, void* contexto,
                               BYTE reparar) {
   int32_t resultado = 0;
-  for (CriaCheck cria : kChecks) {
+  for (QVCheck::CriaCheck cria : QVCheck::kChecks) {
     // Each check made anew for the session.
     std::unique_ptr<CPPCheck> check = cria();
     check->Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao());

@@ -20,7 +20,13 @@ qv_pch_target(qv_pch_padrao ${QV_PCH_STANDARD})
 qv_pch_target(qv_pch_modulo ${QV_PCH_MODULO})
 
 # Every library defined under <dir> reuses the header named for it (the module's libraries) or the
-# standard one.
+# standard one, and is compiled in batches of sources: most of what a file costs is generating the
+# inline and template code of the headers it shares with its neighbours, which a batch generates
+# once. A batch is one translation unit, so a file's private names must not meet another's: where
+# two files of a library use one name, each keeps its own in a namespace named after the file,
+# inside its anonymous one. The platform layer is left out: the stand-in of a library that the
+# system loads and unloads links it, and a batch would bring it template statics that the loader
+# makes unique and so never unloads.
 function(qv_reuse_pch dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
@@ -33,6 +39,9 @@ function(qv_reuse_pch dir)
       set(pch qv_pch_modulo)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
+    if(NOT target IN_LIST QV_UNITY_EXCLUDED)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+    endif()
   endforeach()
   get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdirectory ${subdirectories})
@@ -40,3 +49,5 @@ function(qv_reuse_pch dir)
   endforeach()
 endfunction()
 set(QV_PCH_MODULO_TARGETS Tessil varmo_server Ondrel)
+set(QV_UNITY_EXCLUDED qv_win32)
+set(QV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one batch")

@@ -10,12 +10,14 @@
 IMPLEMENT_DYNAMIC(CComboCalendarioProducao, CComboBox)
 
 namespace {
+namespace ComboCalendarioProducao {
 
 // What the control's reports carry besides the call's identifier and line.
 constexpr int32_t kModuloCalendario = 1708;
 constexpr char kFonte[] = "ComboCalendarioProducao";
 constexpr char kDataCompilacao[] = "Jun 18 2010 15:09:40";
 
+}  // namespace ComboCalendarioProducao
 }  // namespace
 
 CComboCalendarioProducao::CComboCalendarioProducao() { Limpar(); }
@@ -93,5 +95,5 @@ void CComboCalendarioProducao::SetPosicao(unsigned long ponteiro) {
 }
 
 void CComboCalendarioProducao::Relata(HRESULT hr, int32_t identificador, int32_t linha) const {
-  QVTrataErro2(hr, identificador, kModuloCalendario, m_Empresa, kFonte, linha, kDataCompilacao);
+  QVTrataErro2(hr, identificador, ComboCalendarioProducao::kModuloCalendario, m_Empresa, ComboCalendarioProducao::kFonte, linha, ComboCalendarioProducao::kDataCompilacao);
 }

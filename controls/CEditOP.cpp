@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CEditOP, CQVPPBaseEdit)
 END_MESSAGE_MAP()
 
 namespace {
+namespace EditOP {
 
 constexpr PontoErroModulo kSemServidorOP = {333964, 1706, 49};
 constexpr PontoErroModulo kSemServidorProcesso = {333972, 1703, 54};
@@ -76,6 +77,7 @@ void ColunasCodigoDescricao(Interface* servidor, int32_t ponteiro, const PontoEr
   Dados::LiberaArraysDoServidor(&registro);
 }
 
+}  // namespace EditOP
 }  // namespace
 
 CEditOP::CEditOP() { std::memset(&m_regFiltro, 0, sizeof m_regFiltro); }
@@ -89,22 +91,22 @@ bool CEditOP::Inicializa(const char* empresa, unsigned short usuario, long sessa
   CQVPPBaseEdit::Inicializa(empresa, usuario, sessao);
   m_ProdutoServico.Inicializa(CString(empresa), usuario, static_cast<int32_t>(sessao));
   const CString& sessaoEmpresa = GetEmpresaDF();
-  if (GetIOP() == nullptr) Relata(m_ProdutoServico.GetHR(), kSemServidorOP, sessaoEmpresa);
-  if (m_ProdutoServico.GetIProcesso() == nullptr) Relata(m_ProdutoServico.GetHR(), kSemServidorProcesso, sessaoEmpresa);
-  if (m_ProdutoServico.GetIColecao() == nullptr) Relata(m_ProdutoServico.GetHR(), kSemServidorColecao, sessaoEmpresa);
-  if (m_ProdutoServico.GetIFluxoProcesso() == nullptr) Relata(m_ProdutoServico.GetHR(), kSemServidorFluxo, sessaoEmpresa);
+  if (GetIOP() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorOP, sessaoEmpresa);
+  if (m_ProdutoServico.GetIProcesso() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorProcesso, sessaoEmpresa);
+  if (m_ProdutoServico.GetIColecao() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorColecao, sessaoEmpresa);
+  if (m_ProdutoServico.GetIFluxoProcesso() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorFluxo, sessaoEmpresa);
   SetModo(kModoChaveOP);
   SetMascara(kMascaraChaveOP);
   SetPosicaoAtual(0);
 
   long leiaute = 0;
   if (m_ProdutoServico.GetIMestrePP() == nullptr) {
-    Relata(m_ProdutoServico.GetHR(), kSemServidorMestre, sessaoEmpresa);
+    EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorMestre, sessaoEmpresa);
   } else {
     CPPDadosMestre mestre;
     const int32_t resultado = m_ProdutoServico.LeMestre(&mestre);
     if (resultado != 0) {
-      Relata(resultado, kLeMestre, sessaoEmpresa);
+      EditOP::Relata(resultado, EditOP::kLeMestre, sessaoEmpresa);
     } else {
       leiaute = mestre.GetPonteiroCodigoBarras();
     }
@@ -146,7 +148,7 @@ CString CEditOP::GetTextoDefault() const {
 unsigned long CEditOP::GetChaveCompostaFromString(CString texto) {
   char mesAno[5] = {};
   long numero = 0;
-  if (sscanf(texto, "%4s-%ld", mesAno, &numero) != 2 || numero > kMaiorNumeroTexto) return 0;
+  if (sscanf(texto, "%4s-%ld", mesAno, &numero) != 2 || numero > EditOP::kMaiorNumeroTexto) return 0;
   return QVTextoParaChave(texto);
 }
 
@@ -228,7 +230,7 @@ CString CEditOP::GetStaticText() {
   const char tipo = static_cast<char>(registro.cTipoProdutoServico);
   CPPDadosOP::LiberaArraysDeCopiarPara(&registro);
   CPPDadosInfoProdServ info;
-  m_ProdutoServico.GetInfoProdutoServico(posicao, info, tipo, kTabelaPrecoDescricao);
+  m_ProdutoServico.GetInfoProdutoServico(posicao, info, tipo, EditOP::kTabelaPrecoDescricao);
   CString texto = info.GetNomeProdServ();
   for (const CString& grade : {info.GetNomeItemGrade1(), info.GetNomeItemGrade2(), info.GetNomeItemGrade3()})
     if (!grade.IsEmpty()) texto += " - " + grade;
@@ -247,7 +249,7 @@ CPPDadosOP CEditOP::GetOP() {
 
 void CEditOP::OnConsulta(CConsulta* consulta) {
   consulta->SetF6(GetTextoF6(), 0, GetEmpresaDF(), GetUsuarioDF(), GetSessaoDF());
-  for (const ColunaConsultaOP& coluna : kColunasConsulta) consulta->AdicionaColuna(coluna.szTitulo, coluna.iLargura, 0, 3);
+  for (const EditOP::ColunaConsultaOP& coluna : EditOP::kColunasConsulta) consulta->AdicionaColuna(coluna.szTitulo, coluna.iLargura, 0, 3);
   consulta->SetTitulo("Relação de OPs"_ansi);
   consulta->SetIDConsulta("RelacaoOPs");
 
@@ -256,7 +258,7 @@ void CEditOP::OnConsulta(CConsulta* consulta) {
     _REG_VARMO_PONTEIROS_ULONGPS lista{};
     const HRESULT hr = servidor->BuscaPonteirosFiltro(m_regFiltro, &lista);
     if (FAILED(hr)) {
-      Relata(hr, kBuscaPonteiros, GetEmpresaDF());
+      EditOP::Relata(hr, EditOP::kBuscaPonteiros, GetEmpresaDF());
     } else {
       chaves.assign(lista.plPonteiro, lista.plPonteiro + lista.lQtd);
       CoTaskMemFree(lista.plPonteiro);
@@ -274,7 +276,7 @@ void CEditOP::OnConsulta(CConsulta* consulta) {
 void CEditOP::F4(long contexto, unsigned short funcao, long id, unsigned short, CString* colunas) {
   auto* edit = reinterpret_cast<CEditOP*>(contexto);
   if (funcao == CONSULTA_INCLUSAO) {
-    QVExecutaCadastro(kProgramaCadastroOP, edit->GetEmpresaDF(), edit->GetUsuarioDF(),
+    QVExecutaCadastro(EditOP::kProgramaCadastroOP, edit->GetEmpresaDF(), edit->GetUsuarioDF(),
                       static_cast<int32_t>(edit->GetSessaoDF()));
     return;
   }
@@ -287,7 +289,7 @@ void CEditOP::PreencheLinha(unsigned long chave, CString* colunas) {
   _REG_VARMO_OPPS op{};
   if (IQVPP_OP* servidor = hub.GetIOP()) {
     if (const HRESULT hr = servidor->LeCabecalhoOP(static_cast<uint32_t>(chave), &op); FAILED(hr)) {
-      Relata(hr, kLinhaCabecalho, empresa);
+      EditOP::Relata(hr, EditOP::kLinhaCabecalho, empresa);
       std::memset(&op, 0, sizeof op);
     }
   }
@@ -297,17 +299,17 @@ void CEditOP::PreencheLinha(unsigned long chave, CString* colunas) {
 
   CPPDadosInfoProdServ info;
   if (const int32_t resultado =
-          m_ProdutoServico.GetInfoProdutoServico(posicao, info, static_cast<char>(op.cTipoProdutoServico), kTabelaPrecoDescricao);
+          m_ProdutoServico.GetInfoProdutoServico(posicao, info, static_cast<char>(op.cTipoProdutoServico), EditOP::kTabelaPrecoDescricao);
       resultado != 0)
-    Relata(resultado, kLinhaProduto, empresa);
+    EditOP::Relata(resultado, EditOP::kLinhaProduto, empresa);
   colunas[1] = info.GetCodigo();
   colunas[2] = info.GetNomeProdServ();
   colunas[3] = info.GetNomeItemGrade1();
   colunas[4] = info.GetNomeItemGrade2();
   colunas[5] = info.GetNomeItemGrade3();
 
-  ColunasCodigoDescricao<CPPDadosFluxo>(hub.GetIFluxoProcesso(), op.lPonteiroFluxoProcesso, kLinhaFluxo, empresa, colunas + 6);
-  ColunasCodigoDescricao<CPPDadosColecao>(hub.GetIColecao(), op.lPonteiroColecao, kLinhaColecao, empresa, colunas + 8);
+  EditOP::ColunasCodigoDescricao<CPPDadosFluxo>(hub.GetIFluxoProcesso(), op.lPonteiroFluxoProcesso, EditOP::kLinhaFluxo, empresa, colunas + 6);
+  EditOP::ColunasCodigoDescricao<CPPDadosColecao>(hub.GetIColecao(), op.lPonteiroColecao, EditOP::kLinhaColecao, empresa, colunas + 8);
 }
 
 void CEditOP::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {

@@ -9,6 +9,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDados {
 
 // 0x80040000 | 1738: saving through a rule that does not save.
 constexpr int32_t kGravarNaoSuportado = static_cast<int32_t>(0x800406CA);
@@ -24,6 +25,7 @@ constexpr uint8_t kLeituraRecurso = 1;
 constexpr char kAtivo = 'A';
 constexpr char kInativo = 'I';
 
+}  // namespace TrataDados
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -45,7 +47,7 @@ bool CPPTrataDados::TrataGravacao(TQVBaseParaDados* dados, PPMensagemErro& erro)
 bool CPPTrataDados::TrataExclusao(TQVBaseParaDados*, PPMensagemErro&) { return false; }
 
 bool CPPTrataDados::Gravar(TQVBaseParaDados*, uint32_t*, PPMensagemErro& erro) {
-  AnotaFalha(erro, kGravarNaoSuportado, {.usContexto = kContextoMestre});
+  AnotaFalha(erro, TrataDados::kGravarNaoSuportado, {.usContexto = kContextoMestre});
   return false;
 }
 
@@ -67,7 +69,7 @@ bool CPPTrataDados::VerificaProduto(_REG_POSICAO_PRODUTOPS posicao, _REG_PRODUTO
     return false;
   }
   IQVDF_Produto* servidor = GetIProduto();
-  const int32_t hr = servidor ? servidor->LeProdutoLite(ponteiro, kLeituraLeve, &produto) : GetHR();
+  const int32_t hr = servidor ? servidor->LeProdutoLite(ponteiro, TrataDados::kLeituraLeve, &produto) : GetHR();
   if (!Lido(hr, {.lCodigo = kProdutoNaoLido})) return false;
   const uint16_t item1 = posicao.iPonteiroItemGrade1;
   const uint16_t item2 = posicao.iPonteiroItemGrade2;
@@ -103,7 +105,7 @@ bool CPPTrataDados::VerificaProduto(_REG_POSICAO_PRODUTOPS posicao, CPPDadosProd
     DefineErro(kProdutoNaoInformado);
     return false;
   }
-  if (!Lido(LeProduto(ponteiro, &produto, kTabelaPrecoMestre), {kProdutoNaoLido, 0, kContextoBaseSistema}))
+  if (!Lido(LeProduto(ponteiro, &produto, TrataDados::kTabelaPrecoMestre), {kProdutoNaoLido, 0, kContextoBaseSistema}))
     return false;
   const struct {
     uint16_t grade;
@@ -130,7 +132,7 @@ bool CPPTrataDados::VerificaServico(_REG_POSICAO_PRODUTOPS posicao, CPPDadosServ
     DefineErro(kServicoNaoInformado);
     return false;
   }
-  if (!Lido(LeServico(ponteiro, &servico, kTabelaPrecoMestre), {kServicoNaoLido, 0, kContextoBaseSistema}))
+  if (!Lido(LeServico(ponteiro, &servico, TrataDados::kTabelaPrecoMestre), {kServicoNaoLido, 0, kContextoBaseSistema}))
     return false;
   if (posicao.iPonteiroItemGrade1 != 0 || posicao.iPonteiroItemGrade2 != 0 || posicao.iPonteiroItemGrade3 != 0) {
     DefineErro(kServicoComGrade);
@@ -212,7 +214,7 @@ bool CPPTrataDados::VerificaUsuario(uint16_t usuario, REGUSU_PS& registro) {
 }
 
 bool CPPTrataDados::VerificaAtivoInativo(uint8_t cAtivo) {
-  if (cAtivo != kAtivo && cAtivo != kInativo) {
+  if (cAtivo != TrataDados::kAtivo && cAtivo != TrataDados::kInativo) {
     DefineErro(kAtivoInativoInvalido);
     return false;
   }
@@ -259,27 +261,27 @@ bool CPPTrataDados::AceitoNaInclusao(bool inativo, int32_t lCodigo) {
 }
 
 bool CPPTrataDados::VerificaTipoOP(int32_t ponteiro, CPPDadosTipoOP& tipoOP) {
-  return Lido(LeTipoOP(ponteiro, &tipoOP, kLeituraSimples)) &&
-         AceitoNaInclusao(tipoOP.GetAtivo() == kInativo, kTipoOPInativo);
+  return Lido(LeTipoOP(ponteiro, &tipoOP, TrataDados::kLeituraSimples)) &&
+         AceitoNaInclusao(tipoOP.GetAtivo() == TrataDados::kInativo, kTipoOPInativo);
 }
 
 bool CPPTrataDados::VerificaFluxo(int32_t ponteiro, CPPDadosFluxo& fluxo) {
-  return Lido(LeFluxo(ponteiro, &fluxo)) && AceitoNaInclusao(fluxo.GetAtivo() == kInativo, kFluxoInativo);
+  return Lido(LeFluxo(ponteiro, &fluxo)) && AceitoNaInclusao(fluxo.GetAtivo() == TrataDados::kInativo, kFluxoInativo);
 }
 
 bool CPPTrataDados::VerificaProcesso(int32_t ponteiro, CPPDadosProcesso& processo) {
-  return Lido(LeProcesso(ponteiro, &processo, kLeituraSimples)) &&
-         AceitoNaInclusao(processo.GetAtivo() == kInativo, kProcessoInativo);
+  return Lido(LeProcesso(ponteiro, &processo, TrataDados::kLeituraSimples)) &&
+         AceitoNaInclusao(processo.GetAtivo() == TrataDados::kInativo, kProcessoInativo);
 }
 
 bool CPPTrataDados::VerificaRecurso(int32_t ponteiro, CPPDadosRecurso& recurso, bool aceitaInativo) {
-  return Lido(LeRecurso(ponteiro, &recurso, kLeituraRecurso), {.usContexto = kContextoRecurso}) &&
-         AceitoNaInclusao(!aceitaInativo && recurso.GetAtivo() == kInativo, kRecursoInativo);
+  return Lido(LeRecurso(ponteiro, &recurso, TrataDados::kLeituraRecurso), {.usContexto = kContextoRecurso}) &&
+         AceitoNaInclusao(!aceitaInativo && recurso.GetAtivo() == TrataDados::kInativo, kRecursoInativo);
 }
 
 bool CPPTrataDados::VerificaPlanoManutencao(int32_t ponteiro, CPPDadosPlanoManutencao& plano) {
-  return Lido(LePlanoManutencao(ponteiro, &plano, kLeituraSimples)) &&
-         AceitoNaInclusao(plano.GetAtivo() == kInativo, kPlanoManutencaoInativo);
+  return Lido(LePlanoManutencao(ponteiro, &plano, TrataDados::kLeituraSimples)) &&
+         AceitoNaInclusao(plano.GetAtivo() == TrataDados::kInativo, kPlanoManutencaoInativo);
 }
 
 bool CPPTrataDados::VerificaColecao(int32_t ponteiro, CPPDadosColecao& colecao) {

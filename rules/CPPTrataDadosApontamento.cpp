@@ -14,6 +14,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDadosApontamento {
 
 // The items of a resource-operation line that a failure names.
 constexpr uint16_t kItemOperacao = 1;
@@ -63,6 +64,7 @@ class RegistroContabilizacao {
   _REG_ES_MOVIMENTOPS registro_;
 };
 
+}  // namespace TrataDadosApontamento
 }  // namespace
 
 CPPTrataDadosApontamento::~CPPTrataDadosApontamento() = default;
@@ -71,7 +73,7 @@ void CPPTrataDadosApontamento::AtualizaTipoOperacao(TQVBaseParaDados*) { SetTipo
 
 bool CPPTrataDadosApontamento::Consistir(TQVBaseParaDados* dados) {
   auto* apontamento = static_cast<CPPDadosOPProcessoApontamento*>(dados);
-  if (apontamento->GetTipoApontamento() == kApontamentoImportado) return ConsistirApontamentoImportacao(apontamento);
+  if (apontamento->GetTipoApontamento() == TrataDadosApontamento::kApontamentoImportado) return ConsistirApontamentoImportacao(apontamento);
   DefineErro(kApontamentoNaoImportado);
   return false;
 }
@@ -139,12 +141,12 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
 
   // The order.
   CPPDadosOP op;
-  if (!Lido(LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, kLeituraOP), {.lCodigo = kOPNaoLida}))
+  if (!Lido(LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, TrataDadosApontamento::kLeituraOP), {.lCodigo = kOPNaoLida}))
     return false;
 
   // The process.
   CPPDadosProcesso processo;
-  if (!Lido(LeBufferProcesso(apontamento->GetPonteiroProcesso(), &processo, kLeituraProcesso),
+  if (!Lido(LeBufferProcesso(apontamento->GetPonteiroProcesso(), &processo, TrataDadosApontamento::kLeituraProcesso),
             {.lCodigo = kProcessoNaoLido}))
     return false;
 
@@ -170,7 +172,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   const int64_t bruta = apontamento->GetQuantidadeBruta().int64;
   const int64_t tara = apontamento->GetQuantidadeTara().int64;
   switch (operacao.GetTipoOperacao()) {
-    case kOperacaoProducao:
+    case TrataDadosApontamento::kOperacaoProducao:
       if (apontada <= 0) return falha(kQuantidadeInvalida);
       if (processoOP.GetApontarPesoBruto() == 1) {
         if (bruta <= 0) return falha(kPesoBrutoInvalido);
@@ -180,7 +182,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
         apontamento->SetQuantidadeTara(CY{});
       }
       break;
-    case kOperacaoParada:
+    case TrataDadosApontamento::kOperacaoParada:
       if (apontada != 0 || bruta != 0 || tara != 0) return falha(kQuantidadeEmOperacaoP);
       break;
     default:
@@ -195,10 +197,10 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   if (hoje < inferior || hoje > superior) return falha(kDataAtualForaDoPeriodo);
   if (apontamento->GetDataApontamentoInicio() == 0) return falha(kDataInicioNaoInformada);
   if (apontamento->GetDataApontamentoFim() == 0) return falha(kDataFimNaoInformada);
-  const uint32_t inicio = Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
-  const uint32_t fim = Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
+  const uint32_t inicio = TrataDadosApontamento::Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
+  const uint32_t fim = TrataDadosApontamento::Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
   if (inicio > fim) return falha(kInicioMaiorFim);
-  if (inicio < Instante(op.GetDataEmissao(), op.GetHoraEmissao())) return falha(kInicioAntesDaEmissao);
+  if (inicio < TrataDadosApontamento::Instante(op.GetDataEmissao(), op.GetHoraEmissao())) return falha(kInicioAntesDaEmissao);
 
   // Supplementary information n must be a category whose code begins with the digit n.
   const int32_t suplementos[] = {apontamento->GetPonteiroSuplementoInfo1(), apontamento->GetPonteiroSuplementoInfo2(),
@@ -220,7 +222,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   for (int i = 0; i < apontamento->GetQuantidadeRecurso(); ++i) {
     CPPDadosApontamentoRecurso& linha = apontamento->GetRefRecurso(i);
     CPPDadosRecurso recurso;
-    if (!Lido(LeBufferRecurso(linha.GetPonteiroRecurso(), &recurso, kLeituraRecursoApontamento),
+    if (!Lido(LeBufferRecurso(linha.GetPonteiroRecurso(), &recurso, TrataDadosApontamento::kLeituraRecursoApontamento),
               {.lCodigo = kRecursoNaoLido}))
       return false;
     bool doProcesso = false;
@@ -240,7 +242,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   // The balance filter; its branch is set when the first entry needs a balance.
   CPPDadosFiltroSaldoProdutoES filtro;
   filtro.SetConsolGrades(0);
-  filtro.SetNivelDetalhe(kNivelDetalheSaldo);
+  filtro.SetNivelDetalhe(TrataDadosApontamento::kNivelDetalheSaldo);
   filtro.SetFilial(0);
 
   // Stock entries, each checked, valued and posted on a copy stored back when it passes.
@@ -252,7 +254,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     movimento.SetDataMovimento(usDataServidor);
     movimento.SetHoraMovimento(usHoraServidor);
     movimento.SetHoraInclusao(usHoraServidor);
-    movimento.SetTipoMovimento(kTipoMovimentoApontamento);
+    movimento.SetTipoMovimento(TrataDadosApontamento::kTipoMovimentoApontamento);
     movimento.SetTipoEstoqueArmazenagem(0);
 
     // A product and a positive quantity.
@@ -260,7 +262,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     const int32_t ponteiroProduto = static_cast<int32_t>(posicao.lPonteiroProduto);
     if (ponteiroProduto == 0) return falha(kProdutoNaoInformado);
     CPPDadosProduto produto;
-    if (!Lido(LeBufferProduto(ponteiroProduto, &produto, kTabelaPrecoMestre), {.lCodigo = kProdutoNaoLido}))
+    if (!Lido(LeBufferProduto(ponteiroProduto, &produto, TrataDadosApontamento::kTabelaPrecoMestre), {.lCodigo = kProdutoNaoLido}))
       return false;
     if (movimento.GetQuantidade().int64 <= 0) return falha(kQuantidadeInvalida);
 
@@ -290,9 +292,9 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
       CPPDadosSaldoProdutoES saldo;
       if (!Lido(LeBufferSaldosProdutosES(chave, &saldo), {.lCodigo = kSaldoNaoLido})) return false;
       valorUnitario = saldo.GetSaldoProduto().v8ValorUnitario;
-      movimento.SetTipoValor(kValorDoSaldo);
+      movimento.SetTipoValor(TrataDadosApontamento::kValorDoSaldo);
     } else {
-      movimento.SetTipoValor(kValorInformado);
+      movimento.SetTipoValor(TrataDadosApontamento::kValorInformado);
     }
 
     // The total from the unit value as given, then the unit value to the product's decimals.
@@ -322,7 +324,7 @@ bool CPPTrataDadosApontamento::ContabilizaMovimento(CPPDadosOPMovimento& movimen
 
   // The entries are computed anew; the posting would overwrite the old ones without freeing them.
   movimento.RemoveTodosContabil();
-  RegistroContabilizacao registro;
+  TrataDadosApontamento::RegistroContabilizacao registro;
   movimento.CopiarPara(registro.Get());
 
   CString complemento;
@@ -345,11 +347,11 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
 
   // The resource, its type and the line's operation.
   CPPDadosRecurso dadosRecurso;
-  if (!LidoEm(erro, LeBufferRecurso(static_cast<int32_t>(recurso), &dadosRecurso, kLeituraRecursoCompleta),
+  if (!LidoEm(erro, LeBufferRecurso(static_cast<int32_t>(recurso), &dadosRecurso, TrataDadosApontamento::kLeituraRecursoCompleta),
               {.usContexto = kContextoRecurso}))
     return false;
   CPPDadosTipoRecurso tipoRecurso;
-  if (!LidoEm(erro, LeBufferTipoRecurso(dadosRecurso.GetPonteiroTipoRecurso(), &tipoRecurso, kLeituraTipoRecurso),
+  if (!LidoEm(erro, LeBufferTipoRecurso(dadosRecurso.GetPonteiroTipoRecurso(), &tipoRecurso, TrataDadosApontamento::kLeituraTipoRecurso),
               {.usContexto = kContextoTipoRecurso}))
     return false;
   CPPDadosOperacaoProducao operacao;
@@ -358,18 +360,18 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
     return false;
 
   // The operation must be one that resource reports show, and active.
-  if (!operacao.GetVisualizarEmApontamentoRecurso()) return FalhaEm(erro, kTipoOperacaoInvalido, kItemOperacao);
-  if (operacao.GetAtivo() != kOperacaoAtiva) return FalhaEm(erro, kOperacaoInativa, kItemOperacao);
+  if (!operacao.GetVisualizarEmApontamentoRecurso()) return FalhaEm(erro, kTipoOperacaoInvalido, TrataDadosApontamento::kItemOperacao);
+  if (operacao.GetAtivo() != TrataDadosApontamento::kOperacaoAtiva) return FalhaEm(erro, kOperacaoInativa, TrataDadosApontamento::kItemOperacao);
 
   // The line lies within the report.
-  const uint32_t inicioLinha = Instante(linha->GetDataApontamentoInicial(), linha->GetHoraApontamentoInicial());
-  const uint32_t fimLinha = Instante(linha->GetDataApontamentoFinal(), linha->GetHoraApontamentoFinal());
+  const uint32_t inicioLinha = TrataDadosApontamento::Instante(linha->GetDataApontamentoInicial(), linha->GetHoraApontamentoInicial());
+  const uint32_t fimLinha = TrataDadosApontamento::Instante(linha->GetDataApontamentoFinal(), linha->GetHoraApontamentoFinal());
   const uint32_t inicioApontamento =
-      Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
-  const uint32_t fimApontamento = Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
+      TrataDadosApontamento::Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
+  const uint32_t fimApontamento = TrataDadosApontamento::Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
   if (inicioLinha < inicioApontamento || fimLinha > fimApontamento)
-    return FalhaEm(erro, kPeriodoForaDoApontamento, kItemPeriodo);
-  if (inicioLinha > fimLinha) return FalhaEm(erro, kDataInicioMaiorFim, kItemPeriodo);
+    return FalhaEm(erro, kPeriodoForaDoApontamento, TrataDadosApontamento::kItemPeriodo);
+  if (inicioLinha > fimLinha) return FalhaEm(erro, kDataInicioMaiorFim, TrataDadosApontamento::kItemPeriodo);
 
   // The type's definition of the operation drives the rest.
   int indiceDefinicao = -1;
@@ -377,7 +379,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
     if (tipoRecurso.GetRefOperacao(i).GetPonteiroOperacaoProducao() == linha->GetPonteiroOperacaoProducao())
       indiceDefinicao = i;
   }
-  if (indiceDefinicao < 0) return FalhaEm(erro, kOperacaoForaDoTipoRecurso, kItemOperacao);
+  if (indiceDefinicao < 0) return FalhaEm(erro, kOperacaoForaDoTipoRecurso, TrataDadosApontamento::kItemOperacao);
   CPPDadosTipoRecursoOperacao& definicao = tipoRecurso.GetRefOperacao(indiceDefinicao);
 
   // Each row is checked against the definition's row of its index; rows past the definition's have
@@ -390,9 +392,9 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
       const int64_t inicial = contador.GetContadorInicial().int64;
       const int64_t final = contador.GetContadorFinal().int64;
       if (regra.GetObrigatorio() && inicial == 0 && final == 0)
-        return FalhaEm(erro, kContadorObrigatorio, kItemContador);
+        return FalhaEm(erro, kContadorObrigatorio, TrataDadosApontamento::kItemContador);
       if (inicial == final && !regra.GetPodeInicialIgualFinal())
-        return FalhaEm(erro, kContadorInicialIgualFinal, kItemContador);
+        return FalhaEm(erro, kContadorInicialIgualFinal, TrataDadosApontamento::kItemContador);
     }
   } else {
     linha->RemoveTodosContador();
@@ -403,7 +405,7 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
   if (linha->GetApontaQuantidade() == definicao.GetApontaQuantidade()) {
     for (int i = 0; i < linha->GetQuantidadeQuantidade() && i < definicao.GetQuantidadeQuantidade(); ++i) {
       if (definicao.GetRefQuantidade(i).GetObrigatorio() && linha->GetRefQuantidade(i).GetQuantidade().int64 <= 0)
-        return FalhaEm(erro, kQuantidadeInvalida, kItemQuantidade);
+        return FalhaEm(erro, kQuantidadeInvalida, TrataDadosApontamento::kItemQuantidade);
     }
   } else {
     linha->RemoveTodosQuantidade();
@@ -417,23 +419,23 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
       const CPPDadosTipoRecursoOperacaoIntervalo& regra = definicao.GetRefIntervalo(i);
       const bool obrigatorio = regra.GetObrigatorio() != 0;
       switch (regra.GetValorData()) {
-        case kIntervaloData:
-          if (Instante(intervalo.GetDataInicial(), intervalo.GetHoraInicial()) >
-              Instante(intervalo.GetDataFinal(), intervalo.GetHoraFinal()))
-            return FalhaEm(erro, kDataInicioMaiorFim, kItemIntervaloData);
+        case TrataDadosApontamento::kIntervaloData:
+          if (TrataDadosApontamento::Instante(intervalo.GetDataInicial(), intervalo.GetHoraInicial()) >
+              TrataDadosApontamento::Instante(intervalo.GetDataFinal(), intervalo.GetHoraFinal()))
+            return FalhaEm(erro, kDataInicioMaiorFim, TrataDadosApontamento::kItemIntervaloData);
           if (obrigatorio && (intervalo.GetDataInicial() == 0 || intervalo.GetDataFinal() == 0))
-            return FalhaEm(erro, kIntervaloObrigatorio, kItemIntervaloData);
+            return FalhaEm(erro, kIntervaloObrigatorio, TrataDadosApontamento::kItemIntervaloData);
           break;
-        case kIntervaloNumerico: {
+        case TrataDadosApontamento::kIntervaloNumerico: {
           const int64_t inicial = intervalo.GetValorInicial().int64;
           const int64_t final = intervalo.GetValorFinal().int64;
-          if (inicial > final) return FalhaEm(erro, kIntervaloInicialMaiorFinal, kItemIntervaloValor);
+          if (inicial > final) return FalhaEm(erro, kIntervaloInicialMaiorFinal, TrataDadosApontamento::kItemIntervaloValor);
           if (obrigatorio && (inicial <= 0 || final <= 0))
-            return FalhaEm(erro, kIntervaloObrigatorio, kItemIntervaloValor);
+            return FalhaEm(erro, kIntervaloObrigatorio, TrataDadosApontamento::kItemIntervaloValor);
           break;
         }
         default:
-          return FalhaEm(erro, kTipoIntervaloInvalido, kItemTipoIntervalo);
+          return FalhaEm(erro, kTipoIntervaloInvalido, TrataDadosApontamento::kItemTipoIntervalo);
       }
     }
   } else {
@@ -447,9 +449,9 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
       const CString texto = linha->GetRefDetalhe(i).GetDetalhe();
       const CPPDadosTipoRecursoOperacaoDetalhe& regra = definicao.GetRefDetalhe(i);
       if (texto.IsEmpty()) {
-        if (regra.GetObrigatorio()) return FalhaEm(erro, kDetalheObrigatorio, kItemDetalhe);
+        if (regra.GetObrigatorio()) return FalhaEm(erro, kDetalheObrigatorio, TrataDadosApontamento::kItemDetalhe);
       } else if (texto.GetLength() < regra.GetMinCaracteres() || texto.GetLength() > regra.GetMaxCaracteres()) {
-        return FalhaEm(erro, kDetalheTamanho, kItemDetalhe);
+        return FalhaEm(erro, kDetalheTamanho, TrataDadosApontamento::kItemDetalhe);
       }
     }
   } else {

@@ -10,6 +10,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDadosFichaTecnica {
 
 using PPMensagemErro = CPPServidores::PPMensagemErro;
 
@@ -36,6 +37,7 @@ FalhaLinha FalhaTolerancia(const CPPDadosFichaTecnicaTolerancia& tolerancia) {
   return {};
 }
 
+}  // namespace TrataDadosFichaTecnica
 }  // namespace
 
 CPPTrataDadosFichaTecnica::~CPPTrataDadosFichaTecnica() = default;
@@ -67,11 +69,11 @@ bool CPPTrataDadosFichaTecnica::Consistir(TQVBaseParaDados* dados) {
 bool CPPTrataDadosFichaTecnica::ConsistirTipo(const CPPDadosFichaTecnica& ficha) {
   const char tipo = static_cast<char>(ficha.GetTipoProdutoServico());
   if (GetDescricaoTipoProdutoServico(tipo).IsEmpty() && !Registra(kTipoProdutoServicoInvalido, 1)) return false;
-  if (tipo == kServico) {
+  if (tipo == TrataDadosFichaTecnica::kServico) {
     CPPDadosServico servico;
     if (!VerificaServico(ficha.GetPosicaoProdutoServico(), servico)) return AdicionaAcumuladoMsgErro();
     if (servico.GetServicoDeTerceiros() != 0) return Registra(kServicoDeTerceiros, 1);
-  } else if (tipo == kProduto) {
+  } else if (tipo == TrataDadosFichaTecnica::kProduto) {
     CPPDadosProduto produto;
     if (!VerificaProduto(ficha.GetPosicaoProdutoServico(), produto)) return AdicionaAcumuladoMsgErro();
     if (produto.GetProdutoDeTerceiros() != 0) return Registra(kProdutoDeTerceiros, 1);
@@ -96,10 +98,10 @@ bool CPPTrataDadosFichaTecnica::ConsistirChave(const CPPDadosFichaTecnica& ficha
   _REG_VARMO_KEY_FICHA_TECNICAPS chave = ChaveDaFicha(ficha);
 
   IQVPP_FichaTecnica* servidor = GetIFichaTecnica();
-  if (!servidor) return RegistraFalhaServidor(GetHR(), kFalhaChave);
+  if (!servidor) return RegistraFalhaServidor(GetHR(), TrataDadosFichaTecnica::kFalhaChave);
   int32_t encontrada = 0;
   if (const HRESULT hr = servidor->Existe(chave, &encontrada); FAILED(hr))
-    return RegistraFalhaServidor(hr, kFalhaChave);
+    return RegistraFalhaServidor(hr, TrataDadosFichaTecnica::kFalhaChave);
   if (encontrada != 0 && static_cast<uint32_t>(encontrada) != Chave(ficha)) return Registra(kFichaRepetida, 1);
   if (encontrada == 0 && GetTipoOperacao() == TipoAlteracao) return Registra(kFichaNaoEncontrada, 1);
   return true;
@@ -110,14 +112,14 @@ bool CPPTrataDadosFichaTecnica::ConsistirProcessos(const CPPDadosFichaTecnica& f
   for (int i = 0; i < ficha.GetQuantidadeProcesso(); ++i) {
     const CPPDadosFichaTecnicaProcesso processo = ficha.GetProcesso(i);
     // A service has no material of its own to lose or to weigh.
-    if (tipo == kServico) {
+    if (tipo == TrataDadosFichaTecnica::kServico) {
       if (processo.GetPercentualQuebra() > 0 && !Registra(kFichaServicoComQuebra)) return false;
       if (processo.GetApontarPesoBruto() != 0 && !Registra(kFichaServicoComPesoBruto)) return false;
     }
     if (!ConsistirProdutos(processo, ficha.GetPonteiroFilial())) return false;
     if (!ConsistirTolerancias(processo)) return false;
     // Labels go on products only.
-    if (tipo == kProduto) {
+    if (tipo == TrataDadosFichaTecnica::kProduto) {
       if (!ConsistirEtiquetas(processo)) return false;
     } else if (processo.GetQuantidadeEtiqueta() != 0 && !Registra(kFichaServicoComEtiquetas)) {
       return false;
@@ -173,7 +175,7 @@ bool CPPTrataDadosFichaTecnica::ConsistirGrupoArmazenagem(const CString& classif
 bool CPPTrataDadosFichaTecnica::ConsistirTolerancias(const CPPDadosFichaTecnicaProcesso& processo) {
   bool valida = true;
   for (int i = 0; i < processo.GetQuantidadeTolerancia(); ++i) {
-    const FalhaLinha falha = FalhaTolerancia(processo.GetTolerancia(i));
+    const TrataDadosFichaTecnica::FalhaLinha falha = TrataDadosFichaTecnica::FalhaTolerancia(processo.GetTolerancia(i));
     if (falha.lCodigo == 0) continue;
     valida = false;
     if (!Registra(falha.lCodigo, falha.usItem)) return false;
@@ -185,7 +187,7 @@ bool CPPTrataDadosFichaTecnica::ConsistirTolerancias(const CPPDadosFichaTecnicaP
 bool CPPTrataDadosFichaTecnica::ConsistirEtiquetas(const CPPDadosFichaTecnicaProcesso& processo) {
   for (int i = 0; i < processo.GetQuantidadeEtiqueta(); ++i) {
     const CPPDadosFichaTecnicaEtiqueta etiqueta = processo.GetEtiqueta(i);
-    FalhaLinha falha;
+    TrataDadosFichaTecnica::FalhaLinha falha;
     if (etiqueta.GetQuantidade() == 0) {
       falha = {kQuantidadeEtiquetasObrigatoria, 1};
     } else if (etiqueta.GetDescricao().IsEmpty()) {
@@ -229,7 +231,7 @@ bool CPPTrataDadosFichaTecnica::TrataProduto(const CPPDadosFichaTecnicaProduto& 
 bool CPPTrataDadosFichaTecnica::TrataTolerancia(const CPPDadosFichaTecnicaTolerancia& tolerancia,
                                                 PPMensagemErro& erro) {
   if (!AbreLinha(erro)) return false;
-  const FalhaLinha falha = FalhaTolerancia(tolerancia);
+  const TrataDadosFichaTecnica::FalhaLinha falha = TrataDadosFichaTecnica::FalhaTolerancia(tolerancia);
   return falha.lCodigo == 0 || FalhaEm(erro, falha.lCodigo, falha.usItem);
 }
 

@@ -7,6 +7,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDadosGestaoManutencao {
 
 constexpr uint8_t kPreventiva = 1;
 constexpr uint8_t kCorretiva = 2;
@@ -15,6 +16,7 @@ constexpr uint8_t kConcluida = 8;
 // The resources that maintenance orders are for: machines.
 constexpr char kRecursoMaquina = 2;
 
+}  // namespace TrataDadosGestaoManutencao
 }  // namespace
 
 CPPTrataDadosGestaoManutencao::~CPPTrataDadosGestaoManutencao() = default;
@@ -28,12 +30,12 @@ bool CPPTrataDadosGestaoManutencao::Consistir(TQVBaseParaDados* dados) {
   // The order's own code replaces the shared check's; its HRESULT and context stay.
   if (!VerificaRecurso(ordem.GetPonteiroRecurso(), recurso, false) && !Registra(kRecursoManutencaoInvalido, 11))
     return false;
-  if (recurso.GetTipo() != kRecursoMaquina && !Registra(kOrdemRecursoNaoMaquina, 11)) return false;
+  if (recurso.GetTipo() != TrataDadosGestaoManutencao::kRecursoMaquina && !Registra(kOrdemRecursoNaoMaquina, 11)) return false;
 
   const uint8_t tipo = ordem.GetTipoManutencao();
   if (!VerificaTipoManutencao(tipo) && !Registra(kTipoManutencaoInvalido, 14)) return false;
   // Only a preventive order executes a plan; a corrective one may name none.
-  if (tipo == kPreventiva) {
+  if (tipo == TrataDadosGestaoManutencao::kPreventiva) {
     CPPDadosPlanoManutencao plano;
     if (!VerificaPlanoManutencao(ordem.GetPonteiroPlano(), plano) && !Registra(kPlanoManutencaoInvalido, 17))
       return false;
@@ -59,7 +61,7 @@ bool CPPTrataDadosGestaoManutencao::ConsistirOrdemGravada(uint32_t chave) {
 }
 
 bool CPPTrataDadosGestaoManutencao::VerificaTipoManutencao(uint8_t tipo) {
-  return tipo == kPreventiva || tipo == kCorretiva;
+  return tipo == TrataDadosGestaoManutencao::kPreventiva || tipo == TrataDadosGestaoManutencao::kCorretiva;
 }
 
 bool CPPTrataDadosGestaoManutencao::VerificaDatasHoras(const CPPDadosGestaoManutencao& ordem) {
@@ -80,7 +82,7 @@ bool CPPTrataDadosGestaoManutencao::VerificaDatasHoras(const CPPDadosGestaoManut
   if (horaInicio != 0 && dataInicio == 0 && !Registra(kHoraInicioSemData, 5)) return false;
   if (dataInicio > hoje && !Registra(kDataInicioFutura, 5)) return false;
   if (dataInicio == hoje && horaInicio > agora && !Registra(kHoraInicioFutura, 6)) return false;
-  if (ordem.GetSituacao() == kConcluida) return VerificaConclusao(ordem, servidor);
+  if (ordem.GetSituacao() == TrataDadosGestaoManutencao::kConcluida) return VerificaConclusao(ordem, servidor);
   return true;
 }
 

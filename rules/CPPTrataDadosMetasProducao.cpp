@@ -10,6 +10,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDadosMetasProducao {
 
 using PPMensagemErro = CPPServidores::PPMensagemErro;
 
@@ -45,6 +46,7 @@ void TraduzFalha(HRESULT hr, std::span<const RecusaServidor> recusas, PPMensagem
   erro.usExtra = CPPTrataDados::kContextoMetas;
 }
 
+}  // namespace TrataDadosMetasProducao
 }  // namespace
 
 CPPTrataDadosMetasProducao::~CPPTrataDadosMetasProducao() = default;
@@ -94,7 +96,7 @@ bool CPPTrataDadosMetasProducao::ConsistirProjeto(uint32_t projeto) {
   CPPDadosColecao colecao;
   if (const int32_t hr = LeBufferProjeto(static_cast<int32_t>(projeto), &colecao); FAILED(hr))
     return RegistraFalhaServidor(hr, {.usContexto = kContextoProjeto});
-  if (colecao.GetSituacao() != kSituacaoProjetoComMetas) return Registra(kProjetoSemMetas, 3);
+  if (colecao.GetSituacao() != TrataDadosMetasProducao::kSituacaoProjetoComMetas) return Registra(kProjetoSemMetas, 3);
   return true;
 }
 
@@ -103,7 +105,7 @@ bool CPPTrataDadosMetasProducao::ConsistirProdutoServico(const CPPDadosMetasProd
   if (posicao.lPonteiroProduto == 0) return Registra(kProdutoServicoObrigatorio, 4);
   CPPDadosInfoProdServ info;
   const char tipo = static_cast<char>(meta.GetTipoProdutoServico());
-  if (const int32_t hr = LeBufferProdutoServico(posicao, &info, tipo, kTabelaPrecoMestre); FAILED(hr))
+  if (const int32_t hr = LeBufferProdutoServico(posicao, &info, tipo, TrataDadosMetasProducao::kTabelaPrecoMestre); FAILED(hr))
     return RegistraFalhaServidor(hr, {.usContexto = kContextoBaseSistema});
   // Only what the company makes for itself, and still makes, is aimed at.
   if (info.GetTerceiro() && !Registra(kProdutoServicoDeTerceiros, 4)) return false;
@@ -123,7 +125,7 @@ bool CPPTrataDadosMetasProducao::Gravar(TQVBaseParaDados* dados, uint32_t* ponte
   IQVPP_MetasProducao* servidor = GetIMetasProducao();
   erro.hr = servidor ? servidor->Grava(meta.GetChaveMetaProducao(), registro, ponteiro) : GetHR();
   if (SUCCEEDED(erro.hr)) return true;
-  TraduzFalha(erro.hr, kRecusasGrava, erro);
+  TrataDadosMetasProducao::TraduzFalha(erro.hr, TrataDadosMetasProducao::kRecusasGrava, erro);
   return false;
 }
 
@@ -173,6 +175,6 @@ bool CPPTrataDadosMetasProducao::Replica(const CPPDadosReplicarMetaProducao& rep
   replicar.CopiarPara(&registro);
   const HRESULT hr = servidor->ReplicarMetasProducao(registro);
   if (SUCCEEDED(hr)) return true;
-  TraduzFalha(hr, kRecusasReplica, UltimoErro());
+  TrataDadosMetasProducao::TraduzFalha(hr, TrataDadosMetasProducao::kRecusasReplica, UltimoErro());
   return false;
 }

@@ -7,6 +7,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDadosOP {
 
 constexpr uint8_t kServico = 'S';
 // The item number of the flow in a failure of its read or of its active flag.
@@ -45,6 +46,7 @@ bool VinculosConferem(const CPPDadosOPItem& item, uint8_t tipo) {
 bool Positivo(CY valor) { return valor.int64 > 0; }
 bool Negativo(CY valor) { return valor.int64 < 0; }
 
+}  // namespace TrataDadosOP
 }  // namespace
 
 CPPTrataDadosOP::~CPPTrataDadosOP() = default;
@@ -60,7 +62,7 @@ bool CPPTrataDadosOP::Consistir(TQVBaseParaDados* dados) {
 
   if (op.GetPonteiroFluxoProcesso() <= 0) return Registra(kFluxoObrigatorio);
   CPPDadosFluxo fluxo;
-  if (!VerificaFluxo(op.GetPonteiroFluxoProcesso(), fluxo) && !RegistraNoItem(kItemFluxo)) return false;
+  if (!VerificaFluxo(op.GetPonteiroFluxoProcesso(), fluxo) && !RegistraNoItem(TrataDadosOP::kItemFluxo)) return false;
 
   // Equal times pass: an order may be planned to start and finish in the same minute.
   const uint16_t inicio = op.GetDataPrevisaoInicio();
@@ -90,7 +92,7 @@ bool CPPTrataDadosOP::Consistir(TQVBaseParaDados* dados) {
 }
 
 bool CPPTrataDadosOP::VerificaProdutoServico(uint8_t tipo, _REG_POSICAO_PRODUTOPS posicao) {
-  if (tipo == kServico) {
+  if (tipo == TrataDadosOP::kServico) {
     CPPDadosServico servico;
     return VerificaServico(posicao, servico);
   }
@@ -104,10 +106,10 @@ bool CPPTrataDadosOP::ConsistirItens(const CPPDadosOP& op) {
   for (int i = 0; i < quantidade; ++i) {
     const CPPDadosOPItem item = op.GetItem(i);
     if (!VerificaProdutoServico(item.GetTipoProdutoServico(), item.GetPosicaoProdutoServico())) return false;
-    if (!Positivo(item.GetQuantidadeProgramada())) return Registra(kQuantidadeInvalida);
+    if (!TrataDadosOP::Positivo(item.GetQuantidadeProgramada())) return Registra(kQuantidadeInvalida);
     const auto tipo = static_cast<uint8_t>(item.GetTipoItem());
-    if (tipo < kPrimeiroTipoItem || tipo > kUltimoTipoItem) return Registra(kTipoItemInvalido);
-    if (!VinculosConferem(item, tipo)) return Registra(kVinculosItemInvalidos);
+    if (tipo < TrataDadosOP::kPrimeiroTipoItem || tipo > TrataDadosOP::kUltimoTipoItem) return Registra(kTipoItemInvalido);
+    if (!TrataDadosOP::VinculosConferem(item, tipo)) return Registra(kVinculosItemInvalidos);
   }
   return true;
 }
@@ -115,9 +117,9 @@ bool CPPTrataDadosOP::ConsistirItens(const CPPDadosOP& op) {
 bool CPPTrataDadosOP::ConsistirProcessos(const CPPDadosOP& op) {
   for (int i = 0; i < op.GetQuantidadeProcesso(); ++i) {
     const CPPDadosOPProcesso processo = op.GetProcesso(i);
-    if (Negativo(processo.Getv8CustoIndireto())) return Registra(kCustoIndiretoNegativo);
-    if (Negativo(processo.Getv8CustoDireto())) return Registra(kCustoDiretoNegativo);
-    if (Negativo(processo.GetCapacidadeProdutiva())) return Registra(kCapacidadeNegativa);
+    if (TrataDadosOP::Negativo(processo.Getv8CustoIndireto())) return Registra(kCustoIndiretoNegativo);
+    if (TrataDadosOP::Negativo(processo.Getv8CustoDireto())) return Registra(kCustoDiretoNegativo);
+    if (TrataDadosOP::Negativo(processo.GetCapacidadeProdutiva())) return Registra(kCapacidadeNegativa);
     if (processo.GetPonteiroProcesso() == 0) return Registra(kProcessoObrigatorio);
     if (!ConsistirInsumos(processo)) return false;
   }
@@ -129,8 +131,8 @@ bool CPPTrataDadosOP::ConsistirInsumos(const CPPDadosOPProcesso& processo) {
     const CPPDadosOPProcessoInsumo insumo = processo.GetInsumo(i);
     _REG_PRODUTOLITEPS produto;
     if (!VerificaProduto(insumo.GetRegPosicaoProduto(), produto)) return false;
-    if (!Positivo(insumo.GetQuantidadeUnitaria())) return Registra(kQuantidadeInvalida);
-    if (!Positivo(insumo.GetQuantUnitariaComQuebra())) return Registra(kQuantidadeComQuebraInvalida);
+    if (!TrataDadosOP::Positivo(insumo.GetQuantidadeUnitaria())) return Registra(kQuantidadeInvalida);
+    if (!TrataDadosOP::Positivo(insumo.GetQuantUnitariaComQuebra())) return Registra(kQuantidadeComQuebraInvalida);
     if (insumo.GetPonteiroLocalEstocagem() == 0) return Registra(kLocalNaoInformado);
   }
   return true;

@@ -8,6 +8,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDadosPlanoManutencao {
 
 // Remove's check-only flag: the server answers whether it could remove, and removes nothing.
 constexpr uint8_t kSohConsistencia = 1;
@@ -21,6 +22,7 @@ constexpr char kRecursoMaquina = 2;
 constexpr char kControlePeriodo = 0;
 constexpr char kControleContador = 1;
 
+}  // namespace TrataDadosPlanoManutencao
 }  // namespace
 
 CPPTrataDadosPlanoManutencao::~CPPTrataDadosPlanoManutencao() = default;
@@ -28,9 +30,9 @@ CPPTrataDadosPlanoManutencao::~CPPTrataDadosPlanoManutencao() = default;
 bool CPPTrataDadosPlanoManutencao::PodeExcluir(int32_t plano) {
   IQVPP_Manutencao* servidor = GetIPlanoManutencao();
   if (!servidor) return false;
-  const HRESULT hr = servidor->Remove(plano, kSohConsistencia);
+  const HRESULT hr = servidor->Remove(plano, TrataDadosPlanoManutencao::kSohConsistencia);
   // A plan in use is an answer, not a failure: nothing to report.
-  if (FAILED(hr) && (static_cast<uint32_t>(hr) & 0xFFFF) == kRegistroEmUso) return false;
+  if (FAILED(hr) && (static_cast<uint32_t>(hr) & 0xFFFF) == TrataDadosPlanoManutencao::kRegistroEmUso) return false;
   return Lido(hr);
 }
 
@@ -42,7 +44,7 @@ bool CPPTrataDadosPlanoManutencao::Consistir(TQVBaseParaDados* dados) {
     CPPDadosRecurso recurso;
     // An inactive machine keeps its plans: they are still edited.
     if (!VerificaRecurso(ponteiroRecurso, recurso, true)) return false;
-    if (recurso.GetTipo() != kRecursoMaquina && !Registra(kPlanoRecursoNaoMaquina, 8)) return false;
+    if (recurso.GetTipo() != TrataDadosPlanoManutencao::kRecursoMaquina && !Registra(kPlanoRecursoNaoMaquina, 8)) return false;
   }
   if (plano.GetTempoPrevisto().int64 == 0 && !Registra(kTempoPrevistoObrigatorio, 5)) return false;
   if (plano.GetDataInicio() == 0 && !Registra(kDataInicioObrigatoria, 6)) return false;
@@ -54,11 +56,11 @@ bool CPPTrataDadosPlanoManutencao::Consistir(TQVBaseParaDados* dados) {
   const char controle = static_cast<char>(plano.GetControleManutencao());
   if (GetDescricaoControleManutencao(controle).IsEmpty() && !Registra(kControleManutencaoInvalido, 3)) return false;
   // A plan controlled by the counter alone has no period.
-  if (controle != kControleContador &&
+  if (controle != TrataDadosPlanoManutencao::kControleContador &&
       GetDescricaoPeriodicidade(static_cast<char>(plano.GetTipoPeriodicidade())).IsEmpty() &&
       !Registra(kPeriodicidadeInvalida, 4))
     return false;
-  if (controle != kControlePeriodo && plano.GetContadorCicloManutencao().int64 == 0 &&
+  if (controle != TrataDadosPlanoManutencao::kControlePeriodo && plano.GetContadorCicloManutencao().int64 == 0 &&
       !Registra(kCicloContadorObrigatorio, 7))
     return false;
   if (!VerificaAtivoInativo(plano.GetAtivo()) && !Registra(kSituacaoInvalida)) return false;
@@ -85,7 +87,7 @@ bool CPPTrataDadosPlanoManutencao::CodigoLivreNoRecurso(const CPPDadosPlanoManut
   if (encontrado == 0) return true;
   _REG_PP_PLANO_MANUTENCAOPS lido;
   std::memset(&lido, 0, sizeof lido);
-  if (const HRESULT hr = servidor->Le(encontrado, &lido, kLeituraSimples); FAILED(hr)) return RegistraFalhaPlano(hr);
+  if (const HRESULT hr = servidor->Le(encontrado, &lido, TrataDadosPlanoManutencao::kLeituraSimples); FAILED(hr)) return RegistraFalhaPlano(hr);
   // Each machine numbers its own plans: the code of another machine's plan is free here.
   const int32_t recursoLido = lido.lPonteiroRecurso;
   if (recursoLido == plano.GetPonteiroRecurso() && encontrado != plano.GetPosicao())

@@ -8,6 +8,7 @@
 using namespace PPMensagensRegras;
 
 namespace {
+namespace TrataDadosTipoRecurso {
 
 using PPMensagemErro = CPPServidores::PPMensagemErro;
 
@@ -20,6 +21,7 @@ constexpr uint16_t kMaximoCaracteres = 1000;
 constexpr uint8_t kUnidadeProduto = 'P';
 constexpr uint8_t kUnidadeServico = 'S';
 
+}  // namespace TrataDadosTipoRecurso
 }  // namespace
 
 CPPTrataDadosTipoRecurso::~CPPTrataDadosTipoRecurso() = default;
@@ -57,13 +59,13 @@ bool CPPTrataDadosTipoRecurso::Consistir(TQVBaseParaDados* dados) {
   if (tipoRecurso.GetCodigo().IsEmpty()) return Registra(kCodigoObrigatorio, 1);
   if (tipoRecurso.GetDescricao().IsEmpty()) return Registra(kDescricaoObrigatoria, 2);
   const uint8_t tipo = tipoRecurso.GetTipo();
-  if (tipo < kTipoMinimo || tipo > kTipoMaximo) return Registra(kTipoRecursoInvalido, 3);
+  if (tipo < TrataDadosTipoRecurso::kTipoMinimo || tipo > TrataDadosTipoRecurso::kTipoMaximo) return Registra(kTipoRecursoInvalido, 3);
 
   const int quantidade = tipoRecurso.GetQuantidadeOperacao();
   if (tipoRecurso.GetDetalharApontamento() == 0) {
-    return quantidade == 0 || Registra(kOperacoesSemDetalhar, kItemOperacao);
+    return quantidade == 0 || Registra(kOperacoesSemDetalhar, TrataDadosTipoRecurso::kItemOperacao);
   }
-  if (quantidade == 0) return Registra(kDetalharSemOperacoes, kItemOperacao);
+  if (quantidade == 0) return Registra(kDetalharSemOperacoes, TrataDadosTipoRecurso::kItemOperacao);
   for (int i = 0; i < quantidade; ++i) {
     if (!ValidarOperacao(tipoRecurso.GetRefOperacao(i), UltimoErro())) return false;
   }
@@ -77,12 +79,12 @@ bool CPPTrataDadosTipoRecurso::ValidarOperacaoProducao(CPPDadosTipoRecursoOperac
                                                        bool novo, int indice) {
   Limpar(erro);
   const uint32_t producao = operacao.GetPonteiroOperacaoProducao();
-  if (producao == 0) return FalhaEm(erro, kOperacaoObrigatoria, kItemOperacao);
+  if (producao == 0) return FalhaEm(erro, kOperacaoObrigatoria, TrataDadosTipoRecurso::kItemOperacao);
   // A report of the resource could not tell two rows of one operation apart.
   for (int i = 0; i < tipoRecurso_.GetQuantidadeOperacao(); ++i) {
     const bool outraLinha = novo || i != indice;
     if (outraLinha && tipoRecurso_.GetRefOperacao(i).GetPonteiroOperacaoProducao() == producao)
-      return FalhaEm(erro, kOperacaoRepetida, kItemOperacao);
+      return FalhaEm(erro, kOperacaoRepetida, TrataDadosTipoRecurso::kItemOperacao);
   }
   return ValidarOperacao(operacao, erro);
 }
@@ -103,12 +105,12 @@ bool CPPTrataDadosTipoRecurso::ValidarLinhas(CPPDadosTipoRecursoOperacao& operac
 bool CPPTrataDadosTipoRecurso::ValidarOperacao(CPPDadosTipoRecursoOperacao& operacao, PPMensagemErro& erro) {
   Limpar(erro);
   const uint32_t ponteiro = operacao.GetPonteiroOperacaoProducao();
-  if (ponteiro == 0) return FalhaEm(erro, kOperacaoObrigatoria, kItemOperacao);
+  if (ponteiro == 0) return FalhaEm(erro, kOperacaoObrigatoria, TrataDadosTipoRecurso::kItemOperacao);
   CPPDadosOperacaoProducao producao;
   if (!LidoEm(erro, LeOperacaoProducao(static_cast<int32_t>(ponteiro), &producao),
               {.usContexto = kContextoOperacaoProducao}))
     return false;
-  if (producao.GetVisualizarEmApontamentoRecurso() == 0) return FalhaEm(erro, kOperacaoNaoVisivel, kItemOperacao);
+  if (producao.GetVisualizarEmApontamentoRecurso() == 0) return FalhaEm(erro, kOperacaoNaoVisivel, TrataDadosTipoRecurso::kItemOperacao);
 
   using O = CPPDadosTipoRecursoOperacao;
   using R = CPPTrataDadosTipoRecurso;
@@ -135,7 +137,7 @@ bool CPPTrataDadosTipoRecurso::ValidarOperacaoContador(CPPDadosTipoRecursoOperac
     return false;
   const uint16_t digitos = contador.GetNumeroDigitos();
   if (digitos == 0) return FalhaEm(erro, kDigitosObrigatorios, 8);
-  if (digitos > kMaximoDigitos) return FalhaEm(erro, kDigitosDemais, 8);
+  if (digitos > TrataDadosTipoRecurso::kMaximoDigitos) return FalhaEm(erro, kDigitosDemais, 8);
   return true;
 }
 
@@ -151,7 +153,7 @@ bool CPPTrataDadosTipoRecurso::ValidarOperacaoIntervalo(CPPDadosTipoRecursoOpera
   if (intervalo.GetNomeFinal().IsEmpty()) return FalhaEm(erro, kNomeFinalObrigatorio, 12);
   // An interval of dates and times has no unit: it is stored as the product kind without one.
   if (intervalo.GetValorData() != 0) {
-    intervalo.SetUnidadeProdutoServico(kUnidadeProduto);
+    intervalo.SetUnidadeProdutoServico(TrataDadosTipoRecurso::kUnidadeProduto);
     intervalo.SetPonteiroUnidadeMedida(0);
     return true;
   }
@@ -163,7 +165,7 @@ bool CPPTrataDadosTipoRecurso::ValidarOperacaoDetalhe(CPPDadosTipoRecursoOperaca
   if (detalhe.GetNome().IsEmpty()) return FalhaEm(erro, kNomeObrigatorio, 14);
   const uint16_t maximo = detalhe.GetMaxCaracteres();
   if (maximo == 0) return FalhaEm(erro, kMaxCaracteresObrigatorio, 15);
-  if (maximo > kMaximoCaracteres) return FalhaEm(erro, kMaxCaracteresDemais, 15);
+  if (maximo > TrataDadosTipoRecurso::kMaximoCaracteres) return FalhaEm(erro, kMaxCaracteresDemais, 15);
   if (detalhe.GetMinCaracteres() > maximo) return FalhaEm(erro, kMinAcimaDoMax, 16);
   return true;
 }
@@ -172,11 +174,11 @@ bool CPPTrataDadosTipoRecurso::ValidarUnidade(uint32_t ponteiro, uint8_t cUnidad
                                               PPMensagemErro& erro) {
   if (ponteiro == 0) return FalhaEm(erro, kUnidadeObrigatoria, usItem);
   const int32_t unidade = static_cast<int32_t>(ponteiro);
-  if (cUnidadeProdutoServico == kUnidadeProduto) {
+  if (cUnidadeProdutoServico == TrataDadosTipoRecurso::kUnidadeProduto) {
     CPPDadosUnMedida medida;
     return LidoEm(erro, LeUnidadeMedida(unidade, &medida), {.usContexto = kContextoBaseSistema});
   }
-  if (cUnidadeProdutoServico == kUnidadeServico) {
+  if (cUnidadeProdutoServico == TrataDadosTipoRecurso::kUnidadeServico) {
     CPPDadosUnServico servico;
     return LidoEm(erro, LeUnidadeServico(unidade, &servico), {.usContexto = kContextoBaseSistema});
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 namespace {
+namespace ConversaoHora {
 
 constexpr uint32_t kForaDe16Bits = 0x10000;
 constexpr uint16_t kHoraInvalida = 0xFFFF;
@@ -23,6 +24,7 @@ uint32_t NumeroDe16Bits(const std::string& texto) {
   return negativo && numero != 0 ? kForaDe16Bits : numero;
 }
 
+}  // namespace ConversaoHora
 }  // namespace
 
 uint16_t ConverteHoraEmMinutos(const CString& texto) {
@@ -34,7 +36,7 @@ uint16_t ConverteHoraEmMinutos(const CString& texto) {
     else
       (emMinutos ? minutos : horas) += c;
   }
-  const uint32_t h = NumeroDe16Bits(horas), m = NumeroDe16Bits(minutos);
-  if (h > 23 || m > 59) return kHoraInvalida;
+  const uint32_t h = ConversaoHora::NumeroDe16Bits(horas), m = ConversaoHora::NumeroDe16Bits(minutos);
+  if (h > 23 || m > 59) return ConversaoHora::kHoraInvalida;
   return static_cast<uint16_t>(h * 60 + m);
 }

@@ -7,6 +7,7 @@
 #include "server/CPPNomesArquivos.h"
 
 namespace {
+namespace AtualizaVersaoFichaTecnica {
 
 constexpr uint32_t kTamanhoProcessoV1 = 64;
 constexpr uint32_t kTamanhoProcessoV2 = 88;
@@ -34,6 +35,7 @@ void CabecalhoV3(uint32_t, const uint8_t* antigo, uint8_t* novo) {
   novo[kTipoFicha] = 'P';
 }
 
+}  // namespace AtualizaVersaoFichaTecnica
 }  // namespace
 
 CPPAtualizaVersaoFichaTecnica::CPPAtualizaVersaoFichaTecnica()
@@ -44,11 +46,11 @@ CPPAtualizaVersaoFichaTecnica::CPPAtualizaVersaoFichaTecnica()
 HRESULT CPPAtualizaVersaoFichaTecnica::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
   if (usVersao == 1)
-    return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqFichaTecnicaProcesso, kTamanhoProcessoV1,
-                                        kTamanhoProcessoV2, true, &ProcessoV2, true});
+    return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqFichaTecnicaProcesso, AtualizaVersaoFichaTecnica::kTamanhoProcessoV1,
+                                        AtualizaVersaoFichaTecnica::kTamanhoProcessoV2, true, &AtualizaVersaoFichaTecnica::ProcessoV2, true});
   // A company that never kept a sheet has no header file: nothing to mark, and its slot still rises.
   if (usVersao == 2)
-    return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqFichaTecnicaCabecalho, kTamanhoCabecalho,
-                                        kTamanhoCabecalho, false, &CabecalhoV3, false});
+    return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqFichaTecnicaCabecalho, AtualizaVersaoFichaTecnica::kTamanhoCabecalho,
+                                        AtualizaVersaoFichaTecnica::kTamanhoCabecalho, false, &AtualizaVersaoFichaTecnica::CabecalhoV3, false});
   return kPPErroPasso;
 }

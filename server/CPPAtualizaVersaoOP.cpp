@@ -28,6 +28,7 @@
 #include "server/PPDatas.h"
 
 namespace {
+namespace AtualizaVersaoOP {
 
 // Record lengths of the period files, at the versions that the steps read and write.
 constexpr uint32_t kTamanhoOP = 256;
@@ -1236,6 +1237,7 @@ bool EhCopiaAntiga(const char* nome, const CStringArray& prefixos, uint16_t usVe
   return false;
 }
 
+}  // namespace AtualizaVersaoOP
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -1252,14 +1254,14 @@ CPPAtualizaVersaoOP::CPPAtualizaVersaoOP()
 HRESULT CPPAtualizaVersaoOP::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
   switch (usVersao) {
-    case 1: return ConverteV01_p_V02(*this, usVersao);
-    case 2: return ConverteV02_p_V03(*this, usVersao);
-    case 3: return ConverteV03_p_V04(*this, usVersao);
-    case 4: return ConverteV04_p_V05(*this, usVersao);
-    case 5: return ConverteV05_p_V06(*this, usVersao);
-    case 6: return ConverteV06_p_V07(*this, usVersao);
-    case 7: return ConverteV07_p_V08(*this, usVersao);
-    case 8: return ConverteV08_p_V09(*this, usVersao);
+    case 1: return AtualizaVersaoOP::ConverteV01_p_V02(*this, usVersao);
+    case 2: return AtualizaVersaoOP::ConverteV02_p_V03(*this, usVersao);
+    case 3: return AtualizaVersaoOP::ConverteV03_p_V04(*this, usVersao);
+    case 4: return AtualizaVersaoOP::ConverteV04_p_V05(*this, usVersao);
+    case 5: return AtualizaVersaoOP::ConverteV05_p_V06(*this, usVersao);
+    case 6: return AtualizaVersaoOP::ConverteV06_p_V07(*this, usVersao);
+    case 7: return AtualizaVersaoOP::ConverteV07_p_V08(*this, usVersao);
+    case 8: return AtualizaVersaoOP::ConverteV08_p_V09(*this, usVersao);
     default: return kPPErroPasso;
   }
 }
@@ -1273,7 +1275,7 @@ void CPPAtualizaVersaoOP::LimpaHistorico(uint16_t usVersao) {
   HANDLE busca = FindFirstFileA(GetDiretorio() + "????????_V???.HIS", &achado);
   if (busca == INVALID_HANDLE_VALUE) return;
   do {
-    if (EhCopiaAntiga(achado.cFileName, prefixos, usVersao)) copias.push_back(GetDiretorio() + achado.cFileName);
+    if (AtualizaVersaoOP::EhCopiaAntiga(achado.cFileName, prefixos, usVersao)) copias.push_back(GetDiretorio() + achado.cFileName);
   } while (FindNextFileA(busca, &achado));
   FindClose(busca);
   for (const CString& copia : copias) {

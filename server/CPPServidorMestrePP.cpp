@@ -46,6 +46,7 @@ const PPTabelaConversores kPPConversoresVersao = {{
 }};
 
 namespace {
+namespace ServidorMestrePP {
 
 // A field of the settings: where it lies in the stored record and in the COM record.
 struct CampoMestre {
@@ -223,6 +224,7 @@ constexpr uint16_t kNivelGradeMaximo = 3;
 // The branch and user servers, created as every server of the family.
 constexpr DWORD kFlagsCriacao = kQVCriaRegistraEvento | kQVCriaRetentaIndisponivel;
 
+}  // namespace ServidorMestrePP
 }  // namespace
 
 CPPServidorMestrePP::~CPPServidorMestrePP() { Finaliza(); }
@@ -284,7 +286,7 @@ HRESULT CPPServidorMestrePP::LeParametrosExternos() {
   // The branch server: the open period and the branch parameters of the session.
   {
     CQVComPtr<IQVCN_Filial, IID_IQVCN_Filial> filial;
-    if (HRESULT hr = filial.CreateInstance(CLSID_QVCN_Filial, nullptr, kQVContextoServidor, kFlagsCriacao);
+    if (HRESULT hr = filial.CreateInstance(CLSID_QVCN_Filial, nullptr, kQVContextoServidor, ServidorMestrePP::kFlagsCriacao);
         FAILED(hr))
       return hr;
     const std::u16string texto = WideFromAnsi(std::string_view(m_strEmpresa, m_strEmpresa.GetLength()));
@@ -303,7 +305,7 @@ HRESULT CPPServidorMestrePP::LeParametrosExternos() {
 
   // The user server: the user's permissions and whether the user may do everything.
   CQVComPtr<IQVDF_Usuario, IID_IQVDF_Usuario> usuario;
-  if (HRESULT hr = usuario.CreateInstance(CLSID_QVDF_Usuario, nullptr, kQVContextoServidor, kFlagsCriacao); FAILED(hr))
+  if (HRESULT hr = usuario.CreateInstance(CLSID_QVDF_Usuario, nullptr, kQVContextoServidor, ServidorMestrePP::kFlagsCriacao); FAILED(hr))
     return hr;
   _REG_DF_INICIALIZA_USUARIOPS sessao{};
   PPCopiaTextoN(sessao.szEmpresa, static_cast<int>(sizeof sessao.szEmpresa), m_strEmpresa);
@@ -327,8 +329,8 @@ HRESULT CPPServidorMestrePP::Le(_REG_VARMO_MESTRE* pRegPS) {
   PPRegistroMestre registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoPrincipal, 0, &registro, kPPTamanhoRegistroMestre))
     return PPErroHResultMotor(erro);
-  for (const CampoMestre& campo : kCamposMantidos) CopiaParaCOM(campo, registro, *pRegPS);
-  for (const CampoMestre& campo : kCamposGravados) CopiaParaCOM(campo, registro, *pRegPS);
+  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposMantidos) CopiaParaCOM(campo, registro, *pRegPS);
+  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposGravados) CopiaParaCOM(campo, registro, *pRegPS);
   // A table never chosen is the first one.
   if (pRegPS->ulPonteiroTabelaPrecoVendaProduto == 0) pRegPS->ulPonteiroTabelaPrecoVendaProduto = 1;
   if (pRegPS->ulPonteiroTabelaPrecoVendaServico == 0) pRegPS->ulPonteiroTabelaPrecoVendaServico = 1;
@@ -359,9 +361,9 @@ HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
 
   // What changes, stored -> new.
   CString alteracoes;
-  for (const RotuloMestre& rotulo : kRotulos) {
-    const int antes = Valor(&anterior, rotulo.campo.usDisco, rotulo.campo.cTamanho, rotulo.bComSinal);
-    const int depois = Valor(&RegPS, rotulo.campo.usCOM, rotulo.campo.cTamanho, rotulo.bComSinal);
+  for (const ServidorMestrePP::RotuloMestre& rotulo : ServidorMestrePP::kRotulos) {
+    const int antes = ServidorMestrePP::Valor(&anterior, rotulo.campo.usDisco, rotulo.campo.cTamanho, rotulo.bComSinal);
+    const int depois = ServidorMestrePP::Valor(&RegPS, rotulo.campo.usCOM, rotulo.campo.cTamanho, rotulo.bComSinal);
     if (antes == depois) continue;
     CString texto;
     texto.Format(rotulo.pszRotulo, antes, depois);
@@ -369,7 +371,7 @@ HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
   }
 
   // The new values over the stored record.
-  for (const CampoMestre& campo : kCamposGravados) CopiaParaDisco(campo, RegPS, registro);
+  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposGravados) CopiaParaDisco(campo, RegPS, registro);
   if (int erro = arquivo.GravaCabecalho(&registro, kPPTamanhoRegistroMestre)) return PPErroHResultMotor(erro);
   arquivo.Fecha();
 
@@ -549,11 +551,11 @@ HRESULT CPPServidorMestrePP::ProdutoTeveMovimentacao(uint32_t lPonteiroProduto, 
   sessao.lNumeroSessao = m_lSessao;
 
   HRESULT hr = S_OK;
-  for (const PassoMovimentacao& passo : kPassosMovimentacao) {
+  for (const ServidorMestrePP::PassoMovimentacao& passo : ServidorMestrePP::kPassosMovimentacao) {
     hr = PPConsultaMovimentacaoProduto(passo.slot, sessao, passo.cInicializarCompleto, lPonteiroProduto, bTeve,
                                        iNivelGradeEmUso);
     if (FAILED(hr)) return hr;
-    if (passo.bParaNoNivelMaximo && *iNivelGradeEmUso == kNivelGradeMaximo) break;
+    if (passo.bParaNoNivelMaximo && *iNivelGradeEmUso == ServidorMestrePP::kNivelGradeMaximo) break;
   }
   return hr;
 }

@@ -12,6 +12,7 @@ IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 
 namespace {
+namespace gdi_temporaries {
 
 // A temporary object never owns its handle: it lets go of it before it is freed, also when its
 // thread ends without the pump going idle.
@@ -26,6 +27,7 @@ struct ReleaseHandle {
 using TemporaryKey = std::pair<HGDIOBJ, const std::type_info*>;
 thread_local std::map<TemporaryKey, std::unique_ptr<CGdiObject, ReleaseHandle>> temporary_objects;
 
+}  // namespace gdi_temporaries
 }  // namespace
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
@@ -33,7 +35,7 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 template <class T>
 T* CGdiObject::TemporaryFor(HGDIOBJ hObject) {
   if (!hObject) return nullptr;
-  auto& temporary = temporary_objects[{hObject, &typeid(T)}];
+  auto& temporary = gdi_temporaries::temporary_objects[{hObject, &typeid(T)}];
   if (!temporary) {
     temporary.reset(new T);
     temporary->m_hObject = hObject;
@@ -45,7 +47,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) { return TemporaryFor<CGdiOb
 CFont* CFont::FromHandle(HFONT hFont) { return TemporaryFor<CFont>(hFont); }
 CBrush* CBrush::FromHandle(HBRUSH hBrush) { return TemporaryFor<CBrush>(hBrush); }
 
-void CGdiObject::DeleteTempMap() { temporary_objects.clear(); }
+void CGdiObject::DeleteTempMap() { gdi_temporaries::temporary_objects.clear(); }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
   if (!hObject || m_hObject) return FALSE;

@@ -17,6 +17,7 @@ struct CreationHook {
 };
 
 namespace {
+namespace wnd_temporaries {
 
 // Handles to their permanent objects, shared by all threads.
 std::mutex permanent_lock;
@@ -93,15 +94,16 @@ bool ModalFilter(MSG* message, HWND dialog) {
   return previous_modal_filter && previous_modal_filter(message, dialog);
 }
 
+}  // namespace wnd_temporaries
 }  // namespace
 
 void CreationHook::Created(HWND window, const CREATESTRUCTA* create) {
-  CWnd* object = object_being_created;
+  CWnd* object = wnd_temporaries::object_being_created;
   if (!object) {
-    if (previous_creation_hook) previous_creation_hook(window, create);
+    if (wnd_temporaries::previous_creation_hook) wnd_temporaries::previous_creation_hook(window, create);
     return;
   }
-  object_being_created = nullptr;
+  wnd_temporaries::object_being_created = nullptr;
   object->AttachCreated(window);
 }
 
@@ -112,16 +114,16 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-  std::lock_guard<std::mutex> guard(permanent_lock);
-  auto found = PermanentObjects().find(hWnd);
-  return found == PermanentObjects().end() ? nullptr : found->second;
+  std::lock_guard<std::mutex> guard(wnd_temporaries::permanent_lock);
+  auto found = wnd_temporaries::PermanentObjects().find(hWnd);
+  return found == wnd_temporaries::PermanentObjects().end() ? nullptr : found->second;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!hWnd) return nullptr;
   if (CWnd* permanent = FromHandlePermanent(hWnd)) return permanent;
-  InstallHooks();
-  auto& temporary = temporary_objects[hWnd];
+  wnd_temporaries::InstallHooks();
+  auto& temporary = wnd_temporaries::temporary_objects[hWnd];
   if (!temporary) {
     temporary.reset(new CWnd);
     temporary->m_hWnd = hWnd;
@@ -129,14 +131,14 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   return temporary.get();
 }
 
-void CWnd::DeleteTempMap() { temporary_objects.clear(); }
+void CWnd::DeleteTempMap() { wnd_temporaries::temporary_objects.clear(); }
 
-int CWnd::TemporaryObjectCount() { return static_cast<int>(temporary_objects.size()); }
+int CWnd::TemporaryObjectCount() { return static_cast<int>(wnd_temporaries::temporary_objects.size()); }
 
 BOOL CWnd::Attach(HWND hWndNew) {
   if (!hWndNew || !IsWindow(hWndNew)) return FALSE;
-  std::lock_guard<std::mutex> guard(permanent_lock);
-  if (!PermanentObjects().emplace(hWndNew, this).second) return FALSE;
+  std::lock_guard<std::mutex> guard(wnd_temporaries::permanent_lock);
+  if (!wnd_temporaries::PermanentObjects().emplace(hWndNew, this).second) return FALSE;
   m_hWnd = hWndNew;
   return TRUE;
 }
@@ -144,9 +146,9 @@ BOOL CWnd::Attach(HWND hWndNew) {
 HWND CWnd::Detach() {
   HWND window = m_hWnd;
   if (!window) return nullptr;
-  std::lock_guard<std::mutex> guard(permanent_lock);
-  auto found = PermanentObjects().find(window);
-  if (found != PermanentObjects().end() && found->second == this) PermanentObjects().erase(found);
+  std::lock_guard<std::mutex> guard(wnd_temporaries::permanent_lock);
+  auto found = wnd_temporaries::PermanentObjects().find(window);
+  if (found != wnd_temporaries::PermanentObjects().end() && found->second == this) wnd_temporaries::PermanentObjects().erase(found);
   m_hWnd = nullptr;
   return window;
 }
@@ -165,7 +167,7 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
 
 HWND CWnd::UnsubclassWindow() {
   if (!m_hWnd) return nullptr;
-  SetWindowLongA(m_hWnd, GWL_WNDPROC, ProcedureValue(m_pfnSuper));
+  SetWindowLongA(m_hWnd, GWL_WNDPROC, wnd_temporaries::ProcedureValue(m_pfnSuper));
   m_pfnSuper = nullptr;
   return Detach();
 }
@@ -176,7 +178,7 @@ void CWnd::AttachCreated(HWND hWnd) {
 }
 
 void CWnd::TakeOverProcedure() {
-  m_pfnSuper = ProcedureOf(SetWindowLongA(m_hWnd, GWL_WNDPROC, ProcedureValue(&CWnd::WndProc)));
+  m_pfnSuper = wnd_temporaries::ProcedureOf(SetWindowLongA(m_hWnd, GWL_WNDPROC, wnd_temporaries::ProcedureValue(&CWnd::WndProc)));
 }
 
 void CWnd::ReleaseDestroyedWindow() {
@@ -210,7 +212,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
                       lpszClassName,
                       dwExStyle};
   if (!PreCreateWindow(cs)) return FALSE;
-  if (!cs.lpszClass) cs.lpszClass = AfxRegisterDefaultClass();
+  if (!cs.lpszClass) cs.lpszClass = wnd_temporaries::AfxRegisterDefaultClass();
   ExpectWindow();
   HWND window =
       CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
@@ -220,21 +222,21 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
 }
 
 void CWnd::ExpectWindow() {
-  InstallHooks();
-  object_being_created = this;
+  wnd_temporaries::InstallHooks();
+  wnd_temporaries::object_being_created = this;
 }
 
-void CWnd::ForgetExpectedWindow() { object_being_created = nullptr; }
+void CWnd::ForgetExpectedWindow() { wnd_temporaries::object_being_created = nullptr; }
 
 BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 
 LRESULT CWnd::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* object = FromHandlePermanent(hWnd);
   if (!object) return DefWindowProcA(hWnd, message, wParam, lParam);
-  CurrentMessage outer = current_message;
-  current_message = {message, wParam, lParam};
+  wnd_temporaries::CurrentMessage outer = wnd_temporaries::current_message;
+  wnd_temporaries::current_message = {message, wParam, lParam};
   LRESULT result = object->WindowProc(message, wParam, lParam);
-  current_message = outer;
+  wnd_temporaries::current_message = outer;
   if (message == WM_NCDESTROY) {
     object->ReleaseDestroyedWindow();
     object->PostNcDestroy();
@@ -254,7 +256,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::Default() {
-  return DefWindowProc(current_message.message, current_message.wparam, current_message.lparam);
+  return DefWindowProc(wnd_temporaries::current_message.message, wnd_temporaries::current_message.wparam, wnd_temporaries::current_message.lparam);
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -263,9 +265,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   // Every WM_CTLCOLORxxx reaches the one OnCtlColor entry with its kind.
   UINT lookup = message;
   UINT argument = message;
-  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+  if (message >= wnd_temporaries::WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
     lookup = WM_CTLCOLOR;
-    argument = message - WM_CTLCOLORMSGBOX;
+    argument = message - wnd_temporaries::WM_CTLCOLORMSGBOX;
   }
   const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(lookup, 0, 0);
   if (!entry) return FALSE;
@@ -318,7 +320,7 @@ BOOL CWnd::WalkPreTranslateTree(MSG* pMsg) {
   for (HWND window = pMsg->hwnd; window; window = ::GetParent(window)) {
     CWnd* object = FromHandlePermanent(window);
     if (object && object->PreTranslateMessage(pMsg)) return TRUE;
-    if (IsTopLevel(window)) break;
+    if (wnd_temporaries::IsTopLevel(window)) break;
   }
   return FALSE;
 }
@@ -328,11 +330,12 @@ BOOL AfxPreTranslateMessage(MSG* pMsg) { return CWnd::WalkPreTranslateTree(pMsg)
 void AfxInstallModalFilter() {
   thread_local bool installed = false;
   if (installed) return;
-  previous_modal_filter = SetModalMessageFilter(&ModalFilter);
+  wnd_temporaries::previous_modal_filter = SetModalMessageFilter(&wnd_temporaries::ModalFilter);
   installed = true;
 }
 
 namespace {
+namespace wnd_temporaries {
 
 void PumpOne(MSG* message) {
   if (AfxPreTranslateMessage(message)) return;
@@ -340,13 +343,14 @@ void PumpOne(MSG* message) {
   DispatchMessageA(message);
 }
 
+}  // namespace wnd_temporaries
 }  // namespace
 
 BOOL AfxPumpMessage() {
   AfxInstallModalFilter();
   MSG message = {};
   if (GetMessageA(&message, nullptr, 0, 0) <= 0) return FALSE;
-  PumpOne(&message);
+  wnd_temporaries::PumpOne(&message);
   return TRUE;
 }
 
@@ -358,7 +362,7 @@ void AfxPumpUntilIdle() {
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    PumpOne(&message);
+    wnd_temporaries::PumpOne(&message);
   }
   CWnd::DeleteTempMap();
   CGdiObject::DeleteTempMap();
@@ -379,6 +383,7 @@ DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLongA(m_hWnd, 
 DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
 
 namespace {
+namespace wnd_temporaries {
 
 BOOL ModifyLong(HWND window, int index, DWORD remove, DWORD add, UINT flags) {
   DWORD style = static_cast<DWORD>(GetWindowLongA(window, index));
@@ -392,14 +397,15 @@ BOOL ModifyLong(HWND window, int index, DWORD remove, DWORD add, UINT flags) {
   return TRUE;
 }
 
+}  // namespace wnd_temporaries
 }  // namespace
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-  return ModifyLong(m_hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
+  return wnd_temporaries::ModifyLong(m_hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-  return ModifyLong(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
+  return wnd_temporaries::ModifyLong(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
 
 void CWnd::SetWindowText(LPCSTR lpszString) { SetWindowTextA(m_hWnd, lpszString); }
@@ -479,7 +485,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   POINT corner = {(area.left + area.right - (window.right - window.left)) / 2,
                   (area.top + area.bottom - (window.bottom - window.top)) / 2};
   // A child is placed in its parent's client coordinates.
-  HWND parent = IsTopLevel(m_hWnd) ? nullptr : ::GetParent(m_hWnd);
+  HWND parent = wnd_temporaries::IsTopLevel(m_hWnd) ? nullptr : ::GetParent(m_hWnd);
   if (parent) ::ScreenToClient(parent, &corner);
   ::SetWindowPos(m_hWnd, nullptr, corner.x, corner.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -11,6 +11,7 @@
 #include "platform/com/taskmem.h"
 
 namespace {
+namespace CalculoCapacidade {
 
 // The order reads of a forecast: items, resources and the reports with their outsourcing returns.
 constexpr uint16_t kLeituraOPsPrevisao = 424;
@@ -43,6 +44,7 @@ uint16_t UltimoDiaDoMes(uint16_t usData) {
   return static_cast<uint16_t>(QVMesAnoParaData(1, static_cast<uint16_t>(usMesAno + 1)) - 1);
 }
 
+}  // namespace CalculoCapacidade
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -100,7 +102,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
       CPPDadosOPProcesso& processo = outra.GetRefProcesso(p);
       if (!processo.GetRecebeApontamento()) continue;
       for (int a = 0; a < processo.GetQuantidadeApontamento(); ++a) {
-        CQVCurrencyEx apontada = Zero(), repassada = Zero();
+        CQVCurrencyEx apontada = CalculoCapacidade::Zero(), repassada = CalculoCapacidade::Zero();
         hr = AnalisaApontamentoEfetuado(processo.GetRefApontamento(a), apontada, repassada);
         if (FAILED(hr)) return hr;
       }
@@ -112,7 +114,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
     if (QVComparaChave(atual.GetChaveOP(), ulChave) > 0) break;
 
     // The quantity that enters the first process.
-    CQVCurrencyEx quantidade = Zero();
+    CQVCurrencyEx quantidade = CalculoCapacidade::Zero();
     for (int i = 0; i < atual.GetQuantidadeItem(); ++i) {
       const CPPDadosOPItem& item = atual.GetRefItem(i);
       quantidade += item.GetQuantidadeProgramada();
@@ -121,7 +123,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
     CQVCurrencyEx entrando = quantidade;
 
     // What each process still has to make; -1 for a process without reports, settled below.
-    const CQVCurrencyEx kAberto(CYDeInt64(-kUm));
+    const CQVCurrencyEx kAberto(CYDeInt64(-CalculoCapacidade::kUm));
     T_Lista<CQVCurrencyEx> quantidades;
     for (int p = 0; p < atual.GetQuantidadeProcesso(); ++p) {
       CPPDadosOPProcesso& processo = atual.GetRefProcesso(p);
@@ -129,7 +131,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
         quantidades.Add(kAberto);
         continue;
       }
-      CQVCurrencyEx apontada = Zero(), repassada = Zero();
+      CQVCurrencyEx apontada = CalculoCapacidade::Zero(), repassada = CalculoCapacidade::Zero();
       for (int a = 0; a < processo.GetQuantidadeApontamento(); ++a) {
         hr = AnalisaApontamentoEfetuado(processo.GetRefApontamento(a), apontada, repassada);
         if (FAILED(hr)) return hr;
@@ -138,13 +140,13 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
       falta -= apontada.GetCY();
       if (falta.GetValorBruto() < 0) falta = CYDeInt64(0);
       switch (processo.GetSituacao()) {
-        case kConcluidoComPerda:
-        case kConcluido:
+        case CalculoCapacidade::kConcluidoComPerda:
+        case CalculoCapacidade::kConcluido:
           falta = CYDeInt64(0);
           entrando = repassada;
           break;
-        case kInterrompido:
-        case kCancelado:
+        case CalculoCapacidade::kInterrompido:
+        case CalculoCapacidade::kCancelado:
           falta = CYDeInt64(0);
           entrando = CYDeInt64(0);
           break;
@@ -195,7 +197,7 @@ HRESULT CPPCalculoCapacidade::CarregarOPsParaPrevisao(T_Lista<CPPDadosOP>* ops) 
 
   T_Lista<_REG_VARMO_OPPS> registros;
   registros.SetSize(static_cast<int>(ponteiros.lQtd));  // zero-filled
-  hr = servidor->LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, &registros[0], kLeituraOPsPrevisao);
+  hr = servidor->LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, &registros[0], CalculoCapacidade::kLeituraOPsPrevisao);
   if (SUCCEEDED(hr)) {
     ops->SetSize(registros.GetSize());
     for (int i = 0; i < registros.GetSize(); ++i) (*ops)[i].CopiarDe(&registros[i]);
@@ -209,7 +211,7 @@ HRESULT CPPCalculoCapacidade::CarregarOPsParaPrevisao(T_Lista<CPPDadosOP>* ops) 
 HRESULT CPPCalculoCapacidade::AnalisaApontamentoEfetuado(CPPDadosOPProcessoApontamento& apontamento,
                                                          CQVCurrencyEx& apontada, CQVCurrencyEx& repassada) {
   apontada += apontamento.GetQuantidadeApontada();
-  if (apontamento.GetTipoProducao() == kProducaoInterna) {
+  if (apontamento.GetTipoProducao() == CalculoCapacidade::kProducaoInterna) {
     if (apontamento.GetGerouReprocesso()) {
       repassada += apontamento.GetQuantidadeReprocessada();
     } else {
@@ -241,7 +243,7 @@ HRESULT CPPCalculoCapacidade::CarregarTemposProcesso(uint32_t ulPonteiroProcesso
     const CQVCurrencyEx livre = entrada->GetCapacProcessoDia();
     if (livre.GetValorBruto() <= horas.GetValorBruto()) {
       horas -= livre.GetCY();
-      entrada->SetCapacProcessoDia(Zero());
+      entrada->SetCapacProcessoDia(CalculoCapacidade::Zero());
     } else {
       CQVCurrencyEx resta = livre;
       resta -= horas.GetCY();
@@ -278,7 +280,7 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
   // The process, its section and the resources that count.
   CPPDadosProcesso processo;
   if (FAILED(hr = BufferDados.LeBufferProcesso(static_cast<int32_t>(ulPonteiroProcesso), &processo,
-                                               kLeituraProcessoParadas)))
+                                               CalculoCapacidade::kLeituraProcessoParadas)))
     return hr;
   CPPDadosSecao secao;
   if (FAILED(hr = BufferDados.LeBufferSecao(processo.GetPonteiroSecao(), &secao))) return hr;
@@ -293,23 +295,23 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
     const CPPDadosProcessoRecurso& vinculo = processo.GetRefRecurso(r);
     if (!vinculo.GetSomarCapacidadeDisponivel()) continue;
     CPPDadosRecurso recurso;
-    if (FAILED(hr = BufferDados.LeBufferRecurso(vinculo.GetPonteiroRecurso(), &recurso, kLeituraRecurso))) return hr;
+    if (FAILED(hr = BufferDados.LeBufferRecurso(vinculo.GetPonteiroRecurso(), &recurso, CalculoCapacidade::kLeituraRecurso))) return hr;
     if (recurso.GetPonteiroFilial() != GetPonteiroFilial()) continue;
     recursos.push_back({vinculo.GetPonteiroRecurso(), recurso.GetCapacidade()});
   }
 
   // Day by day; stop time that a day cannot absorb waits for the next days of the month.
-  CQVCurrencyEx paradaPendente = Zero();
-  const uint16_t usUltimo = UltimoDiaDoMes(usData);
+  CQVCurrencyEx paradaPendente = CalculoCapacidade::Zero();
+  const uint16_t usUltimo = CalculoCapacidade::UltimoDiaDoMes(usData);
   for (uint16_t d = QVMesAnoParaData(1, QVDataParaMesAno(usData)); d <= usUltimo; ++d) {
     CPPDadosDataCalendario dia;
     if (FAILED(hr = BufferDados.LeBufferDataCalendario({lCalendario, d}, &dia))) return hr;
-    CQVCurrencyEx horas = Zero();
+    CQVCurrencyEx horas = CalculoCapacidade::Zero();
     if (!bComRecursos) {
-      horas = HorasDoDia(processo.GetCapacidadeDia(), dia.GetPercentual());
+      horas = CalculoCapacidade::HorasDoDia(processo.GetCapacidadeDia(), dia.GetPercentual());
     } else {
       for (const RecursoDoDia& recurso : recursos) {
-        horas += HorasDoDia(recurso.vCapacidade, dia.GetPercentual()).GetCY();
+        horas += CalculoCapacidade::HorasDoDia(recurso.vCapacidade, dia.GetPercentual()).GetCY();
         CPPDadosPlanoManutencaoProgramacao parada;
         if (FAILED(hr = BufferDados.LeBufferPaOrvelecurso({recurso.lPonteiro, d}, &parada))) return hr;
         if (parada.GetTempoPrevisto().int64 > 0) paradaPendente += parada.GetTempoPrevisto();
@@ -334,7 +336,7 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
 HRESULT CPPCalculoCapacidade::CalcularTemposPrevistosOP(CPPDadosOP* op, T_Lista<CQVCurrencyEx>* quantidades,
                                                         CQVPeriodo& periodo) {
   uint16_t d = GetDataInicial();
-  CQVCurrencyEx transportada = Zero();  // K: the order's hours carried from one day to the next
+  CQVCurrencyEx transportada = CalculoCapacidade::Zero();  // K: the order's hours carried from one day to the next
   CQVDataHora inicio, fim;
   for (int p = 0; p < op->GetQuantidadeProcesso() && p < quantidades->GetSize(); ++p) {
     const CPPDadosOPProcesso& processo = op->GetRefProcesso(p);

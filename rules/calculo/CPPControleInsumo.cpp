@@ -3,10 +3,12 @@
 #include "model/CPPDadosMestre.h"
 
 namespace {
+namespace ControleInsumo {
 
 // The reading kind of an input: inputs are always products.
 constexpr char kTipoProduto = 'P';
 
+}  // namespace ControleInsumo
 }  // namespace
 
 int32_t CPPControleInsumo::SetPosicaoProduto(_REG_POSICAO_PRODUTOPS posicao, unsigned char tipo) {
@@ -28,7 +30,7 @@ int32_t CPPControleInsumo::GetInsumo(_REG_POSICAO_PRODUTOPS posicao, CPPDadosInf
   // Without a product being made there is no unit to convert to, so no input is read.
   if (Produto.GetCodigo().IsEmpty()) return 0;
 
-  const int32_t hr = LeProdutoServico(posicao, insumo, kTipoProduto, 0);
+  const int32_t hr = LeProdutoServico(posicao, insumo, ControleInsumo::kTipoProduto, 0);
   if (FAILED(hr)) return hr;
   if (insumo->GetDadosProduto().GetEmbalagem() == 0) return hr;
 

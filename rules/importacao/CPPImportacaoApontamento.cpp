@@ -17,6 +17,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace ImportacaoApontamento {
 
 constexpr uint8_t kTipoApontamentoImportado = 5;
 // What the reads of the header and of the lines ask of the classes: the order's header only (its
@@ -36,6 +37,7 @@ constexpr WORD kRecusaSituacaoOP = 1592;        // the order or process is not o
 constexpr WORD kRecusaSaldoApontamento = 1596;  // more than the balance allows
 constexpr WORD kRecusaProcessoAnterior = 1604;  // more than the previous process made
 
+}  // namespace ImportacaoApontamento
 }  // namespace
 
 CPPImportacaoApontamento::CPPImportacaoApontamento() = default;
@@ -141,11 +143,11 @@ void CPPImportacaoApontamento::RegistraRecusa(const PPMensagemErro& erro) {
 
 WORD CPPImportacaoApontamento::MensagemRecusaGravacao(int32_t hr) {
   switch (static_cast<WORD>(static_cast<uint32_t>(hr) & 0xFFFF)) {
-    case kRecusaSituacaoOP:
+    case ImportacaoApontamento::kRecusaSituacaoOP:
       return kMsgApontamentoRecusado1592;
-    case kRecusaSaldoApontamento:
+    case ImportacaoApontamento::kRecusaSaldoApontamento:
       return kMsgApontamentoRecusado1596;
-    case kRecusaProcessoAnterior:
+    case ImportacaoApontamento::kRecusaProcessoAnterior:
       return kMsgApontamentoRecusado1604;
     default:
       return kMsgRegistroNaoGravado;
@@ -153,6 +155,7 @@ WORD CPPImportacaoApontamento::MensagemRecusaGravacao(int32_t hr) {
 }
 
 namespace {
+namespace ImportacaoApontamento {
 
 // A required field: LeCampo, and a field that the layout does not place is logged too.
 template <class Valor, class... Extra>
@@ -162,6 +165,7 @@ bool LeObrigatorio(CPPImportacaoV3& imp, WORD campo, Valor& valor, Extra... extr
   return false;
 }
 
+}  // namespace ImportacaoApontamento
 }  // namespace
 
 void CPPImportacaoApontamento::TrataLinhaApontamento() {
@@ -172,10 +176,10 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
 
   uint32_t chaveOP = 0;
   CPPDadosInfoProdServ produtoOP;
-  if (LeObrigatorio(*this, kCampoOP, texto)) {
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoOP, texto)) {
     chaveOP = QVTextoParaChave(texto);
     CPPDadosOP op;
-    if (chaveOP == 0 || LeOP(chaveOP, &op, kLeituraCabecalhoOP) != 0) {
+    if (chaveOP == 0 || LeOP(chaveOP, &op, ImportacaoApontamento::kLeituraCabecalhoOP) != 0) {
       RegistraErroMensagem(linha, kMsgOPIlegivel);
       bOPIlegivel = true;
     } else if (LeBufferProdutoServico(op.GetPosicaoProdutoServico(), &produtoOP,
@@ -186,24 +190,24 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
     }
   }
   CPPDadosProcesso processo;
-  if (LeObrigatorio(*this, kCampoProcesso, texto)) {
-    if (ExisteBufferProcesso(texto, &processo, kLeituraProcesso) != 0)
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoProcesso, texto)) {
+    if (ExisteBufferProcesso(texto, &processo, ImportacaoApontamento::kLeituraProcesso) != 0)
       RegistraErroCampo(kCampoProcesso);
     else if (processo.GetPosicao() == 0)
       RegistraErroMensagem(linha, kMsgProcessoObrigatorio);
   }
   CPPDadosOperacaoProducao operacao;
-  if (LeObrigatorio(*this, kCampoOperacao, texto)) {
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoOperacao, texto)) {
     if (ExisteBufferOperacao(texto, &operacao) != 0)
       RegistraErroCampo(kCampoOperacao);
     else if (operacao.GetPosicao() == 0)
       RegistraErroMensagem(linha, kMsgOperacaoObrigatoria);
   }
-  if (LeObrigatorio(*this, kCampoDataInicio, texto))
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoDataInicio, texto))
     apontamento.SetDataApontamentoInicio(DataDoApontamento(texto, kCampoDataInicio));
   if (LeCampo(kCampoHoraInicio, texto) && !texto.IsEmpty())
     apontamento.SetHoraApontamentoInicio(HoraDoApontamento(texto, kCampoHoraInicio));
-  if (LeObrigatorio(*this, kCampoDataFim, texto))
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoDataFim, texto))
     apontamento.SetDataApontamentoFim(DataDoApontamento(texto, kCampoDataFim));
   if (LeCampo(kCampoHoraFim, texto) && !texto.IsEmpty())
     apontamento.SetHoraApontamentoFim(HoraDoApontamento(texto, kCampoHoraFim));
@@ -213,7 +217,7 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
   CY quantidade{};
   if (LeCampo(kCampoQuantidadeBruta, quantidade, decimais)) apontamento.SetQuantidadeBruta(quantidade);
   if (LeCampo(kCampoQuantidadeTara, quantidade, decimais)) apontamento.SetQuantidadeTara(quantidade);
-  if (LeObrigatorio(*this, kCampoQuantidadeApontada, quantidade, decimais))
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoQuantidadeApontada, quantidade, decimais))
     apontamento.SetQuantidadeApontada(quantidade);
   // An unknown code is no error here: the category stays 0 and the rule decides whether one is
   // required.
@@ -236,7 +240,7 @@ void CPPImportacaoApontamento::TrataLinhaApontamento() {
   apontamento.SetPonteiroSuplementoInfo3(categorias[2]);
   apontamento.SetPonteiroOP(chaveOP);
   apontamento.SetPonteiroProcesso(static_cast<uint32_t>(processo.GetPosicao()));
-  apontamento.SetTipoApontamento(kTipoApontamentoImportado);
+  apontamento.SetTipoApontamento(ImportacaoApontamento::kTipoApontamentoImportado);
   SetSemRegistro(false);
 }
 
@@ -244,13 +248,13 @@ void CPPImportacaoApontamento::TrataLinhaRecurso() {
   CPPDadosApontamentoRecurso linhaRecurso;
   CString texto;
   CPPDadosRecurso recurso;
-  if (LeObrigatorio(*this, kCampoRecurso, texto)) {
-    if (ExisteBufferRecurso(texto, &recurso, kLeituraRecurso) != 0)
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoRecurso, texto)) {
+    if (ExisteBufferRecurso(texto, &recurso, ImportacaoApontamento::kLeituraRecurso) != 0)
       RegistraErroCampo(kCampoRecurso);
     else if (recurso.GetPosicao() == 0)
       RegistraErroMensagem(GetLinhaAtual(), kMsgRecursoObrigatorio);
   }
-  if (LeObrigatorio(*this, kCampoDesconsiderarTempos, texto))
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoDesconsiderarTempos, texto))
     linhaRecurso.SetDesconsiderarTempos(ConverteSimNao(texto, kCampoDesconsiderarTempos));
 
   linhaRecurso.SetPonteiroRecurso(static_cast<uint32_t>(recurso.GetPosicao()));
@@ -264,7 +268,7 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
   CString texto;
 
   CPPDadosProduto produto;
-  if (LeObrigatorio(*this, kCampoProduto, texto)) {
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoProduto, texto)) {
     if (ExisteBufferProduto(texto, &produto, 0) != 0) {
       RegistraErroCampo(kCampoProduto);
     } else if (produto.GetPonteiroProduto() == 0) {
@@ -310,14 +314,14 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
 
   CY quantidade{};
   const WORD decimais = static_cast<WORD>(std::clamp<int>(produto.GetQuantidadeCasasDecimais(), 0, 4));
-  if (LeObrigatorio(*this, kCampoQuantidade, quantidade, decimais)) movimento.SetQuantidade(quantidade);
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoQuantidade, quantidade, decimais)) movimento.SetQuantidade(quantidade);
   CQVCurrencyEx8 valorUnitario;
   if (LeCampo(kCampoValorUnitario, valorUnitario)) {
     valorUnitario.SetPrecisao(static_cast<short>(produto.GetQuantidadeCasasDecimaisEstoque()), true);
     movimento.Setv8ValorUnitario(valorUnitario.GetCY());
   }
   CPPDadosLocalES local;
-  if (LeObrigatorio(*this, kCampoLocal, texto)) {
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoLocal, texto)) {
     if (ExisteBufferLocalES(texto, &local) != 0) {
       RegistraErroCampo(kCampoLocal);
     } else if (local.GetPosicao() == 0) {
@@ -326,14 +330,14 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
     }
   }
   // The letters in capitals only: "e" is no type.
-  if (LeObrigatorio(*this, kCampoTipoProducao, texto)) {
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoTipoProducao, texto)) {
     if (texto == "E") {
-      movimento.SetTipoProducao(kProducaoExterna);
+      movimento.SetTipoProducao(ImportacaoApontamento::kProducaoExterna);
     } else if (texto == "I") {
-      movimento.SetTipoProducao(kProducaoInterna);
+      movimento.SetTipoProducao(ImportacaoApontamento::kProducaoInterna);
     } else {
       RegistraErroMensagem(linha, kMsgTipoProducaoInvalido);
-      movimento.SetTipoProducao(kProducaoInterna);
+      movimento.SetTipoProducao(ImportacaoApontamento::kProducaoInterna);
     }
   }
 
@@ -352,6 +356,6 @@ WORD CPPImportacaoApontamento::DataDoApontamento(const CString& texto, WORD camp
 
 WORD CPPImportacaoApontamento::HoraDoApontamento(const CString& texto, WORD campo) {
   const WORD minutos = ConverteHora(texto, campo);
-  if (minutos > kUltimoMinutoDia) bDescartaApontamento = true;
+  if (minutos > ImportacaoApontamento::kUltimoMinutoDia) bDescartaApontamento = true;
   return minutos;
 }

@@ -11,6 +11,7 @@
 #include "rules/importacao/CArquivoTexto.h"
 
 namespace {
+namespace ImportacaoV3 {
 
 constexpr const char* kModulo = "PP";
 constexpr WORD kHoraInvalida = 0xFFFF;
@@ -45,6 +46,7 @@ bool SoDigitosEDoisPontos(const CString& texto) {
   return true;
 }
 
+}  // namespace ImportacaoV3
 }  // namespace
 
 CPPImportacaoV3::CPPImportacaoV3() : dlgImportacao(nullptr) {}
@@ -52,10 +54,10 @@ CPPImportacaoV3::CPPImportacaoV3() : dlgImportacao(nullptr) {}
 CPPImportacaoV3::~CPPImportacaoV3() = default;
 
 void CPPImportacaoV3::Inicializa(CString empresa, WORD usuario, long sessao) {
-  CImportacaoEx::Inicializa(kModulo, strFuncao, empresa, usuario, sessao);
+  CImportacaoEx::Inicializa(ImportacaoV3::kModulo, strFuncao, empresa, usuario, sessao);
   dlgImportacao.Inicializa(empresa, usuario, sessao);
   dlgImportacao.SetTitulo(strTitulo);
-  dlgImportacao.SetModulo(kModulo);
+  dlgImportacao.SetModulo(ImportacaoV3::kModulo);
   dlgImportacao.SetFuncao(strFuncao);
 }
 
@@ -114,7 +116,7 @@ void CPPImportacaoV3::RegistraErro(CString texto) { ErrorLog(GetLinhaAtual() + 1
 
 void CPPImportacaoV3::RegistraErroCampo(WORD campo) {
   CString texto;
-  texto.Format(TextoCampoIlegivel(), static_cast<const char*>(GetNomeCampo(campo)));
+  texto.Format(ImportacaoV3::TextoCampoIlegivel(), static_cast<const char*>(GetNomeCampo(campo)));
   RegistraErro(texto);
 }
 
@@ -124,13 +126,13 @@ void CPPImportacaoV3::RegistraErroMensagem(int linha, WORD numero) {
 
 void CPPImportacaoV3::RegistraValorInvalido(WORD campo) {
   CString texto;
-  texto.Format(TextoValorInvalido(), static_cast<const char*>(GetNomeCampo(campo)));
+  texto.Format(ImportacaoV3::TextoValorInvalido(), static_cast<const char*>(GetNomeCampo(campo)));
   RegistraErro(texto);
 }
 
 void CPPImportacaoV3::RegistraFalhaServidor(int linha, int32_t hr) {
   CString texto;
-  texto.Format(TextoFalhaServidor(), static_cast<unsigned>(hr));
+  texto.Format(ImportacaoV3::TextoFalhaServidor(), static_cast<unsigned>(hr));
   ErrorLog(linha + 1, texto);
 }
 
@@ -151,8 +153,8 @@ bool CPPImportacaoV3::ConverteData(CString texto, WORD campo, WORD& numero) {
 }
 
 WORD CPPImportacaoV3::ConverteHora(CString texto, WORD campo) {
-  WORD minutos = SoDigitosEDoisPontos(texto) ? ConverteHoraEmMinutos(texto) : kHoraInvalida;
-  if (minutos == kHoraInvalida) {
+  WORD minutos = ImportacaoV3::SoDigitosEDoisPontos(texto) ? ConverteHoraEmMinutos(texto) : ImportacaoV3::kHoraInvalida;
+  if (minutos == ImportacaoV3::kHoraInvalida) {
     RegistraValorInvalido(campo);
   }
   return minutos;

@@ -10,6 +10,7 @@
 #include "rules/importacao/CPPImportacaoRecurso.h"
 
 namespace {
+namespace Importacao {
 
 using Importador = std::unique_ptr<CPPImportacaoV3>;
 
@@ -49,17 +50,18 @@ void EscreveNome(const CString& nome, char (&campo)[260]) {
   campo[tamanho] = '\0';
 }
 
+}  // namespace Importacao
 }  // namespace
 
 CPP_Importacao::~CPP_Importacao() { CPPInicializa::Finaliza(); }
 
 int CPP_Importacao::FazImportacao(PP_IMPORTACAO_Parametros& parametros) {
   CString arquivo, formato;
-  if (!LeNome(parametros.szArquivo, arquivo) || !LeNome(parametros.szFormato, formato)) return 0;
+  if (!Importacao::LeNome(parametros.szArquivo, arquivo) || !Importacao::LeNome(parametros.szFormato, formato)) return 0;
   const BYTE cModo = parametros.cModo;
 
   // Destroyed on every way out, before the call returns.
-  Importador importador = CriaImportador(parametros.cTipo);
+  Importacao::Importador importador = Importacao::CriaImportador(parametros.cTipo);
   if (!importador) return 0;
   importador->InicializaImportacao(GetEmpresa(), GetUsuario(), GetNumeroSessao());
   importador->SetArquivo(arquivo);
@@ -69,8 +71,8 @@ int CPP_Importacao::FazImportacao(PP_IMPORTACAO_Parametros& parametros) {
     if (cModo == 1) importador->SetArquivoDeveExistir(0);
     const int r = importador->MostraDialogo();
     if (r != 1) return r;
-    EscreveNome(importador->GetArquivo(), parametros.szArquivo);
-    EscreveNome(importador->GetFormato(), parametros.szFormato);
+    Importacao::EscreveNome(importador->GetArquivo(), parametros.szArquivo);
+    Importacao::EscreveNome(importador->GetFormato(), parametros.szFormato);
   }
 
   if (cModo == 0 || cModo == 2) {
@@ -81,6 +83,7 @@ int CPP_Importacao::FazImportacao(PP_IMPORTACAO_Parametros& parametros) {
 }
 
 namespace {
+namespace Importacao {
 
 // No exception crosses into a host, which may not be written in C++: an entry point whose call
 // threw (memory that ran out) answers 0, the call's failure. The importers keep the company whole
@@ -95,11 +98,12 @@ int RespostaAoHost(Call call) noexcept {
   return SUCCEEDED(hr) ? resposta : 0;
 }
 
+}  // namespace Importacao
 }  // namespace
 
 int PP_IMPORTACAO_Inicializa(CPP_Importacao** handle, const char* empresa, WORD usuario, int32_t sessao) {
   if (handle == nullptr) return 0;
-  return RespostaAoHost([&] {
+  return Importacao::RespostaAoHost([&] {
     // A handle made here becomes the host's only once it holds the session.
     std::unique_ptr<CPP_Importacao> novo;
     CPP_Importacao* importacao = *handle;
@@ -112,7 +116,7 @@ int PP_IMPORTACAO_Inicializa(CPP_Importacao** handle, const char* empresa, WORD 
 
 int PP_IMPORTACAO_FazImportacao(CPP_Importacao** handle, PP_IMPORTACAO_Parametros* parametros) {
   if (handle == nullptr || *handle == nullptr || parametros == nullptr) return 0;
-  return RespostaAoHost([&] { return (*handle)->FazImportacao(*parametros); });
+  return Importacao::RespostaAoHost([&] { return (*handle)->FazImportacao(*parametros); });
 }
 
 int PP_IMPORTACAO_Finaliza(CPP_Importacao** handle) {
@@ -120,7 +124,7 @@ int PP_IMPORTACAO_Finaliza(CPP_Importacao** handle) {
   // The handle ends whatever its session's end does.
   const std::unique_ptr<CPP_Importacao> importacao(*handle);
   *handle = nullptr;
-  return RespostaAoHost([&] {
+  return Importacao::RespostaAoHost([&] {
     importacao->Finaliza();
     return 1;
   });

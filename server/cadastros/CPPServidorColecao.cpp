@@ -5,6 +5,7 @@
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
+namespace ServidorColecao {
 
 const PPArquivoCadastro kArquivos[] = {{&CPPNomesArquivos::ArqColecao, sizeof(PPRegistroTabelaCodigo)}};
 
@@ -18,9 +19,10 @@ bool UsoOuFalha(CPPServidorOPUso& uso, Verificacao verificacao, const _REG_VARMO
   return (uso.*verificacao)(filtro, &cEmUso) != S_OK || cEmUso != 0;
 }
 
+}  // namespace ServidorColecao
 }  // namespace
 
-CPPServidorColecao::CPPServidorColecao() : CPPServidorTabelaCodigoDe(kDeclaracao) {}
+CPPServidorColecao::CPPServidorColecao() : CPPServidorTabelaCodigoDe(ServidorColecao::kDeclaracao) {}
 
 bool CPPServidorColecao::PassaFiltro(uint8_t cSituacao) const {
   const uint8_t cFiltro = GetFiltro().cSituacao;
@@ -33,8 +35,8 @@ HRESULT CPPServidorColecao::VerificaUso(uint32_t ulPosicao) {
   if (FAILED(uso.Inicializa(GetSessaoPS(), 0))) return kEmUso;
   _REG_VARMO_FILTROPS filtro{};
   filtro.lPonteiroColecao = static_cast<int32_t>(ulPosicao);
-  if (UsoOuFalha(uso, &CPPServidorOPUso::VerificaUsoFluxoColecao, filtro)) return kEmUso;
-  if (UsoOuFalha(uso, &CPPServidorOPUso::VerificaUsoColecaoNecessidade, filtro)) return kEmUso;
+  if (ServidorColecao::UsoOuFalha(uso, &CPPServidorOPUso::VerificaUsoFluxoColecao, filtro)) return kEmUso;
+  if (ServidorColecao::UsoOuFalha(uso, &CPPServidorOPUso::VerificaUsoColecaoNecessidade, filtro)) return kEmUso;
   CPPServidorFichaTecnica fichas;
   if (FAILED(fichas.Inicializa(GetSessaoPS(), 0))) return kEmUso;
   uint8_t cFichaUsa = 0;

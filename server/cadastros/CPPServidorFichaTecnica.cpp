@@ -13,6 +13,7 @@
 #include "server/CPPServidorMestrePP.h"
 
 namespace {
+namespace ServidorFichaTecnica {
 
 constexpr int kMarcaFichaTecnica = 9;
 
@@ -190,6 +191,7 @@ bool MesmaChaveSemColecao(const PPDiscoFichaCabecalho& cabecalho, const _REG_VAR
          cabecalho.usPonteiroFilial == chave.usPonteiroFilial;
 }
 
+}  // namespace ServidorFichaTecnica
 }  // namespace
 
 // ---- LeituraFicha ---------------------------------------------------------------------------------
@@ -209,7 +211,7 @@ HRESULT CPPServidorFichaTecnica::LeituraFicha::Abre() {
 
 // ---- Frame ---------------------------------------------------------------------------------------
 
-CPPServidorFichaTecnica::CPPServidorFichaTecnica() : CPPServidorCadastroFiltro(kDeclaracao) {}
+CPPServidorFichaTecnica::CPPServidorFichaTecnica() : CPPServidorCadastroFiltro(ServidorFichaTecnica::kDeclaracao) {}
 
 HRESULT CPPServidorFichaTecnica::LeMestre(const CPPServidorMestrePP& mestre) {
   m_regUsuario = *mestre.GetRegistroUsuario();
@@ -238,8 +240,8 @@ bool CPPServidorFichaTecnica::PassaFiltroCabecalho(const PPDiscoFichaCabecalho& 
   const _REG_VARMO_FILTROPS& filtro = GetFiltro();
   if (filtro.cAtivo > 0 && filtro.cAtivo != cabecalho.cAtivo) return false;
   if (filtro.cFiltroProdutoServico != 0) {
-    const bool bProduto = (filtro.cFiltroProdutoServico & kFiltroProduto) && cabecalho.cTipoProdutoServico == 'P';
-    const bool bServico = (filtro.cFiltroProdutoServico & kFiltroServico) && cabecalho.cTipoProdutoServico == 'S';
+    const bool bProduto = (filtro.cFiltroProdutoServico & ServidorFichaTecnica::kFiltroProduto) && cabecalho.cTipoProdutoServico == 'P';
+    const bool bServico = (filtro.cFiltroProdutoServico & ServidorFichaTecnica::kFiltroServico) && cabecalho.cTipoProdutoServico == 'S';
     if (!bProduto && !bServico) return false;
   }
   const _REG_POSICAO_PRODUTOPS& posicao = filtro.regPosicaoProdutoServico;
@@ -279,7 +281,7 @@ void CPPServidorFichaTecnica::GravaHistorico(char cOperacao, const PPDiscoFichaC
   const char* tipo = cabecalho.cTipoProdutoServico == 'P'   ? "Produto"
                      : cabecalho.cTipoProdutoServico == 'S' ? "Serviço"_ansi
                                                             : "";
-  Historico().GravaLinha(cOperacao, kHistorico, tipo, static_cast<int>(cabecalho.lPonteiroProduto),
+  Historico().GravaLinha(cOperacao, ServidorFichaTecnica::kHistorico, tipo, static_cast<int>(cabecalho.lPonteiroProduto),
                          static_cast<int>(cabecalho.usItemGrade1), static_cast<int>(cabecalho.usItemGrade2),
                          static_cast<int>(cabecalho.usItemGrade3), static_cast<int>(cabecalho.lPonteiroColecao),
                          static_cast<int>(cabecalho.lPonteiroFluxoProcesso),
@@ -290,7 +292,7 @@ HRESULT CPPServidorFichaTecnica::Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICA
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (!plPntrOut) return E_POINTER;
   if (lPntrIn < 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  if (HRESULT hr = VerificaRegistro(RegPS)) return hr;
+  if (HRESULT hr = ServidorFichaTecnica::VerificaRegistro(RegPS)) return hr;
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArquivosFichaTecnica arquivos;
@@ -298,7 +300,7 @@ HRESULT CPPServidorFichaTecnica::Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICA
   if (HRESULT hr = arquivos.SetModo('G')) return hr;
   // A pointer past the end would make the engine pad the file with zero headers that read as sheets.
   if (lPntrIn > arquivos.m_arqCabecalho.GetQuantidadeRegistros()) return PPErroHResult(kPPErroArgumentoInvalido);
-  PPDiscoFichaCabecalho cabecalho = CabecalhoParaDisco(RegPS);
+  PPDiscoFichaCabecalho cabecalho = ServidorFichaTecnica::CabecalhoParaDisco(RegPS);
   if (HRESULT hr = GravaProcessos(arquivos, RegPS, PPCampoSaida(&cabecalho.ulPrimeiroProcesso))) return hr;
   uint32_t registro = static_cast<uint32_t>(lPntrIn);
   if (int erro = arquivos.m_arqCabecalho.Grava(&cabecalho, &registro)) return PPErroHResultMotor(erro);
@@ -315,7 +317,7 @@ HRESULT CPPServidorFichaTecnica::GravaProcessos(CPPArquivosFichaTecnica& arquivo
     PPDiscoFichaProcesso disco{};
     if (HRESULT hr = GravaProcesso(arquivos, regPS.pregProcessos[i], &disco)) return hr;
     uint32_t registro = 0;
-    if (HRESULT hr = AnexaUm(arquivos.m_arqProcesso, disco, &registro)) return hr;
+    if (HRESULT hr = ServidorFichaTecnica::AnexaUm(arquivos.m_arqProcesso, disco, &registro)) return hr;
     if (i == 0) *pulPrimeiro = registro;
   }
   return S_OK;
@@ -325,43 +327,43 @@ HRESULT CPPServidorFichaTecnica::GravaProcessos(CPPArquivosFichaTecnica& arquivo
 HRESULT CPPServidorFichaTecnica::GravaProcesso(CPPArquivosFichaTecnica& arquivos,
                                                const _REG_VARMO_PROCESSO_FICHA_TECNICAPS& processo,
                                                PPDiscoFichaProcesso* disco) {
-  CamposProcesso(*disco, processo);
+  ServidorFichaTecnica::CamposProcesso(*disco, processo);
   for (uint16_t j = 0; j < processo.usQuantidadeProdutos; ++j) {
     const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto = processo.pregProdutos[j];
-    PPDiscoFichaProduto produtoDisco = ProdutoParaDisco(produto);
+    PPDiscoFichaProduto produtoDisco = ServidorFichaTecnica::ProdutoParaDisco(produto);
     std::vector<PPDiscoFichaGrade> grades(produto.usQuantidadeGradeProduto);
-    for (uint16_t k = 0; k < produto.usQuantidadeGradeProduto; ++k) CamposGrade(grades[k], produto.pregGradeProduto[k]);
+    for (uint16_t k = 0; k < produto.usQuantidadeGradeProduto; ++k) ServidorFichaTecnica::CamposGrade(grades[k], produto.pregGradeProduto[k]);
     if (HRESULT hr = PPAnexaRegistros(arquivos.m_arqGradeProduto, reinterpret_cast<const uint8_t*>(grades.data()),
                                       produto.usQuantidadeGradeProduto, PPCampoSaida(&produtoDisco.ulPrimeiraGrade)))
       return hr;
     produtoDisco.usQuantidadeGrades = produto.usQuantidadeGradeProduto;
     uint32_t registro = 0;
-    if (HRESULT hr = AnexaUm(arquivos.m_arqProduto, produtoDisco, &registro)) return hr;
+    if (HRESULT hr = ServidorFichaTecnica::AnexaUm(arquivos.m_arqProduto, produtoDisco, &registro)) return hr;
     if (j == 0) disco->ulPrimeiroProduto = registro;
   }
   disco->usQuantidadeProdutos = processo.usQuantidadeProdutos;
   for (uint16_t j = 0; j < processo.usQuantidadeTolerancia; ++j) {
     PPDiscoFichaTolerancia tolerancia{};
-    CamposTolerancia(tolerancia, processo.pregTolerancias[j], kPPTextoParaDisco);
+    ServidorFichaTecnica::CamposTolerancia(tolerancia, processo.pregTolerancias[j], kPPTextoParaDisco);
     uint32_t registro = 0;
-    if (HRESULT hr = AnexaUm(arquivos.m_arqPTLR, tolerancia, &registro)) return hr;
+    if (HRESULT hr = ServidorFichaTecnica::AnexaUm(arquivos.m_arqPTLR, tolerancia, &registro)) return hr;
     if (j == 0) disco->ulPrimeiraTolerancia = registro;
   }
   disco->usQuantidadeTolerancias = processo.usQuantidadeTolerancia;
   for (uint16_t j = 0; j < processo.usQtdEtiquetas; ++j) {
     const _REG_PP_ETIQUETA_FICHA_TECNICAPS& etiqueta = processo.pregEtiquetas[j];
     PPDiscoFichaEtiqueta etiquetaDisco{};
-    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqELAY, TextoCOM(etiqueta.szLeiaute),
+    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqELAY, ServidorFichaTecnica::TextoCOM(etiqueta.szLeiaute),
                                        PPCampoSaida(&etiquetaDisco.ulLeiaute)))
       return hr;
     etiquetaDisco.usQuantidade = etiqueta.usQuantidade;
-    PPCopiaCampoDisco(etiquetaDisco.szDescricao, TextoCOM(etiqueta.szDescricao));
+    PPCopiaCampoDisco(etiquetaDisco.szDescricao, ServidorFichaTecnica::TextoCOM(etiqueta.szDescricao));
     uint32_t registro = 0;
-    if (HRESULT hr = AnexaUm(arquivos.m_arqEtiqueta, etiquetaDisco, &registro)) return hr;
+    if (HRESULT hr = ServidorFichaTecnica::AnexaUm(arquivos.m_arqEtiqueta, etiquetaDisco, &registro)) return hr;
     if (j == 0) disco->ulPrimeiraEtiqueta = registro;
   }
   disco->usQuantidadeEtiquetas = processo.usQtdEtiquetas;
-  return PPGravaTextoLivre(arquivos.m_arqDTPC, TextoCOM(processo.szDetalhe), &disco->ulDetalhe);
+  return PPGravaTextoLivre(arquivos.m_arqDTPC, ServidorFichaTecnica::TextoCOM(processo.szDetalhe), &disco->ulDetalhe);
 }
 
 HRESULT CPPServidorFichaTecnica::GravaImagens(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS) {
@@ -377,7 +379,7 @@ HRESULT CPPServidorFichaTecnica::GravaImagens(int32_t lPntrIn, _REG_VARMO_FICHA_
     return PPErroHResultMotor(erro);
   // The record's processes stand for the stored ones, one by one: any other count would read past
   // the caller's array or leave processes out.
-  if (HRESULT hr = VerificaImagens(RegPS, cabecalho.usQuantidadeProcessos)) return hr;
+  if (HRESULT hr = ServidorFichaTecnica::VerificaImagens(RegPS, cabecalho.usQuantidadeProcessos)) return hr;
   for (uint16_t i = 0; i < cabecalho.usQuantidadeProcessos; ++i) {
     const uint32_t ulProcesso = cabecalho.ulPrimeiroProcesso + i;
     PPDiscoFichaProcesso disco{};
@@ -396,15 +398,15 @@ HRESULT CPPServidorFichaTecnica::GravaImagensProcesso(CPPArquivosFichaTecnica& a
   for (uint16_t j = 0; j < processo.usQtdImagens; ++j) {
     const _REG_PP_IMAGEM_FICHA_TECNICAPS& imagem = processo.pregImagens[j];
     PPDiscoFichaImagem imagemDisco{};
-    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeInterno),
+    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqPNFT, ServidorFichaTecnica::TextoCOM(imagem.szNomeInterno),
                                        PPCampoSaida(&imagemDisco.ulNomeInterno)))
       return hr;
-    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqPNFT, TextoCOM(imagem.szNomeExterno),
+    if (HRESULT hr = PPGravaTextoLivre(arquivos.m_arqPNFT, ServidorFichaTecnica::TextoCOM(imagem.szNomeExterno),
                                        PPCampoSaida(&imagemDisco.ulNomeExterno)))
       return hr;
     imagemDisco.cImagemExportacaoOP = imagem.cImagemExportacaoOP;
     uint32_t registro = 0;
-    if (HRESULT hr = AnexaUm(arquivos.m_arqPPFT, imagemDisco, &registro)) return hr;
+    if (HRESULT hr = ServidorFichaTecnica::AnexaUm(arquivos.m_arqPPFT, imagemDisco, &registro)) return hr;
     if (j == 0) disco->ulPrimeiraImagem = registro;
   }
   disco->usQuantidadeImagens = processo.usQtdImagens;
@@ -448,7 +450,7 @@ HRESULT CPPServidorFichaTecnica::Existe(_REG_VARMO_KEY_FICHA_TECNICAPS RegPS, in
     PPDiscoFichaCabecalho cabecalho{};
     if (int erro = cabecalhos.Le(static_cast<uint32_t>(p), &cabecalho)) return PPErroHResultMotor(erro);
     if (!PassaFiltroCabecalho(cabecalho)) continue;
-    if (!MesmaChaveSemColecao(cabecalho, RegPS)) continue;
+    if (!ServidorFichaTecnica::MesmaChaveSemColecao(cabecalho, RegPS)) continue;
     if (cabecalho.lPonteiroColecao == RegPS.lPonteiroColecao) {
       *plPntr = p;
       return S_OK;
@@ -505,7 +507,7 @@ HRESULT CPPServidorFichaTecnica::LeProcessosFluxo(CPPArquivosFichaTecnica& arqui
   }
   _REG_VARMO_PROCESSO_FICHA_TECNICAPS* processos = nullptr;
   if (HRESULT hr =
-          AlocaLista(static_cast<uint16_t>(fluxo.GetQuantidadeProcesso()), &processos, &pRegPS->usQuantidadeProcessos))
+          ServidorFichaTecnica::AlocaLista(static_cast<uint16_t>(fluxo.GetQuantidadeProcesso()), &processos, &pRegPS->usQuantidadeProcessos))
     return hr;
   pRegPS->pregProcessos = processos;
   for (uint16_t k = 0; k < pRegPS->usQuantidadeProcessos; ++k) {
@@ -528,22 +530,22 @@ HRESULT CPPServidorFichaTecnica::LeProcessosFluxo(CPPArquivosFichaTecnica& arqui
 
 HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arquivos, const PPDiscoFichaProcesso& disco,
                                                    _REG_VARMO_PROCESSO_FICHA_TECNICAPS* pProcesso) {
-  CamposProcesso(*pProcesso, disco);
+  ServidorFichaTecnica::CamposProcesso(*pProcesso, disco);
   CString detalhe;
   if (HRESULT hr = PPLeTextoLivre(arquivos.m_arqDTPC, disco.ulDetalhe, detalhe)) return hr;
   PPCopiaCampo(pProcesso->szDetalhe, detalhe);
   const auto grade = [](const PPDiscoFichaGrade& de, _REG_PP_GRADE_PRODUTO_FICHAPS& para) -> HRESULT {
-    CamposGrade(para, de);
+    ServidorFichaTecnica::CamposGrade(para, de);
     return S_OK;
   };
   const auto produto = [&](const PPDiscoFichaProduto& de, _REG_VARMO_PRODUTO_FICHA_TECNICAPS& para) -> HRESULT {
-    ProdutoParaCOM(de, para);
-    return LeLista<PPDiscoFichaGrade>(arquivos.m_arqGradeProduto, de.ulPrimeiraGrade, de.usQuantidadeGrades,
+    ServidorFichaTecnica::ProdutoParaCOM(de, para);
+    return ServidorFichaTecnica::LeLista<PPDiscoFichaGrade>(arquivos.m_arqGradeProduto, de.ulPrimeiraGrade, de.usQuantidadeGrades,
                                       PPCampoSaida(&para.pregGradeProduto), PPCampoSaida(&para.usQuantidadeGradeProduto), grade);
   };
   const auto tolerancia = [](const PPDiscoFichaTolerancia& de,
                              _REG_VARMO_TOLERANCIA_PARA_APONTAMENTOPS& para) -> HRESULT {
-    CamposTolerancia(para, de, kPPTextoParaCOM);
+    ServidorFichaTecnica::CamposTolerancia(para, de, kPPTextoParaCOM);
     return S_OK;
   };
   const auto imagem = [&](const PPDiscoFichaImagem& de, _REG_PP_IMAGEM_FICHA_TECNICAPS& para) -> HRESULT {
@@ -564,16 +566,16 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
     return S_OK;
   };
   if (HRESULT hr =
-          LeLista<PPDiscoFichaProduto>(arquivos.m_arqProduto, disco.ulPrimeiroProduto, disco.usQuantidadeProdutos,
+          ServidorFichaTecnica::LeLista<PPDiscoFichaProduto>(arquivos.m_arqProduto, disco.ulPrimeiroProduto, disco.usQuantidadeProdutos,
                                        PPCampoSaida(&pProcesso->pregProdutos), PPCampoSaida(&pProcesso->usQuantidadeProdutos), produto))
     return hr;
   if (HRESULT hr =
-          LeLista<PPDiscoFichaTolerancia>(arquivos.m_arqPTLR, disco.ulPrimeiraTolerancia, disco.usQuantidadeTolerancias,
+          ServidorFichaTecnica::LeLista<PPDiscoFichaTolerancia>(arquivos.m_arqPTLR, disco.ulPrimeiraTolerancia, disco.usQuantidadeTolerancias,
                                           PPCampoSaida(&pProcesso->pregTolerancias), PPCampoSaida(&pProcesso->usQuantidadeTolerancia), tolerancia))
     return hr;
-  if (HRESULT hr = LeLista<PPDiscoFichaImagem>(arquivos.m_arqPPFT, disco.ulPrimeiraImagem, disco.usQuantidadeImagens,
+  if (HRESULT hr = ServidorFichaTecnica::LeLista<PPDiscoFichaImagem>(arquivos.m_arqPPFT, disco.ulPrimeiraImagem, disco.usQuantidadeImagens,
                                                PPCampoSaida(&pProcesso->pregImagens), PPCampoSaida(&pProcesso->usQtdImagens), imagem))
     return hr;
-  return LeLista<PPDiscoFichaEtiqueta>(arquivos.m_arqEtiqueta, disco.ulPrimeiraEtiqueta, disco.usQuantidadeEtiquetas,
+  return ServidorFichaTecnica::LeLista<PPDiscoFichaEtiqueta>(arquivos.m_arqEtiqueta, disco.ulPrimeiraEtiqueta, disco.usQuantidadeEtiquetas,
                                        PPCampoSaida(&pProcesso->pregEtiquetas), PPCampoSaida(&pProcesso->usQtdEtiquetas), etiqueta);
 }

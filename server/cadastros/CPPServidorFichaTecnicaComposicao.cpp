@@ -16,6 +16,7 @@
 #include "server/cadastros/CPPServidorFichaTecnica.h"
 
 namespace {
+namespace ServidorFichaTecnicaComposicao {
 
 constexpr uint8_t kAtivo = 'A';
 constexpr uint32_t kCemPorCento = 10000;  // breaks are hundredths of a percent
@@ -81,6 +82,7 @@ _REG_VARMO_PROCESSO_FICHA_TECNICAPS SemFilhos(_REG_VARMO_PROCESSO_FICHA_TECNICAP
   return processo;
 }
 
+}  // namespace ServidorFichaTecnicaComposicao
 }  // namespace
 
 // ---- Pure steps of the composition -----------------------------------------------------------------
@@ -96,8 +98,8 @@ HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TE
                                                ProcessoComposto* composto) {
   if (produto.vQuantidade.int64 == 0) return S_OK;
   // A break of 100 % or more leaves nothing of the input: the quantity with break has no value.
-  if (produto.usPercentualQuebra >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-  const CY vComQuebra = Arredonda(Valor(produto.vQuantidade) / (1.0 - produto.usPercentualQuebra * 0.0001), 4);
+  if (produto.usPercentualQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+  const CY vComQuebra = Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQuantidade) / (1.0 - produto.usPercentualQuebra * 0.0001), 4);
   auto igual = [&](const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& p) {
     return PPMesmaPosicao(p.regPosicaoProduto, produto.regPosicaoProduto);
   };
@@ -163,7 +165,7 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
         if (linha.usPonteiroItemGradeProduto != usItemProximo) continue;
         _REG_VARMO_PRODUTO_FICHA_TECNICAPS copia = produto;
         copia.vQuantidade.int64 = linha.vQuantidade.int64;
-        DefinePrimeiroItemLivre(linha.usPonteiroItemGradeInsumo, &copia.regPosicaoProduto);
+        ServidorFichaTecnicaComposicao::DefinePrimeiroItemLivre(linha.usPonteiroItemGradeInsumo, &copia.regPosicaoProduto);
         if (HRESULT hr = MesclaProduto(copia, &c)) return hr;
       }
     }
@@ -174,11 +176,11 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
 HRESULT CPPServidorFichaTecnica::FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
                                                   double* pFator) {
   *pFator = 1.0;
-  if (cTipoPerdaInsumo == kPerdaDiminui) {
-    if (ulDiminui > kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaDiminui) {
+    if (ulDiminui > ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
     *pFator = 1.0 - ulDiminui * 0.0001;
-  } else if (cTipoPerdaInsumo == kPerdaAtende) {
-    if (ulAtende >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+  } else if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaAtende) {
+    if (ulAtende >= ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
     *pFator = 1.0 / (1.0 - ulAtende * 0.0001);
   }
   return S_OK;
@@ -198,7 +200,7 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
     double f = 1.0;
     if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &f)) return hr;
     for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos)
-      produto.vQtdComQuebra.int64 = (Arredonda(Valor(produto.vQtdComQuebra) * f, 4)).int64;
+      produto.vQtdComQuebra.int64 = (Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQtdComQuebra) * f, 4)).int64;
   }
   return S_OK;
 }
@@ -217,14 +219,14 @@ HRESULT CPPServidorFichaTecnica::Converte(const FichaComposta& ficha, _REG_VARMO
   for (size_t i = 0; i < ficha.size() && hr == S_OK; ++i) {
     const ProcessoComposto& c = ficha[i];
     _REG_VARMO_PROCESSO_FICHA_TECNICAPS& r = processos[i];
-    r = SemFilhos(c.processo);
-    if ((hr = AlocaCopia(c.produtos, PPCampoSaida(&r.pregProdutos)))) break;
+    r = ServidorFichaTecnicaComposicao::SemFilhos(c.processo);
+    if ((hr = ServidorFichaTecnicaComposicao::AlocaCopia(c.produtos, PPCampoSaida(&r.pregProdutos)))) break;
     r.usQuantidadeProdutos = static_cast<uint16_t>(c.produtos.size());
-    if ((hr = AlocaCopia(c.tolerancias, PPCampoSaida(&r.pregTolerancias)))) break;
+    if ((hr = ServidorFichaTecnicaComposicao::AlocaCopia(c.tolerancias, PPCampoSaida(&r.pregTolerancias)))) break;
     r.usQuantidadeTolerancia = static_cast<uint16_t>(c.tolerancias.size());
-    if ((hr = AlocaCopia(c.imagens, PPCampoSaida(&r.pregImagens)))) break;
+    if ((hr = ServidorFichaTecnicaComposicao::AlocaCopia(c.imagens, PPCampoSaida(&r.pregImagens)))) break;
     r.usQtdImagens = static_cast<uint16_t>(c.imagens.size());
-    if ((hr = AlocaCopia(c.etiquetas, PPCampoSaida(&r.pregEtiquetas)))) break;
+    if ((hr = ServidorFichaTecnicaComposicao::AlocaCopia(c.etiquetas, PPCampoSaida(&r.pregEtiquetas)))) break;
     r.usQtdEtiquetas = static_cast<uint16_t>(c.etiquetas.size());
   }
   if (hr) CPPDadosFichaTecnica::LiberaArraysDoServidor(pRegPS);
@@ -271,15 +273,15 @@ HRESULT CPPServidorFichaTecnica::ComporCamadas(const _REG_VARMO_KEY_FICHA_TECNIC
   bMultiGrades = bMultiGrades && bProduto;
   const _REG_POSICAO_PRODUTOPS& posicao = chave.regPosicaoProdutoServico;
   for (int iCamada = 0; iCamada <= 3; ++iCamada) {
-    if (iCamada > 0 && (!bProduto || ItemCamada(posicao, iCamada) == 0)) continue;
+    if (iCamada > 0 && (!bProduto || ServidorFichaTecnicaComposicao::ItemCamada(posicao, iCamada) == 0)) continue;
     _REG_VARMO_KEY_FICHA_TECNICAPS chaveCamada = chave;
-    chaveCamada.regPosicaoProdutoServico = PosicaoCamada(posicao, iCamada);
+    chaveCamada.regPosicaoProdutoServico = ServidorFichaTecnicaComposicao::PosicaoCamada(posicao, iCamada);
     int32_t lPntr = 0;
     if (HRESULT hr = Existe(chaveCamada, &lPntr, &arquivos, 1); FAILED(hr)) return hr;
     if (lPntr == 0) continue;
     _REG_VARMO_FICHA_TECNICAPS camada{};
     HRESULT hr = LePonteiros(1, &lPntr, &camada, &arquivos);
-    if (SUCCEEDED(hr)) hr = MesclaCamada(camada, bMultiGrades, ItemCamada(posicao, iCamada + 1), ficha);
+    if (SUCCEEDED(hr)) hr = MesclaCamada(camada, bMultiGrades, ServidorFichaTecnicaComposicao::ItemCamada(posicao, iCamada + 1), ficha);
     if (SUCCEEDED(hr) && camada.usQuantidadeProcessos > 0) *pcCasasDecimais = camada.cQuantidadeCasasDecimaisEstoque;
     CPPDadosFichaTecnica::LiberaArraysDoServidor(&camada);
     if (FAILED(hr)) return hr;
@@ -298,7 +300,7 @@ HRESULT CPPServidorFichaTecnica::BuscaComposta(const _REG_VARMO_KEY_FICHA_TECNIC
   // Only active sheets take part; the caller's filter comes back whatever happens.
   const _REG_VARMO_FILTROPS filtroSalvo = GetFiltro();
   _REG_VARMO_FILTROPS filtroAtivas{};
-  filtroAtivas.cAtivo = kAtivo;
+  filtroAtivas.cAtivo = ServidorFichaTecnicaComposicao::kAtivo;
   SetFiltro(filtroAtivas);
   HRESULT hr = ComporCamadas(chave, arquivos, ficha, pcCasasDecimais);
   SetFiltro(filtroSalvo);
@@ -318,9 +320,9 @@ HRESULT CPPServidorFichaTecnica::EscolheFicha(const _REG_VARMO_KEY_FICHA_TECNICA
   const _REG_POSICAO_PRODUTOPS& posicao = chave.regPosicaoProdutoServico;
   int iNivel = 0;
   return PercorreCabecalhos(arquivos, [&](int32_t, const PPDiscoFichaCabecalho& c) {
-    if (!Vivo(c) || c.cAtivo != kAtivo || c.cTipoProdutoServico != chave.cTipoProdutoServico) return true;
+    if (!ServidorFichaTecnicaComposicao::Vivo(c) || c.cAtivo != ServidorFichaTecnicaComposicao::kAtivo || c.cTipoProdutoServico != chave.cTipoProdutoServico) return true;
     if (static_cast<uint32_t>(c.lPonteiroProduto) != posicao.lPonteiroProduto) return true;
-    if (c.lPonteiroColecao != chave.lPonteiroColecao || !GradeCompativel(c, posicao)) return true;
+    if (c.lPonteiroColecao != chave.lPonteiroColecao || !ServidorFichaTecnicaComposicao::GradeCompativel(c, posicao)) return true;
     // Only the key's branch: a key of branch 0 taking any would bring another branch's costs and
     // flow, and could choose a branch that the user may not see.
     if (c.usPonteiroFilial != chave.usPonteiroFilial) return true;
@@ -374,7 +376,7 @@ HRESULT CPPServidorFichaTecnica::Entrega(const _REG_VARMO_KEY_FICHA_TECNICAPS& c
 HRESULT CPPServidorFichaTecnica::Explode(const _REG_VARMO_KEY_FICHA_TECNICAPS& chave,
                                          CPPArquivosFichaTecnica& arquivos, const FichaComposta& composta,
                                          FichaComposta* resultado) {
-  for (const ProcessoComposto& c : composta) resultado->push_back(ProcessoComposto{SemFilhos(c.processo), {}, {}, {}, {}});
+  for (const ProcessoComposto& c : composta) resultado->push_back(ProcessoComposto{ServidorFichaTecnicaComposicao::SemFilhos(c.processo), {}, {}, {}, {}});
   for (size_t k = 0; k < composta.size(); ++k)
     for (const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& insumo : composta[k].produtos)
       if (HRESULT hr = ExpandeInsumo(chave, arquivos, insumo, insumo.vQuantidade, insumo.vQtdComQuebra, k, {},
@@ -423,7 +425,7 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
   bool bTeveInsumo = false;
   for (const ProcessoComposto& c : propria) {
     const size_t iNovo = resultado->size();
-    resultado->push_back(ProcessoComposto{SemFilhos(c.processo), {}, {}, {}, {}});
+    resultado->push_back(ProcessoComposto{ServidorFichaTecnicaComposicao::SemFilhos(c.processo), {}, {}, {}, {}});
     for (const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& sub : c.produtos) {
       bTeveInsumo = true;
       CPPDadosProduto produtoSub;
@@ -431,14 +433,14 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
       if (FAILED(hr)) return hr;
       CPPDadosUnMedida unidade;
       if (FAILED(hr = buffer->LeBufferUnMedida(produtoSub.GetPonteiroUnidadeMedidaEstoque(), &unidade))) return hr;
-      const int casas = CasasExplosao(unidade.GetCasasDecimais());
+      const int casas = ServidorFichaTecnicaComposicao::CasasExplosao(unidade.GetCasasDecimais());
       const bool bDivide = mestre.GetTratarInsumoEmbalagem() && produtoSub.GetEmbalagem();
       // A packaging input whose quantities are zero has nothing to divide by.
       if (bDivide && (sub.vQuantidade.int64 == 0 || sub.vQtdComQuebra.int64 == 0))
         return PPErroHResult(kPPErroArgumentoInvalido);
-      const double q = bDivide ? Valor(vQtd) / Valor(sub.vQuantidade) : Valor(vQtd) * Valor(sub.vQuantidade);
+      const double q = bDivide ? ServidorFichaTecnicaComposicao::Valor(vQtd) / ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade) : ServidorFichaTecnicaComposicao::Valor(vQtd) * ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade);
       const double qb =
-          bDivide ? Valor(vQtdQuebra) / Valor(sub.vQtdComQuebra) : Valor(vQtdQuebra) * Valor(sub.vQtdComQuebra);
+          bDivide ? ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) / ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra) : ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) * ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra);
       if ((hr = ExpandeInsumo(chave, arquivos, sub, Arredonda(q, casas), Arredonda(qb, casas), iNovo, caminho,
                               resultado)))
         return hr;
@@ -489,8 +491,8 @@ HRESULT CPPServidorFichaTecnica::BuscaFluxosProduto(_REG_VARMO_KEY_FICHA_TECNICA
   int32_t lColecao = regKeyPS.lPonteiroColecao;
   for (;;) {
     HRESULT hr = PercorreCabecalhos(leitura.Arquivos(), [&](int32_t, const PPDiscoFichaCabecalho& c) {
-      if (!Vivo(c) || c.cAtivo != kAtivo) return true;
-      if (static_cast<uint32_t>(c.lPonteiroProduto) != posicao.lPonteiroProduto || !GradeCompativel(c, posicao))
+      if (!ServidorFichaTecnicaComposicao::Vivo(c) || c.cAtivo != ServidorFichaTecnicaComposicao::kAtivo) return true;
+      if (static_cast<uint32_t>(c.lPonteiroProduto) != posicao.lPonteiroProduto || !ServidorFichaTecnicaComposicao::GradeCompativel(c, posicao))
         return true;
       if (lColecao && c.lPonteiroColecao != lColecao) return true;
       if (regKeyPS.usPonteiroFilial && c.usPonteiroFilial != regKeyPS.usPonteiroFilial) return true;
@@ -512,7 +514,7 @@ HRESULT CPPServidorFichaTecnica::FichaUsaColecaoOuFluxo(_REG_VARMO_FILTROPS filt
   LeituraFicha leitura(*this, nullptr);
   if (HRESULT hr = leitura.Abre()) return hr;
   return PercorreCabecalhos(leitura.Arquivos(), [&](int32_t, const PPDiscoFichaCabecalho& c) {
-    if (!Vivo(c)) return true;
+    if (!ServidorFichaTecnicaComposicao::Vivo(c)) return true;
     const bool bFluxo = filtro.lPonteiroFluxoProcesso && c.lPonteiroFluxoProcesso == filtro.lPonteiroFluxoProcesso;
     const bool bColecao = filtro.lPonteiroColecao && c.lPonteiroColecao == filtro.lPonteiroColecao;
     if (bFluxo || bColecao) *pbUsado = 1;
@@ -534,7 +536,7 @@ HRESULT CPPServidorFichaTecnica::ProdutoTeveMovimentacao(uint32_t lPonteiroProdu
     PPElevaNivelGrade(item1, item2, item3, iNivelGradeEmUso);
   };
   HRESULT hr = PercorreCabecalhos(arquivos, [&](int32_t, const PPDiscoFichaCabecalho& c) {
-    if (!Vivo(c) || c.cTipoProdutoServico == 'S') return true;
+    if (!ServidorFichaTecnicaComposicao::Vivo(c) || c.cTipoProdutoServico == 'S') return true;
     confere(static_cast<uint32_t>(c.lPonteiroProduto), c.usItemGrade1, c.usItemGrade2, c.usItemGrade3);
     for (uint32_t i = 0; i < c.usQuantidadeProcessos && *iNivelGradeEmUso < 3; ++i) {
       PPDiscoFichaProcesso processo{};

@@ -8,6 +8,7 @@
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
+namespace ServidorFluxoProcesso {
 
 enum { kArquivoFluxo, kArquivoEtapa };
 
@@ -98,9 +99,10 @@ HRESULT ContaBusca(const _REG_VARMO_INICIALIZAPS& regPS, const _REG_VARMO_FILTRO
   return S_OK;
 }
 
+}  // namespace ServidorFluxoProcesso
 }  // namespace
 
-CPPServidorFluxoProcesso::CPPServidorFluxoProcesso() : CPPServidorCadastroFiltro(kDeclaracao) {}
+CPPServidorFluxoProcesso::CPPServidorFluxoProcesso() : CPPServidorCadastroFiltro(ServidorFluxoProcesso::kDeclaracao) {}
 
 // The sheets answer the product filter; through COM, as the client's session would.
 HRESULT CPPServidorFluxoProcesso::InicializaMembros(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t) {
@@ -118,10 +120,10 @@ void CPPServidorFluxoProcesso::FinalizaMembros() {
 HRESULT CPPServidorFluxoProcesso::GravaFluxo(int32_t lPntrIn, _REG_VARMO_FLUXOPS RegPS, int32_t* plPntrOut) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (HRESULT hr = PPVerificaLista(RegPS.usQtdProcessos, RegPS.pregProcessos)) return hr;
-  PPRegistroDisco disco = PPDiscoDoRegistro(ConverteParaDisco(RegPS));
+  PPRegistroDisco disco = PPDiscoDoRegistro(ServidorFluxoProcesso::ConverteParaDisco(RegPS));
   const auto anexaEtapas = [&](PPRegistroDisco& cabecalho) {
     return PPAnexaListaDependente<PPFluxoEtapaDisco>(
-        Caminho(kArquivoEtapa), RegPS.usQtdProcessos, RegPS.pregProcessos,
+        Caminho(ServidorFluxoProcesso::kArquivoEtapa), RegPS.usQtdProcessos, RegPS.pregProcessos,
         [](const _REG_VARMO_FLUXO_PROCESSOPS& etapa, PPFluxoEtapaDisco& gravada) {
           gravada.lPonteiroProcesso = etapa.lPonteiroProcesso;
           gravada.cRecebeApontamento = etapa.cRecebeApontamento;
@@ -142,12 +144,12 @@ HRESULT CPPServidorFluxoProcesso::LePntrsFluxo(int32_t lQtd, int32_t* plPntrs, _
   if (!plPntrs || !pRegPS) return E_POINTER;
   std::fill(pRegPS, pRegPS + lQtd, _REG_VARMO_FLUXOPS{});
   CPPArqEx etapas;
-  if (int erro = etapas.Abre(Caminho(kArquivoEtapa), 'L', sizeof(PPFluxoEtapaDisco), true, true))
+  if (int erro = etapas.Abre(Caminho(ServidorFluxoProcesso::kArquivoEtapa), 'L', sizeof(PPFluxoEtapaDisco), true, true))
     return PPErroHResultMotor(erro);
   const HRESULT hr = LeRegistros(lQtd, plPntrs, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) {
-    const PPFluxoDisco fluxo = FluxoDe(disco);
+    const PPFluxoDisco fluxo = ServidorFluxoProcesso::FluxoDe(disco);
     _REG_VARMO_FLUXOPS& registro = pRegPS[i];
-    ConverteParaCOM(ulPntr, fluxo, registro);
+    ServidorFluxoProcesso::ConverteParaCOM(ulPntr, fluxo, registro);
     if (HRESULT hrEtapas = PPLeListaCadastro(etapas, fluxo.ulPrimeiroProcesso, fluxo.usQtdProcessos,
                                              &registro.pregProcessos,
                                              [](const PPRegistroDisco& lida, _REG_VARMO_FLUXO_PROCESSOPS& etapa) {
@@ -172,9 +174,9 @@ HRESULT CPPServidorFluxoProcesso::BuscaEtapasFluxo(_REG_VARMO_PONTEIROSPS* pRegP
   std::vector<uint32_t> fluxos;
   if (HRESULT hr = BuscaPonteirosFiltro(&fluxos)) return hr;
   CPPArqEx cabecalhos, etapas;
-  if (int erro = cabecalhos.Abre(Caminho(kArquivoFluxo), 'L', sizeof(PPFluxoDisco), true, true))
+  if (int erro = cabecalhos.Abre(Caminho(ServidorFluxoProcesso::kArquivoFluxo), 'L', sizeof(PPFluxoDisco), true, true))
     return PPErroHResultMotor(erro);
-  if (int erro = etapas.Abre(Caminho(kArquivoEtapa), 'L', sizeof(PPFluxoEtapaDisco), true, true))
+  if (int erro = etapas.Abre(Caminho(ServidorFluxoProcesso::kArquivoEtapa), 'L', sizeof(PPFluxoEtapaDisco), true, true))
     return PPErroHResultMotor(erro);
   const int32_t lProcesso = GetFiltro().lPonteiroProcesso;
   std::vector<uint32_t> encontradas;
@@ -195,12 +197,12 @@ HRESULT CPPServidorFluxoProcesso::BuscaEtapasFluxo(_REG_VARMO_PONTEIROSPS* pRegP
 
 bool CPPServidorFluxoProcesso::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) {
   const _REG_VARMO_FILTROPS& filtro = GetFiltro();
-  const PPFluxoDisco fluxo = FluxoDe(disco);
+  const PPFluxoDisco fluxo = ServidorFluxoProcesso::FluxoDe(disco);
   if (filtro.cAtivo && filtro.cAtivo != fluxo.cAtivo) return false;
   if (filtro.lPonteiroTipoOP >= 1 && filtro.lPonteiroTipoOP != fluxo.lPonteiroTipoOP) return false;
   if (!filtro.regPosicaoProdutoServico.lPonteiroProduto) return true;
   return m_fluxosProduto.Contem(static_cast<int32_t>(ulPntr), [&](std::vector<int32_t>* fluxos) {
-    return FluxosProduto(m_fichaTecnica, filtro, fluxos);
+    return ServidorFluxoProcesso::FluxosProduto(m_fichaTecnica, filtro, fluxos);
   });
 }
 
@@ -215,7 +217,7 @@ HRESULT CPPServidorFluxoProcesso::VerificaUso(uint32_t ulPntr) {
   _REG_VARMO_FILTROPS filtro{};
   filtro.lPonteiroFluxoProcesso = static_cast<int32_t>(ulPntr);
   CPPServidorFichaTecnica fichas;
-  if (HRESULT hr = fichas.Inicializa(SessaoSemFichas(GetSessaoPS()), 0)) return hr;
+  if (HRESULT hr = fichas.Inicializa(ServidorFluxoProcesso::SessaoSemFichas(GetSessaoPS()), 0)) return hr;
   uint8_t bUsado = 0;
   if (HRESULT hr = fichas.FichaUsaColecaoOuFluxo(filtro, &bUsado)) return hr;
   if (bUsado) return kEmUso;
@@ -232,31 +234,31 @@ HRESULT CPPServidorFluxoProcesso::VerificaUso(uint32_t ulPntr) {
 HRESULT PPContaEtapasFluxoProcesso(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPonteiroProcesso, int32_t* plQtd) {
   _REG_VARMO_FILTROPS filtro{};
   filtro.lPonteiroProcesso = lPonteiroProcesso;
-  return ContaBusca(regPS, filtro, &CPPServidorFluxoProcesso::BuscaEtapasFluxo, plQtd);
+  return ServidorFluxoProcesso::ContaBusca(regPS, filtro, &CPPServidorFluxoProcesso::BuscaEtapasFluxo, plQtd);
 }
 
 HRESULT PPContaFluxosTipoOP(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPonteiroTipoOP, int32_t* plQtd) {
   _REG_VARMO_FILTROPS filtro{};
   filtro.lPonteiroTipoOP = lPonteiroTipoOP;
-  return ContaBusca(regPS, filtro, &CPPServidorFluxoProcesso::BuscaPntrsFluxo, plQtd);
+  return ServidorFluxoProcesso::ContaBusca(regPS, filtro, &CPPServidorFluxoProcesso::BuscaPntrsFluxo, plQtd);
 }
 
 // A flow that cannot be read (removed since the sheet named it) gives no order type.
 HRESULT PPTiposOPFluxosProduto(const _REG_VARMO_INICIALIZAPS& regPS, const _REG_VARMO_FILTROPS& filtro,
                                std::vector<int32_t>* tiposOP) {
   tiposOP->clear();
-  const _REG_VARMO_INICIALIZAPS sessao = SessaoSemFichas(regPS);
+  const _REG_VARMO_INICIALIZAPS sessao = ServidorFluxoProcesso::SessaoSemFichas(regPS);
   CPPServidorFichaTecnica fichas;
   if (HRESULT hr = fichas.Inicializa(sessao, 0)) return hr;
   std::vector<int32_t> fluxos;
-  if (HRESULT hr = FluxosProduto(fichas, filtro, &fluxos); FAILED(hr)) return hr;
+  if (HRESULT hr = ServidorFluxoProcesso::FluxosProduto(fichas, filtro, &fluxos); FAILED(hr)) return hr;
   CPPServidorFluxoProcesso leitor;
   if (HRESULT hr = leitor.Inicializa(sessao, 0)) return hr;
   std::set<int32_t> encontrados;
   for (const int32_t lFluxo : fluxos) {
     _REG_VARMO_FLUXOPS fluxo{};
     if (leitor.Le(lFluxo, &fluxo) == S_OK) encontrados.insert(fluxo.lPonteiroTipoOP);
-    LiberaEtapas(fluxo);
+    ServidorFluxoProcesso::LiberaEtapas(fluxo);
   }
   tiposOP->assign(encontrados.begin(), encontrados.end());
   return S_OK;

@@ -15,6 +15,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorGestaoManutencao {
 
 constexpr int kMarcaGestaoManutencao = 13;
 // The module code of the generating document of a requisition.
@@ -66,9 +67,10 @@ struct ItensRequisicao {
   std::vector<_REG_ITEMREQUISICAOINTERNAPS> itens;
 };
 
+}  // namespace ServidorGestaoManutencao
 }  // namespace
 
-CPPServidorGestaoManutencao::CPPServidorGestaoManutencao() : CPPServidorCadastroFiltro(kDeclaracao) {}
+CPPServidorGestaoManutencao::CPPServidorGestaoManutencao() : CPPServidorCadastroFiltro(ServidorGestaoManutencao::kDeclaracao) {}
 
 HRESULT CPPServidorGestaoManutencao::Inicializa(_REG_VARMO_INICIALIZAPS RegPS, uint8_t chamadaCOM) {
   return CPPServidorCadastro::Inicializa(RegPS, chamadaCOM);
@@ -161,15 +163,15 @@ HRESULT CPPServidorGestaoManutencao::LeRequisicao(uint32_t ulChave, _REG_REQUISI
 
 uint8_t CPPServidorGestaoManutencao::Situacao(const PPDiscoManutencao& disco) {
   if (disco.cSituacao == kPPManutencaoConcluida || disco.cSituacao == kPPManutencaoCancelada) return disco.cSituacao;
-  if (disco.usDataInicio && disco.usDataInicio < Hoje()) return kPPManutencaoIniciada;
+  if (disco.usDataInicio && disco.usDataInicio < ServidorGestaoManutencao::Hoje()) return kPPManutencaoIniciada;
   std::vector<PPDiscoManutencaoComponente> componentes;
   if (FAILED(LeComponentes(disco, &componentes))) return kPPManutencaoNaoIniciada;
-  std::map<uint32_t, RequisicaoLida> requisicoes;
+  std::map<uint32_t, ServidorGestaoManutencao::RequisicaoLida> requisicoes;
   for (const PPDiscoManutencaoComponente& componente : componentes) {
     if (!componente.ulChaveRequisicao) continue;
     auto [it, nova] = requisicoes.try_emplace(componente.ulChaveRequisicao);
     if (nova && FAILED(LeRequisicao(componente.ulChaveRequisicao, &it->second.registro))) continue;
-    if (QuantidadeAtendida(it->second.registro, componente.usIdxRequisicao) == 0)
+    if (ServidorGestaoManutencao::QuantidadeAtendida(it->second.registro, componente.usIdxRequisicao) == 0)
       return kPPManutencaoAguardandoComponente;
   }
   return kPPManutencaoNaoIniciada;
@@ -276,8 +278,8 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
     if (HRESULT hr = LeTexto(CPPNomesArquivos::PrefixoManutencaoML(), usMes, disco.ulComplemento, r.szComplemento))
       return hr;
   }
-  if (!LeComponentesBit(usTipoLeitura) || disco.usQtdComponentes == 0) {
-    r.usQtdComponentes = LeComponentesBit(usTipoLeitura) ? 0 : disco.usQtdComponentes;
+  if (!ServidorGestaoManutencao::LeComponentesBit(usTipoLeitura) || disco.usQtdComponentes == 0) {
+    r.usQtdComponentes = ServidorGestaoManutencao::LeComponentesBit(usTipoLeitura) ? 0 : disco.usQtdComponentes;
     return S_OK;
   }
   std::vector<PPDiscoManutencaoComponente> componentes;
@@ -288,7 +290,7 @@ HRESULT CPPServidorGestaoManutencao::LeManutencao(uint32_t ulChave, uint16_t usT
   const bool bTextos = (usTipoLeitura & 0x8) != 0;
   PPLeitorTextosLivres textos(
       CaminhoMes(CPPNomesArquivos::PrefixoManutencaoCC(), QVDataParaMesAno(disco.usDataEmissao)));
-  std::map<uint32_t, RequisicaoLida> requisicoes;
+  std::map<uint32_t, ServidorGestaoManutencao::RequisicaoLida> requisicoes;
   for (size_t i = 0; i < componentes.size(); ++i) {
     const PPDiscoManutencaoComponente& c = componentes[i];
     _REG_PP_MANUTENCAO_COMPONENTEPS& e = array[i];
@@ -347,7 +349,7 @@ HRESULT CPPServidorGestaoManutencao::Grava(uint32_t lPntrIn, _REG_PP_MANUTENCAOP
 
 HRESULT CPPServidorGestaoManutencao::VerificaAtendidos(const std::vector<PPDiscoManutencaoComponente>& gravados,
                                                        const _REG_PP_MANUTENCAOPS& RegPS) {
-  std::map<uint32_t, RequisicaoLida> requisicoes;
+  std::map<uint32_t, ServidorGestaoManutencao::RequisicaoLida> requisicoes;
   for (const PPDiscoManutencaoComponente& gravado : gravados) {
     if (!gravado.ulChaveRequisicao) continue;
     auto [it, nova] = requisicoes.try_emplace(gravado.ulChaveRequisicao);
@@ -355,12 +357,12 @@ HRESULT CPPServidorGestaoManutencao::VerificaAtendidos(const std::vector<PPDisco
       if (HRESULT hr = LeRequisicao(gravado.ulChaveRequisicao, &it->second.registro)) return hr;
     }
     const _REG_REQUISICAOINTERNAPS& req = it->second.registro;
-    if (QuantidadeAtendida(req, gravado.usIdxRequisicao) <= 0) continue;
+    if (ServidorGestaoManutencao::QuantidadeAtendida(req, gravado.usIdxRequisicao) <= 0) continue;
     const int64_t quantidade = req.pregItens[gravado.usIdxRequisicao].vQuantidade.int64;
     bool bMantido = false;
     for (uint16_t i = 0; RegPS.pregComponentes && i < RegPS.usQtdComponentes; ++i) {
       const _REG_PP_MANUTENCAO_COMPONENTEPS& c = RegPS.pregComponentes[i];
-      if (MesmoItemRequisicao(gravado, c) && c.vQtdRequisitada.int64 == quantidade) bMantido = true;
+      if (ServidorGestaoManutencao::MesmoItemRequisicao(gravado, c) && c.vQtdRequisitada.int64 == quantidade) bMantido = true;
     }
     if (!bMantido) return PPErroHResult(kPPErroComponenteAtendido);
   }
@@ -371,7 +373,7 @@ HRESULT CPPServidorGestaoManutencao::CancelaRetirados(const std::vector<PPDiscoM
                                                       const _REG_PP_MANUTENCAOPS& RegPS) {
   std::map<uint32_t, std::vector<uint16_t>> retirados;
   for (const PPDiscoManutencaoComponente& gravado : gravados)
-    if (gravado.ulChaveRequisicao && !Contem(RegPS, gravado))
+    if (gravado.ulChaveRequisicao && !ServidorGestaoManutencao::Contem(RegPS, gravado))
       retirados[gravado.ulChaveRequisicao].push_back(gravado.usIdxRequisicao);
   IQVDF_RequisicaoInterna* servidor = m_hub.GetIRequisicaoInterna();
   if (!servidor) return m_hub.GetHR();
@@ -414,19 +416,19 @@ HRESULT CPPServidorGestaoManutencao::RequisitaComponentes(uint32_t ulChave, cons
   _REG_PP_RECURSOPS recurso{};
   int32_t lRecurso = static_cast<int32_t>(disco.ulRecurso);
   if (HRESULT hr = m_recursos.LePonteiros(1, &lRecurso, &recurso, 0); FAILED(hr)) return hr;
-  ItensRequisicao itens(novos.size());
+  ServidorGestaoManutencao::ItensRequisicao itens(novos.size());
   for (size_t i = 0; i < novos.size(); ++i) {
     if (HRESULT hr = MontaItemRequisicao(componentes[novos[i]], itens.itens[i]); FAILED(hr)) return hr;
   }
   _REG_REQUISICAOINTERNAPS requisicao{};
-  QVMontaDMC(&requisicao.regQuemGerou, ulChave, kModuloProducao, disco.usDataEmissao);
+  QVMontaDMC(&requisicao.regQuemGerou, ulChave, ServidorGestaoManutencao::kModuloProducao, disco.usDataEmissao);
   requisicao.lFilialRequisitante = recurso.usPonteiroFilial;
   requisicao.lFilialDestino = recurso.usPonteiroFilial;
   requisicao.lRequerente = static_cast<int32_t>(disco.ulRequisitante);
-  requisicao.iDataEmissao = Hoje();
+  requisicao.iDataEmissao = ServidorGestaoManutencao::Hoje();
   requisicao.iDataNecessidade = disco.usDataInicio;
   requisicao.iUsuarioRequisitante = GetUsuario();
-  const CString observacao = CString(kObservacaoRequisicao) + QVChaveParaTexto(ulChave);
+  const CString observacao = CString(ServidorGestaoManutencao::kObservacaoRequisicao) + QVChaveParaTexto(ulChave);
   PPCopiaCampo(requisicao.szObservacao, observacao);
   requisicao.ulQtdItens = static_cast<uint32_t>(itens.itens.size());
   requisicao.pregItens = itens.itens.data();
@@ -479,7 +481,7 @@ HRESULT CPPServidorGestaoManutencao::GravaMarcado(uint32_t lPntrIn, const _REG_P
                                                   uint32_t* plPntrOut) {
   const bool bNova = lPntrIn == 0;
   if (!bNova && !PPChaveCompleta(lPntrIn)) return PPErroHResult(kPPErroArgumentoInvalido);
-  const uint16_t usMes = bNova ? QVDataParaMesAno(Hoje()) : QVGetMesAnoDaChave(lPntrIn);
+  const uint16_t usMes = bNova ? QVDataParaMesAno(ServidorGestaoManutencao::Hoje()) : QVGetMesAnoDaChave(lPntrIn);
   CPPArqEx arquivo;
   const CString caminho = CaminhoMes(CPPNomesArquivos::PrefixoManutencao(), usMes);
   if (int erro = arquivo.Abre(caminho, 'G', sizeof(PPDiscoManutencao), bNova, true)) return PPErroHResultMotor(erro);
@@ -494,7 +496,7 @@ HRESULT CPPServidorGestaoManutencao::GravaMarcado(uint32_t lPntrIn, const _REG_P
     disco.ulRecurso = static_cast<uint32_t>(RegPS.lPonteiroRecurso);
     disco.ulPlano = static_cast<uint32_t>(RegPS.lPonteiroPlano);
     disco.ulRequisitante = static_cast<uint32_t>(RegPS.lPonteiroRequisitante);
-    disco.usDataEmissao = Hoje();
+    disco.usDataEmissao = ServidorGestaoManutencao::Hoje();
     disco.usHoraEmissao = static_cast<uint16_t>(PPHoraAtualMinutos());
     disco.usUsuarioEmissao = GetUsuario();
     disco.cTipoManutencao = RegPS.cTipoManutencao;

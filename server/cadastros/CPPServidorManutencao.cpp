@@ -13,6 +13,7 @@
 #include "server/cadastros/CPPServidorGestaoManutencao.h"
 
 namespace {
+namespace ServidorManutencao {
 
 #pragma pack(push, 1)
 // A record of PPPLNMNT.DAT. Texts are fixed-width, without terminator when full.
@@ -121,6 +122,7 @@ std::vector<uint16_t> DatasProgramadas(uint16_t usProxima, uint8_t cPeriodicidad
   return datas;
 }
 
+}  // namespace ServidorManutencao
 }  // namespace
 
 void PPLiberaPlanoManutencao(_REG_PP_PLANO_MANUTENCAOPS* pReg) {
@@ -138,7 +140,7 @@ HRESULT PPRemovePlanosRecurso(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPon
   return planos.RemovePlanosRecurso(lPonteiroRecurso);
 }
 
-CPPServidorManutencao::CPPServidorManutencao() : CPPServidorCadastroFiltro(kDeclaracao) {}
+CPPServidorManutencao::CPPServidorManutencao() : CPPServidorCadastroFiltro(ServidorManutencao::kDeclaracao) {}
 
 // ---- Session -------------------------------------------------------------------------------------
 
@@ -169,13 +171,13 @@ bool CPPServidorManutencao::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& 
 
 bool CPPServidorManutencao::PassaFiltroPlano(uint32_t ulPntr, const PPRegistroDisco& disco, bool bComAtivo) {
   const _REG_PP_FILTRO_PLANO_MANUTENCAOPS filtro = GetFiltro();
-  const RegistroPlano plano = Plano(disco);
+  const ServidorManutencao::RegistroPlano plano = ServidorManutencao::Plano(disco);
   if (filtro.lPonteiroPlanoManutencao != 0 && static_cast<uint32_t>(filtro.lPonteiroPlanoManutencao) != ulPntr)
     return false;
   if (filtro.lPonteiroRecurso != 0 && filtro.lPonteiroRecurso != plano.lPonteiroRecurso) return false;
   if (bComAtivo && filtro.cAtivo != 0 && filtro.cAtivo != plano.cAtivo) return false;
   _REG_PP_RECURSOPS recurso{};
-  if (m_recursos.Le(plano.lPonteiroRecurso, &recurso, kLeRecursoSemTexto) != S_OK) return false;
+  if (m_recursos.Le(plano.lPonteiroRecurso, &recurso, ServidorManutencao::kLeRecursoSemTexto) != S_OK) return false;
   return PPFilialPermitida(m_regUsuario, recurso.usPonteiroFilial);
 }
 
@@ -185,10 +187,10 @@ HRESULT CPPServidorManutencao::Existe(BSTR bsCodigo, int32_t* plPntrOut, uint8_t
   if (!plPntrOut) return E_POINTER;
   *plPntrOut = 0;
   if (HRESULT hr = VerificaInicializado()) return hr;
-  const CString codigo = PPTextoBSTR(bsCodigo).Left(static_cast<int>(sizeof(RegistroPlano::szCodigo)));
+  const CString codigo = PPTextoBSTR(bsCodigo).Left(static_cast<int>(sizeof(ServidorManutencao::RegistroPlano::szCodigo)));
   uint32_t ulPntr = 0;
   const HRESULT hr = PPExisteCadastro(
-      GetDiretorio(), kDeclaracao, codigo,
+      GetDiretorio(), ServidorManutencao::kDeclaracao, codigo,
       [&](uint32_t p, const PPRegistroDisco& disco) { return PassaFiltroPlano(p, disco, cUtilizaFiltro == 1); },
       &ulPntr);
   *plPntrOut = static_cast<int32_t>(ulPntr);
@@ -207,9 +209,9 @@ HRESULT CPPServidorManutencao::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _
   if (lQtd <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros || !pRegPS) return E_POINTER;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(kArquivoPlano), 'L', sizeof(RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'L', sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
-  PPRegistroDisco disco(sizeof(RegistroPlano));
+  PPRegistroDisco disco(sizeof(ServidorManutencao::RegistroPlano));
   for (int32_t i = 0; i < lQtd; ++i) {
     pRegPS[i] = _REG_PP_PLANO_MANUTENCAOPS{};
     const uint32_t ulPntr = static_cast<uint32_t>(plPonteiros[i]);
@@ -221,20 +223,20 @@ HRESULT CPPServidorManutencao::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _
 
 HRESULT CPPServidorManutencao::LePlano(uint32_t ulPntr, const PPRegistroDisco& disco, uint8_t cTipoLeitura,
                                        _REG_PP_PLANO_MANUTENCAOPS& reg) {
-  const RegistroPlano plano = Plano(disco);
-  Campos(reg, plano, kPPTextoParaCOM);
+  const ServidorManutencao::RegistroPlano plano = ServidorManutencao::Plano(disco);
+  ServidorManutencao::Campos(reg, plano, kPPTextoParaCOM);
   reg.lPosicao = static_cast<int32_t>(ulPntr);
-  reg.usDataProximaManutencao = ProximaData(plano);
+  reg.usDataProximaManutencao = ServidorManutencao::ProximaData(plano);
   if (cTipoLeitura & kLeDetalhe) {
     CString detalhe;
-    if (HRESULT hr = PPLeTextoLivre(Caminho(kArquivoDetalhe), plano.ulPonteiroDetalhe, detalhe)) return hr;
+    if (HRESULT hr = PPLeTextoLivre(Caminho(ServidorManutencao::kArquivoDetalhe), plano.ulPonteiroDetalhe, detalhe)) return hr;
     PPCopiaCampo(reg.szDetalhamento, detalhe);
   }
   if (cTipoLeitura & (kLeComponentes | kLeComplementos)) {
     if (HRESULT hr = LeComponentes(disco, (cTipoLeitura & kLeComplementos) != 0, reg)) return hr;
   }
   if (!(cTipoLeitura & kLeProgramacao) || plano.cControleManutencao == 1) return S_OK;
-  const std::vector<uint16_t> datas = DatasProgramadas(reg.usDataProximaManutencao, plano.cTipoPeriodicidade);
+  const std::vector<uint16_t> datas = ServidorManutencao::DatasProgramadas(reg.usDataProximaManutencao, plano.cTipoPeriodicidade);
   if (datas.empty()) return S_OK;
   auto* programadas = static_cast<_REG_PP_PLANO_MANUTENCAO_PROGRAMACAOPS*>(
       CoTaskMemAlloc(datas.size() * sizeof(_REG_PP_PLANO_MANUTENCAO_PROGRAMACAOPS)));
@@ -250,17 +252,17 @@ HRESULT CPPServidorManutencao::LePlano(uint32_t ulPntr, const PPRegistroDisco& d
 
 HRESULT CPPServidorManutencao::LeComponentes(const PPRegistroDisco& disco, bool bComplementos,
                                              _REG_PP_PLANO_MANUTENCAOPS& reg) {
-  const RegistroPlano plano = Plano(disco);
+  const ServidorManutencao::RegistroPlano plano = ServidorManutencao::Plano(disco);
   reg.usQuantComponentes = 0;
   if (plano.usQuantComponentes == 0) return S_OK;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(kArquivoComponente), 'L', sizeof(RegistroComponente), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoComponente), 'L', sizeof(ServidorManutencao::RegistroComponente), true, true))
     return PPErroHResultMotor(erro);
   std::vector<uint32_t> complementos;
   _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS* componentes = nullptr;
   if (HRESULT hr = PPLeListaCadastro(arquivo, plano.ulPrimeiroComponente, plano.usQuantComponentes, &componentes,
                                      [&](const PPRegistroDisco& lido, _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS& com) {
-                                       const auto componente = PPCampoDisco<RegistroComponente>(lido, 0);
+                                       const auto componente = PPCampoDisco<ServidorManutencao::RegistroComponente>(lido, 0);
                                        com.vQuantidade.int64 = componente.vQuantidade.int64;
                                        com.regProdutoServico = componente.regProdutoServico;
                                        com.cTipoProdutoServico = componente.cTipoProdutoServico;
@@ -270,7 +272,7 @@ HRESULT CPPServidorManutencao::LeComponentes(const PPRegistroDisco& disco, bool 
   reg.pregComponentes = componentes;
   reg.usQuantComponentes = plano.usQuantComponentes;
   HRESULT hr = PPErroHResultMotor(arquivo.Fecha());
-  PPLeitorTextosLivres textos(Caminho(kArquivoComplemento));
+  PPLeitorTextosLivres textos(Caminho(ServidorManutencao::kArquivoComplemento));
   for (size_t i = 0; hr == S_OK && bComplementos && i < complementos.size(); ++i) {
     CString complemento;
     hr = textos.Le(complementos[i], complemento);
@@ -315,7 +317,7 @@ HRESULT CPPServidorManutencao::ProdutoTeveMovimentacao(uint32_t lPonteiroProduto
   if (!bTeve || !iNivelGradeEmUso) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   std::vector<uint32_t> ponteiros;
-  if (HRESULT hr = PPBuscaPonteirosCadastro(GetDiretorio(), kDeclaracao, nullptr, &ponteiros)) return hr;
+  if (HRESULT hr = PPBuscaPonteirosCadastro(GetDiretorio(), ServidorManutencao::kDeclaracao, nullptr, &ponteiros)) return hr;
   for (size_t i = 0; i < ponteiros.size() && *iNivelGradeEmUso < 3; ++i) {
     _REG_PP_PLANO_MANUTENCAOPS plano{};
     int32_t lPntr = static_cast<int32_t>(ponteiros[i]);
@@ -345,26 +347,26 @@ HRESULT CPPServidorManutencao::GravaPlano(int32_t lPntrIn, const _REG_PP_PLANO_M
   if (!plPntrOut) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lPntrIn < 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  if (HRESULT hr = PPVerificaCodigo(kDeclaracao, PPTextoCampo(regPS.szCodigo))) return hr;
+  if (HRESULT hr = PPVerificaCodigo(ServidorManutencao::kDeclaracao, PPTextoCampo(regPS.szCodigo))) return hr;
   if (HRESULT hr = PPVerificaLista(regPS.usQuantComponentes, regPS.pregComponentes)) return hr;
   CQVArqMarca marca;
   if (bMarca) {
     if (HRESULT hr = Marca(&marca)) return hr;
   }
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(kArquivoPlano), 'G', sizeof(RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G', sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
-  RegistroPlano plano{};
-  Campos(plano, regPS, kPPTextoParaDisco);
+  ServidorManutencao::RegistroPlano plano{};
+  ServidorManutencao::Campos(plano, regPS, kPPTextoParaDisco);
   if (lPntrIn != 0) {
-    RegistroPlano gravado;
+    ServidorManutencao::RegistroPlano gravado;
     if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), &gravado)) return PPErroHResultMotor(erro);
     if (gravado.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
     // The last maintenance is the orders' to set; once there is one, the start is history too.
     plano.usDataUltimaManutencao = gravado.usDataUltimaManutencao;
     if (gravado.usDataUltimaManutencao != 0) plano.usDataInicio = gravado.usDataInicio;
   }
-  if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), PPTextoCampo(regPS.szDetalhamento),
+  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorManutencao::kArquivoDetalhe), PPTextoCampo(regPS.szDetalhamento),
                                      PPCampoSaida(&plano.ulPonteiroDetalhe)))
     return hr;
   PPRegistroDisco disco = PPDiscoDoRegistro(plano);
@@ -379,24 +381,24 @@ HRESULT CPPServidorManutencao::GravaPlano(int32_t lPntrIn, const _REG_PP_PLANO_M
 HRESULT CPPServidorManutencao::GravaComponentes(const _REG_PP_PLANO_MANUTENCAOPS& regPS, PPRegistroDisco& disco) {
   const uint16_t usQuant = regPS.usQuantComponentes;
   if (usQuant == 0) return S_OK;
-  std::vector<RegistroComponente> registros(usQuant);
+  std::vector<ServidorManutencao::RegistroComponente> registros(usQuant);
   for (uint16_t i = 0; i < usQuant; ++i) {
     const _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS& com = regPS.pregComponentes[i];
-    RegistroComponente& componente = registros[i];
-    componente = RegistroComponente{};
+    ServidorManutencao::RegistroComponente& componente = registros[i];
+    componente = ServidorManutencao::RegistroComponente{};
     componente.vQuantidade.int64 = com.vQuantidade.int64;
     componente.regProdutoServico = com.regProdutoServico;
     componente.cTipoProdutoServico = com.cTipoProdutoServico;
-    if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoComplemento), PPTextoCampo(com.szComplemento),
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorManutencao::kArquivoComplemento), PPTextoCampo(com.szComplemento),
                                        PPCampoSaida(&componente.ulPonteiroComplemento)))
       return hr;
   }
   uint32_t ulPrimeiro = 0;
-  if (HRESULT hr = PPAnexaRegistros(Caminho(kArquivoComponente), sizeof(RegistroComponente),
+  if (HRESULT hr = PPAnexaRegistros(Caminho(ServidorManutencao::kArquivoComponente), sizeof(ServidorManutencao::RegistroComponente),
                                     reinterpret_cast<const uint8_t*>(registros.data()), usQuant, &ulPrimeiro))
     return hr;
-  PPDefineCampoDisco(disco, offsetof(RegistroPlano, ulPrimeiroComponente), ulPrimeiro);
-  PPDefineCampoDisco(disco, offsetof(RegistroPlano, usQuantComponentes), usQuant);
+  PPDefineCampoDisco(disco, offsetof(ServidorManutencao::RegistroPlano, ulPrimeiroComponente), ulPrimeiro);
+  PPDefineCampoDisco(disco, offsetof(ServidorManutencao::RegistroPlano, usQuantComponentes), usQuant);
   return S_OK;
 }
 
@@ -412,9 +414,9 @@ HRESULT CPPServidorManutencao::RemovePlano(int32_t lPntrIn, uint8_t cSohConsiste
     if (HRESULT hr = Marca(&marca)) return hr;
   }
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(kArquivoPlano), 'L', sizeof(RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'L', sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
-  RegistroPlano plano;
+  ServidorManutencao::RegistroPlano plano;
   if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), &plano)) return PPErroHResultMotor(erro);
   if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
   CPPServidorGestaoManutencao gestao;
@@ -423,7 +425,7 @@ HRESULT CPPServidorManutencao::RemovePlano(int32_t lPntrIn, uint8_t cSohConsiste
   if (HRESULT hr = gestao.VerificaUsoRecursoPlano(lPntrIn, 0, &cUsado)) return hr;
   if (cUsado) return PPErroHResult(kPPErroRegistroEmUso);
   if (cSohConsistencia) return S_OK;
-  return PPMarcaRemovidoCadastro(GetDiretorio(), kDeclaracao, static_cast<uint32_t>(lPntrIn), nullptr);
+  return PPMarcaRemovidoCadastro(GetDiretorio(), ServidorManutencao::kDeclaracao, static_cast<uint32_t>(lPntrIn), nullptr);
 }
 
 HRESULT CPPServidorManutencao::GravaListaPlanoManutencao(int32_t lPonteiroRecurso, uint16_t usQuant,
@@ -435,14 +437,14 @@ HRESULT CPPServidorManutencao::GravaListaPlanoManutencao(int32_t lPonteiroRecurs
   std::set<uint32_t> mantidos;
   for (uint16_t i = 0; i < usQuant; ++i) {
     // Every plan's code before the resource's other plans are removed.
-    if (HRESULT hr = PPVerificaCodigo(kDeclaracao, PPTextoCampo(pregPS[i].szCodigo))) return hr;
+    if (HRESULT hr = PPVerificaCodigo(ServidorManutencao::kDeclaracao, PPTextoCampo(pregPS[i].szCodigo))) return hr;
     if (pregPS[i].lPosicao > 0) mantidos.insert(static_cast<uint32_t>(pregPS[i].lPosicao));
   }
   std::vector<uint32_t> removidos;
   if (HRESULT hr = PPBuscaPonteirosCadastro(
-          GetDiretorio(), kDeclaracao,
+          GetDiretorio(), ServidorManutencao::kDeclaracao,
           [&](uint32_t p, const PPRegistroDisco& disco) {
-            return Plano(disco).lPonteiroRecurso == lPonteiroRecurso && !mantidos.count(p);
+            return ServidorManutencao::Plano(disco).lPonteiroRecurso == lPonteiroRecurso && !mantidos.count(p);
           },
           &removidos))
     return hr;
@@ -465,9 +467,9 @@ HRESULT CPPServidorManutencao::AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MA
     if (HRESULT hr = Marca(&marca)) return hr;
   }
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(kArquivoPlano), 'G', sizeof(RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G', sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
-  RegistroPlano plano;
+  ServidorManutencao::RegistroPlano plano;
   uint32_t registro = static_cast<uint32_t>(RegPS.lPosicao);
   if (int erro = arquivo.Le(registro, &plano)) return PPErroHResultMotor(erro);
   plano.vContadorUltimaManutencao.int64 = RegPS.vContadorUltimaManutencao.int64;
@@ -481,11 +483,11 @@ HRESULT CPPServidorManutencao::RemovePlanosRecurso(int32_t lPonteiroRecurso) {
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(kArquivoPlano), 'G', sizeof(RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G', sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
   const int32_t quantidade = arquivo.GetQuantidadeRegistros();
   for (uint32_t p = 1; p <= static_cast<uint32_t>(quantidade); ++p) {
-    RegistroPlano plano;
+    ServidorManutencao::RegistroPlano plano;
     if (int erro = arquivo.Le(p, &plano)) return PPErroHResultMotor(erro);
     if (plano.lPonteiroRecurso != lPonteiroRecurso) continue;
     plano.cRemovido = 1;

@@ -14,6 +14,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 
 namespace {
+namespace ServidorMetasProducao {
 
 // The year-to-date map starts with this many chains.
 constexpr uint32_t kTamanhoMapaAcumulado = 217;
@@ -49,6 +50,7 @@ void SomaQuantidades(_REG_PP_META_PRODUCAOPS& soma, const Parcela& parcela) {
   soma.vQuantCancelada.int64 += parcela.vQuantCancelada.int64;
 }
 
+}  // namespace ServidorMetasProducao
 }  // namespace
 
 // ---- Shared helpers ------------------------------------------------------------------------------
@@ -163,7 +165,7 @@ void CPPServidorMetasProducao::GravaHistorico(char cOperacao, const PPRegistroMe
   const _REG_POSICAO_PRODUTOPS posicao = disco.regPosicaoProdutoServico;
   CY quantidade{};
   quantidade.int64 = disco.vQuantPretendida.int64;
-  m_historico.GravaLinha(cOperacao, kTextoHistorico, static_cast<int>(disco.ulPonteiroFilial),
+  m_historico.GravaLinha(cOperacao, ServidorMetasProducao::kTextoHistorico, static_cast<int>(disco.ulPonteiroFilial),
                          static_cast<int>(disco.ulPonteiroProjeto),
                          static_cast<const char*>(PPTextoProdutoServico(disco.cTipoProdutoServico)),
                          static_cast<int>(posicao.lPonteiroProduto), posicao.iPonteiroItemGrade1,
@@ -345,7 +347,7 @@ HRESULT CPPServidorMetasProducao::LeMeta(Arquivos& arquivos, uint32_t ulChave, u
 
 HRESULT CPPServidorMetasProducao::AcumulaAno(uint16_t usMesAno) {
   m_usMesAnoAcumulado = 0;
-  m_acumulado.InitHashTable(kTamanhoMapaAcumulado);
+  m_acumulado.InitHashTable(ServidorMetasProducao::kTamanhoMapaAcumulado);
   int mes = 0;
   int ano = 0;
   QVSeparaMesAno(usMesAno, &mes, &ano);
@@ -362,7 +364,7 @@ HRESULT CPPServidorMetasProducao::AcumulaAno(uint16_t usMesAno) {
         m_acumulado.Guarda(meta.regKey, meta);
         return true;
       }
-      SomaQuantidades(*soma, meta);
+      ServidorMetasProducao::SomaQuantidades(*soma, meta);
       return true;
     });
     if (FAILED(hr)) return hr;
@@ -393,12 +395,12 @@ HRESULT CPPServidorMetasProducao::CalculaAcumulados(_REG_PP_META_PRODUCAOPS* pMe
         static_cast<uint16_t>(dias.GetDiasUteisPassadosNoAno() * 100 / dias.GetDiasUteisNoAno());
   }
   const _REG_PP_META_PRODUCAOPS& m = *pMeta;
-  pMeta->usPercProgramada = Percentual(m.vQuantProgramada, m.vQuantPretendida);
-  pMeta->usPercProduzida = Percentual(m.vQuantProduzida, m.vQuantPretendida);
-  pMeta->usPercCancelada = Percentual(m.vQuantCancelada, m.vQuantProgramada);
-  pMeta->usPercProgramadaAcumulada = Percentual(m.vQuantProgramadaAcumulada, m.vQuantPretendidaAcumulada);
-  pMeta->usPercProduzidaAcumulada = Percentual(m.vQuantProduzidaAcumulada, m.vQuantPretendidaAcumulada);
-  pMeta->usPercCanceladaAcumulada = Percentual(m.vQuantCanceladaAcumulada, m.vQuantProgramadaAcumulada);
+  pMeta->usPercProgramada = ServidorMetasProducao::Percentual(m.vQuantProgramada, m.vQuantPretendida);
+  pMeta->usPercProduzida = ServidorMetasProducao::Percentual(m.vQuantProduzida, m.vQuantPretendida);
+  pMeta->usPercCancelada = ServidorMetasProducao::Percentual(m.vQuantCancelada, m.vQuantProgramada);
+  pMeta->usPercProgramadaAcumulada = ServidorMetasProducao::Percentual(m.vQuantProgramadaAcumulada, m.vQuantPretendidaAcumulada);
+  pMeta->usPercProduzidaAcumulada = ServidorMetasProducao::Percentual(m.vQuantProduzidaAcumulada, m.vQuantPretendidaAcumulada);
+  pMeta->usPercCanceladaAcumulada = ServidorMetasProducao::Percentual(m.vQuantCanceladaAcumulada, m.vQuantProgramadaAcumulada);
   return S_OK;
 }
 
@@ -495,7 +497,7 @@ HRESULT CPPServidorMetasProducao::BuscaDadoParaGrafico(_REG_PP_FILTRO_META_PRODU
     const HRESULT hr =
         PercorreMetas(arquivos.m_arqMetasProducao, [&](uint32_t registro, const PPRegistroMetaProducao& disco) {
           if (!PassaFiltro(regFiltro, QVMontaChave(usMesAno, registro), disco)) return true;
-          SomaQuantidades(soma, disco);
+          ServidorMetasProducao::SomaQuantidades(soma, disco);
           return true;
         });
     if (FAILED(hr)) return hr;
@@ -513,7 +515,7 @@ HRESULT CPPServidorMetasProducao::ProdutoTeveMovimentacao(uint32_t lPonteiroProd
   Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
   for (uint16_t usMesAno = kQVMesAnoMinimo; usMesAno <= kQVMesAnoMaximo; ++usMesAno) {
-    if (*iNivelGradeEmUso >= kNivelGradeMaximo) break;
+    if (*iNivelGradeEmUso >= ServidorMetasProducao::kNivelGradeMaximo) break;
     if (!arquivos.Existe(Arquivos::kArqMetasProducao, usMesAno)) continue;
     if (HRESULT hr = AbreMes(arquivos, usMesAno, 'L', false)) return hr;
     const HRESULT hr = PercorreMetas(arquivos.m_arqMetasProducao, [&](uint32_t, const PPRegistroMetaProducao& disco) {
@@ -523,7 +525,7 @@ HRESULT CPPServidorMetasProducao::ProdutoTeveMovimentacao(uint32_t lPonteiroProd
       if (posicao.iPonteiroItemGrade1 != 0) *iNivelGradeEmUso = std::max<uint16_t>(*iNivelGradeEmUso, 1);
       if (posicao.iPonteiroItemGrade2 != 0) *iNivelGradeEmUso = std::max<uint16_t>(*iNivelGradeEmUso, 2);
       if (posicao.iPonteiroItemGrade3 != 0) *iNivelGradeEmUso = std::max<uint16_t>(*iNivelGradeEmUso, 3);
-      return *iNivelGradeEmUso < kNivelGradeMaximo;
+      return *iNivelGradeEmUso < ServidorMetasProducao::kNivelGradeMaximo;
     });
     if (FAILED(hr)) return hr;
   }

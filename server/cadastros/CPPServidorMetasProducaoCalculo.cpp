@@ -11,6 +11,7 @@
 #include "server/cadastros/CPPServidorMetasProducao.h"
 
 namespace {
+namespace ServidorMetasProducaoCalculo {
 
 // LePonteiros' bits for the calculation: items, processes and their reports with their movements.
 constexpr uint16_t kLeituraCalculo = 72;
@@ -181,6 +182,7 @@ bool ConfereReplicacao(const _REG_PP_KEY_META_PRODUCAOPS& chave, const PPRegistr
   return !chave.ulPonteiroProjeto || disco.ulPonteiroProjeto == chave.ulPonteiroProjeto;
 }
 
+}  // namespace ServidorMetasProducaoCalculo
 }  // namespace
 
 HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS regFiltro) {
@@ -199,9 +201,9 @@ HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_M
   uint16_t usInicio = 0, usFim = 0;
   if (HRESULT hr = FaixaMeses(regFiltro.usMesAnoInicio, regFiltro.usMesAnoFim, &usInicio, &usFim)) return hr;
   // The orders of the branch and project summed by target key, each given back once summed.
-  OrdensLidas ordens;
+  ServidorMetasProducaoCalculo::OrdensLidas ordens;
   if (HRESULT hr = ordens.Le(servidorOP, regFiltro.ulPonteiroFilial, regFiltro.ulPonteiroProjeto)) return hr;
-  SomaMetas somas(regFiltro, usInicio, usFim, static_cast<uint32_t>(ordens.Ordens().size()));
+  ServidorMetasProducaoCalculo::SomaMetas somas(regFiltro, usInicio, usFim, static_cast<uint32_t>(ordens.Ordens().size()));
   for (_REG_VARMO_OPPS& ordem : ordens.Ordens()) {
     somas.SomaOrdem(ordem);
     LiberaRegistroOP(&ordem, 0);
@@ -307,7 +309,7 @@ HRESULT CPPServidorMetasProducao::CopiaMetas(const _REG_PP_KEY_META_PRODUCAOPS& 
   CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
   HRESULT hrRemove = S_OK;
   const HRESULT hrPercorre = PercorreMetas(arquivo, [&](uint32_t ulRegistro, PPRegistroMetaProducao disco) {
-    if (!ConfereReplicacao(destino, disco)) return true;
+    if (!ServidorMetasProducaoCalculo::ConfereReplicacao(destino, disco)) return true;
     disco.ulPonteiroUsuario = GetUsuario();
     disco.usDataAlteracao = usHoje;
     disco.cRemovido = 1;
@@ -336,7 +338,7 @@ HRESULT CPPServidorMetasProducao::ColetaMetas(Arquivos& arquivos, const _REG_PP_
                                               std::vector<PPRegistroMetaProducao>* pColetadas) {
   if (HRESULT hr = AbreMes(arquivos, origem.usMesAno, 'L', false)) return hr;
   return PercorreMetas(arquivos.m_arqMetasProducao, [&](uint32_t, const PPRegistroMetaProducao& disco) {
-    if (ConfereReplicacao(origem, disco)) pColetadas->push_back(disco);
+    if (ServidorMetasProducaoCalculo::ConfereReplicacao(origem, disco)) pColetadas->push_back(disco);
     return true;
   });
 }

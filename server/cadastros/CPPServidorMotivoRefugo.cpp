@@ -4,14 +4,16 @@
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
+namespace ServidorMotivoRefugo {
 
 const PPArquivoCadastro kArquivos[] = {{&CPPNomesArquivos::ArqMotivoRefugo, sizeof(PPRegistroTabelaCodigo)}};
 
 const PPDeclaracaoCadastro kDeclaracao = PPDeclaracaoTabelaCodigo(kArquivos, 10, "Motivo Refugo: %s - %s");
 
+}  // namespace ServidorMotivoRefugo
 }  // namespace
 
-CPPServidorMotivoRefugo::CPPServidorMotivoRefugo() : CPPServidorTabelaCodigoDe(kDeclaracao) {}
+CPPServidorMotivoRefugo::CPPServidorMotivoRefugo() : CPPServidorTabelaCodigoDe(ServidorMotivoRefugo::kDeclaracao) {}
 
 bool CPPServidorMotivoRefugo::PassaFiltro(uint8_t cAtivo) const {
   return GetFiltro().cAtivo != kAtivo || cAtivo == kAtivo;

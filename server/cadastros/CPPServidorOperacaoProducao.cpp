@@ -10,6 +10,7 @@
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
+namespace ServidorOperacaoProducao {
 
 constexpr int kArquivoDetalhe = 1;
 constexpr int kMarcaOperacaoProducao = 11;
@@ -93,10 +94,11 @@ HRESULT VerificaUsoApontamento(const _REG_VARMO_INICIALIZAPS& sessao, uint32_t u
   return cEmUso ? PPErroHResult(kPPErroRegistroEmUso) : S_OK;
 }
 
+}  // namespace ServidorOperacaoProducao
 }  // namespace
 
 CPPServidorOperacaoProducao::CPPServidorOperacaoProducao()
-    : CPPServidorCadastroFiltro<_REG_PP_FILTRO_OPERACAO_PRODUCAOPS>(kDeclaracao) {}
+    : CPPServidorCadastroFiltro<_REG_PP_FILTRO_OPERACAO_PRODUCAOPS>(ServidorOperacaoProducao::kDeclaracao) {}
 
 CPPServidorOperacaoProducao::~CPPServidorOperacaoProducao() { Finaliza(); }
 
@@ -113,14 +115,14 @@ void CPPServidorOperacaoProducao::FinalizaMembros() {
 
 HRESULT CPPServidorOperacaoProducao::Grava(int32_t lPntrIn, _REG_VARMO_OPERACAO_PRODUCAOPS RegPS,
                                            int32_t* plPntrOut) {
-  PPRegistroDisco disco = PPDiscoDoRegistro(ParaRegistro(RegPS));
+  PPRegistroDisco disco = PPDiscoDoRegistro(ServidorOperacaoProducao::ParaRegistro(RegPS));
   return GravaRegistro(
       lPntrIn, disco, [](PPRegistroDisco&) { return S_OK; }, PPTextoCampo(RegPS.szCodigo),
       PPTextoCampo(RegPS.szDescricao), plPntrOut);
 }
 
 void CPPServidorOperacaoProducao::MantemGravado(const PPRegistroDisco& gravado, PPRegistroDisco& disco) {
-  PPDefineCampoDisco(disco, offsetof(PPRegistroOperacao, ulDetalhe), DoDisco(gravado).ulDetalhe);
+  PPDefineCampoDisco(disco, offsetof(PPRegistroOperacao, ulDetalhe), ServidorOperacaoProducao::DoDisco(gravado).ulDetalhe);
 }
 
 HRESULT CPPServidorOperacaoProducao::BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) {
@@ -131,7 +133,7 @@ HRESULT CPPServidorOperacaoProducao::LePonteiros(int32_t lQtd, int32_t* plPntrs,
                                                  _REG_VARMO_OPERACAO_PRODUCAOPS* pRegPS) {
   if (!pRegPS) return E_POINTER;
   return LeRegistros(lQtd, plPntrs, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) {
-    ParaCOM(ulPntr, DoDisco(disco), &pRegPS[i]);
+    ServidorOperacaoProducao::ParaCOM(ulPntr, ServidorOperacaoProducao::DoDisco(disco), &pRegPS[i]);
     return S_OK;
   });
 }
@@ -156,7 +158,7 @@ HRESULT CPPServidorOperacaoProducao::GravaDetalhe(int32_t lPntr, BSTR bsDetalhe)
   if (int erro = arquivo.Le(ulPntr, &registro)) return PPErroHResultMotor(erro);
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
   uint32_t ulDetalhe = registro.ulDetalhe;
-  if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe)) return hr;
+  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe)) return hr;
   registro.ulDetalhe = ulDetalhe;
   if (int erro = arquivo.Grava(&registro, &ulPntr)) return PPErroHResultMotor(erro);
   return PPErroHResultMotor(arquivo.Fecha());
@@ -173,7 +175,7 @@ HRESULT CPPServidorOperacaoProducao::LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) 
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
   if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
   CString texto;
-  if (HRESULT hr = PPLeTextoLivre(Caminho(kArquivoDetalhe), registro.ulDetalhe, texto)) return hr;
+  if (HRESULT hr = PPLeTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), registro.ulDetalhe, texto)) return hr;
   const std::u16string largo = WideFromAnsi(std::string_view(texto, static_cast<size_t>(texto.GetLength())));
   BSTR detalhe = SysAllocStringLen(largo.data(), static_cast<UINT>(largo.size()));
   if (!detalhe) return E_OUTOFMEMORY;
@@ -183,22 +185,22 @@ HRESULT CPPServidorOperacaoProducao::LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) 
 
 bool CPPServidorOperacaoProducao::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) {
   const _REG_PP_FILTRO_OPERACAO_PRODUCAOPS filtro = GetFiltro();
-  const PPRegistroOperacao registro = DoDisco(disco);
+  const PPRegistroOperacao registro = ServidorOperacaoProducao::DoDisco(disco);
   if (filtro.cAtivo && filtro.cAtivo != registro.cAtivo) return false;
   if (filtro.cTipoOperacao && filtro.cTipoOperacao != registro.cTipoOperacao) return false;
-  if (!PassaLocaisApontamento(filtro, registro)) return false;
+  if (!ServidorOperacaoProducao::PassaLocaisApontamento(filtro, registro)) return false;
   return !filtro.ulPonteiroTipoRecurso || ListadaNoTipoRecurso(ulPntr, filtro.ulPonteiroTipoRecurso);
 }
 
 bool CPPServidorOperacaoProducao::ListadaNoTipoRecurso(uint32_t ulPntr, uint32_t ulPonteiroTipoRecurso) {
   CPPDadosTipoRecurso tipo;
-  if (FAILED(m_buffer.LeBufferTipoRecurso(ulPonteiroTipoRecurso, &tipo, kLeituraOperacoesTipoRecurso))) return false;
+  if (FAILED(m_buffer.LeBufferTipoRecurso(ulPonteiroTipoRecurso, &tipo, ServidorOperacaoProducao::kLeituraOperacoesTipoRecurso))) return false;
   for (int i = 0; i < tipo.GetQuantidadeOperacao(); ++i)
     if (tipo.GetRefOperacao(i).GetPonteiroOperacaoProducao() == ulPntr) return true;
   return false;
 }
 
 HRESULT CPPServidorOperacaoProducao::VerificaUso(uint32_t ulPntr) {
-  if (HRESULT hr = VerificaUsoTipoRecurso(m_buffer.GetPPInicializa(), ulPntr)) return hr;
-  return VerificaUsoApontamento(GetSessaoPS(), ulPntr);
+  if (HRESULT hr = ServidorOperacaoProducao::VerificaUsoTipoRecurso(m_buffer.GetPPInicializa(), ulPntr)) return hr;
+  return ServidorOperacaoProducao::VerificaUsoApontamento(GetSessaoPS(), ulPntr);
 }

@@ -11,6 +11,7 @@
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
+namespace ServidorProcesso {
 
 enum { kArquivoProcesso, kArquivoRecurso, kArquivoObservacao };
 
@@ -143,6 +144,7 @@ HRESULT EntregaParadas(const PPParadasPorData& paradas, _REG_PP_PROCESSO_RECURSO
   return S_OK;
 }
 
+}  // namespace ServidorProcesso
 }  // namespace
 
 void PPLiberaRegistroProcesso(_REG_VARMO_PROCESSOPS* processo) {
@@ -153,7 +155,7 @@ void PPLiberaRegistroProcesso(_REG_VARMO_PROCESSOPS* processo) {
   processo->usQtdRecursos = 0;
 }
 
-CPPServidorProcesso::CPPServidorProcesso() : CPPServidorCadastroFiltro(kDeclaracao) {}
+CPPServidorProcesso::CPPServidorProcesso() : CPPServidorCadastroFiltro(ServidorProcesso::kDeclaracao) {}
 
 HRESULT CPPServidorProcesso::InicializaMembros(const _REG_VARMO_INICIALIZAPS&, uint8_t) {
   m_buffer.Inicializa(GetEmpresa(), GetUsuario(), GetSessao());
@@ -171,7 +173,7 @@ void CPPServidorProcesso::FinalizaMembros() {
 HRESULT CPPServidorProcesso::Grava(int32_t lPntrIn, _REG_VARMO_PROCESSOPS RegPS, int32_t* plPntrOut) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (HRESULT hr = PPVerificaLista(RegPS.usQtdRecursos, RegPS.pregRecursos)) return hr;
-  PPRegistroDisco disco = PPDiscoDoRegistro(ConverteParaDisco(RegPS));
+  PPRegistroDisco disco = PPDiscoDoRegistro(ServidorProcesso::ConverteParaDisco(RegPS));
   return GravaRegistro(
       lPntrIn, disco, [&](PPRegistroDisco& gravado) { return GravaDependentes(RegPS, gravado); },
       PPTextoCampo(RegPS.szCodigo), PPTextoCampo(RegPS.szDescricao), plPntrOut);
@@ -182,11 +184,11 @@ HRESULT CPPServidorProcesso::GravaDependentes(const _REG_VARMO_PROCESSOPS& regis
   const CString observacao = PPTextoCampo(registro.szObservacao);
   if (!observacao.IsEmpty()) {
     uint32_t ulObservacao = 0;
-    if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoObservacao), observacao, &ulObservacao)) return hr;
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorProcesso::kArquivoObservacao), observacao, &ulObservacao)) return hr;
     PPDefineCampoDisco(disco, offsetof(PPProcessoDisco, ulObservacao), ulObservacao);
   }
   return PPAnexaListaDependente<PPProcessoRecursoDisco>(
-      Caminho(kArquivoRecurso), registro.usQtdRecursos, registro.pregRecursos,
+      Caminho(ServidorProcesso::kArquivoRecurso), registro.usQtdRecursos, registro.pregRecursos,
       [](const auto& recurso, PPProcessoRecursoDisco& gravado) {
         gravado.lPonteiroRecurso = recurso.lPonteiroRecurso;
         gravado.cSomarCapacidadeDisponivel = recurso.cSomarCapacidadeDisponivel;
@@ -207,10 +209,10 @@ HRESULT CPPServidorProcesso::LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VA
   if (!plPntrs || !pRegPS) return E_POINTER;
   std::fill(pRegPS, pRegPS + lQtd, _REG_VARMO_PROCESSOPS{});
   const bool bRecursos = (cTipoLeitura & (kPPLeituraProcessoRecursos | kPPLeituraProcessoParadas)) != 0;
-  PPLeitorTextosLivres observacoes(Caminho(kArquivoObservacao));
+  PPLeitorTextosLivres observacoes(Caminho(ServidorProcesso::kArquivoObservacao));
   CPPArqEx recursos;
   if (bRecursos) {
-    if (int erro = recursos.Abre(Caminho(kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true))
+    if (int erro = recursos.Abre(Caminho(ServidorProcesso::kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true))
       return PPErroHResultMotor(erro);
   }
   HRESULT hr = LeRegistros(lQtd, plPntrs, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) {
@@ -228,8 +230,8 @@ HRESULT CPPServidorProcesso::LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VA
 HRESULT CPPServidorProcesso::LeProcesso(uint32_t ulPntr, const PPRegistroDisco& disco, uint8_t cTipoLeitura,
                                         PPLeitorTextosLivres& observacoes, CPPArqEx& recursos,
                                         _REG_VARMO_PROCESSOPS& registro) {
-  const PPProcessoDisco processo = ProcessoDe(disco);
-  ConverteParaCOM(processo, registro);
+  const PPProcessoDisco processo = ServidorProcesso::ProcessoDe(disco);
+  ServidorProcesso::ConverteParaCOM(processo, registro);
   registro.lPosicao = static_cast<int32_t>(ulPntr);
   if (cTipoLeitura & kPPLeituraProcessoObservacao) {
     CString observacao;
@@ -266,12 +268,12 @@ HRESULT CPPServidorProcesso::LeRecursos(const PPProcessoDisco& processo, uint8_t
 HRESULT CPPServidorProcesso::LeParadas(int32_t lPonteiroRecurso, _REG_PP_PROCESSO_RECURSOPS& recurso) {
   IQVPP_Manutencao* planos = m_buffer.GetIPlanoManutencao();
   if (!planos) return m_buffer.GetHR();
-  PPParadasPorData paradas;
-  if (HRESULT hr = SomaParadasPlanos(planos, lPonteiroRecurso, paradas); FAILED(hr)) return hr;
+  ServidorProcesso::PPParadasPorData paradas;
+  if (HRESULT hr = ServidorProcesso::SomaParadasPlanos(planos, lPonteiroRecurso, paradas); FAILED(hr)) return hr;
   IQVPP_GestaoManutencao* gestao = m_buffer.GetIGestaoManutencao();
   if (!gestao) return m_buffer.GetHR();
-  if (HRESULT hr = SomaParadasGestao(gestao, lPonteiroRecurso, paradas); FAILED(hr)) return hr;
-  return EntregaParadas(paradas, recurso);
+  if (HRESULT hr = ServidorProcesso::SomaParadasGestao(gestao, lPonteiroRecurso, paradas); FAILED(hr)) return hr;
+  return ServidorProcesso::EntregaParadas(paradas, recurso);
 }
 
 // ---- Searching ---------------------------------------------------------------------------------
@@ -303,7 +305,7 @@ void CPPServidorProcesso::OrdenaPelaOP(_REG_VARMO_PONTEIROSPS& lista) const {
 
 bool CPPServidorProcesso::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) {
   const _REG_VARMO_FILTROPS& filtro = GetFiltro();
-  const PPProcessoDisco processo = ProcessoDe(disco);
+  const PPProcessoDisco processo = ServidorProcesso::ProcessoDe(disco);
   const uint8_t cAtivo = filtro.cAtivo;
   if (cAtivo && cAtivo != processo.cAtivo) return false;
   const int32_t lPonteiroProcesso = filtro.lPonteiroProcesso;
@@ -322,7 +324,7 @@ bool CPPServidorProcesso::TemRecurso(const PPProcessoDisco& processo, int32_t lP
   if (quantidade == 0) return false;
   if (!m_recursosFiltro) {
     auto arquivo = std::make_unique<CPPArqEx>();
-    if (arquivo->Abre(Caminho(kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true)) return false;
+    if (arquivo->Abre(Caminho(ServidorProcesso::kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true)) return false;
     m_recursosFiltro = std::move(arquivo);
   }
   PPProcessoRecursoDisco recurso;

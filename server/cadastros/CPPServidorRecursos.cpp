@@ -12,6 +12,7 @@
 #include "server/op/CPPServidorOPUso.h"
 
 namespace {
+namespace ServidorRecursos {
 
 constexpr uint32_t kTamanhoRecurso = sizeof(PPRegistroRecurso);
 constexpr uint32_t kTamanhoCorrecao = sizeof(PPRegistroCorrecaoContador);
@@ -91,9 +92,10 @@ HRESULT LeRecursoAlteravel(CPPArqEx& arquivo, uint32_t ulPntr, PPRegistroRecurso
   return recurso->cRemovido == 1 ? PPErroHResult(kPPErroRegistroRemovido) : S_OK;
 }
 
+}  // namespace ServidorRecursos
 }  // namespace
 
-CPPServidorRecursos::CPPServidorRecursos() : CPPServidorCadastroFiltro(kDeclaracaoRecursos) {}
+CPPServidorRecursos::CPPServidorRecursos() : CPPServidorCadastroFiltro(ServidorRecursos::kDeclaracaoRecursos) {}
 
 CString CPPServidorRecursos::CaminhoCorrecoes() const {
   return GetDiretorio() + CPPNomesArquivos::ArqRecursoHistoricoContador();
@@ -173,12 +175,12 @@ HRESULT CPPServidorRecursos::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _RE
                                          uint8_t cTipoLeitura) {
   if (!pRegRetornoPS) return E_POINTER;
   const bool bDetalhe = (cTipoLeitura & kLeDetalhe) != 0;
-  PPLeitorTextosLivres textos(Caminho(kArquivoDetalhe));
+  PPLeitorTextosLivres textos(Caminho(ServidorRecursos::kArquivoDetalhe));
   const HRESULT hr = LeRegistros(lQtd, plPonteiros, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) {
     _REG_PP_RECURSOPS& reg = pRegRetornoPS[i];
     reg = _REG_PP_RECURSOPS{};
     const PPRegistroRecurso recurso = PPCampoDisco<PPRegistroRecurso>(disco, 0);
-    ParaCOM(recurso, ulPntr, reg);
+    ServidorRecursos::ParaCOM(recurso, ulPntr, reg);
     if (!bDetalhe) return S_OK;
     CString detalhe;
     if (HRESULT hrTexto = textos.Le(recurso.ulPonteiroDetalhe, detalhe)) return hrTexto;
@@ -192,12 +194,12 @@ HRESULT CPPServidorRecursos::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _RE
 // ---- Writing -------------------------------------------------------------------------------------
 
 HRESULT CPPServidorRecursos::Grava(int32_t lPntrIn, _REG_PP_RECURSOPS regInPS, int32_t* plPntrOut) {
-  PPRegistroDisco disco = PPDiscoDoRegistro(ParaDisco(regInPS));
+  PPRegistroDisco disco = PPDiscoDoRegistro(ServidorRecursos::ParaDisco(regInPS));
   const CString detalhe = PPTextoCampo(regInPS.szDetalhe);
   auto gravaDetalhe = [&](PPRegistroDisco& registro) -> HRESULT {
     if (detalhe.IsEmpty()) return S_OK;
     uint32_t ulPonteiro = 0;
-    if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), detalhe, &ulPonteiro)) return hr;
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorRecursos::kArquivoDetalhe), detalhe, &ulPonteiro)) return hr;
     PPDefineCampoDisco(registro, offsetof(PPRegistroRecurso, ulPonteiroDetalhe), ulPonteiro);
     return S_OK;
   };
@@ -213,9 +215,9 @@ HRESULT CPPServidorRecursos::AtualizaContador(uint32_t ulPonteiroRecurso,
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(0), 'G', kTamanhoRecurso, true, true)) return PPErroHResultMotor(erro);
+  if (int erro = arquivo.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true)) return PPErroHResultMotor(erro);
   PPRegistroRecurso recurso;
-  if (HRESULT hr = LeRecursoAlteravel(arquivo, ulPonteiroRecurso, &recurso)) return hr;
+  if (HRESULT hr = ServidorRecursos::LeRecursoAlteravel(arquivo, ulPonteiroRecurso, &recurso)) return hr;
   recurso.vContadorAtual = regAtualizacaops.vContador;
   uint32_t registro = ulPonteiroRecurso;
   if (int erro = arquivo.Grava(&recurso, &registro)) return PPErroHResultMotor(erro);
@@ -229,12 +231,12 @@ HRESULT CPPServidorRecursos::AlteraManualContadorRecurso(_REG_PP_RECURSO_HISTORI
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx recursos;
-  if (int erro = recursos.Abre(Caminho(0), 'G', kTamanhoRecurso, true, true)) return PPErroHResultMotor(erro);
+  if (int erro = recursos.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true)) return PPErroHResultMotor(erro);
   CPPArqEx correcoes;
-  if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'G', kTamanhoCorrecao, true, true))
+  if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'G', ServidorRecursos::kTamanhoCorrecao, true, true))
     return PPErroHResultMotor(erro);
   PPRegistroRecurso recurso;
-  if (HRESULT hr = LeRecursoAlteravel(recursos, ulPonteiroRecurso, &recurso)) return hr;
+  if (HRESULT hr = ServidorRecursos::LeRecursoAlteravel(recursos, ulPonteiroRecurso, &recurso)) return hr;
   if (recurso.cPossuiContador == 0) return PPErroHResult(kPPErroRecursoSemContador);
 
   PPRegistroCorrecaoContador correcao{};
@@ -244,11 +246,11 @@ HRESULT CPPServidorRecursos::AlteraManualContadorRecurso(_REG_PP_RECURSO_HISTORI
   correcao.ulPonteiroUsuario = GetUsuario();
   uint16_t usData = 0;
   uint16_t usHora = 0;
-  if (HRESULT hr = Agora(&usData, &usHora)) return hr;
+  if (HRESULT hr = ServidorRecursos::Agora(&usData, &usHora)) return hr;
   correcao.usData = usData;
   correcao.usHora = usHora;
   uint32_t ulPonteiroMotivo = 0;
-  if (HRESULT hr = PPGravaTextoLivre(Caminho(kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo), &ulPonteiroMotivo))
+  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorRecursos::kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo), &ulPonteiroMotivo))
     return hr;
   correcao.ulPonteiroMotivo = ulPonteiroMotivo;
 
@@ -270,9 +272,9 @@ HRESULT CPPServidorRecursos::BuscaHistoricoAlteracaoManualContador(
   if (ulPonteiroRecurso == 0) return PPErroHResult(kPPErroArgumentoInvalido);
 
   CPPArqEx correcoes;
-  if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'L', kTamanhoCorrecao, true, true))
+  if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'L', ServidorRecursos::kTamanhoCorrecao, true, true))
     return PPErroHResultMotor(erro);
-  PPLeitorTextosLivres textos(Caminho(kArquivoDetalhe));
+  PPLeitorTextosLivres textos(Caminho(ServidorRecursos::kArquivoDetalhe));
   std::vector<_REG_PP_RECURSO_HISTORICO_CONTADORPS> lista;
   const int32_t quantidade = correcoes.GetQuantidadeRegistros();
   for (int32_t p = 1; p <= quantidade; ++p) {

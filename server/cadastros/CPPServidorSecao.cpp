@@ -11,6 +11,7 @@
 #include "server/cadastros/CPPServidorRecursos.h"
 
 namespace {
+namespace ServidorSecao {
 
 constexpr int kMarcaSecao = 5;
 
@@ -61,9 +62,10 @@ HRESULT VerificaNenhum(Servidor& servidor, const _REG_VARMO_INICIALIZAPS& sessao
   return lista.lQtd > 0 ? PPErroHResult(kPPErroRegistroEmUso) : S_OK;
 }
 
+}  // namespace ServidorSecao
 }  // namespace
 
-CPPServidorSecao::CPPServidorSecao() : CPPServidorCadastro(kDeclaracao) {}
+CPPServidorSecao::CPPServidorSecao() : CPPServidorCadastro(ServidorSecao::kDeclaracao) {}
 
 HRESULT CPPServidorSecao::BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pRegPS) { return BuscaPonteirosLista(pRegPS); }
 
@@ -85,14 +87,14 @@ HRESULT CPPServidorSecao::LeSecoes(int32_t lQtd, const uint32_t* plPntrs, _REG_P
     PPRegistroSecao registro;
     if (int erro = arquivo.Le(plPntrs[i], &registro)) return PPErroHResultMotor(erro);
     if (bRecusaRemovida && registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
-    ParaCOM(plPntrs[i], registro, pRegPS[i]);
+    ServidorSecao::ParaCOM(plPntrs[i], registro, pRegPS[i]);
   }
   return PPErroHResultMotor(arquivo.Fecha());
 }
 
 HRESULT CPPServidorSecao::Grava(uint32_t lPntrIn, _REG_PP_SECAOPS RegPS, uint32_t* plPntrOut) {
   if (!plPntrOut) return E_POINTER;
-  PPRegistroDisco disco = PPDiscoDoRegistro(ParaRegistro(RegPS));
+  PPRegistroDisco disco = PPDiscoDoRegistro(ServidorSecao::ParaRegistro(RegPS));
   int32_t gravado = 0;
   // Pointers past 2^31 lie past the last record: refused as such.
   const int32_t lPntr = lPntrIn > INT32_MAX ? -1 : static_cast<int32_t>(lPntrIn);
@@ -109,8 +111,8 @@ HRESULT CPPServidorSecao::Existe(BSTR bsCodigo, uint32_t* plPntr, uint8_t /*cUti
   const CString codigo = PPTextoBSTR(bsCodigo);
   // The frame's search ignores case; only a code equal as stored passes to it.
   return PPExisteCadastro(
-      GetDiretorio(), kDeclaracao, codigo,
-      [&](uint32_t, const PPRegistroDisco& disco) { return PPCodigoDisco(kDeclaracao, disco) == codigo; }, plPntr);
+      GetDiretorio(), ServidorSecao::kDeclaracao, codigo,
+      [&](uint32_t, const PPRegistroDisco& disco) { return PPCodigoDisco(ServidorSecao::kDeclaracao, disco) == codigo; }, plPntr);
 }
 
 HRESULT CPPServidorSecao::Remove(uint32_t lPntr) { return CPPServidorCadastro::Remove(static_cast<int32_t>(lPntr)); }
@@ -119,7 +121,7 @@ HRESULT CPPServidorSecao::VerificaUso(uint32_t ulPntr) {
   _REG_VARMO_FILTROPS filtroProcesso{};
   filtroProcesso.lPonteiroSecao = ulPntr;
   CPPServidorProcesso processos;
-  if (HRESULT hr = VerificaNenhum<CPPServidorProcesso, _REG_VARMO_FILTROPS, _REG_VARMO_PONTEIROSPS>(
+  if (HRESULT hr = ServidorSecao::VerificaNenhum<CPPServidorProcesso, _REG_VARMO_FILTROPS, _REG_VARMO_PONTEIROSPS>(
           processos, GetSessaoPS(), filtroProcesso))
     return hr;
   _REG_PP_FILTRO_RECURSOPS filtroRecurso{};
@@ -127,6 +129,6 @@ HRESULT CPPServidorSecao::VerificaUso(uint32_t ulPntr) {
   // A resource in a branch the session's user may not work in still belongs to the section.
   filtroRecurso.cNaoVerificarFiliaisAtivas = 1;
   CPPServidorRecursos recursos;
-  return VerificaNenhum<CPPServidorRecursos, _REG_PP_FILTRO_RECURSOPS, _REG_VARMO_PONTEIROSPS>(
+  return ServidorSecao::VerificaNenhum<CPPServidorRecursos, _REG_PP_FILTRO_RECURSOPS, _REG_VARMO_PONTEIROSPS>(
       recursos, GetSessaoPS(), filtroRecurso);
 }

@@ -11,6 +11,7 @@
 #include "server/cadastros/PPCosturasCadastros.h"
 
 namespace {
+namespace ServidorTipoOP {
 
 const PPArquivoCadastro kArquivos[] = {
     {&CPPNomesArquivos::ArqTipoOPCabecalho, sizeof(PPRegistroTipoOP)},
@@ -119,9 +120,10 @@ HRESULT LeAcessoTotalUsuario(const CString& empresa, uint16_t usUsuario, int32_t
   return S_OK;
 }
 
+}  // namespace ServidorTipoOP
 }  // namespace
 
-CPPServidorTipoOP::CPPServidorTipoOP() : CPPServidorCadastroFiltro(kDeclaracao) {}
+CPPServidorTipoOP::CPPServidorTipoOP() : CPPServidorCadastroFiltro(ServidorTipoOP::kDeclaracao) {}
 
 HRESULT CPPServidorTipoOP::LeMestre(const CPPServidorMestrePP& mestre) {
   m_bAcessoTotal = mestre.GetUsuarioAcessoTotal();
@@ -130,7 +132,7 @@ HRESULT CPPServidorTipoOP::LeMestre(const CPPServidorMestrePP& mestre) {
 
 HRESULT CPPServidorTipoOP::InicializaMembros(const _REG_VARMO_INICIALIZAPS& /*regPS*/, uint8_t chamadaCOM) {
   if (chamadaCOM) return S_OK;  // LeMestre has set the access
-  return LeAcessoTotalUsuario(GetEmpresa(), GetUsuario(), GetSessao(), &m_bAcessoTotal);
+  return ServidorTipoOP::LeAcessoTotalUsuario(GetEmpresa(), GetUsuario(), GetSessao(), &m_bAcessoTotal);
 }
 
 void CPPServidorTipoOP::FinalizaMembros() {
@@ -150,14 +152,14 @@ HRESULT CPPServidorTipoOP::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _REG_
   return LeRegistros(lQtd, plPonteiros, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) -> HRESULT {
     _REG_VARMO_TIPO_OPPS& com = pRegPS[i];
     com = _REG_VARMO_TIPO_OPPS{};
-    const PPRegistroTipoOP registro = RegistroDoDisco(disco);
-    COMDoRegistro(registro, ulPntr, com);
+    const PPRegistroTipoOP registro = ServidorTipoOP::RegistroDoDisco(disco);
+    ServidorTipoOP::COMDoRegistro(registro, ulPntr, com);
     if (!bUsuarios) return S_OK;
     if (!usuarios.EstaAberto())
-      if (int erro = AbreUsuarios(usuarios, Caminho(kArquivoUsuarios))) return PPErroHResultMotor(erro);
+      if (int erro = ServidorTipoOP::AbreUsuarios(usuarios, Caminho(ServidorTipoOP::kArquivoUsuarios))) return PPErroHResultMotor(erro);
     _REG_VARMO_TIPO_OP_USUARIOPS* lista = nullptr;
     if (HRESULT hr = PPLeListaCadastro(usuarios, registro.ulPrimeiroUsuario, registro.usQtdUsuarios, &lista,
-                                       UsuarioDoDisco))
+                                       ServidorTipoOP::UsuarioDoDisco))
       return hr;
     com.pregTipoOPUsuario = lista;
     com.usQtdUsuarios = registro.usQtdUsuarios;
@@ -170,10 +172,10 @@ HRESULT CPPServidorTipoOP::Grava(int32_t lPntrIn, _REG_VARMO_TIPO_OPPS RegPS, in
   const uint16_t usQtdUsuarios = RegPS.usQtdUsuarios;
   const _REG_VARMO_TIPO_OP_USUARIOPS* pUsuarios = RegPS.pregTipoOPUsuario;
   if (HRESULT hr = PPVerificaLista(usQtdUsuarios, pUsuarios)) return hr;
-  PPRegistroDisco disco = PPDiscoDoRegistro(RegistroDoCOM(RegPS));
+  PPRegistroDisco disco = PPDiscoDoRegistro(ServidorTipoOP::RegistroDoCOM(RegPS));
   const auto anexaUsuarios = [&](PPRegistroDisco& novo) -> HRESULT {
     return PPAnexaListaDependente<PPRegistroTipoOPUsuario>(
-        Caminho(kArquivoUsuarios), usQtdUsuarios, pUsuarios,
+        Caminho(ServidorTipoOP::kArquivoUsuarios), usQtdUsuarios, pUsuarios,
         [](const _REG_VARMO_TIPO_OP_USUARIOPS& usuario, PPRegistroTipoOPUsuario& gravado) {
           gravado.usUsuario = usuario.usUsuario;
           gravado.cManutencao = usuario.cManutencao;
@@ -187,7 +189,7 @@ HRESULT CPPServidorTipoOP::Grava(int32_t lPntrIn, _REG_VARMO_TIPO_OPPS RegPS, in
 }
 
 void CPPServidorTipoOP::MantemGravado(const PPRegistroDisco& gravado, PPRegistroDisco& disco) {
-  const PPRegistroTipoOP anterior = RegistroDoDisco(gravado);
+  const PPRegistroTipoOP anterior = ServidorTipoOP::RegistroDoDisco(gravado);
   PPDefineCampoDisco(disco, offsetof(PPRegistroTipoOP, cOPGerada), anterior.cOPGerada);
   if (anterior.cOPGerada) PPDefineCampoDisco(disco, offsetof(PPRegistroTipoOP, lUltimaOP), anterior.lUltimaOP);
 }
@@ -205,7 +207,7 @@ HRESULT CPPServidorTipoOP::IncrementaOP(int32_t lPntr, uint32_t* plNroOP) {
   const uint32_t ulPntr = static_cast<uint32_t>(lPntr);
   if (int erro = arquivo.Le(ulPntr, disco.data())) return PPErroHResultMotor(erro);
   if (PPRegistroRemovido(Declaracao(), disco)) return PPErroHResult(kPPErroRegistroRemovido);
-  PPRegistroTipoOP registro = RegistroDoDisco(disco);
+  PPRegistroTipoOP registro = ServidorTipoOP::RegistroDoDisco(disco);
   registro.lUltimaOP += 1;
   registro.cOPGerada = 1;
   uint32_t registroGravado = ulPntr;
@@ -232,9 +234,9 @@ HRESULT CPPServidorTipoOP::BuscaListaPermissoes(_REG_LISTA_PERMISSOES_USUARIO_OP
       return S_OK;
     }
     if (!arquivoUsuarios.EstaAberto())
-      if (int erro = AbreUsuarios(arquivoUsuarios, Caminho(kArquivoUsuarios))) return PPErroHResultMotor(erro);
+      if (int erro = ServidorTipoOP::AbreUsuarios(arquivoUsuarios, Caminho(ServidorTipoOP::kArquivoUsuarios))) return PPErroHResultMotor(erro);
     std::vector<PPRegistroTipoOPUsuario> usuarios;
-    if (HRESULT hr = LeUsuarios(arquivoUsuarios, RegistroDoDisco(disco), &usuarios)) return hr;
+    if (HRESULT hr = ServidorTipoOP::LeUsuarios(arquivoUsuarios, ServidorTipoOP::RegistroDoDisco(disco), &usuarios)) return hr;
     for (const PPRegistroTipoOPUsuario& usuario : usuarios)
       if (usuario.usUsuario == GetUsuario())
         permissoes.push_back({lPonteiroTipoOP, usuario.cManutencao, usuario.cCancelamento, usuario.cInterrupcao});
@@ -255,13 +257,13 @@ HRESULT CPPServidorTipoOP::BuscaListaPermissoes(_REG_LISTA_PERMISSOES_USUARIO_OP
 
 bool CPPServidorTipoOP::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disco) {
   const _REG_VARMO_FILTROPS& filtro = GetFiltro();
-  const PPRegistroTipoOP registro = RegistroDoDisco(disco);
+  const PPRegistroTipoOP registro = ServidorTipoOP::RegistroDoDisco(disco);
   if (filtro.cAtivo != 0 && filtro.cAtivo != registro.cAtivo) return false;
   const uint16_t usUsuarioFiltro = filtro.usPonteiroUsuarioTipoOP;
   if (usUsuarioFiltro != 0 && !m_bAcessoTotal) {
     CPPArqEx arquivo;
     std::vector<PPRegistroTipoOPUsuario> usuarios;
-    if (AbreUsuarios(arquivo, Caminho(kArquivoUsuarios)) != 0 || LeUsuarios(arquivo, registro, &usuarios) != S_OK)
+    if (ServidorTipoOP::AbreUsuarios(arquivo, Caminho(ServidorTipoOP::kArquivoUsuarios)) != 0 || ServidorTipoOP::LeUsuarios(arquivo, registro, &usuarios) != S_OK)
       return false;
     for (const PPRegistroTipoOPUsuario& usuario : usuarios)
       if (usuario.usUsuario == usUsuarioFiltro) return true;
@@ -284,5 +286,5 @@ HRESULT CPPServidorTipoOP::VerificaUso(uint32_t ulPntr) {
     return PPErroHResultMotor(erro);
   // A removed type stays as it is, numbered or not.
   if (PPRegistroRemovido(Declaracao(), disco)) return S_OK;
-  return RegistroDoDisco(disco).cOPGerada ? PPErroHResult(kPPErroRegistroEmUso) : S_OK;
+  return ServidorTipoOP::RegistroDoDisco(disco).cOPGerada ? PPErroHResult(kPPErroRegistroEmUso) : S_OK;
 }

@@ -11,6 +11,7 @@
 #include "server/cadastros/CPPServidorRecursos.h"
 
 namespace {
+namespace ServidorTipoRecurso {
 
 using Arquivos = CPPArquivosTipoRecurso;
 
@@ -322,6 +323,7 @@ bool PassaFiltro(const _REG_PP_FILTRO_TIPO_RECURSOPS& filtro, CPPArqEx& operacoe
   return ulOperacao == 0 || TemOperacao(operacoes, tipo, ulOperacao);
 }
 
+}  // namespace ServidorTipoRecurso
 }  // namespace
 
 // ---- CPPServidorTipoRecurso ------------------------------------------------------------------------
@@ -353,18 +355,18 @@ HRESULT CPPServidorTipoRecurso::VerificaInicializado() const {
   return GetInicializado() ? S_OK : PPErroHResult(kPPErroNaoInicializado);
 }
 
-HRESULT CPPServidorTipoRecurso::AbreArquivos(Arquivos& arquivos, uint32_t lBits, char cModo, CQVArqMarca* marca) {
+HRESULT CPPServidorTipoRecurso::AbreArquivos(ServidorTipoRecurso::Arquivos& arquivos, uint32_t lBits, char cModo, CQVArqMarca* marca) {
   if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao())) return hr;
   if (marca) {
-    if (int erro = marca->Marca(arquivos.GetDiretorio(), kDeclaracao.iMarca)) return PPErroHResultMotor(erro);
+    if (int erro = marca->Marca(arquivos.GetDiretorio(), ServidorTipoRecurso::kDeclaracao.iMarca)) return PPErroHResultMotor(erro);
   }
   arquivos.SetArquivos(lBits);
   return arquivos.SetModo(cModo);
 }
 
-PPTesteFiltro CPPServidorTipoRecurso::Filtro(Arquivos& arquivos) const {
+PPTesteFiltro CPPServidorTipoRecurso::Filtro(ServidorTipoRecurso::Arquivos& arquivos) const {
   return [this, &arquivos](uint32_t, const PPRegistroDisco& disco) {
-    return PassaFiltro(m_filtro, arquivos.m_arqOperacao, disco);
+    return ServidorTipoRecurso::PassaFiltro(m_filtro, arquivos.m_arqOperacao, disco);
   };
 }
 
@@ -372,23 +374,23 @@ HRESULT CPPServidorTipoRecurso::Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOP
                                       uint32_t* pulPonteiroOut) {
   if (!pulPonteiroOut) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
-  if (HRESULT hr = VerificaListas(regTipoRecursops)) return hr;
-  if (HRESULT hr = PPVerificaCodigo(kDeclaracao, PPTextoCampo(regTipoRecursops.szCodigo))) return hr;
+  if (HRESULT hr = ServidorTipoRecurso::VerificaListas(regTipoRecursops)) return hr;
+  if (HRESULT hr = PPVerificaCodigo(ServidorTipoRecurso::kDeclaracao, PPTextoCampo(regTipoRecursops.szCodigo))) return hr;
   CQVArqMarca marca;  // held until the files are closed
-  Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, kArqTodos, 'G', &marca)) return hr;
+  ServidorTipoRecurso::Arquivos arquivos;
+  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::kArqTodos, 'G', &marca)) return hr;
   if (ulPonteiro != 0) {
-    PPRegistroDisco gravado(kDeclaracao.TamanhoRegistro());
+    PPRegistroDisco gravado(ServidorTipoRecurso::kDeclaracao.TamanhoRegistro());
     if (int erro = arquivos.m_arqTipoRecurso.Le(ulPonteiro, gravado.data())) return PPErroHResultMotor(erro);
-    if (PPRegistroRemovido(kDeclaracao, gravado)) return PPErroHResult(kPPErroRegistroRemovido);
+    if (PPRegistroRemovido(ServidorTipoRecurso::kDeclaracao, gravado)) return PPErroHResult(kPPErroRegistroRemovido);
   }
-  PPRegistroTipoRecurso disco = TipoParaDisco(regTipoRecursops);
+  PPRegistroTipoRecurso disco = ServidorTipoRecurso::TipoParaDisco(regTipoRecursops);
   uint32_t ulTexto = 0;
   if (HRESULT hr = PPErroTexto(
           PPGravaTextoDyn(&arquivos.m_arqTXDT, PPTextoCampo(regTipoRecursops.szDetalhamento), &ulTexto)))
     return hr;
   uint32_t ulPrimeira = 0;
-  if (HRESULT hr = GravaOperacoes(arquivos, regTipoRecursops, &ulPrimeira)) return hr;
+  if (HRESULT hr = ServidorTipoRecurso::GravaOperacoes(arquivos, regTipoRecursops, &ulPrimeira)) return hr;
   disco.ulPonteiroDetalhamento = ulTexto;
   disco.ulPrimeiraOperacao = ulPrimeira;
   uint32_t registro = ulPonteiro;
@@ -396,7 +398,7 @@ HRESULT CPPServidorTipoRecurso::Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOP
   if (HRESULT hr = arquivos.Fecha()) return hr;
   *pulPonteiroOut = registro;
   if (m_historico.EstaAberto())
-    m_historico.GravaLinha(ulPonteiro == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao, kDeclaracao.szHistorico,
+    m_historico.GravaLinha(ulPonteiro == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao, ServidorTipoRecurso::kDeclaracao.szHistorico,
                            static_cast<const char*>(PPTextoCampo(regTipoRecursops.szCodigo)),
                            static_cast<const char*>(PPTextoCampo(regTipoRecursops.szDescricao)));
   return S_OK;
@@ -406,13 +408,13 @@ HRESULT CPPServidorTipoRecurso::Remove(uint32_t ulPonteiro) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (ulPonteiro == 0) return PPErroHResult(kPPErroArgumentoInvalido);
   CQVArqMarca marca;
-  Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, Arquivos::kArqTipoRecurso, 'G', &marca)) return hr;
-  PPRegistroDisco disco(kDeclaracao.TamanhoRegistro());
+  ServidorTipoRecurso::Arquivos arquivos;
+  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::Arquivos::kArqTipoRecurso, 'G', &marca)) return hr;
+  PPRegistroDisco disco(ServidorTipoRecurso::kDeclaracao.TamanhoRegistro());
   if (int erro = arquivos.m_arqTipoRecurso.Le(ulPonteiro, disco.data())) return PPErroHResultMotor(erro);
-  if (PPRegistroRemovido(kDeclaracao, disco)) return arquivos.Fecha();
+  if (PPRegistroRemovido(ServidorTipoRecurso::kDeclaracao, disco)) return arquivos.Fecha();
   if (HRESULT hr = VerificaUso(ulPonteiro)) return hr;
-  if (HRESULT hr = PPMarcaRemovidoCadastro(arquivos.m_arqTipoRecurso, kDeclaracao, ulPonteiro, nullptr)) return hr;
+  if (HRESULT hr = PPMarcaRemovidoCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, ulPonteiro, nullptr)) return hr;
   return arquivos.Fecha();
 }
 
@@ -435,10 +437,10 @@ HRESULT CPPServidorTipoRecurso::LePonteiros(uint32_t ulQtd, uint32_t* pulPonteir
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (ulQtd == 0 || !pulPonteiros || !pregTipoRecursops || std::count(pulPonteiros, pulPonteiros + ulQtd, 0u) > 0)
     return PPErroHResult(kPPErroArgumentoInvalido);
-  Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, ArquivosLeitura(usTipoLeitura), 'L')) return hr;
+  ServidorTipoRecurso::Arquivos arquivos;
+  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::ArquivosLeitura(usTipoLeitura), 'L')) return hr;
   for (uint32_t i = 0; i < ulQtd; ++i) {
-    if (HRESULT hr = LeTipo(arquivos, pulPonteiros[i], usTipoLeitura, &pregTipoRecursops[i])) return hr;
+    if (HRESULT hr = ServidorTipoRecurso::LeTipo(arquivos, pulPonteiros[i], usTipoLeitura, &pregTipoRecursops[i])) return hr;
   }
   return arquivos.Fecha();
 }
@@ -448,23 +450,23 @@ HRESULT CPPServidorTipoRecurso::BuscaRegistros(_REG_PP_LISTA_TIPO_RECURSOPS* pLi
   if (!pListaTipoRecursops) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   *pListaTipoRecursops = _REG_PP_LISTA_TIPO_RECURSOPS{};
-  Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, ArquivosLeitura(usTipoLeitura) | Arquivos::kArqOperacao, 'L')) return hr;
+  ServidorTipoRecurso::Arquivos arquivos;
+  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::ArquivosLeitura(usTipoLeitura) | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L')) return hr;
   std::vector<uint32_t> ponteiros;
-  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, kDeclaracao, Filtro(arquivos), &ponteiros))
+  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, Filtro(arquivos), &ponteiros))
     return hr;
   if (ponteiros.empty()) return arquivos.Fecha();
   const auto quantidade = static_cast<uint32_t>(ponteiros.size());
   auto* tipos = static_cast<_REG_PP_TIPO_RECURSOPS*>(CoTaskMemAlloc(quantidade * sizeof(_REG_PP_TIPO_RECURSOPS)));
   if (!tipos) return E_OUTOFMEMORY;
   for (uint32_t i = 0; i < quantidade; ++i) {
-    if (HRESULT hr = LeTipo(arquivos, ponteiros[i], usTipoLeitura, &tipos[i])) {
-      LiberaTipos(tipos, i);
+    if (HRESULT hr = ServidorTipoRecurso::LeTipo(arquivos, ponteiros[i], usTipoLeitura, &tipos[i])) {
+      ServidorTipoRecurso::LiberaTipos(tipos, i);
       return hr;
     }
   }
   if (HRESULT hr = arquivos.Fecha()) {
-    LiberaTipos(tipos, quantidade);
+    ServidorTipoRecurso::LiberaTipos(tipos, quantidade);
     return hr;
   }
   pListaTipoRecursops->ulQtd = quantidade;
@@ -476,10 +478,10 @@ HRESULT CPPServidorTipoRecurso::BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pLi
   if (!pListaPonteirosps) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   pListaPonteirosps->lQtd = 0;
-  Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, Arquivos::kArqTipoRecurso | Arquivos::kArqOperacao, 'L')) return hr;
+  ServidorTipoRecurso::Arquivos arquivos;
+  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::Arquivos::kArqTipoRecurso | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L')) return hr;
   std::vector<uint32_t> ponteiros;
-  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, kDeclaracao, Filtro(arquivos), &ponteiros))
+  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, Filtro(arquivos), &ponteiros))
     return hr;
   if (HRESULT hr = arquivos.Fecha()) return hr;
   return PPEntregaPonteiros(ponteiros, pListaPonteirosps);
@@ -501,11 +503,11 @@ HRESULT CPPServidorTipoRecurso::Existe(BSTR bsCodigo, uint32_t* pulPosicao, uint
   if (!pulPosicao) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   *pulPosicao = 0;
-  Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, Arquivos::kArqTipoRecurso | Arquivos::kArqOperacao, 'L')) return hr;
+  ServidorTipoRecurso::Arquivos arquivos;
+  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::Arquivos::kArqTipoRecurso | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L')) return hr;
   const PPTesteFiltro passa = cUtilizaFiltro == 1 ? Filtro(arquivos) : PPTesteFiltro();
   uint32_t ulPosicao = 0;
-  if (HRESULT hr = PPExisteCadastro(arquivos.m_arqTipoRecurso, kDeclaracao, PPTextoBSTR(bsCodigo), passa, &ulPosicao))
+  if (HRESULT hr = PPExisteCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, PPTextoBSTR(bsCodigo), passa, &ulPosicao))
     return hr;
   if (HRESULT hr = arquivos.Fecha()) return hr;
   *pulPosicao = ulPosicao;

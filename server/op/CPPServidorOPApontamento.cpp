@@ -39,6 +39,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace ServidorOPApontamento {
 
 using Arquivos = CPPArquivosOP;
 
@@ -78,6 +79,7 @@ PPDiscoApontamento ApontamentoDaEntrada(const _REG_VARMO_OP_APONTAMENTO& reg) {
   return ap;
 }
 
+}  // namespace ServidorOPApontamento
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -92,7 +94,7 @@ class CPPServidorOP::GravacaoApontamento {
         ulRegistroOP_(QVGetNumeroDaChave(reg.lPonteiroOP)),
         bQuantidade_(reg.vQuantidadeApontada.int64 > 0),
         bInterna_(reg.cTipoProducao == kProducaoInterna),
-        ap_(ApontamentoDaEntrada(reg)) {}
+        ap_(ServidorOPApontamento::ApontamentoDaEntrada(reg)) {}
 
   // The checking half, reads only: every refusal is decided here, those of the credited item and
   // of the shipment included.
@@ -158,8 +160,8 @@ class CPPServidorOP::GravacaoApontamento {
 HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
   if (HRESULT hr = op_.CalculaSaldoProcesso(reg_, &saldo_)) return hr;
   const int64_t quantidade = reg_.vQuantidadeApontada.int64;
-  if (!Soma(saldo_.vApontadoAtual.int64, quantidade)) return PPErroHResult(kPPErroArgumentoInvalido);
-  if (saldo_.cUltimoProcesso && !Soma(saldo_.vSaldoItem.int64, -quantidade))
+  if (!ServidorOPApontamento::Soma(saldo_.vApontadoAtual.int64, quantidade)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (saldo_.cUltimoProcesso && !ServidorOPApontamento::Soma(saldo_.vSaldoItem.int64, -quantidade))
     return PPErroHResult(kPPErroArgumentoInvalido);
   const bool bForcado = reg_.cEncerramentoForcado != 0;
   if (saldo_.vSaldoItem.int64 < 0 && !bForcado) return PPErroHResult(kPPErroSaldoApontamento);
@@ -180,7 +182,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrdem() {
   if (HRESULT hr = op_.m_operacaoProducao.Le(reg_.lPonteiroOperacaoProducao, &operacao); FAILED(hr)) return hr;
   cTipoOperacao_ = operacao.cTipoOperacao;
   const uint8_t situacao = ordem_.cSituacao;
-  if (situacao != kSituacaoNaoIniciada && situacao != kSituacaoIniciada && cTipoOperacao_ != kOperacaoServico)
+  if (situacao != kSituacaoNaoIniciada && situacao != kSituacaoIniciada && cTipoOperacao_ != ServidorOPApontamento::kOperacaoServico)
     return PPErroHResult(kPPErroSituacaoOP);
   return S_OK;
 }
@@ -208,7 +210,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeProcessos() {
     }
     ulRegistroProcesso_ = ordem_.ulPrimeiroProcesso + i;
     bUltimo_ = i + 1 == processos.size();
-    if (SituacaoFechada(processo.cSituacao) && cTipoOperacao_ != kOperacaoServico)
+    if (ServidorOPApontamento::SituacaoFechada(processo.cSituacao) && cTipoOperacao_ != ServidorOPApontamento::kOperacaoServico)
       return PPErroHResult(kPPErroSituacaoOP);
     if (processo.usQuantidadeApontamentos == UINT16_MAX) return PPErroHResult(kPPErroArgumentoInvalido);
     return S_OK;
@@ -231,7 +233,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrigem() {
 // An outsourced report names its processor. One that asks for a shipment (a normal report, with
 // the master settings billing outsourced reports) needs its branch's fiscal operations for it.
 HRESULT CPPServidorOP::GravacaoApontamento::VerificaExterno() {
-  bRemessa_ = reg_.cTipoApontamento == kApontamentoNormal && op_.m_regMestre.cSolicitarFaturamentoApontamentoExterno &&
+  bRemessa_ = reg_.cTipoApontamento == ServidorOPApontamento::kApontamentoNormal && op_.m_regMestre.cSolicitarFaturamentoApontamentoExterno &&
               reg_.cTipoProducao == kProducaoExterna;
   if (bRemessa_) {
     _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS inf{};
@@ -270,8 +272,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::PreparaItem() {
   const int64_t quantidade = reg_.vQuantidadeApontada.int64;
   const int64_t refugo = reg_.vQuantidadeRefugo.int64;
   item_.cEncerramentoForcado = reg_.cEncerramentoForcado;
-  if (credito_.bQuantidades && (!Soma(item_.vQuantidadeProduzida.int64, quantidade - refugo) ||
-                                !Soma(item_.vQuantidadePerdida.int64, refugo)))
+  if (credito_.bQuantidades && (!ServidorOPApontamento::Soma(item_.vQuantidadeProduzida.int64, quantidade - refugo) ||
+                                !ServidorOPApontamento::Soma(item_.vQuantidadePerdida.int64, refugo)))
     return PPErroHResult(kPPErroArgumentoInvalido);
   const int64_t restante = PPSaldoItem(item_);
   if (restante < 0 && item_.cEncerramentoForcado == 0) return PPErroHResult(kPPErroItemProduzido);
@@ -294,7 +296,7 @@ CPPServidorOP::CreditoApontamento CPPServidorOP::CreditoDoApontamento(const PPDi
   credito.bNecessidade = credito.bQuantidades && cTipoItem == kItemNecessidade;
   credito.bProducao = bInterna && !bReprocesso;
   credito.bLiberacao = credito.bProducao && usQtdMvtoEntrada > 0 && cTipoItem == kItemPedido;
-  credito.bMeta = credito.bProducao && usQtdMvtoEntrada == 0 && ordem.cTipoProdutoServico == kOrdemServico &&
+  credito.bMeta = credito.bProducao && usQtdMvtoEntrada == 0 && ordem.cTipoProdutoServico == ServidorOPApontamento::kOrdemServico &&
                   cTipoItem != kItemReprocesso;
   // Whatever its production type: the reprocess order's last process gives its quantity back.
   credito.bOrigem = ordem.cOPReprocesso != 0;
@@ -322,7 +324,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::MontaApontamento() {
   // Known before anything is written.
   if (bQuantidade_ && bUltimo_) ap.cUltimoProcesso = reg_.ulChaveApontamentoOPOrigem && !bOrigemUltimo_ ? 0 : 1;
   if (credito_.bItem) ap.vQuantidadeCreditadaItem.int64 = vCreditado_;
-  if (reg_.cTipoApontamento == kApontamentoImportacao) ap.cImportacaoComBaixasPendentes = reg_.usQtdMvtoEstoque == 0;
+  if (reg_.cTipoApontamento == ServidorOPApontamento::kApontamentoImportacao) ap.cImportacaoComBaixasPendentes = reg_.usQtdMvtoEstoque == 0;
   return S_OK;
 }
 
@@ -614,10 +616,10 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   const CString caminhoOP = CaminhoArquivo(PPArquivoPeriodoOP::OP, usMesAno);
   if (HRESULT hr = PPLeRegistroMesOP(caminhoOP, ulRegistroOP, &op)) return hr;
   // The processes and items: read where they exist, nothing made for the balance.
-  Arquivos arquivos;
+  ServidorOPApontamento::Arquivos arquivos;
   uint32_t lAbertos = 0;
-  const uint32_t lBits = Arquivos::kArqProcesso | Arquivos::kArqItem | Arquivos::kArqApontamento |
-                         Arquivos::kArqRetornoIndExterna | Arquivos::kArqRA;
+  const uint32_t lBits = ServidorOPApontamento::Arquivos::kArqProcesso | ServidorOPApontamento::Arquivos::kArqItem | ServidorOPApontamento::Arquivos::kArqApontamento |
+                         ServidorOPApontamento::Arquivos::kArqRetornoIndExterna | ServidorOPApontamento::Arquivos::kArqRA;
   if (HRESULT hr = arquivos.AbreExistentes(m_strEmpresa, usMesAno, lBits, &lAbertos)) return hr;
   std::vector<PPDiscoProcesso> processos;
   std::vector<PPDiscoItem> itens;
@@ -668,7 +670,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   // Every live report of the order, counted net of its scrap. Only reports of the three
   // processes count, and each is listed by a process record of its pointer: those lists hold them
   // all, where the month holds every order's.
-  if (!(lAbertos & Arquivos::kArqApontamento)) return S_OK;
+  if (!(lAbertos & ServidorOPApontamento::Arquivos::kArqApontamento)) return S_OK;
   const auto escolhe = [&](const PPDiscoProcesso& processo) {
     const int32_t lPonteiro = processo.lPonteiroProcesso;
     return lPonteiro == reg.lPonteiroProcesso || (anterior && lPonteiro == anterior->lPonteiroProcesso) ||
@@ -691,7 +693,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
       } else if (ap.cTipoProducao == kProducaoInterna) {
         pSaldo->vApontadoAnterior.int64 += ap.vQuantidadeReprocessada.int64;
       } else if (ap.usQtdRetornoIndustExt > 0) {
-        if (!(lAbertos & Arquivos::kArqRetornoIndExterna)) return PPErroHResult(kQVErroFimArquivo);
+        if (!(lAbertos & ServidorOPApontamento::Arquivos::kArqRetornoIndExterna)) return PPErroHResult(kQVErroFimArquivo);
         HRESULT hr = PPPercorreSequenciaOP<PPDiscoRetorno>(
             arquivos.m_arqRetornoIndExterna, ap.ulPrimeiroRetorno, ap.usQtdRetornoIndustExt,
             [&](const PPDiscoRetorno& retorno) {
@@ -714,9 +716,9 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
 // The whole list again at the end of PPRA with the new report; the old run stays unreferenced.
 HRESULT CPPServidorOP::IncluiApontamentoNoProcesso(uint16_t usMesAno, uint32_t ulRegistroApontamento,
                                                    uint32_t ulRegistroProcesso) {
-  Arquivos arquivos;
+  ServidorOPApontamento::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqProcesso | Arquivos::kArqRA);
+  arquivos.SetArquivos(ServidorOPApontamento::Arquivos::kArqProcesso | ServidorOPApontamento::Arquivos::kArqRA);
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'G')) return hr;
   PPDiscoProcesso processo;
   if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqProcesso, ulRegistroProcesso, &processo)) return hr;

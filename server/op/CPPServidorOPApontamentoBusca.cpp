@@ -21,6 +21,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPApontamentoBusca {
 
 using Arquivos = CPPArquivosOP;
 
@@ -99,6 +100,7 @@ void TomaOperacao(_REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao, _REG_PP_RESU
   operacao.pregDetalhes = nullptr;
 }
 
+}  // namespace ServidorOPApontamentoBusca
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -117,7 +119,7 @@ HRESULT CPPServidorOP::BuscaChavesApontamento(CPPArquivosOP* arquivos, uint32_t 
   // One order's reports through its lists: a month of many orders would cost each search its whole
   // month.
   if (m_regFiltroApontamento.lChaveOP) return PercorreApontamentosOrdem(m_regFiltroApontamento.lChaveOP, guarda);
-  return PercorreMesesApontamento(arquivos, kArquivosBusca, lChaveMes, [&](CPPArquivosOP& mes, uint16_t) {
+  return PercorreMesesApontamento(arquivos, ServidorOPApontamentoBusca::kArquivosBusca, lChaveMes, [&](CPPArquivosOP& mes, uint16_t) {
     return PercorreApontamentosMes(mes, guarda);
   });
 }
@@ -187,10 +189,10 @@ HRESULT CPPServidorOP::BuscaApontamentosRecursos(_REG_PP_FILTRO_APONTAMENTO_RECU
   if (!pRegPS) return E_POINTER;
   *pRegPS = _REG_PP_LISTA_RESUMO_APONTAMENTO_RECURSOPS{};
   std::vector<_REG_PP_RESUMO_APONTAMENTO_RECURSOPS> resumos;
-  HRESULT hr = PercorreMesesApontamento(nullptr, kArquivosResumos, 0, [&](CPPArquivosOP& arquivos, uint16_t) {
+  HRESULT hr = PercorreMesesApontamento(nullptr, ServidorOPApontamentoBusca::kArquivosResumos, 0, [&](CPPArquivosOP& arquivos, uint16_t) {
     return ResumeApontamentosRecursosMes(arquivos, regFiltro, resumos);
   });
-  if (hr == S_OK) hr = EntregaResumos(resumos, pRegPS);
+  if (hr == S_OK) hr = ServidorOPApontamentoBusca::EntregaResumos(resumos, pRegPS);
   if (hr) {
     for (_REG_PP_RESUMO_APONTAMENTO_RECURSOPS& resumo : resumos) LiberaRegistroResumoApontamentoRecurso(&resumo, 0);
   }
@@ -201,7 +203,7 @@ HRESULT CPPServidorOP::ResumeApontamentosRecursosMes(CPPArquivosOP& arquivos,
                                                      const _REG_PP_FILTRO_APONTAMENTO_RECURSOPS& filtro,
                                                      std::vector<_REG_PP_RESUMO_APONTAMENTO_RECURSOPS>& resumos) {
   const uint16_t usMesAno = arquivos.GetPeriodo();
-  return PercorreRegistrosApontamento(arquivos, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
+  return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(arquivos, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
     if (apontamento.cExcluido || apontamento.usQtdRecursos == 0) return S_OK;
     PPDiscoOP op;
     if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, apontamento.ulRegistroOP, &op)) return hr;
@@ -237,7 +239,7 @@ HRESULT CPPServidorOP::ResumeApontamentoRecurso(CPPArquivosOP& arquivos,
   HRESULT hr = LeOperacoesApontamentoRecurso(arquivos, disco, &recurso);
   for (uint16_t i = 0; hr == S_OK && i < recurso.usQuantidadeApontamentoOperacao; ++i) {
     _REG_PP_RESUMO_APONTAMENTO_RECURSOPS resumo = base;
-    TomaOperacao(recurso.pregOperacoes[i], resumo);
+    ServidorOPApontamentoBusca::TomaOperacao(recurso.pregOperacoes[i], resumo);
     uint8_t cTipo = 0;
     hr = TipoOperacao(resumo.ulPonteiroOperacaoProducao, &cTipo);
     resumo.cTipoOperacaoProducao = cTipo;
@@ -268,8 +270,8 @@ bool CPPServidorOP::ConfereFiltroApontamentoRecurso(const _REG_PP_FILTRO_APONTAM
   if (filtro.usDataApontamentoRecursoFim && resumo.usDataApontamentoFinal > filtro.usDataApontamentoRecursoFim)
     return false;
   if (filtro.cTipoOperacaoProducao == 0) return true;
-  for (size_t i = 0; i < sizeof kTiposOperacao; ++i) {
-    if ((filtro.cTipoOperacaoProducao & (1u << i)) && resumo.cTipoOperacaoProducao == kTiposOperacao[i]) return true;
+  for (size_t i = 0; i < sizeof ServidorOPApontamentoBusca::kTiposOperacao; ++i) {
+    if ((filtro.cTipoOperacaoProducao & (1u << i)) && resumo.cTipoOperacaoProducao == ServidorOPApontamentoBusca::kTiposOperacao[i]) return true;
   }
   return false;
 }
@@ -285,11 +287,11 @@ HRESULT CPPServidorOP::BuscaApontamentosRecursoPeriodo(_REG_PP_DISPONIBILIDADE_R
   const auto lPonteiroRecurso = static_cast<int32_t>(d.ulPonteiroRecurso);
   CPPArquivosOP arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(kArquivosRecursoPeriodo);
+  arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosRecursoPeriodo);
   // Every month of the files, not the open period only; removed reports held the resource too.
   std::vector<uint32_t> chaves;
-  const HRESULT hr = PercorreTodosMeses(arquivos, kArquivosRecursoPeriodo, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
-    return PercorreRegistrosApontamento(mes, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
+  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(arquivos, ServidorOPApontamentoBusca::kArquivosRecursoPeriodo, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
+    return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(mes, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
       if (apontamento.usQtdRecursos == 0 || apontamento.cTipoOperacao != 'O') return S_OK;
       const CQVPeriodo doApontamento(
           CQVDataHora(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio),
@@ -329,10 +331,10 @@ HRESULT CPPServidorOP::BuscaOPsDoLote(const _REG_PP_ENTRADA_PRODUCAOPS& entrada,
   *pRegPS = _REG_VARMO_PONTEIROS_ULONGPS{};
   CPPArquivosOP arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(kArquivosLote);
+  arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosLote);
   std::vector<uint32_t> ordens;
   std::unordered_set<uint32_t> vistas;
-  const HRESULT hr = PercorreTodosMeses(arquivos, Arquivos::kArqApontamento, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
+  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(arquivos, ServidorOPApontamentoBusca::Arquivos::kArqApontamento, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
     return PercorreApontamentosMes(mes, [&](uint32_t, const PPDiscoApontamento& apontamento, const PPDiscoOP&) {
       const HRESULT hrConfere = confere(mes, entrada, apontamento);
       if (hrConfere != S_FALSE) return hrConfere;

@@ -20,6 +20,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPApontamentoLeitura {
 
 using Arquivos = CPPArquivosOP;
 
@@ -115,14 +116,15 @@ void LiberaApontamentos(_REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS) {
   pRegPS->pregApontamentos = nullptr;
 }
 
+}  // namespace ServidorOPApontamentoLeitura
 }  // namespace
 
 uint16_t CPPServidorOP::TipoLeituraApontamentos(uint16_t usTipoLeitura) {
-  uint16_t tipo = kTipoApontamentosProcesso;
-  if (PPTipoLeituraBit8ou12(usTipoLeitura)) tipo |= kTipoRecursos;
-  if (PPTipoLeituraBit12(usTipoLeitura)) tipo |= kTipoOperacoes;
-  if (PPTipoLeituraBit6(static_cast<uint8_t>(usTipoLeitura))) tipo |= kTipoMovimentosDisco;
-  if (PPTipoLeituraBit9(usTipoLeitura)) tipo |= kTipoMovimentosEstoque;
+  uint16_t tipo = ServidorOPApontamentoLeitura::kTipoApontamentosProcesso;
+  if (PPTipoLeituraBit8ou12(usTipoLeitura)) tipo |= ServidorOPApontamentoLeitura::kTipoRecursos;
+  if (PPTipoLeituraBit12(usTipoLeitura)) tipo |= ServidorOPApontamentoLeitura::kTipoOperacoes;
+  if (PPTipoLeituraBit6(static_cast<uint8_t>(usTipoLeitura))) tipo |= ServidorOPApontamentoLeitura::kTipoMovimentosDisco;
+  if (PPTipoLeituraBit9(usTipoLeitura)) tipo |= ServidorOPApontamentoLeitura::kTipoMovimentosEstoque;
   return tipo;
 }
 
@@ -233,11 +235,11 @@ HRESULT CPPServidorOP::RegistrosListadosProcessos(CPPArquivosOP& arquivos, const
 HRESULT CPPServidorOP::PercorreApontamentosOrdem(uint32_t ulChaveOP, const PPVisitaApontamento& visita) {
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
   const uint32_t ulRegistroOP = QVGetNumeroDaChave(ulChaveOP);
-  Arquivos arquivos;
+  ServidorOPApontamentoLeitura::Arquivos arquivos;
   uint32_t lAbertos = 0;
-  const uint32_t lBits = Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqApontamento | Arquivos::kArqRA;
+  const uint32_t lBits = ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqProcesso | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento | ServidorOPApontamentoLeitura::Arquivos::kArqRA;
   if (HRESULT hr = arquivos.AbreExistentes(m_strEmpresa, usMesAno, lBits, &lAbertos)) return hr;
-  const uint32_t lPrecisos = Arquivos::kArqOP | Arquivos::kArqApontamento;
+  const uint32_t lPrecisos = ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento;
   if ((lAbertos & lPrecisos) != lPrecisos) return arquivos.Fecha();
   const int32_t quantidade = arquivos.m_arqOP.GetQuantidadeRegistros();
   if (quantidade < 0) return PPErroHResult(kQVErroArquivo);
@@ -273,7 +275,7 @@ HRESULT CPPServidorOP::PercorreMesesApontamento(CPPArquivosOP* arquivos, uint32_
   if (lChaveOP) usPrimeiro = usUltimo = QVGetMesAnoDaChave(lChaveOP);
   for (uint32_t mes = usPrimeiro; mes <= usUltimo; ++mes) {
     const uint16_t usMesAno = static_cast<uint16_t>(mes);
-    if (!arquivos->Existe(Arquivos::kArqApontamento, usMesAno)) continue;
+    if (!arquivos->Existe(ServidorOPApontamentoLeitura::Arquivos::kArqApontamento, usMesAno)) continue;
     if (HRESULT hr = arquivos->SetModo(usMesAno, 'L')) return hr;
     if (HRESULT hr = visita(*arquivos, usMesAno); hr != S_OK) return hr;
   }
@@ -375,8 +377,8 @@ HRESULT CPPServidorOP::LeOperacoesApontamentoRecurso(CPPArquivosOP& arquivos,
     operacao.usQuantApontamentoDetalhe = detalhes ? 1 : 0;
     return hr;
   };
-  Lista<_REG_PP_APONTAMENTO_RECURSO_OPERACAOPS> lista;
-  const HRESULT hr = LeSequencia<PPDiscoOperacaoRecurso>(arquivos.m_arqAO, recurso.ulPrimeiraOperacao,
+  ServidorOPApontamentoLeitura::Lista<_REG_PP_APONTAMENTO_RECURSO_OPERACAOPS> lista;
+  const HRESULT hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoOperacaoRecurso>(arquivos.m_arqAO, recurso.ulPrimeiraOperacao,
                                                          recurso.usQuantidadeApontamentoOperacao, lista, converte);
   pRegPS->usQuantidadeApontamentoOperacao = lista.quantidade;
   pRegPS->pregOperacoes = lista.elementos;
@@ -385,7 +387,7 @@ HRESULT CPPServidorOP::LeOperacoesApontamentoRecurso(CPPArquivosOP& arquivos,
 
 HRESULT CPPServidorOP::LeContadoresOperacao(CPPArquivosOP& arquivos, const PPDiscoOperacaoRecurso& operacao,
                                             _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS** ppRegPS) {
-  return LeEntradaOperacao<PPDiscoContadorOperacao>(
+  return ServidorOPApontamentoLeitura::LeEntradaOperacao<PPDiscoContadorOperacao>(
       arquivos.m_arqAC, operacao.cApontaContador, operacao.ulRegistroContador, ppRegPS,
       [](const PPDiscoContadorOperacao& disco, _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS& contador) {
         contador.vContadorInicial = disco.vContadorInicial;
@@ -402,7 +404,7 @@ HRESULT CPPServidorOP::LeContadoresOperacao(CPPArquivosOP& arquivos, const PPDis
 
 HRESULT CPPServidorOP::LeQuantidadesOperacao(CPPArquivosOP& arquivos, const PPDiscoOperacaoRecurso& operacao,
                                              _REG_PP_APONTAMENTO_RECURSO_OPERACAO_QUANTIDADEPS** ppRegPS) {
-  return LeEntradaOperacao<PPDiscoQuantidadeOperacao>(
+  return ServidorOPApontamentoLeitura::LeEntradaOperacao<PPDiscoQuantidadeOperacao>(
       arquivos.m_arqAQ, operacao.cApontaQuantidade, operacao.ulRegistroQuantidade, ppRegPS,
       [](const PPDiscoQuantidadeOperacao& disco, _REG_PP_APONTAMENTO_RECURSO_OPERACAO_QUANTIDADEPS& quantidade) {
         quantidade.vQuantidade = disco.vQuantidade;
@@ -414,7 +416,7 @@ HRESULT CPPServidorOP::LeQuantidadesOperacao(CPPArquivosOP& arquivos, const PPDi
 
 HRESULT CPPServidorOP::LeIntervalosOperacao(CPPArquivosOP& arquivos, const PPDiscoOperacaoRecurso& operacao,
                                             _REG_PP_APONTAMENTO_RECURSO_OPERACAO_INTERVALOPS** ppRegPS) {
-  return LeEntradaOperacao<PPDiscoIntervaloOperacao>(
+  return ServidorOPApontamentoLeitura::LeEntradaOperacao<PPDiscoIntervaloOperacao>(
       arquivos.m_arqAI, operacao.cApontaIntervalo, operacao.ulRegistroIntervalo, ppRegPS,
       [](const PPDiscoIntervaloOperacao& disco, _REG_PP_APONTAMENTO_RECURSO_OPERACAO_INTERVALOPS& intervalo) {
         intervalo.vValorInicial = disco.vValorInicial;
@@ -431,10 +433,10 @@ HRESULT CPPServidorOP::LeIntervalosOperacao(CPPArquivosOP& arquivos, const PPDis
 
 HRESULT CPPServidorOP::LeDetalhesOperacao(CPPArquivosOP& arquivos, const PPDiscoOperacaoRecurso& operacao,
                                           _REG_PP_APONTAMENTO_RECURSO_OPERACAO_DETALHEPS** ppRegPS) {
-  return LeEntradaOperacao<PPDiscoDetalheOperacao>(
+  return ServidorOPApontamentoLeitura::LeEntradaOperacao<PPDiscoDetalheOperacao>(
       arquivos.m_arqAD, operacao.cApontaDetalhe, operacao.ulRegistroDetalhe, ppRegPS,
       [&](const PPDiscoDetalheOperacao& disco, _REG_PP_APONTAMENTO_RECURSO_OPERACAO_DETALHEPS& detalhe) {
-        return LeTexto(arquivos, disco.ulTextoDetalhe, detalhe.szDetalhe);
+        return ServidorOPApontamentoLeitura::LeTexto(arquivos, disco.ulTextoDetalhe, detalhe.szDetalhe);
       });
 }
 
@@ -443,7 +445,7 @@ HRESULT CPPServidorOP::LeDetalhesOperacao(CPPArquivosOP& arquivos, const PPDisco
 
 HRESULT CPPServidorOP::AbreMesApontamento(CPPArquivosOP& arquivos, uint16_t usMesAno) {
   if (arquivos.EstaAberto() && arquivos.GetPeriodo() == usMesAno) return S_OK;
-  if (!arquivos.Existe(Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
+  if (!arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
   return arquivos.SetModo(usMesAno, 'L');
 }
 
@@ -455,7 +457,7 @@ HRESULT CPPServidorOP::LeApontamento(uint32_t ulChave, _REG_VARMO_OP_APONTAMENTO
   if (arquivos) return LeApontamentoNoConjunto(*arquivos, ulChave, usTipoLeitura, pRegPS);
   CPPArquivosOP proprios;
   if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  proprios.SetArquivos(ArquivosLeitura(usTipoLeitura));
+  proprios.SetArquivos(ServidorOPApontamentoLeitura::ArquivosLeitura(usTipoLeitura));
   return LeApontamentoNoConjunto(proprios, ulChave, usTipoLeitura, pRegPS);
 }
 
@@ -475,26 +477,26 @@ HRESULT CPPServidorOP::LeApontamentoNoConjunto(CPPArquivosOP& arquivos, uint32_t
   pRegPS->usQtdRetornoIndustExt = 0;
   pRegPS->usQtdRecursosNaoApontados = 0;
   pRegPS->usQtdRecursos = 0;
-  if (HRESULT hr = LeTexto(arquivos, apontamento.ulTextoComentario, pRegPS->szComentario)) return hr;
-  if (HRESULT hr = LeTexto(arquivos, apontamento.ulTextoMotivoEncerramentoForcado, pRegPS->szMotivoEncerramentoForcado))
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, apontamento.ulTextoComentario, pRegPS->szComentario)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, apontamento.ulTextoMotivoEncerramentoForcado, pRegPS->szMotivoEncerramentoForcado))
     return hr;
 
   PPOrigemMovimento origem = PPOrigemMovimento::Nenhuma;
-  if (usTipoLeitura & kTipoMovimentosEstoque) origem = PPOrigemMovimento::Estoque;
-  if (usTipoLeitura & kTipoMovimentosDisco) origem = PPOrigemMovimento::Disco;
-  if (usTipoLeitura & kTipoRetornos) {
+  if (usTipoLeitura & ServidorOPApontamentoLeitura::kTipoMovimentosEstoque) origem = PPOrigemMovimento::Estoque;
+  if (usTipoLeitura & ServidorOPApontamentoLeitura::kTipoMovimentosDisco) origem = PPOrigemMovimento::Disco;
+  if (usTipoLeitura & ServidorOPApontamentoLeitura::kTipoRetornos) {
     if (HRESULT hr = LeRetornosApontamento(arquivos, apontamento, origem, pRegPS)) return hr;
   }
-  const bool bPendentes = usTipoLeitura & kTipoEntradasPendentes;
+  const bool bPendentes = usTipoLeitura & ServidorOPApontamentoLeitura::kTipoEntradasPendentes;
   if (HRESULT hr = LeMovimentosApontamento(arquivos, apontamento, origem, bPendentes, pRegPS)) return hr;
-  if (usTipoLeitura & (kTipoRecursos | kTipoOperacoes)) {
-    const bool bOperacoes = usTipoLeitura & kTipoOperacoes;
+  if (usTipoLeitura & (ServidorOPApontamentoLeitura::kTipoRecursos | ServidorOPApontamentoLeitura::kTipoOperacoes)) {
+    const bool bOperacoes = usTipoLeitura & ServidorOPApontamentoLeitura::kTipoOperacoes;
     if (HRESULT hr = LeRecursosApontamento(arquivos, apontamento, bOperacoes, pRegPS)) return hr;
   }
-  if ((usTipoLeitura & kTipoRemessa) && static_cast<int32_t>(apontamento.ulRegistroRemessa) > 0) {
+  if ((usTipoLeitura & ServidorOPApontamentoLeitura::kTipoRemessa) && static_cast<int32_t>(apontamento.ulRegistroRemessa) > 0) {
     _REG_PP_REMESSA_INDUSTRIALIZACAOPS remessa{};
     const HRESULT hr = LeRemessaIndustrializacao(QVMontaChave(usMesAno, apontamento.ulRegistroRemessa), &remessa,
-                                                 &arquivos, kTipoRemessaCompleta);
+                                                 &arquivos, ServidorOPApontamentoLeitura::kTipoRemessaCompleta);
     pRegPS->regRemessaIndustrializacao = remessa;
     if (hr) return hr;
   }
@@ -503,8 +505,8 @@ HRESULT CPPServidorOP::LeApontamentoNoConjunto(CPPArquivosOP& arquivos, uint32_t
 
 HRESULT CPPServidorOP::LeRetornosApontamento(CPPArquivosOP& arquivos, const PPDiscoApontamento& apontamento,
                                              PPOrigemMovimento origem, _REG_VARMO_OP_APONTAMENTO* pRegPS) {
-  Lista<_REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS> lista;
-  const HRESULT hr = LeSequencia<PPDiscoRetorno>(
+  ServidorOPApontamentoLeitura::Lista<_REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS> lista;
+  const HRESULT hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoRetorno>(
       arquivos.m_arqRetornoIndExterna, apontamento.ulPrimeiroRetorno, apontamento.usQtdRetornoIndustExt, lista,
       [&](const PPDiscoRetorno& disco, _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& retorno) {
         return MontaRetorno(arquivos, disco, origem, &retorno);
@@ -520,8 +522,8 @@ HRESULT CPPServidorOP::MontaRetorno(CPPArquivosOP& arquivos, const PPDiscoRetorn
   PPConverteParaCOM(retorno, *pRegPS);
   pRegPS->lPonteiroMovimentoRefugo = retorno.ulMovimentoRefugo;
   pRegPS->ulPonteiroEncerramentoForcado = retorno.ulTextoMotivoEncerramentoForcado;
-  if (HRESULT hr = LeTexto(arquivos, retorno.ulTextoComentario, pRegPS->szComentario)) return hr;
-  if (HRESULT hr = LeTexto(arquivos, retorno.ulTextoMotivoEncerramentoForcado, pRegPS->szMotivoEncerramentoForcado))
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, retorno.ulTextoComentario, pRegPS->szComentario)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, retorno.ulTextoMotivoEncerramentoForcado, pRegPS->szMotivoEncerramentoForcado))
     return hr;
   if (origem == PPOrigemMovimento::Nenhuma) return S_OK;
 
@@ -576,8 +578,8 @@ HRESULT CPPServidorOP::LeMovimentosApontamento(CPPArquivosOP& arquivos, const PP
 
 HRESULT CPPServidorOP::LeListaMovimentos(CPPArquivosOP& arquivos, uint32_t ulPrimeiro, uint16_t usQuantidade,
                                          PPOrigemMovimento origem, uint16_t* pusQtd, _REG_ES_MOVIMENTOPS** ppRegPS) {
-  Lista<_REG_ES_MOVIMENTOPS> lista;
-  const HRESULT hr = LeSequencia<PPDiscoMovimento>(
+  ServidorOPApontamentoLeitura::Lista<_REG_ES_MOVIMENTOPS> lista;
+  const HRESULT hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoMovimento>(
       arquivos.m_arqMovtoApontamento, ulPrimeiro, usQuantidade, lista,
       [&](const PPDiscoMovimento& disco, _REG_ES_MOVIMENTOPS& movimento) {
         return LeMovimentoApontamento(arquivos, disco, origem, &movimento);
@@ -614,15 +616,15 @@ HRESULT CPPServidorOP::LeRecursosApontamento(CPPArquivosOP& arquivos, const PPDi
     CopiaApontamentoRecurso(disco, &recurso);
     return bOperacoes ? LeOperacoesApontamentoRecurso(arquivos, disco, &recurso) : S_OK;
   };
-  Lista<_REG_PP_APONTAMENTO_RECURSOPS> naoApontados;
-  HRESULT hr = LeSequencia<PPDiscoApontamentoRecurso>(arquivos.m_arqApontamentoRecurso,
+  ServidorOPApontamentoLeitura::Lista<_REG_PP_APONTAMENTO_RECURSOPS> naoApontados;
+  HRESULT hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoApontamentoRecurso>(arquivos.m_arqApontamentoRecurso,
                                                       apontamento.ulPrimeiroRecursoNaoApontado,
                                                       apontamento.usQtdRecursosNaoApontados, naoApontados, converte);
   pRegPS->usQtdRecursosNaoApontados = naoApontados.quantidade;
   pRegPS->pregRecursosNaoApontados = naoApontados.elementos;
   if (hr) return hr;
-  Lista<_REG_PP_APONTAMENTO_RECURSOPS> recursos;
-  hr = LeSequencia<PPDiscoApontamentoRecurso>(arquivos.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso,
+  ServidorOPApontamentoLeitura::Lista<_REG_PP_APONTAMENTO_RECURSOPS> recursos;
+  hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoApontamentoRecurso>(arquivos.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso,
                                               apontamento.usQtdRecursos, recursos, converte);
   pRegPS->usQtdRecursos = recursos.quantidade;
   pRegPS->pregRecursos = recursos.elementos;
@@ -640,7 +642,7 @@ HRESULT CPPServidorOP::LePonteirosApontamento(uint32_t ulQtd, const uint32_t* pu
   CPPArquivosOP proprios;
   if (!arquivos) {
     if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
-    proprios.SetArquivos(ArquivosLeitura(usTipoLeituraApontamento));
+    proprios.SetArquivos(ServidorOPApontamentoLeitura::ArquivosLeitura(usTipoLeituraApontamento));
     arquivos = &proprios;
   }
   for (uint32_t i = 0; i < ulQtd; ++i) {
@@ -672,8 +674,8 @@ HRESULT CPPServidorOP::LeApontamentosProcessoOP(uint32_t ulChaveOP, int32_t lPon
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   arquivos.SetArquivos(kArquivosApontamento);
   // Without the order's month nothing may be created.
-  if (!arquivos.Existe(Arquivos::kArqOP | Arquivos::kArqApontamento, usMesAno)) {
-    return arquivos.Existe(Arquivos::kArqOP, usMesAno) ? S_OK : PPErroHResult(kPPErroMesSemOP);
+  if (!arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento, usMesAno)) {
+    return arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqOP, usMesAno) ? S_OK : PPErroHResult(kPPErroMesSemOP);
   }
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'L')) return hr;
   PPDiscoOP op;
@@ -715,12 +717,12 @@ HRESULT CPPServidorOP::LeApontamentosDoProcesso(CPPArquivosOP& arquivos, uint32_
   if (hr) return hr;
 
   _REG_VARMO_OP_APONTAMENTO* apontamentos = nullptr;
-  if (HRESULT hrArray = NovoArray(static_cast<uint32_t>(chaves.size()), &apontamentos)) return hrArray;
+  if (HRESULT hrArray = ServidorOPApontamentoLeitura::NovoArray(static_cast<uint32_t>(chaves.size()), &apontamentos)) return hrArray;
   pRegPS->pregApontamentos = apontamentos;
   pRegPS->lQuantidade = static_cast<int32_t>(chaves.size());
   const uint16_t usTipoApontamento = TipoLeituraApontamentos(usTipoLeitura);
   for (size_t i = 0; i < chaves.size() && !hr; ++i)
     hr = LeApontamentoNoConjunto(arquivos, chaves[i], usTipoApontamento, &apontamentos[i]);
-  if (hr) LiberaApontamentos(pRegPS);
+  if (hr) ServidorOPApontamentoLeitura::LiberaApontamentos(pRegPS);
   return hr;
 }

@@ -24,6 +24,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPApontamentoRecurso {
 
 using Arquivos = CPPArquivosOP;
 
@@ -101,6 +102,7 @@ HRESULT AnexaSequencia(CPPArqEx& arquivo, const std::vector<Disco>& registros, u
                           static_cast<uint32_t>(registros.size()), pulPrimeiro);
 }
 
+}  // namespace ServidorOPApontamentoRecurso
 }  // namespace
 
 HRESULT CPPServidorOP::IniciaRecursos(CPPServidorRecursos& recursos) const {
@@ -116,9 +118,9 @@ HRESULT CPPServidorOP::GravaRecursosNaoApontados(uint16_t usMesAno, const std::v
   if (HRESULT hr = IniciaRecursos(recursos)) return hr;
   std::vector<PPDiscoApontamentoRecurso> registros;
   {
-    Arquivos arquivos;
+    ServidorOPApontamentoRecurso::Arquivos arquivos;
     if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-    arquivos.SetArquivos(Arquivos::kArqProcesso | Arquivos::kArqRP);
+    arquivos.SetArquivos(ServidorOPApontamentoRecurso::Arquivos::kArqProcesso | ServidorOPApontamentoRecurso::Arquivos::kArqRP);
     if (HRESULT hr = arquivos.SetModo(usMesAno, 'L')) return hr;
     for (uint32_t ulRegistroProcesso : registrosProcesso) {
       PPDiscoProcesso processo;
@@ -130,7 +132,7 @@ HRESULT CPPServidorOP::GravaRecursosNaoApontados(uint16_t usMesAno, const std::v
             disco.lPonteiroProcesso = processo.lPonteiroProcesso;
             disco.lPonteiroRecurso = planejado.lPonteiroRecurso;
             disco.cDesconsiderarTempos = planejado.cDesconsiderarTempos;
-            if (HRESULT hrCadastro = CompletaDoCadastro(recursos, disco)) return hrCadastro;
+            if (HRESULT hrCadastro = ServidorOPApontamentoRecurso::CompletaDoCadastro(recursos, disco)) return hrCadastro;
             registros.push_back(disco);
             return S_OK;
           });
@@ -154,7 +156,7 @@ HRESULT CPPServidorOP::GravaApontamentosRecurso(uint16_t usMesAno, uint16_t usQt
                                                 const _REG_PP_APONTAMENTO_RECURSOPS* pRegPS, uint32_t* pulPrimeiro) {
   *pulPrimeiro = 0;
   if (usQtd == 0) return S_OK;
-  if (HRESULT hr = VerificaRecursos(usQtd, pRegPS)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoRecurso::VerificaRecursos(usQtd, pRegPS)) return hr;
   CPPServidorRecursos recursos;
   if (HRESULT hr = IniciaRecursos(recursos)) return hr;
   // Every resource and operation is read before the first record is written: an unknown one
@@ -162,20 +164,20 @@ HRESULT CPPServidorOP::GravaApontamentosRecurso(uint16_t usMesAno, uint16_t usQt
   std::vector<PPDiscoApontamentoRecurso> registros(usQtd);
   for (uint16_t i = 0; i < usQtd; ++i) {
     PPConverteParaDisco(pRegPS[i], registros[i]);
-    if (HRESULT hr = CompletaDoCadastro(recursos, registros[i])) return hr;
+    if (HRESULT hr = ServidorOPApontamentoRecurso::CompletaDoCadastro(recursos, registros[i])) return hr;
     for (uint16_t j = 0; j < pRegPS[i].usQuantidadeApontamentoOperacao; ++j) {
       uint8_t cTipo = 0;
       if (HRESULT hr = TipoOperacao(pRegPS[i].pregOperacoes[j].ulPonteiroOperacaoProducao, &cTipo)) return hr;
     }
   }
-  Arquivos arquivos;
+  ServidorOPApontamentoRecurso::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(ArquivosRecursos(usQtd, pRegPS));
+  arquivos.SetArquivos(ServidorOPApontamentoRecurso::ArquivosRecursos(usQtd, pRegPS));
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'G')) return hr;
   for (uint16_t i = 0; i < usQtd; ++i) {
     if (HRESULT hr = GravaOperacoesRecurso(arquivos, recursos, pRegPS[i], registros[i])) return hr;
   }
-  if (HRESULT hr = AnexaSequencia(arquivos.m_arqApontamentoRecurso, registros, pulPrimeiro)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoRecurso::AnexaSequencia(arquivos.m_arqApontamentoRecurso, registros, pulPrimeiro)) return hr;
   return arquivos.Fecha();
 }
 
@@ -210,7 +212,7 @@ HRESULT CPPServidorOP::GravaOperacoesRecurso(CPPArquivosOP& arquivos, CPPServido
     if (HRESULT hr = GravaDetalhesOperacao(arquivos, operacao, registro)) return hr;
   }
   uint32_t primeiro = 0;
-  if (HRESULT hr = AnexaSequencia(arquivos.m_arqAO, operacoes, &primeiro)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoRecurso::AnexaSequencia(arquivos.m_arqAO, operacoes, &primeiro)) return hr;
   disco.ulPrimeiraOperacao = primeiro;
   disco.usQuantidadeApontamentoOperacao = usQtd;
   return S_OK;
@@ -220,7 +222,7 @@ HRESULT CPPServidorOP::GravaContadoresOperacao(CPPArquivosOP& arquivos, CPPServi
                                                int32_t lPonteiroRecurso,
                                                const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                                PPDiscoOperacaoRecurso& disco) {
-  if (!Reporta(operacao.cApontaContador, operacao.usQuantApontamentoContador, operacao.pregContadores)) return S_OK;
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaContador, operacao.usQuantApontamentoContador, operacao.pregContadores)) return S_OK;
   const _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS& contador = operacao.pregContadores[0];
   PPDiscoContadorOperacao registro{};
   registro.vContadorInicial = contador.vContadorInicial;
@@ -232,7 +234,7 @@ HRESULT CPPServidorOP::GravaContadoresOperacao(CPPArquivosOP& arquivos, CPPServi
   registro.cUnidadeProdutoServico = contador.cUnidadeProdutoServico;
   registro.cAtualizarContadorRecurso = contador.cAtualizarContadorRecurso;
   uint32_t ulRegistro = 0;
-  if (HRESULT hr = AnexaEntrada(arquivos.m_arqAC, registro, &ulRegistro)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoRecurso::AnexaEntrada(arquivos.m_arqAC, registro, &ulRegistro)) return hr;
   disco.ulRegistroContador = ulRegistro;
   disco.cApontaContador = 1;
   if (!contador.cAtualizarContadorRecurso) return S_OK;
@@ -246,7 +248,7 @@ HRESULT CPPServidorOP::GravaContadoresOperacao(CPPArquivosOP& arquivos, CPPServi
 HRESULT CPPServidorOP::GravaQuantidadesOperacao(CPPArquivosOP& arquivos,
                                                 const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                                 PPDiscoOperacaoRecurso& disco) {
-  if (!Reporta(operacao.cApontaQuantidade, operacao.usQuantApontamentoQuantidade, operacao.pregQuantidades))
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaQuantidade, operacao.usQuantApontamentoQuantidade, operacao.pregQuantidades))
     return S_OK;
   const _REG_PP_APONTAMENTO_RECURSO_OPERACAO_QUANTIDADEPS& quantidade = operacao.pregQuantidades[0];
   PPDiscoQuantidadeOperacao registro{};
@@ -254,7 +256,7 @@ HRESULT CPPServidorOP::GravaQuantidadesOperacao(CPPArquivosOP& arquivos,
   registro.ulPonteiroUnidadeMedida = quantidade.ulPonteiroUnidadeMedida;
   registro.cUnidadeProdutoServico = quantidade.cUnidadeProdutoServico;
   uint32_t ulRegistro = 0;
-  if (HRESULT hr = AnexaEntrada(arquivos.m_arqAQ, registro, &ulRegistro)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoRecurso::AnexaEntrada(arquivos.m_arqAQ, registro, &ulRegistro)) return hr;
   disco.ulRegistroQuantidade = ulRegistro;
   disco.cApontaQuantidade = 1;
   return S_OK;
@@ -263,7 +265,7 @@ HRESULT CPPServidorOP::GravaQuantidadesOperacao(CPPArquivosOP& arquivos,
 HRESULT CPPServidorOP::GravaIntervalosOperacao(CPPArquivosOP& arquivos,
                                                const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                                PPDiscoOperacaoRecurso& disco) {
-  if (!Reporta(operacao.cApontaIntervalo, operacao.usQuantApontamentoIntervalo, operacao.pregIntervalos))
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaIntervalo, operacao.usQuantApontamentoIntervalo, operacao.pregIntervalos))
     return S_OK;
   const _REG_PP_APONTAMENTO_RECURSO_OPERACAO_INTERVALOPS& intervalo = operacao.pregIntervalos[0];
   PPDiscoIntervaloOperacao registro{};
@@ -276,7 +278,7 @@ HRESULT CPPServidorOP::GravaIntervalosOperacao(CPPArquivosOP& arquivos,
   registro.usHoraFinal = intervalo.usHoraFinal;
   registro.cUnidadeProdutoServico = intervalo.cUnidadeProdutoServico;
   uint32_t ulRegistro = 0;
-  if (HRESULT hr = AnexaEntrada(arquivos.m_arqAI, registro, &ulRegistro)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoRecurso::AnexaEntrada(arquivos.m_arqAI, registro, &ulRegistro)) return hr;
   disco.ulRegistroIntervalo = ulRegistro;
   disco.cApontaIntervalo = 1;
   return S_OK;
@@ -285,7 +287,7 @@ HRESULT CPPServidorOP::GravaIntervalosOperacao(CPPArquivosOP& arquivos,
 HRESULT CPPServidorOP::GravaDetalhesOperacao(CPPArquivosOP& arquivos,
                                              const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                              PPDiscoOperacaoRecurso& disco) {
-  if (!Reporta(operacao.cApontaDetalhe, operacao.usQuantApontamentoDetalhe, operacao.pregDetalhes)) return S_OK;
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaDetalhe, operacao.usQuantApontamentoDetalhe, operacao.pregDetalhes)) return S_OK;
   PPDiscoDetalheOperacao registro{};
   uint32_t ulTexto = 0;
   if (HRESULT hr = PPErroTexto(PPGravaTextoDyn(&arquivos.m_arqIE, PPTextoCampo(operacao.pregDetalhes[0].szDetalhe),
@@ -293,7 +295,7 @@ HRESULT CPPServidorOP::GravaDetalhesOperacao(CPPArquivosOP& arquivos,
     return hr;
   registro.ulTextoDetalhe = ulTexto;
   uint32_t ulRegistro = 0;
-  if (HRESULT hr = AnexaEntrada(arquivos.m_arqAD, registro, &ulRegistro)) return hr;
+  if (HRESULT hr = ServidorOPApontamentoRecurso::AnexaEntrada(arquivos.m_arqAD, registro, &ulRegistro)) return hr;
   disco.ulRegistroDetalhe = ulRegistro;
   disco.cApontaDetalhe = 1;
   return S_OK;

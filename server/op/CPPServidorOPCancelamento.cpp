@@ -23,6 +23,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPCancelamento {
 
 using Arquivos = CPPArquivosOP;
 
@@ -41,6 +42,7 @@ int64_t SaldoADevolver(const PPDiscoItem& item) {
   return saldo > 0 ? saldo : 0;
 }
 
+}  // namespace ServidorOPCancelamento
 }  // namespace
 
 struct CPPServidorOP::ReprocessoCancelado {
@@ -63,13 +65,13 @@ struct CPPServidorOP::ReprocessoCancelado {
 // The shared steps
 
 HRESULT CPPServidorOP::DevolveItensOP(uint16_t usMesAno, const PPDiscoOP& op, ReprocessoCancelado* reprocesso) {
-  Arquivos arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqItem, 'G', Arquivos::kArqOP)) return hr;
+  ServidorOPCancelamento::Arquivos arquivos;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqItem, 'G', ServidorOPCancelamento::Arquivos::kArqOP)) return hr;
   std::vector<PPDiscoItem> itens;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
-  Arquivos necessidades;
+  ServidorOPCancelamento::Arquivos necessidades;
   if (HRESULT hr = necessidades.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  necessidades.SetArquivos(Arquivos::kArqNecessidade);
+  necessidades.SetArquivos(ServidorOPCancelamento::Arquivos::kArqNecessidade);
   for (size_t i = 0; i < itens.size(); ++i) {
     PPDiscoItem& item = itens[i];
     // Gathered also from a cancelled item: a cancellation broken off before its end is run again
@@ -77,11 +79,11 @@ HRESULT CPPServidorOP::DevolveItensOP(uint16_t usMesAno, const PPDiscoOP& op, Re
     if (reprocesso && item.cTipoItem == kItemReprocesso) {
       const ReprocessoCancelado::Meta meta{op.usPonteiroFilial,     op.lPonteiroColecao,    item.lPonteiroProduto,
                                            item.iPonteiroItemGrade1, item.iPonteiroItemGrade2, item.iPonteiroItemGrade3};
-      reprocesso->metas[meta] += SaldoADevolver(item);
+      reprocesso->metas[meta] += ServidorOPCancelamento::SaldoADevolver(item);
       if (item.ulChaveApontamentoOPOrigem) reprocesso->origens.push_back(item.ulChaveApontamentoOPOrigem);
     }
     if (item.cCancelado) continue;
-    const int64_t saldo = SaldoADevolver(item);
+    const int64_t saldo = ServidorOPCancelamento::SaldoADevolver(item);
     if (item.cIntegradoQuantidade && saldo && item.cTipoItem == kItemPedido) {
       std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS> diferenca(1);
       diferenca[0].vQuantidade.int64 = -saldo;
@@ -101,14 +103,14 @@ HRESULT CPPServidorOP::DevolveItensOP(uint16_t usMesAno, const PPDiscoOP& op, Re
 HRESULT CPPServidorOP::CancelaInsumosOP(uint16_t usMesAno, const PPDiscoOP& op) {
   std::vector<PPDiscoProcesso> processos;
   {
-    Arquivos leitura;
-    if (HRESULT hr = PPAbreMesOP(leitura, m_strEmpresa, usMesAno, Arquivos::kArqProcesso, 'L', Arquivos::kArqOP))
+    ServidorOPCancelamento::Arquivos leitura;
+    if (HRESULT hr = PPAbreMesOP(leitura, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqProcesso, 'L', ServidorOPCancelamento::Arquivos::kArqOP))
       return hr;
     if (HRESULT hr = PPLeSequenciaOP(leitura.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos))
       return hr;
   }
-  Arquivos arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqInsumo, 'G', Arquivos::kArqOP))
+  ServidorOPCancelamento::Arquivos arquivos;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqInsumo, 'G', ServidorOPCancelamento::Arquivos::kArqOP))
     return hr;
   for (const PPDiscoProcesso& processo : processos) {
     std::vector<PPDiscoInsumo> insumos;
@@ -131,8 +133,8 @@ HRESULT CPPServidorOP::CancelaInsumosOP(uint16_t usMesAno, const PPDiscoOP& op) 
 // The carried situation starts at 99 for the processes after the last one that ran. A process
 // already in 62 (an interruption run again after breaking off) carries 62 as a running one does.
 HRESULT CPPServidorOP::InterrompeProcessosOP(uint16_t usMesAno, const PPDiscoOP& op) {
-  Arquivos arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqProcesso, 'G', Arquivos::kArqOP))
+  ServidorOPCancelamento::Arquivos arquivos;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqProcesso, 'G', ServidorOPCancelamento::Arquivos::kArqOP))
     return hr;
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos))
@@ -154,10 +156,10 @@ HRESULT CPPServidorOP::InterrompeProcessosOP(uint16_t usMesAno, const PPDiscoOP&
 }
 
 HRESULT CPPServidorOP::EncerraRemessasOP(uint16_t usMesAno, uint32_t ulChaveOP) {
-  Arquivos arquivos;
+  ServidorOPCancelamento::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  if (!arquivos.Existe(Arquivos::kArqRemessaIndustrializacao, usMesAno)) return S_OK;
-  arquivos.SetArquivos(Arquivos::kArqRemessaIndustrializacao);
+  if (!arquivos.Existe(ServidorOPCancelamento::Arquivos::kArqRemessaIndustrializacao, usMesAno)) return S_OK;
+  arquivos.SetArquivos(ServidorOPCancelamento::Arquivos::kArqRemessaIndustrializacao);
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'G')) return hr;
   CPPArqEx& remessas = arquivos.m_arqRemessaIndustrializacao;
   const int32_t quantidade = remessas.GetQuantidadeRegistros();
@@ -179,18 +181,18 @@ HRESULT CPPServidorOP::EncerraRemessasOP(uint16_t usMesAno, uint32_t ulChaveOP) 
 
 HRESULT CPPServidorOP::LeCabecalhoCancelamento(uint32_t ulChaveOP, PPDiscoOP* pOP) const {
   if (QVGetNumeroDaChave(ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  Arquivos arquivos;
+  ServidorOPCancelamento::Arquivos arquivos;
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqOP, 'L', Arquivos::kArqOP)) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqOP, 'L', ServidorOPCancelamento::Arquivos::kArqOP)) return hr;
   if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), pOP)) return hr;
   if (pOP->cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   return arquivos.Fecha();
 }
 
 HRESULT CPPServidorOP::RegravaCabecalhoCancelamento(uint32_t ulChaveOP, const PPDiscoOP& op) const {
-  Arquivos arquivos;
+  ServidorOPCancelamento::Arquivos arquivos;
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqOP, 'G', Arquivos::kArqOP)) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqOP, 'G', ServidorOPCancelamento::Arquivos::kArqOP)) return hr;
   if (HRESULT hr = PPRegravaRegistroOP(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), op)) return hr;
   return arquivos.Fecha();
 }
@@ -248,7 +250,7 @@ HRESULT CPPServidorOP::ConcluiReprocessoCancelado(const ReprocessoCancelado& rep
       meta.regKey.regPosicaoProdutoServico.iPonteiroItemGrade1 = chave.iGrade1;
       meta.regKey.regPosicaoProdutoServico.iPonteiroItemGrade2 = chave.iGrade2;
       meta.regKey.regPosicaoProdutoServico.iPonteiroItemGrade3 = chave.iGrade3;
-      meta.regKey.cTipoProdutoServico = kMetaProduto;
+      meta.regKey.cTipoProdutoServico = ServidorOPCancelamento::kMetaProduto;
       meta.vQuantProduzida.int64 = quantidade;
       const HRESULT hr = ApontaMetaProducao(meta);
       if (FAILED(hr) && SUCCEEDED(hrMetas)) hrMetas = hr;
@@ -258,8 +260,8 @@ HRESULT CPPServidorOP::ConcluiReprocessoCancelado(const ReprocessoCancelado& rep
     const uint16_t usMesAno = QVGetMesAnoDaChave(ulChave);
     PPDiscoApontamento apontamento;
     {
-      Arquivos arquivos;
-      if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqApontamento, 'G', Arquivos::kArqOP))
+      ServidorOPCancelamento::Arquivos arquivos;
+      if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqApontamento, 'G', ServidorOPCancelamento::Arquivos::kArqOP))
         return hr;
       const uint32_t registro = QVGetNumeroDaChave(ulChave);
       if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, registro, &apontamento)) return hr;
@@ -288,7 +290,7 @@ HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint
     for (uint32_t i = 0; i < ulQtd; ++i) {
       PPDiscoOP op;
       if (HRESULT hr = LeCabecalhoCancelamento(plPonteiros[i], &op)) return hr;
-      if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
+      if (!ServidorOPCancelamento::NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
       if (op.cSituacao != kSituacaoNaoIniciada) return PPErroHResult(kPPErroSituacaoCancelamento);
       if (op.ulChaveRequisicaoInterna) {
         if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(op.ulChaveRequisicaoInterna, true); FAILED(hr)) return hr;
@@ -315,7 +317,7 @@ HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
     // files and the reservations deny other writers of it.
     PPDiscoOP op;
     if (HRESULT hr = LeCabecalhoCancelamento(ulChaveOP, &op)) return hr;
-    if (!NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
+    if (!ServidorOPCancelamento::NoPeriodo(m_regMestre, op.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
     const bool bEmAndamento = op.cSituacao == kSituacaoIniciada || op.cSituacao == kSituacaoSuspensa;
     if (!bEmAndamento || op.cOPReprocesso) return PPErroHResult(kPPErroSituacaoCancelamento);
     // Only asked, so that a requisition in use refuses the interruption before anything changes.

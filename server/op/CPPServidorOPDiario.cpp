@@ -42,6 +42,7 @@
 #include "server/op/PPRegistrosOP.h"
 
 namespace {
+namespace ServidorOPDiario {
 
 constexpr int32_t kTipoReservaOP = 2;
 constexpr HRESULT kNaoEncontrado = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
@@ -54,6 +55,7 @@ T Le(const std::vector<uint8_t>& dados, size_t posicao = 0) {
   return valor;
 }
 
+}  // namespace ServidorOPDiario
 }  // namespace
 
 // The standing movements of a posting's origin (a 'p' note) that no order file names as posted now
@@ -61,11 +63,11 @@ T Le(const std::vector<uint8_t>& dados, size_t posicao = 0) {
 // operation posted.
 HRESULT CPPServidorOP::MovimentosDaOrigem(IQVES_Movimento* estoque, const std::vector<uint8_t>& origem,
                                           std::vector<uint32_t>& chaves) {
-  const uint16_t usMes = Le<uint16_t>(origem);
-  const uint16_t usMesRelato = Le<uint16_t>(origem, 4);
+  const uint16_t usMes = ServidorOPDiario::Le<uint16_t>(origem);
+  const uint16_t usMesRelato = ServidorOPDiario::Le<uint16_t>(origem, 4);
   uint32_t ulQtd = 0;
   uint32_t* plChaves = nullptr;
-  if (HRESULT hr = estoque->BuscaMovimentosOrigem(usMes, Le<uint16_t>(origem, 2), usMesRelato, Le<int32_t>(origem, 6),
+  if (HRESULT hr = estoque->BuscaMovimentosOrigem(usMes, ServidorOPDiario::Le<uint16_t>(origem, 2), usMesRelato, ServidorOPDiario::Le<int32_t>(origem, 6),
                                                   &ulQtd, &plChaves);
       FAILED(hr))
     return hr;
@@ -114,7 +116,7 @@ HRESULT CPPServidorOP::CancelaRequisicoesSemOrdem(uint32_t ulChaveOP) {
     if (chave == ulNomeada) continue;
     CPPDadosRequisicaoInterna requisicao;
     if (HRESULT hr = m_buffer.LeRequisicaoInterna(chave, &requisicao); FAILED(hr)) return hr;
-    if (requisicao.GetStatusPrincipal() != kRequisicaoAberta) continue;  // served since, or cancelled already
+    if (requisicao.GetStatusPrincipal() != ServidorOPDiario::kRequisicaoAberta) continue;  // served since, or cancelled already
     if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(chave, false); FAILED(hr)) return hr;
   }
   return S_OK;
@@ -208,7 +210,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   const bool bAvanca = (operacao == PPOperacaoDiario::RemoveApontamento || operacao == PPOperacaoDiario::RemoveRetorno) &&
                        std::any_of(deixado.entradas.begin(), deixado.entradas.end(), mudanca);
   _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS retorno{};
-  const uint32_t ulParametro = Le<uint32_t>(inicio, 1);
+  const uint32_t ulParametro = ServidorOPDiario::Le<uint32_t>(inicio, 1);
   std::vector<uint32_t> postados;
   std::vector<std::vector<uint8_t>> origens;
   std::vector<std::pair<tagREG_LIBERA_ITEM_PEDIDOPS, uint32_t>> liberacoes;
@@ -224,22 +226,22 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     if (tamanhoDe(PPNotaOperacao::MovimentoAPostar, 10)) {
       origens.push_back(dados);
     } else if (tamanhoDe(PPNotaOperacao::MovimentoPostado, 4)) {
-      postados.push_back(Le<uint32_t>(dados));
+      postados.push_back(ServidorOPDiario::Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::MovimentoEstornado, 4 + sizeof(_REG_ES_MOVIMENTOPS))) {
-      estornados[Le<uint32_t>(dados)] = Le<_REG_ES_MOVIMENTOPS>(dados, 4);
+      estornados[ServidorOPDiario::Le<uint32_t>(dados)] = ServidorOPDiario::Le<_REG_ES_MOVIMENTOPS>(dados, 4);
     } else if (tamanhoDe(PPNotaOperacao::Liberacao, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS) + 4)) {
-      liberacoes.push_back({Le<tagREG_LIBERA_ITEM_PEDIDOPS>(dados), Le<uint32_t>(dados, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS))});
+      liberacoes.push_back({ServidorOPDiario::Le<tagREG_LIBERA_ITEM_PEDIDOPS>(dados), ServidorOPDiario::Le<uint32_t>(dados, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS))});
     } else if (tamanhoDe(PPNotaOperacao::Retorno, 16)) {
-      retorno.ulChaveOP = Le<uint32_t>(dados);
-      retorno.ulPonteiroApontamento = Le<uint32_t>(dados, 4);
-      retorno.regRetorno.lPonteiroRegistroEntrada = Le<uint32_t>(dados, 8);
-      retorno.regRetorno.ulChaveRetornoNFPendente = Le<uint32_t>(dados, 12);
+      retorno.ulChaveOP = ServidorOPDiario::Le<uint32_t>(dados);
+      retorno.ulPonteiroApontamento = ServidorOPDiario::Le<uint32_t>(dados, 4);
+      retorno.regRetorno.lPonteiroRegistroEntrada = ServidorOPDiario::Le<uint32_t>(dados, 8);
+      retorno.regRetorno.ulChaveRetornoNFPendente = ServidorOPDiario::Le<uint32_t>(dados, 12);
     } else if (tamanhoDe(PPNotaOperacao::Programada, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS) + 8)) {
-      diferencas.push_back({Le<tagREG_DIFERENCA_QTD_PEDIDOPS>(dados), Le<int64_t>(dados, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS))});
+      diferencas.push_back({ServidorOPDiario::Le<tagREG_DIFERENCA_QTD_PEDIDOPS>(dados), ServidorOPDiario::Le<int64_t>(dados, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS))});
     } else if (tamanhoDe(PPNotaOperacao::Requisicao, 4)) {
-      requisitadas.push_back(Le<uint32_t>(dados));
+      requisitadas.push_back(ServidorOPDiario::Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
-      reservas.insert({Le<uint32_t>(dados), Le<uint16_t>(dados, 4)});
+      reservas.insert({ServidorOPDiario::Le<uint32_t>(dados), ServidorOPDiario::Le<uint16_t>(dados, 4)});
     } else if (entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != CQVDiarioOperacao::kTamanho &&
                entrada.tipo != CQVDiarioOperacao::kImagem) {
       return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a note this server never writes
@@ -261,7 +263,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       _REG_ES_MOVIMENTOPS movimento;
       std::memset(static_cast<void*>(&movimento), 0, sizeof movimento);
       hr = estoque->LeMovimento(*chave, &movimento);
-      if (hr == kNaoEncontrado) continue;
+      if (hr == ServidorOPDiario::kNaoEncontrado) continue;
       if (FAILED(hr)) return hr;
       LiberaRegistroMovimentoES(&movimento, 0);
       if (FAILED(hr = estoque->RemoveMovimento(QVGetNumeroDaChave(*chave), QVGetMesAnoDaChave(*chave)))) return hr;
@@ -346,7 +348,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     HRESULT hr = S_OK;
     IQVES_Movimento* estoque = GetIMovimento(&hr);
     if (!estoque) return FAILED(hr) ? hr : E_NOINTERFACE;
-    if (FAILED(hr = estoque->RemoveReservas(ulChaveOP, kTipoReservaOP, usFilial))) return hr;
+    if (FAILED(hr = estoque->RemoveReservas(ulChaveOP, ServidorOPDiario::kTipoReservaOP, usFilial))) return hr;
   }
 
   // 7. The journal.

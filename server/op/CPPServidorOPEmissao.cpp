@@ -19,6 +19,7 @@
 #include "server/op/PPRegistrosOP.h"
 
 namespace {
+namespace ServidorOPEmissao {
 
 // A requisition in this main status was cancelled: the order may ask for a new one.
 constexpr uint8_t kRequisicaoCancelada = 3;
@@ -76,6 +77,7 @@ int64_t LimiteReplica(int64_t lote, int64_t programada, int64_t restante) {
   return restante;
 }
 
+}  // namespace ServidorOPEmissao
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -84,13 +86,13 @@ int64_t LimiteReplica(int64_t lote, int64_t programada, int64_t restante) {
 HRESULT CPPServidorOP::GeraRequisicaoInternaOP(uint32_t ulChaveOP) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (m_regMestre.cEmitirRInaOP != 1) return S_OK;
-  Arquivos arquivos;
-  const uint32_t lBits = Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqInsumo;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveOP), lBits, 'G', Arquivos::kArqOP))
+  ServidorOPEmissao::Arquivos arquivos;
+  const uint32_t lBits = ServidorOPEmissao::Arquivos::kArqOP | ServidorOPEmissao::Arquivos::kArqProcesso | ServidorOPEmissao::Arquivos::kArqInsumo;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveOP), lBits, 'G', ServidorOPEmissao::Arquivos::kArqOP))
     return hr;
   const uint32_t registroOP = QVGetNumeroDaChave(ulChaveOP);
   PPDiscoOP ordem;
-  if (HRESULT hr = Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;
+  if (HRESULT hr = ServidorOPEmissao::Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;
   if (ordem.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   if (ordem.cSituacao != kSituacaoNaoIniciada || ordem.ulPonteiroRequisitante == 0) return S_OK;
 
@@ -98,11 +100,11 @@ HRESULT CPPServidorOP::GeraRequisicaoInternaOP(uint32_t ulChaveOP) {
   if (ordem.ulChaveRequisicaoInterna) {
     CPPDadosRequisicaoInterna atual;
     if (HRESULT hr = m_buffer.LeRequisicaoInterna(ordem.ulChaveRequisicaoInterna, &atual); FAILED(hr)) return hr;
-    if (atual.GetStatusPrincipal() != kRequisicaoCancelada) return S_OK;
+    if (atual.GetStatusPrincipal() != ServidorOPEmissao::kRequisicaoCancelada) return S_OK;
   }
 
   std::vector<PPDiscoInsumo> insumos;
-  if (HRESULT hr = LeInsumos(arquivos, ordem, &insumos)) return hr;
+  if (HRESULT hr = ServidorOPEmissao::LeInsumos(arquivos, ordem, &insumos)) return hr;
   if (insumos.empty()) return S_OK;
 
   CPPDadosUsuario usuario;
@@ -139,8 +141,8 @@ HRESULT CPPServidorOP::GeraRequisicaoInternaOP(uint32_t ulChaveOP) {
     item.SetPonteiroForEPTETPE(static_cast<uint32_t>(insumo.lPonteiroForEPTETPE));
     item.SetPonteiroCliEPTETPE(static_cast<uint32_t>(insumo.lPonteiroCliEPTETPE));
     item.SetPonteiroUnidadeMedida(produto.GetPonteiroUnidadeMedidaEstoque());
-    item.SetItemProduto(kItemProduto);
-    item.SetTipoNecessidade(kNecessidadeComum);
+    item.SetItemProduto(ServidorOPEmissao::kItemProduto);
+    item.SetTipoNecessidade(ServidorOPEmissao::kNecessidadeComum);
     item.SetTipoProducao(insumo.cTipoProducao);
     requisicao.AdicionaItem(item);
   }
@@ -150,7 +152,7 @@ HRESULT CPPServidorOP::GeraRequisicaoInternaOP(uint32_t ulChaveOP) {
   uint32_t ulChaveRequisicao = 0;
   if (HRESULT hr = m_buffer.IncluiRequisicaoInterna(requisicao, &ulChaveRequisicao); FAILED(hr)) return hr;
   ordem.ulChaveRequisicaoInterna = ulChaveRequisicao;
-  return Grava(arquivos.m_arqOP, registroOP, ordem);
+  return ServidorOPEmissao::Grava(arquivos.m_arqOP, registroOP, ordem);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -167,11 +169,11 @@ HRESULT CPPServidorOP::ReplicaOPLimitada(const _REG_VARMO_OPPS& regPS, uint32_t 
   // month of their order, also when the save crossed midnight at the end of a month.
   uint16_t usDataEmissao = 0;
   {
-    Arquivos arquivos;
+    ServidorOPEmissao::Arquivos arquivos;
     const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, Arquivos::kArqOP, 'L', Arquivos::kArqOP)) return hr;
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPEmissao::Arquivos::kArqOP, 'L', ServidorOPEmissao::Arquivos::kArqOP)) return hr;
     PPDiscoOP ordem;
-    if (HRESULT hr = Le(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), &ordem)) return hr;
+    if (HRESULT hr = ServidorOPEmissao::Le(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), &ordem)) return hr;
     usDataEmissao = ordem.usDataEmissao;
   }
 
@@ -186,7 +188,7 @@ HRESULT CPPServidorOP::ReplicaOPLimitada(const _REG_VARMO_OPPS& regPS, uint32_t 
     if (hr = movimento->LeLoteReposicao(item.regPosicaoProdutoServico, &vLote); FAILED(hr)) return hr;
     lote = vLote.int64;
   }
-  const int64_t limite = LimiteReplica(lote, programada, restante);
+  const int64_t limite = ServidorOPEmissao::LimiteReplica(lote, programada, restante);
 
   // Each replica is a plain new order of its share: no limited quantity of its own to replicate,
   // no number, key or requisition of the order it comes from.
@@ -234,15 +236,15 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
   const HRESULT hrEmissao = operacao.Executa([&]() -> HRESULT {
 
     // The order, of the open period and neither suspended, interrupted nor cancelled.
-    Arquivos arquivos;
+    ServidorOPEmissao::Arquivos arquivos;
     const uint32_t lBits =
-        Arquivos::kArqOP | Arquivos::kArqProcesso | Arquivos::kArqProcessoEtiqueta | Arquivos::kArqEtiquetaEmitida;
+        ServidorOPEmissao::Arquivos::kArqOP | ServidorOPEmissao::Arquivos::kArqProcesso | ServidorOPEmissao::Arquivos::kArqProcessoEtiqueta | ServidorOPEmissao::Arquivos::kArqEtiquetaEmitida;
     if (QVGetNumeroDaChave(reg.ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(reg.ulChaveOP), lBits, 'G', Arquivos::kArqOP))
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(reg.ulChaveOP), lBits, 'G', ServidorOPEmissao::Arquivos::kArqOP))
       return hr;
     const uint32_t registroOP = QVGetNumeroDaChave(reg.ulChaveOP);
     PPDiscoOP ordem;
-    if (HRESULT hr = Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;
+    if (HRESULT hr = ServidorOPEmissao::Le(arquivos.m_arqOP, registroOP, &ordem)) return hr;
     if (ordem.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
     if (ordem.usDataEmissao < m_regMestre.usDataInferiorPeriodo || ordem.usDataEmissao > m_regMestre.usDataSuperiorPeriodo)
       return PPErroHResult(kPPErroForaPeriodo);
@@ -252,12 +254,12 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
 
     // The process and its label, by their places in the order's lists.
     PPDiscoProcesso processo;
-    if (HRESULT hr = LeDaSequencia(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos,
+    if (HRESULT hr = ServidorOPEmissao::LeDaSequencia(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos,
                                    reg.usIdxProcesso, &processo))
       return hr;
     PPDiscoEtiqueta etiqueta;
     uint32_t registroEtiqueta = 0;
-    if (HRESULT hr = LeDaSequencia(arquivos.m_arqProcessoEtiqueta, processo.ulPrimeiraEtiqueta, processo.usQtdEtiquetas,
+    if (HRESULT hr = ServidorOPEmissao::LeDaSequencia(arquivos.m_arqProcessoEtiqueta, processo.ulPrimeiraEtiqueta, processo.usQtdEtiquetas,
                                    reg.usIdxEtiqueta, &etiqueta, &registroEtiqueta))
       return hr;
 
@@ -308,7 +310,7 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
 
     // The label counts what was issued; the list is the caller's only once that is stored.
     etiqueta.ulQuantidadeEmitida += ulQuantidade;
-    if (HRESULT hr = Grava(arquivos.m_arqProcessoEtiqueta, registroEtiqueta, etiqueta)) {
+    if (HRESULT hr = ServidorOPEmissao::Grava(arquivos.m_arqProcessoEtiqueta, registroEtiqueta, etiqueta)) {
       CoTaskMemFree(emitidas);
       return hr;
     }

@@ -26,6 +26,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPGravacao {
 
 // The files of a save: PPOP, PPIT, PPPR, PPMT, PPRP, PPIP, PPPE, PPAS, PPNC, PPIE, PPIN, PPRA.
 constexpr uint32_t kArquivosGravacao = 0x2E0027F;
@@ -133,6 +134,7 @@ HRESULT VerificaItens(const _REG_VARMO_OPPS& reg) {
   return S_OK;
 }
 
+}  // namespace ServidorOPGravacao
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -184,7 +186,7 @@ class CPPServidorOP::Gravacao {
   _REG_VARMO_OPPS& reg_;
   const bool bRegrava_;
   uint16_t usMesAno_ = 0;
-  Arquivos arquivos_;
+  ServidorOPGravacao::Arquivos arquivos_;
   PPDiscoOP gravado_{};  // the stored header of a rewrite; zero for a new order
   PPDiscoOP novo_{};
   bool bMantemProcessos_ = false;
@@ -203,13 +205,13 @@ void CPPServidorOP::Gravacao::DefineEmissao() {
 // The save's files, opened only once the checks that may refuse the save have passed: a refused
 // save makes no file.
 HRESULT CPPServidorOP::Gravacao::AbreArquivos() {
-  return PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, kArquivosGravacao, 'G', kPPMesCriaOP);
+  return PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, ServidorOPGravacao::kArquivosGravacao, 'G', kPPMesCriaOP);
 }
 
 // What a rewrite keeps of the stored order, read from the month's order file alone. A key of a
 // month without orders names no order: its files are not made for it.
 HRESULT CPPServidorOP::Gravacao::LeGravado() {
-  if (HRESULT hr = PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, Arquivos::kArqOP, 'L', Arquivos::kArqOP))
+  if (HRESULT hr = PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, ServidorOPGravacao::Arquivos::kArqOP, 'L', ServidorOPGravacao::Arquivos::kArqOP))
     return hr;
   const uint32_t registro = QVGetNumeroDaChave(lPntrIn_);
   if (int erro = arquivos_.m_arqOP.Le(registro, &gravado_)) return PPErroHResultMotor(erro);
@@ -319,10 +321,10 @@ void CPPServidorOP::Gravacao::MantemProcessos() {
 HRESULT CPPServidorOP::Gravacao::VerificaQuantidades() {
   if (!bRegrava_) return S_OK;
   std::vector<PPDiscoItem> gravados;
-  if (HRESULT hr = LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados)) return hr;
   int64_t antes = 0, depois = 0;
-  for (const PPDiscoItem& item : gravados) antes += QuantidadeLiquida(item);
-  for (uint16_t i = 0; i < reg_.usQtdItens; ++i) depois += QuantidadeLiquida(reg_.pregItens[i]);
+  for (const PPDiscoItem& item : gravados) antes += ServidorOPGravacao::QuantidadeLiquida(item);
+  for (uint16_t i = 0; i < reg_.usQtdItens; ++i) depois += ServidorOPGravacao::QuantidadeLiquida(reg_.pregItens[i]);
   if (antes == depois) return S_OK;
   if (gravado_.cSituacao != kSituacaoNaoIniciada) return PPErroHResult(kPPErroQuantidadeAlterada);
   bool bAtendida = false;
@@ -341,12 +343,12 @@ HRESULT CPPServidorOP::Gravacao::VerificaQuantidades() {
 HRESULT CPPServidorOP::Gravacao::NecessidadesAtendidas(bool* pbAtendida) {
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr =
-          LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso, gravado_.usQtdProcessos, &processos))
+          ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso, gravado_.usQtdProcessos, &processos))
     return hr;
   for (const PPDiscoProcesso& processo : processos) {
     std::vector<PPDiscoInsumo> insumos;
     if (HRESULT hr =
-            LeSequencia(arquivos_.m_arqInsumo, processo.ulPrimeiroInsumo, processo.usQuantidadeInsumos, &insumos))
+            ServidorOPGravacao::LeSequencia(arquivos_.m_arqInsumo, processo.ulPrimeiroInsumo, processo.usQuantidadeInsumos, &insumos))
       return hr;
     for (const PPDiscoInsumo& insumo : insumos) {
       if (!insumo.ulRegistroNecessidade) continue;
@@ -371,7 +373,7 @@ HRESULT CPPServidorOP::Gravacao::GravaTextos() {
                           gravado_.ulTextoInfExtra4, gravado_.ulTextoInfExtra5, gravado_.ulTextoObservacao,
                           gravado_.ulTextoNumeroLote};
   for (size_t i = 0; i < std::size(textos); ++i) {
-    if (HRESULT hr = GravaTexto(arquivos_.m_arqIE, textos[i], &ponteiros[i])) return hr;
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, textos[i], &ponteiros[i])) return hr;
   }
   novo_.ulTextoInfExtra1 = ponteiros[0];
   novo_.ulTextoInfExtra2 = ponteiros[1];
@@ -384,7 +386,7 @@ HRESULT CPPServidorOP::Gravacao::GravaTextos() {
   CString mensagem;
   if (HRESULT hr = LeMensagem(&mensagem)) return hr;
   uint32_t ponteiro = gravado_.ulTextoMensagem;
-  if (HRESULT hr = GravaTexto(arquivos_.m_arqIE, mensagem, &ponteiro)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, mensagem, &ponteiro)) return hr;
   novo_.ulTextoMensagem = ponteiro;
   return S_OK;
 }
@@ -394,7 +396,7 @@ HRESULT CPPServidorOP::Gravacao::LeMensagem(CString* pMensagem) {
   if (!reg_.usPonteiroMensagem) return S_OK;
   HRESULT hr = S_OK;
   IQVDF_Mensagem* servidor = op_.GetIMensagem(&hr);
-  if (!servidor) return SemServidor(hr);
+  if (!servidor) return ServidorOPGravacao::SemServidor(hr);
   _REG_MENSAGEMPS registro{};
   if (hr = servidor->Le(reg_.usPonteiroMensagem, &registro); FAILED(hr)) return hr;
   // The message record is the base system's and is carried whole; its text stands at its start,
@@ -422,7 +424,7 @@ HRESULT CPPServidorOP::Gravacao::ListasMantidas(std::vector<PPDiscoProcesso>& no
   if (!bRegrava_) return S_OK;
   std::vector<PPDiscoProcesso> gravados;
   if (HRESULT hr =
-          LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso, gravado_.usQtdProcessos, &gravados))
+          ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso, gravado_.usQtdProcessos, &gravados))
     return hr;
   std::vector<bool> usados(novos.size(), false);
   for (const PPDiscoProcesso& gravado : gravados) {
@@ -456,7 +458,7 @@ HRESULT CPPServidorOP::Gravacao::NovosProcessos() {
     const _REG_VARMO_OP_PROCESSOPS& processo = reg_.pregProcessos[i];
     PPDiscoProcesso& disco = novos[i];
     uint32_t detalhe = 0;
-    if (HRESULT hr = GravaTexto(arquivos_.m_arqIE, PPTextoCampo(processo.szDetalhe), &detalhe)) return hr;
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(processo.szDetalhe), &detalhe)) return hr;
     disco.ulTextoDetalhe = detalhe;
     for (auto passo : {&Gravacao::GravaInsumos, &Gravacao::GravaRecursos, &Gravacao::GravaImagens,
                        &Gravacao::GravaEtiquetas, &Gravacao::GravaApontamentosSimples}) {
@@ -508,7 +510,7 @@ HRESULT CPPServidorOP::Gravacao::ProcessosMantidos() {
 // requirement of its own from its own shortfall (NecessidadeAutomatica).
 HRESULT CPPServidorOP::Gravacao::AtualizaNecessidadesInsumos(const PPDiscoProcesso& disco) {
   std::vector<PPDiscoInsumo> insumos;
-  if (HRESULT hr = LeSequencia(arquivos_.m_arqInsumo, disco.ulPrimeiroInsumo, disco.usQuantidadeInsumos, &insumos))
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqInsumo, disco.ulPrimeiroInsumo, disco.usQuantidadeInsumos, &insumos))
     return hr;
   for (const PPDiscoInsumo& insumo : insumos) {
     const uint32_t registro = insumo.ulRegistroNecessidade;
@@ -533,9 +535,9 @@ HRESULT CPPServidorOP::Gravacao::GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& pr
     PPConverteParaDisco(processo.pregInsumos[j], insumo);
     const bool bEmbalagem = novo_.cTratarInsumoEmbalagem && insumo.cEhEmbalagem;
     const uint8_t casas = insumo.cCasasDecimais;
-    insumo.vQuantidadeTotal.int64 = QuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas);
+    insumo.vQuantidadeTotal.int64 = ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas);
     insumo.vQuantTotalComQuebra.int64 =
-        QuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, total_, bEmbalagem, casas);
+        ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, total_, bEmbalagem, casas);
     insumo.ulRegistroNecessidade = 0;
     insumo.cNecessidadeVinculada = 0;
     if (bGeraNecessidade_) {
@@ -543,7 +545,7 @@ HRESULT CPPServidorOP::Gravacao::GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& pr
     }
   }
   uint32_t primeiro = 0;
-  if (HRESULT hr = AnexaSequencia(arquivos_.m_arqInsumo, insumos, &primeiro)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::AnexaSequencia(arquivos_.m_arqInsumo, insumos, &primeiro)) return hr;
   disco.ulPrimeiroInsumo = primeiro;
   disco.usQuantidadeInsumos = processo.usQuantidadeInsumos;
   return S_OK;
@@ -562,7 +564,7 @@ HRESULT CPPServidorOP::Gravacao::NecessidadeAutomatica(PPDiscoInsumo& insumo) {
 
   HRESULT hr = S_OK;
   IQVES_Movimento* movimento = op_.GetIMovimento(&hr);
-  if (!movimento) return SemServidor(hr);
+  if (!movimento) return ServidorOPGravacao::SemServidor(hr);
   _REG_ES_CHAVE_SALDOPS chave{};
   chave.regPosicaoProduto.lPonteiroProduto = produto;
   chave.regPosicaoProduto.iPonteiroItemGrade1 = insumo.iPonteiroItemGrade1;
@@ -587,7 +589,7 @@ HRESULT CPPServidorOP::Gravacao::NecessidadeAutomatica(PPDiscoInsumo& insumo) {
   necessidade.iPonteiroItemGrade1 = insumo.iPonteiroItemGrade1;
   necessidade.iPonteiroItemGrade2 = insumo.iPonteiroItemGrade2;
   necessidade.iPonteiroItemGrade3 = insumo.iPonteiroItemGrade3;
-  necessidade.cTipoRegistro = kNecessidadeOP;
+  necessidade.cTipoRegistro = ServidorOPGravacao::kNecessidadeOP;
   uint32_t registro = 0;
   if (int erro = arquivos_.m_arqNecessidade.Grava(&necessidade, &registro)) return PPErroHResultMotor(erro);
   insumo.ulRegistroNecessidade = registro;
@@ -600,7 +602,7 @@ HRESULT CPPServidorOP::Gravacao::GravaRecursos(const _REG_VARMO_OP_PROCESSOPS& p
   for (uint16_t j = 0; j < processo.usQuantidadeRecursos; ++j)
     PPConverteParaDisco(processo.pregRecursos[j], recursos[j]);
   uint32_t primeiro = 0;
-  if (HRESULT hr = AnexaSequencia(arquivos_.m_arqRP, recursos, &primeiro)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::AnexaSequencia(arquivos_.m_arqRP, recursos, &primeiro)) return hr;
   disco.ulPrimeiroRecurso = primeiro;
   disco.usQuantidadeRecursos = processo.usQuantidadeRecursos;
   return S_OK;
@@ -611,12 +613,12 @@ HRESULT CPPServidorOP::Gravacao::GravaImagens(const _REG_VARMO_OP_PROCESSOPS& pr
   std::vector<PPDiscoImagem> imagens(processo.usQtdImagens);
   for (uint16_t j = 0; j < processo.usQtdImagens; ++j) {
     uint32_t ponteiro = 0;
-    if (HRESULT hr = GravaTexto(arquivos_.m_arqIN, PPTextoCampo(processo.pregImagens[j].szNomeArquivo), &ponteiro))
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIN, PPTextoCampo(processo.pregImagens[j].szNomeArquivo), &ponteiro))
       return hr;
     imagens[j].ulTextoNomeArquivo = ponteiro;
   }
   uint32_t primeiro = 0;
-  if (HRESULT hr = AnexaSequencia(arquivos_.m_arqIP, imagens, &primeiro)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::AnexaSequencia(arquivos_.m_arqIP, imagens, &primeiro)) return hr;
   disco.ulPrimeiraImagem = primeiro;
   disco.usQtdImagens = processo.usQtdImagens;
   return S_OK;
@@ -630,13 +632,13 @@ HRESULT CPPServidorOP::Gravacao::GravaEtiquetas(const _REG_VARMO_OP_PROCESSOPS& 
     PPDiscoEtiqueta& gravada = etiquetas[j];
     PPConverteParaDisco(etiqueta, gravada);
     uint32_t leiaute = 0;
-    if (HRESULT hr = GravaTexto(arquivos_.m_arqIE, PPTextoCampo(etiqueta.szLeiaute), &leiaute)) return hr;
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(etiqueta.szLeiaute), &leiaute)) return hr;
     gravada.ulTextoLeiaute = leiaute;
     gravada.ulQuantidadeEmitida = 0;
-    gravada.ulQuantidadeTotal = TotalEtiquetas(total_, etiqueta.usQuantidade);
+    gravada.ulQuantidadeTotal = ServidorOPGravacao::TotalEtiquetas(total_, etiqueta.usQuantidade);
   }
   uint32_t primeiro = 0;
-  if (HRESULT hr = AnexaSequencia(arquivos_.m_arqProcessoEtiqueta, etiquetas, &primeiro)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::AnexaSequencia(arquivos_.m_arqProcessoEtiqueta, etiquetas, &primeiro)) return hr;
   disco.ulPrimeiraEtiqueta = primeiro;
   disco.usQtdEtiquetas = processo.usQtdEtiquetas;
   return S_OK;
@@ -646,9 +648,9 @@ HRESULT CPPServidorOP::Gravacao::GravaEtiquetas(const _REG_VARMO_OP_PROCESSOPS& 
 HRESULT CPPServidorOP::Gravacao::RecalculaEtiquetas(const PPDiscoProcesso& disco) {
   std::vector<PPDiscoEtiqueta> etiquetas;
   const uint32_t primeira = disco.ulPrimeiraEtiqueta;
-  if (HRESULT hr = LeSequencia(arquivos_.m_arqProcessoEtiqueta, primeira, disco.usQtdEtiquetas, &etiquetas)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcessoEtiqueta, primeira, disco.usQtdEtiquetas, &etiquetas)) return hr;
   for (size_t j = 0; j < etiquetas.size(); ++j) {
-    etiquetas[j].ulQuantidadeTotal = TotalEtiquetas(total_, etiquetas[j].usQuantidade);
+    etiquetas[j].ulQuantidadeTotal = ServidorOPGravacao::TotalEtiquetas(total_, etiquetas[j].usQuantidade);
     if (HRESULT hr =
             PPRegravaRegistroOP(arquivos_.m_arqProcessoEtiqueta, primeira + static_cast<uint32_t>(j), etiquetas[j]))
       return hr;
@@ -678,23 +680,23 @@ HRESULT CPPServidorOP::Gravacao::GravaApontamentosSimples(const _REG_VARMO_OP_PR
       simples.cTipoOperacao = operacao.cTipoOperacao;
     }
     uint32_t comentario = 0;
-    if (HRESULT hr = GravaTexto(arquivos_.m_arqIE, PPTextoCampo(apontamento.szComentario), &comentario)) return hr;
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(apontamento.szComentario), &comentario)) return hr;
     simples.ulTextoComentario = comentario;
 
     const uint16_t dataInicio = simples.usDataApontamentoInicio, horaInicio = simples.usHoraApontamentoInicio;
     const uint16_t dataFim = simples.usDataApontamentoFim, horaFim = simples.usHoraApontamentoFim;
     if (dataInicio &&
-        (!disco.usMenorDataInicio || Antes(dataInicio, horaInicio, disco.usMenorDataInicio, disco.usMenorHoraInicio))) {
+        (!disco.usMenorDataInicio || ServidorOPGravacao::Antes(dataInicio, horaInicio, disco.usMenorDataInicio, disco.usMenorHoraInicio))) {
       disco.usMenorDataInicio = dataInicio;
       disco.usMenorHoraInicio = horaInicio;
     }
-    if (Antes(disco.usMaiorDataFim, disco.usMaiorHoraFim, dataFim, horaFim)) {
+    if (ServidorOPGravacao::Antes(disco.usMaiorDataFim, disco.usMaiorHoraFim, dataFim, horaFim)) {
       disco.usMaiorDataFim = dataFim;
       disco.usMaiorHoraFim = horaFim;
     }
   }
   uint32_t primeiro = 0;
-  if (HRESULT hr = AnexaSequencia(arquivos_.m_arqAS, apontamentos, &primeiro)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::AnexaSequencia(arquivos_.m_arqAS, apontamentos, &primeiro)) return hr;
   disco.ulPrimeiroApontamentoSimples = primeiro;
   disco.usQuantidadeApontamentosSimples = quantidade;
   return S_OK;
@@ -706,7 +708,7 @@ HRESULT CPPServidorOP::Gravacao::GravaItens() {
   for (uint16_t i = 0; i < reg_.usQtdItens; ++i) PPConverteParaDisco(reg_.pregItens[i], itens[i]);
   std::vector<PPDiscoItem> gravados;
   if (bRegrava_) {
-    if (HRESULT hr = LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados))
+    if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados))
       return hr;
   }
   std::vector<bool> usados(itens.size(), false);
@@ -725,7 +727,7 @@ HRESULT CPPServidorOP::Gravacao::GravaItens() {
     if (PPSaldoItem(item) < 0) return PPErroHResult(kPPErroItemProduzido);
   }
   uint32_t primeiro = 0;
-  if (HRESULT hr = AnexaSequencia(arquivos_.m_arqItem, itens, &primeiro)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::AnexaSequencia(arquivos_.m_arqItem, itens, &primeiro)) return hr;
   novo_.ulPrimeiroItem = primeiro;
   novo_.usQtdItens = reg_.usQtdItens;
   return S_OK;
@@ -773,22 +775,22 @@ void CPPServidorOP::Gravacao::GravaHistorico() {
 // what it took before the save.
 
 HRESULT CPPServidorOP::Gravacao::IntegraItens() {
-  Arquivos itens;
+  ServidorOPGravacao::Arquivos itens;
   if (HRESULT hr = itens.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
-  itens.SetArquivos(Arquivos::kArqItem);
+  itens.SetArquivos(ServidorOPGravacao::Arquivos::kArqItem);
   if (HRESULT hr = itens.SetModo(usMesAno_, 'G')) return hr;
   std::vector<PPDiscoItem> novos, gravados;
-  if (HRESULT hr = LeSequencia(itens.m_arqItem, novo_.ulPrimeiroItem, novo_.usQtdItens, &novos)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(itens.m_arqItem, novo_.ulPrimeiroItem, novo_.usQtdItens, &novos)) return hr;
   if (bRegrava_) {
-    if (HRESULT hr = LeSequencia(itens.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados)) return hr;
+    if (HRESULT hr = ServidorOPGravacao::LeSequencia(itens.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados)) return hr;
   }
-  std::map<ItemPedido, int64_t> pedidos;
-  std::map<uint32_t, int64_t, OrdemChave> necessidades;
+  std::map<ServidorOPGravacao::ItemPedido, int64_t> pedidos;
+  std::map<uint32_t, int64_t, ServidorOPGravacao::OrdemChave> necessidades;
   auto acumula = [&](const std::vector<PPDiscoItem>& lista, bool bNovo) {
     for (const PPDiscoItem& item : lista) {
-      const int64_t quantidade = bNovo ? QuantidadeLiquida(item) : -QuantidadeLiquida(item);
+      const int64_t quantidade = bNovo ? ServidorOPGravacao::QuantidadeLiquida(item) : -ServidorOPGravacao::QuantidadeLiquida(item);
       const uint32_t fonte = item.lPonteiroPedidoNecessidade;
-      if (item.cTipoItem == kItemPedido) pedidos[ItemPedido(fonte, item.usIdxItemPedido)] += quantidade;
+      if (item.cTipoItem == kItemPedido) pedidos[ServidorOPGravacao::ItemPedido(fonte, item.usIdxItemPedido)] += quantidade;
       if (item.cTipoItem == kItemNecessidade) necessidades[fonte] += quantidade;
     }
   };
@@ -806,9 +808,9 @@ HRESULT CPPServidorOP::Gravacao::IntegraItens() {
   }
   if (HRESULT hr = op_.EnviaDiferencasPedidos(diferencas)) return hr;
 
-  Arquivos arquivosNecessidades;
+  ServidorOPGravacao::Arquivos arquivosNecessidades;
   if (HRESULT hr = arquivosNecessidades.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
-  arquivosNecessidades.SetArquivos(Arquivos::kArqNecessidade);
+  arquivosNecessidades.SetArquivos(ServidorOPGravacao::Arquivos::kArqNecessidade);
   for (const auto& [chave, quantidade] : necessidades) {
     if (!quantidade) continue;
     if (HRESULT hr = op_.AjustaNecessidade(arquivosNecessidades, chave, quantidade)) return hr;
@@ -828,7 +830,7 @@ HRESULT CPPServidorOP::EnviaDiferencasPedidos(std::vector<tagREG_DIFERENCA_QTD_P
   if (diferencas.empty() || !m_mestre.GetIntegraPedidos()) return S_OK;
   HRESULT hr = S_OK;
   IQVFT_Pedido* pedido = GetIPedido(&hr);
-  if (!pedido) return SemServidor(hr);
+  if (!pedido) return ServidorOPGravacao::SemServidor(hr);
   if (FAILED(hr = NotaDiferencas(pedido, diferencas))) return hr;
   if (diferencas.empty()) return S_OK;
   hr = pedido->AtualizaQuantidadesProgramadas(static_cast<uint32_t>(diferencas.size()), diferencas.data());
@@ -865,9 +867,9 @@ HRESULT CPPServidorOP::NotaDiferencas(IQVFT_Pedido* pedido, std::vector<tagREG_D
 // A requirement takes the difference into its programmed quantity. What an order gives back to a
 // requirement that was cancelled by hand, or whose generating order is cancelled, can no longer be
 // asked for: it becomes cancelled quantity, so the requirement does not turn pending again.
-HRESULT CPPServidorOP::AjustaNecessidade(Arquivos& necessidades, uint32_t ulChave, int64_t diferenca) {
+HRESULT CPPServidorOP::AjustaNecessidade(ServidorOPGravacao::Arquivos& necessidades, uint32_t ulChave, int64_t diferenca) {
   const uint16_t mes = QVGetMesAnoDaChave(ulChave);
-  if (!necessidades.Existe(Arquivos::kArqNecessidade, mes)) return PPErroHResult(kQVErroArquivoInexistente);
+  if (!necessidades.Existe(ServidorOPGravacao::Arquivos::kArqNecessidade, mes)) return PPErroHResult(kQVErroArquivoInexistente);
   if (HRESULT hr = necessidades.SetModo(mes, 'G')) return hr;
   const uint32_t registro = QVGetNumeroDaChave(ulChave);
   PPDiscoNecessidade necessidade;
@@ -901,17 +903,17 @@ HRESULT CPPServidorOP::OrdemCancelada(uint16_t usMesAno, int32_t lRegistro, bool
 // Requirement link: each requirement made for an input carries the order once it is saved.
 
 HRESULT CPPServidorOP::Gravacao::VinculaNecessidades() {
-  Arquivos arquivos;
+  ServidorOPGravacao::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqProcesso | Arquivos::kArqInsumo | Arquivos::kArqNecessidade);
+  arquivos.SetArquivos(ServidorOPGravacao::Arquivos::kArqProcesso | ServidorOPGravacao::Arquivos::kArqInsumo | ServidorOPGravacao::Arquivos::kArqNecessidade);
   if (HRESULT hr = arquivos.SetModo(usMesAno_, 'G')) return hr;
   std::vector<PPDiscoProcesso> processos;
-  if (HRESULT hr = LeSequencia(arquivos.m_arqProcesso, novo_.ulPrimeiroProcesso, novo_.usQtdProcessos, &processos))
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos.m_arqProcesso, novo_.ulPrimeiroProcesso, novo_.usQtdProcessos, &processos))
     return hr;
   for (const PPDiscoProcesso& processo : processos) {
     std::vector<PPDiscoInsumo> insumos;
     const uint32_t primeiro = processo.ulPrimeiroInsumo;
-    if (HRESULT hr = LeSequencia(arquivos.m_arqInsumo, primeiro, processo.usQuantidadeInsumos, &insumos)) return hr;
+    if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos.m_arqInsumo, primeiro, processo.usQuantidadeInsumos, &insumos)) return hr;
     for (size_t j = 0; j < insumos.size(); ++j) {
       PPDiscoInsumo& insumo = insumos[j];
       const uint32_t registro = insumo.ulRegistroNecessidade;
@@ -939,8 +941,8 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   if (!plPntrOut) return E_POINTER;
   *plPntrOut = 0;
   if (lPntrIn && !PPChaveValidaOP(lPntrIn)) return PPErroHResult(kPPErroArgumentoInvalido);
-  if (HRESULT hr = VerificaListas(RegPS)) return hr;
-  if (HRESULT hr = VerificaItens(RegPS)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::VerificaListas(RegPS)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::VerificaItens(RegPS)) return hr;
   // The order lock and the journal, unless the caller holds them: held to the end, the follow-up
   // steps included.
   OperacaoTravada operacao(*this);

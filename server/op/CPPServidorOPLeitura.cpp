@@ -25,6 +25,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPLeitura {
 
 using Arquivos = CPPArquivosOP;
 
@@ -154,6 +155,7 @@ class PedidoLido {
   uint32_t m_ulChave = 0;
 };
 
+}  // namespace ServidorOPLeitura
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -166,7 +168,7 @@ class CPPServidorOP::Leitura {
   // The keys of the orders emitted from usDataInicial to usDataFinal that pass the filter.
   HRESULT Busca(uint16_t usDataInicial, uint16_t usDataFinal, std::vector<uint32_t>* chaves);
 
-  HRESULT LeOrdem(Arquivos& arquivos, uint32_t ulChave, _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura);
+  HRESULT LeOrdem(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura);
   // An item as the readers give it: usIdxItemOP, the branch, what its requirement or sales order adds.
   HRESULT LeItem(const PPDiscoOP& ordem, const PPDiscoItem& disco, uint16_t usIdx, _REG_VARMO_OP_ITEMPS& item);
   // The open balance of each entry, in place.
@@ -178,32 +180,32 @@ class CPPServidorOP::Leitura {
   HRESULT MontaPreSelecao();
   HRESULT PreSelecionaApontamento(uint32_t ulChaveApontamento);
   HRESULT PreSelecionaRemessa(uint32_t ulChaveRemessa);
-  HRESULT BuscaMes(Arquivos& arquivos, uint16_t usMes, uint16_t usDataInicial, uint16_t usDataFinal,
+  HRESULT BuscaMes(ServidorOPLeitura::Arquivos& arquivos, uint16_t usMes, uint16_t usDataInicial, uint16_t usDataFinal,
                    std::vector<uint32_t>* chaves);
-  HRESULT Passa(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, bool* pbPassa);
+  HRESULT Passa(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, bool* pbPassa);
   bool PassaCabecalho(uint32_t ulChave, const PPDiscoOP& ordem) const;
   bool PassaSituacao(uint8_t cSituacao) const;
   bool PassaReprocesso(const PPDiscoOP& ordem) const;
-  HRESULT PassaProcessos(Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa);
-  HRESULT PassaItens(Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa);
+  HRESULT PassaProcessos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa);
+  HRESULT PassaItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa);
   HRESULT PassaPedido(const PPDiscoItem& item, bool* pbPassa);
 
   // ---- The parts of an order ----
-  HRESULT LeTextos(Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro);
-  HRESULT LeProcessos(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro,
+  HRESULT LeTextos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro);
+  HRESULT LeProcessos(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro,
                       uint16_t usTipoLeitura);
-  HRESULT LeProcesso(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, const PPDiscoProcesso& disco,
+  HRESULT LeProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, const PPDiscoProcesso& disco,
                      _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura);
-  HRESULT LeListasProcesso(Arquivos& arquivos, uint16_t usMes, const PPDiscoProcesso& disco,
+  HRESULT LeListasProcesso(ServidorOPLeitura::Arquivos& arquivos, uint16_t usMes, const PPDiscoProcesso& disco,
                            _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura);
-  HRESULT LeApontamentosProcesso(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
+  HRESULT LeApontamentosProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
                                  const PPDiscoProcesso& disco, _REG_VARMO_OP_PROCESSOPS& processo,
                                  uint16_t usTipoLeitura);
-  HRESULT LeItens(Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro);
+  HRESULT LeItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro);
   HRESULT CompletaNecessidade(_REG_VARMO_OP_ITEMPS& item);
   HRESULT CompletaPedido(_REG_VARMO_OP_ITEMPS& item);
   HRESULT LeNecessidade(uint32_t ulChave, PPDiscoNecessidade* necessidade) const;
-  HRESULT LePedido(uint32_t ulChave, PedidoLido* pedido);
+  HRESULT LePedido(uint32_t ulChave, ServidorOPLeitura::PedidoLido* pedido);
 
   CPPServidorOP& m_op;
   const _REG_VARMO_FILTROPS& m_filtro;
@@ -237,12 +239,12 @@ HRESULT CPPServidorOP::Leitura::Busca(uint16_t usDataInicial, uint16_t usDataFin
     if (usDataInicial > usDataFinal) return S_OK;
   }
 
-  Arquivos arquivos;
+  ServidorOPLeitura::Arquivos arquivos;
   // Without user and session: the set serves the search alone and starts no caches.
   if (HRESULT hr = arquivos.Inicializa(m_op.m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(kArquivosBusca);
+  arquivos.SetArquivos(ServidorOPLeitura::kArquivosBusca);
   for (uint16_t usMes = usMesInicial; usMes <= usMesFinal; ++usMes) {
-    if (!arquivos.Existe(Arquivos::kArqOP, usMes)) continue;
+    if (!arquivos.Existe(ServidorOPLeitura::Arquivos::kArqOP, usMes)) continue;
     if (HRESULT hr = arquivos.SetModo(usMes, 'L')) return hr;
     const HRESULT hr = BuscaMes(arquivos, usMes, usDataInicial, usDataFinal, chaves);
     const HRESULT hrFecha = arquivos.Fecha();
@@ -252,7 +254,7 @@ HRESULT CPPServidorOP::Leitura::Busca(uint16_t usDataInicial, uint16_t usDataFin
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::BuscaMes(Arquivos& arquivos, uint16_t usMes, uint16_t usDataInicial,
+HRESULT CPPServidorOP::Leitura::BuscaMes(ServidorOPLeitura::Arquivos& arquivos, uint16_t usMes, uint16_t usDataInicial,
                                          uint16_t usDataFinal, std::vector<uint32_t>* chaves) {
   const int32_t quantidade = arquivos.m_arqOP.GetQuantidadeRegistros();
   if (quantidade < 0) return PPErroHResult(kQVErroArquivo);
@@ -275,9 +277,9 @@ HRESULT CPPServidorOP::Leitura::BuscaMes(Arquivos& arquivos, uint16_t usMes, uin
 HRESULT CPPServidorOP::Leitura::MontaPreSelecao() {
   m_op.m_preSelecao.clear();
   switch (m_filtro.usTipoChaveInicializacao) {
-    case kChaveApontamento:
+    case ServidorOPLeitura::kChaveApontamento:
       return PreSelecionaApontamento(m_filtro.ulChaveInicializacao);
-    case kChaveRemessa:
+    case ServidorOPLeitura::kChaveRemessa:
       return PreSelecionaRemessa(m_filtro.ulChaveInicializacao);
     default:
       return S_OK;
@@ -308,12 +310,12 @@ HRESULT CPPServidorOP::Leitura::PreSelecionaRemessa(uint32_t ulChaveRemessa) {
     return S_OK;
   }
 
-  Arquivos arquivos;
+  ServidorOPLeitura::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_op.m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqApontamento | Arquivos::kArqRemessaIndustrializacao);
+  arquivos.SetArquivos(ServidorOPLeitura::Arquivos::kArqApontamento | ServidorOPLeitura::Arquivos::kArqRemessaIndustrializacao);
   const uint16_t usUltimo = PPUltimoMesOP();
   for (uint16_t usMes = PPPrimeiroMesOP(); usMes <= usUltimo; ++usMes) {
-    if (!arquivos.Existe(Arquivos::kArqApontamento, usMes)) continue;
+    if (!arquivos.Existe(ServidorOPLeitura::Arquivos::kArqApontamento, usMes)) continue;
     if (HRESULT hr = arquivos.SetModo(usMes, 'L')) return hr;
     std::vector<PPDiscoApontamento> apontamentos;
     const int32_t quantidade = arquivos.m_arqApontamento.GetQuantidadeRegistros();
@@ -341,7 +343,7 @@ HRESULT CPPServidorOP::Leitura::PreSelecionaRemessa(uint32_t ulChaveRemessa) {
 // ---------------------------------------------------------------------------------------------------
 // The order filter
 
-HRESULT CPPServidorOP::Leitura::Passa(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, bool* pbPassa) {
+HRESULT CPPServidorOP::Leitura::Passa(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, bool* pbPassa) {
   *pbPassa = false;
   if (PreSelecionando()) {
     *pbPassa = m_op.m_preSelecao.count(ulChave) != 0;
@@ -364,7 +366,7 @@ bool CPPServidorOP::Leitura::PassaCabecalho(uint32_t ulChave, const PPDiscoOP& o
   const uint8_t cAdmite = ordem.cTipoProdutoServico == 'P' ? 0x1 : ordem.cTipoProdutoServico == 'S' ? 0x2 : 0;
   if (f.cFiltroProdutoServico && !(f.cFiltroProdutoServico & cAdmite)) return false;
   if (f.regPosicaoProdutoServico.lPonteiroProduto && f.cTipoProdutoServico &&
-      !MesmoProduto(f.regPosicaoProdutoServico, f.cTipoProdutoServico, ordem))
+      !ServidorOPLeitura::MesmoProduto(f.regPosicaoProdutoServico, f.cTipoProdutoServico, ordem))
     return false;
   if (f.lPonteiroColecao >= 1 && f.lPonteiroColecao != ordem.lPonteiroColecao) return false;
   if (f.lPonteiroTipoOP >= 1 && f.lPonteiroTipoOP != ordem.lPonteiroTipoOP) return false;
@@ -413,7 +415,7 @@ bool CPPServidorOP::Leitura::PassaReprocesso(const PPDiscoOP& ordem) const {
 
 // A receiving process of the filter's process, pending or concluded as asked; a process of the
 // filter's resource.
-HRESULT CPPServidorOP::Leitura::PassaProcessos(Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa) {
+HRESULT CPPServidorOP::Leitura::PassaProcessos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa) {
   const int32_t lProcesso = m_filtro.lPonteiroProcesso;
   const int32_t lRecurso = m_filtro.lPonteiroRecurso;
   *pbPassa = true;
@@ -424,7 +426,7 @@ HRESULT CPPServidorOP::Leitura::PassaProcessos(Arquivos& arquivos, const PPDisco
   if (lProcesso > 0) {
     *pbPassa = std::any_of(processos.begin(), processos.end(), [&](const PPDiscoProcesso& processo) {
       if (!processo.cRecebeApontamento || processo.lPonteiroProcesso != lProcesso) return false;
-      return (m_filtro.cProcessoPendente && Entre(processo.cSituacao, {1, 3, 4, 5, 61})) ||
+      return (m_filtro.cProcessoPendente && ServidorOPLeitura::Entre(processo.cSituacao, {1, 3, 4, 5, 61})) ||
              (m_filtro.cProcessoConcluido && PPConcluida(processo.cSituacao));
     });
     if (!*pbPassa) return S_OK;
@@ -444,7 +446,7 @@ HRESULT CPPServidorOP::Leitura::PassaProcessos(Arquivos& arquivos, const PPDisco
 }
 
 // Each of the item conditions that the filter sets needs an item of its own that meets it.
-HRESULT CPPServidorOP::Leitura::PassaItens(Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa) {
+HRESULT CPPServidorOP::Leitura::PassaItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa) {
   const _REG_VARMO_FILTROPS& f = m_filtro;
   const bool bPedido = f.lPonteiroCliente || f.lChavePedido;
   const bool bProduto = f.regPosicaoProdutoServicoItem.lPonteiroProduto != 0;
@@ -468,7 +470,7 @@ HRESULT CPPServidorOP::Leitura::PassaItens(Arquivos& arquivos, const PPDiscoOP& 
   }
   if (bProduto) {
     const bool bAlgum = std::any_of(itens.begin(), itens.end(), [&](const PPDiscoItem& item) {
-      return MesmoProduto(f.regPosicaoProdutoServicoItem, f.cTipoProdutoServico, item);
+      return ServidorOPLeitura::MesmoProduto(f.regPosicaoProdutoServicoItem, f.cTipoProdutoServico, item);
     });
     if (!bAlgum) return S_OK;
   }
@@ -495,7 +497,7 @@ HRESULT CPPServidorOP::Leitura::PassaPedido(const PPDiscoItem& item, bool* pbPas
   HRESULT hr = S_OK;
   IQVFT_Pedido* servidor = m_op.GetIPedido(&hr);
   if (!servidor) return FAILED(hr) ? hr : E_NOINTERFACE;
-  PedidoLido pedido;
+  ServidorOPLeitura::PedidoLido pedido;
   *pbPassa = SUCCEEDED(pedido.Le(servidor, item.lPonteiroPedidoNecessidade)) &&
              pedido.Pedido().lPonteiroCliente == m_filtro.lPonteiroCliente;
   return S_OK;
@@ -504,12 +506,12 @@ HRESULT CPPServidorOP::Leitura::PassaPedido(const PPDiscoItem& item, bool* pbPas
 // ---------------------------------------------------------------------------------------------------
 // The parts of an order
 
-HRESULT CPPServidorOP::Leitura::LeOrdem(Arquivos& arquivos, uint32_t ulChave, _REG_VARMO_OPPS& registro,
+HRESULT CPPServidorOP::Leitura::LeOrdem(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, _REG_VARMO_OPPS& registro,
                                         uint16_t usTipoLeitura) {
   PPDiscoOP ordem;
-  if (HRESULT hr = LeCabecalho(arquivos, ulChave, &ordem)) return hr;
-  ConverteCabecalho(ordem, ulChave, registro);
-  if (HRESULT hr = LeTexto(arquivos.m_arqIE, ordem.ulTextoNumeroLote, registro.szNumeroLote)) return hr;
+  if (HRESULT hr = ServidorOPLeitura::LeCabecalho(arquivos, ulChave, &ordem)) return hr;
+  ServidorOPLeitura::ConverteCabecalho(ordem, ulChave, registro);
+  if (HRESULT hr = ServidorOPLeitura::LeTexto(arquivos.m_arqIE, ordem.ulTextoNumeroLote, registro.szNumeroLote)) return hr;
   if (usTipoLeitura & kLeTextos) {
     if (HRESULT hr = LeTextos(arquivos, ordem, registro)) return hr;
   }
@@ -520,21 +522,21 @@ HRESULT CPPServidorOP::Leitura::LeOrdem(Arquivos& arquivos, uint32_t ulChave, _R
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeTextos(Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro) {
+HRESULT CPPServidorOP::Leitura::LeTextos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro) {
   CQVArqDyn& textos = arquivos.m_arqIE;
-  HRESULT hr = LeTexto(textos, ordem.ulTextoInfExtra1, registro.szInfExtra1);
-  if (!hr) hr = LeTexto(textos, ordem.ulTextoInfExtra2, registro.szInfExtra2);
-  if (!hr) hr = LeTexto(textos, ordem.ulTextoInfExtra3, registro.szInfExtra3);
-  if (!hr) hr = LeTexto(textos, ordem.ulTextoInfExtra4, registro.szInfExtra4);
-  if (!hr) hr = LeTexto(textos, ordem.ulTextoInfExtra5, registro.szInfExtra5);
-  if (!hr) hr = LeTexto(textos, ordem.ulTextoObservacao, registro.szObservacao);
-  if (!hr) hr = LeTexto(textos, ordem.ulTextoMensagem, registro.szMensagem);
+  HRESULT hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoInfExtra1, registro.szInfExtra1);
+  if (!hr) hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoInfExtra2, registro.szInfExtra2);
+  if (!hr) hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoInfExtra3, registro.szInfExtra3);
+  if (!hr) hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoInfExtra4, registro.szInfExtra4);
+  if (!hr) hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoInfExtra5, registro.szInfExtra5);
+  if (!hr) hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoObservacao, registro.szObservacao);
+  if (!hr) hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoMensagem, registro.szMensagem);
   return hr;
 }
 
 // The array is handed to the record before its processes are filled, so that a failure half-way
 // leaves in the record what must be given back.
-HRESULT CPPServidorOP::Leitura::LeProcessos(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
+HRESULT CPPServidorOP::Leitura::LeProcessos(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
                                             _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura) {
   std::vector<PPDiscoProcesso> discos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos, discos))
@@ -552,17 +554,17 @@ HRESULT CPPServidorOP::Leitura::LeProcessos(Arquivos& arquivos, uint32_t ulChave
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeProcesso(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
+HRESULT CPPServidorOP::Leitura::LeProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
                                            const PPDiscoProcesso& disco, _REG_VARMO_OP_PROCESSOPS& processo,
                                            uint16_t usTipoLeitura) {
   PPConverteParaCOM(disco, processo);
-  if (HRESULT hr = LeTexto(arquivos.m_arqIE, disco.ulTextoDetalhe, processo.szDetalhe)) return hr;
+  if (HRESULT hr = ServidorOPLeitura::LeTexto(arquivos.m_arqIE, disco.ulTextoDetalhe, processo.szDetalhe)) return hr;
   if (HRESULT hr = LeListasProcesso(arquivos, QVGetMesAnoDaChave(ulChave), disco, processo, usTipoLeitura)) return hr;
   return LeApontamentosProcesso(arquivos, ulChave, ordem, disco, processo, usTipoLeitura);
 }
 
 // The reports of a process that receives them and was not reported with the order (simple reports).
-HRESULT CPPServidorOP::Leitura::LeApontamentosProcesso(Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
+HRESULT CPPServidorOP::Leitura::LeApontamentosProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
                                                        const PPDiscoProcesso& disco,
                                                        _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura) {
   if (!(usTipoLeitura & kLeApontamentos) && !m_op.m_cTrabalho2) return S_OK;
@@ -575,11 +577,11 @@ HRESULT CPPServidorOP::Leitura::LeApontamentosProcesso(Arquivos& arquivos, uint3
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeListasProcesso(Arquivos& arquivos, uint16_t usMes, const PPDiscoProcesso& disco,
+HRESULT CPPServidorOP::Leitura::LeListasProcesso(ServidorOPLeitura::Arquivos& arquivos, uint16_t usMes, const PPDiscoProcesso& disco,
                                                  _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura) {
   if (usTipoLeitura & kLeInsumos) {
-    ListaLida<_REG_VARMO_OP_PROCESSO_INSUMOPS> insumos;
-    HRESULT hr = LeLista<PPDiscoInsumo>(
+    ServidorOPLeitura::ListaLida<_REG_VARMO_OP_PROCESSO_INSUMOPS> insumos;
+    HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoInsumo>(
         arquivos.m_arqInsumo, disco.ulPrimeiroInsumo, disco.usQuantidadeInsumos, &insumos,
         [&](const PPDiscoInsumo& insumo, _REG_VARMO_OP_PROCESSO_INSUMOPS& com) {
           PPConverteParaCOM(insumo, com);
@@ -592,20 +594,20 @@ HRESULT CPPServidorOP::Leitura::LeListasProcesso(Arquivos& arquivos, uint16_t us
     processo.usQuantidadeInsumos = insumos.usQuantidade;
   }
   if (usTipoLeitura & kLeApontamentosSimples) {
-    ListaLida<_REG_VARMO_OP_APONTAMENTO> simples;
-    HRESULT hr = LeLista<PPDiscoApontamentoSimples>(
+    ServidorOPLeitura::ListaLida<_REG_VARMO_OP_APONTAMENTO> simples;
+    HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoApontamentoSimples>(
         arquivos.m_arqAS, disco.ulPrimeiroApontamentoSimples, disco.usQuantidadeApontamentosSimples, &simples,
         [&](const PPDiscoApontamentoSimples& apontamento, _REG_VARMO_OP_APONTAMENTO& com) {
           PPConverteParaCOM(apontamento, com);
-          return LeTexto(arquivos.m_arqIE, apontamento.ulTextoComentario, com.szComentario);
+          return ServidorOPLeitura::LeTexto(arquivos.m_arqIE, apontamento.ulTextoComentario, com.szComentario);
         });
     if (hr) return hr;
     processo.pregApontamentosSimples = simples.pElementos;
     processo.usQuantidadeApontamentosSimples = simples.usQuantidade;
   }
   if (usTipoLeitura & kLeRecursos) {
-    ListaLida<_REG_PP_OP_RECURSOPS> recursos;
-    HRESULT hr = LeLista<PPDiscoRecursoProcesso>(
+    ServidorOPLeitura::ListaLida<_REG_PP_OP_RECURSOPS> recursos;
+    HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoRecursoProcesso>(
         arquivos.m_arqRP, disco.ulPrimeiroRecurso, disco.usQuantidadeRecursos, &recursos,
         [](const PPDiscoRecursoProcesso& recurso, _REG_PP_OP_RECURSOPS& com) {
           PPConverteParaCOM(recurso, com);
@@ -616,10 +618,10 @@ HRESULT CPPServidorOP::Leitura::LeListasProcesso(Arquivos& arquivos, uint16_t us
     processo.usQuantidadeRecursos = recursos.usQuantidade;
   }
   if (usTipoLeitura & kLeImagens) {
-    ListaLida<_REG_PP_OP_PROCESSO_IMAGEMPS> imagens;
-    HRESULT hr = LeLista<PPDiscoImagem>(arquivos.m_arqIP, disco.ulPrimeiraImagem, disco.usQtdImagens, &imagens,
+    ServidorOPLeitura::ListaLida<_REG_PP_OP_PROCESSO_IMAGEMPS> imagens;
+    HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoImagem>(arquivos.m_arqIP, disco.ulPrimeiraImagem, disco.usQtdImagens, &imagens,
                                         [&](const PPDiscoImagem& imagem, _REG_PP_OP_PROCESSO_IMAGEMPS& com) {
-                                          return LeTexto(arquivos.m_arqIN, imagem.ulTextoNomeArquivo,
+                                          return ServidorOPLeitura::LeTexto(arquivos.m_arqIN, imagem.ulTextoNomeArquivo,
                                                          com.szNomeArquivo);
                                         });
     if (hr) return hr;
@@ -627,12 +629,12 @@ HRESULT CPPServidorOP::Leitura::LeListasProcesso(Arquivos& arquivos, uint16_t us
     processo.usQtdImagens = imagens.usQuantidade;
   }
   if (usTipoLeitura & kLeEtiquetas) {
-    ListaLida<_REG_PP_OP_PROCESSO_ETIQUETAPS> etiquetas;
-    HRESULT hr = LeLista<PPDiscoEtiqueta>(arquivos.m_arqProcessoEtiqueta, disco.ulPrimeiraEtiqueta,
+    ServidorOPLeitura::ListaLida<_REG_PP_OP_PROCESSO_ETIQUETAPS> etiquetas;
+    HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoEtiqueta>(arquivos.m_arqProcessoEtiqueta, disco.ulPrimeiraEtiqueta,
                                           disco.usQtdEtiquetas, &etiquetas,
                                           [&](const PPDiscoEtiqueta& etiqueta, _REG_PP_OP_PROCESSO_ETIQUETAPS& com) {
                                             PPConverteParaCOM(etiqueta, com);
-                                            return LeTexto(arquivos.m_arqIE, etiqueta.ulTextoLeiaute, com.szLeiaute);
+                                            return ServidorOPLeitura::LeTexto(arquivos.m_arqIE, etiqueta.ulTextoLeiaute, com.szLeiaute);
                                           });
     if (hr) return hr;
     processo.pregEtiquetas = etiquetas.pElementos;
@@ -641,10 +643,10 @@ HRESULT CPPServidorOP::Leitura::LeListasProcesso(Arquivos& arquivos, uint16_t us
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeItens(Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro) {
-  ListaLida<_REG_VARMO_OP_ITEMPS> itens;
+HRESULT CPPServidorOP::Leitura::LeItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro) {
+  ServidorOPLeitura::ListaLida<_REG_VARMO_OP_ITEMPS> itens;
   uint16_t usIdx = 0;
-  HRESULT hr = LeLista<PPDiscoItem>(arquivos.m_arqItem, ordem.ulPrimeiroItem, ordem.usQtdItens, &itens,
+  HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoItem>(arquivos.m_arqItem, ordem.ulPrimeiroItem, ordem.usQtdItens, &itens,
                                     [&](const PPDiscoItem& disco, _REG_VARMO_OP_ITEMPS& item) {
                                       if (disco.cGerouOPQtdLimitada == 1) registro.cPossuiItemQtdLimitada = 1;
                                       return LeItem(ordem, disco, usIdx++, item);
@@ -678,7 +680,7 @@ HRESULT CPPServidorOP::Leitura::CompletaNecessidade(_REG_VARMO_OP_ITEMPS& item) 
 }
 
 HRESULT CPPServidorOP::Leitura::CompletaPedido(_REG_VARMO_OP_ITEMPS& item) {
-  PedidoLido lido;
+  ServidorOPLeitura::PedidoLido lido;
   if (HRESULT hr = LePedido(item.lPonteiroPedidoNecessidade, &lido)) return hr;
   const tagREG_PEDIDOPS& pedido = lido.Pedido();
   item.lPonteiroCliente = pedido.lPonteiroCliente;
@@ -697,7 +699,7 @@ HRESULT CPPServidorOP::Leitura::LeNecessidade(uint32_t ulChave, PPDiscoNecessida
 }
 
 // A handler without sales-order server answers with the server's creation.
-HRESULT CPPServidorOP::Leitura::LePedido(uint32_t ulChave, PedidoLido* pedido) {
+HRESULT CPPServidorOP::Leitura::LePedido(uint32_t ulChave, ServidorOPLeitura::PedidoLido* pedido) {
   if (pedido->Lido(ulChave)) return S_OK;
   HRESULT hr = S_OK;
   IQVFT_Pedido* servidor = m_op.GetIPedido(&hr);
@@ -708,7 +710,7 @@ HRESULT CPPServidorOP::Leitura::LePedido(uint32_t ulChave, PedidoLido* pedido) {
 // Entries sorted by source: a sales order is read once for all its items.
 HRESULT CPPServidorOP::Leitura::SaldosFontes(_REG_VARMO_SALDO_ITEM_OPPS* saldos, uint16_t usQtd) {
   const bool bIntegraPedidos = m_op.m_mestre.GetIntegraPedidos();
-  PedidoLido pedido;
+  ServidorOPLeitura::PedidoLido pedido;
   for (uint16_t i = 0; i < usQtd; ++i) {
     _REG_VARMO_SALDO_ITEM_OPPS& saldo = saldos[i];
     const uint32_t ulFonte = saldo.lPonteiroPedidoNecessidade;
@@ -768,12 +770,12 @@ HRESULT CPPServidorOP::LePonteiros(uint32_t lQtd, const uint32_t* plPntrs, _REG_
   if (lQtd == 0) return S_OK;
   if (!plPntrs || !pRegPS) return E_POINTER;
   for (uint32_t i = 0; i < lQtd; ++i) pRegPS[i] = _REG_VARMO_OPPS{};
-  Arquivos arquivos;
+  ServidorOPLeitura::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   Leitura leitura(*this);
   for (uint32_t i = 0; i < lQtd; ++i) {
     if (HRESULT hr = leitura.LeOrdem(arquivos, plPntrs[i], pRegPS[i], usTipoLeitura)) {
-      LiberaLeitura(pRegPS[i]);
+      ServidorOPLeitura::LiberaLeitura(pRegPS[i]);
       return hr;
     }
   }
@@ -784,14 +786,14 @@ HRESULT CPPServidorOP::LePonteirosSomenteCabecalho(uint32_t lQtd, const uint32_t
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (lQtd == 0) return S_OK;
   if (!plPntrs || !pRegPS) return E_POINTER;
-  Arquivos arquivos;
+  ServidorOPLeitura::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqOP);
+  arquivos.SetArquivos(ServidorOPLeitura::Arquivos::kArqOP);
   for (uint32_t i = 0; i < lQtd; ++i) {
     pRegPS[i] = _REG_VARMO_OPPS{};
     PPDiscoOP ordem;
-    if (HRESULT hr = LeCabecalho(arquivos, plPntrs[i], &ordem)) return hr;
-    ConverteCabecalho(ordem, plPntrs[i], pRegPS[i]);
+    if (HRESULT hr = ServidorOPLeitura::LeCabecalho(arquivos, plPntrs[i], &ordem)) return hr;
+    ServidorOPLeitura::ConverteCabecalho(ordem, plPntrs[i], pRegPS[i]);
   }
   return S_OK;
 }
@@ -809,12 +811,12 @@ HRESULT CPPServidorOP::LeItensPendentesOP(uint32_t lPntr, REG_VARMO_LISTA_DADO_I
   *pRegPS = {};
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (lPntr == 0) return S_OK;
-  Arquivos arquivos;
+  ServidorOPLeitura::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqOP | Arquivos::kArqItem);
+  arquivos.SetArquivos(ServidorOPLeitura::Arquivos::kArqOP | ServidorOPLeitura::Arquivos::kArqItem);
   PPDiscoOP ordem;
-  if (HRESULT hr = LeCabecalho(arquivos, lPntr, &ordem)) return hr;
-  if (!Entre(ordem.cSituacao, {1, 2})) return S_OK;
+  if (HRESULT hr = ServidorOPLeitura::LeCabecalho(arquivos, lPntr, &ordem)) return hr;
+  if (!ServidorOPLeitura::Entre(ordem.cSituacao, {1, 2})) return S_OK;
   std::vector<PPDiscoItem> discos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, ordem.ulPrimeiroItem, ordem.usQtdItens, discos)) return hr;
 
@@ -822,8 +824,8 @@ HRESULT CPPServidorOP::LeItensPendentesOP(uint32_t lPntr, REG_VARMO_LISTA_DADO_I
   std::vector<_REG_VARMO_OP_ITEMPS> pendentes;
   for (size_t i = 0; i < discos.size(); ++i) {
     const PPDiscoItem& disco = discos[i];
-    const int64_t vSaldo = Valor(disco.vQuantidadeProgramada) - Valor(disco.vQuantidadeProduzida) -
-                           Valor(disco.vQuantidadePerdida) - Valor(disco.vQuantidadeCancelada);
+    const int64_t vSaldo = ServidorOPLeitura::Valor(disco.vQuantidadeProgramada) - ServidorOPLeitura::Valor(disco.vQuantidadeProduzida) -
+                           ServidorOPLeitura::Valor(disco.vQuantidadePerdida) - ServidorOPLeitura::Valor(disco.vQuantidadeCancelada);
     if (disco.cEncerramentoForcado || vSaldo <= 0) continue;
     _REG_VARMO_OP_ITEMPS item{};
     if (HRESULT hr = leitura.LeItem(ordem, disco, static_cast<uint16_t>(i), item)) return hr;

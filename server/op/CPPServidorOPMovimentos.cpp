@@ -28,6 +28,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPMovimentos {
 
 constexpr uint16_t kModuloQuemGerou = 44;   // how the inventory knows this module's movements
 constexpr uint8_t kEntradaProducao = 11;    // cTipoMovimento of a production entry: it feeds the targets
@@ -106,6 +107,7 @@ _REG_PP_META_PRODUCAOPS MetaDoMovimento(const PPDiscoOP& ordem, const _REG_ES_MO
   return meta;
 }
 
+}  // namespace ServidorOPMovimentos
 }  // namespace
 
 PPDiscoMovimento PPMovimentoParaDisco(const _REG_ES_MOVIMENTOPS& movimento, uint16_t usUsuario) {
@@ -157,30 +159,30 @@ HRESULT CPPServidorOP::GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_
   CPPArqEx arqMovimento;
   CPPArqEx arqLote;
   const CString caminhoMovimentos = CaminhoArquivo(PPArquivoPeriodoOP::ME, usMesAno);
-  if (HRESULT hr = AbreGravacao(arqMovimento, caminhoMovimentos, sizeof(PPDiscoMovimento))) return hr;
-  if (HRESULT hr = AbreGravacao(arqLote, CaminhoArquivo(PPArquivoPeriodoOP::LT, usMesAno), sizeof(PPDiscoLote)))
+  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arqMovimento, caminhoMovimentos, sizeof(PPDiscoMovimento))) return hr;
+  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arqLote, CaminhoArquivo(PPArquivoPeriodoOP::LT, usMesAno), sizeof(PPDiscoLote)))
     return hr;
-  const CString texto = TextoMovimento(pszTexto, ulChaveOP);
+  const CString texto = ServidorOPMovimentos::TextoMovimento(pszTexto, ulChaveOP);
   HRESULT hrServidor = S_OK;
   IQVES_Movimento* estoque = cPostar ? GetIMovimento(&hrServidor) : nullptr;
   if (cPostar && !estoque && SUCCEEDED(hrServidor)) hrServidor = E_NOINTERFACE;
 
   // The target that a posted production entry feeds, in the month the inventory filed it under.
   auto postaMeta = [&](const _REG_ES_MOVIMENTOPS& resposta) -> HRESULT {
-    if (resposta.cTipoMovimento != kEntradaProducao) return S_OK;
+    if (resposta.cTipoMovimento != ServidorOPMovimentos::kEntradaProducao) return S_OK;
     PPDiscoOP ordem;
     if (HRESULT hr =
             PPLeRegistroMesOP(CaminhoArquivo(PPArquivoPeriodoOP::OP, usMesAno), QVGetNumeroDaChave(ulChaveOP), &ordem))
       return hr;
     return ApontaMetaProducao(
-        MetaDoMovimento(ordem, resposta, QVDataParaMesAno(resposta.iDataMovimento), resposta.vQuantidade.int64));
+        ServidorOPMovimentos::MetaDoMovimento(ordem, resposta, QVDataParaMesAno(resposta.iDataMovimento), resposta.vQuantidade.int64));
   };
   HRESULT hrPrimeiraFalha = S_OK;
   auto primeira = [&](HRESULT hr) { return FAILED(hrPrimeiraFalha) ? hrPrimeiraFalha : hr; };
   for (uint16_t i = 0; i < usQtd; ++i) {
     _REG_ES_MOVIMENTOPS movimento = pRegPS[i];
     PPDiscoMovimento disco = PPMovimentoParaDisco(movimento, m_usUsuario);
-    if (TemLote(movimento.regLotePS)) {
+    if (ServidorOPMovimentos::TemLote(movimento.regLotePS)) {
       const PPDiscoLote lote = PPLoteParaDisco(movimento.regLotePS);
       uint32_t ulLote = 0;
       if (int erro = arqLote.Grava(&lote, &ulLote)) return primeira(PPErroHResultMotor(erro));
@@ -190,13 +192,13 @@ HRESULT CPPServidorOP::GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_
     HRESULT hrMeta = S_OK;
     if (cPostar) {
       movimento.lChaveQuemGerou = static_cast<int32_t>(ulRegistroApontamento);
-      movimento.iModuloQuemGerou = kModuloQuemGerou;
+      movimento.iModuloQuemGerou = ServidorOPMovimentos::kModuloQuemGerou;
       movimento.iDataQuemGerou = usMesAno;
       // The key's month is that of the movement's date: one without a date is dated today here,
       // not by the server, whose clock need not agree with the session's.
       if (movimento.iDataMovimento == 0) movimento.iDataMovimento = QVGetDataAtual(false);
       _REG_ES_MOVIMENTOPS resposta{};
-      hrPostagem = estoque ? PostaMovimento(estoque, movimento, texto, disco, &resposta) : hrServidor;
+      hrPostagem = estoque ? ServidorOPMovimentos::PostaMovimento(estoque, movimento, texto, disco, &resposta) : hrServidor;
       if (SUCCEEDED(hrPostagem)) hrMeta = postaMeta(resposta);
     }
     uint32_t ulRegistro = 0;
@@ -281,13 +283,13 @@ HRESULT CPPServidorOP::EstornaMovimentoEstoque(uint32_t ulChaveOP, uint32_t ulCh
     if (FAILED(hr = estoque->RemoveMovimento(QVGetNumeroDaChave(ulChaveMovimento), usMesMovimento))) return hr;
   }
   *pbRemovido = true;
-  if (movimento.cTipoMovimento != kEntradaProducao) return hr;
+  if (movimento.cTipoMovimento != ServidorOPMovimentos::kEntradaProducao) return hr;
   PPDiscoOP ordem;
   if (HRESULT hrOrdem = PPLeRegistroMesOP(CaminhoArquivo(PPArquivoPeriodoOP::OP, QVGetMesAnoDaChave(ulChaveOP)),
                                       QVGetNumeroDaChave(ulChaveOP), &ordem))
     return hrOrdem;
   const int64_t quantidade = movimento.vQuantidade.int64;
-  return ApontaMetaProducao(MetaDoMovimento(ordem, movimento, usMesMovimento, -quantidade));
+  return ApontaMetaProducao(ServidorOPMovimentos::MetaDoMovimento(ordem, movimento, usMesMovimento, -quantidade));
 }
 
 // Only a report with one posted entry movement and a credited quantity asks the sales server. A
@@ -349,7 +351,7 @@ HRESULT CPPServidorOP::LiberaItemPedido(uint16_t usMesAno, const PPDiscoApontame
     m_historico.GravaLinha(kPPHistoricoInclusao, formato, static_cast<const char*>(QVChaveParaTexto(ulChaveOP)),
                            static_cast<const char*>(QVChaveParaTexto(ulPedido)), static_cast<int>(usIdxItem));
   }
-  return kItemLiberado;
+  return ServidorOPMovimentos::kItemLiberado;
 }
 
 // Only while an operation's journal runs: the count of equal releases before the call tells its
@@ -379,7 +381,7 @@ HRESULT CPPServidorOP::AtualizaNecessidadeApontamento(uint32_t ulChaveNecessidad
   const uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveNecessidade);
   if (usMesAno == 0 || ulRegistro == 0) return PPErroHResult(kPPErroChaveAusente);
   CPPArqEx arquivo;
-  if (HRESULT hr = AbreGravacao(arquivo, CaminhoArquivo(PPArquivoPeriodoOP::NC, usMesAno), sizeof(PPDiscoNecessidade)))
+  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arquivo, CaminhoArquivo(PPArquivoPeriodoOP::NC, usMesAno), sizeof(PPDiscoNecessidade)))
     return hr;
   PPDiscoNecessidade necessidade;
   if (HRESULT hr = PPLeRegistroOP(arquivo, ulRegistro, &necessidade)) return hr;

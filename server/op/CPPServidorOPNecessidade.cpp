@@ -36,6 +36,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPNecessidade {
 
 using Arquivos = CPPArquivosOP;
 
@@ -278,6 +279,7 @@ HRESULT EntregaLista(const std::vector<Elemento>& elementos, Entrega entrega) {
   return S_OK;
 }
 
+}  // namespace ServidorOPNecessidade
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -289,13 +291,13 @@ bool CPPServidorOP::NoPeriodoAberto(uint16_t usData) const {
 
 HRESULT CPPServidorOP::PercorreNecessidades(uint16_t usMesInicial, uint16_t usMesFinal,
                                             const PPVisitaNecessidade& visita) {
-  Arquivos arquivos;
+  ServidorOPNecessidade::Arquivos arquivos;
   // Without user and session: the set serves the walk alone and starts no caches.
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqNecessidade);
+  arquivos.SetArquivos(ServidorOPNecessidade::Arquivos::kArqNecessidade);
   for (uint16_t usMes = std::max(usMesInicial, PPPrimeiroMesOP()); usMes <= std::min(usMesFinal, PPUltimoMesOP());
        ++usMes) {
-    if (!arquivos.Existe(Arquivos::kArqNecessidade, usMes)) continue;
+    if (!arquivos.Existe(ServidorOPNecessidade::Arquivos::kArqNecessidade, usMes)) continue;
     if (HRESULT hr = arquivos.SetModo(usMes, 'L')) return hr;
     const int32_t quantidade = arquivos.m_arqNecessidade.GetQuantidadeRegistros();
     HRESULT hr = quantidade < 0 ? PPErroHResult(kQVErroArquivo) : S_OK;
@@ -333,14 +335,14 @@ HRESULT CPPServidorOP::ConfereFiltroNecessidade(const _REG_VARMO_FILTROPS& filtr
   *pbPassa = false;
   // A removed requirement, or one of a branch that the user may not see, never passes.
   if (necessidade.cRemovido || !m_mestre.GetPermissaoUsuario(necessidade.usPonteiroFilial)) return S_OK;
-  if (!PassaCampos(filtro, necessidade)) return S_OK;
+  if (!ServidorOPNecessidade::PassaCampos(filtro, necessidade)) return S_OK;
   // A sales order or client in the filter is matched through the generating order's items, so
   // only a requirement that an order made can pass it.
   if (!filtro.lChavePedido && !filtro.lPonteiroCliente) {
     *pbPassa = true;
     return S_OK;
   }
-  if (necessidade.cTipoRegistro != kNecessidadeOP) return S_OK;
+  if (necessidade.cTipoRegistro != ServidorOPNecessidade::kNecessidadeOP) return S_OK;
   return ConferePedidoNecessidade(filtro, usMesAno, necessidade, pbPassa);
 }
 
@@ -349,7 +351,7 @@ HRESULT CPPServidorOP::ConfereFiltroNecessidade(const _REG_VARMO_FILTROPS& filtr
 HRESULT CPPServidorOP::ConferePedidoNecessidade(const _REG_VARMO_FILTROPS& filtro, uint16_t usMesAno,
                                                 const PPDiscoNecessidade& necessidade, bool* pbPassa) {
   std::vector<PPDiscoItem> itens;
-  if (!LeItensOP(*this, usMesAno, necessidade.lPonteiroOPGeradora, &itens)) return S_OK;
+  if (!ServidorOPNecessidade::LeItensOP(*this, usMesAno, necessidade.lPonteiroOPGeradora, &itens)) return S_OK;
   bool bPedido = !filtro.lChavePedido;
   bool bCliente = !filtro.lPonteiroCliente;
   for (const PPDiscoItem& item : itens) {
@@ -380,11 +382,11 @@ HRESULT CPPServidorOP::PercorreItensPedidos(const _REG_POSICAO_PRODUTOPS& posica
   filtro.iPonteiroItemGrade1 = posicao.iPonteiroItemGrade1;
   filtro.iPonteiroItemGrade2 = posicao.iPonteiroItemGrade2;
   filtro.iPonteiroItemGrade3 = posicao.iPonteiroItemGrade3;
-  std::copy(std::begin(kSituacoesPedido), std::end(kSituacoesPedido), filtro.cSituacoes);
+  std::copy(std::begin(ServidorOPNecessidade::kSituacoesPedido), std::end(ServidorOPNecessidade::kSituacoesPedido), filtro.cSituacoes);
   tagREG_PERIODO_PEDIDOPS periodo{};
   periodo.iDataInicial = m_regMestre.usDataInferiorPeriodo;
   periodo.iDataFinal = m_regMestre.usDataSuperiorPeriodo;
-  periodo.iTipo = kPeriodoAteUltimoDia;
+  periodo.iTipo = ServidorOPNecessidade::kPeriodoAteUltimoDia;
   _REG_VARMO_PONTEIROS_ULONGPS lista{};
   if (hr = servidor->BuscaPonteiros(filtro, periodo, &lista); FAILED(hr)) return hr;
   const std::vector<uint32_t> chaves(lista.plPonteiro, lista.plPonteiro + (lista.plPonteiro ? lista.lQtd : 0));
@@ -417,14 +419,14 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
   return operacao.Executa([&]() -> HRESULT {
     // A stored requirement changes only its requested quantity, and only a manual one may. A new
     // record's month gets its file only when the record is written.
-    GravacaoNecessidades arquivos(*this);
+    ServidorOPNecessidade::GravacaoNecessidades arquivos(*this);
     PPDiscoNecessidade necessidade;
     if (ulChave) {
       if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
-      if (necessidade.cTipoRegistro != kNecessidadeManual) return PPErroHResult(kPPErroQtdLimitada);
+      if (necessidade.cTipoRegistro != ServidorOPNecessidade::kNecessidadeManual) return PPErroHResult(kPPErroQtdLimitada);
       necessidade.vQtdSolicitada = RegPS.vQtdSolicitada;
     } else {
-      NovaNecessidade(RegPS, m_usUsuario, &necessidade);
+      ServidorOPNecessidade::NovaNecessidade(RegPS, m_usUsuario, &necessidade);
     }
     if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
     uint32_t ulGravada = ulChave;
@@ -448,19 +450,19 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
     if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   }
   return operacao.Executa([&]() -> HRESULT {
-    GravacaoNecessidades arquivos(*this);
+    ServidorOPNecessidade::GravacaoNecessidades arquivos(*this);
     PPDiscoNecessidade necessidade;
     if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
     // Cancelled once is enough: a second time would give a group's members their share again.
     if (necessidade.usDataCancelamentoManual) return S_OK;
     if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
     // A group's members get their shares back before the group is cancelled.
-    if (necessidade.cTipoRegistro == kNecessidadeAgrupamento) {
-      if (HRESULT hr = DevolveMembros(arquivos, QVGetMesAnoDaChave(ulChave), necessidade)) return hr;
+    if (necessidade.cTipoRegistro == ServidorOPNecessidade::kNecessidadeAgrupamento) {
+      if (HRESULT hr = ServidorOPNecessidade::DevolveMembros(arquivos, QVGetMesAnoDaChave(ulChave), necessidade)) return hr;
     }
     // What is neither programmed nor grouped is cancelled, by this user today.
-    necessidade.vQtdCancelada.int64 = Valor(necessidade.vQtdSolicitada) - Valor(necessidade.vQtdProgramada) -
-                                      Valor(necessidade.vQtdAgrupada);
+    necessidade.vQtdCancelada.int64 = ServidorOPNecessidade::Valor(necessidade.vQtdSolicitada) - ServidorOPNecessidade::Valor(necessidade.vQtdProgramada) -
+                                      ServidorOPNecessidade::Valor(necessidade.vQtdAgrupada);
     necessidade.usPonteiroUsuarioCancelManual = m_usUsuario;
     necessidade.usDataCancelamentoManual = QVGetDataAtual(false);
     if (HRESULT hr = arquivos.Regrava(ulChave, necessidade)) return hr;
@@ -479,7 +481,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
   if (RegPS.lQtd == 0 || !RegPS.plPonteiro) return PPErroHResult(kPPErroArgumentoInvalido);
   const std::vector<uint32_t> chaves(RegPS.plPonteiro, RegPS.plPonteiro + RegPS.lQtd);
   // A key given twice would count twice in the group; the member count has 16 bits.
-  if (chaves.size() > UINT16_MAX || Repetidas(chaves)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (chaves.size() > UINT16_MAX || ServidorOPNecessidade::Repetidas(chaves)) return PPErroHResult(kPPErroArgumentoInvalido);
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   return operacao.Executa([&]() -> HRESULT {
@@ -488,7 +490,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
     const uint16_t usHoje = QVGetDataAtual(false);
     if (!NoPeriodoAberto(usHoje)) return PPErroHResult(kPPErroForaPeriodo);
     const uint16_t usMesAno = QVGetMesAnoAtual(false);
-    GravacaoNecessidades arquivos(*this);
+    ServidorOPNecessidade::GravacaoNecessidades arquivos(*this);
     CPPArqEx* membros = nullptr;
     if (HRESULT hr = arquivos.Membros(usMesAno, true, &membros)) return hr;
 
@@ -500,7 +502,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
     for (size_t i = 0; i < chaves.size(); ++i) {
       PPDiscoNecessidade membro;
       if (HRESULT hr = arquivos.Le(chaves[i], &membro)) return hr;
-      if (HRESULT hr = ConfereMembro(membro, i ? &primeira : nullptr, NoPeriodoAberto(membro.usDataEmissao))) return hr;
+      if (HRESULT hr = ServidorOPNecessidade::ConfereMembro(membro, i ? &primeira : nullptr, NoPeriodoAberto(membro.usDataEmissao))) return hr;
       if (i == 0) primeira = membro;
       PPDiscoMembroNecessidade registro{};
       registro.vQuantidade = membro.vQtdSolicitada;
@@ -508,7 +510,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
       uint32_t ulRegistro = 0;
       if (int erro = membros->Grava(&registro, &ulRegistro)) return PPErroHResultMotor(erro);
       if (i == 0) ulPrimeiroMembro = ulRegistro;
-      soma += Valor(membro.vQtdSolicitada);
+      soma += ServidorOPNecessidade::Valor(membro.vQtdSolicitada);
     }
 
     // The first member's position, collection and branch are every member's.
@@ -522,7 +524,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
     grupo.usPonteiroFilial = primeira.usPonteiroFilial;
     grupo.usPonteiroUsuarioEmissao = m_usUsuario;
     grupo.usDataEmissao = usHoje;
-    grupo.cTipoRegistro = kNecessidadeAgrupamento;
+    grupo.cTipoRegistro = ServidorOPNecessidade::kNecessidadeAgrupamento;
     grupo.ulPrimeiroMembro = ulPrimeiroMembro;
     grupo.usQtdMembros = static_cast<uint16_t>(chaves.size());
     uint32_t ulGrupo = 0;
@@ -699,7 +701,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaComplementos(_REG_VARMO_QTDS
   filtro.cOPIniciada = 1;
   filtro.cTipoItemComplemento = 1;
   filtro.regPosicaoProdutoServicoItem = entrada.regPosicaoProduto;
-  filtro.cTipoProdutoServico = kProduto;
+  filtro.cTipoProdutoServico = ServidorOPNecessidade::kProduto;
   filtro.cFiltroProdutoServico = 1;
   filtro.usPonteiroFilial = entrada.usFilial;
   _REG_VARMO_PONTEIROS_ULONGPS lista{};
@@ -713,12 +715,12 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaComplementos(_REG_VARMO_QTDS
     for (uint16_t i = 0; hr == S_OK && ordem.pregItens && i < ordem.usQtdItens; ++i) {
       const _REG_VARMO_OP_ITEMPS& item = ordem.pregItens[i];
       const _REG_POSICAO_PRODUTOPS& p = item.regPosicaoProdutoServico;
-      if (item.cTipoItem != kItemComplemento || item.cTipoProdutoServico != kProduto ||
+      if (item.cTipoItem != kItemComplemento || item.cTipoProdutoServico != ServidorOPNecessidade::kProduto ||
           p.lPonteiroProduto != posicao.lPonteiroProduto || p.iPonteiroItemGrade1 != posicao.iPonteiroItemGrade1 ||
           p.iPonteiroItemGrade2 != posicao.iPonteiroItemGrade2 || p.iPonteiroItemGrade3 != posicao.iPonteiroItemGrade3)
         continue;
       const int64_t aberta =
-          Valor(item.vQuantidadeProgramada) - Valor(item.vQuantidadePerdida) - Valor(item.vQuantidadeProduzida);
+          ServidorOPNecessidade::Valor(item.vQuantidadeProgramada) - ServidorOPNecessidade::Valor(item.vQuantidadePerdida) - ServidorOPNecessidade::Valor(item.vQuantidadeProduzida);
       if (aberta <= 0) continue;
       entrada.vQuantidadeComplemento.int64 += aberta;
       entrada.vSaldoProduzir.int64 -= aberta;
@@ -741,7 +743,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaEstoque() {
     chave.iPonteiroFilial = entrada.usFilial;
     _REG_ES_SALDO_POSICAOPS saldo{};
     if (hr = estoque->LeSaldoPosicao(chave, &saldo, 0, 0); FAILED(hr)) return hr;
-    const int64_t disponivel = Valor(saldo.vSaldoTipoEstoque0) + Valor(saldo.vSaldoTipoEstoque2);
+    const int64_t disponivel = ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque0) + ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque2);
     if (disponivel > 0) entrada.vSaldoProduzir.int64 -= disponivel;
   }
   return S_OK;
@@ -756,15 +758,15 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
       QVDataParaMesAno(mestre.usDataInferiorPeriodo), QVDataParaMesAno(mestre.usDataSuperiorPeriodo),
       [&](uint32_t, const PPDiscoNecessidade& necessidade) {
         if (necessidade.cRemovido || !m_op.m_mestre.GetPermissaoUsuario(necessidade.usPonteiroFilial)) return S_OK;
-        if (necessidade.cTipoRegistro == kNecessidadeOP && necessidade.lPonteiroOPGeradora == 0) return S_OK;
+        if (necessidade.cTipoRegistro == ServidorOPNecessidade::kNecessidadeOP && necessidade.lPonteiroOPGeradora == 0) return S_OK;
         if (f.usDataEmissaoInicial && necessidade.usDataEmissao < f.usDataEmissaoInicial) return S_OK;
         if (f.usDataEmissaoFinal && necessidade.usDataEmissao > f.usDataEmissaoFinal) return S_OK;
         if (f.lPonteiroColecao && necessidade.lPonteiroColecao != f.lPonteiroColecao) return S_OK;
-        if (!PPPosicaoNoFiltro(f.regPosicaoProduto, Posicao(necessidade))) return S_OK;
-        const int64_t pendente = PendenteNecessidade(necessidade);
+        if (!PPPosicaoNoFiltro(f.regPosicaoProduto, ServidorOPNecessidade::Posicao(necessidade))) return S_OK;
+        const int64_t pendente = ServidorOPNecessidade::PendenteNecessidade(necessidade);
         if (pendente <= 0) return S_OK;
         const bool bColecao = f.lPonteiroColecao || f.cSepararColecoes;
-        AcumulaQtdNecessaria(Posicao(necessidade), bColecao ? necessidade.lPonteiroColecao : 0,
+        AcumulaQtdNecessaria(ServidorOPNecessidade::Posicao(necessidade), bColecao ? necessidade.lPonteiroColecao : 0,
                              necessidade.usPonteiroFilial, pendente);
         return S_OK;
       });
@@ -773,8 +775,8 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
 HRESULT CPPServidorOP::DemandaNecessidades::Entrega(_REG_VARMO_LISTA_QTDS_NECESSARIASPS* pRegPS) const {
   std::vector<_REG_VARMO_QTDS_NECESSARIASPS> restantes;
   std::copy_if(m_lista.begin(), m_lista.end(), std::back_inserter(restantes),
-               [](const _REG_VARMO_QTDS_NECESSARIASPS& entrada) { return Valor(entrada.vSaldoProduzir) > 0; });
-  return EntregaLista(restantes, [pRegPS](auto* array, int32_t quantidade) {
+               [](const _REG_VARMO_QTDS_NECESSARIASPS& entrada) { return ServidorOPNecessidade::Valor(entrada.vSaldoProduzir) > 0; });
+  return ServidorOPNecessidade::EntregaLista(restantes, [pRegPS](auto* array, int32_t quantidade) {
     pRegPS->pRegQtdsNecessarias = array;
     pRegPS->lQuantidade = quantidade;
   });
@@ -817,7 +819,7 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
         [&](uint32_t ulChave, const tagREG_PEDIDOPS& pedido, const tagREG_ITENSPEDIDOPS& item, uint16_t usIdx) {
           const int64_t saldo = PPSaldoItemPedido(item);
           if (!item.cEncerrado && saldo > 0 && PPPosicaoNoFiltro(posicao, item.regPosProdutoServico))
-            itens.push_back(ItemDePedido(ulChave, pedido, item, usIdx, saldo));
+            itens.push_back(ServidorOPNecessidade::ItemDePedido(ulChave, pedido, item, usIdx, saldo));
           return S_OK;
         });
     if (hr) return hr;
@@ -830,12 +832,12 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
       m_regMestre.cUsaDataVisualizacao ? m_regMestre.usDataVisualizacao : m_regMestre.usDataInferiorPeriodo;
   const PPVisitaNecessidade junta = [&](uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
     const uint16_t usFilial = regKey.usPonteiroFilial;
-    if ((!usFilial || usFilial == necessidade.usPonteiroFilial) && PPPosicaoNoFiltro(posicao, Posicao(necessidade)))
-      itens.push_back(ItemDeNecessidade(ulChave, necessidade));
+    if ((!usFilial || usFilial == necessidade.usPonteiroFilial) && PPPosicaoNoFiltro(posicao, ServidorOPNecessidade::Posicao(necessidade)))
+      itens.push_back(ServidorOPNecessidade::ItemDeNecessidade(ulChave, necessidade));
     return S_OK;
   };
   if (HRESULT hr = BuscaNecessidades(filtro, usInicial, m_regMestre.usDataSuperiorPeriodo, junta)) return hr;
-  return EntregaLista(itens, [pRegPS](auto* array, int32_t quantidade) {
+  return ServidorOPNecessidade::EntregaLista(itens, [pRegPS](auto* array, int32_t quantidade) {
     pRegPS->pRegDadoItemPedidoOP = array;
     pRegPS->lQuantidade = quantidade;
   });

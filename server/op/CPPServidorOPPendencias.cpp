@@ -28,6 +28,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPPendencias {
 
 using Arquivos = CPPArquivosOP;
 using EntradaNFPendente = _REG_PP_APONTAMENTO_RETORNO_NF_PENDENTEPS;
@@ -112,6 +113,7 @@ bool AlgumLancado(const CPPServidorOP& op, uint16_t usMesAno, uint32_t ulPrimeir
                      [](const PPDiscoMovimento& movimento) { return movimento.cLancado != 0; });
 }
 
+}  // namespace ServidorOPPendencias
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -121,20 +123,20 @@ HRESULT CPPServidorOP::BuscaListaRetornoNFPendente(_REG_PP_LISTA_APONTAMENTO_RET
   if (!pRegPS) return E_POINTER;
   *pRegPS = {};
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  Arquivos arquivos;
+  ServidorOPPendencias::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqNotaFiscal);
-  std::vector<EntradaNFPendente> lista;
+  arquivos.SetArquivos(ServidorOPPendencias::Arquivos::kArqNotaFiscal);
+  std::vector<ServidorOPPendencias::EntradaNFPendente> lista;
   const uint16_t usUltimo = QVDataParaMesAno(m_regMestre.usDataSuperiorPeriodo);
   for (uint32_t mes = QVDataParaMesAno(m_regMestre.usDataInferiorPeriodo); mes <= usUltimo; ++mes) {
     const auto usMesAno = static_cast<uint16_t>(mes);
-    if (!arquivos.Existe(Arquivos::kArqNotaFiscal, usMesAno)) continue;
+    if (!arquivos.Existe(ServidorOPPendencias::Arquivos::kArqNotaFiscal, usMesAno)) continue;
     if (HRESULT hr = arquivos.SetModo(usMesAno, 'L')) return hr;
-    if (HRESULT hr = ListaNotasPendentesMes(*this, arquivos, usMesAno, lista)) return hr;
+    if (HRESULT hr = ServidorOPPendencias::ListaNotasPendentesMes(*this, arquivos, usMesAno, lista)) return hr;
   }
   if (lista.empty()) return S_OK;
-  const size_t tamanho = lista.size() * sizeof(EntradaNFPendente);
-  auto* array = static_cast<EntradaNFPendente*>(CoTaskMemAlloc(tamanho));
+  const size_t tamanho = lista.size() * sizeof(ServidorOPPendencias::EntradaNFPendente);
+  auto* array = static_cast<ServidorOPPendencias::EntradaNFPendente*>(CoTaskMemAlloc(tamanho));
   if (!array) return E_OUTOFMEMORY;
   std::memcpy(static_cast<void*>(array), lista.data(), tamanho);
   pRegPS->ulQuantidade = static_cast<uint32_t>(lista.size());
@@ -183,15 +185,15 @@ HRESULT CPPServidorOP::VinculoNFRetorno::LeNota() {
   if (HRESULT hr = PPLeRegistroMesOP(op_.CaminhoArquivo(PPArquivoPeriodoOP::NF, QVGetMesAnoDaChave(ulChave)),
                                      QVGetNumeroDaChave(ulChave), &nota_))
     return hr;
-  return nota_.cStatus == kNFPendente ? S_OK : PPErroHResult(kPPErroSituacaoOP);
+  return nota_.cStatus == ServidorOPPendencias::kNFPendente ? S_OK : PPErroHResult(kPPErroSituacaoOP);
 }
 
 HRESULT CPPServidorOP::VinculoNFRetorno::LeRetornoAlvo() {
-  if (HRESULT hr = LeApontamentoPorChave(op_, nota_.ulChaveApontamento, &apontamento_)) return hr;
+  if (HRESULT hr = ServidorOPPendencias::LeApontamentoPorChave(op_, nota_.ulChaveApontamento, &apontamento_)) return hr;
   if (apontamento_.cExcluido) return PPErroHResult(kPPErroRegistroRemovido);
   const uint16_t usMesAno = QVGetMesAnoDaChave(nota_.ulChaveApontamento);
   std::vector<PPDiscoRetorno> retornos;
-  if (HRESULT hr = LeRetornosPorApontamento(op_, usMesAno, apontamento_, retornos)) return hr;
+  if (HRESULT hr = ServidorOPPendencias::LeRetornosPorApontamento(op_, usMesAno, apontamento_, retornos)) return hr;
   const PPDiscoRetorno* alvo = nullptr;
   uint32_t ulRegistro = 0;
   for (size_t i = 0; i < retornos.size(); ++i) {
@@ -219,11 +221,11 @@ HRESULT CPPServidorOP::VinculoNFRetorno::LeRetornosGerados() {
     return hr;
   for (const PPDiscoChaveImportada& gerado : gerados) {
     PPDiscoApontamento apontamento;
-    if (HRESULT hr = LeApontamentoPorChave(op_, gerado.ulChaveApontamento, &apontamento)) return hr;
+    if (HRESULT hr = ServidorOPPendencias::LeApontamentoPorChave(op_, gerado.ulChaveApontamento, &apontamento)) return hr;
     if (apontamento.cExcluido) continue;
     const uint16_t usMesAno = QVGetMesAnoDaChave(gerado.ulChaveApontamento);
     std::vector<PPDiscoRetorno> retornos;
-    if (HRESULT hr = LeRetornosPorApontamento(op_, usMesAno, apontamento, retornos)) return hr;
+    if (HRESULT hr = ServidorOPPendencias::LeRetornosPorApontamento(op_, usMesAno, apontamento, retornos)) return hr;
     for (size_t i = 0; i < retornos.size(); ++i) {
       if (retornos[i].ulChaveRetornoNFPendente != reg_.ulChaveRetornoNFPendente) continue;
       AcrescentaVinculado(usMesAno, apontamento.ulPrimeiroRetorno + static_cast<uint32_t>(i), retornos[i]);
@@ -242,7 +244,7 @@ HRESULT CPPServidorOP::VinculoNFRetorno::Vincula() {
   nota_.usPonteiroUsuarioVinculo = op_.m_usUsuario;
   nota_.usDataVinculo = QVGetDataAtual(false);
   nota_.usHoraVinculo = static_cast<uint16_t>(PPHoraAtualMinutos());
-  nota_.cStatus = kNFVinculada;
+  nota_.cStatus = ServidorOPPendencias::kNFVinculada;
   const uint32_t ulChave = reg_.ulChaveRetornoNFPendente;
   return PPRegravaRegistroMesOP(op_.CaminhoArquivo(PPArquivoPeriodoOP::NF, QVGetMesAnoDaChave(ulChave)),
                                 QVGetNumeroDaChave(ulChave), nota_);
@@ -292,16 +294,16 @@ HRESULT CPPServidorOP::GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg, CPP
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   return operacao.Executa([&]() -> HRESULT {
-    Arquivos proprios;
+    ServidorOPPendencias::Arquivos proprios;
     if (!arquivos) {
       if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
-      proprios.SetArquivos(Arquivos::kArqApontamento);
+      proprios.SetArquivos(ServidorOPPendencias::Arquivos::kArqApontamento);
       arquivos = &proprios;
     }
     const uint16_t usMesAno = QVGetMesAnoDaChave(ulChave);
     const uint32_t ulRegistro = QVGetNumeroDaChave(ulChave);
     // A month without reports has no such report: opening for writing would make the file.
-    if (!arquivos->Existe(Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
+    if (!arquivos->Existe(ServidorOPPendencias::Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
     if (HRESULT hr = arquivos->SetModo(usMesAno, 'G')) return hr;
     PPDiscoApontamento apontamento;
     if (HRESULT hr = PPLeRegistroOP(arquivos->m_arqApontamento, ulRegistro, &apontamento)) return hr;
@@ -314,7 +316,7 @@ HRESULT CPPServidorOP::GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg, CPP
     reg.lPonteiroOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
     const HRESULT hrPostagem = GravaEntradasApontamento(ulRegistro, apontamento, reg);
     if (FAILED(hrPostagem) &&
-        !AlgumLancado(*this, usMesAno, apontamento.ulPrimeiraEntrada, apontamento.usQtdMvtoEntrada))
+        !ServidorOPPendencias::AlgumLancado(*this, usMesAno, apontamento.ulPrimeiraEntrada, apontamento.usQtdMvtoEntrada))
       return hrPostagem;
     if (HRESULT hr = PPRegravaRegistroOP(arquivos->m_arqApontamento, ulRegistro, apontamento)) return hr;
     if (m_historico.EstaAberto()) {

@@ -22,6 +22,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPRemessa {
 
 constexpr DWORD kFlagsCriacao = kQVCriaRegistraEvento | kQVCriaRetentaIndisponivel;
 
@@ -195,6 +196,7 @@ double HorasProcesso(const _REG_VARMO_OP_PROCESSOPS& processo, const _REG_PP_REC
   return horas;
 }
 
+}  // namespace ServidorOPRemessa
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -205,25 +207,25 @@ IQVFT_Pedido* CPPServidorOP::GetIPedido(HRESULT* phr) {
     if (phr) *phr = E_NOINTERFACE;
     return nullptr;
   }
-  return ObtemServidor(m_pedido, CLSID_QVFT_Pedido, phr, [this](IQVFT_Pedido* servidor) {
+  return ServidorOPRemessa::ObtemServidor(m_pedido, CLSID_QVFT_Pedido, phr, [this](IQVFT_Pedido* servidor) {
     return servidor->Inicializa(PPRegistroSessao<_REG_FT_INICIALIZA_PEDIDOPS>(m_strEmpresa, m_usUsuario, m_lSessao));
   });
 }
 
 IQVES_Movimento* CPPServidorOP::GetIMovimento(HRESULT* phr) {
-  return ObtemServidor(m_movimento, CLSID_QVES_Movimento, phr, [this](IQVES_Movimento* servidor) {
+  return ServidorOPRemessa::ObtemServidor(m_movimento, CLSID_QVES_Movimento, phr, [this](IQVES_Movimento* servidor) {
     return PPInicializaEstoque(servidor, m_strEmpresa, m_usUsuario, m_lSessao);
   });
 }
 
 IQVDF_Mensagem* CPPServidorOP::GetIMensagem(HRESULT* phr) {
-  return ObtemServidor(m_mensagem, CLSID_QVDF_Mensagem, phr, [this](IQVDF_Mensagem* servidor) {
+  return ServidorOPRemessa::ObtemServidor(m_mensagem, CLSID_QVDF_Mensagem, phr, [this](IQVDF_Mensagem* servidor) {
     return PPInicializaEmpresaUsuarioSessao(servidor, m_strEmpresa, m_usUsuario, m_lSessao);
   });
 }
 
 IQVCN_Filial* CPPServidorOP::GetIFilial(HRESULT* phr) {
-  return ObtemServidor(m_filial, CLSID_QVCN_Filial, phr, [this](IQVCN_Filial* servidor) {
+  return ServidorOPRemessa::ObtemServidor(m_filial, CLSID_QVCN_Filial, phr, [this](IQVCN_Filial* servidor) {
     return PPInicializaEmpresaUsuarioSessao(servidor, m_strEmpresa, m_usUsuario, m_lSessao);
   });
 }
@@ -239,19 +241,19 @@ HRESULT CPPServidorOP::GravaRemessaIndustrializacao(const _REG_PP_REMESSA_INDUST
   if (!PPMesValidoOP(usMesAno)) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPVerificaLista(reg.usQtdInsumos, reg.pregRemessaInsumo)) return hr;
   CPPArquivosOP arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, kArquivosRemessa, 'G', kPPMesCriaOP)) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPRemessa::kArquivosRemessa, 'G', kPPMesCriaOP)) return hr;
 
   PPDiscoRemessa disco{};
   PPConverteParaDisco(reg, disco);
   for (uint16_t i = 0; i < reg.usQtdInsumos; ++i) {
     uint32_t ulRegistro = 0;
-    if (HRESULT hr = GravaInsumoRemessa(arquivos, reg.pregRemessaInsumo[i], &ulRegistro)) return hr;
+    if (HRESULT hr = ServidorOPRemessa::GravaInsumoRemessa(arquivos, reg.pregRemessaInsumo[i], &ulRegistro)) return hr;
     if (i == 0) disco.ulPrimeiroInsumo = ulRegistro;
   }
   disco.usQtdInsumos = reg.usQtdInsumos;
   disco.cRemovido = 0;
   uint32_t ulRegistro = 0;
-  if (HRESULT hr = GravaDisco(arquivos.m_arqRemessaIndustrializacao, disco, &ulRegistro)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::GravaDisco(arquivos.m_arqRemessaIndustrializacao, disco, &ulRegistro)) return hr;
   *pulChave = QVMontaChave(usMesAno, ulRegistro);
   return S_OK;
 }
@@ -267,10 +269,10 @@ HRESULT CPPServidorOP::AlteraRemessa(uint32_t ulChaveRemessa, Altera altera) {
                                CPPArquivosOP::kArqRemessaIndustrializacao))
     return hr;
   PPDiscoRemessa disco{};
-  if (HRESULT hr = LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistro, &disco)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistro, &disco)) return hr;
   if (HRESULT hr = altera(disco)) return hr;
   uint32_t ulRegrava = ulRegistro;
-  return GravaDisco(arquivos.m_arqRemessaIndustrializacao, disco, &ulRegrava);
+  return ServidorOPRemessa::GravaDisco(arquivos.m_arqRemessaIndustrializacao, disco, &ulRegrava);
 }
 
 HRESULT CPPServidorOP::VinculaRemessaApontamento(uint32_t ulChaveApontamento, uint32_t ulChaveRemessa) {
@@ -301,16 +303,16 @@ HRESULT CPPServidorOP::LeRemessaIndustrializacao(uint32_t ulChaveRemessa, _REG_P
   if (!PPChaveValidaOP(ulChaveRemessa)) return PPErroHResult(kPPErroArgumentoInvalido);
   CPPArquivosOP proprios;
   if (!arquivos) {
-    if (HRESULT hr = PPAbreMesOP(proprios, m_strEmpresa, QVGetMesAnoDaChave(ulChaveRemessa), kArquivosRemessa, 'L',
+    if (HRESULT hr = PPAbreMesOP(proprios, m_strEmpresa, QVGetMesAnoDaChave(ulChaveRemessa), ServidorOPRemessa::kArquivosRemessa, 'L',
                                  CPPArquivosOP::kArqRemessaIndustrializacao))
       return hr;
     arquivos = &proprios;
   }
   PPDiscoRemessa disco{};
-  if (HRESULT hr = LeDisco(arquivos->m_arqRemessaIndustrializacao, QVGetNumeroDaChave(ulChaveRemessa), &disco))
+  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos->m_arqRemessaIndustrializacao, QVGetNumeroDaChave(ulChaveRemessa), &disco))
     return hr;
   if (disco.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
-  return CopiaRemessa(*arquivos, disco, ulChaveRemessa, cTipoLeitura, regOutPS);
+  return ServidorOPRemessa::CopiaRemessa(*arquivos, disco, ulChaveRemessa, cTipoLeitura, regOutPS);
 }
 
 HRESULT CPPServidorOP::BuscaRemessaIndustrializacao(_REG_PP_LISTA_REMESSA_INDUSTRIALIZACAOPS* regOutPS,
@@ -327,21 +329,21 @@ HRESULT CPPServidorOP::BuscaRemessaIndustrializacaoFiltro(_REG_PP_LISTA_REMESSA_
   const uint16_t usVisualizacao = m_regMestre.usDataVisualizacao;
   if (m_regMestre.cUsaDataVisualizacao && usVisualizacao >= 950) usPrimeiro = QVDataParaMesAno(usVisualizacao);
 
-  RemessasEncontradas encontradas;
+  ServidorOPRemessa::RemessasEncontradas encontradas;
   CPPArquivosOP arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   for (uint16_t usMes = usPrimeiro; usMes <= PPUltimoMesOP(); ++usMes) {
     if (!arquivos.Existe(CPPArquivosOP::kArqRemessaIndustrializacao, usMes)) continue;
-    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, kArquivosRemessa, 'L', kPPMesCriaOP)) return hr;
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, ServidorOPRemessa::kArquivosRemessa, 'L', kPPMesCriaOP)) return hr;
     const int32_t lQuantidade = arquivos.m_arqRemessaIndustrializacao.GetQuantidadeRegistros();
     if (lQuantidade < 0) return PPErroHResult(kQVErroArquivo);
     for (uint32_t ulRegistro = 1; ulRegistro <= static_cast<uint32_t>(lQuantidade); ++ulRegistro) {
       PPDiscoRemessa disco{};
-      if (HRESULT hr = LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistro, &disco)) return hr;
+      if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistro, &disco)) return hr;
       const uint32_t ulChave = QVMontaChave(usMes, ulRegistro);
-      if (disco.cRemovido || !PassaFiltro(disco, ulChave, regFiltro)) continue;
+      if (disco.cRemovido || !ServidorOPRemessa::PassaFiltro(disco, ulChave, regFiltro)) continue;
       _REG_PP_REMESSA_INDUSTRIALIZACAOPS remessa{};
-      if (HRESULT hr = CopiaRemessa(arquivos, disco, ulChave, cTipoLeitura, &remessa)) return hr;
+      if (HRESULT hr = ServidorOPRemessa::CopiaRemessa(arquivos, disco, ulChave, cTipoLeitura, &remessa)) return hr;
       encontradas.Acrescenta(remessa);
     }
     if (HRESULT hr = arquivos.Fecha()) return hr;
@@ -381,14 +383,14 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(CPPArquivosOP& arquivos, const _REG_PP_
   if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, lBits, 'G', lBits)) return hr;
   uint32_t ulRegistroRemessa = QVGetNumeroDaChave(ulChave);
   PPDiscoRemessa remessa{};
-  if (HRESULT hr = LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistroRemessa, &remessa)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistroRemessa, &remessa)) return hr;
   if (remessa.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   const uint32_t ulChaveApontamento = remessa.ulChaveApontamentoOP;
   if (QVGetNumeroDaChave(ulChaveApontamento) == 0 || QVGetMesAnoDaChave(ulChaveApontamento) != usMes)
     return PPErroHResult(kPPErroChaveAusente);
   uint32_t ulRegistroApontamento = QVGetNumeroDaChave(ulChaveApontamento);
   PPDiscoApontamento apontamento{};
-  if (HRESULT hr = LeDisco(arquivos.m_arqApontamento, ulRegistroApontamento, &apontamento)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqApontamento, ulRegistroApontamento, &apontamento)) return hr;
 
   // 3. The new state.
   if (cStatus == kRemessaFaturaCanceladaComRetornos && apontamento.usQtdRetornoIndustExt == 0) {
@@ -402,8 +404,8 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(CPPArquivosOP& arquivos, const _REG_PP_
   }
 
   // 4. Both rewritten.
-  if (HRESULT hr = GravaDisco(arquivos.m_arqRemessaIndustrializacao, remessa, &ulRegistroRemessa)) return hr;
-  if (HRESULT hr = GravaDisco(arquivos.m_arqApontamento, apontamento, &ulRegistroApontamento)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::GravaDisco(arquivos.m_arqRemessaIndustrializacao, remessa, &ulRegistroRemessa)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::GravaDisco(arquivos.m_arqApontamento, apontamento, &ulRegistroApontamento)) return hr;
   return arquivos.Fecha();
 }
 
@@ -432,7 +434,7 @@ HRESULT CPPServidorOP::FazVerificacao(_REG_PP_OP_VERIFICACAO_INPS regIn, _REG_PP
   if (lQuantidade < 0) return PPErroHResult(kQVErroArquivo);
   for (uint32_t ulRegistro = 1; ulRegistro <= static_cast<uint32_t>(lQuantidade); ++ulRegistro) {
     PPDiscoApontamento apontamento{};
-    if (HRESULT hr = LeDisco(arquivos.m_arqApontamento, ulRegistro, &apontamento)) return hr;
+    if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqApontamento, ulRegistro, &apontamento)) return hr;
     if (!apontamento.cExcluido && apontamento.ulRegistroOP == ulRegistroOP &&
         apontamento.lPonteiroNotaFiscalSaida == regIn.lPonteiroNotaFiscalSaida) {
       pregOut->cExiste = 1;
@@ -460,14 +462,14 @@ HRESULT CPPServidorOP::CalcularSaldoHorasRecursoOP(uint32_t ulRecurso, uint32_t 
   if (HRESULT hr = LePonteiros(1, &ulChaveOP, &op, kLeituraSaldoHoras); FAILED(hr)) return hr;
   CQVCurrencyEx quantidade;
   for (uint16_t i = 0; op.pregItens && i < op.usQtdItens; ++i) {
-    quantidade += Quantia(op.pregItens[i].vQuantidadeProgramada.int64).GetCY();
-    quantidade -= Quantia(op.pregItens[i].vQuantidadeCancelada.int64).GetCY();
+    quantidade += ServidorOPRemessa::Quantia(op.pregItens[i].vQuantidadeProgramada.int64).GetCY();
+    quantidade -= ServidorOPRemessa::Quantia(op.pregItens[i].vQuantidadeCancelada.int64).GetCY();
   }
   CQVCurrencyEx saldo;
   for (uint16_t i = 0; op.pregProcessos && i < op.usQtdProcessos; ++i) {
     const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[i];
-    if (processo.cSituacao == 50 || !ProcessoTemRecurso(processo, ulRecurso)) continue;
-    saldo += HorasProcesso(processo, recurso, quantidade);
+    if (processo.cSituacao == 50 || !ServidorOPRemessa::ProcessoTemRecurso(processo, ulRecurso)) continue;
+    saldo += ServidorOPRemessa::HorasProcesso(processo, recurso, quantidade);
   }
   LiberaRegistroOP(&op, 0);
   pvSaldoRecurso->vSaldoRecurso.int64 = saldo.GetValorBruto();

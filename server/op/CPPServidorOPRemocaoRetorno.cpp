@@ -25,6 +25,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPRemocaoRetorno {
 
 using Arquivos = CPPArquivosOP;
 
@@ -36,6 +37,7 @@ bool RetornoNomeado(const PPDiscoRetorno& retorno, const _REG_VARMO_RETORNO_INDU
          retorno.ulChaveRetornoNFPendente == nome.ulChaveRetornoNFPendente;
 }
 
+}  // namespace ServidorOPRemocaoRetorno
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -81,7 +83,7 @@ HRESULT CPPServidorOP::RemocaoRetorno::LeRetornos() {
   bool bForcado = false;
   for (const PPDiscoRetorno& retorno : retornos) {
     bForcado = bForcado || retorno.cEncerramentoForcado;
-    if (bAchou || !RetornoNomeado(retorno, reg_.regRetorno)) {
+    if (bAchou || !ServidorOPRemocaoRetorno::RetornoNomeado(retorno, reg_.regRetorno)) {
       mantidos_.push_back(retorno);
       continue;
     }
@@ -119,9 +121,9 @@ HRESULT CPPServidorOP::RemocaoRetorno::Estorna() {
 
 // The kept returns appended first: until the report is rewritten it keeps its whole old run.
 HRESULT CPPServidorOP::RemocaoRetorno::RegravaApontamento() {
-  Arquivos arquivos;
+  ServidorOPRemocaoRetorno::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(Arquivos::kArqApontamento | Arquivos::kArqRetornoIndExterna);
+  arquivos.SetArquivos(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento | ServidorOPRemocaoRetorno::Arquivos::kArqRetornoIndExterna);
   if (HRESULT hr = arquivos.SetModo(usMesAno_, 'G')) return hr;
   // Read again: the transit reports' removal may have rewritten the month's reports meanwhile.
   PPDiscoApontamento apontamento;
@@ -211,7 +213,7 @@ HRESULT CPPServidorOP::LiberaNFPendente(uint32_t ulChaveNF) {
   uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveNF);
   PPDiscoNotaRetorno nota;
   if (HRESULT hr = PPLeRegistroOP(arquivo, ulRegistro, &nota)) return hr;
-  nota.cStatus = kNFLiberada;
+  nota.cStatus = ServidorOPRemocaoRetorno::kNFLiberada;
   return PPErroHResultMotor(arquivo.Grava(&nota, &ulRegistro));
 }
 
@@ -271,10 +273,10 @@ HRESULT CPPServidorOP::DesvinculaApontamento(uint32_t ulChaveReutilizado, uint32
   if (!PPChaveCompleta(ulChaveReutilizado)) return PPErroHResult(kPPErroChaveAusente);
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveReutilizado);
   uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveReutilizado);
-  Arquivos arquivos;
+  ServidorOPRemocaoRetorno::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  if (!arquivos.Existe(Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
-  arquivos.SetArquivos(Arquivos::kArqApontamento | Arquivos::kArqTA);
+  if (!arquivos.Existe(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
+  arquivos.SetArquivos(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento | ServidorOPRemocaoRetorno::Arquivos::kArqTA);
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'G')) return hr;
   PPDiscoApontamento apontamento;
   if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, ulRegistro, &apontamento)) return hr;

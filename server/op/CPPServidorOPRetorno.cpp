@@ -30,6 +30,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPRetorno {
 
 constexpr uint8_t kNFGravando = 0;  // PPNF byte 14 while the return is being recorded
 constexpr uint8_t kNFPendente = 1;
@@ -54,6 +55,7 @@ HRESULT VerificaListas(const _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& reto
   return S_OK;
 }
 
+}  // namespace ServidorOPRetorno
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -131,7 +133,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::VerificaProcessos() {
   const auto atual = std::find_if(processos.begin(), processos.end(), [&](const PPDiscoProcesso& processo) {
     return recebe(processo) && processo.lPonteiroProcesso == apontamento_.lPonteiroProcesso;
   });
-  if (atual == processos.end() || !AbertoParaRetorno(atual->cSituacao)) return PPErroHResult(kPPErroSituacaoOP);
+  if (atual == processos.end() || !ServidorOPRetorno::AbertoParaRetorno(atual->cSituacao)) return PPErroHResult(kPPErroSituacaoOP);
   const auto seguinte = std::find_if(atual + 1, processos.end(), recebe);
   if (GeraTransito() && seguinte != processos.end() && seguinte + 1 == processos.end())
     return PPErroHResult(kPPErroTransitoUltimoProcesso);
@@ -251,7 +253,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::GravaNotaPendente() {
   if (entrada_.lPonteiroRegistroEntrada || entrada_.cApontamentoAutomatico) return S_OK;
   PPDiscoNotaRetorno nota{};
   nota.ulChaveApontamento = ChaveApontamento();
-  nota.cStatus = kNFGravando;
+  nota.cStatus = ServidorOPRetorno::kNFGravando;
   if (HRESULT hr = PPAnexaRegistros(Caminho(PPArquivoPeriodoOP::NF), sizeof nota,
                                     reinterpret_cast<const uint8_t*>(&nota), 1, &ulRegistroNF_))
     return hr;
@@ -316,7 +318,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::ConfirmaNotaPendente() {
   const CString caminho = Caminho(PPArquivoPeriodoOP::NF);
   PPDiscoNotaRetorno nota;
   if (HRESULT hr = PPLeRegistroMesOP(caminho, ulRegistroNF_, &nota)) return hr;
-  nota.cStatus = kNFPendente;
+  nota.cStatus = ServidorOPRetorno::kNFPendente;
   return PPRegravaRegistroMesOP(caminho, ulRegistroNF_, nota);
 }
 
@@ -367,7 +369,7 @@ HRESULT CPPServidorOP::GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTA
   *pulPntrOut = 0;
   if (!QVGetMesAnoDaChave(reg.ulChaveOP) || !QVGetNumeroDaChave(reg.ulChaveOP) || !reg.ulPonteiroApontamento)
     return PPErroHResult(kPPErroChaveAusente);
-  if (HRESULT hr = VerificaListas(reg.regRetorno)) return hr;
+  if (HRESULT hr = ServidorOPRetorno::VerificaListas(reg.regRetorno)) return hr;
   // An automatic return is never taken back by itself: one that made transit could not be removed
   // again when its transit fails.
   if (reg.regRetorno.cApontamentoAutomatico && reg.regRetorno.cGeraTransitoIndustrializacao)

@@ -56,6 +56,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPSituacao {
 
 using Arquivos = CPPArquivosOP;
 
@@ -294,6 +295,7 @@ bool ReservaInsumo(const PPDiscoOP& op, const PPDiscoInsumo& insumo, CY vRestant
   return true;
 }
 
+}  // namespace ServidorOPSituacao
 }  // namespace
 
 HRESULT CPPServidorOP::ApontamentosVivos(CPPArquivosOP& arquivos, uint32_t ulRegistroOP,
@@ -304,7 +306,7 @@ HRESULT CPPServidorOP::ApontamentosVivos(CPPArquivosOP& arquivos, uint32_t ulReg
     return outro.lPonteiroProcesso == processo.lPonteiroProcesso;
   };
   if (HRESULT hr = RegistrosListadosProcessos(arquivos, processos, doPonteiro, registros)) return hr;
-  return LeApontamentosVivos(arquivos, ulRegistroOP, processo, registros, vivos);
+  return ServidorOPSituacao::LeApontamentosVivos(arquivos, ulRegistroOP, processo, registros, vivos);
 }
 
 HRESULT CPPServidorOP::AtualizaSituacaoProcesso(uint32_t ulChaveOP, int32_t lPonteiroProcesso, uint8_t /*bSeguinte*/) {
@@ -322,29 +324,29 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
   while (inicio < processos.size() && processos[inicio].lPonteiroProcesso != lPonteiroProcesso) ++inicio;
   if (inicio == processos.size()) return PPErroHResult(kPPErroArgumentoInvalido);
 
-  const CY vPrograma = Programa(itens);
+  const CY vPrograma = ServidorOPSituacao::Programa(itens);
   bool bItensComSaldo = false;
-  for (const PPDiscoItem& item : itens) bItensComSaldo = bItensComSaldo || ItemComSaldo(item);
+  for (const PPDiscoItem& item : itens) bItensComSaldo = bItensComSaldo || ServidorOPSituacao::ItemComSaldo(item);
   // The live reports of the receiving process before the one being computed, when there is one.
   bool bAnterior = false;
   std::vector<PPDiscoApontamento> vivosAnterior;
   for (size_t i = 0; i < processos.size(); ++i) {
     PPDiscoProcesso& processo = processos[i];
     if (!processo.cRecebeApontamento) continue;
-    EstadoProcesso estado;
+    ServidorOPSituacao::EstadoProcesso estado;
     if (HRESULT hr = ApontamentosVivos(arquivos, ulRegistroOP, processos, processo, estado.vivos)) return hr;
-    if (i >= inicio && !Final(processo.cSituacao)) {
+    if (i >= inicio && !ServidorOPSituacao::Final(processo.cSituacao)) {
       const PPDiscoProcesso lido = processo;
       estado.bUltimo = i + 1 == processos.size();
       estado.bItensComSaldo = bItensComSaldo;
-      estado.bReprocessoAnterior = bAnterior && ReprocessoPendente(vivosAnterior);
+      estado.bReprocessoAnterior = bAnterior && ServidorOPSituacao::ReprocessoPendente(vivosAnterior);
       estado.vDevido = vPrograma;
       if (bAnterior && !estado.bUltimo) {
-        if (HRESULT hr = Entregue(arquivos, vivosAnterior, estado.vDevido)) return hr;
+        if (HRESULT hr = ServidorOPSituacao::Entregue(arquivos, vivosAnterior, estado.vDevido)) return hr;
       }
-      processo.cSituacao = SituacaoProcesso(estado);
-      DatasProcesso(estado.vivos, processo);
-      if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo, lido)) return hr;
+      processo.cSituacao = ServidorOPSituacao::SituacaoProcesso(estado);
+      ServidorOPSituacao::DatasProcesso(estado.vivos, processo);
+      if (HRESULT hr = ServidorOPSituacao::RegravaProcesso(arquivos, op, i, processo, lido)) return hr;
     }
     bAnterior = true;
     vivosAnterior = std::move(estado.vivos);
@@ -356,10 +358,10 @@ HRESULT CPPServidorOP::AtualizaSituacaoOP(uint32_t ulChaveOP) { return AtualizaO
 
 HRESULT CPPServidorOP::AtualizaReservasOP(uint32_t ulChaveOP) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  Arquivos arquivos;
+  ServidorOPSituacao::Arquivos arquivos;
   PPDiscoOP op;
   std::vector<_REG_ES_RESERVAPS> reservas;
-  if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, kArquivosOrdem | kArquivosReservas, 'L', op)) return hr;
+  if (HRESULT hr = ServidorOPSituacao::AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, ServidorOPSituacao::kArquivosOrdem | ServidorOPSituacao::kArquivosReservas, 'L', op)) return hr;
   if (HRESULT hr = CalculaReservasOP(arquivos, op, QVGetNumeroDaChave(ulChaveOP), reservas)) return hr;
   if (HRESULT hr = arquivos.Fecha()) return hr;
   return GravaReservasOP(ulChaveOP, op.usPonteiroFilial, reservas);
@@ -374,14 +376,14 @@ HRESULT CPPServidorOP::AtualizaSituacaoEReservas(uint32_t ulChaveOP, int32_t lPo
 // otherwise open three times over.
 HRESULT CPPServidorOP::AtualizaOrdem(uint32_t ulChaveOP, const int32_t* plPonteiroProcesso, bool bReservas) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  uint32_t lBits = kArquivosOrdem;
-  if (plPonteiroProcesso) lBits |= kArquivosSituacaoProcessos;
-  if (bReservas) lBits |= kArquivosReservas;
-  Arquivos arquivos;
+  uint32_t lBits = ServidorOPSituacao::kArquivosOrdem;
+  if (plPonteiroProcesso) lBits |= ServidorOPSituacao::kArquivosSituacaoProcessos;
+  if (bReservas) lBits |= ServidorOPSituacao::kArquivosReservas;
+  ServidorOPSituacao::Arquivos arquivos;
   PPDiscoOP op;
-  if (HRESULT hr = AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, lBits, 'G', op)) return hr;
+  if (HRESULT hr = ServidorOPSituacao::AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, lBits, 'G', op)) return hr;
   const uint32_t ulRegistroOP = QVGetNumeroDaChave(ulChaveOP);
-  if (!Final(op.cSituacao)) {
+  if (!ServidorOPSituacao::Final(op.cSituacao)) {
     if (plPonteiroProcesso) {
       if (HRESULT hr = AtualizaSituacaoProcessos(arquivos, ulRegistroOP, op, *plPonteiroProcesso)) return hr;
     }
@@ -399,7 +401,7 @@ HRESULT CPPServidorOP::AtualizaSituacaoOrdem(CPPArquivosOP& arquivos, uint32_t u
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos)) return hr;
   const PPDiscoOP lida = op;
-  SituacaoOrdem(Resume(processos), op);
+  ServidorOPSituacao::SituacaoOrdem(ServidorOPSituacao::Resume(processos), op);
   if (HRESULT hr = PPRegravaSeMudouOP(arquivos.m_arqOP, ulRegistroOP, op, lida)) return hr;
   if (!PPConcluida(op.cSituacao)) return S_OK;
   for (size_t i = 0; i < processos.size(); ++i) {
@@ -407,7 +409,7 @@ HRESULT CPPServidorOP::AtualizaSituacaoOrdem(CPPArquivosOP& arquivos, uint32_t u
     if (PPConcluida(lido.cSituacao)) continue;
     PPDiscoProcesso processo = lido;
     processo.cSituacao = kSituacaoConcluida;
-    if (HRESULT hr = RegravaProcesso(arquivos, op, i, processo, lido)) return hr;
+    if (HRESULT hr = ServidorOPSituacao::RegravaProcesso(arquivos, op, i, processo, lido)) return hr;
   }
   return S_OK;
 }
@@ -421,9 +423,9 @@ HRESULT CPPServidorOP::GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial,
   std::memcpy(nota, &ulChaveOP, 4);
   std::memcpy(nota + 4, &usFilial, 2);
   if (hr = PPNotaDiario(PPNotaOperacao::Reservas, nota, sizeof nota); FAILED(hr)) return hr;
-  if (hr = movimento->RemoveReservas(ulChaveOP, kTipoReservaOP, usFilial); FAILED(hr)) return hr;
+  if (hr = movimento->RemoveReservas(ulChaveOP, ServidorOPSituacao::kTipoReservaOP, usFilial); FAILED(hr)) return hr;
   if (reservas.empty()) return S_OK;
-  hr = movimento->GravaReservas(ulChaveOP, kTipoReservaOP, usFilial, static_cast<uint32_t>(reservas.size()),
+  hr = movimento->GravaReservas(ulChaveOP, ServidorOPSituacao::kTipoReservaOP, usFilial, static_cast<uint32_t>(reservas.size()),
                                 reservas.data());
   return FAILED(hr) ? hr : S_OK;
 }
@@ -432,12 +434,12 @@ HRESULT CPPServidorOP::GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial,
 // interrupted or cancelled.
 HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoOP& op, uint32_t ulRegistroOP,
                                          std::vector<_REG_ES_RESERVAPS>& reservas) {
-  if (m_regMestre.cNaoExecutarPreBaixaNaOP || PPConcluida(op.cSituacao) || Final(op.cSituacao)) return S_OK;
+  if (m_regMestre.cNaoExecutarPreBaixaNaOP || PPConcluida(op.cSituacao) || ServidorOPSituacao::Final(op.cSituacao)) return S_OK;
   std::vector<PPDiscoItem> itens;
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos)) return hr;
-  const CY vPrograma = Programa(itens);
+  const CY vPrograma = ServidorOPSituacao::Programa(itens);
   for (size_t i = 0; i < processos.size(); ++i) {
     const PPDiscoProcesso& processo = processos[i];
     CY vRestante = vPrograma;
@@ -447,7 +449,7 @@ HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoO
       for (const PPDiscoApontamento& apontamento : vivos) {
         if (!apontamento.cImportacaoComBaixasPendentes) vRestante -= apontamento.vQuantidadeApontada;
       }
-      if (vRestante < Zero()) vRestante = Zero();
+      if (vRestante < ServidorOPSituacao::Zero()) vRestante = ServidorOPSituacao::Zero();
     }
     std::vector<PPDiscoInsumo> insumos;
     if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqInsumo, processo.ulPrimeiroInsumo, processo.usQuantidadeInsumos,
@@ -455,7 +457,7 @@ HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoO
       return hr;
     for (const PPDiscoInsumo& insumo : insumos) {
       _REG_ES_RESERVAPS reserva;
-      if (ReservaInsumo(op, insumo, vRestante, static_cast<uint16_t>(i), reserva)) reservas.push_back(reserva);
+      if (ServidorOPSituacao::ReservaInsumo(op, insumo, vRestante, static_cast<uint16_t>(i), reserva)) reservas.push_back(reserva);
     }
   }
   return S_OK;
@@ -463,11 +465,11 @@ HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoO
 
 HRESULT CPPServidorOP::FuncaoGenerica(uint32_t lFuncao, const _REG_FUNCAO_GENERICA_VARMO& regIn) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  if (lFuncao != kFuncaoAtualizaSituacao) return kFuncaoInvalida;
+  if (lFuncao != ServidorOPSituacao::kFuncaoAtualizaSituacao) return ServidorOPSituacao::kFuncaoInvalida;
   // The order key and the process pointer: a shorter payload is refused, not read past its end.
   const int32_t lQtdBytes = regIn.lQtdBytes;
   const uint8_t* pListaBytes = regIn.pListaBytes;
-  if (lQtdBytes < 8 || !pListaBytes) return kFuncaoInvalida;
+  if (lQtdBytes < 8 || !pListaBytes) return ServidorOPSituacao::kFuncaoInvalida;
   uint32_t ulChaveOP = 0;
   int32_t lPonteiroProcesso = 0;
   std::memcpy(&ulChaveOP, pListaBytes, sizeof ulChaveOP);

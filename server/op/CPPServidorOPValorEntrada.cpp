@@ -29,6 +29,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
+namespace ServidorOPValorEntrada {
 
 using Arquivos = CPPArquivosOP;
 using Entrada = _REG_VARMO_VALOR_ENTRADA_INPS;
@@ -84,6 +85,7 @@ struct SomasProcesso {
   Valor direto, indireto, insumos, terceirizacao;
 };
 
+}  // namespace ServidorOPValorEntrada
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -91,41 +93,41 @@ struct SomasProcesso {
 
 class CPPServidorOP::ValoracaoEntrada {
  public:
-  using Caminho = std::vector<Entrada>;
+  using Caminho = std::vector<ServidorOPValorEntrada::Entrada>;
 
-  ValoracaoEntrada(CPPServidorOP& op, const Entrada& entrada, Caminho& caminho)
+  ValoracaoEntrada(CPPServidorOP& op, const ServidorOPValorEntrada::Entrada& entrada, Caminho& caminho)
       : op_(op),
         entrada_(entrada),
         caminho_(caminho),
         usMesAno_(QVGetMesAnoDaChave(entrada.lChaveOP)),
-        quantidade_(Oito(entrada.vQuantidade)) {}
+        quantidade_(ServidorOPValorEntrada::Oito(entrada.vQuantidade)) {}
 
-  HRESULT Executa(Arquivos* arquivos, _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut);
+  HRESULT Executa(ServidorOPValorEntrada::Arquivos* arquivos, _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut);
 
  private:
-  HRESULT AbreMes(Arquivos* arquivos);
+  HRESULT AbreMes(ServidorOPValorEntrada::Arquivos* arquivos);
   HRESULT LeOrdem();
   HRESULT ValoraProcesso(uint16_t usIndice, bool* pbFim);
   HRESULT QuantidadeApontada(const PPDiscoProcesso& processo);
-  HRESULT SomaApontamentos(uint16_t usIndice, const PPDiscoProcesso& processo, SomasProcesso& somas);
-  HRESULT SomaApontamento(uint16_t usIndice, const PPDiscoApontamento& apontamento, SomasProcesso& somas);
+  HRESULT SomaApontamentos(uint16_t usIndice, const PPDiscoProcesso& processo, ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT SomaApontamento(uint16_t usIndice, const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
   HRESULT ValoraReprocesso(const PPDiscoApontamento& apontamento);
   HRESULT ValoraOrigemApontamento(const PPDiscoApontamento& apontamento);
-  HRESULT SomaRetornos(const PPDiscoApontamento& apontamento, SomasProcesso& somas);
-  HRESULT SomaRecursos(uint16_t usIndice, const PPDiscoApontamento& apontamento, SomasProcesso& somas);
-  HRESULT SomaRecursosNaoApontados(uint16_t usIndice, const PPDiscoApontamento& apontamento, SomasProcesso& somas);
-  HRESULT CustoRecurso(const PPDiscoApontamento& apontamento, const PPDiscoApontamentoRecurso& recurso, Valor* pCusto);
-  HRESULT SomaMovimentos(uint32_t ulPrimeiro, uint16_t usQtd, Valor& insumos);
-  void ReparteProcesso(const PPDiscoProcesso& processo, const SomasProcesso& somas);
+  HRESULT SomaRetornos(const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT SomaRecursos(uint16_t usIndice, const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT SomaRecursosNaoApontados(uint16_t usIndice, const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT CustoRecurso(const PPDiscoApontamento& apontamento, const PPDiscoApontamentoRecurso& recurso, ServidorOPValorEntrada::Valor* pCusto);
+  HRESULT SomaMovimentos(uint32_t ulPrimeiro, uint16_t usQtd, ServidorOPValorEntrada::Valor& insumos);
+  void ReparteProcesso(const PPDiscoProcesso& processo, const ServidorOPValorEntrada::SomasProcesso& somas);
   HRESULT ValoraSemApontamentos(const PPDiscoProcesso& processo);
   void Fecha(_REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut);
 
   // The valuation of another order (or of this one with other arguments), on this set when it is
   // of this month. One whose arguments are on the path contributes 0.
-  HRESULT ValoraRecursivo(const Entrada& entrada, _REG_VARMO_VALOR_ENTRADA_OUTPS* pValor);
+  HRESULT ValoraRecursivo(const ServidorOPValorEntrada::Entrada& entrada, _REG_VARMO_VALOR_ENTRADA_OUTPS* pValor);
   // Its costs added to the accumulators, as they are or each times fator.
   void Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor);
-  void Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor, const Valor& fator);
+  void Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor, const ServidorOPValorEntrada::Valor& fator);
   // A record of the key's month: from the set when it is this valuation's month, else by path.
   template <class Disco>
   HRESULT LeRegistroChave(PPArquivoPeriodoOP arquivo, CPPArqEx& doMes, uint32_t ulChave, Disco* pDisco) const;
@@ -136,24 +138,24 @@ class CPPServidorOP::ValoracaoEntrada {
     return processo.lPonteiroProcesso == entrada_.lPonteiroProcesso;
   }
   // K: the process's indirect cost, once per internal report when it is costed per report.
-  static Valor CustoIndireto(const PPDiscoProcesso& processo, uint32_t internos);
+  static ServidorOPValorEntrada::Valor CustoIndireto(const PPDiscoProcesso& processo, uint32_t internos);
 
   CPPServidorOP& op_;
-  const Entrada entrada_;
+  const ServidorOPValorEntrada::Entrada entrada_;
   Caminho& caminho_;
   const uint16_t usMesAno_;
-  const Valor quantidade_;  // vQ
-  Arquivos* arquivos_ = nullptr;
-  std::unique_ptr<Arquivos> proprios_;
+  const ServidorOPValorEntrada::Valor quantidade_;  // vQ
+  ServidorOPValorEntrada::Arquivos* arquivos_ = nullptr;
+  std::unique_ptr<ServidorOPValorEntrada::Arquivos> proprios_;
   PPDiscoOP ordem_{};
-  Valor base_;  // Q
-  Valor direto_, indireto_, insumos_;
+  ServidorOPValorEntrada::Valor base_;  // Q
+  ServidorOPValorEntrada::Valor direto_, indireto_, insumos_;
 };
 
-HRESULT CPPServidorOP::ValoracaoEntrada::Executa(Arquivos* arquivos, _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut) {
+HRESULT CPPServidorOP::ValoracaoEntrada::Executa(ServidorOPValorEntrada::Arquivos* arquivos, _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut) {
   std::memset(static_cast<void*>(pRegOut), 0, sizeof *pRegOut);
-  for (const Entrada& emCurso : caminho_) {
-    if (MesmaValoracao(emCurso, entrada_)) return S_OK;
+  for (const ServidorOPValorEntrada::Entrada& emCurso : caminho_) {
+    if (ServidorOPValorEntrada::MesmaValoracao(emCurso, entrada_)) return S_OK;
   }
   caminho_.push_back(entrada_);
   HRESULT hr = AbreMes(arquivos);
@@ -167,18 +169,18 @@ HRESULT CPPServidorOP::ValoracaoEntrada::Executa(Arquivos* arquivos, _REG_VARMO_
 }
 
 // The caller's set when it is open on the order's month; else a set of this valuation's own.
-HRESULT CPPServidorOP::ValoracaoEntrada::AbreMes(Arquivos* arquivos) {
+HRESULT CPPServidorOP::ValoracaoEntrada::AbreMes(ServidorOPValorEntrada::Arquivos* arquivos) {
   if (usMesAno_ == 0 || QVGetNumeroDaChave(entrada_.lChaveOP) == 0) return PPErroHResult(kPPErroChaveAusente);
   if (arquivos && arquivos->EstaAberto() && arquivos->GetPeriodo() == usMesAno_) {
     arquivos_ = arquivos;
     return S_OK;
   }
-  proprios_ = std::make_unique<Arquivos>();
+  proprios_ = std::make_unique<ServidorOPValorEntrada::Arquivos>();
   arquivos_ = proprios_.get();
   // A month without orders has nothing to value.
   uint32_t lAbertos = 0;
-  if (HRESULT hr = proprios_->AbreExistentes(op_.m_strEmpresa, usMesAno_, kArquivosValoracao, &lAbertos)) return hr;
-  return (lAbertos & Arquivos::kArqOP) ? S_OK : PPErroHResult(kPPErroMesSemOP);
+  if (HRESULT hr = proprios_->AbreExistentes(op_.m_strEmpresa, usMesAno_, ServidorOPValorEntrada::kArquivosValoracao, &lAbertos)) return hr;
+  return (lAbertos & ServidorOPValorEntrada::Arquivos::kArqOP) ? S_OK : PPErroHResult(kPPErroMesSemOP);
 }
 
 // Q: what the items still have to make (programmed - cancelled).
@@ -195,13 +197,13 @@ HRESULT CPPServidorOP::ValoracaoEntrada::LeOrdem() {
 HRESULT CPPServidorOP::ValoracaoEntrada::ValoraProcesso(uint16_t usIndice, bool* pbFim) {
   PPDiscoProcesso processo;
   if (HRESULT hr = LeProcesso(usIndice, &processo)) return hr;
-  if (ConcluidoOuParado(processo.cSituacao)) {
+  if (ServidorOPValorEntrada::ConcluidoOuParado(processo.cSituacao)) {
     if (HRESULT hr = QuantidadeApontada(processo)) return hr;
   }
   const bool bEntrada = EhProcessoEntrada(processo);
   *pbFim = bEntrada;
   if (processo.cRecebeApontamento && (!bEntrada || entrada_.cCalculoES == 1)) {
-    SomasProcesso somas;
+    ServidorOPValorEntrada::SomasProcesso somas;
     if (HRESULT hr = SomaApontamentos(usIndice, processo, somas)) return hr;
     ReparteProcesso(processo, somas);
     return S_OK;
@@ -212,7 +214,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraProcesso(uint16_t usIndice, bool*
 // A process that is over replaces Q by what it actually made: its internal reports' quantities and
 // its outsourced reports' returns, removed reports left out; the last such process decides.
 HRESULT CPPServidorOP::ValoracaoEntrada::QuantidadeApontada(const PPDiscoProcesso& processo) {
-  Valor apontada;
+  ServidorOPValorEntrada::Valor apontada;
   HRESULT hr = PPPercorreSequenciaOP<PPDiscoListaApontamento>(
       arquivos_->m_arqRA, processo.ulPrimeiroApontamento, processo.usQuantidadeApontamentos,
       [&](const PPDiscoListaApontamento& lista) {
@@ -238,7 +240,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::QuantidadeApontada(const PPDiscoProcess
 
 // The process's reports in its list order, up to the stop report when there is one.
 HRESULT CPPServidorOP::ValoracaoEntrada::SomaApontamentos(uint16_t usIndice, const PPDiscoProcesso& processo,
-                                                         SomasProcesso& somas) {
+                                                         ServidorOPValorEntrada::SomasProcesso& somas) {
   const uint32_t ulRegistroOP = QVGetNumeroDaChave(entrada_.lChaveOP);
   const HRESULT hr = PPPercorreSequenciaOP<PPDiscoListaApontamento>(
       arquivos_->m_arqRA, processo.ulPrimeiroApontamento, processo.usQuantidadeApontamentos,
@@ -258,7 +260,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaApontamentos(uint16_t usIndice, con
 }
 
 HRESULT CPPServidorOP::ValoracaoEntrada::SomaApontamento(uint16_t usIndice, const PPDiscoApontamento& apontamento,
-                                                        SomasProcesso& somas) {
+                                                        ServidorOPValorEntrada::SomasProcesso& somas) {
   if (apontamento.cGerouReprocesso && !apontamento.cUltimoProcesso &&
       apontamento.ulChaveOPReprocesso != entrada_.ulChaveOPSolicitante) {
     if (HRESULT hr = ValoraReprocesso(apontamento)) return hr;
@@ -284,7 +286,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraReprocesso(const PPDiscoApontamen
   PPDiscoOP reprocesso;
   if (HRESULT hr = LeRegistroChave(PPArquivoPeriodoOP::OP, arquivos_->m_arqOP, ulChaveReprocesso, &reprocesso))
     return hr;
-  Entrada entrada{};
+  ServidorOPValorEntrada::Entrada entrada{};
   entrada.vQuantidade = apontamento.vQuantidadeApontada;
   entrada.lChaveOP = ulChaveReprocesso;
   entrada.cCalculoES = 1;
@@ -297,7 +299,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraReprocesso(const PPDiscoApontamen
   }
   _REG_VARMO_VALOR_ENTRADA_OUTPS valor;
   if (HRESULT hr = ValoraRecursivo(entrada, &valor)) return hr;
-  Acumula(valor, Quociente(quantidade_, Oito(apontamento.vQuantidadeApontada)));
+  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_, ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
   return S_OK;
 }
 
@@ -308,7 +310,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraOrigemApontamento(const PPDiscoAp
   PPDiscoApontamento origem;
   if (HRESULT hr = LeRegistroChave(PPArquivoPeriodoOP::AP, arquivos_->m_arqApontamento, ulChaveOrigem, &origem))
     return hr;
-  Entrada entrada{};
+  ServidorOPValorEntrada::Entrada entrada{};
   entrada.vQuantidade = apontamento.vQuantidadeApontada;
   entrada.lChaveOP = QVMontaChave(QVGetMesAnoDaChave(ulChaveOrigem), origem.ulRegistroOP);
   entrada.ulChaveOPSolicitante = entrada_.lChaveOP;
@@ -317,14 +319,14 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraOrigemApontamento(const PPDiscoAp
   entrada.cCalculoES = 1;
   _REG_VARMO_VALOR_ENTRADA_OUTPS valor;
   if (HRESULT hr = ValoraRecursivo(entrada, &valor)) return hr;
-  Acumula(valor, Quociente(quantidade_, Oito(apontamento.vQuantidadeApontada)));
+  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_, ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
   return S_OK;
 }
 
 // An outsourced report: what came back, the inputs that the returns consumed, and the outsourcing
 // cost of what came back.
-HRESULT CPPServidorOP::ValoracaoEntrada::SomaRetornos(const PPDiscoApontamento& apontamento, SomasProcesso& somas) {
-  Valor retornada;
+HRESULT CPPServidorOP::ValoracaoEntrada::SomaRetornos(const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas) {
+  ServidorOPValorEntrada::Valor retornada;
   const HRESULT hr = PPPercorreSequenciaOP<PPDiscoRetorno>(
       arquivos_->m_arqRetornoIndExterna, apontamento.ulPrimeiroRetorno, apontamento.usQtdRetornoIndustExt,
       [&](const PPDiscoRetorno& retorno) {
@@ -333,16 +335,16 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRetornos(const PPDiscoApontamento& 
       });
   if (hr) return hr;
   somas.quantidadeExterna += retornada;
-  somas.terceirizacao += Produto(retornada, Valor(apontamento.v8CustoTerceirizacao));
+  somas.terceirizacao += ServidorOPValorEntrada::Produto(retornada, ServidorOPValorEntrada::Valor(apontamento.v8CustoTerceirizacao));
   return S_OK;
 }
 
 HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursos(uint16_t usIndice, const PPDiscoApontamento& apontamento,
-                                                     SomasProcesso& somas) {
+                                                     ServidorOPValorEntrada::SomasProcesso& somas) {
   HRESULT hr = PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
       arquivos_->m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos,
       [&](const PPDiscoApontamentoRecurso& recurso) {
-        Valor custo;
+        ServidorOPValorEntrada::Valor custo;
         if (HRESULT hr = CustoRecurso(apontamento, recurso, &custo)) return hr;
         (recurso.cTipoCusto == 1 ? somas.direto : somas.indireto) += custo;
         return S_OK;
@@ -353,14 +355,14 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursos(uint16_t usIndice, const P
 
 // Cr: per hour of each operation (or of the report when it has none), or the plain cost.
 HRESULT CPPServidorOP::ValoracaoEntrada::CustoRecurso(const PPDiscoApontamento& apontamento,
-                                                     const PPDiscoApontamentoRecurso& recurso, Valor* pCusto) {
-  const Valor custo(recurso.v8Custo);
+                                                     const PPDiscoApontamentoRecurso& recurso, ServidorOPValorEntrada::Valor* pCusto) {
+  const ServidorOPValorEntrada::Valor custo(recurso.v8Custo);
   if (recurso.cCustoTempoPorUnidade != 1) {
     *pCusto = custo;
     return S_OK;
   }
   if (recurso.ulPrimeiraOperacao == 0 || recurso.usQuantidadeApontamentoOperacao == 0) {
-    *pCusto = Produto(Horas(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio,
+    *pCusto = ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Horas(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio,
                             apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim),
                       custo);
     return S_OK;
@@ -371,10 +373,10 @@ HRESULT CPPServidorOP::ValoracaoEntrada::CustoRecurso(const PPDiscoApontamento& 
   if (HRESULT hr = PPLeSequenciaMesOP(caminho, recurso.ulPrimeiraOperacao, recurso.usQuantidadeApontamentoOperacao,
                                       operacoes))
     return hr;
-  Valor soma;
+  ServidorOPValorEntrada::Valor soma;
   for (const PPDiscoOperacaoRecurso& operacao : operacoes) {
-    if (operacao.cTipoOperacaoProducao == kTipoOperacaoProducao && recurso.cTipo == kTipoRecursoSemProducao) continue;
-    soma += Produto(Horas(operacao.usDataApontamentoInicial, operacao.usHoraApontamentoInicial,
+    if (operacao.cTipoOperacaoProducao == ServidorOPValorEntrada::kTipoOperacaoProducao && recurso.cTipo == ServidorOPValorEntrada::kTipoRecursoSemProducao) continue;
+    soma += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Horas(operacao.usDataApontamentoInicial, operacao.usHoraApontamentoInicial,
                           operacao.usDataApontamentoFinal, operacao.usHoraApontamentoFinal),
                     custo);
   }
@@ -386,7 +388,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::CustoRecurso(const PPDiscoApontamento& 
 // process that plans it; one of no earlier process costs nothing.
 HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursosNaoApontados(uint16_t usIndice,
                                                                  const PPDiscoApontamento& apontamento,
-                                                                 SomasProcesso& somas) {
+                                                                 ServidorOPValorEntrada::SomasProcesso& somas) {
   return PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
       arquivos_->m_arqApontamentoRecurso, apontamento.ulPrimeiroRecursoNaoApontado,
       apontamento.usQtdRecursosNaoApontados, [&](const PPDiscoApontamentoRecurso& recurso) {
@@ -394,10 +396,10 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursosNaoApontados(uint16_t usInd
           PPDiscoProcesso anterior;
           if (HRESULT hr = LeProcesso(i, &anterior)) return hr;
           if (anterior.lPonteiroProcesso != recurso.lPonteiroProcesso) continue;
-          Valor valor(recurso.v8Custo);
+          ServidorOPValorEntrada::Valor valor(recurso.v8Custo);
           if (recurso.cCustoTempoPorUnidade == 1)
-            valor = Quociente(Produto(Oito(apontamento.vQuantidadeApontada), valor),
-                              Oito(anterior.vCapacidadeProdutiva));
+            valor = ServidorOPValorEntrada::Quociente(ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada), valor),
+                              ServidorOPValorEntrada::Oito(anterior.vCapacidadeProdutiva));
           (recurso.cTipoCusto == 1 ? somas.direto : somas.indireto) += valor;
           return S_OK;
         }
@@ -407,7 +409,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursosNaoApontados(uint16_t usInd
 
 // Movements of stock kind 0 valued as the inventory holds them. One the inventory never took (or
 // gave back) holds nothing there to value.
-HRESULT CPPServidorOP::ValoracaoEntrada::SomaMovimentos(uint32_t ulPrimeiro, uint16_t usQtd, Valor& insumos) {
+HRESULT CPPServidorOP::ValoracaoEntrada::SomaMovimentos(uint32_t ulPrimeiro, uint16_t usQtd, ServidorOPValorEntrada::Valor& insumos) {
   return PPPercorreSequenciaOP<PPDiscoMovimento>(
       arquivos_->m_arqMovtoApontamento, ulPrimeiro, usQtd, [&](const PPDiscoMovimento& disco) {
         if (disco.cTipoEstoqueArmazenagem != 0 || !disco.cLancado || disco.ulChaveMovimento == 0) return S_OK;
@@ -419,42 +421,42 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaMovimentos(uint32_t ulPrimeiro, uin
         hr = estoque->LeMovimento(disco.ulChaveMovimento, &movimento);
         LiberaRegistroMovimentoES(&movimento, 0);
         if (FAILED(hr)) return hr;
-        insumos += Produto(Oito(movimento.vQuantidade), Valor(movimento.v8ValorUnitario));
+        insumos += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(movimento.vQuantidade), ServidorOPValorEntrada::Valor(movimento.v8ValorUnitario));
         return S_OK;
       });
 }
 
-Valor CPPServidorOP::ValoracaoEntrada::CustoIndireto(const PPDiscoProcesso& processo, uint32_t internos) {
-  Valor custo(processo.v8CustoIndireto);
-  if (processo.cCustoPorApontamento) custo *= Valor(static_cast<double>(internos));
+ServidorOPValorEntrada::Valor CPPServidorOP::ValoracaoEntrada::CustoIndireto(const PPDiscoProcesso& processo, uint32_t internos) {
+  ServidorOPValorEntrada::Valor custo(processo.v8CustoIndireto);
+  if (processo.cCustoPorApontamento) custo *= ServidorOPValorEntrada::Valor(static_cast<double>(internos));
   return custo;
 }
 
 // The process's sums shared out over the quantity valued.
-void CPPServidorOP::ValoracaoEntrada::ReparteProcesso(const PPDiscoProcesso& processo, const SomasProcesso& somas) {
-  Valor total = somas.quantidadeExterna;
+void CPPServidorOP::ValoracaoEntrada::ReparteProcesso(const PPDiscoProcesso& processo, const ServidorOPValorEntrada::SomasProcesso& somas) {
+  ServidorOPValorEntrada::Valor total = somas.quantidadeExterna;
   total += somas.quantidadeInterna;
-  const Valor parte = Quociente(quantidade_, total);  // t
-  Valor indiretoProcesso = CustoIndireto(processo, somas.internos);
+  const ServidorOPValorEntrada::Valor parte = ServidorOPValorEntrada::Quociente(quantidade_, total);  // t
+  ServidorOPValorEntrada::Valor indiretoProcesso = CustoIndireto(processo, somas.internos);
   indiretoProcesso += somas.indireto;  // K + INDp
   if (!EhProcessoEntrada(processo)) {
-    Valor indireto, direto;  // X1, X2
+    ServidorOPValorEntrada::Valor indireto, direto;  // X1, X2
     if (somas.quantidadeInterna.GetValorBruto() > 0) {
-      const Valor fracao = Quociente(somas.quantidadeInterna, base_);  // s
-      indireto += Produto(fracao, indiretoProcesso);
-      direto += Produto(fracao, somas.direto);
-      direto += Produto(Valor(processo.v8CustoDireto), somas.quantidadeInterna);
+      const ServidorOPValorEntrada::Valor fracao = ServidorOPValorEntrada::Quociente(somas.quantidadeInterna, base_);  // s
+      indireto += ServidorOPValorEntrada::Produto(fracao, indiretoProcesso);
+      direto += ServidorOPValorEntrada::Produto(fracao, somas.direto);
+      direto += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto), somas.quantidadeInterna);
     }
     if (somas.quantidadeExterna.GetValorBruto() > 0) direto += somas.terceirizacao;
-    indireto_ += Produto(parte, indireto);
-    direto_ += Produto(parte, direto);
+    indireto_ += ServidorOPValorEntrada::Produto(parte, indireto);
+    direto_ += ServidorOPValorEntrada::Produto(parte, direto);
   } else {
-    const Valor fracao = Quociente(quantidade_, base_);  // f
-    indireto_ += Produto(fracao, indiretoProcesso);
-    direto_ += Produto(Valor(processo.v8CustoDireto), quantidade_);
-    direto_ += Produto(fracao, somas.direto);
+    const ServidorOPValorEntrada::Valor fracao = ServidorOPValorEntrada::Quociente(quantidade_, base_);  // f
+    indireto_ += ServidorOPValorEntrada::Produto(fracao, indiretoProcesso);
+    direto_ += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto), quantidade_);
+    direto_ += ServidorOPValorEntrada::Produto(fracao, somas.direto);
   }
-  insumos_ += Produto(parte, somas.insumos);
+  insumos_ += ServidorOPValorEntrada::Produto(parte, somas.insumos);
 }
 
 // A process without reports of its own, or the entry's process of a new entry: its own cost data,
@@ -465,7 +467,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraSemApontamentos(const PPDiscoProc
     if (HRESULT hr = LeRegistroChave(PPArquivoPeriodoOP::AP, arquivos_->m_arqApontamento, entrada_.ulChaveOPOrigem,
                                      &origem))
       return hr;
-    Entrada entrada{};
+    ServidorOPValorEntrada::Entrada entrada{};
     entrada.vQuantidade = entrada_.vQuantidade;
     entrada.lChaveOP = QVMontaChave(QVGetMesAnoDaChave(entrada_.ulChaveOPOrigem), origem.ulRegistroOP);
     entrada.ulChaveOPSolicitante = entrada_.lChaveOP;
@@ -477,12 +479,12 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraSemApontamentos(const PPDiscoProc
     Acumula(valor);
   }
   if (!processo.cRecebeApontamento && ordem_.cCustearSoProcessoApontado) return S_OK;
-  const Valor custoIndireto(processo.v8CustoIndireto);
+  const ServidorOPValorEntrada::Valor custoIndireto(processo.v8CustoIndireto);
   if (processo.cRecebeApontamento && processo.cCustoPorApontamento)
     indireto_ += custoIndireto;
   else
-    indireto_ += Produto(custoIndireto, Quociente(quantidade_, base_));
-  direto_ += Produto(Valor(processo.v8CustoDireto), quantidade_);
+    indireto_ += ServidorOPValorEntrada::Produto(custoIndireto, ServidorOPValorEntrada::Quociente(quantidade_, base_));
+  direto_ += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto), quantidade_);
   return S_OK;
 }
 
@@ -492,28 +494,28 @@ void CPPServidorOP::ValoracaoEntrada::Fecha(_REG_VARMO_VALOR_ENTRADA_OUTPS* pReg
     indireto_.SetPrecisao(2, true);
     insumos_.SetPrecisao(2, true);
   }
-  pRegOut->v8PercentualApontado = Quociente(quantidade_, base_).GetCY();
+  pRegOut->v8PercentualApontado = ServidorOPValorEntrada::Quociente(quantidade_, base_).GetCY();
   pRegOut->v8ValorCustoDireto = direto_.GetCY();
   pRegOut->v8ValorCustoIndireto = indireto_.GetCY();
   pRegOut->v8ValorCustoInsumos = insumos_.GetCY();
 }
 
-HRESULT CPPServidorOP::ValoracaoEntrada::ValoraRecursivo(const Entrada& entrada,
+HRESULT CPPServidorOP::ValoracaoEntrada::ValoraRecursivo(const ServidorOPValorEntrada::Entrada& entrada,
                                                          _REG_VARMO_VALOR_ENTRADA_OUTPS* pValor) {
   const bool bMesmoMes = QVGetMesAnoDaChave(entrada.lChaveOP) == usMesAno_;
   return ValoracaoEntrada(op_, entrada, caminho_).Executa(bMesmoMes ? arquivos_ : nullptr, pValor);
 }
 
 void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor) {
-  direto_ += Valor(valor.v8ValorCustoDireto);
-  indireto_ += Valor(valor.v8ValorCustoIndireto);
-  insumos_ += Valor(valor.v8ValorCustoInsumos);
+  direto_ += ServidorOPValorEntrada::Valor(valor.v8ValorCustoDireto);
+  indireto_ += ServidorOPValorEntrada::Valor(valor.v8ValorCustoIndireto);
+  insumos_ += ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos);
 }
 
-void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor, const Valor& fator) {
-  direto_ += Produto(fator, Valor(valor.v8ValorCustoDireto));
-  indireto_ += Produto(fator, Valor(valor.v8ValorCustoIndireto));
-  insumos_ += Produto(fator, Valor(valor.v8ValorCustoInsumos));
+void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor, const ServidorOPValorEntrada::Valor& fator) {
+  direto_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoDireto));
+  indireto_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoIndireto));
+  insumos_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos));
 }
 
 template <class Disco>
@@ -555,13 +557,13 @@ HRESULT CPPServidorOP::CalcularValorRecursosNaoApontados(_REG_VARMO_VALOR_ENTRAD
                                       ordem.usQtdProcessos, processos))
     return hr;
 
-  const Valor quantidade = Oito(regIn.vQuantidade);
-  const Valor percentual(regIn.v8PercentualApontado);
-  Valor direto, indireto;
+  const ServidorOPValorEntrada::Valor quantidade = ServidorOPValorEntrada::Oito(regIn.vQuantidade);
+  const ServidorOPValorEntrada::Valor percentual(regIn.v8PercentualApontado);
+  ServidorOPValorEntrada::Valor direto, indireto;
   for (const PPDiscoProcesso& processo : processos) {
     if (processo.lPonteiroProcesso == regIn.lPonteiroProcesso) break;
     if (processo.cRecebeApontamento) {
-      direto = indireto = Valor();
+      direto = indireto = ServidorOPValorEntrada::Valor();
       continue;
     }
     std::vector<PPDiscoRecursoProcesso> recursos;
@@ -569,10 +571,10 @@ HRESULT CPPServidorOP::CalcularValorRecursosNaoApontados(_REG_VARMO_VALOR_ENTRAD
                                         processo.usQuantidadeRecursos, recursos))
       return hr;
     for (const PPDiscoRecursoProcesso& recurso : recursos) {
-      const Valor custo(recurso.v8Custo);
-      const Valor valor = recurso.cCustoTempoPorUnidade == 1
-                              ? Quociente(Produto(quantidade, custo), Oito(processo.vCapacidadeProdutiva))
-                              : Produto(percentual, custo);
+      const ServidorOPValorEntrada::Valor custo(recurso.v8Custo);
+      const ServidorOPValorEntrada::Valor valor = recurso.cCustoTempoPorUnidade == 1
+                              ? ServidorOPValorEntrada::Quociente(ServidorOPValorEntrada::Produto(quantidade, custo), ServidorOPValorEntrada::Oito(processo.vCapacidadeProdutiva))
+                              : ServidorOPValorEntrada::Produto(percentual, custo);
       (recurso.cTipoCusto == 1 ? direto : indireto) += valor;
     }
   }

@@ -12,6 +12,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioAcompanhamento {
 
 using Relatorio = CPPRelatorioAcompanhamento;
 using Coluna = PPColunaOP<Relatorio>;
@@ -179,6 +180,7 @@ void Acrescenta(std::string& chave, const Campo& campo) {
   chave.append(reinterpret_cast<const char*>(&campo), sizeof campo);
 }
 
+}  // namespace RelatorioAcompanhamento
 }  // namespace
 
 void CPPLinhaAcompanhamento::LimpaNivelOP() {
@@ -288,7 +290,7 @@ int32_t CPPRelatorioAcompanhamento::LeOrdens(std::vector<_REG_VARMO_OPPS>& regis
   filtro.cOPConcluida = detalhe->GetOPConcluida();
   filtro.cOPCancelada = detalhe->GetOPCancelada();
   filtro.cOPReprocesso = 2;
-  return LeOrdensFiltro(filtro, kLeituraOrdens, registros);
+  return LeOrdensFiltro(filtro, RelatorioAcompanhamento::kLeituraOrdens, registros);
 }
 
 int32_t CPPRelatorioAcompanhamento::RelataOrdem(CPPDadosOP& ordem) {
@@ -436,8 +438,8 @@ int32_t CPPRelatorioAcompanhamento::RelataProcesso(CPPDadosOPProcesso& processo,
     linha_.horasPrevistas = linha_.totalOP;
     linha_.horasPrevistas /= capacidade;
   }
-  for (int k = 0; k < QuantidadeApontamentos(processo); ++k) {
-    const CPPDadosOPProcessoApontamento& apontamento = Apontamento(processo, k);
+  for (int k = 0; k < RelatorioAcompanhamento::QuantidadeApontamentos(processo); ++k) {
+    const CPPDadosOPProcessoApontamento& apontamento = RelatorioAcompanhamento::Apontamento(processo, k);
     linha_.horasApontadas +=
         PPCalculaHoras(apontamento.GetDataApontamentoInicio(), apontamento.GetHoraApontamentoInicio(),
                        apontamento.GetDataApontamentoFim(), apontamento.GetHoraApontamentoFim())
@@ -521,8 +523,8 @@ int32_t CPPRelatorioAcompanhamento::MontaInsumos(CPPDadosOPProcesso& processo, u
     }
     insumos[posicao->second].consumida += movimento.GetQuantidade();
   };
-  for (int k = 0; k < QuantidadeApontamentos(processo); ++k) {
-    CPPDadosOPProcessoApontamento& apontamento = Apontamento(processo, k);
+  for (int k = 0; k < RelatorioAcompanhamento::QuantidadeApontamentos(processo); ++k) {
+    CPPDadosOPProcessoApontamento& apontamento = RelatorioAcompanhamento::Apontamento(processo, k);
     for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m) consome(apontamento.GetRefMovimento(m));
     for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
       CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
@@ -597,7 +599,7 @@ int32_t CPPRelatorioAcompanhamento::CarregaInsumo(const CPPInsumoAcompanhamento&
 
 int32_t CPPRelatorioAcompanhamento::RelataApontamentos(CPPDadosOPProcesso& processo, bool bLinhaAnterior,
                                                        bool& bEscreveu) {
-  for (int k = 0; k < QuantidadeApontamentos(processo); ++k) {
+  for (int k = 0; k < RelatorioAcompanhamento::QuantidadeApontamentos(processo); ++k) {
     if (GetUsaLinhaSub() && (k > 0 || bLinhaAnterior)) {
       linha_.LimpaNivelOP();
       linha_.LimpaNivelItem();
@@ -605,7 +607,7 @@ int32_t CPPRelatorioAcompanhamento::RelataApontamentos(CPPDadosOPProcesso& proce
       SetModoSubordinado(true);
     }
     linha_.LimpaNivelApontamento();
-    const CPPDadosOPProcessoApontamento& apontamento = Apontamento(processo, k);
+    const CPPDadosOPProcessoApontamento& apontamento = RelatorioAcompanhamento::Apontamento(processo, k);
     linha_.apontamento = &apontamento;
     const int32_t lOperacao = apontamento.GetPonteiroOperacaoProducao();
     if (lOperacao != 0) {
@@ -624,13 +626,13 @@ std::string CPPRelatorioAcompanhamento::ChaveInsumo(const _REG_POSICAO_PRODUTOPS
                                                     int32_t lCliEPT) const {
   std::string chave;
   chave.reserve(sizeof posicao + 1 + 4 * sizeof(int32_t));
-  Acrescenta(chave, posicao);
-  Acrescenta(chave, cTipoEstoque);
+  RelatorioAcompanhamento::Acrescenta(chave, posicao);
+  RelatorioAcompanhamento::Acrescenta(chave, cTipoEstoque);
   if (!niveis_.lote) return chave;
-  Acrescenta(chave, lLote);
-  Acrescenta(chave, lForLote);
-  Acrescenta(chave, lForEPT);
-  Acrescenta(chave, lCliEPT);
+  RelatorioAcompanhamento::Acrescenta(chave, lLote);
+  RelatorioAcompanhamento::Acrescenta(chave, lForLote);
+  RelatorioAcompanhamento::Acrescenta(chave, lForEPT);
+  RelatorioAcompanhamento::Acrescenta(chave, lCliEPT);
   return chave;
 }
 
@@ -644,9 +646,9 @@ int32_t CPPRelatorioAcompanhamento::EscreveCampo(uint16_t usCodigo, int32_t) { r
 int32_t CPPRelatorioAcompanhamento::EscreveCampoExtra(uint16_t usCodigo, int32_t) { return Escreve(usCodigo); }
 
 int32_t CPPRelatorioAcompanhamento::Escreve(uint16_t usCodigo) {
-  for (const PPColunaRelatorio<Relatorio>& coluna : kColunas) {
+  for (const PPColunaRelatorio<RelatorioAcompanhamento::Relatorio>& coluna : RelatorioAcompanhamento::kColunas) {
     if (coluna.usCodigo != usCodigo) continue;
-    AdicionaColuna(usCodigo, NivelPresente(linha_, coluna.leituras) ? coluna.texto(*this) : CString(),
+    AdicionaColuna(usCodigo, RelatorioAcompanhamento::NivelPresente(linha_, coluna.leituras) ? coluna.texto(*this) : CString(),
                    coluna.usLargura);
     return 0;
   }
@@ -657,5 +659,5 @@ int32_t CPPRelatorioAcompanhamento::Escreve(uint16_t usCodigo) {
 }
 
 void CPPRelatorioAcompanhamento::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioAcompanhamento::kColunas, usCodigo));
 }

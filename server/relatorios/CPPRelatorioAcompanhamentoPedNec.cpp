@@ -13,6 +13,7 @@
 #include "server/PPTextosStatus.h"
 
 namespace {
+namespace RelatorioAcompanhamentoPedNec {
 
 using Relatorio = CPPRelatorioAcompanhamentoPedNec;
 
@@ -131,6 +132,7 @@ CY FaturadoDoItem(CPPDadosPedidoFT& pedido, uint16_t usIdxItem) {
   return faturado;
 }
 
+}  // namespace RelatorioAcompanhamentoPedNec
 }  // namespace
 
 size_t PPChaveGrupo<CPPChaveAcompanhamentoPedNec>::Indice(const CPPChaveAcompanhamentoPedNec& c) {
@@ -168,7 +170,7 @@ int32_t CPPRelatorioAcompanhamentoPedNec::Monta() {
   // One line per group, written by the report itself and none subordinate; the period heads it.
   SetUsaLaco(false);
   SetTemLinhaSub(false);
-  const uint32_t leituras = Necessidades(kColunas);
+  const uint32_t leituras = Necessidades(RelatorioAcompanhamentoPedNec::kColunas);
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioAcompanhamentoPedNec*>(GetDetalhe());
   Montagem().SetCabecalhoPeriodo(detalhe->GetDataInicial(), detalhe->GetDataFinal(), GetDataQuatroDigitos());
 
@@ -177,10 +179,10 @@ int32_t CPPRelatorioAcompanhamentoPedNec::Monta() {
   if (hr < 0) return hr;
 
   // The stock balances, made ready when a chosen column shows them.
-  if (leituras & kSaldo) {
+  if (leituras & RelatorioAcompanhamentoPedNec::kSaldo) {
     CPPDadosFiltroSaldoProdutoES filtro;
     filtro.SetConsolGrades(0);
-    filtro.SetNivelDetalhe(kNivelDetalheSaldos);
+    filtro.SetNivelDetalhe(RelatorioAcompanhamentoPedNec::kNivelDetalheSaldos);
     hr = buffer_.InicializaBufferSaldosProdutosES(filtro);
     if (hr < 0) return hr;
   }
@@ -225,7 +227,7 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AgrupaItens(uint32_t leituras, Grupos&
     for (int i = 0; i < op.GetQuantidadeItem(); ++i) {
       const CPPDadosOPItem& item = op.GetRefItem(i);
       if (usFilial != 0 && item.GetPonteiroFilial() != usFilial) continue;
-      ChaveDoItem(leituras, static_cast<uint32_t>(op.GetPonteiroColecao()), item, chave, novo);
+      RelatorioAcompanhamentoPedNec::ChaveDoItem(leituras, static_cast<uint32_t>(op.GetPonteiroColecao()), item, chave, novo);
       // d.
       const int64_t produzida = item.GetQuantidadeProduzida().int64;
       const int64_t pendente = item.GetQuantidadeProgramada().int64 - produzida - item.GetQuantidadePerdida().int64 -
@@ -244,7 +246,7 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const
   SetModoSubordinado(false);
   total_ = total;
   int32_t hr = 0;
-  if ((leituras & kColecao) && total.ulPonteiroColecao != 0) {
+  if ((leituras & RelatorioAcompanhamentoPedNec::kColecao) && total.ulPonteiroColecao != 0) {
     hr = buffer_.LeBufferProjeto(static_cast<int32_t>(total.ulPonteiroColecao), &colecao_);
     if (hr < 0) return hr;
   }
@@ -259,17 +261,17 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const
   hr = buffer_.LeBufferProdutoServico(total.regPosicaoProdutoServico, &produto_,
                                       static_cast<char>(total.cTipoProdutoServico), 0);
   if (hr < 0) return hr;
-  if ((leituras & kFilial) && total.usPonteiroFilial != 0) {
+  if ((leituras & RelatorioAcompanhamentoPedNec::kFilial) && total.usPonteiroFilial != 0) {
     hr = buffer_.LeBufferFilial(total.usPonteiroFilial, &filial_);
     if (hr < 0) return hr;
   }
-  if ((leituras & kFaturado) && total.cTipoItem == kItemPedido && total.lPonteiroPedidoNecessidade != 0) {
+  if ((leituras & RelatorioAcompanhamentoPedNec::kFaturado) && total.cTipoItem == RelatorioAcompanhamentoPedNec::kItemPedido && total.lPonteiroPedidoNecessidade != 0) {
     CPPDadosPedidoFT pedido;
     hr = buffer_.LeBufferPedidoFT(total.lPonteiroPedidoNecessidade, &pedido);
     if (hr < 0) return hr;
-    total_.vQuantidadeFaturada = FaturadoDoItem(pedido, total.usIdxItemPedido);
+    total_.vQuantidadeFaturada = RelatorioAcompanhamentoPedNec::FaturadoDoItem(pedido, total.usIdxItemPedido);
   }
-  if ((leituras & kSaldo) && total.cTipoProdutoServico == kTipoProduto) {
+  if ((leituras & RelatorioAcompanhamentoPedNec::kSaldo) && total.cTipoProdutoServico == RelatorioAcompanhamentoPedNec::kTipoProduto) {
     _REG_ES_KEY_SALDOS_PRODUTOSPS chave{};
     chave.regPosicaoProduto = total.regPosicaoProdutoServico;
     hr = buffer_.LeBufferSaldosProdutosES(chave, &saldo_);
@@ -279,10 +281,10 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const
 }
 
 int32_t CPPRelatorioAcompanhamentoPedNec::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioAcompanhamentoPedNec::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioAcompanhamentoPedNec::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioAcompanhamentoPedNec::kColunas, usCodigo));
 }

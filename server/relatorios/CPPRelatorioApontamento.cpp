@@ -8,6 +8,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioApontamento {
 
 using Relatorio = CPPRelatorioApontamento;
 using Coluna = PPColunaOP<Relatorio>;
@@ -52,14 +53,15 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
      [](const Relatorio& r) { return r.GetColecao().GetDescricao(); }},
 };
 
+}  // namespace RelatorioApontamento
 }  // namespace
 
 CPPRelatorioApontamento::CPPRelatorioApontamento() = default;
 CPPRelatorioApontamento::~CPPRelatorioApontamento() = default;
 
-uint8_t CPPRelatorioApontamento::TipoColunaOP(uint16_t usCodigo) { return TipoColunaTabela(kColunasOP, usCodigo); }
+uint8_t CPPRelatorioApontamento::TipoColunaOP(uint16_t usCodigo) { return TipoColunaTabela(RelatorioApontamento::kColunasOP, usCodigo); }
 
-uint32_t CPPRelatorioApontamento::NecessidadesOP() { return Necessidades(kColunasOP); }
+uint32_t CPPRelatorioApontamento::NecessidadesOP() { return Necessidades(RelatorioApontamento::kColunasOP); }
 
 int32_t CPPRelatorioApontamento::BuscaApontamentos(uint16_t usTipoLeitura, _REG_VARMO_LISTA_OP_APONTAMENTOS* lista) {
   _REG_VARMO_FILTRO_APONTAMENTOPS filtro{};
@@ -129,7 +131,7 @@ int32_t CPPRelatorioApontamento::CarregaApontamento(uint32_t leituras) {
 }
 
 int32_t CPPRelatorioApontamento::EscreveColunaOP(uint16_t usCodigo) {
-  if (EscreveColunaTabela(kColunasOP, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioApontamento::kColunasOP, usCodigo, *this)) return 0;
   if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
     return AdicionaInfoExtra(usCodigo, op_.GetChaveOP());
   AdicionaColuna(usCodigo, CString(), 1);

@@ -4,6 +4,7 @@
 #include "foundation/QVTexto.h"
 
 namespace {
+namespace RelatorioApontamentoExterno {
 
 using Relatorio = CPPRelatorioApontamentoExterno;
 
@@ -70,6 +71,7 @@ const PPColunaRelatorio<Relatorio> kColunasRetorno[] = {
     {413, 202, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetRetorno().GetComentario(); }},
 };
 
+}  // namespace RelatorioApontamentoExterno
 }  // namespace
 
 CPPRelatorioApontamentoExterno::CPPRelatorioApontamentoExterno() = default;
@@ -92,12 +94,12 @@ void CPPRelatorioApontamentoExterno::LimpaNivelRetorno() {
 int32_t CPPRelatorioApontamentoExterno::Monta() {
   // The report writes its own lines; a chosen return column makes the returns subordinate lines.
   SetUsaLaco(false);
-  const uint32_t leituras = PreparaColunas(kColunas) | Necessidades(kColunasRetorno);
+  const uint32_t leituras = PreparaColunas(RelatorioApontamentoExterno::kColunas) | Necessidades(RelatorioApontamentoExterno::kColunasRetorno);
   SetTemLinhaSub(CampoEscolhidoEntre(401, 499));
 
   // The reports that pass, copied before their list is given back.
   _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
-  int32_t hr = BuscaApontamentos(kLeituraApontamentos, &lista);
+  int32_t hr = BuscaApontamentos(RelatorioApontamentoExterno::kLeituraApontamentos, &lista);
   std::vector<CPPDadosOPProcessoApontamento> apontamentos(hr >= 0 ? lista.lQuantidade : 0);
   for (size_t i = 0; i < apontamentos.size(); ++i) apontamentos[i].CopiarDe(&lista.pregApontamentos[i]);
   LiberaApontamentos(&lista);
@@ -176,22 +178,22 @@ int32_t CPPRelatorioApontamentoExterno::CarregaRetorno(const CPPDadosRetornoIndu
 }
 
 int32_t CPPRelatorioApontamentoExterno::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioApontamentoExterno::kColunas, usCodigo, *this)) return 0;
   return EscreveColunaOP(usCodigo);
 }
 
 // The return columns; on a subordinate line the report's columns are left empty, as if the report
 // level were cleared.
 int32_t CPPRelatorioApontamentoExterno::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunasRetorno, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioApontamentoExterno::kColunasRetorno, usCodigo, *this)) return 0;
   if (!GetModoSubordinado()) return EscreveColunaOP(usCodigo);
   AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioApontamentoExterno::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  uint8_t tipo = TipoColunaTabela(kColunas, usCodigo);
-  if (tipo == kTipoCampoTexto) tipo = TipoColunaTabela(kColunasRetorno, usCodigo);
+  uint8_t tipo = TipoColunaTabela(RelatorioApontamentoExterno::kColunas, usCodigo);
+  if (tipo == kTipoCampoTexto) tipo = TipoColunaTabela(RelatorioApontamentoExterno::kColunasRetorno, usCodigo);
   if (tipo == kTipoCampoTexto) tipo = TipoColunaOP(usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, tipo);
 }

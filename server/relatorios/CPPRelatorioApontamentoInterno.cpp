@@ -3,6 +3,7 @@
 #include "foundation/QVTexto.h"
 
 namespace {
+namespace RelatorioApontamentoInterno {
 
 using Relatorio = CPPRelatorioApontamentoInterno;
 
@@ -66,6 +67,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return r.GetApontamento().GetMotivoEncerramentoForcado(); }},
 };
 
+}  // namespace RelatorioApontamentoInterno
 }  // namespace
 
 CPPRelatorioApontamentoInterno::CPPRelatorioApontamentoInterno() = default;
@@ -82,10 +84,10 @@ void CPPRelatorioApontamentoInterno::LimpaLinha() {
 int32_t CPPRelatorioApontamentoInterno::Monta() {
   // The report writes its own lines, one per report.
   SetUsaLaco(false);
-  const uint32_t leituras = PreparaColunas(kColunas);
+  const uint32_t leituras = PreparaColunas(RelatorioApontamentoInterno::kColunas);
 
   _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
-  int32_t hr = BuscaApontamentos(kLeituraApontamentos, &lista);
+  int32_t hr = BuscaApontamentos(RelatorioApontamentoInterno::kLeituraApontamentos, &lista);
 
   for (int32_t i = 0; hr >= 0 && i < lista.lQuantidade; ++i) {
     LimpaLinha();
@@ -128,7 +130,7 @@ int32_t CPPRelatorioApontamentoInterno::CarregaLinha(const _REG_VARMO_OP_APONTAM
 }
 
 int32_t CPPRelatorioApontamentoInterno::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioApontamentoInterno::kColunas, usCodigo, *this)) return 0;
   return EscreveColunaOP(usCodigo);
 }
 
@@ -139,6 +141,6 @@ int32_t CPPRelatorioApontamentoInterno::EscreveCampoExtra(uint16_t usCodigo, int
 }
 
 void CPPRelatorioApontamentoInterno::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t tipo = TipoColunaTabela(kColunas, usCodigo);
+  const uint8_t tipo = TipoColunaTabela(RelatorioApontamentoInterno::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, tipo != kTipoCampoTexto ? tipo : TipoColunaOP(usCodigo));
 }

@@ -11,6 +11,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioApontamentoRecurso {
 
 using Relatorio = CPPRelatorioApontamentoRecurso;
 using Coluna = PPColunaOP<Relatorio>;
@@ -177,6 +178,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     Coluna::SituacaoSeHouver(724, kLeOP),
 };
 
+}  // namespace RelatorioApontamentoRecurso
 }  // namespace
 
 CPPRelatorioApontamentoRecurso::CPPRelatorioApontamentoRecurso() = default;
@@ -222,7 +224,7 @@ int32_t CPPRelatorioApontamentoRecurso::Monta() {
   int32_t hr = op->BuscaApontamentosRecursos(filtro, &lista);
 
   if (hr >= 0) {
-    const uint32_t leituras = Necessidades(kColunas);
+    const uint32_t leituras = Necessidades(RelatorioApontamentoRecurso::kColunas);
     if (CampoEscolhidoEntre(9001, 9005)) Montagem().GetRelatorioInfoExtras().SetProcesso(17);
     for (uint32_t i = 0; hr >= 0 && i < lista.ulQuantidade; ++i) {
       LimpaLinha();
@@ -337,7 +339,7 @@ int32_t CPPRelatorioApontamentoRecurso::LeUnidade(uint32_t ulPonteiro, uint8_t c
 }
 
 int32_t CPPRelatorioApontamentoRecurso::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioApontamentoRecurso::kColunas, usCodigo, *this)) return 0;
   if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
     return AdicionaInfoExtra(usCodigo, resumo_.GetChaveOP());
   AdicionaColuna(usCodigo, CString(), 1);
@@ -345,5 +347,5 @@ int32_t CPPRelatorioApontamentoRecurso::EscreveCampo(uint16_t usCodigo, int32_t)
 }
 
 void CPPRelatorioApontamentoRecurso::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioApontamentoRecurso::kColunas, usCodigo));
 }

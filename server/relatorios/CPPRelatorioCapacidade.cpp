@@ -13,6 +13,7 @@
 #include "server/cadastros/CPPCalculoPrevisaoProducao.h"
 
 namespace {
+namespace RelatorioCapacidade {
 
 using Relatorio = CPPRelatorioCapacidade;
 
@@ -65,6 +66,7 @@ bool FichaDoItem(const CPPDadosFichaTecnica& ficha, const CPPDadosDetRelatorioCa
          aceita(item.GetPonteiroColecao(), ficha.GetPonteiroColecao());
 }
 
+}  // namespace RelatorioCapacidade
 }  // namespace
 
 CPPRelatorioCapacidade::CPPRelatorioCapacidade() = default;
@@ -97,7 +99,7 @@ int32_t CPPRelatorioCapacidade::Monta() {
   if (hr < 0) return hr;
 
   // A chosen process column makes the processes subordinate lines.
-  const uint32_t leituras = Necessidades(kColunas);
+  const uint32_t leituras = Necessidades(RelatorioCapacidade::kColunas);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
 
   // The items asked for, a group expanded into its members, and their sheets.
@@ -120,12 +122,12 @@ int32_t CPPRelatorioCapacidade::RelataFicha(CPPCalculoPrevisaoProducao& calculo,
   // A sheet without branch has none to read: its line keeps the cleared one.
   int32_t hr = 0;
   const uint16_t usFilial = ficha.GetPonteiroFilial();
-  if ((leituras & kLeFilial) && usFilial != 0 && (hr = buffer_.LeBufferFilial(usFilial, &filial_)) < 0) return hr;
-  if ((leituras & kLeProduto) &&
+  if ((leituras & RelatorioCapacidade::kLeFilial) && usFilial != 0 && (hr = buffer_.LeBufferFilial(usFilial, &filial_)) < 0) return hr;
+  if ((leituras & RelatorioCapacidade::kLeProduto) &&
       (hr = buffer_.LeBufferProdutoServico(ficha.GetPosicaoProdutoServico(), &produto_,
                                            static_cast<char>(ficha.GetTipoProdutoServico()), 0)) < 0)
     return hr;
-  if ((leituras & kLeFluxo) && (hr = buffer_.LeBufferFluxo(ficha.GetPonteiroFluxoProcesso(), &fluxo_)) < 0) return hr;
+  if ((leituras & RelatorioCapacidade::kLeFluxo) && (hr = buffer_.LeBufferFluxo(ficha.GetPonteiroFluxoProcesso(), &fluxo_)) < 0) return hr;
 
   // The sheet's occupation over the period, day by day. A positive answer (a sheet without
   // processes) is no failure.
@@ -171,7 +173,7 @@ int32_t CPPRelatorioCapacidade::ExpandeItens(CPPDadosDetRelatorioCapacidade& det
   itens_.reserve(100);
   for (int i = 0; i < detalhe.GetQuantidadeProdutoServico(); ++i) {
     const CPPDadosDetRelatorioCapacidadeProduto& item = detalhe.GetRefProdutoServico(i);
-    const bool bProduto = EhProduto(item.GetTipoProdutoServico());
+    const bool bProduto = RelatorioCapacidade::EhProduto(item.GetTipoProdutoServico());
     const int32_t ponteiro = static_cast<int32_t>(item.GetPosicaoProdutoServico().lPonteiroProduto);
     uint8_t cTipo = 0;
     int32_t hr = 0;
@@ -246,7 +248,7 @@ int32_t CPPRelatorioCapacidade::ColetaFichas() {
       const auto [primeiro, ultimo] = itensPorProduto.equal_range(
           std::make_pair(ficha.GetTipoProdutoServico(), ficha.GetPosicaoProdutoServico().lPonteiroProduto));
       for (auto it = primeiro; it != ultimo; ++it)
-        if (FichaDoItem(ficha, itens_[it->second])) fichas_.push_back(ficha);
+        if (RelatorioCapacidade::FichaDoItem(ficha, itens_[it->second])) fichas_.push_back(ficha);
     }
     CPPDadosFichaTecnica::LiberaArraysDoServidor(&cabecalho);
   }
@@ -254,16 +256,16 @@ int32_t CPPRelatorioCapacidade::ColetaFichas() {
 }
 
 int32_t CPPRelatorioCapacidade::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioCapacidade::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 int32_t CPPRelatorioCapacidade::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
   // A subordinate line writes every column here: the sheet's columns stay empty on it.
-  if (usCodigo < 201 || !EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (usCodigo < 201 || !EscreveColunaTabela(RelatorioCapacidade::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioCapacidade::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioCapacidade::kColunas, usCodigo));
 }

@@ -9,6 +9,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioCapacidadeRecurso {
 
 using Relatorio = CPPRelatorioCapacidadeRecurso;
 using Coluna = PPColunaOP<Relatorio>;
@@ -87,6 +88,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
 #undef PP_REC_VALOR_RECURSO
 #undef PP_REC_VALOR_OP
 
+}  // namespace RelatorioCapacidadeRecurso
 }  // namespace
 
 void PPLinhaCapacidadeRecurso::LimpaRecurso() {
@@ -213,17 +215,17 @@ bool CPPRelatorioCapacidadeRecurso::TemLinhaSubordinada(int32_t lLinha) {
 int32_t CPPRelatorioCapacidadeRecurso::EscreveCampo(uint16_t usCodigo, int32_t lLinha) {
   lLinhaEscrita_ = lLinha;
   lPosicaoPrincipal_ = Linha().recurso.GetPosicao();
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioCapacidadeRecurso::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 int32_t CPPRelatorioCapacidadeRecurso::EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha) {
   lLinhaEscrita_ = lLinha;
   // A subordinate line writes every column here: the resource's columns stay empty on it.
-  if (usCodigo < 201 || !EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (usCodigo < 201 || !EscreveColunaTabela(RelatorioCapacidadeRecurso::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioCapacidadeRecurso::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioCapacidadeRecurso::kColunas, usCodigo));
 }

@@ -6,6 +6,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioCustoProducao {
 
 using Relatorio = CPPRelatorioCustoProducao;
 
@@ -58,6 +59,7 @@ void PegaCustos(const _REG_PP_CUSTO_OPPS& custo, CQVCurrencyEx (&custos)[3]) {
   custos[kIndireto] = PPCustoEmCentavos(custo.v8CustoIndireto);
 }
 
+}  // namespace RelatorioCustoProducao
 }  // namespace
 
 size_t PPChaveGrupo<_REG_POSICAO_PRODUTOPS>::Indice(const _REG_POSICAO_PRODUTOPS& posicao) {
@@ -94,7 +96,7 @@ void CPPRelatorioCustoProducao::LimpaMovimento() {
 int32_t CPPRelatorioCustoProducao::Monta() {
   // The report writes its own lines; a chosen movement column adds the orders' movements as
   // subordinate lines.
-  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<Relatorio>) | Necessidades(kColunas);
+  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<RelatorioCustoProducao::Relatorio>) | Necessidades(RelatorioCustoProducao::kColunas);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
   SetUsaLaco(false);
   calculo_.Inicializa(&buffer_);
@@ -116,9 +118,9 @@ int32_t CPPRelatorioCustoProducao::Monta() {
       static_cast<uint8_t>((detalhe->GetFiltroProdutos() != 0 ? 1 : 0) + (detalhe->GetFiltroServicos() != 0 ? 2 : 0));
   filtro.cOPConcluida = 1;
   filtro.cOPInterrompida = 1;
-  filtro.cOPReprocesso = kOPReprocesso;
+  filtro.cOPReprocesso = RelatorioCustoProducao::kOPReprocesso;
   std::vector<_REG_VARMO_OPPS> registros;
-  hr = LeOrdensFiltro(filtro, kLeituraOrdens, registros);
+  hr = LeOrdensFiltro(filtro, RelatorioCustoProducao::kLeituraOrdens, registros);
   if (hr < 0) return hr;
 
   // Each record is released once its order is reported, the rest also after a failure.
@@ -145,15 +147,15 @@ int32_t CPPRelatorioCustoProducao::RelataOrdem(const _REG_VARMO_OPPS& registro, 
   if (hr < 0) return hr;
   // The forecast cost only when a chosen column shows it; the realised cost always.
   _REG_PP_CUSTO_OPPS custo{};
-  if (leituras & kLePrevisao) {
+  if (leituras & RelatorioCustoProducao::kLePrevisao) {
     hr = calculo_.CalcularPrevisaoCustos(&op, &custo);
     if (hr < 0) return hr;
-    PegaCustos(custo, previsto_);
+    RelatorioCustoProducao::PegaCustos(custo, previsto_);
   }
   custo = _REG_PP_CUSTO_OPPS{};
   hr = calculo_.CalcularCustoRealizado(&op, &custo);
   if (hr < 0) return hr;
-  PegaCustos(custo, realizado_);
+  RelatorioCustoProducao::PegaCustos(custo, realizado_);
   // What the items programme.
   for (int item = 0; item < op.GetQuantidadeItem(); ++item) programado_ += op.GetRefItem(item).GetQuantidadeProgramada();
   // The order's line, or its movements summed by product.
@@ -205,23 +207,23 @@ int32_t CPPRelatorioCustoProducao::AdicionaLinhasMovimentos() {
 }
 
 int32_t CPPRelatorioCustoProducao::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunasCabecalhoOP<Relatorio>, usCodigo, *this)) return 0;
-  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(kColunasCabecalhoOP<RelatorioCustoProducao::Relatorio>, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioCustoProducao::kColunas, usCodigo, *this)) return 0;
   AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 int32_t CPPRelatorioCustoProducao::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunasProdutoMovimento, usCodigo, *this)) return 0;
-  if (EscreveColunaTabela(kColunasMovimento, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioCustoProducao::kColunasProdutoMovimento, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioCustoProducao::kColunasMovimento, usCodigo, *this)) return 0;
   AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioCustoProducao::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  uint8_t cTipo = usCodigo < 207 ? TipoColunaTabela(kColunasProdutoMovimento, usCodigo)
-                                 : TipoColunaTabela(kColunasMovimento, usCodigo);
-  if (usCodigo < 118) cTipo = TipoColunaTabela(kColunasCabecalhoOP<Relatorio>, usCodigo);
-  else if (usCodigo < 200) cTipo = TipoColunaTabela(kColunas, usCodigo);
+  uint8_t cTipo = usCodigo < 207 ? TipoColunaTabela(RelatorioCustoProducao::kColunasProdutoMovimento, usCodigo)
+                                 : TipoColunaTabela(RelatorioCustoProducao::kColunasMovimento, usCodigo);
+  if (usCodigo < 118) cTipo = TipoColunaTabela(kColunasCabecalhoOP<RelatorioCustoProducao::Relatorio>, usCodigo);
+  else if (usCodigo < 200) cTipo = TipoColunaTabela(RelatorioCustoProducao::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

@@ -9,6 +9,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioCustoProjeto {
 
 using Relatorio = CPPRelatorioCustoProjeto;
 
@@ -35,6 +36,7 @@ CY Soma(CY a, CY b) {
   return a;
 }
 
+}  // namespace RelatorioCustoProjeto
 }  // namespace
 
 // ---- Totals ------------------------------------------------------------------------------------
@@ -142,7 +144,7 @@ int32_t CPPRelatorioCustoProjeto::RelataProjeto(const _REG_PP_COLECAOPS& projeto
   filtro.cOPSuspensa = 1;
   filtro.cOPInterrompida = 1;
   std::vector<_REG_VARMO_OPPS> registros;
-  int32_t hr = LeOrdensFiltro(filtro, kLeituraOrdens, registros);
+  int32_t hr = LeOrdensFiltro(filtro, RelatorioCustoProjeto::kLeituraOrdens, registros);
   if (hr < 0 || registros.empty()) return hr;
   std::vector<CPPDadosOP> ordens(registros.size());
   for (size_t i = 0; i < registros.size(); ++i) {
@@ -170,8 +172,8 @@ int32_t CPPRelatorioCustoProjeto::SomaOrdem(CPPDadosOP& op) {
     const int32_t hr = calculo_.CalcularCustoRealizado(&op, &custo);
     if (hr < 0) return hr;
     PPTotaisProduto::Entrada& entrada = totais_.Entra(op.GetPosicaoProdutoServico(), 'S');
-    entrada.vCustosDireto = Soma(entrada.vCustosDireto, PPCustoEmCentavos(custo.v8CustoDireto).GetCY());
-    entrada.vCustosIndireto = Soma(entrada.vCustosIndireto, PPCustoEmCentavos(custo.v8CustoIndireto).GetCY());
+    entrada.vCustosDireto = RelatorioCustoProjeto::Soma(entrada.vCustosDireto, PPCustoEmCentavos(custo.v8CustoDireto).GetCY());
+    entrada.vCustosIndireto = RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, PPCustoEmCentavos(custo.v8CustoIndireto).GetCY());
   }
   for (int p = 0; p < op.GetQuantidadeProcesso(); ++p) {
     CPPDadosOPProcesso& processo = op.GetRefProcesso(p);
@@ -200,14 +202,14 @@ int32_t CPPRelatorioCustoProjeto::SomaOrdem(CPPDadosOP& op) {
 void CPPRelatorioCustoProjeto::SomaMovimento(PPTotaisProduto& totais, CPPDadosOPMovimento& movimento) {
   PPTotaisProduto::Entrada& entrada = totais.Entra(movimento.GetregPosicaoProduto(), 'P');
   if (movimento.GetTipoMovimento() == kMovimentoConsumo) {
-    entrada.vConsumida = Soma(entrada.vConsumida, movimento.GetQuantidade());
-    entrada.vCustosDireto = Soma(entrada.vCustosDireto, movimento.GetValorTotalCustosDireto());
-    entrada.vCustosIndireto = Soma(entrada.vCustosIndireto, movimento.GetValorTotalCustosIndireto());
+    entrada.vConsumida = RelatorioCustoProjeto::Soma(entrada.vConsumida, movimento.GetQuantidade());
+    entrada.vCustosDireto = RelatorioCustoProjeto::Soma(entrada.vCustosDireto, movimento.GetValorTotalCustosDireto());
+    entrada.vCustosIndireto = RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, movimento.GetValorTotalCustosIndireto());
     entrada.vSaldo.int64 -= movimento.GetValorTotalInsumos().int64;
   } else if (movimento.GetTipoMovimento() == kMovimentoProducao) {
-    entrada.vProduzida = Soma(entrada.vProduzida, movimento.GetQuantidade());
+    entrada.vProduzida = RelatorioCustoProjeto::Soma(entrada.vProduzida, movimento.GetQuantidade());
     CY& destino = movimento.GetTipoProducao() == 0 ? entrada.vValorProducao : entrada.vSaldo;
-    destino = Soma(destino, movimento.GetValorTotal());
+    destino = RelatorioCustoProjeto::Soma(destino, movimento.GetValorTotal());
   }
 }
 
@@ -254,7 +256,7 @@ int32_t CPPRelatorioCustoProjeto::AdicionaLinhaProduto(PPTotaisProduto::Entrada&
 }
 
 int32_t CPPRelatorioCustoProjeto::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this) && !EscreveColunaTabela(kColunasProduto, usCodigo, *this))
+  if (!EscreveColunaTabela(RelatorioCustoProjeto::kColunas, usCodigo, *this) && !EscreveColunaTabela(RelatorioCustoProjeto::kColunasProduto, usCodigo, *this))
     AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
@@ -264,7 +266,7 @@ int32_t CPPRelatorioCustoProjeto::EscreveCampoExtra(uint16_t usCodigo, int32_t l
 }
 
 void CPPRelatorioCustoProjeto::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t cTipo = usCodigo >= 201 && usCodigo <= 206 ? TipoColunaTabela(kColunasProduto, usCodigo)
-                                                          : TipoColunaTabela(kColunas, usCodigo);
+  const uint8_t cTipo = usCodigo >= 201 && usCodigo <= 206 ? TipoColunaTabela(RelatorioCustoProjeto::kColunasProduto, usCodigo)
+                                                          : TipoColunaTabela(RelatorioCustoProjeto::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

@@ -12,6 +12,7 @@
 #include "server/PPTextosStatus.h"
 
 namespace {
+namespace RelatorioDemandaProducao {
 
 using Relatorio = CPPRelatorioDemandaProducao;
 
@@ -103,6 +104,7 @@ const PPColunaRelatorio<Relatorio> kColunasItem[] = {
      [](const Relatorio& r) { return PPTextoTipoItemOP(static_cast<uint8_t>(r.GetItem().GetTipoItem())); }},
 };
 
+}  // namespace RelatorioDemandaProducao
 }  // namespace
 
 CPPRelatorioDemandaProducao::CPPRelatorioDemandaProducao() = default;
@@ -137,7 +139,7 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
   // The report writes its own lines; a chosen item column makes the sources' items subordinate
   // lines.
   SetUsaLaco(false);
-  const uint32_t leituras = Necessidades(kColunas) | Necessidades(kColunasItem);
+  const uint32_t leituras = Necessidades(RelatorioDemandaProducao::kColunas) | Necessidades(RelatorioDemandaProducao::kColunasItem);
   if (CampoEscolhidoEntre(201, 299)) SetTemLinhaSub(true);
   detalhe_ = static_cast<const CPPDadosDetRelatorioDemanda*>(GetDetalhe());
 
@@ -167,7 +169,7 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
   if (hr < 0) return hr;
 
   // The whole demand, unfiltered, only when a chosen column shows it.
-  if (leituras & kLeDemandaFora) {
+  if (leituras & RelatorioDemandaProducao::kLeDemandaFora) {
     hr = LeDemandas(_REG_PP_FILTRO_QTDS_NECESSARIASPS{}, demandasFora_);
     if (hr < 0) return hr;
     IndexaDemandaFora();
@@ -274,24 +276,24 @@ void CPPRelatorioDemandaProducao::IndexaDemandaFora() {
 
 int32_t CPPRelatorioDemandaProducao::LeLinha(uint32_t leituras) {
   int32_t hr = 0;
-  if (leituras & kLeFilial) {
+  if (leituras & RelatorioDemandaProducao::kLeFilial) {
     hr = buffer_.LeBufferFilial(demanda_.GetFilial(), &filial_);
     if (hr < 0) return hr;
   }
-  if (leituras & kLeProduto) {
+  if (leituras & RelatorioDemandaProducao::kLeProduto) {
     hr = produtoServico_.GetInfoProdutoServico(demanda_.GetPosicaoProduto(), produto_, 'P', 1);
     if (hr < 0) return hr;
     produtoItem_ = produto_;
   }
-  if ((leituras & kLeProjeto) && demanda_.GetPonteiroColecao() != 0) {
+  if ((leituras & RelatorioDemandaProducao::kLeProjeto) && demanda_.GetPonteiroColecao() != 0) {
     hr = buffer_.LeBufferProjeto(demanda_.GetPonteiroColecao(), &projeto_);
     if (hr < 0) return hr;
   }
-  if (leituras & kLeEstoque) {
+  if (leituras & RelatorioDemandaProducao::kLeEstoque) {
     hr = LeEstoque();
     if (hr < 0) return hr;
   }
-  if (leituras & kLeDemandaFora) {
+  if (leituras & RelatorioDemandaProducao::kLeDemandaFora) {
     const auto fora = saldoFora_.find(ChaveDe(demanda_.GetPosicaoProduto(), demanda_.GetFilial(), 0));
     if (fora != saldoFora_.end()) demandaFora_.int64 = fora->second.int64 - demanda_.GetSaldoProduzir().int64;
   }
@@ -342,20 +344,20 @@ int32_t CPPRelatorioDemandaProducao::AdicionaItens() {
 }
 
 int32_t CPPRelatorioDemandaProducao::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioDemandaProducao::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 int32_t CPPRelatorioDemandaProducao::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunasItem, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioDemandaProducao::kColunasItem, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 // A line without an order item (an exploded input) leaves the item's cells empty, at their widths.
 void CPPRelatorioDemandaProducao::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
   if (usCodigo > 200) {
-    AdicionaCelula(usCodigo, bTemItem_ ? texto : CString(), iLargura, TipoColunaTabela(kColunasItem, usCodigo));
+    AdicionaCelula(usCodigo, bTemItem_ ? texto : CString(), iLargura, TipoColunaTabela(RelatorioDemandaProducao::kColunasItem, usCodigo));
     return;
   }
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioDemandaProducao::kColunas, usCodigo));
 }

@@ -12,6 +12,7 @@
 #include "server/PPTextosStatus.h"
 
 namespace {
+namespace RelatorioEncerramentoApontamentos {
 
 using Relatorio = CPPRelatorioEncerramentoApontamentos;
 
@@ -62,6 +63,7 @@ bool ProcessoExaminado(const _REG_VARMO_OP_PROCESSOPS& p) {
   return p.cRecebeApontamento != 0 && (p.cSituacao == 50 || p.cSituacao == 49 || p.cSituacao == 62);
 }
 
+}  // namespace RelatorioEncerramentoApontamentos
 }  // namespace
 
 size_t CPPRelatorioEncerramentoApontamentos::HashChave::operator()(const Chave& c) const {
@@ -115,7 +117,7 @@ int32_t CPPRelatorioEncerramentoApontamentos::Monta() {
 
   // The lines in key order.
   std::sort(linhas_.begin(), linhas_.end(),
-            [](const Linha& a, const Linha& b) { return Ordem(a.chave) < Ordem(b.chave); });
+            [](const Linha& a, const Linha& b) { return RelatorioEncerramentoApontamentos::Ordem(a.chave) < RelatorioEncerramentoApontamentos::Ordem(b.chave); });
   for (const Linha& linha : linhas_) {
     hr = EscreveLinha(linha);
     if (hr < 0) return hr;
@@ -202,7 +204,7 @@ void CPPRelatorioEncerramentoApontamentos::ExaminaOrdem(const _REG_VARMO_OPPS& o
   // the next.
   for (uint16_t p = 0; p < op.usQtdProcessos; ++p) {
     const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[p];
-    if (!ProcessoExaminado(processo)) continue;
+    if (!RelatorioEncerramentoApontamentos::ProcessoExaminado(processo)) continue;
     int64_t interna = 0, enviada = 0, retornada = 0;
     for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
       const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
@@ -268,10 +270,10 @@ int32_t CPPRelatorioEncerramentoApontamentos::EscreveLinha(const Linha& linha) {
 }
 
 int32_t CPPRelatorioEncerramentoApontamentos::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioEncerramentoApontamentos::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioEncerramentoApontamentos::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioEncerramentoApontamentos::kColunas, usCodigo));
 }

@@ -12,6 +12,7 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 
 namespace {
+namespace RelatorioFichaTecnica {
 
 // Every balance of a position apart, lot by lot: the first one of a position gives its values.
 constexpr int32_t kDetalheLote = 1;
@@ -97,6 +98,7 @@ const PPColunaRelatorio<Linha> kColunasProcessoInsumo[] = {
     {314, 62, kTipoCampoTexto, 0, [](const Linha& l) { return l.produtoInsumo.GetReferencia(); }},
 };
 
+}  // namespace RelatorioFichaTecnica
 }  // namespace
 
 bool PPChaveFichaRelatorio::operator==(const PPChaveFichaRelatorio& outra) const {
@@ -146,7 +148,7 @@ CPPRelatorioFichaTecnica::~CPPRelatorioFichaTecnica() = default;
 
 int32_t CPPRelatorioFichaTecnica::Monta() {
   // What the chosen columns ask for.
-  bValoresEstoque_ = (Necessidades(kColunasProcessoInsumo) & kLeValoresEstoque) != 0;
+  bValoresEstoque_ = (Necessidades(RelatorioFichaTecnica::kColunasProcessoInsumo) & RelatorioFichaTecnica::kLeValoresEstoque) != 0;
   bColunasProcesso_ = CampoEscolhidoEntre(201, 299);
   bColunasInsumo_ = CampoEscolhidoEntre(301, 399);
   const bool bInfoExtraProcesso = CampoEscolhidoEntre(9001, 9005);
@@ -201,7 +203,7 @@ int32_t CPPRelatorioFichaTecnica::LeFichas(std::vector<CPPDadosFichaTecnica>* fi
 }
 
 int32_t CPPRelatorioFichaTecnica::MontaFicha(CPPDadosFichaTecnica& ficha) {
-  Linha linha;
+  RelatorioFichaTecnica::Linha linha;
   linha.ficha = ficha;
   linha.ficha.RemoveTodosProcesso();
   const char cTipo = static_cast<char>(ficha.GetTipoProdutoServico());
@@ -247,7 +249,7 @@ int32_t CPPRelatorioFichaTecnica::MontaFicha(CPPDadosFichaTecnica& ficha) {
   return 0;
 }
 
-int32_t CPPRelatorioFichaTecnica::PreparaProcesso(const CPPDadosFichaTecnicaProcesso& processo, Linha* linha) {
+int32_t CPPRelatorioFichaTecnica::PreparaProcesso(const CPPDadosFichaTecnicaProcesso& processo, RelatorioFichaTecnica::Linha* linha) {
   linha->LimpaProcesso();
   linha->processoFicha = processo;
   linha->processoFicha.RemoveTodosProduto();
@@ -265,13 +267,13 @@ int32_t CPPRelatorioFichaTecnica::QtdComQuebra(const CPPDadosFichaTecnicaProcess
       GetMestre().cTipoPerdaInsumo, processo.GetPercCalcDiminuiQuant(), processo.GetPercCalcAtendeQuant(), &fator);
   if (hr < 0) return hr;
   const uint16_t usQuebra = insumo.GetPercentualQuebra();
-  if (usQuebra >= kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (usQuebra >= RelatorioFichaTecnica::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
   const double qtd = static_cast<double>(insumo.GetQuantidade().int64) / 10000.0;
   *qtdComQuebra = CQVCurrencyEx(qtd * fator / (1.0 - usQuebra * 0.0001));
   return 0;
 }
 
-int32_t CPPRelatorioFichaTecnica::Explode(const Linha& base, const CPPDadosFichaTecnicaProduto& insumo, int iNivel,
+int32_t CPPRelatorioFichaTecnica::Explode(const RelatorioFichaTecnica::Linha& base, const CPPDadosFichaTecnicaProduto& insumo, int iNivel,
                                           const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra) {
   const _REG_POSICAO_PRODUTOPS posicao = insumo.GetPosicaoProduto();
   CPPDadosInfoProdServ produto;
@@ -297,10 +299,10 @@ int32_t CPPRelatorioFichaTecnica::Explode(const Linha& base, const CPPDadosFicha
   return hr;
 }
 
-int32_t CPPRelatorioFichaTecnica::ExplodeFilhos(const Linha& base, CPPDadosFichaTecnica& fichaInsumo, int iNivel,
+int32_t CPPRelatorioFichaTecnica::ExplodeFilhos(const RelatorioFichaTecnica::Linha& base, CPPDadosFichaTecnica& fichaInsumo, int iNivel,
                                                 const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra) {
   const bool bTrataEmbalagem = GetMestre().cTratarInsumoEmbalagem != 0;
-  Linha linha = base;
+  RelatorioFichaTecnica::Linha linha = base;
   for (int p = 0; p < fichaInsumo.GetQuantidadeProcesso(); ++p) {
     CPPDadosFichaTecnicaProcesso& processo = fichaInsumo.GetRefProcesso(p);
     int32_t hr = PreparaProcesso(processo, &linha);
@@ -363,7 +365,7 @@ int32_t CPPRelatorioFichaTecnica::SugereFicha(const _REG_POSICAO_PRODUTOPS& posi
   return 0;
 }
 
-int32_t CPPRelatorioFichaTecnica::ArmazenaInsumo(Linha linha, const CPPDadosFichaTecnicaProduto& insumo,
+int32_t CPPRelatorioFichaTecnica::ArmazenaInsumo(RelatorioFichaTecnica::Linha linha, const CPPDadosFichaTecnicaProduto& insumo,
                                                  const CPPDadosInfoProdServ& produto, int iNivel,
                                                  const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra) {
   linha.LimpaInsumo();
@@ -399,12 +401,12 @@ int32_t CPPRelatorioFichaTecnica::ValoresDaFilial(uint16_t usFilial, const MapaV
   IQVES_Movimento* movimento = GetIMovimento();
   if (movimento == nullptr) return GetHR();
   uint32_t ulQtd = 0;
-  HRESULT hr = movimento->QuantidadeSaldosFilial(usFilial, kDetalheLote, &ulQtd);
+  HRESULT hr = movimento->QuantidadeSaldosFilial(usFilial, RelatorioFichaTecnica::kDetalheLote, &ulQtd);
   if (FAILED(hr)) return hr;
   std::vector<_REG_ES_SALDOS_PRODUTOSPS> saldos;
   hr = PPDimensionaPelaContagem(saldos, ulQtd);
   if (FAILED(hr)) return hr;
-  hr = movimento->LeSaldosFilial(usFilial, kDetalheLote, ulQtd, saldos.data());
+  hr = movimento->LeSaldosFilial(usFilial, RelatorioFichaTecnica::kDetalheLote, ulQtd, saldos.data());
   if (FAILED(hr)) return hr;
 
   MapaValoresEstoque valores;
@@ -417,7 +419,7 @@ int32_t CPPRelatorioFichaTecnica::ValoresDaFilial(uint16_t usFilial, const MapaV
   return 0;
 }
 
-void CPPRelatorioFichaTecnica::ArmazenaLinha(Linha linha) {
+void CPPRelatorioFichaTecnica::ArmazenaLinha(RelatorioFichaTecnica::Linha linha) {
   if (GetUsaLinhaSub() && !linhas_.empty() && linhas_.back().chave == chaveAtual_) {
     const bool bMesmoProcesso = linhas_.back().lPonteiroProcesso == linha.lPonteiroProcesso;
     linha.LimpaFicha();
@@ -429,9 +431,9 @@ void CPPRelatorioFichaTecnica::ArmazenaLinha(Linha linha) {
 bool CPPRelatorioFichaTecnica::TemLinhaSubordinada(int32_t lLinha) { return linhas_[lLinha].chave == chaveAtual_; }
 
 int32_t CPPRelatorioFichaTecnica::EscreveCampo(uint16_t usCodigo, int32_t lLinha) {
-  const Linha& linha = linhas_[lLinha];
+  const RelatorioFichaTecnica::Linha& linha = linhas_[lLinha];
   chaveAtual_ = linha.chave;
-  if (EscreveColunaTabela(kColunasFicha, usCodigo, linha)) return 0;
+  if (EscreveColunaTabela(RelatorioFichaTecnica::kColunasFicha, usCodigo, linha)) return 0;
   if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
     return AdicionaInfoExtra(usCodigo, static_cast<uint32_t>(linha.ficha.GetPosicao()));
   AdicionaColuna(usCodigo, CString(), 1);
@@ -439,8 +441,8 @@ int32_t CPPRelatorioFichaTecnica::EscreveCampo(uint16_t usCodigo, int32_t lLinha
 }
 
 int32_t CPPRelatorioFichaTecnica::EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha) {
-  const Linha& linha = linhas_[lLinha];
-  if (EscreveColunaTabela(kColunasProcessoInsumo, usCodigo, linha)) return 0;
+  const RelatorioFichaTecnica::Linha& linha = linhas_[lLinha];
+  if (EscreveColunaTabela(RelatorioFichaTecnica::kColunasProcessoInsumo, usCodigo, linha)) return 0;
   if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
     return AdicionaInfoExtra(usCodigo, static_cast<uint32_t>(linha.ficha.GetPosicao()));
   AdicionaColuna(usCodigo, CString(), 1);
@@ -448,7 +450,7 @@ int32_t CPPRelatorioFichaTecnica::EscreveCampoExtra(uint16_t usCodigo, int32_t l
 }
 
 void CPPRelatorioFichaTecnica::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t cTipo = usCodigo > 200 ? TipoColunaTabela(kColunasProcessoInsumo, usCodigo)
-                                       : TipoColunaTabela(kColunasFicha, usCodigo);
+  const uint8_t cTipo = usCodigo > 200 ? TipoColunaTabela(RelatorioFichaTecnica::kColunasProcessoInsumo, usCodigo)
+                                       : TipoColunaTabela(RelatorioFichaTecnica::kColunasFicha, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

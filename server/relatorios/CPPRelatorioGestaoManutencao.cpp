@@ -12,6 +12,7 @@
 #include "server/PPTextosStatus.h"
 
 namespace {
+namespace RelatorioGestaoManutencao {
 
 using Relatorio = CPPRelatorioGestaoManutencao;
 using Linha = CPPRelatorioGestaoManutencao::Linha;
@@ -71,6 +72,7 @@ void LimpaPrincipal(Linha& linha) {
     linha.*campo = CString();
 }
 
+}  // namespace RelatorioGestaoManutencao
 }  // namespace
 
 CPPRelatorioGestaoManutencao::CPPRelatorioGestaoManutencao() = default;
@@ -123,7 +125,7 @@ int32_t CPPRelatorioGestaoManutencao::Monta() {
   }
 
   // The maintenances that pass, with their components only when they are shown.
-  const uint16_t usLeitura = GetTemLinhaSub() ? kLeComComponentes : kLeCabecalho;
+  const uint16_t usLeitura = GetTemLinhaSub() ? RelatorioGestaoManutencao::kLeComComponentes : RelatorioGestaoManutencao::kLeCabecalho;
   hr = LeListados<_REG_VARMO_PONTEIROS_ULONGPS>(
       [&](_REG_VARMO_PONTEIROS_ULONGPS* ponteiros) { return servidorGestaoManutencao_.BuscaPonteiros(ponteiros); },
       [&](uint32_t lQtd, uint32_t* plPonteiros, _REG_PP_MANUTENCAOPS* lidas) {
@@ -142,7 +144,7 @@ int32_t CPPRelatorioGestaoManutencao::Monta() {
       continue;
     }
     for (uint16_t c = 0; c < manutencao.usQtdComponentes; ++c) {
-      if (c > 0 && GetUsaLinhaSub()) LimpaPrincipal(linha);
+      if (c > 0 && GetUsaLinhaSub()) RelatorioGestaoManutencao::LimpaPrincipal(linha);
       hr = PreencheComponente(manutencao.pregComponentes[c], linha);
       if (hr < 0) return hr;
       linha.chaveComponente = QVChaveParaTexto(manutencao.ulChave);
@@ -165,7 +167,7 @@ int32_t CPPRelatorioGestaoManutencao::PreenchePrincipal(const _REG_PP_MANUTENCAO
   if (hr < 0) return hr;
 
   // A corrective order may name a plan, but it does not carry the plan out.
-  if (m.cTipoManutencao == kManutencaoPreventiva && m.lPonteiroPlano > 0) {
+  if (m.cTipoManutencao == RelatorioGestaoManutencao::kManutencaoPreventiva && m.lPonteiroPlano > 0) {
     const _REG_PP_PLANO_MANUTENCAOPS* plano = nullptr;
     hr = LePlano(m.lPonteiroPlano, &plano);
     if (hr < 0) return hr;
@@ -294,18 +296,18 @@ int32_t CPPRelatorioGestaoManutencao::EscreveInfoExtra(uint16_t usCodigo, const 
 int32_t CPPRelatorioGestaoManutencao::EscreveCampo(uint16_t usCodigo, int32_t lLinha) {
   linhaAtual_ = static_cast<size_t>(lLinha);
   chaveAtual_ = GetLinha().chave;
-  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioGestaoManutencao::kColunas, usCodigo, *this)) return 0;
   return EscreveInfoExtra(usCodigo, GetLinha().chave);
 }
 
 int32_t CPPRelatorioGestaoManutencao::EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha) {
   linhaAtual_ = static_cast<size_t>(lLinha);
-  if (EscreveColunaTabela(kColunasComponente, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioGestaoManutencao::kColunasComponente, usCodigo, *this)) return 0;
   return EscreveInfoExtra(usCodigo, GetLinha().chaveComponente);
 }
 
 void CPPRelatorioGestaoManutencao::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
   const uint8_t cTipo =
-      usCodigo > 200 ? TipoColunaTabela(kColunasComponente, usCodigo) : TipoColunaTabela(kColunas, usCodigo);
+      usCodigo > 200 ? TipoColunaTabela(RelatorioGestaoManutencao::kColunasComponente, usCodigo) : TipoColunaTabela(RelatorioGestaoManutencao::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

@@ -12,6 +12,7 @@
 #include "server/PPTextosStatus.h"
 
 namespace {
+namespace RelatorioInsumoPorOP {
 
 using Relatorio = CPPRelatorioInsumoPorOP;
 
@@ -42,6 +43,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      }},
 };
 
+}  // namespace RelatorioInsumoPorOP
 }  // namespace
 
 size_t PPChaveGrupo<_REG_ES_KEY_SALDOS_PRODUTOSPS>::Indice(const _REG_ES_KEY_SALDOS_PRODUTOSPS& c) {
@@ -152,7 +154,7 @@ int32_t CPPRelatorioInsumoPorOP::AdicionaTotal(const _REG_ES_KEY_SALDOS_PRODUTOS
 }
 
 int32_t CPPRelatorioInsumoPorOP::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioInsumoPorOP::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
@@ -162,7 +164,7 @@ int32_t CPPRelatorioInsumoPorOP::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
 }
 
 void CPPRelatorioInsumoPorOP::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioInsumoPorOP::kColunas, usCodigo));
 }
 
 int32_t CPPRelatorioInsumoPorOP::ResumoFiltro() {

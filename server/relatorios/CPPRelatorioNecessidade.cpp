@@ -10,6 +10,7 @@
 #include "server/PPTextosStatus.h"
 
 namespace {
+namespace RelatorioNecessidade {
 
 using Relatorio = CPPRelatorioNecessidade;
 
@@ -46,6 +47,7 @@ CString DataEmissao(const Relatorio& r) {
   return CString(buffer);
 }
 
+}  // namespace RelatorioNecessidade
 }  // namespace
 
 CPPRelatorioNecessidade::CPPRelatorioNecessidade() = default;
@@ -108,7 +110,7 @@ int32_t CPPRelatorioNecessidade::Monta() {
 }
 
 int32_t CPPRelatorioNecessidade::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioNecessidade::kColunas, usCodigo, *this)) return 0;
   if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
     return AdicionaInfoExtra(usCodigo, necessidade_.GetChave());
   AdicionaColuna(usCodigo, CString(), 1);
@@ -116,5 +118,5 @@ int32_t CPPRelatorioNecessidade::EscreveCampo(uint16_t usCodigo, int32_t) {
 }
 
 void CPPRelatorioNecessidade::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioNecessidade::kColunas, usCodigo));
 }

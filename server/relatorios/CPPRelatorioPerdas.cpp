@@ -7,6 +7,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace RelatorioPerdas {
 
 using Relatorio = CPPRelatorioPerdas;
 
@@ -57,6 +58,7 @@ bool NoPeriodo(uint16_t usData, uint16_t usInicial, uint16_t usFinal) {
   return (usInicial == 0 || usData >= usInicial) && (usFinal == 0 || usData <= usFinal);
 }
 
+}  // namespace RelatorioPerdas
 }  // namespace
 
 size_t CPPRelatorioPerdas::HashChaveLinha::operator()(const ChaveLinha& c) const {
@@ -93,7 +95,7 @@ int32_t CPPRelatorioPerdas::Monta() {
   // The report writes its own lines; a chosen column of the processes or reasons makes them
   // subordinate lines.
   SetUsaLaco(false);
-  leituras_ = Necessidades(kColunas);
+  leituras_ = Necessidades(RelatorioPerdas::kColunas);
   bMotivos_ = CampoEscolhidoEntre(301, 399);
   SetTemLinhaSub(CampoEscolhidoEntre(201, UINT16_MAX));
   linhas_.clear();
@@ -162,7 +164,7 @@ void CPPRelatorioPerdas::Acumula(const _REG_VARMO_OPPS& op) {
     Motivos motivos;
     for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
       const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
-      if (!NoPeriodo(apontamento.usDataGravacao, usDataInicial_, usDataFinal_)) continue;
+      if (!RelatorioPerdas::NoPeriodo(apontamento.usDataGravacao, usDataInicial_, usDataFinal_)) continue;
       if (apontamento.cTipoProducao == 1) {
         const int64_t sucata = apontamento.vQuantidadeRefugo.int64;
         boa += apontamento.vQuantidadeApontada.int64 - sucata;
@@ -196,15 +198,15 @@ int32_t CPPRelatorioPerdas::EscreveLinha(const Linha& linha) {
   LimpaLinha();
   SetModoSubordinado(false);
   int32_t hr = 0;
-  if (leituras_ & kLeFilial) {
+  if (leituras_ & RelatorioPerdas::kLeFilial) {
     hr = buffer_.LeBufferFilial(linha.chave.usFilial, &filial_);
     if (hr < 0) return hr;
   }
-  if ((leituras_ & kLeProjeto) && linha.chave.lProjeto != 0) {
+  if ((leituras_ & RelatorioPerdas::kLeProjeto) && linha.chave.lProjeto != 0) {
     hr = buffer_.LeBufferProjeto(linha.chave.lProjeto, &projeto_);
     if (hr < 0) return hr;
   }
-  if (leituras_ & kLeProduto) {
+  if (leituras_ & RelatorioPerdas::kLeProduto) {
     const _REG_POSICAO_PRODUTOPS posicao{linha.chave.lProduto, linha.chave.iGrade1, linha.chave.iGrade2,
                                          linha.chave.iGrade3};
     hr = buffer_.LeBufferProdutoServico(posicao, &produto_, 'P', 0);
@@ -230,7 +232,7 @@ int32_t CPPRelatorioPerdas::EscreveProcesso(const Processo& processo, size_t j) 
     produto_.Limpar();
     SetModoSubordinado(true);
   }
-  if (leituras_ & kLeProcesso) {
+  if (leituras_ & RelatorioPerdas::kLeProcesso) {
     const int32_t hr = buffer_.LeBufferProcesso(processo.lPonteiroProcesso, &processo_, 0);
     if (hr < 0) return hr;
   }
@@ -262,7 +264,7 @@ int32_t CPPRelatorioPerdas::EscreveProcesso(const Processo& processo, size_t j) 
 }
 
 int32_t CPPRelatorioPerdas::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioPerdas::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
@@ -271,5 +273,5 @@ int32_t CPPRelatorioPerdas::EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha)
 }
 
 void CPPRelatorioPerdas::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioPerdas::kColunas, usCodigo));
 }

@@ -9,6 +9,7 @@
 #include "server/PPTextosStatus.h"
 
 namespace {
+namespace RelatorioProdutoSemFichaTecnica {
 
 using Relatorio = CPPRelatorioProdutoSemFichaTecnica;
 
@@ -28,6 +29,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return PPTextoSimNao(r.GetProduto().GetInativo() ? 1 : 0); }},
 };
 
+}  // namespace RelatorioProdutoSemFichaTecnica
 }  // namespace
 
 CPPRelatorioProdutoSemFichaTecnica::CPPRelatorioProdutoSemFichaTecnica() = default;
@@ -105,10 +107,10 @@ int32_t CPPRelatorioProdutoSemFichaTecnica::BuscaPonteirosProdutos(uint8_t cTipo
 
 // A column outside the table adds no cell at all.
 int32_t CPPRelatorioProdutoSemFichaTecnica::EscreveCampo(uint16_t usCodigo, int32_t) {
-  EscreveColunaTabela(kColunas, usCodigo, *this);
+  EscreveColunaTabela(RelatorioProdutoSemFichaTecnica::kColunas, usCodigo, *this);
   return 0;
 }
 
 void CPPRelatorioProdutoSemFichaTecnica::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(kColunas, usCodigo));
+  AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioProdutoSemFichaTecnica::kColunas, usCodigo));
 }

@@ -9,6 +9,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioProgramadoXProduzido {
 
 using Relatorio = CPPRelatorioProgramadoXProduzido;
 
@@ -21,6 +22,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {120, 16, kTipoCampoQuantidade, kPPLeProduto, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetDiferenca()); }},
 };
 
+}  // namespace RelatorioProgramadoXProduzido
 }  // namespace
 
 CPPRelatorioProgramadoXProduzido::CPPRelatorioProgramadoXProduzido() = default;
@@ -39,7 +41,7 @@ void CPPRelatorioProgramadoXProduzido::LimpaLinha() {
 
 int32_t CPPRelatorioProgramadoXProduzido::Monta() {
   SetUsaLaco(false);
-  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<Relatorio>) | Necessidades(kColunas);
+  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<RelatorioProgramadoXProduzido::Relatorio>) | Necessidades(RelatorioProgramadoXProduzido::kColunas);
   if (CampoEscolhidoEntre(9001, 9005)) Montagem().GetRelatorioInfoExtras().SetProcesso(17);
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioProgramadoXProduzido*>(GetDetalhe());
 
@@ -79,8 +81,8 @@ int32_t CPPRelatorioProgramadoXProduzido::Monta() {
 }
 
 int32_t CPPRelatorioProgramadoXProduzido::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (EscreveColunaTabela(kColunasCabecalhoOP<Relatorio>, usCodigo, *this)) return 0;
-  if (EscreveColunaTabela(kColunas, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(kColunasCabecalhoOP<RelatorioProgramadoXProduzido::Relatorio>, usCodigo, *this)) return 0;
+  if (EscreveColunaTabela(RelatorioProgramadoXProduzido::kColunas, usCodigo, *this)) return 0;
   if (Montagem().GetRelatorioInfoExtras().IsCampoInformacaoExtra(usCodigo))
     return AdicionaInfoExtra(usCodigo, op_.GetChaveOP());
   AdicionaColuna(usCodigo, CString(), 1);
@@ -88,7 +90,7 @@ int32_t CPPRelatorioProgramadoXProduzido::EscreveCampo(uint16_t usCodigo, int32_
 }
 
 void CPPRelatorioProgramadoXProduzido::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t cTipo = usCodigo < 118 ? TipoColunaTabela(kColunasCabecalhoOP<Relatorio>, usCodigo)
-                                       : TipoColunaTabela(kColunas, usCodigo);
+  const uint8_t cTipo = usCodigo < 118 ? TipoColunaTabela(kColunasCabecalhoOP<RelatorioProgramadoXProduzido::Relatorio>, usCodigo)
+                                       : TipoColunaTabela(RelatorioProgramadoXProduzido::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

@@ -10,6 +10,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
+namespace RelatorioRegistroHoras {
 
 using Relatorio = CPPRelatorioRegistroHoras;
 using Coluna = PPColunaOP<Relatorio>;
@@ -64,6 +65,7 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
      }},
 };
 
+}  // namespace RelatorioRegistroHoras
 }  // namespace
 
 CPPRelatorioRegistroHoras::CPPRelatorioRegistroHoras() = default;
@@ -87,7 +89,7 @@ void CPPRelatorioRegistroHoras::LimpaOP() {
 int32_t CPPRelatorioRegistroHoras::Monta() {
   // The report writes its own lines; a chosen order column makes the orders subordinate lines.
   SetUsaLaco(false);
-  const uint32_t leituras = Necessidades(kColunasOP);
+  const uint32_t leituras = Necessidades(RelatorioRegistroHoras::kColunasOP);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioRegistroHoras*>(GetDetalhe());
 
@@ -129,10 +131,10 @@ int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcess
   // the programme and the carry-over, and the hours still to do: the programme not done and the
   // carry-over.
   saldoTransportado_ =
-      Menos(ocupacao.GetCapacidadeTransportadaPeriodoAnterior(), ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior());
-  saldoDisponivel_ = Menos(ocupacao.GetCapacTotalDisponivel(), ocupacao.GetCapacidadeProgramada());
+      RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeTransportadaPeriodoAnterior(), ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior());
+  saldoDisponivel_ = RelatorioRegistroHoras::Menos(ocupacao.GetCapacTotalDisponivel(), ocupacao.GetCapacidadeProgramada());
   saldoDisponivel_ -= saldoTransportado_.GetCY();
-  horasRestantes_ = Menos(ocupacao.GetCapacidadeProgramada(), ocupacao.GetCapacidadeRealizadaDoPeriodo());
+  horasRestantes_ = RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeProgramada(), ocupacao.GetCapacidadeRealizadaDoPeriodo());
   horasRestantes_ += saldoTransportado_.GetCY();
 
   // One line for the process, unless its orders are shown.
@@ -154,30 +156,30 @@ int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcess
 // Through the caches: an order that loads several processes is read once.
 int32_t CPPRelatorioRegistroHoras::LeOP(uint32_t leituras) {
   int32_t hr = 0;
-  if ((leituras & kLeOP) && (hr = buffer_.LeBufferOP(ocupacaoOP_.GetChaveOP(), &op_, 0)) < 0) return hr;
-  if ((leituras & kLeTipoOP) == kLeTipoOP && (hr = buffer_.LeBufferTipoOP(op_.GetPonteiroTipoOP(), &tipoOP_, 0)) < 0)
+  if ((leituras & RelatorioRegistroHoras::kLeOP) && (hr = buffer_.LeBufferOP(ocupacaoOP_.GetChaveOP(), &op_, 0)) < 0) return hr;
+  if ((leituras & RelatorioRegistroHoras::kLeTipoOP) == RelatorioRegistroHoras::kLeTipoOP && (hr = buffer_.LeBufferTipoOP(op_.GetPonteiroTipoOP(), &tipoOP_, 0)) < 0)
     return hr;
   // An order without a flow has none to name.
   const int32_t lFluxo = op_.GetPonteiroFluxoProcesso();
-  if ((leituras & kLeFluxo) == kLeFluxo && lFluxo != 0 && (hr = buffer_.LeBufferFluxo(lFluxo, &fluxo_)) < 0) return hr;
+  if ((leituras & RelatorioRegistroHoras::kLeFluxo) == RelatorioRegistroHoras::kLeFluxo && lFluxo != 0 && (hr = buffer_.LeBufferFluxo(lFluxo, &fluxo_)) < 0) return hr;
   return hr;
 }
 
 int32_t CPPRelatorioRegistroHoras::EscreveCampo(uint16_t usCodigo, int32_t) {
   // A subordinate line's process is cleared: its process columns stay empty.
-  if (processo_.GetPosicao() == 0 || !EscreveColunaTabela(kColunasProcesso, usCodigo, *this))
+  if (processo_.GetPosicao() == 0 || !EscreveColunaTabela(RelatorioRegistroHoras::kColunasProcesso, usCodigo, *this))
     AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 int32_t CPPRelatorioRegistroHoras::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
   // A process without orders leaves the order columns empty, not zero.
-  if (ocupacaoOP_.GetChaveOP() == 0 || !EscreveColunaTabela(kColunasOP, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (ocupacaoOP_.GetChaveOP() == 0 || !EscreveColunaTabela(RelatorioRegistroHoras::kColunasOP, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioRegistroHoras::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
   const uint8_t cTipo =
-      usCodigo > 200 ? TipoColunaTabela(kColunasOP, usCodigo) : TipoColunaTabela(kColunasProcesso, usCodigo);
+      usCodigo > 200 ? TipoColunaTabela(RelatorioRegistroHoras::kColunasOP, usCodigo) : TipoColunaTabela(RelatorioRegistroHoras::kColunasProcesso, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

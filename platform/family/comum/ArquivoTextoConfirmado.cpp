@@ -7,6 +7,7 @@
 #include "platform/win32/file.h"
 
 namespace {
+namespace ArquivoTextoConfirmado {
 
 constexpr DWORD kEspera = 10000;  // ms of the platform clock
 // Far beyond any real content; a larger file is damage.
@@ -57,6 +58,7 @@ LeituraTexto LeArquivo(const std::string& caminho, std::string_view formato,
   return LeituraTexto::kLido;
 }
 
+}  // namespace ArquivoTextoConfirmado
 }  // namespace
 
 ArquivosTextoConfirmado ArquivosTextoDe(const std::string& base) {
@@ -65,16 +67,16 @@ ArquivosTextoConfirmado ArquivosTextoDe(const std::string& base) {
 
 HANDLE TravaArquivosTexto(const ArquivosTextoConfirmado& arquivos, bool exclusiva) {
   return AbreArquivoFamilia(arquivos.trava, exclusiva ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                            exclusiva ? 0 : FILE_SHARE_READ, OPEN_ALWAYS, kEspera);
+                            exclusiva ? 0 : FILE_SHARE_READ, OPEN_ALWAYS, ArquivoTextoConfirmado::kEspera);
 }
 
 LeituraTexto LeTextoConfirmado(const ArquivosTextoConfirmado& arquivos, std::string_view formato,
                                const std::function<bool(std::string_view)>& interpreta, DWORD* erro) {
   DWORD falha = ERROR_SUCCESS;
   // A complete ".NEW" is the committed content whose rename is pending.
-  LeituraTexto lido = LeArquivo(arquivos.novo, formato, interpreta, falha);
+  LeituraTexto lido = ArquivoTextoConfirmado::LeArquivo(arquivos.novo, formato, interpreta, falha);
   if (lido == LeituraTexto::kAusente || lido == LeituraTexto::kDanificado)
-    lido = LeArquivo(arquivos.texto, formato, interpreta, falha);
+    lido = ArquivoTextoConfirmado::LeArquivo(arquivos.texto, formato, interpreta, falha);
   if (erro) *erro = falha;
   return lido;
 }
@@ -82,7 +84,7 @@ LeituraTexto LeTextoConfirmado(const ArquivosTextoConfirmado& arquivos, std::str
 bool GravaTextoConfirmado(const ArquivosTextoConfirmado& arquivos, std::string_view formato,
                           const std::string& linhas) {
   std::string texto = std::string(formato) + "\n" + linhas;
-  texto += LinhaSoma(texto);
+  texto += ArquivoTextoConfirmado::LinhaSoma(texto);
   HANDLE novo = CreateFileA(arquivos.novo.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (novo == INVALID_HANDLE_VALUE) return false;

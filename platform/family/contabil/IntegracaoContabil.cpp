@@ -12,6 +12,7 @@
 static_assert(sizeof(tagRegContabilidade_ps) == sizeof(RegistroDiarioCT::cRegistro));
 
 namespace {
+namespace IntegracaoContabil {
 
 const char kModulo[] = "CT";
 const char kArquivoGrades[] = "GRADECTB.DAT";
@@ -143,6 +144,7 @@ HRESULT UsaCodigoInjetado(const std::string& diretorio, bool& injetado, HRESULT&
   });
 }
 
+}  // namespace IntegracaoContabil
 }  // namespace
 
 HRESULT QVCT_IntegracaoContabil::Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) {
@@ -165,9 +167,9 @@ HRESULT QVCT_IntegracaoContabil::EntradaLancamentos(const char* metodo) {
 
 HRESULT QVCT_IntegracaoContabil::IniciaLancamentos(int32_t lOpcao) {
   if (const HRESULT hr = EntradaLancamentos("IniciaLancamentos"); FAILED(hr)) return hr;
-  RegistroDiarioCT inicio = NovoRegistroDiario(kDiarioCTInicio, lOpcao);
+  RegistroDiarioCT inicio = IntegracaoContabil::NovoRegistroDiario(kDiarioCTInicio, lOpcao);
   inicio.lResultado = S_OK;
-  return AcrescentaDiario(Sessao().diretorio, {inicio});
+  return IntegracaoContabil::AcrescentaDiario(Sessao().diretorio, {inicio});
 }
 
 HRESULT QVCT_IntegracaoContabil::InformaLancamentoGerencial(int32_t lOpcao, uint16_t usQuantidade,
@@ -178,7 +180,7 @@ HRESULT QVCT_IntegracaoContabil::InformaLancamentoGerencial(int32_t lOpcao, uint
   for (uint16_t k = 0; k < usQuantidade; ++k) {
     tagRegGerencial_ps parte;
     std::memcpy(&parte, &pRegGerenciais[k], sizeof parte);
-    RegistroDiarioCT registro = NovoRegistroDiario(kDiarioCTGerencial, lOpcao);
+    RegistroDiarioCT registro = IntegracaoContabil::NovoRegistroDiario(kDiarioCTGerencial, lOpcao);
     registro.lResultado = S_OK;
     registro.usIndice = k;
     registro.usQuantidade = usQuantidade;
@@ -189,7 +191,7 @@ HRESULT QVCT_IntegracaoContabil::InformaLancamentoGerencial(int32_t lOpcao, uint
     registros.push_back(registro);
   }
   if (registros.empty()) return S_OK;
-  return AcrescentaDiario(Sessao().diretorio, std::move(registros));
+  return IntegracaoContabil::AcrescentaDiario(Sessao().diretorio, std::move(registros));
 }
 
 HRESULT QVCT_IntegracaoContabil::VerificaLancamento(int32_t lOpcao, tagRegContabilidade_ps* pRegLancamento) {
@@ -201,10 +203,10 @@ HRESULT QVCT_IntegracaoContabil::VerificaLancamento(int32_t lOpcao, tagRegContab
 
   bool injetado = false;
   HRESULT codigo = S_OK;
-  if (const HRESULT hr = UsaCodigoInjetado(diretorio, injetado, codigo); FAILED(hr)) return hr;
-  if (!injetado) codigo = CodigoDasTabelas(diretorio, lancamento);
+  if (const HRESULT hr = IntegracaoContabil::UsaCodigoInjetado(diretorio, injetado, codigo); FAILED(hr)) return hr;
+  if (!injetado) codigo = IntegracaoContabil::CodigoDasTabelas(diretorio, lancamento);
 
-  RegistroDiarioCT registro = NovoRegistroDiario(kDiarioCTLancamento, lOpcao);
+  RegistroDiarioCT registro = IntegracaoContabil::NovoRegistroDiario(kDiarioCTLancamento, lOpcao);
   registro.lResultado = codigo;
   registro.cyValor = lancamento.vValor.int64;
   registro.usFilial = lancamento.iPonteiroFilial;
@@ -214,7 +216,7 @@ HRESULT QVCT_IntegracaoContabil::VerificaLancamento(int32_t lOpcao, tagRegContab
   registro.usHistorico = lancamento.iHistorico;
   registro.lDocumento = lancamento.lNumeroDocumento;
   std::memcpy(registro.cRegistro, &lancamento, sizeof lancamento);
-  if (const HRESULT hr = AcrescentaDiario(diretorio, {registro}); FAILED(hr)) return hr;
+  if (const HRESULT hr = IntegracaoContabil::AcrescentaDiario(diretorio, {registro}); FAILED(hr)) return hr;
   return codigo;
 }
 
@@ -224,11 +226,11 @@ HRESULT QVCT_IntegracaoContabil::LeGradeContabil(uint16_t usGrade, _REG_CT_CABEC
   if (const HRESULT hr = Entrada("LeGradeContabil"); FAILED(hr)) return hr;
   if (!pRegCabecalho || !pusQuantidade || (usMaximo > 0 && !pRegLinhas)) return E_POINTER;
   TabelaFamilia::Registros registros;
-  if (const HRESULT hr = TabelaDeFamilia<GradeGravadaCT>(Sessao().diretorio, kArquivoGrades).Le(registros);
+  if (const HRESULT hr = TabelaDeFamilia<GradeGravadaCT>(Sessao().diretorio, IntegracaoContabil::kArquivoGrades).Le(registros);
       FAILED(hr))
     return hr;
   for (const TabelaFamilia::Registro& registro : registros) {
-    if (CodigoGravado(registro) != usGrade) continue;
+    if (IntegracaoContabil::CodigoGravado(registro) != usGrade) continue;
     GradeGravadaCT grade;
     std::memcpy(static_cast<void*>(&grade), registro.data(), sizeof grade);
     std::memcpy(pRegCabecalho, &grade.regCabecalho, sizeof grade.regCabecalho);
@@ -243,7 +245,7 @@ HRESULT QVCT_IntegracaoContabil::LeGradeContabil(uint16_t usGrade, _REG_CT_CABEC
 
 HRESULT GravaGradeContabilCT(const std::string& empresa, const GradeContabilCT& grade) {
   if (grade.usCodigo == 0 || grade.linhas.size() > kCTLinhasGradeGravada) return E_INVALIDARG;
-  const std::string diretorio = Diretorio(empresa);
+  const std::string diretorio = IntegracaoContabil::Diretorio(empresa);
   if (diretorio.empty()) return kFamiliaSemDiretorio;
 
   GradeGravadaCT gravada;
@@ -257,10 +259,10 @@ HRESULT GravaGradeContabilCT(const std::string& empresa, const GradeContabilCT& 
   const auto* bytes = reinterpret_cast<const uint8_t*>(&gravada);
   const TabelaFamilia::Registro novo(bytes, bytes + sizeof gravada);
 
-  return TabelaDeFamilia<GradeGravadaCT>(diretorio, kArquivoGrades)
+  return TabelaDeFamilia<GradeGravadaCT>(diretorio, IntegracaoContabil::kArquivoGrades)
       .Altera([&novo, &grade](TabelaFamilia::Registros& registros) {
         for (TabelaFamilia::Registro& registro : registros) {
-          if (CodigoGravado(registro) != grade.usCodigo) continue;
+          if (IntegracaoContabil::CodigoGravado(registro) != grade.usCodigo) continue;
           registro = novo;
           return S_OK;
         }
@@ -271,26 +273,26 @@ HRESULT GravaGradeContabilCT(const std::string& empresa, const GradeContabilCT& 
 
 HRESULT GravaPeriodoContabilCT(const std::string& empresa, const PeriodoContabilCT& periodo) {
   if (periodo.usFim < periodo.usInicio || periodo.usBloqueioFim < periodo.usBloqueioInicio) return E_INVALIDARG;
-  return SemeiaTabelaFamilia(empresa, kModulo, kArquivoPeriodo, sizeof periodo, RegistrosFamilia<PeriodoContabilCT>({periodo}));
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoPeriodo, sizeof periodo, RegistrosFamilia<PeriodoContabilCT>({periodo}));
 }
 
 HRESULT GravaContasIntegracaoCT(const std::string& empresa, const std::vector<ContaIntegracaoCT>& contas) {
-  return SemeiaTabelaFamilia(empresa, kModulo, kArquivoContas, sizeof(ContaIntegracaoCT), RegistrosFamilia(contas));
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoContas, sizeof(ContaIntegracaoCT), RegistrosFamilia(contas));
 }
 
 HRESULT InjetaCodigoIntegracaoCT(const std::string& empresa, int32_t codigo, int32_t vezes, int32_t passam) {
   std::vector<CodigoInjetadoCT> injecoes;
   if (vezes != 0) injecoes.push_back({codigo, vezes, passam < 0 ? 0 : passam});
-  return SemeiaTabelaFamilia(empresa, kModulo, kArquivoCodigo, sizeof(CodigoInjetadoCT), RegistrosFamilia(injecoes));
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoCodigo, sizeof(CodigoInjetadoCT), RegistrosFamilia(injecoes));
 }
 
 HRESULT LeDiarioCT(const std::string& empresa, std::vector<RegistroDiarioCT>& registros) {
   registros.clear();
-  const std::string diretorio = Diretorio(empresa);
+  const std::string diretorio = IntegracaoContabil::Diretorio(empresa);
   if (diretorio.empty()) return kFamiliaSemDiretorio;
-  return LeTabelaFamilia(diretorio, kArquivoDiario, registros);
+  return LeTabelaFamilia(diretorio, IntegracaoContabil::kArquivoDiario, registros);
 }
 
 HRESULT ApagaDiarioCT(const std::string& empresa) {
-  return SemeiaTabelaFamilia(empresa, kModulo, kArquivoDiario, sizeof(RegistroDiarioCT), {});
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoDiario, sizeof(RegistroDiarioCT), {});
 }

@@ -8,6 +8,7 @@
 #include "platform/family/estoque/MovimentoES.h"
 
 namespace {
+namespace EstoqueServidor {
 
 const char kLocais[] = "LOCAIS.DAT";
 const char kGrupos[] = "GRUPOS.DAT";
@@ -129,16 +130,17 @@ class QVES_Armazenagem : public ObjetoEstoque<IQVES_Armazenagem> {
   }
 };
 
+}  // namespace EstoqueServidor
 }  // namespace
 
 HRESULT GravaCadastroEstoqueES(const std::string& empresa, const CadastroEstoqueES& c) {
   if (c.mestre.size() > 1) return E_INVALIDARG;
   for (const auto& semeia : std::initializer_list<std::function<HRESULT()>>{
-           [&] { return SemeiaTabela(empresa, kLocais, c.locais); },
-           [&] { return SemeiaTabela(empresa, kGrupos, c.grupos); },
-           [&] { return SemeiaTabela(empresa, kMestre, c.mestre); },
-           [&] { return SemeiaTabela(empresa, kGrades, c.grades); },
-           [&] { return SemeiaTabela(empresa, kReposicao, c.lotesReposicao); }}) {
+           [&] { return EstoqueServidor::SemeiaTabela(empresa, EstoqueServidor::kLocais, c.locais); },
+           [&] { return EstoqueServidor::SemeiaTabela(empresa, EstoqueServidor::kGrupos, c.grupos); },
+           [&] { return EstoqueServidor::SemeiaTabela(empresa, EstoqueServidor::kMestre, c.mestre); },
+           [&] { return EstoqueServidor::SemeiaTabela(empresa, EstoqueServidor::kGrades, c.grades); },
+           [&] { return EstoqueServidor::SemeiaTabela(empresa, EstoqueServidor::kReposicao, c.lotesReposicao); }}) {
     if (const HRESULT hr = semeia(); FAILED(hr)) return hr;
   }
   return S_OK;
@@ -146,6 +148,6 @@ HRESULT GravaCadastroEstoqueES(const std::string& empresa, const CadastroEstoque
 
 ServidorEstoque::ServidorEstoque()
     : ModuloFamilia("QVServidorES", "ES"),
-      Mestre(AdicionaClasse<QVES_Mestre>("QVES_Mestre", CLSID_QVES_Mestre, IID_IQVES_Mestre)),
-      Armazenagem(AdicionaClasse<QVES_Armazenagem>("QVES_Armazenagem", CLSID_QVES_Armazenagem, IID_IQVES_Armazenagem)),
+      Mestre(AdicionaClasse<EstoqueServidor::QVES_Mestre>("QVES_Mestre", CLSID_QVES_Mestre, IID_IQVES_Mestre)),
+      Armazenagem(AdicionaClasse<EstoqueServidor::QVES_Armazenagem>("QVES_Armazenagem", CLSID_QVES_Armazenagem, IID_IQVES_Armazenagem)),
       Movimento(AdicionaClasse<QVES_Movimento>("QVES_Movimento", CLSID_QVES_Movimento, IID_IQVES_Movimento)) {}

@@ -7,6 +7,7 @@
 #include "platform/family/comum/ConsultaFamilia.h"
 
 namespace {
+namespace RateioGerencial {
 
 const char kModulo[] = "DF";
 const char kArquivoRateio[] = "RATEIOGR.DAT";
@@ -17,6 +18,7 @@ constexpr CLSID CLSID_QVKL_RateioGerencial = {
 constexpr IID IID_IQVKL_RateioGerencial = {
     0x0605A78E, 0xF1DC, 0x4E8D, {0x84, 0x1C, 0xC3, 0x2E, 0x94, 0xAD, 0x17, 0xC7}};
 
+}  // namespace RateioGerencial
 }  // namespace
 
 #pragma GCC diagnostic push
@@ -34,6 +36,7 @@ struct IQVKL_RateioGerencial : IUnknown {
 #pragma GCC diagnostic pop
 
 namespace {
+namespace RateioGerencial {
 
 class QVKL_RateioGerencial : public ObjetoEmpresaUsuarioSessao<IQVKL_RateioGerencial> {
  public:
@@ -89,6 +92,7 @@ void Rateia(const ContaRateioGerencial& conta, CY valor, std::vector<tagRegGeren
   }
 }
 
+}  // namespace RateioGerencial
 }  // namespace
 
 CRateioGerencial::~CRateioGerencial() { Finaliza(); }
@@ -103,7 +107,7 @@ void CRateioGerencial::Finaliza() {
 HRESULT CRateioGerencial::Inicializa(const char* empresa, uint16_t usUsuario, int32_t lNumeroSessao, int32_t,
                                      int32_t) {
   Finaliza();
-  return AbreObjetoFamilia<QVKL_RateioGerencial>(RateioGerencialKelmar::Classe(), empresa, usUsuario,
+  return AbreObjetoFamilia<RateioGerencial::QVKL_RateioGerencial>(RateioGerencialKelmar::Classe(), empresa, usUsuario,
                                                  lNumeroSessao, &m_pInterface);
 }
 
@@ -142,7 +146,7 @@ HRESULT CRateioGerencial::SetConta(tagRegContabilidade_ps regContabilidade, void
   return HresultOfCall([&] {
     std::vector<tagRegGerencial_ps> lancamentos;
     for (int lado = 0; lado < 2; ++lado)
-      if (iContas[lado] != 0 && achadas[lado]) Rateia(contas[lado], regContabilidade.vValor, lancamentos);
+      if (iContas[lado] != 0 && achadas[lado]) RateioGerencial::Rateia(contas[lado], regContabilidade.vValor, lancamentos);
     m_lancamentos = std::move(lancamentos);
     m_bContaInformada = true;
     return S_OK;
@@ -162,14 +166,14 @@ bool CRateioGerencial::GetLancamentosGerenciais(uint16_t* pusQuantidade, tagRegG
 }
 
 ClasseFamilia& RateioGerencialKelmar::Classe() {
-  static ClasseFamilia classe("QVKL_RateioGerencial", CLSID_QVKL_RateioGerencial, IID_IQVKL_RateioGerencial,
-                              kModulo);
+  static ClasseFamilia classe("QVKL_RateioGerencial", RateioGerencial::CLSID_QVKL_RateioGerencial, RateioGerencial::IID_IQVKL_RateioGerencial,
+                              RateioGerencial::kModulo);
   return classe;
 }
 
 HRESULT RateioGerencialKelmar::Grava(const std::string& empresa, const std::vector<ContaRateioGerencial>& contas) {
   for (const ContaRateioGerencial& conta : contas)
     if (conta.cQuantidadePartes > kMaximoPartesRateio) return E_INVALIDARG;
-  return SemeiaTabelaFamilia(empresa, kModulo, kArquivoRateio, sizeof(ContaRateioGerencial),
+  return SemeiaTabelaFamilia(empresa, RateioGerencial::kModulo, RateioGerencial::kArquivoRateio, sizeof(ContaRateioGerencial),
                              RegistrosFamilia(contas));
 }
