@@ -82,7 +82,8 @@ bool CPPCheck::ValidaCodigo(int32_t registro, const CString& codigo, bool soment
   const CString normal = PPMaiusculasAnsi(RemoveEspacos(codigo));
   if (normal.GetLength() != codigo.GetLength())
     return Falha(Lista(lista), CheckValidacao::Linha("Código contém espaços! %s"_ansi, codigo));
-  if (normal != codigo) return Falha(Lista(lista), CheckValidacao::Linha("Código contém letras minúsculas! %s"_ansi, codigo));
+  if (normal != codigo)
+    return Falha(Lista(lista), CheckValidacao::Linha("Código contém letras minúsculas! %s"_ansi, codigo));
   return !ValidaCodigoRepetido(codigo, registro, lista);
 }
 
@@ -98,7 +99,8 @@ bool CPPCheck::ValidaFlag(uint8_t valor, const CString& nome, CStringArray* list
 }
 
 bool CPPCheck::ValidaValor(int32_t valor, const CString& nome, bool naoZero, bool naoNegativo, CStringArray* lista) {
-  if (naoNegativo && valor < 0) return Falha(Lista(lista), CheckValidacao::Linha("%s contém valor negativo!"_ansi, nome));
+  if (naoNegativo && valor < 0)
+    return Falha(Lista(lista), CheckValidacao::Linha("%s contém valor negativo!"_ansi, nome));
   if (naoZero && valor == 0) return Falha(Lista(lista), CheckValidacao::Linha("%s contém valor zero!"_ansi, nome));
   return true;
 }
@@ -305,7 +307,8 @@ bool CPPCheck::ValidaUnidadeMedida(int32_t ponteiro, uint8_t tipo, bool obrigato
     return true;
   }
   if (hr >= 0) return true;
-  return Falha(Lista(lista), CheckValidacao::Linha("Não foi possível ler a unidade de medida! Registro %i"_ansi, ponteiro));
+  return Falha(Lista(lista),
+               CheckValidacao::Linha("Não foi possível ler a unidade de medida! Registro %i"_ansi, ponteiro));
 }
 
 bool CPPCheck::ValidaProduto(int32_t codigo, const _REG_POSICAO_PRODUTOPS& posicao, bool dispensar, bool obrigatorio,
@@ -380,7 +383,8 @@ bool CPPCheck::ValidaMovimento(uint32_t chave, CStringArray* lista) {
   if (chave == 0) return true;
   CPPDadosOPMovimento movimento;
   if (Leitura(LeMovimentoES(chave, &movimento)) >= 0) return true;
-  return Falha(Lista(lista), CheckValidacao::Linha("Não foi possível ler o movimento! Registro %s"_ansi, QVChaveParaTexto(chave)));
+  return Falha(Lista(lista),
+               CheckValidacao::Linha("Não foi possível ler o movimento! Registro %s"_ansi, QVChaveParaTexto(chave)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,5 +95,6 @@ void CComboCalendarioProducao::SetPosicao(unsigned long ponteiro) {
 }
 
 void CComboCalendarioProducao::Relata(HRESULT hr, int32_t identificador, int32_t linha) const {
-  QVTrataErro2(hr, identificador, ComboCalendarioProducao::kModuloCalendario, m_Empresa, ComboCalendarioProducao::kFonte, linha, ComboCalendarioProducao::kDataCompilacao);
+  QVTrataErro2(hr, identificador, ComboCalendarioProducao::kModuloCalendario, m_Empresa,
+               ComboCalendarioProducao::kFonte, linha, ComboCalendarioProducao::kDataCompilacao);
 }

@@ -92,9 +92,12 @@ bool CEditOP::Inicializa(const char* empresa, unsigned short usuario, long sessa
   m_ProdutoServico.Inicializa(CString(empresa), usuario, static_cast<int32_t>(sessao));
   const CString& sessaoEmpresa = GetEmpresaDF();
   if (GetIOP() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorOP, sessaoEmpresa);
-  if (m_ProdutoServico.GetIProcesso() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorProcesso, sessaoEmpresa);
-  if (m_ProdutoServico.GetIColecao() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorColecao, sessaoEmpresa);
-  if (m_ProdutoServico.GetIFluxoProcesso() == nullptr) EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorFluxo, sessaoEmpresa);
+  if (m_ProdutoServico.GetIProcesso() == nullptr)
+    EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorProcesso, sessaoEmpresa);
+  if (m_ProdutoServico.GetIColecao() == nullptr)
+    EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorColecao, sessaoEmpresa);
+  if (m_ProdutoServico.GetIFluxoProcesso() == nullptr)
+    EditOP::Relata(m_ProdutoServico.GetHR(), EditOP::kSemServidorFluxo, sessaoEmpresa);
   SetModo(kModoChaveOP);
   SetMascara(kMascaraChaveOP);
   SetPosicaoAtual(0);
@@ -249,7 +252,8 @@ CPPDadosOP CEditOP::GetOP() {
 
 void CEditOP::OnConsulta(CConsulta* consulta) {
   consulta->SetF6(GetTextoF6(), 0, GetEmpresaDF(), GetUsuarioDF(), GetSessaoDF());
-  for (const EditOP::ColunaConsultaOP& coluna : EditOP::kColunasConsulta) consulta->AdicionaColuna(coluna.szTitulo, coluna.iLargura, 0, 3);
+  for (const EditOP::ColunaConsultaOP& coluna : EditOP::kColunasConsulta)
+    consulta->AdicionaColuna(coluna.szTitulo, coluna.iLargura, 0, 3);
   consulta->SetTitulo("Relação de OPs"_ansi);
   consulta->SetIDConsulta("RelacaoOPs");
 
@@ -298,8 +302,8 @@ void CEditOP::PreencheLinha(unsigned long chave, CString* colunas) {
   CPPDadosOP::LiberaArraysDoServidor(&op);
 
   CPPDadosInfoProdServ info;
-  if (const int32_t resultado =
-          m_ProdutoServico.GetInfoProdutoServico(posicao, info, static_cast<char>(op.cTipoProdutoServico), EditOP::kTabelaPrecoDescricao);
+  if (const int32_t resultado = m_ProdutoServico.GetInfoProdutoServico(
+          posicao, info, static_cast<char>(op.cTipoProdutoServico), EditOP::kTabelaPrecoDescricao);
       resultado != 0)
     EditOP::Relata(resultado, EditOP::kLinhaProduto, empresa);
   colunas[1] = info.GetCodigo();
@@ -308,8 +312,10 @@ void CEditOP::PreencheLinha(unsigned long chave, CString* colunas) {
   colunas[4] = info.GetNomeItemGrade2();
   colunas[5] = info.GetNomeItemGrade3();
 
-  EditOP::ColunasCodigoDescricao<CPPDadosFluxo>(hub.GetIFluxoProcesso(), op.lPonteiroFluxoProcesso, EditOP::kLinhaFluxo, empresa, colunas + 6);
-  EditOP::ColunasCodigoDescricao<CPPDadosColecao>(hub.GetIColecao(), op.lPonteiroColecao, EditOP::kLinhaColecao, empresa, colunas + 8);
+  EditOP::ColunasCodigoDescricao<CPPDadosFluxo>(hub.GetIFluxoProcesso(), op.lPonteiroFluxoProcesso, EditOP::kLinhaFluxo,
+                                                empresa, colunas + 6);
+  EditOP::ColunasCodigoDescricao<CPPDadosColecao>(hub.GetIColecao(), op.lPonteiroColecao, EditOP::kLinhaColecao,
+                                                  empresa, colunas + 8);
 }
 
 void CEditOP::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {

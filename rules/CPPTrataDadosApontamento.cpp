@@ -73,7 +73,8 @@ void CPPTrataDadosApontamento::AtualizaTipoOperacao(TQVBaseParaDados*) { SetTipo
 
 bool CPPTrataDadosApontamento::Consistir(TQVBaseParaDados* dados) {
   auto* apontamento = static_cast<CPPDadosOPProcessoApontamento*>(dados);
-  if (apontamento->GetTipoApontamento() == TrataDadosApontamento::kApontamentoImportado) return ConsistirApontamentoImportacao(apontamento);
+  if (apontamento->GetTipoApontamento() == TrataDadosApontamento::kApontamentoImportado)
+    return ConsistirApontamentoImportacao(apontamento);
   DefineErro(kApontamentoNaoImportado);
   return false;
 }
@@ -141,7 +142,8 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
 
   // The order.
   CPPDadosOP op;
-  if (!Lido(LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, TrataDadosApontamento::kLeituraOP), {.lCodigo = kOPNaoLida}))
+  if (!Lido(LeOP(static_cast<uint32_t>(apontamento->GetPonteiroOP()), &op, TrataDadosApontamento::kLeituraOP),
+            {.lCodigo = kOPNaoLida}))
     return false;
 
   // The process.
@@ -197,10 +199,13 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
   if (hoje < inferior || hoje > superior) return falha(kDataAtualForaDoPeriodo);
   if (apontamento->GetDataApontamentoInicio() == 0) return falha(kDataInicioNaoInformada);
   if (apontamento->GetDataApontamentoFim() == 0) return falha(kDataFimNaoInformada);
-  const uint32_t inicio = TrataDadosApontamento::Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
-  const uint32_t fim = TrataDadosApontamento::Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
+  const uint32_t inicio =
+      TrataDadosApontamento::Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
+  const uint32_t fim =
+      TrataDadosApontamento::Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
   if (inicio > fim) return falha(kInicioMaiorFim);
-  if (inicio < TrataDadosApontamento::Instante(op.GetDataEmissao(), op.GetHoraEmissao())) return falha(kInicioAntesDaEmissao);
+  if (inicio < TrataDadosApontamento::Instante(op.GetDataEmissao(), op.GetHoraEmissao()))
+    return falha(kInicioAntesDaEmissao);
 
   // Supplementary information n must be a category whose code begins with the digit n.
   const int32_t suplementos[] = {apontamento->GetPonteiroSuplementoInfo1(), apontamento->GetPonteiroSuplementoInfo2(),
@@ -262,7 +267,8 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     const int32_t ponteiroProduto = static_cast<int32_t>(posicao.lPonteiroProduto);
     if (ponteiroProduto == 0) return falha(kProdutoNaoInformado);
     CPPDadosProduto produto;
-    if (!Lido(LeBufferProduto(ponteiroProduto, &produto, TrataDadosApontamento::kTabelaPrecoMestre), {.lCodigo = kProdutoNaoLido}))
+    if (!Lido(LeBufferProduto(ponteiroProduto, &produto, TrataDadosApontamento::kTabelaPrecoMestre),
+              {.lCodigo = kProdutoNaoLido}))
       return false;
     if (movimento.GetQuantidade().int64 <= 0) return falha(kQuantidadeInvalida);
 
@@ -347,11 +353,15 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
 
   // The resource, its type and the line's operation.
   CPPDadosRecurso dadosRecurso;
-  if (!LidoEm(erro, LeBufferRecurso(static_cast<int32_t>(recurso), &dadosRecurso, TrataDadosApontamento::kLeituraRecursoCompleta),
-              {.usContexto = kContextoRecurso}))
+  if (!LidoEm(
+          erro,
+          LeBufferRecurso(static_cast<int32_t>(recurso), &dadosRecurso, TrataDadosApontamento::kLeituraRecursoCompleta),
+          {.usContexto = kContextoRecurso}))
     return false;
   CPPDadosTipoRecurso tipoRecurso;
-  if (!LidoEm(erro, LeBufferTipoRecurso(dadosRecurso.GetPonteiroTipoRecurso(), &tipoRecurso, TrataDadosApontamento::kLeituraTipoRecurso),
+  if (!LidoEm(erro,
+              LeBufferTipoRecurso(dadosRecurso.GetPonteiroTipoRecurso(), &tipoRecurso,
+                                  TrataDadosApontamento::kLeituraTipoRecurso),
               {.usContexto = kContextoTipoRecurso}))
     return false;
   CPPDadosOperacaoProducao operacao;
@@ -360,15 +370,20 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
     return false;
 
   // The operation must be one that resource reports show, and active.
-  if (!operacao.GetVisualizarEmApontamentoRecurso()) return FalhaEm(erro, kTipoOperacaoInvalido, TrataDadosApontamento::kItemOperacao);
-  if (operacao.GetAtivo() != TrataDadosApontamento::kOperacaoAtiva) return FalhaEm(erro, kOperacaoInativa, TrataDadosApontamento::kItemOperacao);
+  if (!operacao.GetVisualizarEmApontamentoRecurso())
+    return FalhaEm(erro, kTipoOperacaoInvalido, TrataDadosApontamento::kItemOperacao);
+  if (operacao.GetAtivo() != TrataDadosApontamento::kOperacaoAtiva)
+    return FalhaEm(erro, kOperacaoInativa, TrataDadosApontamento::kItemOperacao);
 
   // The line lies within the report.
-  const uint32_t inicioLinha = TrataDadosApontamento::Instante(linha->GetDataApontamentoInicial(), linha->GetHoraApontamentoInicial());
-  const uint32_t fimLinha = TrataDadosApontamento::Instante(linha->GetDataApontamentoFinal(), linha->GetHoraApontamentoFinal());
+  const uint32_t inicioLinha =
+      TrataDadosApontamento::Instante(linha->GetDataApontamentoInicial(), linha->GetHoraApontamentoInicial());
+  const uint32_t fimLinha =
+      TrataDadosApontamento::Instante(linha->GetDataApontamentoFinal(), linha->GetHoraApontamentoFinal());
   const uint32_t inicioApontamento =
       TrataDadosApontamento::Instante(apontamento->GetDataApontamentoInicio(), apontamento->GetHoraApontamentoInicio());
-  const uint32_t fimApontamento = TrataDadosApontamento::Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
+  const uint32_t fimApontamento =
+      TrataDadosApontamento::Instante(apontamento->GetDataApontamentoFim(), apontamento->GetHoraApontamentoFim());
   if (inicioLinha < inicioApontamento || fimLinha > fimApontamento)
     return FalhaEm(erro, kPeriodoForaDoApontamento, TrataDadosApontamento::kItemPeriodo);
   if (inicioLinha > fimLinha) return FalhaEm(erro, kDataInicioMaiorFim, TrataDadosApontamento::kItemPeriodo);
@@ -429,7 +444,8 @@ bool CPPTrataDadosApontamento::ValidarApontamentoRecursoOperacao(PPTipoOperacaoD
         case TrataDadosApontamento::kIntervaloNumerico: {
           const int64_t inicial = intervalo.GetValorInicial().int64;
           const int64_t final = intervalo.GetValorFinal().int64;
-          if (inicial > final) return FalhaEm(erro, kIntervaloInicialMaiorFinal, TrataDadosApontamento::kItemIntervaloValor);
+          if (inicial > final)
+            return FalhaEm(erro, kIntervaloInicialMaiorFinal, TrataDadosApontamento::kItemIntervaloValor);
           if (obrigatorio && (inicial <= 0 || final <= 0))
             return FalhaEm(erro, kIntervaloObrigatorio, TrataDadosApontamento::kItemIntervaloValor);
           break;

@@ -30,7 +30,8 @@ bool CPPTrataDadosGestaoManutencao::Consistir(TQVBaseParaDados* dados) {
   // The order's own code replaces the shared check's; its HRESULT and context stay.
   if (!VerificaRecurso(ordem.GetPonteiroRecurso(), recurso, false) && !Registra(kRecursoManutencaoInvalido, 11))
     return false;
-  if (recurso.GetTipo() != TrataDadosGestaoManutencao::kRecursoMaquina && !Registra(kOrdemRecursoNaoMaquina, 11)) return false;
+  if (recurso.GetTipo() != TrataDadosGestaoManutencao::kRecursoMaquina && !Registra(kOrdemRecursoNaoMaquina, 11))
+    return false;
 
   const uint8_t tipo = ordem.GetTipoManutencao();
   if (!VerificaTipoManutencao(tipo) && !Registra(kTipoManutencaoInvalido, 14)) return false;

@@ -105,7 +105,8 @@ bool CPPTrataDadosMetasProducao::ConsistirProdutoServico(const CPPDadosMetasProd
   if (posicao.lPonteiroProduto == 0) return Registra(kProdutoServicoObrigatorio, 4);
   CPPDadosInfoProdServ info;
   const char tipo = static_cast<char>(meta.GetTipoProdutoServico());
-  if (const int32_t hr = LeBufferProdutoServico(posicao, &info, tipo, TrataDadosMetasProducao::kTabelaPrecoMestre); FAILED(hr))
+  if (const int32_t hr = LeBufferProdutoServico(posicao, &info, tipo, TrataDadosMetasProducao::kTabelaPrecoMestre);
+      FAILED(hr))
     return RegistraFalhaServidor(hr, {.usContexto = kContextoBaseSistema});
   // Only what the company makes for itself, and still makes, is aimed at.
   if (info.GetTerceiro() && !Registra(kProdutoServicoDeTerceiros, 4)) return false;

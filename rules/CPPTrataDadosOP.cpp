@@ -108,7 +108,8 @@ bool CPPTrataDadosOP::ConsistirItens(const CPPDadosOP& op) {
     if (!VerificaProdutoServico(item.GetTipoProdutoServico(), item.GetPosicaoProdutoServico())) return false;
     if (!TrataDadosOP::Positivo(item.GetQuantidadeProgramada())) return Registra(kQuantidadeInvalida);
     const auto tipo = static_cast<uint8_t>(item.GetTipoItem());
-    if (tipo < TrataDadosOP::kPrimeiroTipoItem || tipo > TrataDadosOP::kUltimoTipoItem) return Registra(kTipoItemInvalido);
+    if (tipo < TrataDadosOP::kPrimeiroTipoItem || tipo > TrataDadosOP::kUltimoTipoItem)
+      return Registra(kTipoItemInvalido);
     if (!TrataDadosOP::VinculosConferem(item, tipo)) return Registra(kVinculosItemInvalidos);
   }
   return true;

@@ -44,7 +44,8 @@ bool CPPTrataDadosPlanoManutencao::Consistir(TQVBaseParaDados* dados) {
     CPPDadosRecurso recurso;
     // An inactive machine keeps its plans: they are still edited.
     if (!VerificaRecurso(ponteiroRecurso, recurso, true)) return false;
-    if (recurso.GetTipo() != TrataDadosPlanoManutencao::kRecursoMaquina && !Registra(kPlanoRecursoNaoMaquina, 8)) return false;
+    if (recurso.GetTipo() != TrataDadosPlanoManutencao::kRecursoMaquina && !Registra(kPlanoRecursoNaoMaquina, 8))
+      return false;
   }
   if (plano.GetTempoPrevisto().int64 == 0 && !Registra(kTempoPrevistoObrigatorio, 5)) return false;
   if (plano.GetDataInicio() == 0 && !Registra(kDataInicioObrigatoria, 6)) return false;
@@ -87,7 +88,8 @@ bool CPPTrataDadosPlanoManutencao::CodigoLivreNoRecurso(const CPPDadosPlanoManut
   if (encontrado == 0) return true;
   _REG_PP_PLANO_MANUTENCAOPS lido;
   std::memset(&lido, 0, sizeof lido);
-  if (const HRESULT hr = servidor->Le(encontrado, &lido, TrataDadosPlanoManutencao::kLeituraSimples); FAILED(hr)) return RegistraFalhaPlano(hr);
+  if (const HRESULT hr = servidor->Le(encontrado, &lido, TrataDadosPlanoManutencao::kLeituraSimples); FAILED(hr))
+    return RegistraFalhaPlano(hr);
   // Each machine numbers its own plans: the code of another machine's plan is free here.
   const int32_t recursoLido = lido.lPonteiroRecurso;
   if (recursoLido == plano.GetPonteiroRecurso() && encontrado != plano.GetPosicao())

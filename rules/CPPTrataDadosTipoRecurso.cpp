@@ -59,7 +59,8 @@ bool CPPTrataDadosTipoRecurso::Consistir(TQVBaseParaDados* dados) {
   if (tipoRecurso.GetCodigo().IsEmpty()) return Registra(kCodigoObrigatorio, 1);
   if (tipoRecurso.GetDescricao().IsEmpty()) return Registra(kDescricaoObrigatoria, 2);
   const uint8_t tipo = tipoRecurso.GetTipo();
-  if (tipo < TrataDadosTipoRecurso::kTipoMinimo || tipo > TrataDadosTipoRecurso::kTipoMaximo) return Registra(kTipoRecursoInvalido, 3);
+  if (tipo < TrataDadosTipoRecurso::kTipoMinimo || tipo > TrataDadosTipoRecurso::kTipoMaximo)
+    return Registra(kTipoRecursoInvalido, 3);
 
   const int quantidade = tipoRecurso.GetQuantidadeOperacao();
   if (tipoRecurso.GetDetalharApontamento() == 0) {
@@ -110,7 +111,8 @@ bool CPPTrataDadosTipoRecurso::ValidarOperacao(CPPDadosTipoRecursoOperacao& oper
   if (!LidoEm(erro, LeOperacaoProducao(static_cast<int32_t>(ponteiro), &producao),
               {.usContexto = kContextoOperacaoProducao}))
     return false;
-  if (producao.GetVisualizarEmApontamentoRecurso() == 0) return FalhaEm(erro, kOperacaoNaoVisivel, TrataDadosTipoRecurso::kItemOperacao);
+  if (producao.GetVisualizarEmApontamentoRecurso() == 0)
+    return FalhaEm(erro, kOperacaoNaoVisivel, TrataDadosTipoRecurso::kItemOperacao);
 
   using O = CPPDadosTipoRecursoOperacao;
   using R = CPPTrataDadosTipoRecurso;

@@ -46,11 +46,15 @@ CPPAtualizaVersaoFichaTecnica::CPPAtualizaVersaoFichaTecnica()
 HRESULT CPPAtualizaVersaoFichaTecnica::Converte(uint16_t usVersao) {
   SetLimparHistorico(true);
   if (usVersao == 1)
-    return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqFichaTecnicaProcesso, AtualizaVersaoFichaTecnica::kTamanhoProcessoV1,
-                                        AtualizaVersaoFichaTecnica::kTamanhoProcessoV2, true, &AtualizaVersaoFichaTecnica::ProcessoV2, true});
+    return ConverteUmArquivo(
+        usVersao,
+        {&CPPNomesArquivos::ArqFichaTecnicaProcesso, AtualizaVersaoFichaTecnica::kTamanhoProcessoV1,
+         AtualizaVersaoFichaTecnica::kTamanhoProcessoV2, true, &AtualizaVersaoFichaTecnica::ProcessoV2, true});
   // A company that never kept a sheet has no header file: nothing to mark, and its slot still rises.
   if (usVersao == 2)
-    return ConverteUmArquivo(usVersao, {&CPPNomesArquivos::ArqFichaTecnicaCabecalho, AtualizaVersaoFichaTecnica::kTamanhoCabecalho,
-                                        AtualizaVersaoFichaTecnica::kTamanhoCabecalho, false, &AtualizaVersaoFichaTecnica::CabecalhoV3, false});
+    return ConverteUmArquivo(
+        usVersao,
+        {&CPPNomesArquivos::ArqFichaTecnicaCabecalho, AtualizaVersaoFichaTecnica::kTamanhoCabecalho,
+         AtualizaVersaoFichaTecnica::kTamanhoCabecalho, false, &AtualizaVersaoFichaTecnica::CabecalhoV3, false});
   return kPPErroPasso;
 }

@@ -1275,7 +1275,8 @@ void CPPAtualizaVersaoOP::LimpaHistorico(uint16_t usVersao) {
   HANDLE busca = FindFirstFileA(GetDiretorio() + "????????_V???.HIS", &achado);
   if (busca == INVALID_HANDLE_VALUE) return;
   do {
-    if (AtualizaVersaoOP::EhCopiaAntiga(achado.cFileName, prefixos, usVersao)) copias.push_back(GetDiretorio() + achado.cFileName);
+    if (AtualizaVersaoOP::EhCopiaAntiga(achado.cFileName, prefixos, usVersao))
+      copias.push_back(GetDiretorio() + achado.cFileName);
   } while (FindNextFileA(busca, &achado));
   FindClose(busca);
   for (const CString& copia : copias) {

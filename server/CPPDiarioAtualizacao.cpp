@@ -40,7 +40,9 @@ int CPPDiarioAtualizacao::Le() {
   if (int erro = m_arquivo.Abre(m_strNome, 'G', kPPTamanhoRegistroDiario, false, true)) return erro;
   if (m_arquivo.GetTamanho() < kPPTamanhoRegistroDiario) return kIncompleto;
   if (int erro = m_arquivo.Le(0, &m_cabecalho)) return erro;
-  if (std::memcmp(m_cabecalho.cAssinatura, DiarioAtualizacao::kAssinaturaDiario, sizeof DiarioAtualizacao::kAssinaturaDiario) != 0) return kIncompleto;
+  if (std::memcmp(m_cabecalho.cAssinatura, DiarioAtualizacao::kAssinaturaDiario,
+                  sizeof DiarioAtualizacao::kAssinaturaDiario) != 0)
+    return kIncompleto;
   const int32_t quantidade = m_arquivo.GetQuantidadeRegistros();
   for (int32_t numero = 1; numero <= quantidade; ++numero) {
     PPEntradaDiario entrada{};
@@ -57,7 +59,8 @@ int CPPDiarioAtualizacao::Inicia(uint16_t usGrupo, const char* titulo, uint16_t 
   const int32_t quantidade = m_arquivo.GetQuantidadeRegistros();
   if (quantidade < 0) return kQVErroArquivo;
   m_cabecalho = PPCabecalhoDiario{};
-  std::memcpy(m_cabecalho.cAssinatura, DiarioAtualizacao::kAssinaturaDiario, sizeof DiarioAtualizacao::kAssinaturaDiario);
+  std::memcpy(m_cabecalho.cAssinatura, DiarioAtualizacao::kAssinaturaDiario,
+              sizeof DiarioAtualizacao::kAssinaturaDiario);
   m_cabecalho.cEstado = kPPDiarioAberto;
   m_cabecalho.usGrupo = usGrupo;
   m_cabecalho.usVersaoInicial = usVersaoInicial;
@@ -123,7 +126,8 @@ PPEntradaDiario CPPAtualizaVersao::Movimento::Entrada() const {
 }
 
 CPPAtualizaVersao::Movimento CPPAtualizaVersao::Movimento::De(const PPEntradaDiario& entrada) {
-  return {entrada.cTipo, entrada.cLista, entrada.usVersao, DiarioAtualizacao::Texto(entrada.szOrigem, kPPTamanhoNomeDiario),
+  return {entrada.cTipo, entrada.cLista, entrada.usVersao,
+          DiarioAtualizacao::Texto(entrada.szOrigem, kPPTamanhoNomeDiario),
           DiarioAtualizacao::Texto(entrada.szDestino, kPPTamanhoNomeDiario)};
 }
 
@@ -226,7 +230,8 @@ HRESULT CPPAtualizaVersao::DesfazPasso() {
   std::vector<Movimento> apaga;
   for (size_t numero = cabecalho.ulPrimeiraEntrada; numero >= 1 && numero <= entradas.size(); ++numero) {
     if (entradas[numero - 1].cTipo == kPPEntradaTRA)
-      apaga.push_back({kPPApagaDAT, 0, 0, DiarioAtualizacao::Texto(entradas[numero - 1].szOrigem, kPPTamanhoNomeDiario), CString()});
+      apaga.push_back({kPPApagaDAT, 0, 0, DiarioAtualizacao::Texto(entradas[numero - 1].szOrigem, kPPTamanhoNomeDiario),
+                       CString()});
   }
   for (const Movimento& movimento : apaga) {
     if (HRESULT hr = ExecutaMovimento(movimento, true); FAILED(hr)) return hr;

@@ -286,7 +286,8 @@ HRESULT CPPServidorMestrePP::LeParametrosExternos() {
   // The branch server: the open period and the branch parameters of the session.
   {
     CQVComPtr<IQVCN_Filial, IID_IQVCN_Filial> filial;
-    if (HRESULT hr = filial.CreateInstance(CLSID_QVCN_Filial, nullptr, kQVContextoServidor, ServidorMestrePP::kFlagsCriacao);
+    if (HRESULT hr =
+            filial.CreateInstance(CLSID_QVCN_Filial, nullptr, kQVContextoServidor, ServidorMestrePP::kFlagsCriacao);
         FAILED(hr))
       return hr;
     const std::u16string texto = WideFromAnsi(std::string_view(m_strEmpresa, m_strEmpresa.GetLength()));
@@ -305,7 +306,9 @@ HRESULT CPPServidorMestrePP::LeParametrosExternos() {
 
   // The user server: the user's permissions and whether the user may do everything.
   CQVComPtr<IQVDF_Usuario, IID_IQVDF_Usuario> usuario;
-  if (HRESULT hr = usuario.CreateInstance(CLSID_QVDF_Usuario, nullptr, kQVContextoServidor, ServidorMestrePP::kFlagsCriacao); FAILED(hr))
+  if (HRESULT hr =
+          usuario.CreateInstance(CLSID_QVDF_Usuario, nullptr, kQVContextoServidor, ServidorMestrePP::kFlagsCriacao);
+      FAILED(hr))
     return hr;
   _REG_DF_INICIALIZA_USUARIOPS sessao{};
   PPCopiaTextoN(sessao.szEmpresa, static_cast<int>(sizeof sessao.szEmpresa), m_strEmpresa);
@@ -329,8 +332,10 @@ HRESULT CPPServidorMestrePP::Le(_REG_VARMO_MESTRE* pRegPS) {
   PPRegistroMestre registro{};
   if (int erro = arquivo.LeRegistro(m_strArquivoPrincipal, 0, &registro, kPPTamanhoRegistroMestre))
     return PPErroHResultMotor(erro);
-  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposMantidos) CopiaParaCOM(campo, registro, *pRegPS);
-  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposGravados) CopiaParaCOM(campo, registro, *pRegPS);
+  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposMantidos)
+    CopiaParaCOM(campo, registro, *pRegPS);
+  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposGravados)
+    CopiaParaCOM(campo, registro, *pRegPS);
   // A table never chosen is the first one.
   if (pRegPS->ulPonteiroTabelaPrecoVendaProduto == 0) pRegPS->ulPonteiroTabelaPrecoVendaProduto = 1;
   if (pRegPS->ulPonteiroTabelaPrecoVendaServico == 0) pRegPS->ulPonteiroTabelaPrecoVendaServico = 1;
@@ -371,7 +376,8 @@ HRESULT CPPServidorMestrePP::Grava(_REG_VARMO_MESTRE RegPS) {
   }
 
   // The new values over the stored record.
-  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposGravados) CopiaParaDisco(campo, RegPS, registro);
+  for (const ServidorMestrePP::CampoMestre& campo : ServidorMestrePP::kCamposGravados)
+    CopiaParaDisco(campo, RegPS, registro);
   if (int erro = arquivo.GravaCabecalho(&registro, kPPTamanhoRegistroMestre)) return PPErroHResultMotor(erro);
   arquivo.Fecha();
 

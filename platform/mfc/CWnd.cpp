@@ -148,7 +148,8 @@ HWND CWnd::Detach() {
   if (!window) return nullptr;
   std::lock_guard<std::mutex> guard(wnd_temporaries::permanent_lock);
   auto found = wnd_temporaries::PermanentObjects().find(window);
-  if (found != wnd_temporaries::PermanentObjects().end() && found->second == this) wnd_temporaries::PermanentObjects().erase(found);
+  if (found != wnd_temporaries::PermanentObjects().end() && found->second == this)
+    wnd_temporaries::PermanentObjects().erase(found);
   m_hWnd = nullptr;
   return window;
 }
@@ -178,7 +179,8 @@ void CWnd::AttachCreated(HWND hWnd) {
 }
 
 void CWnd::TakeOverProcedure() {
-  m_pfnSuper = wnd_temporaries::ProcedureOf(SetWindowLongA(m_hWnd, GWL_WNDPROC, wnd_temporaries::ProcedureValue(&CWnd::WndProc)));
+  m_pfnSuper = wnd_temporaries::ProcedureOf(
+      SetWindowLongA(m_hWnd, GWL_WNDPROC, wnd_temporaries::ProcedureValue(&CWnd::WndProc)));
 }
 
 void CWnd::ReleaseDestroyedWindow() {
@@ -256,7 +258,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::Default() {
-  return DefWindowProc(wnd_temporaries::current_message.message, wnd_temporaries::current_message.wparam, wnd_temporaries::current_message.lparam);
+  return DefWindowProc(wnd_temporaries::current_message.message, wnd_temporaries::current_message.wparam,
+                       wnd_temporaries::current_message.lparam);
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

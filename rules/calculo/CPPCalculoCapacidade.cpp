@@ -197,7 +197,8 @@ HRESULT CPPCalculoCapacidade::CarregarOPsParaPrevisao(T_Lista<CPPDadosOP>* ops) 
 
   T_Lista<_REG_VARMO_OPPS> registros;
   registros.SetSize(static_cast<int>(ponteiros.lQtd));  // zero-filled
-  hr = servidor->LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, &registros[0], CalculoCapacidade::kLeituraOPsPrevisao);
+  hr = servidor->LePonteiros(ponteiros.lQtd, ponteiros.plPonteiro, &registros[0],
+                             CalculoCapacidade::kLeituraOPsPrevisao);
   if (SUCCEEDED(hr)) {
     ops->SetSize(registros.GetSize());
     for (int i = 0; i < registros.GetSize(); ++i) (*ops)[i].CopiarDe(&registros[i]);
@@ -295,7 +296,9 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
     const CPPDadosProcessoRecurso& vinculo = processo.GetRefRecurso(r);
     if (!vinculo.GetSomarCapacidadeDisponivel()) continue;
     CPPDadosRecurso recurso;
-    if (FAILED(hr = BufferDados.LeBufferRecurso(vinculo.GetPonteiroRecurso(), &recurso, CalculoCapacidade::kLeituraRecurso))) return hr;
+    if (FAILED(hr = BufferDados.LeBufferRecurso(vinculo.GetPonteiroRecurso(), &recurso,
+                                                CalculoCapacidade::kLeituraRecurso)))
+      return hr;
     if (recurso.GetPonteiroFilial() != GetPonteiroFilial()) continue;
     recursos.push_back({vinculo.GetPonteiroRecurso(), recurso.GetCapacidade()});
   }

@@ -314,7 +314,8 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
 
   CY quantidade{};
   const WORD decimais = static_cast<WORD>(std::clamp<int>(produto.GetQuantidadeCasasDecimais(), 0, 4));
-  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoQuantidade, quantidade, decimais)) movimento.SetQuantidade(quantidade);
+  if (ImportacaoApontamento::LeObrigatorio(*this, kCampoQuantidade, quantidade, decimais))
+    movimento.SetQuantidade(quantidade);
   CQVCurrencyEx8 valorUnitario;
   if (LeCampo(kCampoValorUnitario, valorUnitario)) {
     valorUnitario.SetPrecisao(static_cast<short>(produto.GetQuantidadeCasasDecimaisEstoque()), true);

@@ -57,7 +57,8 @@ CPP_Importacao::~CPP_Importacao() { CPPInicializa::Finaliza(); }
 
 int CPP_Importacao::FazImportacao(PP_IMPORTACAO_Parametros& parametros) {
   CString arquivo, formato;
-  if (!Importacao::LeNome(parametros.szArquivo, arquivo) || !Importacao::LeNome(parametros.szFormato, formato)) return 0;
+  if (!Importacao::LeNome(parametros.szArquivo, arquivo) || !Importacao::LeNome(parametros.szFormato, formato))
+    return 0;
   const BYTE cModo = parametros.cModo;
 
   // Destroyed on every way out, before the call returns.

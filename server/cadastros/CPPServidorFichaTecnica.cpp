@@ -240,8 +240,10 @@ bool CPPServidorFichaTecnica::PassaFiltroCabecalho(const PPDiscoFichaCabecalho& 
   const _REG_VARMO_FILTROPS& filtro = GetFiltro();
   if (filtro.cAtivo > 0 && filtro.cAtivo != cabecalho.cAtivo) return false;
   if (filtro.cFiltroProdutoServico != 0) {
-    const bool bProduto = (filtro.cFiltroProdutoServico & ServidorFichaTecnica::kFiltroProduto) && cabecalho.cTipoProdutoServico == 'P';
-    const bool bServico = (filtro.cFiltroProdutoServico & ServidorFichaTecnica::kFiltroServico) && cabecalho.cTipoProdutoServico == 'S';
+    const bool bProduto =
+        (filtro.cFiltroProdutoServico & ServidorFichaTecnica::kFiltroProduto) && cabecalho.cTipoProdutoServico == 'P';
+    const bool bServico =
+        (filtro.cFiltroProdutoServico & ServidorFichaTecnica::kFiltroServico) && cabecalho.cTipoProdutoServico == 'S';
     if (!bProduto && !bServico) return false;
   }
   const _REG_POSICAO_PRODUTOPS& posicao = filtro.regPosicaoProdutoServico;
@@ -281,11 +283,11 @@ void CPPServidorFichaTecnica::GravaHistorico(char cOperacao, const PPDiscoFichaC
   const char* tipo = cabecalho.cTipoProdutoServico == 'P'   ? "Produto"
                      : cabecalho.cTipoProdutoServico == 'S' ? "Serviço"_ansi
                                                             : "";
-  Historico().GravaLinha(cOperacao, ServidorFichaTecnica::kHistorico, tipo, static_cast<int>(cabecalho.lPonteiroProduto),
-                         static_cast<int>(cabecalho.usItemGrade1), static_cast<int>(cabecalho.usItemGrade2),
-                         static_cast<int>(cabecalho.usItemGrade3), static_cast<int>(cabecalho.lPonteiroColecao),
-                         static_cast<int>(cabecalho.lPonteiroFluxoProcesso),
-                         static_cast<int>(cabecalho.usPonteiroFilial));
+  Historico().GravaLinha(
+      cOperacao, ServidorFichaTecnica::kHistorico, tipo, static_cast<int>(cabecalho.lPonteiroProduto),
+      static_cast<int>(cabecalho.usItemGrade1), static_cast<int>(cabecalho.usItemGrade2),
+      static_cast<int>(cabecalho.usItemGrade3), static_cast<int>(cabecalho.lPonteiroColecao),
+      static_cast<int>(cabecalho.lPonteiroFluxoProcesso), static_cast<int>(cabecalho.usPonteiroFilial));
 }
 
 HRESULT CPPServidorFichaTecnica::Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS, int32_t* plPntrOut) {
@@ -332,7 +334,8 @@ HRESULT CPPServidorFichaTecnica::GravaProcesso(CPPArquivosFichaTecnica& arquivos
     const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto = processo.pregProdutos[j];
     PPDiscoFichaProduto produtoDisco = ServidorFichaTecnica::ProdutoParaDisco(produto);
     std::vector<PPDiscoFichaGrade> grades(produto.usQuantidadeGradeProduto);
-    for (uint16_t k = 0; k < produto.usQuantidadeGradeProduto; ++k) ServidorFichaTecnica::CamposGrade(grades[k], produto.pregGradeProduto[k]);
+    for (uint16_t k = 0; k < produto.usQuantidadeGradeProduto; ++k)
+      ServidorFichaTecnica::CamposGrade(grades[k], produto.pregGradeProduto[k]);
     if (HRESULT hr = PPAnexaRegistros(arquivos.m_arqGradeProduto, reinterpret_cast<const uint8_t*>(grades.data()),
                                       produto.usQuantidadeGradeProduto, PPCampoSaida(&produtoDisco.ulPrimeiraGrade)))
       return hr;
@@ -506,8 +509,8 @@ HRESULT CPPServidorFichaTecnica::LeProcessosFluxo(CPPArquivosFichaTecnica& arqui
       return PPErroHResultMotor(erro);
   }
   _REG_VARMO_PROCESSO_FICHA_TECNICAPS* processos = nullptr;
-  if (HRESULT hr =
-          ServidorFichaTecnica::AlocaLista(static_cast<uint16_t>(fluxo.GetQuantidadeProcesso()), &processos, &pRegPS->usQuantidadeProcessos))
+  if (HRESULT hr = ServidorFichaTecnica::AlocaLista(static_cast<uint16_t>(fluxo.GetQuantidadeProcesso()), &processos,
+                                                    &pRegPS->usQuantidadeProcessos))
     return hr;
   pRegPS->pregProcessos = processos;
   for (uint16_t k = 0; k < pRegPS->usQuantidadeProcessos; ++k) {
@@ -540,8 +543,9 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
   };
   const auto produto = [&](const PPDiscoFichaProduto& de, _REG_VARMO_PRODUTO_FICHA_TECNICAPS& para) -> HRESULT {
     ServidorFichaTecnica::ProdutoParaCOM(de, para);
-    return ServidorFichaTecnica::LeLista<PPDiscoFichaGrade>(arquivos.m_arqGradeProduto, de.ulPrimeiraGrade, de.usQuantidadeGrades,
-                                      PPCampoSaida(&para.pregGradeProduto), PPCampoSaida(&para.usQuantidadeGradeProduto), grade);
+    return ServidorFichaTecnica::LeLista<PPDiscoFichaGrade>(arquivos.m_arqGradeProduto, de.ulPrimeiraGrade,
+                                                            de.usQuantidadeGrades, PPCampoSaida(&para.pregGradeProduto),
+                                                            PPCampoSaida(&para.usQuantidadeGradeProduto), grade);
   };
   const auto tolerancia = [](const PPDiscoFichaTolerancia& de,
                              _REG_VARMO_TOLERANCIA_PARA_APONTAMENTOPS& para) -> HRESULT {
@@ -565,17 +569,19 @@ HRESULT CPPServidorFichaTecnica::LeProcessoGravado(CPPArquivosFichaTecnica& arqu
     para.usQuantidade = de.usQuantidade;
     return S_OK;
   };
-  if (HRESULT hr =
-          ServidorFichaTecnica::LeLista<PPDiscoFichaProduto>(arquivos.m_arqProduto, disco.ulPrimeiroProduto, disco.usQuantidadeProdutos,
-                                       PPCampoSaida(&pProcesso->pregProdutos), PPCampoSaida(&pProcesso->usQuantidadeProdutos), produto))
+  if (HRESULT hr = ServidorFichaTecnica::LeLista<PPDiscoFichaProduto>(
+          arquivos.m_arqProduto, disco.ulPrimeiroProduto, disco.usQuantidadeProdutos,
+          PPCampoSaida(&pProcesso->pregProdutos), PPCampoSaida(&pProcesso->usQuantidadeProdutos), produto))
     return hr;
-  if (HRESULT hr =
-          ServidorFichaTecnica::LeLista<PPDiscoFichaTolerancia>(arquivos.m_arqPTLR, disco.ulPrimeiraTolerancia, disco.usQuantidadeTolerancias,
-                                          PPCampoSaida(&pProcesso->pregTolerancias), PPCampoSaida(&pProcesso->usQuantidadeTolerancia), tolerancia))
+  if (HRESULT hr = ServidorFichaTecnica::LeLista<PPDiscoFichaTolerancia>(
+          arquivos.m_arqPTLR, disco.ulPrimeiraTolerancia, disco.usQuantidadeTolerancias,
+          PPCampoSaida(&pProcesso->pregTolerancias), PPCampoSaida(&pProcesso->usQuantidadeTolerancia), tolerancia))
     return hr;
-  if (HRESULT hr = ServidorFichaTecnica::LeLista<PPDiscoFichaImagem>(arquivos.m_arqPPFT, disco.ulPrimeiraImagem, disco.usQuantidadeImagens,
-                                               PPCampoSaida(&pProcesso->pregImagens), PPCampoSaida(&pProcesso->usQtdImagens), imagem))
+  if (HRESULT hr = ServidorFichaTecnica::LeLista<PPDiscoFichaImagem>(
+          arquivos.m_arqPPFT, disco.ulPrimeiraImagem, disco.usQuantidadeImagens, PPCampoSaida(&pProcesso->pregImagens),
+          PPCampoSaida(&pProcesso->usQtdImagens), imagem))
     return hr;
-  return ServidorFichaTecnica::LeLista<PPDiscoFichaEtiqueta>(arquivos.m_arqEtiqueta, disco.ulPrimeiraEtiqueta, disco.usQuantidadeEtiquetas,
-                                       PPCampoSaida(&pProcesso->pregEtiquetas), PPCampoSaida(&pProcesso->usQtdEtiquetas), etiqueta);
+  return ServidorFichaTecnica::LeLista<PPDiscoFichaEtiqueta>(
+      arquivos.m_arqEtiqueta, disco.ulPrimeiraEtiqueta, disco.usQuantidadeEtiquetas,
+      PPCampoSaida(&pProcesso->pregEtiquetas), PPCampoSaida(&pProcesso->usQtdEtiquetas), etiqueta);
 }

@@ -98,8 +98,10 @@ HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TE
                                                ProcessoComposto* composto) {
   if (produto.vQuantidade.int64 == 0) return S_OK;
   // A break of 100 % or more leaves nothing of the input: the quantity with break has no value.
-  if (produto.usPercentualQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-  const CY vComQuebra = Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQuantidade) / (1.0 - produto.usPercentualQuebra * 0.0001), 4);
+  if (produto.usPercentualQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento)
+    return PPErroHResult(kPPErroArgumentoInvalido);
+  const CY vComQuebra = Arredonda(
+      ServidorFichaTecnicaComposicao::Valor(produto.vQuantidade) / (1.0 - produto.usPercentualQuebra * 0.0001), 4);
   auto igual = [&](const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& p) {
     return PPMesmaPosicao(p.regPosicaoProduto, produto.regPosicaoProduto);
   };
@@ -165,7 +167,8 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
         if (linha.usPonteiroItemGradeProduto != usItemProximo) continue;
         _REG_VARMO_PRODUTO_FICHA_TECNICAPS copia = produto;
         copia.vQuantidade.int64 = linha.vQuantidade.int64;
-        ServidorFichaTecnicaComposicao::DefinePrimeiroItemLivre(linha.usPonteiroItemGradeInsumo, &copia.regPosicaoProduto);
+        ServidorFichaTecnicaComposicao::DefinePrimeiroItemLivre(linha.usPonteiroItemGradeInsumo,
+                                                                &copia.regPosicaoProduto);
         if (HRESULT hr = MesclaProduto(copia, &c)) return hr;
       }
     }
@@ -200,7 +203,8 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
     double f = 1.0;
     if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &f)) return hr;
     for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos)
-      produto.vQtdComQuebra.int64 = (Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQtdComQuebra) * f, 4)).int64;
+      produto.vQtdComQuebra.int64 =
+          (Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQtdComQuebra) * f, 4)).int64;
   }
   return S_OK;
 }
@@ -281,7 +285,8 @@ HRESULT CPPServidorFichaTecnica::ComporCamadas(const _REG_VARMO_KEY_FICHA_TECNIC
     if (lPntr == 0) continue;
     _REG_VARMO_FICHA_TECNICAPS camada{};
     HRESULT hr = LePonteiros(1, &lPntr, &camada, &arquivos);
-    if (SUCCEEDED(hr)) hr = MesclaCamada(camada, bMultiGrades, ServidorFichaTecnicaComposicao::ItemCamada(posicao, iCamada + 1), ficha);
+    if (SUCCEEDED(hr))
+      hr = MesclaCamada(camada, bMultiGrades, ServidorFichaTecnicaComposicao::ItemCamada(posicao, iCamada + 1), ficha);
     if (SUCCEEDED(hr) && camada.usQuantidadeProcessos > 0) *pcCasasDecimais = camada.cQuantidadeCasasDecimaisEstoque;
     CPPDadosFichaTecnica::LiberaArraysDoServidor(&camada);
     if (FAILED(hr)) return hr;
@@ -320,9 +325,12 @@ HRESULT CPPServidorFichaTecnica::EscolheFicha(const _REG_VARMO_KEY_FICHA_TECNICA
   const _REG_POSICAO_PRODUTOPS& posicao = chave.regPosicaoProdutoServico;
   int iNivel = 0;
   return PercorreCabecalhos(arquivos, [&](int32_t, const PPDiscoFichaCabecalho& c) {
-    if (!ServidorFichaTecnicaComposicao::Vivo(c) || c.cAtivo != ServidorFichaTecnicaComposicao::kAtivo || c.cTipoProdutoServico != chave.cTipoProdutoServico) return true;
+    if (!ServidorFichaTecnicaComposicao::Vivo(c) || c.cAtivo != ServidorFichaTecnicaComposicao::kAtivo ||
+        c.cTipoProdutoServico != chave.cTipoProdutoServico)
+      return true;
     if (static_cast<uint32_t>(c.lPonteiroProduto) != posicao.lPonteiroProduto) return true;
-    if (c.lPonteiroColecao != chave.lPonteiroColecao || !ServidorFichaTecnicaComposicao::GradeCompativel(c, posicao)) return true;
+    if (c.lPonteiroColecao != chave.lPonteiroColecao || !ServidorFichaTecnicaComposicao::GradeCompativel(c, posicao))
+      return true;
     // Only the key's branch: a key of branch 0 taking any would bring another branch's costs and
     // flow, and could choose a branch that the user may not see.
     if (c.usPonteiroFilial != chave.usPonteiroFilial) return true;
@@ -376,7 +384,8 @@ HRESULT CPPServidorFichaTecnica::Entrega(const _REG_VARMO_KEY_FICHA_TECNICAPS& c
 HRESULT CPPServidorFichaTecnica::Explode(const _REG_VARMO_KEY_FICHA_TECNICAPS& chave,
                                          CPPArquivosFichaTecnica& arquivos, const FichaComposta& composta,
                                          FichaComposta* resultado) {
-  for (const ProcessoComposto& c : composta) resultado->push_back(ProcessoComposto{ServidorFichaTecnicaComposicao::SemFilhos(c.processo), {}, {}, {}, {}});
+  for (const ProcessoComposto& c : composta)
+    resultado->push_back(ProcessoComposto{ServidorFichaTecnicaComposicao::SemFilhos(c.processo), {}, {}, {}, {}});
   for (size_t k = 0; k < composta.size(); ++k)
     for (const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& insumo : composta[k].produtos)
       if (HRESULT hr = ExpandeInsumo(chave, arquivos, insumo, insumo.vQuantidade, insumo.vQtdComQuebra, k, {},
@@ -438,9 +447,14 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
       // A packaging input whose quantities are zero has nothing to divide by.
       if (bDivide && (sub.vQuantidade.int64 == 0 || sub.vQtdComQuebra.int64 == 0))
         return PPErroHResult(kPPErroArgumentoInvalido);
-      const double q = bDivide ? ServidorFichaTecnicaComposicao::Valor(vQtd) / ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade) : ServidorFichaTecnicaComposicao::Valor(vQtd) * ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade);
-      const double qb =
-          bDivide ? ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) / ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra) : ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) * ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra);
+      const double q =
+          bDivide
+              ? ServidorFichaTecnicaComposicao::Valor(vQtd) / ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade)
+              : ServidorFichaTecnicaComposicao::Valor(vQtd) * ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade);
+      const double qb = bDivide ? ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) /
+                                      ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra)
+                                : ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) *
+                                      ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra);
       if ((hr = ExpandeInsumo(chave, arquivos, sub, Arredonda(q, casas), Arredonda(qb, casas), iNovo, caminho,
                               resultado)))
         return hr;
@@ -492,7 +506,8 @@ HRESULT CPPServidorFichaTecnica::BuscaFluxosProduto(_REG_VARMO_KEY_FICHA_TECNICA
   for (;;) {
     HRESULT hr = PercorreCabecalhos(leitura.Arquivos(), [&](int32_t, const PPDiscoFichaCabecalho& c) {
       if (!ServidorFichaTecnicaComposicao::Vivo(c) || c.cAtivo != ServidorFichaTecnicaComposicao::kAtivo) return true;
-      if (static_cast<uint32_t>(c.lPonteiroProduto) != posicao.lPonteiroProduto || !ServidorFichaTecnicaComposicao::GradeCompativel(c, posicao))
+      if (static_cast<uint32_t>(c.lPonteiroProduto) != posicao.lPonteiroProduto ||
+          !ServidorFichaTecnicaComposicao::GradeCompativel(c, posicao))
         return true;
       if (lColecao && c.lPonteiroColecao != lColecao) return true;
       if (regKeyPS.usPonteiroFilial && c.usPonteiroFilial != regKeyPS.usPonteiroFilial) return true;

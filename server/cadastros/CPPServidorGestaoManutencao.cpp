@@ -70,7 +70,8 @@ struct ItensRequisicao {
 }  // namespace ServidorGestaoManutencao
 }  // namespace
 
-CPPServidorGestaoManutencao::CPPServidorGestaoManutencao() : CPPServidorCadastroFiltro(ServidorGestaoManutencao::kDeclaracao) {}
+CPPServidorGestaoManutencao::CPPServidorGestaoManutencao()
+    : CPPServidorCadastroFiltro(ServidorGestaoManutencao::kDeclaracao) {}
 
 HRESULT CPPServidorGestaoManutencao::Inicializa(_REG_VARMO_INICIALIZAPS RegPS, uint8_t chamadaCOM) {
   return CPPServidorCadastro::Inicializa(RegPS, chamadaCOM);
@@ -362,7 +363,8 @@ HRESULT CPPServidorGestaoManutencao::VerificaAtendidos(const std::vector<PPDisco
     bool bMantido = false;
     for (uint16_t i = 0; RegPS.pregComponentes && i < RegPS.usQtdComponentes; ++i) {
       const _REG_PP_MANUTENCAO_COMPONENTEPS& c = RegPS.pregComponentes[i];
-      if (ServidorGestaoManutencao::MesmoItemRequisicao(gravado, c) && c.vQtdRequisitada.int64 == quantidade) bMantido = true;
+      if (ServidorGestaoManutencao::MesmoItemRequisicao(gravado, c) && c.vQtdRequisitada.int64 == quantidade)
+        bMantido = true;
     }
     if (!bMantido) return PPErroHResult(kPPErroComponenteAtendido);
   }

@@ -187,7 +187,8 @@ HRESULT CPPServidorManutencao::Existe(BSTR bsCodigo, int32_t* plPntrOut, uint8_t
   if (!plPntrOut) return E_POINTER;
   *plPntrOut = 0;
   if (HRESULT hr = VerificaInicializado()) return hr;
-  const CString codigo = PPTextoBSTR(bsCodigo).Left(static_cast<int>(sizeof(ServidorManutencao::RegistroPlano::szCodigo)));
+  const CString codigo =
+      PPTextoBSTR(bsCodigo).Left(static_cast<int>(sizeof(ServidorManutencao::RegistroPlano::szCodigo)));
   uint32_t ulPntr = 0;
   const HRESULT hr = PPExisteCadastro(
       GetDiretorio(), ServidorManutencao::kDeclaracao, codigo,
@@ -209,7 +210,8 @@ HRESULT CPPServidorManutencao::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _
   if (lQtd <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros || !pRegPS) return E_POINTER;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'L', sizeof(ServidorManutencao::RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'L',
+                              sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
   PPRegistroDisco disco(sizeof(ServidorManutencao::RegistroPlano));
   for (int32_t i = 0; i < lQtd; ++i) {
@@ -229,14 +231,16 @@ HRESULT CPPServidorManutencao::LePlano(uint32_t ulPntr, const PPRegistroDisco& d
   reg.usDataProximaManutencao = ServidorManutencao::ProximaData(plano);
   if (cTipoLeitura & kLeDetalhe) {
     CString detalhe;
-    if (HRESULT hr = PPLeTextoLivre(Caminho(ServidorManutencao::kArquivoDetalhe), plano.ulPonteiroDetalhe, detalhe)) return hr;
+    if (HRESULT hr = PPLeTextoLivre(Caminho(ServidorManutencao::kArquivoDetalhe), plano.ulPonteiroDetalhe, detalhe))
+      return hr;
     PPCopiaCampo(reg.szDetalhamento, detalhe);
   }
   if (cTipoLeitura & (kLeComponentes | kLeComplementos)) {
     if (HRESULT hr = LeComponentes(disco, (cTipoLeitura & kLeComplementos) != 0, reg)) return hr;
   }
   if (!(cTipoLeitura & kLeProgramacao) || plano.cControleManutencao == 1) return S_OK;
-  const std::vector<uint16_t> datas = ServidorManutencao::DatasProgramadas(reg.usDataProximaManutencao, plano.cTipoPeriodicidade);
+  const std::vector<uint16_t> datas =
+      ServidorManutencao::DatasProgramadas(reg.usDataProximaManutencao, plano.cTipoPeriodicidade);
   if (datas.empty()) return S_OK;
   auto* programadas = static_cast<_REG_PP_PLANO_MANUTENCAO_PROGRAMACAOPS*>(
       CoTaskMemAlloc(datas.size() * sizeof(_REG_PP_PLANO_MANUTENCAO_PROGRAMACAOPS)));
@@ -256,13 +260,15 @@ HRESULT CPPServidorManutencao::LeComponentes(const PPRegistroDisco& disco, bool 
   reg.usQuantComponentes = 0;
   if (plano.usQuantComponentes == 0) return S_OK;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoComponente), 'L', sizeof(ServidorManutencao::RegistroComponente), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoComponente), 'L',
+                              sizeof(ServidorManutencao::RegistroComponente), true, true))
     return PPErroHResultMotor(erro);
   std::vector<uint32_t> complementos;
   _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS* componentes = nullptr;
   if (HRESULT hr = PPLeListaCadastro(arquivo, plano.ulPrimeiroComponente, plano.usQuantComponentes, &componentes,
                                      [&](const PPRegistroDisco& lido, _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS& com) {
-                                       const auto componente = PPCampoDisco<ServidorManutencao::RegistroComponente>(lido, 0);
+                                       const auto componente =
+                                           PPCampoDisco<ServidorManutencao::RegistroComponente>(lido, 0);
                                        com.vQuantidade.int64 = componente.vQuantidade.int64;
                                        com.regProdutoServico = componente.regProdutoServico;
                                        com.cTipoProdutoServico = componente.cTipoProdutoServico;
@@ -317,7 +323,8 @@ HRESULT CPPServidorManutencao::ProdutoTeveMovimentacao(uint32_t lPonteiroProduto
   if (!bTeve || !iNivelGradeEmUso) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   std::vector<uint32_t> ponteiros;
-  if (HRESULT hr = PPBuscaPonteirosCadastro(GetDiretorio(), ServidorManutencao::kDeclaracao, nullptr, &ponteiros)) return hr;
+  if (HRESULT hr = PPBuscaPonteirosCadastro(GetDiretorio(), ServidorManutencao::kDeclaracao, nullptr, &ponteiros))
+    return hr;
   for (size_t i = 0; i < ponteiros.size() && *iNivelGradeEmUso < 3; ++i) {
     _REG_PP_PLANO_MANUTENCAOPS plano{};
     int32_t lPntr = static_cast<int32_t>(ponteiros[i]);
@@ -354,7 +361,8 @@ HRESULT CPPServidorManutencao::GravaPlano(int32_t lPntrIn, const _REG_PP_PLANO_M
     if (HRESULT hr = Marca(&marca)) return hr;
   }
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G', sizeof(ServidorManutencao::RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G',
+                              sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
   ServidorManutencao::RegistroPlano plano{};
   ServidorManutencao::Campos(plano, regPS, kPPTextoParaDisco);
@@ -389,12 +397,14 @@ HRESULT CPPServidorManutencao::GravaComponentes(const _REG_PP_PLANO_MANUTENCAOPS
     componente.vQuantidade.int64 = com.vQuantidade.int64;
     componente.regProdutoServico = com.regProdutoServico;
     componente.cTipoProdutoServico = com.cTipoProdutoServico;
-    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorManutencao::kArquivoComplemento), PPTextoCampo(com.szComplemento),
-                                       PPCampoSaida(&componente.ulPonteiroComplemento)))
+    if (HRESULT hr =
+            PPGravaTextoLivre(Caminho(ServidorManutencao::kArquivoComplemento), PPTextoCampo(com.szComplemento),
+                              PPCampoSaida(&componente.ulPonteiroComplemento)))
       return hr;
   }
   uint32_t ulPrimeiro = 0;
-  if (HRESULT hr = PPAnexaRegistros(Caminho(ServidorManutencao::kArquivoComponente), sizeof(ServidorManutencao::RegistroComponente),
+  if (HRESULT hr = PPAnexaRegistros(Caminho(ServidorManutencao::kArquivoComponente),
+                                    sizeof(ServidorManutencao::RegistroComponente),
                                     reinterpret_cast<const uint8_t*>(registros.data()), usQuant, &ulPrimeiro))
     return hr;
   PPDefineCampoDisco(disco, offsetof(ServidorManutencao::RegistroPlano, ulPrimeiroComponente), ulPrimeiro);
@@ -414,7 +424,8 @@ HRESULT CPPServidorManutencao::RemovePlano(int32_t lPntrIn, uint8_t cSohConsiste
     if (HRESULT hr = Marca(&marca)) return hr;
   }
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'L', sizeof(ServidorManutencao::RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'L',
+                              sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
   ServidorManutencao::RegistroPlano plano;
   if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), &plano)) return PPErroHResultMotor(erro);
@@ -425,7 +436,8 @@ HRESULT CPPServidorManutencao::RemovePlano(int32_t lPntrIn, uint8_t cSohConsiste
   if (HRESULT hr = gestao.VerificaUsoRecursoPlano(lPntrIn, 0, &cUsado)) return hr;
   if (cUsado) return PPErroHResult(kPPErroRegistroEmUso);
   if (cSohConsistencia) return S_OK;
-  return PPMarcaRemovidoCadastro(GetDiretorio(), ServidorManutencao::kDeclaracao, static_cast<uint32_t>(lPntrIn), nullptr);
+  return PPMarcaRemovidoCadastro(GetDiretorio(), ServidorManutencao::kDeclaracao, static_cast<uint32_t>(lPntrIn),
+                                 nullptr);
 }
 
 HRESULT CPPServidorManutencao::GravaListaPlanoManutencao(int32_t lPonteiroRecurso, uint16_t usQuant,
@@ -467,7 +479,8 @@ HRESULT CPPServidorManutencao::AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MA
     if (HRESULT hr = Marca(&marca)) return hr;
   }
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G', sizeof(ServidorManutencao::RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G',
+                              sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
   ServidorManutencao::RegistroPlano plano;
   uint32_t registro = static_cast<uint32_t>(RegPS.lPosicao);
@@ -483,7 +496,8 @@ HRESULT CPPServidorManutencao::RemovePlanosRecurso(int32_t lPonteiroRecurso) {
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G', sizeof(ServidorManutencao::RegistroPlano), true, true))
+  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G',
+                              sizeof(ServidorManutencao::RegistroPlano), true, true))
     return PPErroHResultMotor(erro);
   const int32_t quantidade = arquivo.GetQuantidadeRegistros();
   for (uint32_t p = 1; p <= static_cast<uint32_t>(quantidade); ++p) {

@@ -398,9 +398,12 @@ HRESULT CPPServidorMetasProducao::CalculaAcumulados(_REG_PP_META_PRODUCAOPS* pMe
   pMeta->usPercProgramada = ServidorMetasProducao::Percentual(m.vQuantProgramada, m.vQuantPretendida);
   pMeta->usPercProduzida = ServidorMetasProducao::Percentual(m.vQuantProduzida, m.vQuantPretendida);
   pMeta->usPercCancelada = ServidorMetasProducao::Percentual(m.vQuantCancelada, m.vQuantProgramada);
-  pMeta->usPercProgramadaAcumulada = ServidorMetasProducao::Percentual(m.vQuantProgramadaAcumulada, m.vQuantPretendidaAcumulada);
-  pMeta->usPercProduzidaAcumulada = ServidorMetasProducao::Percentual(m.vQuantProduzidaAcumulada, m.vQuantPretendidaAcumulada);
-  pMeta->usPercCanceladaAcumulada = ServidorMetasProducao::Percentual(m.vQuantCanceladaAcumulada, m.vQuantProgramadaAcumulada);
+  pMeta->usPercProgramadaAcumulada =
+      ServidorMetasProducao::Percentual(m.vQuantProgramadaAcumulada, m.vQuantPretendidaAcumulada);
+  pMeta->usPercProduzidaAcumulada =
+      ServidorMetasProducao::Percentual(m.vQuantProduzidaAcumulada, m.vQuantPretendidaAcumulada);
+  pMeta->usPercCanceladaAcumulada =
+      ServidorMetasProducao::Percentual(m.vQuantCanceladaAcumulada, m.vQuantProgramadaAcumulada);
   return S_OK;
 }
 

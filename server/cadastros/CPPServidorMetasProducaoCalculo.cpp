@@ -203,7 +203,8 @@ HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_M
   // The orders of the branch and project summed by target key, each given back once summed.
   ServidorMetasProducaoCalculo::OrdensLidas ordens;
   if (HRESULT hr = ordens.Le(servidorOP, regFiltro.ulPonteiroFilial, regFiltro.ulPonteiroProjeto)) return hr;
-  ServidorMetasProducaoCalculo::SomaMetas somas(regFiltro, usInicio, usFim, static_cast<uint32_t>(ordens.Ordens().size()));
+  ServidorMetasProducaoCalculo::SomaMetas somas(regFiltro, usInicio, usFim,
+                                                static_cast<uint32_t>(ordens.Ordens().size()));
   for (_REG_VARMO_OPPS& ordem : ordens.Ordens()) {
     somas.SomaOrdem(ordem);
     LiberaRegistroOP(&ordem, 0);

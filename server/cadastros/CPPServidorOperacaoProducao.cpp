@@ -122,7 +122,8 @@ HRESULT CPPServidorOperacaoProducao::Grava(int32_t lPntrIn, _REG_VARMO_OPERACAO_
 }
 
 void CPPServidorOperacaoProducao::MantemGravado(const PPRegistroDisco& gravado, PPRegistroDisco& disco) {
-  PPDefineCampoDisco(disco, offsetof(PPRegistroOperacao, ulDetalhe), ServidorOperacaoProducao::DoDisco(gravado).ulDetalhe);
+  PPDefineCampoDisco(disco, offsetof(PPRegistroOperacao, ulDetalhe),
+                     ServidorOperacaoProducao::DoDisco(gravado).ulDetalhe);
 }
 
 HRESULT CPPServidorOperacaoProducao::BuscaPonteiros(_REG_VARMO_PONTEIROSPS* pRegPS) {
@@ -158,7 +159,9 @@ HRESULT CPPServidorOperacaoProducao::GravaDetalhe(int32_t lPntr, BSTR bsDetalhe)
   if (int erro = arquivo.Le(ulPntr, &registro)) return PPErroHResultMotor(erro);
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
   uint32_t ulDetalhe = registro.ulDetalhe;
-  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe)) return hr;
+  if (HRESULT hr =
+          PPGravaTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe))
+    return hr;
   registro.ulDetalhe = ulDetalhe;
   if (int erro = arquivo.Grava(&registro, &ulPntr)) return PPErroHResultMotor(erro);
   return PPErroHResultMotor(arquivo.Fecha());
@@ -175,7 +178,8 @@ HRESULT CPPServidorOperacaoProducao::LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) 
   if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
   if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
   CString texto;
-  if (HRESULT hr = PPLeTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), registro.ulDetalhe, texto)) return hr;
+  if (HRESULT hr = PPLeTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), registro.ulDetalhe, texto))
+    return hr;
   const std::u16string largo = WideFromAnsi(std::string_view(texto, static_cast<size_t>(texto.GetLength())));
   BSTR detalhe = SysAllocStringLen(largo.data(), static_cast<UINT>(largo.size()));
   if (!detalhe) return E_OUTOFMEMORY;
@@ -194,7 +198,9 @@ bool CPPServidorOperacaoProducao::PassaFiltro(uint32_t ulPntr, const PPRegistroD
 
 bool CPPServidorOperacaoProducao::ListadaNoTipoRecurso(uint32_t ulPntr, uint32_t ulPonteiroTipoRecurso) {
   CPPDadosTipoRecurso tipo;
-  if (FAILED(m_buffer.LeBufferTipoRecurso(ulPonteiroTipoRecurso, &tipo, ServidorOperacaoProducao::kLeituraOperacoesTipoRecurso))) return false;
+  if (FAILED(m_buffer.LeBufferTipoRecurso(ulPonteiroTipoRecurso, &tipo,
+                                          ServidorOperacaoProducao::kLeituraOperacoesTipoRecurso)))
+    return false;
   for (int i = 0; i < tipo.GetQuantidadeOperacao(); ++i)
     if (tipo.GetRefOperacao(i).GetPonteiroOperacaoProducao() == ulPntr) return true;
   return false;

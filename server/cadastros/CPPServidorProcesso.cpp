@@ -184,7 +184,8 @@ HRESULT CPPServidorProcesso::GravaDependentes(const _REG_VARMO_PROCESSOPS& regis
   const CString observacao = PPTextoCampo(registro.szObservacao);
   if (!observacao.IsEmpty()) {
     uint32_t ulObservacao = 0;
-    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorProcesso::kArquivoObservacao), observacao, &ulObservacao)) return hr;
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorProcesso::kArquivoObservacao), observacao, &ulObservacao))
+      return hr;
     PPDefineCampoDisco(disco, offsetof(PPProcessoDisco, ulObservacao), ulObservacao);
   }
   return PPAnexaListaDependente<PPProcessoRecursoDisco>(
@@ -212,7 +213,8 @@ HRESULT CPPServidorProcesso::LePonteiros(int32_t lQtd, int32_t* plPntrs, _REG_VA
   PPLeitorTextosLivres observacoes(Caminho(ServidorProcesso::kArquivoObservacao));
   CPPArqEx recursos;
   if (bRecursos) {
-    if (int erro = recursos.Abre(Caminho(ServidorProcesso::kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true))
+    if (int erro =
+            recursos.Abre(Caminho(ServidorProcesso::kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true))
       return PPErroHResultMotor(erro);
   }
   HRESULT hr = LeRegistros(lQtd, plPntrs, [&](int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco) {
@@ -324,7 +326,8 @@ bool CPPServidorProcesso::TemRecurso(const PPProcessoDisco& processo, int32_t lP
   if (quantidade == 0) return false;
   if (!m_recursosFiltro) {
     auto arquivo = std::make_unique<CPPArqEx>();
-    if (arquivo->Abre(Caminho(ServidorProcesso::kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true)) return false;
+    if (arquivo->Abre(Caminho(ServidorProcesso::kArquivoRecurso), 'L', sizeof(PPProcessoRecursoDisco), true, true))
+      return false;
     m_recursosFiltro = std::move(arquivo);
   }
   PPProcessoRecursoDisco recurso;

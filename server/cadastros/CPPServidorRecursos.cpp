@@ -215,7 +215,8 @@ HRESULT CPPServidorRecursos::AtualizaContador(uint32_t ulPonteiroRecurso,
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true)) return PPErroHResultMotor(erro);
+  if (int erro = arquivo.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true))
+    return PPErroHResultMotor(erro);
   PPRegistroRecurso recurso;
   if (HRESULT hr = ServidorRecursos::LeRecursoAlteravel(arquivo, ulPonteiroRecurso, &recurso)) return hr;
   recurso.vContadorAtual = regAtualizacaops.vContador;
@@ -231,7 +232,8 @@ HRESULT CPPServidorRecursos::AlteraManualContadorRecurso(_REG_PP_RECURSO_HISTORI
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   CPPArqEx recursos;
-  if (int erro = recursos.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true)) return PPErroHResultMotor(erro);
+  if (int erro = recursos.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true))
+    return PPErroHResultMotor(erro);
   CPPArqEx correcoes;
   if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'G', ServidorRecursos::kTamanhoCorrecao, true, true))
     return PPErroHResultMotor(erro);
@@ -250,7 +252,8 @@ HRESULT CPPServidorRecursos::AlteraManualContadorRecurso(_REG_PP_RECURSO_HISTORI
   correcao.usData = usData;
   correcao.usHora = usHora;
   uint32_t ulPonteiroMotivo = 0;
-  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorRecursos::kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo), &ulPonteiroMotivo))
+  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorRecursos::kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo),
+                                     &ulPonteiroMotivo))
     return hr;
   correcao.ulPonteiroMotivo = ulPonteiroMotivo;
 

@@ -112,7 +112,10 @@ HRESULT CPPServidorSecao::Existe(BSTR bsCodigo, uint32_t* plPntr, uint8_t /*cUti
   // The frame's search ignores case; only a code equal as stored passes to it.
   return PPExisteCadastro(
       GetDiretorio(), ServidorSecao::kDeclaracao, codigo,
-      [&](uint32_t, const PPRegistroDisco& disco) { return PPCodigoDisco(ServidorSecao::kDeclaracao, disco) == codigo; }, plPntr);
+      [&](uint32_t, const PPRegistroDisco& disco) {
+        return PPCodigoDisco(ServidorSecao::kDeclaracao, disco) == codigo;
+      },
+      plPntr);
 }
 
 HRESULT CPPServidorSecao::Remove(uint32_t lPntr) { return CPPServidorCadastro::Remove(static_cast<int32_t>(lPntr)); }

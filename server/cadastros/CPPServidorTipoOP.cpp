@@ -156,7 +156,8 @@ HRESULT CPPServidorTipoOP::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _REG_
     ServidorTipoOP::COMDoRegistro(registro, ulPntr, com);
     if (!bUsuarios) return S_OK;
     if (!usuarios.EstaAberto())
-      if (int erro = ServidorTipoOP::AbreUsuarios(usuarios, Caminho(ServidorTipoOP::kArquivoUsuarios))) return PPErroHResultMotor(erro);
+      if (int erro = ServidorTipoOP::AbreUsuarios(usuarios, Caminho(ServidorTipoOP::kArquivoUsuarios)))
+        return PPErroHResultMotor(erro);
     _REG_VARMO_TIPO_OP_USUARIOPS* lista = nullptr;
     if (HRESULT hr = PPLeListaCadastro(usuarios, registro.ulPrimeiroUsuario, registro.usQtdUsuarios, &lista,
                                        ServidorTipoOP::UsuarioDoDisco))
@@ -234,9 +235,11 @@ HRESULT CPPServidorTipoOP::BuscaListaPermissoes(_REG_LISTA_PERMISSOES_USUARIO_OP
       return S_OK;
     }
     if (!arquivoUsuarios.EstaAberto())
-      if (int erro = ServidorTipoOP::AbreUsuarios(arquivoUsuarios, Caminho(ServidorTipoOP::kArquivoUsuarios))) return PPErroHResultMotor(erro);
+      if (int erro = ServidorTipoOP::AbreUsuarios(arquivoUsuarios, Caminho(ServidorTipoOP::kArquivoUsuarios)))
+        return PPErroHResultMotor(erro);
     std::vector<PPRegistroTipoOPUsuario> usuarios;
-    if (HRESULT hr = ServidorTipoOP::LeUsuarios(arquivoUsuarios, ServidorTipoOP::RegistroDoDisco(disco), &usuarios)) return hr;
+    if (HRESULT hr = ServidorTipoOP::LeUsuarios(arquivoUsuarios, ServidorTipoOP::RegistroDoDisco(disco), &usuarios))
+      return hr;
     for (const PPRegistroTipoOPUsuario& usuario : usuarios)
       if (usuario.usUsuario == GetUsuario())
         permissoes.push_back({lPonteiroTipoOP, usuario.cManutencao, usuario.cCancelamento, usuario.cInterrupcao});
@@ -263,7 +266,8 @@ bool CPPServidorTipoOP::PassaFiltro(uint32_t ulPntr, const PPRegistroDisco& disc
   if (usUsuarioFiltro != 0 && !m_bAcessoTotal) {
     CPPArqEx arquivo;
     std::vector<PPRegistroTipoOPUsuario> usuarios;
-    if (ServidorTipoOP::AbreUsuarios(arquivo, Caminho(ServidorTipoOP::kArquivoUsuarios)) != 0 || ServidorTipoOP::LeUsuarios(arquivo, registro, &usuarios) != S_OK)
+    if (ServidorTipoOP::AbreUsuarios(arquivo, Caminho(ServidorTipoOP::kArquivoUsuarios)) != 0 ||
+        ServidorTipoOP::LeUsuarios(arquivo, registro, &usuarios) != S_OK)
       return false;
     for (const PPRegistroTipoOPUsuario& usuario : usuarios)
       if (usuario.usUsuario == usUsuarioFiltro) return true;

@@ -355,10 +355,12 @@ HRESULT CPPServidorTipoRecurso::VerificaInicializado() const {
   return GetInicializado() ? S_OK : PPErroHResult(kPPErroNaoInicializado);
 }
 
-HRESULT CPPServidorTipoRecurso::AbreArquivos(ServidorTipoRecurso::Arquivos& arquivos, uint32_t lBits, char cModo, CQVArqMarca* marca) {
+HRESULT CPPServidorTipoRecurso::AbreArquivos(ServidorTipoRecurso::Arquivos& arquivos, uint32_t lBits, char cModo,
+                                             CQVArqMarca* marca) {
   if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao())) return hr;
   if (marca) {
-    if (int erro = marca->Marca(arquivos.GetDiretorio(), ServidorTipoRecurso::kDeclaracao.iMarca)) return PPErroHResultMotor(erro);
+    if (int erro = marca->Marca(arquivos.GetDiretorio(), ServidorTipoRecurso::kDeclaracao.iMarca))
+      return PPErroHResultMotor(erro);
   }
   arquivos.SetArquivos(lBits);
   return arquivos.SetModo(cModo);
@@ -375,7 +377,8 @@ HRESULT CPPServidorTipoRecurso::Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOP
   if (!pulPonteiroOut) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (HRESULT hr = ServidorTipoRecurso::VerificaListas(regTipoRecursops)) return hr;
-  if (HRESULT hr = PPVerificaCodigo(ServidorTipoRecurso::kDeclaracao, PPTextoCampo(regTipoRecursops.szCodigo))) return hr;
+  if (HRESULT hr = PPVerificaCodigo(ServidorTipoRecurso::kDeclaracao, PPTextoCampo(regTipoRecursops.szCodigo)))
+    return hr;
   CQVArqMarca marca;  // held until the files are closed
   ServidorTipoRecurso::Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::kArqTodos, 'G', &marca)) return hr;
@@ -398,7 +401,8 @@ HRESULT CPPServidorTipoRecurso::Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOP
   if (HRESULT hr = arquivos.Fecha()) return hr;
   *pulPonteiroOut = registro;
   if (m_historico.EstaAberto())
-    m_historico.GravaLinha(ulPonteiro == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao, ServidorTipoRecurso::kDeclaracao.szHistorico,
+    m_historico.GravaLinha(ulPonteiro == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao,
+                           ServidorTipoRecurso::kDeclaracao.szHistorico,
                            static_cast<const char*>(PPTextoCampo(regTipoRecursops.szCodigo)),
                            static_cast<const char*>(PPTextoCampo(regTipoRecursops.szDescricao)));
   return S_OK;
@@ -414,7 +418,9 @@ HRESULT CPPServidorTipoRecurso::Remove(uint32_t ulPonteiro) {
   if (int erro = arquivos.m_arqTipoRecurso.Le(ulPonteiro, disco.data())) return PPErroHResultMotor(erro);
   if (PPRegistroRemovido(ServidorTipoRecurso::kDeclaracao, disco)) return arquivos.Fecha();
   if (HRESULT hr = VerificaUso(ulPonteiro)) return hr;
-  if (HRESULT hr = PPMarcaRemovidoCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, ulPonteiro, nullptr)) return hr;
+  if (HRESULT hr =
+          PPMarcaRemovidoCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, ulPonteiro, nullptr))
+    return hr;
   return arquivos.Fecha();
 }
 
@@ -440,7 +446,8 @@ HRESULT CPPServidorTipoRecurso::LePonteiros(uint32_t ulQtd, uint32_t* pulPonteir
   ServidorTipoRecurso::Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::ArquivosLeitura(usTipoLeitura), 'L')) return hr;
   for (uint32_t i = 0; i < ulQtd; ++i) {
-    if (HRESULT hr = ServidorTipoRecurso::LeTipo(arquivos, pulPonteiros[i], usTipoLeitura, &pregTipoRecursops[i])) return hr;
+    if (HRESULT hr = ServidorTipoRecurso::LeTipo(arquivos, pulPonteiros[i], usTipoLeitura, &pregTipoRecursops[i]))
+      return hr;
   }
   return arquivos.Fecha();
 }
@@ -451,9 +458,13 @@ HRESULT CPPServidorTipoRecurso::BuscaRegistros(_REG_PP_LISTA_TIPO_RECURSOPS* pLi
   if (HRESULT hr = VerificaInicializado()) return hr;
   *pListaTipoRecursops = _REG_PP_LISTA_TIPO_RECURSOPS{};
   ServidorTipoRecurso::Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::ArquivosLeitura(usTipoLeitura) | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L')) return hr;
+  if (HRESULT hr = AbreArquivos(
+          arquivos, ServidorTipoRecurso::ArquivosLeitura(usTipoLeitura) | ServidorTipoRecurso::Arquivos::kArqOperacao,
+          'L'))
+    return hr;
   std::vector<uint32_t> ponteiros;
-  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, Filtro(arquivos), &ponteiros))
+  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao,
+                                            Filtro(arquivos), &ponteiros))
     return hr;
   if (ponteiros.empty()) return arquivos.Fecha();
   const auto quantidade = static_cast<uint32_t>(ponteiros.size());
@@ -479,9 +490,12 @@ HRESULT CPPServidorTipoRecurso::BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pLi
   if (HRESULT hr = VerificaInicializado()) return hr;
   pListaPonteirosps->lQtd = 0;
   ServidorTipoRecurso::Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::Arquivos::kArqTipoRecurso | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L')) return hr;
+  if (HRESULT hr = AbreArquivos(
+          arquivos, ServidorTipoRecurso::Arquivos::kArqTipoRecurso | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L'))
+    return hr;
   std::vector<uint32_t> ponteiros;
-  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, Filtro(arquivos), &ponteiros))
+  if (HRESULT hr = PPBuscaPonteirosCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao,
+                                            Filtro(arquivos), &ponteiros))
     return hr;
   if (HRESULT hr = arquivos.Fecha()) return hr;
   return PPEntregaPonteiros(ponteiros, pListaPonteirosps);
@@ -504,10 +518,13 @@ HRESULT CPPServidorTipoRecurso::Existe(BSTR bsCodigo, uint32_t* pulPosicao, uint
   if (HRESULT hr = VerificaInicializado()) return hr;
   *pulPosicao = 0;
   ServidorTipoRecurso::Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::Arquivos::kArqTipoRecurso | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L')) return hr;
+  if (HRESULT hr = AbreArquivos(
+          arquivos, ServidorTipoRecurso::Arquivos::kArqTipoRecurso | ServidorTipoRecurso::Arquivos::kArqOperacao, 'L'))
+    return hr;
   const PPTesteFiltro passa = cUtilizaFiltro == 1 ? Filtro(arquivos) : PPTesteFiltro();
   uint32_t ulPosicao = 0;
-  if (HRESULT hr = PPExisteCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, PPTextoBSTR(bsCodigo), passa, &ulPosicao))
+  if (HRESULT hr = PPExisteCadastro(arquivos.m_arqTipoRecurso, ServidorTipoRecurso::kDeclaracao, PPTextoBSTR(bsCodigo),
+                                    passa, &ulPosicao))
     return hr;
   if (HRESULT hr = arquivos.Fecha()) return hr;
   *pulPosicao = ulPosicao;

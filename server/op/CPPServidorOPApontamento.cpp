@@ -160,7 +160,8 @@ class CPPServidorOP::GravacaoApontamento {
 HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
   if (HRESULT hr = op_.CalculaSaldoProcesso(reg_, &saldo_)) return hr;
   const int64_t quantidade = reg_.vQuantidadeApontada.int64;
-  if (!ServidorOPApontamento::Soma(saldo_.vApontadoAtual.int64, quantidade)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (!ServidorOPApontamento::Soma(saldo_.vApontadoAtual.int64, quantidade))
+    return PPErroHResult(kPPErroArgumentoInvalido);
   if (saldo_.cUltimoProcesso && !ServidorOPApontamento::Soma(saldo_.vSaldoItem.int64, -quantidade))
     return PPErroHResult(kPPErroArgumentoInvalido);
   const bool bForcado = reg_.cEncerramentoForcado != 0;
@@ -182,7 +183,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrdem() {
   if (HRESULT hr = op_.m_operacaoProducao.Le(reg_.lPonteiroOperacaoProducao, &operacao); FAILED(hr)) return hr;
   cTipoOperacao_ = operacao.cTipoOperacao;
   const uint8_t situacao = ordem_.cSituacao;
-  if (situacao != kSituacaoNaoIniciada && situacao != kSituacaoIniciada && cTipoOperacao_ != ServidorOPApontamento::kOperacaoServico)
+  if (situacao != kSituacaoNaoIniciada && situacao != kSituacaoIniciada &&
+      cTipoOperacao_ != ServidorOPApontamento::kOperacaoServico)
     return PPErroHResult(kPPErroSituacaoOP);
   return S_OK;
 }
@@ -210,7 +212,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeProcessos() {
     }
     ulRegistroProcesso_ = ordem_.ulPrimeiroProcesso + i;
     bUltimo_ = i + 1 == processos.size();
-    if (ServidorOPApontamento::SituacaoFechada(processo.cSituacao) && cTipoOperacao_ != ServidorOPApontamento::kOperacaoServico)
+    if (ServidorOPApontamento::SituacaoFechada(processo.cSituacao) &&
+        cTipoOperacao_ != ServidorOPApontamento::kOperacaoServico)
       return PPErroHResult(kPPErroSituacaoOP);
     if (processo.usQuantidadeApontamentos == UINT16_MAX) return PPErroHResult(kPPErroArgumentoInvalido);
     return S_OK;
@@ -233,8 +236,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::LeOrigem() {
 // An outsourced report names its processor. One that asks for a shipment (a normal report, with
 // the master settings billing outsourced reports) needs its branch's fiscal operations for it.
 HRESULT CPPServidorOP::GravacaoApontamento::VerificaExterno() {
-  bRemessa_ = reg_.cTipoApontamento == ServidorOPApontamento::kApontamentoNormal && op_.m_regMestre.cSolicitarFaturamentoApontamentoExterno &&
-              reg_.cTipoProducao == kProducaoExterna;
+  bRemessa_ = reg_.cTipoApontamento == ServidorOPApontamento::kApontamentoNormal &&
+              op_.m_regMestre.cSolicitarFaturamentoApontamentoExterno && reg_.cTipoProducao == kProducaoExterna;
   if (bRemessa_) {
     _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS inf{};
     const uint16_t filial = reg_.regRemessaIndustrializacao.usPonteiroFilial;
@@ -296,8 +299,8 @@ CPPServidorOP::CreditoApontamento CPPServidorOP::CreditoDoApontamento(const PPDi
   credito.bNecessidade = credito.bQuantidades && cTipoItem == kItemNecessidade;
   credito.bProducao = bInterna && !bReprocesso;
   credito.bLiberacao = credito.bProducao && usQtdMvtoEntrada > 0 && cTipoItem == kItemPedido;
-  credito.bMeta = credito.bProducao && usQtdMvtoEntrada == 0 && ordem.cTipoProdutoServico == ServidorOPApontamento::kOrdemServico &&
-                  cTipoItem != kItemReprocesso;
+  credito.bMeta = credito.bProducao && usQtdMvtoEntrada == 0 &&
+                  ordem.cTipoProdutoServico == ServidorOPApontamento::kOrdemServico && cTipoItem != kItemReprocesso;
   // Whatever its production type: the reprocess order's last process gives its quantity back.
   credito.bOrigem = ordem.cOPReprocesso != 0;
   return credito;
@@ -324,7 +327,8 @@ HRESULT CPPServidorOP::GravacaoApontamento::MontaApontamento() {
   // Known before anything is written.
   if (bQuantidade_ && bUltimo_) ap.cUltimoProcesso = reg_.ulChaveApontamentoOPOrigem && !bOrigemUltimo_ ? 0 : 1;
   if (credito_.bItem) ap.vQuantidadeCreditadaItem.int64 = vCreditado_;
-  if (reg_.cTipoApontamento == ServidorOPApontamento::kApontamentoImportacao) ap.cImportacaoComBaixasPendentes = reg_.usQtdMvtoEstoque == 0;
+  if (reg_.cTipoApontamento == ServidorOPApontamento::kApontamentoImportacao)
+    ap.cImportacaoComBaixasPendentes = reg_.usQtdMvtoEstoque == 0;
   return S_OK;
 }
 
@@ -618,8 +622,10 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   // The processes and items: read where they exist, nothing made for the balance.
   ServidorOPApontamento::Arquivos arquivos;
   uint32_t lAbertos = 0;
-  const uint32_t lBits = ServidorOPApontamento::Arquivos::kArqProcesso | ServidorOPApontamento::Arquivos::kArqItem | ServidorOPApontamento::Arquivos::kArqApontamento |
-                         ServidorOPApontamento::Arquivos::kArqRetornoIndExterna | ServidorOPApontamento::Arquivos::kArqRA;
+  const uint32_t lBits = ServidorOPApontamento::Arquivos::kArqProcesso | ServidorOPApontamento::Arquivos::kArqItem |
+                         ServidorOPApontamento::Arquivos::kArqApontamento |
+                         ServidorOPApontamento::Arquivos::kArqRetornoIndExterna |
+                         ServidorOPApontamento::Arquivos::kArqRA;
   if (HRESULT hr = arquivos.AbreExistentes(m_strEmpresa, usMesAno, lBits, &lAbertos)) return hr;
   std::vector<PPDiscoProcesso> processos;
   std::vector<PPDiscoItem> itens;
@@ -693,7 +699,8 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
       } else if (ap.cTipoProducao == kProducaoInterna) {
         pSaldo->vApontadoAnterior.int64 += ap.vQuantidadeReprocessada.int64;
       } else if (ap.usQtdRetornoIndustExt > 0) {
-        if (!(lAbertos & ServidorOPApontamento::Arquivos::kArqRetornoIndExterna)) return PPErroHResult(kQVErroFimArquivo);
+        if (!(lAbertos & ServidorOPApontamento::Arquivos::kArqRetornoIndExterna))
+          return PPErroHResult(kQVErroFimArquivo);
         HRESULT hr = PPPercorreSequenciaOP<PPDiscoRetorno>(
             arquivos.m_arqRetornoIndExterna, ap.ulPrimeiroRetorno, ap.usQtdRetornoIndustExt,
             [&](const PPDiscoRetorno& retorno) {

@@ -119,9 +119,8 @@ HRESULT CPPServidorOP::BuscaChavesApontamento(CPPArquivosOP* arquivos, uint32_t 
   // One order's reports through its lists: a month of many orders would cost each search its whole
   // month.
   if (m_regFiltroApontamento.lChaveOP) return PercorreApontamentosOrdem(m_regFiltroApontamento.lChaveOP, guarda);
-  return PercorreMesesApontamento(arquivos, ServidorOPApontamentoBusca::kArquivosBusca, lChaveMes, [&](CPPArquivosOP& mes, uint16_t) {
-    return PercorreApontamentosMes(mes, guarda);
-  });
+  return PercorreMesesApontamento(arquivos, ServidorOPApontamentoBusca::kArquivosBusca, lChaveMes,
+                                  [&](CPPArquivosOP& mes, uint16_t) { return PercorreApontamentosMes(mes, guarda); });
 }
 
 HRESULT CPPServidorOP::BuscaPonteirosApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS RegPS,
@@ -189,9 +188,9 @@ HRESULT CPPServidorOP::BuscaApontamentosRecursos(_REG_PP_FILTRO_APONTAMENTO_RECU
   if (!pRegPS) return E_POINTER;
   *pRegPS = _REG_PP_LISTA_RESUMO_APONTAMENTO_RECURSOPS{};
   std::vector<_REG_PP_RESUMO_APONTAMENTO_RECURSOPS> resumos;
-  HRESULT hr = PercorreMesesApontamento(nullptr, ServidorOPApontamentoBusca::kArquivosResumos, 0, [&](CPPArquivosOP& arquivos, uint16_t) {
-    return ResumeApontamentosRecursosMes(arquivos, regFiltro, resumos);
-  });
+  HRESULT hr = PercorreMesesApontamento(
+      nullptr, ServidorOPApontamentoBusca::kArquivosResumos, 0,
+      [&](CPPArquivosOP& arquivos, uint16_t) { return ResumeApontamentosRecursosMes(arquivos, regFiltro, resumos); });
   if (hr == S_OK) hr = ServidorOPApontamentoBusca::EntregaResumos(resumos, pRegPS);
   if (hr) {
     for (_REG_PP_RESUMO_APONTAMENTO_RECURSOPS& resumo : resumos) LiberaRegistroResumoApontamentoRecurso(&resumo, 0);
@@ -203,7 +202,8 @@ HRESULT CPPServidorOP::ResumeApontamentosRecursosMes(CPPArquivosOP& arquivos,
                                                      const _REG_PP_FILTRO_APONTAMENTO_RECURSOPS& filtro,
                                                      std::vector<_REG_PP_RESUMO_APONTAMENTO_RECURSOPS>& resumos) {
   const uint16_t usMesAno = arquivos.GetPeriodo();
-  return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(arquivos, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
+  return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(arquivos, [&](uint32_t registro,
+                                                                                const PPDiscoApontamento& apontamento) {
     if (apontamento.cExcluido || apontamento.usQtdRecursos == 0) return S_OK;
     PPDiscoOP op;
     if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, apontamento.ulRegistroOP, &op)) return hr;
@@ -271,7 +271,9 @@ bool CPPServidorOP::ConfereFiltroApontamentoRecurso(const _REG_PP_FILTRO_APONTAM
     return false;
   if (filtro.cTipoOperacaoProducao == 0) return true;
   for (size_t i = 0; i < sizeof ServidorOPApontamentoBusca::kTiposOperacao; ++i) {
-    if ((filtro.cTipoOperacaoProducao & (1u << i)) && resumo.cTipoOperacaoProducao == ServidorOPApontamentoBusca::kTiposOperacao[i]) return true;
+    if ((filtro.cTipoOperacaoProducao & (1u << i)) &&
+        resumo.cTipoOperacaoProducao == ServidorOPApontamentoBusca::kTiposOperacao[i])
+      return true;
   }
   return false;
 }
@@ -290,23 +292,25 @@ HRESULT CPPServidorOP::BuscaApontamentosRecursoPeriodo(_REG_PP_DISPONIBILIDADE_R
   arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosRecursoPeriodo);
   // Every month of the files, not the open period only; removed reports held the resource too.
   std::vector<uint32_t> chaves;
-  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(arquivos, ServidorOPApontamentoBusca::kArquivosRecursoPeriodo, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
-    return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(mes, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
-      if (apontamento.usQtdRecursos == 0 || apontamento.cTipoOperacao != 'O') return S_OK;
-      const CQVPeriodo doApontamento(
-          CQVDataHora(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio),
-          CQVDataHora(apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim));
-      if (!periodo.Intersecta(doApontamento)) return S_OK;
-      // S_FALSE: the resource is among the report's, which is listed once.
-      const HRESULT hrRecursos = PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
-          mes.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos,
-          [&](const PPDiscoApontamentoRecurso& recurso) {
-            return recurso.lPonteiroRecurso == lPonteiroRecurso ? S_FALSE : S_OK;
-          });
-      if (hrRecursos == S_FALSE) chaves.push_back(QVMontaChave(usMesAno, registro));
-      return hrRecursos == S_FALSE ? S_OK : hrRecursos;
-    });
-  });
+  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(
+      arquivos, ServidorOPApontamentoBusca::kArquivosRecursoPeriodo, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
+        return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(
+            mes, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
+              if (apontamento.usQtdRecursos == 0 || apontamento.cTipoOperacao != 'O') return S_OK;
+              const CQVPeriodo doApontamento(
+                  CQVDataHora(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio),
+                  CQVDataHora(apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim));
+              if (!periodo.Intersecta(doApontamento)) return S_OK;
+              // S_FALSE: the resource is among the report's, which is listed once.
+              const HRESULT hrRecursos = PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
+                  mes.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos,
+                  [&](const PPDiscoApontamentoRecurso& recurso) {
+                    return recurso.lPonteiroRecurso == lPonteiroRecurso ? S_FALSE : S_OK;
+                  });
+              if (hrRecursos == S_FALSE) chaves.push_back(QVMontaChave(usMesAno, registro));
+              return hrRecursos == S_FALSE ? S_OK : hrRecursos;
+            });
+      });
   if (hr) return hr;
   return PPEntregaPonteiros(chaves, pRegPS);
 }
@@ -334,15 +338,16 @@ HRESULT CPPServidorOP::BuscaOPsDoLote(const _REG_PP_ENTRADA_PRODUCAOPS& entrada,
   arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosLote);
   std::vector<uint32_t> ordens;
   std::unordered_set<uint32_t> vistas;
-  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(arquivos, ServidorOPApontamentoBusca::Arquivos::kArqApontamento, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
-    return PercorreApontamentosMes(mes, [&](uint32_t, const PPDiscoApontamento& apontamento, const PPDiscoOP&) {
-      const HRESULT hrConfere = confere(mes, entrada, apontamento);
-      if (hrConfere != S_FALSE) return hrConfere;
-      const uint32_t ulChaveOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
-      if (vistas.insert(ulChaveOP).second) ordens.push_back(ulChaveOP);
-      return S_OK;
-    });
-  });
+  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(
+      arquivos, ServidorOPApontamentoBusca::Arquivos::kArqApontamento, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
+        return PercorreApontamentosMes(mes, [&](uint32_t, const PPDiscoApontamento& apontamento, const PPDiscoOP&) {
+          const HRESULT hrConfere = confere(mes, entrada, apontamento);
+          if (hrConfere != S_FALSE) return hrConfere;
+          const uint32_t ulChaveOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
+          if (vistas.insert(ulChaveOP).second) ordens.push_back(ulChaveOP);
+          return S_OK;
+        });
+      });
   if (hr) return hr;
   return PPEntregaPonteiros(ordens, pRegPS);
 }

@@ -123,7 +123,8 @@ uint16_t CPPServidorOP::TipoLeituraApontamentos(uint16_t usTipoLeitura) {
   uint16_t tipo = ServidorOPApontamentoLeitura::kTipoApontamentosProcesso;
   if (PPTipoLeituraBit8ou12(usTipoLeitura)) tipo |= ServidorOPApontamentoLeitura::kTipoRecursos;
   if (PPTipoLeituraBit12(usTipoLeitura)) tipo |= ServidorOPApontamentoLeitura::kTipoOperacoes;
-  if (PPTipoLeituraBit6(static_cast<uint8_t>(usTipoLeitura))) tipo |= ServidorOPApontamentoLeitura::kTipoMovimentosDisco;
+  if (PPTipoLeituraBit6(static_cast<uint8_t>(usTipoLeitura)))
+    tipo |= ServidorOPApontamentoLeitura::kTipoMovimentosDisco;
   if (PPTipoLeituraBit9(usTipoLeitura)) tipo |= ServidorOPApontamentoLeitura::kTipoMovimentosEstoque;
   return tipo;
 }
@@ -237,9 +238,12 @@ HRESULT CPPServidorOP::PercorreApontamentosOrdem(uint32_t ulChaveOP, const PPVis
   const uint32_t ulRegistroOP = QVGetNumeroDaChave(ulChaveOP);
   ServidorOPApontamentoLeitura::Arquivos arquivos;
   uint32_t lAbertos = 0;
-  const uint32_t lBits = ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqProcesso | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento | ServidorOPApontamentoLeitura::Arquivos::kArqRA;
+  const uint32_t lBits =
+      ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqProcesso |
+      ServidorOPApontamentoLeitura::Arquivos::kArqApontamento | ServidorOPApontamentoLeitura::Arquivos::kArqRA;
   if (HRESULT hr = arquivos.AbreExistentes(m_strEmpresa, usMesAno, lBits, &lAbertos)) return hr;
-  const uint32_t lPrecisos = ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento;
+  const uint32_t lPrecisos =
+      ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento;
   if ((lAbertos & lPrecisos) != lPrecisos) return arquivos.Fecha();
   const int32_t quantidade = arquivos.m_arqOP.GetQuantidadeRegistros();
   if (quantidade < 0) return PPErroHResult(kQVErroArquivo);
@@ -378,8 +382,8 @@ HRESULT CPPServidorOP::LeOperacoesApontamentoRecurso(CPPArquivosOP& arquivos,
     return hr;
   };
   ServidorOPApontamentoLeitura::Lista<_REG_PP_APONTAMENTO_RECURSO_OPERACAOPS> lista;
-  const HRESULT hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoOperacaoRecurso>(arquivos.m_arqAO, recurso.ulPrimeiraOperacao,
-                                                         recurso.usQuantidadeApontamentoOperacao, lista, converte);
+  const HRESULT hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoOperacaoRecurso>(
+      arquivos.m_arqAO, recurso.ulPrimeiraOperacao, recurso.usQuantidadeApontamentoOperacao, lista, converte);
   pRegPS->usQuantidadeApontamentoOperacao = lista.quantidade;
   pRegPS->pregOperacoes = lista.elementos;
   return hr;
@@ -445,7 +449,8 @@ HRESULT CPPServidorOP::LeDetalhesOperacao(CPPArquivosOP& arquivos, const PPDisco
 
 HRESULT CPPServidorOP::AbreMesApontamento(CPPArquivosOP& arquivos, uint16_t usMesAno) {
   if (arquivos.EstaAberto() && arquivos.GetPeriodo() == usMesAno) return S_OK;
-  if (!arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
+  if (!arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqApontamento, usMesAno))
+    return PPErroHResult(kQVErroFimArquivo);
   return arquivos.SetModo(usMesAno, 'L');
 }
 
@@ -477,8 +482,10 @@ HRESULT CPPServidorOP::LeApontamentoNoConjunto(CPPArquivosOP& arquivos, uint32_t
   pRegPS->usQtdRetornoIndustExt = 0;
   pRegPS->usQtdRecursosNaoApontados = 0;
   pRegPS->usQtdRecursos = 0;
-  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, apontamento.ulTextoComentario, pRegPS->szComentario)) return hr;
-  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, apontamento.ulTextoMotivoEncerramentoForcado, pRegPS->szMotivoEncerramentoForcado))
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, apontamento.ulTextoComentario, pRegPS->szComentario))
+    return hr;
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, apontamento.ulTextoMotivoEncerramentoForcado,
+                                                         pRegPS->szMotivoEncerramentoForcado))
     return hr;
 
   PPOrigemMovimento origem = PPOrigemMovimento::Nenhuma;
@@ -493,7 +500,8 @@ HRESULT CPPServidorOP::LeApontamentoNoConjunto(CPPArquivosOP& arquivos, uint32_t
     const bool bOperacoes = usTipoLeitura & ServidorOPApontamentoLeitura::kTipoOperacoes;
     if (HRESULT hr = LeRecursosApontamento(arquivos, apontamento, bOperacoes, pRegPS)) return hr;
   }
-  if ((usTipoLeitura & ServidorOPApontamentoLeitura::kTipoRemessa) && static_cast<int32_t>(apontamento.ulRegistroRemessa) > 0) {
+  if ((usTipoLeitura & ServidorOPApontamentoLeitura::kTipoRemessa) &&
+      static_cast<int32_t>(apontamento.ulRegistroRemessa) > 0) {
     _REG_PP_REMESSA_INDUSTRIALIZACAOPS remessa{};
     const HRESULT hr = LeRemessaIndustrializacao(QVMontaChave(usMesAno, apontamento.ulRegistroRemessa), &remessa,
                                                  &arquivos, ServidorOPApontamentoLeitura::kTipoRemessaCompleta);
@@ -522,8 +530,10 @@ HRESULT CPPServidorOP::MontaRetorno(CPPArquivosOP& arquivos, const PPDiscoRetorn
   PPConverteParaCOM(retorno, *pRegPS);
   pRegPS->lPonteiroMovimentoRefugo = retorno.ulMovimentoRefugo;
   pRegPS->ulPonteiroEncerramentoForcado = retorno.ulTextoMotivoEncerramentoForcado;
-  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, retorno.ulTextoComentario, pRegPS->szComentario)) return hr;
-  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, retorno.ulTextoMotivoEncerramentoForcado, pRegPS->szMotivoEncerramentoForcado))
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, retorno.ulTextoComentario, pRegPS->szComentario))
+    return hr;
+  if (HRESULT hr = ServidorOPApontamentoLeitura::LeTexto(arquivos, retorno.ulTextoMotivoEncerramentoForcado,
+                                                         pRegPS->szMotivoEncerramentoForcado))
     return hr;
   if (origem == PPOrigemMovimento::Nenhuma) return S_OK;
 
@@ -624,8 +634,8 @@ HRESULT CPPServidorOP::LeRecursosApontamento(CPPArquivosOP& arquivos, const PPDi
   pRegPS->pregRecursosNaoApontados = naoApontados.elementos;
   if (hr) return hr;
   ServidorOPApontamentoLeitura::Lista<_REG_PP_APONTAMENTO_RECURSOPS> recursos;
-  hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoApontamentoRecurso>(arquivos.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso,
-                                              apontamento.usQtdRecursos, recursos, converte);
+  hr = ServidorOPApontamentoLeitura::LeSequencia<PPDiscoApontamentoRecurso>(
+      arquivos.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos, recursos, converte);
   pRegPS->usQtdRecursos = recursos.quantidade;
   pRegPS->pregRecursos = recursos.elementos;
   return hr;
@@ -674,8 +684,11 @@ HRESULT CPPServidorOP::LeApontamentosProcessoOP(uint32_t ulChaveOP, int32_t lPon
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   arquivos.SetArquivos(kArquivosApontamento);
   // Without the order's month nothing may be created.
-  if (!arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento, usMesAno)) {
-    return arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqOP, usMesAno) ? S_OK : PPErroHResult(kPPErroMesSemOP);
+  if (!arquivos.Existe(
+          ServidorOPApontamentoLeitura::Arquivos::kArqOP | ServidorOPApontamentoLeitura::Arquivos::kArqApontamento,
+          usMesAno)) {
+    return arquivos.Existe(ServidorOPApontamentoLeitura::Arquivos::kArqOP, usMesAno) ? S_OK
+                                                                                     : PPErroHResult(kPPErroMesSemOP);
   }
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'L')) return hr;
   PPDiscoOP op;
@@ -717,7 +730,8 @@ HRESULT CPPServidorOP::LeApontamentosDoProcesso(CPPArquivosOP& arquivos, uint32_
   if (hr) return hr;
 
   _REG_VARMO_OP_APONTAMENTO* apontamentos = nullptr;
-  if (HRESULT hrArray = ServidorOPApontamentoLeitura::NovoArray(static_cast<uint32_t>(chaves.size()), &apontamentos)) return hrArray;
+  if (HRESULT hrArray = ServidorOPApontamentoLeitura::NovoArray(static_cast<uint32_t>(chaves.size()), &apontamentos))
+    return hrArray;
   pRegPS->pregApontamentos = apontamentos;
   pRegPS->lQuantidade = static_cast<int32_t>(chaves.size());
   const uint16_t usTipoApontamento = TipoLeituraApontamentos(usTipoLeitura);

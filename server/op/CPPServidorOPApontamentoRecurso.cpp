@@ -120,7 +120,8 @@ HRESULT CPPServidorOP::GravaRecursosNaoApontados(uint16_t usMesAno, const std::v
   {
     ServidorOPApontamentoRecurso::Arquivos arquivos;
     if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-    arquivos.SetArquivos(ServidorOPApontamentoRecurso::Arquivos::kArqProcesso | ServidorOPApontamentoRecurso::Arquivos::kArqRP);
+    arquivos.SetArquivos(ServidorOPApontamentoRecurso::Arquivos::kArqProcesso |
+                         ServidorOPApontamentoRecurso::Arquivos::kArqRP);
     if (HRESULT hr = arquivos.SetModo(usMesAno, 'L')) return hr;
     for (uint32_t ulRegistroProcesso : registrosProcesso) {
       PPDiscoProcesso processo;
@@ -132,7 +133,8 @@ HRESULT CPPServidorOP::GravaRecursosNaoApontados(uint16_t usMesAno, const std::v
             disco.lPonteiroProcesso = processo.lPonteiroProcesso;
             disco.lPonteiroRecurso = planejado.lPonteiroRecurso;
             disco.cDesconsiderarTempos = planejado.cDesconsiderarTempos;
-            if (HRESULT hrCadastro = ServidorOPApontamentoRecurso::CompletaDoCadastro(recursos, disco)) return hrCadastro;
+            if (HRESULT hrCadastro = ServidorOPApontamentoRecurso::CompletaDoCadastro(recursos, disco))
+              return hrCadastro;
             registros.push_back(disco);
             return S_OK;
           });
@@ -177,7 +179,9 @@ HRESULT CPPServidorOP::GravaApontamentosRecurso(uint16_t usMesAno, uint16_t usQt
   for (uint16_t i = 0; i < usQtd; ++i) {
     if (HRESULT hr = GravaOperacoesRecurso(arquivos, recursos, pRegPS[i], registros[i])) return hr;
   }
-  if (HRESULT hr = ServidorOPApontamentoRecurso::AnexaSequencia(arquivos.m_arqApontamentoRecurso, registros, pulPrimeiro)) return hr;
+  if (HRESULT hr =
+          ServidorOPApontamentoRecurso::AnexaSequencia(arquivos.m_arqApontamentoRecurso, registros, pulPrimeiro))
+    return hr;
   return arquivos.Fecha();
 }
 
@@ -222,7 +226,9 @@ HRESULT CPPServidorOP::GravaContadoresOperacao(CPPArquivosOP& arquivos, CPPServi
                                                int32_t lPonteiroRecurso,
                                                const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                                PPDiscoOperacaoRecurso& disco) {
-  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaContador, operacao.usQuantApontamentoContador, operacao.pregContadores)) return S_OK;
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaContador, operacao.usQuantApontamentoContador,
+                                             operacao.pregContadores))
+    return S_OK;
   const _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS& contador = operacao.pregContadores[0];
   PPDiscoContadorOperacao registro{};
   registro.vContadorInicial = contador.vContadorInicial;
@@ -248,7 +254,8 @@ HRESULT CPPServidorOP::GravaContadoresOperacao(CPPArquivosOP& arquivos, CPPServi
 HRESULT CPPServidorOP::GravaQuantidadesOperacao(CPPArquivosOP& arquivos,
                                                 const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                                 PPDiscoOperacaoRecurso& disco) {
-  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaQuantidade, operacao.usQuantApontamentoQuantidade, operacao.pregQuantidades))
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaQuantidade, operacao.usQuantApontamentoQuantidade,
+                                             operacao.pregQuantidades))
     return S_OK;
   const _REG_PP_APONTAMENTO_RECURSO_OPERACAO_QUANTIDADEPS& quantidade = operacao.pregQuantidades[0];
   PPDiscoQuantidadeOperacao registro{};
@@ -265,7 +272,8 @@ HRESULT CPPServidorOP::GravaQuantidadesOperacao(CPPArquivosOP& arquivos,
 HRESULT CPPServidorOP::GravaIntervalosOperacao(CPPArquivosOP& arquivos,
                                                const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                                PPDiscoOperacaoRecurso& disco) {
-  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaIntervalo, operacao.usQuantApontamentoIntervalo, operacao.pregIntervalos))
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaIntervalo, operacao.usQuantApontamentoIntervalo,
+                                             operacao.pregIntervalos))
     return S_OK;
   const _REG_PP_APONTAMENTO_RECURSO_OPERACAO_INTERVALOPS& intervalo = operacao.pregIntervalos[0];
   PPDiscoIntervaloOperacao registro{};
@@ -287,7 +295,9 @@ HRESULT CPPServidorOP::GravaIntervalosOperacao(CPPArquivosOP& arquivos,
 HRESULT CPPServidorOP::GravaDetalhesOperacao(CPPArquivosOP& arquivos,
                                              const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao,
                                              PPDiscoOperacaoRecurso& disco) {
-  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaDetalhe, operacao.usQuantApontamentoDetalhe, operacao.pregDetalhes)) return S_OK;
+  if (!ServidorOPApontamentoRecurso::Reporta(operacao.cApontaDetalhe, operacao.usQuantApontamentoDetalhe,
+                                             operacao.pregDetalhes))
+    return S_OK;
   PPDiscoDetalheOperacao registro{};
   uint32_t ulTexto = 0;
   if (HRESULT hr = PPErroTexto(PPGravaTextoDyn(&arquivos.m_arqIE, PPTextoCampo(operacao.pregDetalhes[0].szDetalhe),

@@ -66,7 +66,9 @@ struct CPPServidorOP::ReprocessoCancelado {
 
 HRESULT CPPServidorOP::DevolveItensOP(uint16_t usMesAno, const PPDiscoOP& op, ReprocessoCancelado* reprocesso) {
   ServidorOPCancelamento::Arquivos arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqItem, 'G', ServidorOPCancelamento::Arquivos::kArqOP)) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqItem, 'G',
+                               ServidorOPCancelamento::Arquivos::kArqOP))
+    return hr;
   std::vector<PPDiscoItem> itens;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
   ServidorOPCancelamento::Arquivos necessidades;
@@ -104,13 +106,15 @@ HRESULT CPPServidorOP::CancelaInsumosOP(uint16_t usMesAno, const PPDiscoOP& op) 
   std::vector<PPDiscoProcesso> processos;
   {
     ServidorOPCancelamento::Arquivos leitura;
-    if (HRESULT hr = PPAbreMesOP(leitura, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqProcesso, 'L', ServidorOPCancelamento::Arquivos::kArqOP))
+    if (HRESULT hr = PPAbreMesOP(leitura, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqProcesso, 'L',
+                                 ServidorOPCancelamento::Arquivos::kArqOP))
       return hr;
     if (HRESULT hr = PPLeSequenciaOP(leitura.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos))
       return hr;
   }
   ServidorOPCancelamento::Arquivos arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqInsumo, 'G', ServidorOPCancelamento::Arquivos::kArqOP))
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqInsumo, 'G',
+                               ServidorOPCancelamento::Arquivos::kArqOP))
     return hr;
   for (const PPDiscoProcesso& processo : processos) {
     std::vector<PPDiscoInsumo> insumos;
@@ -134,7 +138,8 @@ HRESULT CPPServidorOP::CancelaInsumosOP(uint16_t usMesAno, const PPDiscoOP& op) 
 // already in 62 (an interruption run again after breaking off) carries 62 as a running one does.
 HRESULT CPPServidorOP::InterrompeProcessosOP(uint16_t usMesAno, const PPDiscoOP& op) {
   ServidorOPCancelamento::Arquivos arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqProcesso, 'G', ServidorOPCancelamento::Arquivos::kArqOP))
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqProcesso, 'G',
+                               ServidorOPCancelamento::Arquivos::kArqOP))
     return hr;
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos))
@@ -183,7 +188,9 @@ HRESULT CPPServidorOP::LeCabecalhoCancelamento(uint32_t ulChaveOP, PPDiscoOP* pO
   if (QVGetNumeroDaChave(ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
   ServidorOPCancelamento::Arquivos arquivos;
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqOP, 'L', ServidorOPCancelamento::Arquivos::kArqOP)) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqOP, 'L',
+                               ServidorOPCancelamento::Arquivos::kArqOP))
+    return hr;
   if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), pOP)) return hr;
   if (pOP->cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   return arquivos.Fecha();
@@ -192,7 +199,9 @@ HRESULT CPPServidorOP::LeCabecalhoCancelamento(uint32_t ulChaveOP, PPDiscoOP* pO
 HRESULT CPPServidorOP::RegravaCabecalhoCancelamento(uint32_t ulChaveOP, const PPDiscoOP& op) const {
   ServidorOPCancelamento::Arquivos arquivos;
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqOP, 'G', ServidorOPCancelamento::Arquivos::kArqOP)) return hr;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqOP, 'G',
+                               ServidorOPCancelamento::Arquivos::kArqOP))
+    return hr;
   if (HRESULT hr = PPRegravaRegistroOP(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), op)) return hr;
   return arquivos.Fecha();
 }
@@ -261,7 +270,8 @@ HRESULT CPPServidorOP::ConcluiReprocessoCancelado(const ReprocessoCancelado& rep
     PPDiscoApontamento apontamento;
     {
       ServidorOPCancelamento::Arquivos arquivos;
-      if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqApontamento, 'G', ServidorOPCancelamento::Arquivos::kArqOP))
+      if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPCancelamento::Arquivos::kArqApontamento,
+                                   'G', ServidorOPCancelamento::Arquivos::kArqOP))
         return hr;
       const uint32_t registro = QVGetNumeroDaChave(ulChave);
       if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, registro, &apontamento)) return hr;

@@ -67,8 +67,8 @@ HRESULT CPPServidorOP::MovimentosDaOrigem(IQVES_Movimento* estoque, const std::v
   const uint16_t usMesRelato = ServidorOPDiario::Le<uint16_t>(origem, 4);
   uint32_t ulQtd = 0;
   uint32_t* plChaves = nullptr;
-  if (HRESULT hr = estoque->BuscaMovimentosOrigem(usMes, ServidorOPDiario::Le<uint16_t>(origem, 2), usMesRelato, ServidorOPDiario::Le<int32_t>(origem, 6),
-                                                  &ulQtd, &plChaves);
+  if (HRESULT hr = estoque->BuscaMovimentosOrigem(usMes, ServidorOPDiario::Le<uint16_t>(origem, 2), usMesRelato,
+                                                  ServidorOPDiario::Le<int32_t>(origem, 6), &ulQtd, &plChaves);
       FAILED(hr))
     return hr;
   const std::vector<uint32_t> achadas(plChaves, plChaves + ulQtd);
@@ -116,7 +116,8 @@ HRESULT CPPServidorOP::CancelaRequisicoesSemOrdem(uint32_t ulChaveOP) {
     if (chave == ulNomeada) continue;
     CPPDadosRequisicaoInterna requisicao;
     if (HRESULT hr = m_buffer.LeRequisicaoInterna(chave, &requisicao); FAILED(hr)) return hr;
-    if (requisicao.GetStatusPrincipal() != ServidorOPDiario::kRequisicaoAberta) continue;  // served since, or cancelled already
+    if (requisicao.GetStatusPrincipal() != ServidorOPDiario::kRequisicaoAberta)
+      continue;  // served since, or cancelled already
     if (HRESULT hr = m_buffer.CancelaRequisicaoInterna(chave, false); FAILED(hr)) return hr;
   }
   return S_OK;
@@ -230,14 +231,16 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     } else if (tamanhoDe(PPNotaOperacao::MovimentoEstornado, 4 + sizeof(_REG_ES_MOVIMENTOPS))) {
       estornados[ServidorOPDiario::Le<uint32_t>(dados)] = ServidorOPDiario::Le<_REG_ES_MOVIMENTOPS>(dados, 4);
     } else if (tamanhoDe(PPNotaOperacao::Liberacao, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS) + 4)) {
-      liberacoes.push_back({ServidorOPDiario::Le<tagREG_LIBERA_ITEM_PEDIDOPS>(dados), ServidorOPDiario::Le<uint32_t>(dados, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS))});
+      liberacoes.push_back({ServidorOPDiario::Le<tagREG_LIBERA_ITEM_PEDIDOPS>(dados),
+                            ServidorOPDiario::Le<uint32_t>(dados, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS))});
     } else if (tamanhoDe(PPNotaOperacao::Retorno, 16)) {
       retorno.ulChaveOP = ServidorOPDiario::Le<uint32_t>(dados);
       retorno.ulPonteiroApontamento = ServidorOPDiario::Le<uint32_t>(dados, 4);
       retorno.regRetorno.lPonteiroRegistroEntrada = ServidorOPDiario::Le<uint32_t>(dados, 8);
       retorno.regRetorno.ulChaveRetornoNFPendente = ServidorOPDiario::Le<uint32_t>(dados, 12);
     } else if (tamanhoDe(PPNotaOperacao::Programada, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS) + 8)) {
-      diferencas.push_back({ServidorOPDiario::Le<tagREG_DIFERENCA_QTD_PEDIDOPS>(dados), ServidorOPDiario::Le<int64_t>(dados, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS))});
+      diferencas.push_back({ServidorOPDiario::Le<tagREG_DIFERENCA_QTD_PEDIDOPS>(dados),
+                            ServidorOPDiario::Le<int64_t>(dados, sizeof(tagREG_DIFERENCA_QTD_PEDIDOPS))});
     } else if (tamanhoDe(PPNotaOperacao::Requisicao, 4)) {
       requisitadas.push_back(ServidorOPDiario::Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {

@@ -87,8 +87,10 @@ HRESULT CPPServidorOP::GeraRequisicaoInternaOP(uint32_t ulChaveOP) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (m_regMestre.cEmitirRInaOP != 1) return S_OK;
   ServidorOPEmissao::Arquivos arquivos;
-  const uint32_t lBits = ServidorOPEmissao::Arquivos::kArqOP | ServidorOPEmissao::Arquivos::kArqProcesso | ServidorOPEmissao::Arquivos::kArqInsumo;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveOP), lBits, 'G', ServidorOPEmissao::Arquivos::kArqOP))
+  const uint32_t lBits = ServidorOPEmissao::Arquivos::kArqOP | ServidorOPEmissao::Arquivos::kArqProcesso |
+                         ServidorOPEmissao::Arquivos::kArqInsumo;
+  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(ulChaveOP), lBits, 'G',
+                               ServidorOPEmissao::Arquivos::kArqOP))
     return hr;
   const uint32_t registroOP = QVGetNumeroDaChave(ulChaveOP);
   PPDiscoOP ordem;
@@ -171,7 +173,9 @@ HRESULT CPPServidorOP::ReplicaOPLimitada(const _REG_VARMO_OPPS& regPS, uint32_t 
   {
     ServidorOPEmissao::Arquivos arquivos;
     const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
-    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPEmissao::Arquivos::kArqOP, 'L', ServidorOPEmissao::Arquivos::kArqOP)) return hr;
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPEmissao::Arquivos::kArqOP, 'L',
+                                 ServidorOPEmissao::Arquivos::kArqOP))
+      return hr;
     PPDiscoOP ordem;
     if (HRESULT hr = ServidorOPEmissao::Le(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), &ordem)) return hr;
     usDataEmissao = ordem.usDataEmissao;
@@ -237,10 +241,12 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
 
     // The order, of the open period and neither suspended, interrupted nor cancelled.
     ServidorOPEmissao::Arquivos arquivos;
-    const uint32_t lBits =
-        ServidorOPEmissao::Arquivos::kArqOP | ServidorOPEmissao::Arquivos::kArqProcesso | ServidorOPEmissao::Arquivos::kArqProcessoEtiqueta | ServidorOPEmissao::Arquivos::kArqEtiquetaEmitida;
+    const uint32_t lBits = ServidorOPEmissao::Arquivos::kArqOP | ServidorOPEmissao::Arquivos::kArqProcesso |
+                           ServidorOPEmissao::Arquivos::kArqProcessoEtiqueta |
+                           ServidorOPEmissao::Arquivos::kArqEtiquetaEmitida;
     if (QVGetNumeroDaChave(reg.ulChaveOP) == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(reg.ulChaveOP), lBits, 'G', ServidorOPEmissao::Arquivos::kArqOP))
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, QVGetMesAnoDaChave(reg.ulChaveOP), lBits, 'G',
+                                 ServidorOPEmissao::Arquivos::kArqOP))
       return hr;
     const uint32_t registroOP = QVGetNumeroDaChave(reg.ulChaveOP);
     PPDiscoOP ordem;
@@ -254,13 +260,14 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
 
     // The process and its label, by their places in the order's lists.
     PPDiscoProcesso processo;
-    if (HRESULT hr = ServidorOPEmissao::LeDaSequencia(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos,
-                                   reg.usIdxProcesso, &processo))
+    if (HRESULT hr = ServidorOPEmissao::LeDaSequencia(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso,
+                                                      ordem.usQtdProcessos, reg.usIdxProcesso, &processo))
       return hr;
     PPDiscoEtiqueta etiqueta;
     uint32_t registroEtiqueta = 0;
-    if (HRESULT hr = ServidorOPEmissao::LeDaSequencia(arquivos.m_arqProcessoEtiqueta, processo.ulPrimeiraEtiqueta, processo.usQtdEtiquetas,
-                                   reg.usIdxEtiqueta, &etiqueta, &registroEtiqueta))
+    if (HRESULT hr =
+            ServidorOPEmissao::LeDaSequencia(arquivos.m_arqProcessoEtiqueta, processo.ulPrimeiraEtiqueta,
+                                             processo.usQtdEtiquetas, reg.usIdxEtiqueta, &etiqueta, &registroEtiqueta))
       return hr;
 
     // What is left is signed: a label issued beyond its total has none left.

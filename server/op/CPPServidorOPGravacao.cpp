@@ -211,7 +211,8 @@ HRESULT CPPServidorOP::Gravacao::AbreArquivos() {
 // What a rewrite keeps of the stored order, read from the month's order file alone. A key of a
 // month without orders names no order: its files are not made for it.
 HRESULT CPPServidorOP::Gravacao::LeGravado() {
-  if (HRESULT hr = PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, ServidorOPGravacao::Arquivos::kArqOP, 'L', ServidorOPGravacao::Arquivos::kArqOP))
+  if (HRESULT hr = PPAbreMesOP(arquivos_, op_.m_strEmpresa, usMesAno_, ServidorOPGravacao::Arquivos::kArqOP, 'L',
+                               ServidorOPGravacao::Arquivos::kArqOP))
     return hr;
   const uint32_t registro = QVGetNumeroDaChave(lPntrIn_);
   if (int erro = arquivos_.m_arqOP.Le(registro, &gravado_)) return PPErroHResultMotor(erro);
@@ -321,7 +322,9 @@ void CPPServidorOP::Gravacao::MantemProcessos() {
 HRESULT CPPServidorOP::Gravacao::VerificaQuantidades() {
   if (!bRegrava_) return S_OK;
   std::vector<PPDiscoItem> gravados;
-  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados)) return hr;
+  if (HRESULT hr =
+          ServidorOPGravacao::LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados))
+    return hr;
   int64_t antes = 0, depois = 0;
   for (const PPDiscoItem& item : gravados) antes += ServidorOPGravacao::QuantidadeLiquida(item);
   for (uint16_t i = 0; i < reg_.usQtdItens; ++i) depois += ServidorOPGravacao::QuantidadeLiquida(reg_.pregItens[i]);
@@ -342,13 +345,13 @@ HRESULT CPPServidorOP::Gravacao::VerificaQuantidades() {
 // quantity.
 HRESULT CPPServidorOP::Gravacao::NecessidadesAtendidas(bool* pbAtendida) {
   std::vector<PPDiscoProcesso> processos;
-  if (HRESULT hr =
-          ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso, gravado_.usQtdProcessos, &processos))
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso,
+                                                   gravado_.usQtdProcessos, &processos))
     return hr;
   for (const PPDiscoProcesso& processo : processos) {
     std::vector<PPDiscoInsumo> insumos;
-    if (HRESULT hr =
-            ServidorOPGravacao::LeSequencia(arquivos_.m_arqInsumo, processo.ulPrimeiroInsumo, processo.usQuantidadeInsumos, &insumos))
+    if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqInsumo, processo.ulPrimeiroInsumo,
+                                                     processo.usQuantidadeInsumos, &insumos))
       return hr;
     for (const PPDiscoInsumo& insumo : insumos) {
       if (!insumo.ulRegistroNecessidade) continue;
@@ -423,8 +426,8 @@ HRESULT CPPServidorOP::Gravacao::GravaProcessos() {
 HRESULT CPPServidorOP::Gravacao::ListasMantidas(std::vector<PPDiscoProcesso>& novos) {
   if (!bRegrava_) return S_OK;
   std::vector<PPDiscoProcesso> gravados;
-  if (HRESULT hr =
-          ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso, gravado_.usQtdProcessos, &gravados))
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcesso, gravado_.ulPrimeiroProcesso,
+                                                   gravado_.usQtdProcessos, &gravados))
     return hr;
   std::vector<bool> usados(novos.size(), false);
   for (const PPDiscoProcesso& gravado : gravados) {
@@ -458,7 +461,8 @@ HRESULT CPPServidorOP::Gravacao::NovosProcessos() {
     const _REG_VARMO_OP_PROCESSOPS& processo = reg_.pregProcessos[i];
     PPDiscoProcesso& disco = novos[i];
     uint32_t detalhe = 0;
-    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(processo.szDetalhe), &detalhe)) return hr;
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(processo.szDetalhe), &detalhe))
+      return hr;
     disco.ulTextoDetalhe = detalhe;
     for (auto passo : {&Gravacao::GravaInsumos, &Gravacao::GravaRecursos, &Gravacao::GravaImagens,
                        &Gravacao::GravaEtiquetas, &Gravacao::GravaApontamentosSimples}) {
@@ -510,7 +514,8 @@ HRESULT CPPServidorOP::Gravacao::ProcessosMantidos() {
 // requirement of its own from its own shortfall (NecessidadeAutomatica).
 HRESULT CPPServidorOP::Gravacao::AtualizaNecessidadesInsumos(const PPDiscoProcesso& disco) {
   std::vector<PPDiscoInsumo> insumos;
-  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqInsumo, disco.ulPrimeiroInsumo, disco.usQuantidadeInsumos, &insumos))
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqInsumo, disco.ulPrimeiroInsumo,
+                                                   disco.usQuantidadeInsumos, &insumos))
     return hr;
   for (const PPDiscoInsumo& insumo : insumos) {
     const uint32_t registro = insumo.ulRegistroNecessidade;
@@ -535,7 +540,8 @@ HRESULT CPPServidorOP::Gravacao::GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& pr
     PPConverteParaDisco(processo.pregInsumos[j], insumo);
     const bool bEmbalagem = novo_.cTratarInsumoEmbalagem && insumo.cEhEmbalagem;
     const uint8_t casas = insumo.cCasasDecimais;
-    insumo.vQuantidadeTotal.int64 = ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas);
+    insumo.vQuantidadeTotal.int64 =
+        ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas);
     insumo.vQuantTotalComQuebra.int64 =
         ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, total_, bEmbalagem, casas);
     insumo.ulRegistroNecessidade = 0;
@@ -613,7 +619,8 @@ HRESULT CPPServidorOP::Gravacao::GravaImagens(const _REG_VARMO_OP_PROCESSOPS& pr
   std::vector<PPDiscoImagem> imagens(processo.usQtdImagens);
   for (uint16_t j = 0; j < processo.usQtdImagens; ++j) {
     uint32_t ponteiro = 0;
-    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIN, PPTextoCampo(processo.pregImagens[j].szNomeArquivo), &ponteiro))
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIN,
+                                                    PPTextoCampo(processo.pregImagens[j].szNomeArquivo), &ponteiro))
       return hr;
     imagens[j].ulTextoNomeArquivo = ponteiro;
   }
@@ -632,7 +639,8 @@ HRESULT CPPServidorOP::Gravacao::GravaEtiquetas(const _REG_VARMO_OP_PROCESSOPS& 
     PPDiscoEtiqueta& gravada = etiquetas[j];
     PPConverteParaDisco(etiqueta, gravada);
     uint32_t leiaute = 0;
-    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(etiqueta.szLeiaute), &leiaute)) return hr;
+    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(etiqueta.szLeiaute), &leiaute))
+      return hr;
     gravada.ulTextoLeiaute = leiaute;
     gravada.ulQuantidadeEmitida = 0;
     gravada.ulQuantidadeTotal = ServidorOPGravacao::TotalEtiquetas(total_, etiqueta.usQuantidade);
@@ -648,7 +656,9 @@ HRESULT CPPServidorOP::Gravacao::GravaEtiquetas(const _REG_VARMO_OP_PROCESSOPS& 
 HRESULT CPPServidorOP::Gravacao::RecalculaEtiquetas(const PPDiscoProcesso& disco) {
   std::vector<PPDiscoEtiqueta> etiquetas;
   const uint32_t primeira = disco.ulPrimeiraEtiqueta;
-  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcessoEtiqueta, primeira, disco.usQtdEtiquetas, &etiquetas)) return hr;
+  if (HRESULT hr =
+          ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcessoEtiqueta, primeira, disco.usQtdEtiquetas, &etiquetas))
+    return hr;
   for (size_t j = 0; j < etiquetas.size(); ++j) {
     etiquetas[j].ulQuantidadeTotal = ServidorOPGravacao::TotalEtiquetas(total_, etiquetas[j].usQuantidade);
     if (HRESULT hr =
@@ -680,13 +690,16 @@ HRESULT CPPServidorOP::Gravacao::GravaApontamentosSimples(const _REG_VARMO_OP_PR
       simples.cTipoOperacao = operacao.cTipoOperacao;
     }
     uint32_t comentario = 0;
-    if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(apontamento.szComentario), &comentario)) return hr;
+    if (HRESULT hr =
+            ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(apontamento.szComentario), &comentario))
+      return hr;
     simples.ulTextoComentario = comentario;
 
     const uint16_t dataInicio = simples.usDataApontamentoInicio, horaInicio = simples.usHoraApontamentoInicio;
     const uint16_t dataFim = simples.usDataApontamentoFim, horaFim = simples.usHoraApontamentoFim;
     if (dataInicio &&
-        (!disco.usMenorDataInicio || ServidorOPGravacao::Antes(dataInicio, horaInicio, disco.usMenorDataInicio, disco.usMenorHoraInicio))) {
+        (!disco.usMenorDataInicio ||
+         ServidorOPGravacao::Antes(dataInicio, horaInicio, disco.usMenorDataInicio, disco.usMenorHoraInicio))) {
       disco.usMenorDataInicio = dataInicio;
       disco.usMenorHoraInicio = horaInicio;
     }
@@ -708,7 +721,8 @@ HRESULT CPPServidorOP::Gravacao::GravaItens() {
   for (uint16_t i = 0; i < reg_.usQtdItens; ++i) PPConverteParaDisco(reg_.pregItens[i], itens[i]);
   std::vector<PPDiscoItem> gravados;
   if (bRegrava_) {
-    if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados))
+    if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens,
+                                                     &gravados))
       return hr;
   }
   std::vector<bool> usados(itens.size(), false);
@@ -780,17 +794,22 @@ HRESULT CPPServidorOP::Gravacao::IntegraItens() {
   itens.SetArquivos(ServidorOPGravacao::Arquivos::kArqItem);
   if (HRESULT hr = itens.SetModo(usMesAno_, 'G')) return hr;
   std::vector<PPDiscoItem> novos, gravados;
-  if (HRESULT hr = ServidorOPGravacao::LeSequencia(itens.m_arqItem, novo_.ulPrimeiroItem, novo_.usQtdItens, &novos)) return hr;
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(itens.m_arqItem, novo_.ulPrimeiroItem, novo_.usQtdItens, &novos))
+    return hr;
   if (bRegrava_) {
-    if (HRESULT hr = ServidorOPGravacao::LeSequencia(itens.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados)) return hr;
+    if (HRESULT hr =
+            ServidorOPGravacao::LeSequencia(itens.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados))
+      return hr;
   }
   std::map<ServidorOPGravacao::ItemPedido, int64_t> pedidos;
   std::map<uint32_t, int64_t, ServidorOPGravacao::OrdemChave> necessidades;
   auto acumula = [&](const std::vector<PPDiscoItem>& lista, bool bNovo) {
     for (const PPDiscoItem& item : lista) {
-      const int64_t quantidade = bNovo ? ServidorOPGravacao::QuantidadeLiquida(item) : -ServidorOPGravacao::QuantidadeLiquida(item);
+      const int64_t quantidade =
+          bNovo ? ServidorOPGravacao::QuantidadeLiquida(item) : -ServidorOPGravacao::QuantidadeLiquida(item);
       const uint32_t fonte = item.lPonteiroPedidoNecessidade;
-      if (item.cTipoItem == kItemPedido) pedidos[ServidorOPGravacao::ItemPedido(fonte, item.usIdxItemPedido)] += quantidade;
+      if (item.cTipoItem == kItemPedido)
+        pedidos[ServidorOPGravacao::ItemPedido(fonte, item.usIdxItemPedido)] += quantidade;
       if (item.cTipoItem == kItemNecessidade) necessidades[fonte] += quantidade;
     }
   };
@@ -867,9 +886,11 @@ HRESULT CPPServidorOP::NotaDiferencas(IQVFT_Pedido* pedido, std::vector<tagREG_D
 // A requirement takes the difference into its programmed quantity. What an order gives back to a
 // requirement that was cancelled by hand, or whose generating order is cancelled, can no longer be
 // asked for: it becomes cancelled quantity, so the requirement does not turn pending again.
-HRESULT CPPServidorOP::AjustaNecessidade(ServidorOPGravacao::Arquivos& necessidades, uint32_t ulChave, int64_t diferenca) {
+HRESULT CPPServidorOP::AjustaNecessidade(ServidorOPGravacao::Arquivos& necessidades, uint32_t ulChave,
+                                         int64_t diferenca) {
   const uint16_t mes = QVGetMesAnoDaChave(ulChave);
-  if (!necessidades.Existe(ServidorOPGravacao::Arquivos::kArqNecessidade, mes)) return PPErroHResult(kQVErroArquivoInexistente);
+  if (!necessidades.Existe(ServidorOPGravacao::Arquivos::kArqNecessidade, mes))
+    return PPErroHResult(kQVErroArquivoInexistente);
   if (HRESULT hr = necessidades.SetModo(mes, 'G')) return hr;
   const uint32_t registro = QVGetNumeroDaChave(ulChave);
   PPDiscoNecessidade necessidade;
@@ -905,15 +926,19 @@ HRESULT CPPServidorOP::OrdemCancelada(uint16_t usMesAno, int32_t lRegistro, bool
 HRESULT CPPServidorOP::Gravacao::VinculaNecessidades() {
   ServidorOPGravacao::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(ServidorOPGravacao::Arquivos::kArqProcesso | ServidorOPGravacao::Arquivos::kArqInsumo | ServidorOPGravacao::Arquivos::kArqNecessidade);
+  arquivos.SetArquivos(ServidorOPGravacao::Arquivos::kArqProcesso | ServidorOPGravacao::Arquivos::kArqInsumo |
+                       ServidorOPGravacao::Arquivos::kArqNecessidade);
   if (HRESULT hr = arquivos.SetModo(usMesAno_, 'G')) return hr;
   std::vector<PPDiscoProcesso> processos;
-  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos.m_arqProcesso, novo_.ulPrimeiroProcesso, novo_.usQtdProcessos, &processos))
+  if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos.m_arqProcesso, novo_.ulPrimeiroProcesso,
+                                                   novo_.usQtdProcessos, &processos))
     return hr;
   for (const PPDiscoProcesso& processo : processos) {
     std::vector<PPDiscoInsumo> insumos;
     const uint32_t primeiro = processo.ulPrimeiroInsumo;
-    if (HRESULT hr = ServidorOPGravacao::LeSequencia(arquivos.m_arqInsumo, primeiro, processo.usQuantidadeInsumos, &insumos)) return hr;
+    if (HRESULT hr =
+            ServidorOPGravacao::LeSequencia(arquivos.m_arqInsumo, primeiro, processo.usQuantidadeInsumos, &insumos))
+      return hr;
     for (size_t j = 0; j < insumos.size(); ++j) {
       PPDiscoInsumo& insumo = insumos[j];
       const uint32_t registro = insumo.ulRegistroNecessidade;

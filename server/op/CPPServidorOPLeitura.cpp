@@ -168,7 +168,8 @@ class CPPServidorOP::Leitura {
   // The keys of the orders emitted from usDataInicial to usDataFinal that pass the filter.
   HRESULT Busca(uint16_t usDataInicial, uint16_t usDataFinal, std::vector<uint32_t>* chaves);
 
-  HRESULT LeOrdem(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura);
+  HRESULT LeOrdem(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, _REG_VARMO_OPPS& registro,
+                  uint16_t usTipoLeitura);
   // An item as the readers give it: usIdxItemOP, the branch, what its requirement or sales order adds.
   HRESULT LeItem(const PPDiscoOP& ordem, const PPDiscoItem& disco, uint16_t usIdx, _REG_VARMO_OP_ITEMPS& item);
   // The open balance of each entry, in place.
@@ -192,10 +193,10 @@ class CPPServidorOP::Leitura {
 
   // ---- The parts of an order ----
   HRESULT LeTextos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro);
-  HRESULT LeProcessos(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro,
-                      uint16_t usTipoLeitura);
-  HRESULT LeProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, const PPDiscoProcesso& disco,
-                     _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura);
+  HRESULT LeProcessos(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
+                      _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura);
+  HRESULT LeProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
+                     const PPDiscoProcesso& disco, _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura);
   HRESULT LeListasProcesso(ServidorOPLeitura::Arquivos& arquivos, uint16_t usMes, const PPDiscoProcesso& disco,
                            _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura);
   HRESULT LeApontamentosProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
@@ -312,7 +313,8 @@ HRESULT CPPServidorOP::Leitura::PreSelecionaRemessa(uint32_t ulChaveRemessa) {
 
   ServidorOPLeitura::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_op.m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(ServidorOPLeitura::Arquivos::kArqApontamento | ServidorOPLeitura::Arquivos::kArqRemessaIndustrializacao);
+  arquivos.SetArquivos(ServidorOPLeitura::Arquivos::kArqApontamento |
+                       ServidorOPLeitura::Arquivos::kArqRemessaIndustrializacao);
   const uint16_t usUltimo = PPUltimoMesOP();
   for (uint16_t usMes = PPPrimeiroMesOP(); usMes <= usUltimo; ++usMes) {
     if (!arquivos.Existe(ServidorOPLeitura::Arquivos::kArqApontamento, usMes)) continue;
@@ -343,7 +345,8 @@ HRESULT CPPServidorOP::Leitura::PreSelecionaRemessa(uint32_t ulChaveRemessa) {
 // ---------------------------------------------------------------------------------------------------
 // The order filter
 
-HRESULT CPPServidorOP::Leitura::Passa(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem, bool* pbPassa) {
+HRESULT CPPServidorOP::Leitura::Passa(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
+                                      bool* pbPassa) {
   *pbPassa = false;
   if (PreSelecionando()) {
     *pbPassa = m_op.m_preSelecao.count(ulChave) != 0;
@@ -415,7 +418,8 @@ bool CPPServidorOP::Leitura::PassaReprocesso(const PPDiscoOP& ordem) const {
 
 // A receiving process of the filter's process, pending or concluded as asked; a process of the
 // filter's resource.
-HRESULT CPPServidorOP::Leitura::PassaProcessos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa) {
+HRESULT CPPServidorOP::Leitura::PassaProcessos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem,
+                                               bool* pbPassa) {
   const int32_t lProcesso = m_filtro.lPonteiroProcesso;
   const int32_t lRecurso = m_filtro.lPonteiroRecurso;
   *pbPassa = true;
@@ -446,7 +450,8 @@ HRESULT CPPServidorOP::Leitura::PassaProcessos(ServidorOPLeitura::Arquivos& arqu
 }
 
 // Each of the item conditions that the filter sets needs an item of its own that meets it.
-HRESULT CPPServidorOP::Leitura::PassaItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, bool* pbPassa) {
+HRESULT CPPServidorOP::Leitura::PassaItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem,
+                                           bool* pbPassa) {
   const _REG_VARMO_FILTROPS& f = m_filtro;
   const bool bPedido = f.lPonteiroCliente || f.lChavePedido;
   const bool bProduto = f.regPosicaoProdutoServicoItem.lPonteiroProduto != 0;
@@ -506,12 +511,13 @@ HRESULT CPPServidorOP::Leitura::PassaPedido(const PPDiscoItem& item, bool* pbPas
 // ---------------------------------------------------------------------------------------------------
 // The parts of an order
 
-HRESULT CPPServidorOP::Leitura::LeOrdem(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, _REG_VARMO_OPPS& registro,
-                                        uint16_t usTipoLeitura) {
+HRESULT CPPServidorOP::Leitura::LeOrdem(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave,
+                                        _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura) {
   PPDiscoOP ordem;
   if (HRESULT hr = ServidorOPLeitura::LeCabecalho(arquivos, ulChave, &ordem)) return hr;
   ServidorOPLeitura::ConverteCabecalho(ordem, ulChave, registro);
-  if (HRESULT hr = ServidorOPLeitura::LeTexto(arquivos.m_arqIE, ordem.ulTextoNumeroLote, registro.szNumeroLote)) return hr;
+  if (HRESULT hr = ServidorOPLeitura::LeTexto(arquivos.m_arqIE, ordem.ulTextoNumeroLote, registro.szNumeroLote))
+    return hr;
   if (usTipoLeitura & kLeTextos) {
     if (HRESULT hr = LeTextos(arquivos, ordem, registro)) return hr;
   }
@@ -522,7 +528,8 @@ HRESULT CPPServidorOP::Leitura::LeOrdem(ServidorOPLeitura::Arquivos& arquivos, u
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeTextos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro) {
+HRESULT CPPServidorOP::Leitura::LeTextos(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem,
+                                         _REG_VARMO_OPPS& registro) {
   CQVArqDyn& textos = arquivos.m_arqIE;
   HRESULT hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoInfExtra1, registro.szInfExtra1);
   if (!hr) hr = ServidorOPLeitura::LeTexto(textos, ordem.ulTextoInfExtra2, registro.szInfExtra2);
@@ -536,8 +543,8 @@ HRESULT CPPServidorOP::Leitura::LeTextos(ServidorOPLeitura::Arquivos& arquivos, 
 
 // The array is handed to the record before its processes are filled, so that a failure half-way
 // leaves in the record what must be given back.
-HRESULT CPPServidorOP::Leitura::LeProcessos(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
-                                            _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura) {
+HRESULT CPPServidorOP::Leitura::LeProcessos(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave,
+                                            const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro, uint16_t usTipoLeitura) {
   std::vector<PPDiscoProcesso> discos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, ordem.ulPrimeiroProcesso, ordem.usQtdProcessos, discos))
     return hr;
@@ -554,9 +561,9 @@ HRESULT CPPServidorOP::Leitura::LeProcessos(ServidorOPLeitura::Arquivos& arquivo
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
-                                           const PPDiscoProcesso& disco, _REG_VARMO_OP_PROCESSOPS& processo,
-                                           uint16_t usTipoLeitura) {
+HRESULT CPPServidorOP::Leitura::LeProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave,
+                                           const PPDiscoOP& ordem, const PPDiscoProcesso& disco,
+                                           _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura) {
   PPConverteParaCOM(disco, processo);
   if (HRESULT hr = ServidorOPLeitura::LeTexto(arquivos.m_arqIE, disco.ulTextoDetalhe, processo.szDetalhe)) return hr;
   if (HRESULT hr = LeListasProcesso(arquivos, QVGetMesAnoDaChave(ulChave), disco, processo, usTipoLeitura)) return hr;
@@ -564,8 +571,8 @@ HRESULT CPPServidorOP::Leitura::LeProcesso(ServidorOPLeitura::Arquivos& arquivos
 }
 
 // The reports of a process that receives them and was not reported with the order (simple reports).
-HRESULT CPPServidorOP::Leitura::LeApontamentosProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave, const PPDiscoOP& ordem,
-                                                       const PPDiscoProcesso& disco,
+HRESULT CPPServidorOP::Leitura::LeApontamentosProcesso(ServidorOPLeitura::Arquivos& arquivos, uint32_t ulChave,
+                                                       const PPDiscoOP& ordem, const PPDiscoProcesso& disco,
                                                        _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura) {
   if (!(usTipoLeitura & kLeApontamentos) && !m_op.m_cTrabalho2) return S_OK;
   if (!disco.cRecebeApontamento || disco.usQuantidadeApontamentosSimples) return S_OK;
@@ -577,8 +584,9 @@ HRESULT CPPServidorOP::Leitura::LeApontamentosProcesso(ServidorOPLeitura::Arquiv
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeListasProcesso(ServidorOPLeitura::Arquivos& arquivos, uint16_t usMes, const PPDiscoProcesso& disco,
-                                                 _REG_VARMO_OP_PROCESSOPS& processo, uint16_t usTipoLeitura) {
+HRESULT CPPServidorOP::Leitura::LeListasProcesso(ServidorOPLeitura::Arquivos& arquivos, uint16_t usMes,
+                                                 const PPDiscoProcesso& disco, _REG_VARMO_OP_PROCESSOPS& processo,
+                                                 uint16_t usTipoLeitura) {
   if (usTipoLeitura & kLeInsumos) {
     ServidorOPLeitura::ListaLida<_REG_VARMO_OP_PROCESSO_INSUMOPS> insumos;
     HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoInsumo>(
@@ -619,11 +627,11 @@ HRESULT CPPServidorOP::Leitura::LeListasProcesso(ServidorOPLeitura::Arquivos& ar
   }
   if (usTipoLeitura & kLeImagens) {
     ServidorOPLeitura::ListaLida<_REG_PP_OP_PROCESSO_IMAGEMPS> imagens;
-    HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoImagem>(arquivos.m_arqIP, disco.ulPrimeiraImagem, disco.usQtdImagens, &imagens,
-                                        [&](const PPDiscoImagem& imagem, _REG_PP_OP_PROCESSO_IMAGEMPS& com) {
-                                          return ServidorOPLeitura::LeTexto(arquivos.m_arqIN, imagem.ulTextoNomeArquivo,
-                                                         com.szNomeArquivo);
-                                        });
+    HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoImagem>(
+        arquivos.m_arqIP, disco.ulPrimeiraImagem, disco.usQtdImagens, &imagens,
+        [&](const PPDiscoImagem& imagem, _REG_PP_OP_PROCESSO_IMAGEMPS& com) {
+          return ServidorOPLeitura::LeTexto(arquivos.m_arqIN, imagem.ulTextoNomeArquivo, com.szNomeArquivo);
+        });
     if (hr) return hr;
     processo.pregImagens = imagens.pElementos;
     processo.usQtdImagens = imagens.usQuantidade;
@@ -634,7 +642,8 @@ HRESULT CPPServidorOP::Leitura::LeListasProcesso(ServidorOPLeitura::Arquivos& ar
                                           disco.usQtdEtiquetas, &etiquetas,
                                           [&](const PPDiscoEtiqueta& etiqueta, _REG_PP_OP_PROCESSO_ETIQUETAPS& com) {
                                             PPConverteParaCOM(etiqueta, com);
-                                            return ServidorOPLeitura::LeTexto(arquivos.m_arqIE, etiqueta.ulTextoLeiaute, com.szLeiaute);
+                                            return ServidorOPLeitura::LeTexto(arquivos.m_arqIE, etiqueta.ulTextoLeiaute,
+                                                                              com.szLeiaute);
                                           });
     if (hr) return hr;
     processo.pregEtiquetas = etiquetas.pElementos;
@@ -643,14 +652,16 @@ HRESULT CPPServidorOP::Leitura::LeListasProcesso(ServidorOPLeitura::Arquivos& ar
   return S_OK;
 }
 
-HRESULT CPPServidorOP::Leitura::LeItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem, _REG_VARMO_OPPS& registro) {
+HRESULT CPPServidorOP::Leitura::LeItens(ServidorOPLeitura::Arquivos& arquivos, const PPDiscoOP& ordem,
+                                        _REG_VARMO_OPPS& registro) {
   ServidorOPLeitura::ListaLida<_REG_VARMO_OP_ITEMPS> itens;
   uint16_t usIdx = 0;
-  HRESULT hr = ServidorOPLeitura::LeLista<PPDiscoItem>(arquivos.m_arqItem, ordem.ulPrimeiroItem, ordem.usQtdItens, &itens,
-                                    [&](const PPDiscoItem& disco, _REG_VARMO_OP_ITEMPS& item) {
-                                      if (disco.cGerouOPQtdLimitada == 1) registro.cPossuiItemQtdLimitada = 1;
-                                      return LeItem(ordem, disco, usIdx++, item);
-                                    });
+  HRESULT hr =
+      ServidorOPLeitura::LeLista<PPDiscoItem>(arquivos.m_arqItem, ordem.ulPrimeiroItem, ordem.usQtdItens, &itens,
+                                              [&](const PPDiscoItem& disco, _REG_VARMO_OP_ITEMPS& item) {
+                                                if (disco.cGerouOPQtdLimitada == 1) registro.cPossuiItemQtdLimitada = 1;
+                                                return LeItem(ordem, disco, usIdx++, item);
+                                              });
   if (hr) return hr;
   registro.pregItens = itens.pElementos;
   registro.usQtdItens = itens.usQuantidade;
@@ -824,8 +835,9 @@ HRESULT CPPServidorOP::LeItensPendentesOP(uint32_t lPntr, REG_VARMO_LISTA_DADO_I
   std::vector<_REG_VARMO_OP_ITEMPS> pendentes;
   for (size_t i = 0; i < discos.size(); ++i) {
     const PPDiscoItem& disco = discos[i];
-    const int64_t vSaldo = ServidorOPLeitura::Valor(disco.vQuantidadeProgramada) - ServidorOPLeitura::Valor(disco.vQuantidadeProduzida) -
-                           ServidorOPLeitura::Valor(disco.vQuantidadePerdida) - ServidorOPLeitura::Valor(disco.vQuantidadeCancelada);
+    const int64_t vSaldo =
+        ServidorOPLeitura::Valor(disco.vQuantidadeProgramada) - ServidorOPLeitura::Valor(disco.vQuantidadeProduzida) -
+        ServidorOPLeitura::Valor(disco.vQuantidadePerdida) - ServidorOPLeitura::Valor(disco.vQuantidadeCancelada);
     if (disco.cEncerramentoForcado || vSaldo <= 0) continue;
     _REG_VARMO_OP_ITEMPS item{};
     if (HRESULT hr = leitura.LeItem(ordem, disco, static_cast<uint16_t>(i), item)) return hr;

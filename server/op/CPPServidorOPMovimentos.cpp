@@ -159,8 +159,10 @@ HRESULT CPPServidorOP::GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_
   CPPArqEx arqMovimento;
   CPPArqEx arqLote;
   const CString caminhoMovimentos = CaminhoArquivo(PPArquivoPeriodoOP::ME, usMesAno);
-  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arqMovimento, caminhoMovimentos, sizeof(PPDiscoMovimento))) return hr;
-  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arqLote, CaminhoArquivo(PPArquivoPeriodoOP::LT, usMesAno), sizeof(PPDiscoLote)))
+  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arqMovimento, caminhoMovimentos, sizeof(PPDiscoMovimento)))
+    return hr;
+  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arqLote, CaminhoArquivo(PPArquivoPeriodoOP::LT, usMesAno),
+                                                      sizeof(PPDiscoLote)))
     return hr;
   const CString texto = ServidorOPMovimentos::TextoMovimento(pszTexto, ulChaveOP);
   HRESULT hrServidor = S_OK;
@@ -174,8 +176,8 @@ HRESULT CPPServidorOP::GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_
     if (HRESULT hr =
             PPLeRegistroMesOP(CaminhoArquivo(PPArquivoPeriodoOP::OP, usMesAno), QVGetNumeroDaChave(ulChaveOP), &ordem))
       return hr;
-    return ApontaMetaProducao(
-        ServidorOPMovimentos::MetaDoMovimento(ordem, resposta, QVDataParaMesAno(resposta.iDataMovimento), resposta.vQuantidade.int64));
+    return ApontaMetaProducao(ServidorOPMovimentos::MetaDoMovimento(
+        ordem, resposta, QVDataParaMesAno(resposta.iDataMovimento), resposta.vQuantidade.int64));
   };
   HRESULT hrPrimeiraFalha = S_OK;
   auto primeira = [&](HRESULT hr) { return FAILED(hrPrimeiraFalha) ? hrPrimeiraFalha : hr; };
@@ -198,7 +200,8 @@ HRESULT CPPServidorOP::GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_
       // not by the server, whose clock need not agree with the session's.
       if (movimento.iDataMovimento == 0) movimento.iDataMovimento = QVGetDataAtual(false);
       _REG_ES_MOVIMENTOPS resposta{};
-      hrPostagem = estoque ? ServidorOPMovimentos::PostaMovimento(estoque, movimento, texto, disco, &resposta) : hrServidor;
+      hrPostagem =
+          estoque ? ServidorOPMovimentos::PostaMovimento(estoque, movimento, texto, disco, &resposta) : hrServidor;
       if (SUCCEEDED(hrPostagem)) hrMeta = postaMeta(resposta);
     }
     uint32_t ulRegistro = 0;
@@ -381,7 +384,8 @@ HRESULT CPPServidorOP::AtualizaNecessidadeApontamento(uint32_t ulChaveNecessidad
   const uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveNecessidade);
   if (usMesAno == 0 || ulRegistro == 0) return PPErroHResult(kPPErroChaveAusente);
   CPPArqEx arquivo;
-  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arquivo, CaminhoArquivo(PPArquivoPeriodoOP::NC, usMesAno), sizeof(PPDiscoNecessidade)))
+  if (HRESULT hr = ServidorOPMovimentos::AbreGravacao(arquivo, CaminhoArquivo(PPArquivoPeriodoOP::NC, usMesAno),
+                                                      sizeof(PPDiscoNecessidade)))
     return hr;
   PPDiscoNecessidade necessidade;
   if (HRESULT hr = PPLeRegistroOP(arquivo, ulRegistro, &necessidade)) return hr;

@@ -382,7 +382,8 @@ HRESULT CPPServidorOP::PercorreItensPedidos(const _REG_POSICAO_PRODUTOPS& posica
   filtro.iPonteiroItemGrade1 = posicao.iPonteiroItemGrade1;
   filtro.iPonteiroItemGrade2 = posicao.iPonteiroItemGrade2;
   filtro.iPonteiroItemGrade3 = posicao.iPonteiroItemGrade3;
-  std::copy(std::begin(ServidorOPNecessidade::kSituacoesPedido), std::end(ServidorOPNecessidade::kSituacoesPedido), filtro.cSituacoes);
+  std::copy(std::begin(ServidorOPNecessidade::kSituacoesPedido), std::end(ServidorOPNecessidade::kSituacoesPedido),
+            filtro.cSituacoes);
   tagREG_PERIODO_PEDIDOPS periodo{};
   periodo.iDataInicial = m_regMestre.usDataInferiorPeriodo;
   periodo.iDataFinal = m_regMestre.usDataSuperiorPeriodo;
@@ -423,7 +424,8 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
     PPDiscoNecessidade necessidade;
     if (ulChave) {
       if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
-      if (necessidade.cTipoRegistro != ServidorOPNecessidade::kNecessidadeManual) return PPErroHResult(kPPErroQtdLimitada);
+      if (necessidade.cTipoRegistro != ServidorOPNecessidade::kNecessidadeManual)
+        return PPErroHResult(kPPErroQtdLimitada);
       necessidade.vQtdSolicitada = RegPS.vQtdSolicitada;
     } else {
       ServidorOPNecessidade::NovaNecessidade(RegPS, m_usUsuario, &necessidade);
@@ -458,10 +460,12 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
     if (!NoPeriodoAberto(necessidade.usDataEmissao)) return PPErroHResult(kPPErroForaPeriodo);
     // A group's members get their shares back before the group is cancelled.
     if (necessidade.cTipoRegistro == ServidorOPNecessidade::kNecessidadeAgrupamento) {
-      if (HRESULT hr = ServidorOPNecessidade::DevolveMembros(arquivos, QVGetMesAnoDaChave(ulChave), necessidade)) return hr;
+      if (HRESULT hr = ServidorOPNecessidade::DevolveMembros(arquivos, QVGetMesAnoDaChave(ulChave), necessidade))
+        return hr;
     }
     // What is neither programmed nor grouped is cancelled, by this user today.
-    necessidade.vQtdCancelada.int64 = ServidorOPNecessidade::Valor(necessidade.vQtdSolicitada) - ServidorOPNecessidade::Valor(necessidade.vQtdProgramada) -
+    necessidade.vQtdCancelada.int64 = ServidorOPNecessidade::Valor(necessidade.vQtdSolicitada) -
+                                      ServidorOPNecessidade::Valor(necessidade.vQtdProgramada) -
                                       ServidorOPNecessidade::Valor(necessidade.vQtdAgrupada);
     necessidade.usPonteiroUsuarioCancelManual = m_usUsuario;
     necessidade.usDataCancelamentoManual = QVGetDataAtual(false);
@@ -481,7 +485,8 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
   if (RegPS.lQtd == 0 || !RegPS.plPonteiro) return PPErroHResult(kPPErroArgumentoInvalido);
   const std::vector<uint32_t> chaves(RegPS.plPonteiro, RegPS.plPonteiro + RegPS.lQtd);
   // A key given twice would count twice in the group; the member count has 16 bits.
-  if (chaves.size() > UINT16_MAX || ServidorOPNecessidade::Repetidas(chaves)) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (chaves.size() > UINT16_MAX || ServidorOPNecessidade::Repetidas(chaves))
+    return PPErroHResult(kPPErroArgumentoInvalido);
   OperacaoTravada operacao(*this);
   if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
   return operacao.Executa([&]() -> HRESULT {
@@ -502,7 +507,9 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
     for (size_t i = 0; i < chaves.size(); ++i) {
       PPDiscoNecessidade membro;
       if (HRESULT hr = arquivos.Le(chaves[i], &membro)) return hr;
-      if (HRESULT hr = ServidorOPNecessidade::ConfereMembro(membro, i ? &primeira : nullptr, NoPeriodoAberto(membro.usDataEmissao))) return hr;
+      if (HRESULT hr = ServidorOPNecessidade::ConfereMembro(membro, i ? &primeira : nullptr,
+                                                            NoPeriodoAberto(membro.usDataEmissao)))
+        return hr;
       if (i == 0) primeira = membro;
       PPDiscoMembroNecessidade registro{};
       registro.vQuantidade = membro.vQtdSolicitada;
@@ -719,8 +726,9 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaComplementos(_REG_VARMO_QTDS
           p.lPonteiroProduto != posicao.lPonteiroProduto || p.iPonteiroItemGrade1 != posicao.iPonteiroItemGrade1 ||
           p.iPonteiroItemGrade2 != posicao.iPonteiroItemGrade2 || p.iPonteiroItemGrade3 != posicao.iPonteiroItemGrade3)
         continue;
-      const int64_t aberta =
-          ServidorOPNecessidade::Valor(item.vQuantidadeProgramada) - ServidorOPNecessidade::Valor(item.vQuantidadePerdida) - ServidorOPNecessidade::Valor(item.vQuantidadeProduzida);
+      const int64_t aberta = ServidorOPNecessidade::Valor(item.vQuantidadeProgramada) -
+                             ServidorOPNecessidade::Valor(item.vQuantidadePerdida) -
+                             ServidorOPNecessidade::Valor(item.vQuantidadeProduzida);
       if (aberta <= 0) continue;
       entrada.vQuantidadeComplemento.int64 += aberta;
       entrada.vSaldoProduzir.int64 -= aberta;
@@ -743,7 +751,8 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaEstoque() {
     chave.iPonteiroFilial = entrada.usFilial;
     _REG_ES_SALDO_POSICAOPS saldo{};
     if (hr = estoque->LeSaldoPosicao(chave, &saldo, 0, 0); FAILED(hr)) return hr;
-    const int64_t disponivel = ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque0) + ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque2);
+    const int64_t disponivel =
+        ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque0) + ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque2);
     if (disponivel > 0) entrada.vSaldoProduzir.int64 -= disponivel;
   }
   return S_OK;
@@ -758,7 +767,8 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
       QVDataParaMesAno(mestre.usDataInferiorPeriodo), QVDataParaMesAno(mestre.usDataSuperiorPeriodo),
       [&](uint32_t, const PPDiscoNecessidade& necessidade) {
         if (necessidade.cRemovido || !m_op.m_mestre.GetPermissaoUsuario(necessidade.usPonteiroFilial)) return S_OK;
-        if (necessidade.cTipoRegistro == ServidorOPNecessidade::kNecessidadeOP && necessidade.lPonteiroOPGeradora == 0) return S_OK;
+        if (necessidade.cTipoRegistro == ServidorOPNecessidade::kNecessidadeOP && necessidade.lPonteiroOPGeradora == 0)
+          return S_OK;
         if (f.usDataEmissaoInicial && necessidade.usDataEmissao < f.usDataEmissaoInicial) return S_OK;
         if (f.usDataEmissaoFinal && necessidade.usDataEmissao > f.usDataEmissaoFinal) return S_OK;
         if (f.lPonteiroColecao && necessidade.lPonteiroColecao != f.lPonteiroColecao) return S_OK;
@@ -775,7 +785,9 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
 HRESULT CPPServidorOP::DemandaNecessidades::Entrega(_REG_VARMO_LISTA_QTDS_NECESSARIASPS* pRegPS) const {
   std::vector<_REG_VARMO_QTDS_NECESSARIASPS> restantes;
   std::copy_if(m_lista.begin(), m_lista.end(), std::back_inserter(restantes),
-               [](const _REG_VARMO_QTDS_NECESSARIASPS& entrada) { return ServidorOPNecessidade::Valor(entrada.vSaldoProduzir) > 0; });
+               [](const _REG_VARMO_QTDS_NECESSARIASPS& entrada) {
+                 return ServidorOPNecessidade::Valor(entrada.vSaldoProduzir) > 0;
+               });
   return ServidorOPNecessidade::EntregaLista(restantes, [pRegPS](auto* array, int32_t quantidade) {
     pRegPS->pRegQtdsNecessarias = array;
     pRegPS->lQuantidade = quantidade;
@@ -832,7 +844,8 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
       m_regMestre.cUsaDataVisualizacao ? m_regMestre.usDataVisualizacao : m_regMestre.usDataInferiorPeriodo;
   const PPVisitaNecessidade junta = [&](uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
     const uint16_t usFilial = regKey.usPonteiroFilial;
-    if ((!usFilial || usFilial == necessidade.usPonteiroFilial) && PPPosicaoNoFiltro(posicao, ServidorOPNecessidade::Posicao(necessidade)))
+    if ((!usFilial || usFilial == necessidade.usPonteiroFilial) &&
+        PPPosicaoNoFiltro(posicao, ServidorOPNecessidade::Posicao(necessidade)))
       itens.push_back(ServidorOPNecessidade::ItemDeNecessidade(ulChave, necessidade));
     return S_OK;
   };

@@ -221,7 +221,8 @@ HRESULT CPPServidorOP::VinculoNFRetorno::LeRetornosGerados() {
     return hr;
   for (const PPDiscoChaveImportada& gerado : gerados) {
     PPDiscoApontamento apontamento;
-    if (HRESULT hr = ServidorOPPendencias::LeApontamentoPorChave(op_, gerado.ulChaveApontamento, &apontamento)) return hr;
+    if (HRESULT hr = ServidorOPPendencias::LeApontamentoPorChave(op_, gerado.ulChaveApontamento, &apontamento))
+      return hr;
     if (apontamento.cExcluido) continue;
     const uint16_t usMesAno = QVGetMesAnoDaChave(gerado.ulChaveApontamento);
     std::vector<PPDiscoRetorno> retornos;
@@ -303,7 +304,8 @@ HRESULT CPPServidorOP::GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg, CPP
     const uint16_t usMesAno = QVGetMesAnoDaChave(ulChave);
     const uint32_t ulRegistro = QVGetNumeroDaChave(ulChave);
     // A month without reports has no such report: opening for writing would make the file.
-    if (!arquivos->Existe(ServidorOPPendencias::Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
+    if (!arquivos->Existe(ServidorOPPendencias::Arquivos::kArqApontamento, usMesAno))
+      return PPErroHResult(kQVErroFimArquivo);
     if (HRESULT hr = arquivos->SetModo(usMesAno, 'G')) return hr;
     PPDiscoApontamento apontamento;
     if (HRESULT hr = PPLeRegistroOP(arquivos->m_arqApontamento, ulRegistro, &apontamento)) return hr;
@@ -315,8 +317,8 @@ HRESULT CPPServidorOP::GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg, CPP
     apontamento.cPossuiEntradaPendente = 0;
     reg.lPonteiroOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
     const HRESULT hrPostagem = GravaEntradasApontamento(ulRegistro, apontamento, reg);
-    if (FAILED(hrPostagem) &&
-        !ServidorOPPendencias::AlgumLancado(*this, usMesAno, apontamento.ulPrimeiraEntrada, apontamento.usQtdMvtoEntrada))
+    if (FAILED(hrPostagem) && !ServidorOPPendencias::AlgumLancado(*this, usMesAno, apontamento.ulPrimeiraEntrada,
+                                                                  apontamento.usQtdMvtoEntrada))
       return hrPostagem;
     if (HRESULT hr = PPRegravaRegistroOP(arquivos->m_arqApontamento, ulRegistro, apontamento)) return hr;
     if (m_historico.EstaAberto()) {

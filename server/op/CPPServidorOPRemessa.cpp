@@ -241,7 +241,9 @@ HRESULT CPPServidorOP::GravaRemessaIndustrializacao(const _REG_PP_REMESSA_INDUST
   if (!PPMesValidoOP(usMesAno)) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPVerificaLista(reg.usQtdInsumos, reg.pregRemessaInsumo)) return hr;
   CPPArquivosOP arquivos;
-  if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPRemessa::kArquivosRemessa, 'G', kPPMesCriaOP)) return hr;
+  if (HRESULT hr =
+          PPAbreMesOP(arquivos, m_strEmpresa, usMesAno, ServidorOPRemessa::kArquivosRemessa, 'G', kPPMesCriaOP))
+    return hr;
 
   PPDiscoRemessa disco{};
   PPConverteParaDisco(reg, disco);
@@ -303,13 +305,14 @@ HRESULT CPPServidorOP::LeRemessaIndustrializacao(uint32_t ulChaveRemessa, _REG_P
   if (!PPChaveValidaOP(ulChaveRemessa)) return PPErroHResult(kPPErroArgumentoInvalido);
   CPPArquivosOP proprios;
   if (!arquivos) {
-    if (HRESULT hr = PPAbreMesOP(proprios, m_strEmpresa, QVGetMesAnoDaChave(ulChaveRemessa), ServidorOPRemessa::kArquivosRemessa, 'L',
-                                 CPPArquivosOP::kArqRemessaIndustrializacao))
+    if (HRESULT hr = PPAbreMesOP(proprios, m_strEmpresa, QVGetMesAnoDaChave(ulChaveRemessa),
+                                 ServidorOPRemessa::kArquivosRemessa, 'L', CPPArquivosOP::kArqRemessaIndustrializacao))
       return hr;
     arquivos = &proprios;
   }
   PPDiscoRemessa disco{};
-  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos->m_arqRemessaIndustrializacao, QVGetNumeroDaChave(ulChaveRemessa), &disco))
+  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos->m_arqRemessaIndustrializacao,
+                                              QVGetNumeroDaChave(ulChaveRemessa), &disco))
     return hr;
   if (disco.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   return ServidorOPRemessa::CopiaRemessa(*arquivos, disco, ulChaveRemessa, cTipoLeitura, regOutPS);
@@ -334,7 +337,8 @@ HRESULT CPPServidorOP::BuscaRemessaIndustrializacaoFiltro(_REG_PP_LISTA_REMESSA_
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   for (uint16_t usMes = usPrimeiro; usMes <= PPUltimoMesOP(); ++usMes) {
     if (!arquivos.Existe(CPPArquivosOP::kArqRemessaIndustrializacao, usMes)) continue;
-    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, ServidorOPRemessa::kArquivosRemessa, 'L', kPPMesCriaOP)) return hr;
+    if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, ServidorOPRemessa::kArquivosRemessa, 'L', kPPMesCriaOP))
+      return hr;
     const int32_t lQuantidade = arquivos.m_arqRemessaIndustrializacao.GetQuantidadeRegistros();
     if (lQuantidade < 0) return PPErroHResult(kQVErroArquivo);
     for (uint32_t ulRegistro = 1; ulRegistro <= static_cast<uint32_t>(lQuantidade); ++ulRegistro) {
@@ -383,14 +387,16 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(CPPArquivosOP& arquivos, const _REG_PP_
   if (HRESULT hr = PPAbreMesOP(arquivos, m_strEmpresa, usMes, lBits, 'G', lBits)) return hr;
   uint32_t ulRegistroRemessa = QVGetNumeroDaChave(ulChave);
   PPDiscoRemessa remessa{};
-  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistroRemessa, &remessa)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqRemessaIndustrializacao, ulRegistroRemessa, &remessa))
+    return hr;
   if (remessa.cRemovido) return PPErroHResult(kPPErroRegistroRemovido);
   const uint32_t ulChaveApontamento = remessa.ulChaveApontamentoOP;
   if (QVGetNumeroDaChave(ulChaveApontamento) == 0 || QVGetMesAnoDaChave(ulChaveApontamento) != usMes)
     return PPErroHResult(kPPErroChaveAusente);
   uint32_t ulRegistroApontamento = QVGetNumeroDaChave(ulChaveApontamento);
   PPDiscoApontamento apontamento{};
-  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqApontamento, ulRegistroApontamento, &apontamento)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::LeDisco(arquivos.m_arqApontamento, ulRegistroApontamento, &apontamento))
+    return hr;
 
   // 3. The new state.
   if (cStatus == kRemessaFaturaCanceladaComRetornos && apontamento.usQtdRetornoIndustExt == 0) {
@@ -404,8 +410,10 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(CPPArquivosOP& arquivos, const _REG_PP_
   }
 
   // 4. Both rewritten.
-  if (HRESULT hr = ServidorOPRemessa::GravaDisco(arquivos.m_arqRemessaIndustrializacao, remessa, &ulRegistroRemessa)) return hr;
-  if (HRESULT hr = ServidorOPRemessa::GravaDisco(arquivos.m_arqApontamento, apontamento, &ulRegistroApontamento)) return hr;
+  if (HRESULT hr = ServidorOPRemessa::GravaDisco(arquivos.m_arqRemessaIndustrializacao, remessa, &ulRegistroRemessa))
+    return hr;
+  if (HRESULT hr = ServidorOPRemessa::GravaDisco(arquivos.m_arqApontamento, apontamento, &ulRegistroApontamento))
+    return hr;
   return arquivos.Fecha();
 }
 

@@ -123,7 +123,8 @@ HRESULT CPPServidorOP::RemocaoRetorno::Estorna() {
 HRESULT CPPServidorOP::RemocaoRetorno::RegravaApontamento() {
   ServidorOPRemocaoRetorno::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento | ServidorOPRemocaoRetorno::Arquivos::kArqRetornoIndExterna);
+  arquivos.SetArquivos(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento |
+                       ServidorOPRemocaoRetorno::Arquivos::kArqRetornoIndExterna);
   if (HRESULT hr = arquivos.SetModo(usMesAno_, 'G')) return hr;
   // Read again: the transit reports' removal may have rewritten the month's reports meanwhile.
   PPDiscoApontamento apontamento;
@@ -275,8 +276,10 @@ HRESULT CPPServidorOP::DesvinculaApontamento(uint32_t ulChaveReutilizado, uint32
   uint32_t ulRegistro = QVGetNumeroDaChave(ulChaveReutilizado);
   ServidorOPRemocaoRetorno::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  if (!arquivos.Existe(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento, usMesAno)) return PPErroHResult(kQVErroFimArquivo);
-  arquivos.SetArquivos(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento | ServidorOPRemocaoRetorno::Arquivos::kArqTA);
+  if (!arquivos.Existe(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento, usMesAno))
+    return PPErroHResult(kQVErroFimArquivo);
+  arquivos.SetArquivos(ServidorOPRemocaoRetorno::Arquivos::kArqApontamento |
+                       ServidorOPRemocaoRetorno::Arquivos::kArqTA);
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'G')) return hr;
   PPDiscoApontamento apontamento;
   if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, ulRegistro, &apontamento)) return hr;

@@ -133,7 +133,8 @@ HRESULT CPPServidorOP::GravacaoRetorno::VerificaProcessos() {
   const auto atual = std::find_if(processos.begin(), processos.end(), [&](const PPDiscoProcesso& processo) {
     return recebe(processo) && processo.lPonteiroProcesso == apontamento_.lPonteiroProcesso;
   });
-  if (atual == processos.end() || !ServidorOPRetorno::AbertoParaRetorno(atual->cSituacao)) return PPErroHResult(kPPErroSituacaoOP);
+  if (atual == processos.end() || !ServidorOPRetorno::AbertoParaRetorno(atual->cSituacao))
+    return PPErroHResult(kPPErroSituacaoOP);
   const auto seguinte = std::find_if(atual + 1, processos.end(), recebe);
   if (GeraTransito() && seguinte != processos.end() && seguinte + 1 == processos.end())
     return PPErroHResult(kPPErroTransitoUltimoProcesso);

@@ -361,7 +361,10 @@ HRESULT CPPServidorOP::AtualizaReservasOP(uint32_t ulChaveOP) {
   ServidorOPSituacao::Arquivos arquivos;
   PPDiscoOP op;
   std::vector<_REG_ES_RESERVAPS> reservas;
-  if (HRESULT hr = ServidorOPSituacao::AbreOrdem(arquivos, m_strEmpresa, ulChaveOP, ServidorOPSituacao::kArquivosOrdem | ServidorOPSituacao::kArquivosReservas, 'L', op)) return hr;
+  if (HRESULT hr = ServidorOPSituacao::AbreOrdem(
+          arquivos, m_strEmpresa, ulChaveOP, ServidorOPSituacao::kArquivosOrdem | ServidorOPSituacao::kArquivosReservas,
+          'L', op))
+    return hr;
   if (HRESULT hr = CalculaReservasOP(arquivos, op, QVGetNumeroDaChave(ulChaveOP), reservas)) return hr;
   if (HRESULT hr = arquivos.Fecha()) return hr;
   return GravaReservasOP(ulChaveOP, op.usPonteiroFilial, reservas);
@@ -425,8 +428,8 @@ HRESULT CPPServidorOP::GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial,
   if (hr = PPNotaDiario(PPNotaOperacao::Reservas, nota, sizeof nota); FAILED(hr)) return hr;
   if (hr = movimento->RemoveReservas(ulChaveOP, ServidorOPSituacao::kTipoReservaOP, usFilial); FAILED(hr)) return hr;
   if (reservas.empty()) return S_OK;
-  hr = movimento->GravaReservas(ulChaveOP, ServidorOPSituacao::kTipoReservaOP, usFilial, static_cast<uint32_t>(reservas.size()),
-                                reservas.data());
+  hr = movimento->GravaReservas(ulChaveOP, ServidorOPSituacao::kTipoReservaOP, usFilial,
+                                static_cast<uint32_t>(reservas.size()), reservas.data());
   return FAILED(hr) ? hr : S_OK;
 }
 
@@ -434,7 +437,8 @@ HRESULT CPPServidorOP::GravaReservasOP(uint32_t ulChaveOP, uint16_t usFilial,
 // interrupted or cancelled.
 HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoOP& op, uint32_t ulRegistroOP,
                                          std::vector<_REG_ES_RESERVAPS>& reservas) {
-  if (m_regMestre.cNaoExecutarPreBaixaNaOP || PPConcluida(op.cSituacao) || ServidorOPSituacao::Final(op.cSituacao)) return S_OK;
+  if (m_regMestre.cNaoExecutarPreBaixaNaOP || PPConcluida(op.cSituacao) || ServidorOPSituacao::Final(op.cSituacao))
+    return S_OK;
   std::vector<PPDiscoItem> itens;
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
@@ -457,7 +461,8 @@ HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoO
       return hr;
     for (const PPDiscoInsumo& insumo : insumos) {
       _REG_ES_RESERVAPS reserva;
-      if (ServidorOPSituacao::ReservaInsumo(op, insumo, vRestante, static_cast<uint16_t>(i), reserva)) reservas.push_back(reserva);
+      if (ServidorOPSituacao::ReservaInsumo(op, insumo, vRestante, static_cast<uint16_t>(i), reserva))
+        reservas.push_back(reserva);
     }
   }
   return S_OK;

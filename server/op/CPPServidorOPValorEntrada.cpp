@@ -109,14 +109,19 @@ class CPPServidorOP::ValoracaoEntrada {
   HRESULT LeOrdem();
   HRESULT ValoraProcesso(uint16_t usIndice, bool* pbFim);
   HRESULT QuantidadeApontada(const PPDiscoProcesso& processo);
-  HRESULT SomaApontamentos(uint16_t usIndice, const PPDiscoProcesso& processo, ServidorOPValorEntrada::SomasProcesso& somas);
-  HRESULT SomaApontamento(uint16_t usIndice, const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT SomaApontamentos(uint16_t usIndice, const PPDiscoProcesso& processo,
+                           ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT SomaApontamento(uint16_t usIndice, const PPDiscoApontamento& apontamento,
+                          ServidorOPValorEntrada::SomasProcesso& somas);
   HRESULT ValoraReprocesso(const PPDiscoApontamento& apontamento);
   HRESULT ValoraOrigemApontamento(const PPDiscoApontamento& apontamento);
   HRESULT SomaRetornos(const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
-  HRESULT SomaRecursos(uint16_t usIndice, const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
-  HRESULT SomaRecursosNaoApontados(uint16_t usIndice, const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas);
-  HRESULT CustoRecurso(const PPDiscoApontamento& apontamento, const PPDiscoApontamentoRecurso& recurso, ServidorOPValorEntrada::Valor* pCusto);
+  HRESULT SomaRecursos(uint16_t usIndice, const PPDiscoApontamento& apontamento,
+                       ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT SomaRecursosNaoApontados(uint16_t usIndice, const PPDiscoApontamento& apontamento,
+                                   ServidorOPValorEntrada::SomasProcesso& somas);
+  HRESULT CustoRecurso(const PPDiscoApontamento& apontamento, const PPDiscoApontamentoRecurso& recurso,
+                       ServidorOPValorEntrada::Valor* pCusto);
   HRESULT SomaMovimentos(uint32_t ulPrimeiro, uint16_t usQtd, ServidorOPValorEntrada::Valor& insumos);
   void ReparteProcesso(const PPDiscoProcesso& processo, const ServidorOPValorEntrada::SomasProcesso& somas);
   HRESULT ValoraSemApontamentos(const PPDiscoProcesso& processo);
@@ -152,7 +157,8 @@ class CPPServidorOP::ValoracaoEntrada {
   ServidorOPValorEntrada::Valor direto_, indireto_, insumos_;
 };
 
-HRESULT CPPServidorOP::ValoracaoEntrada::Executa(ServidorOPValorEntrada::Arquivos* arquivos, _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut) {
+HRESULT CPPServidorOP::ValoracaoEntrada::Executa(ServidorOPValorEntrada::Arquivos* arquivos,
+                                                 _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut) {
   std::memset(static_cast<void*>(pRegOut), 0, sizeof *pRegOut);
   for (const ServidorOPValorEntrada::Entrada& emCurso : caminho_) {
     if (ServidorOPValorEntrada::MesmaValoracao(emCurso, entrada_)) return S_OK;
@@ -179,7 +185,9 @@ HRESULT CPPServidorOP::ValoracaoEntrada::AbreMes(ServidorOPValorEntrada::Arquivo
   arquivos_ = proprios_.get();
   // A month without orders has nothing to value.
   uint32_t lAbertos = 0;
-  if (HRESULT hr = proprios_->AbreExistentes(op_.m_strEmpresa, usMesAno_, ServidorOPValorEntrada::kArquivosValoracao, &lAbertos)) return hr;
+  if (HRESULT hr =
+          proprios_->AbreExistentes(op_.m_strEmpresa, usMesAno_, ServidorOPValorEntrada::kArquivosValoracao, &lAbertos))
+    return hr;
   return (lAbertos & ServidorOPValorEntrada::Arquivos::kArqOP) ? S_OK : PPErroHResult(kPPErroMesSemOP);
 }
 
@@ -299,7 +307,8 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraReprocesso(const PPDiscoApontamen
   }
   _REG_VARMO_VALOR_ENTRADA_OUTPS valor;
   if (HRESULT hr = ValoraRecursivo(entrada, &valor)) return hr;
-  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_, ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
+  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_,
+                                                   ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
   return S_OK;
 }
 
@@ -319,13 +328,15 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraOrigemApontamento(const PPDiscoAp
   entrada.cCalculoES = 1;
   _REG_VARMO_VALOR_ENTRADA_OUTPS valor;
   if (HRESULT hr = ValoraRecursivo(entrada, &valor)) return hr;
-  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_, ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
+  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_,
+                                                   ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
   return S_OK;
 }
 
 // An outsourced report: what came back, the inputs that the returns consumed, and the outsourcing
 // cost of what came back.
-HRESULT CPPServidorOP::ValoracaoEntrada::SomaRetornos(const PPDiscoApontamento& apontamento, ServidorOPValorEntrada::SomasProcesso& somas) {
+HRESULT CPPServidorOP::ValoracaoEntrada::SomaRetornos(const PPDiscoApontamento& apontamento,
+                                                      ServidorOPValorEntrada::SomasProcesso& somas) {
   ServidorOPValorEntrada::Valor retornada;
   const HRESULT hr = PPPercorreSequenciaOP<PPDiscoRetorno>(
       arquivos_->m_arqRetornoIndExterna, apontamento.ulPrimeiroRetorno, apontamento.usQtdRetornoIndustExt,
@@ -335,7 +346,8 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRetornos(const PPDiscoApontamento& 
       });
   if (hr) return hr;
   somas.quantidadeExterna += retornada;
-  somas.terceirizacao += ServidorOPValorEntrada::Produto(retornada, ServidorOPValorEntrada::Valor(apontamento.v8CustoTerceirizacao));
+  somas.terceirizacao +=
+      ServidorOPValorEntrada::Produto(retornada, ServidorOPValorEntrada::Valor(apontamento.v8CustoTerceirizacao));
   return S_OK;
 }
 
@@ -355,16 +367,18 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursos(uint16_t usIndice, const P
 
 // Cr: per hour of each operation (or of the report when it has none), or the plain cost.
 HRESULT CPPServidorOP::ValoracaoEntrada::CustoRecurso(const PPDiscoApontamento& apontamento,
-                                                     const PPDiscoApontamentoRecurso& recurso, ServidorOPValorEntrada::Valor* pCusto) {
+                                                      const PPDiscoApontamentoRecurso& recurso,
+                                                      ServidorOPValorEntrada::Valor* pCusto) {
   const ServidorOPValorEntrada::Valor custo(recurso.v8Custo);
   if (recurso.cCustoTempoPorUnidade != 1) {
     *pCusto = custo;
     return S_OK;
   }
   if (recurso.ulPrimeiraOperacao == 0 || recurso.usQuantidadeApontamentoOperacao == 0) {
-    *pCusto = ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Horas(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio,
-                            apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim),
-                      custo);
+    *pCusto = ServidorOPValorEntrada::Produto(
+        ServidorOPValorEntrada::Horas(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio,
+                                      apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim),
+        custo);
     return S_OK;
   }
   std::vector<PPDiscoOperacaoRecurso> operacoes;
@@ -375,10 +389,13 @@ HRESULT CPPServidorOP::ValoracaoEntrada::CustoRecurso(const PPDiscoApontamento& 
     return hr;
   ServidorOPValorEntrada::Valor soma;
   for (const PPDiscoOperacaoRecurso& operacao : operacoes) {
-    if (operacao.cTipoOperacaoProducao == ServidorOPValorEntrada::kTipoOperacaoProducao && recurso.cTipo == ServidorOPValorEntrada::kTipoRecursoSemProducao) continue;
-    soma += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Horas(operacao.usDataApontamentoInicial, operacao.usHoraApontamentoInicial,
-                          operacao.usDataApontamentoFinal, operacao.usHoraApontamentoFinal),
-                    custo);
+    if (operacao.cTipoOperacaoProducao == ServidorOPValorEntrada::kTipoOperacaoProducao &&
+        recurso.cTipo == ServidorOPValorEntrada::kTipoRecursoSemProducao)
+      continue;
+    soma += ServidorOPValorEntrada::Produto(
+        ServidorOPValorEntrada::Horas(operacao.usDataApontamentoInicial, operacao.usHoraApontamentoInicial,
+                                      operacao.usDataApontamentoFinal, operacao.usHoraApontamentoFinal),
+        custo);
   }
   *pCusto = soma;
   return S_OK;
@@ -398,8 +415,9 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursosNaoApontados(uint16_t usInd
           if (anterior.lPonteiroProcesso != recurso.lPonteiroProcesso) continue;
           ServidorOPValorEntrada::Valor valor(recurso.v8Custo);
           if (recurso.cCustoTempoPorUnidade == 1)
-            valor = ServidorOPValorEntrada::Quociente(ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada), valor),
-                              ServidorOPValorEntrada::Oito(anterior.vCapacidadeProdutiva));
+            valor = ServidorOPValorEntrada::Quociente(
+                ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada), valor),
+                ServidorOPValorEntrada::Oito(anterior.vCapacidadeProdutiva));
           (recurso.cTipoCusto == 1 ? somas.direto : somas.indireto) += valor;
           return S_OK;
         }
@@ -409,7 +427,8 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursosNaoApontados(uint16_t usInd
 
 // Movements of stock kind 0 valued as the inventory holds them. One the inventory never took (or
 // gave back) holds nothing there to value.
-HRESULT CPPServidorOP::ValoracaoEntrada::SomaMovimentos(uint32_t ulPrimeiro, uint16_t usQtd, ServidorOPValorEntrada::Valor& insumos) {
+HRESULT CPPServidorOP::ValoracaoEntrada::SomaMovimentos(uint32_t ulPrimeiro, uint16_t usQtd,
+                                                        ServidorOPValorEntrada::Valor& insumos) {
   return PPPercorreSequenciaOP<PPDiscoMovimento>(
       arquivos_->m_arqMovtoApontamento, ulPrimeiro, usQtd, [&](const PPDiscoMovimento& disco) {
         if (disco.cTipoEstoqueArmazenagem != 0 || !disco.cLancado || disco.ulChaveMovimento == 0) return S_OK;
@@ -421,19 +440,22 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaMovimentos(uint32_t ulPrimeiro, uin
         hr = estoque->LeMovimento(disco.ulChaveMovimento, &movimento);
         LiberaRegistroMovimentoES(&movimento, 0);
         if (FAILED(hr)) return hr;
-        insumos += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(movimento.vQuantidade), ServidorOPValorEntrada::Valor(movimento.v8ValorUnitario));
+        insumos += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(movimento.vQuantidade),
+                                                   ServidorOPValorEntrada::Valor(movimento.v8ValorUnitario));
         return S_OK;
       });
 }
 
-ServidorOPValorEntrada::Valor CPPServidorOP::ValoracaoEntrada::CustoIndireto(const PPDiscoProcesso& processo, uint32_t internos) {
+ServidorOPValorEntrada::Valor CPPServidorOP::ValoracaoEntrada::CustoIndireto(const PPDiscoProcesso& processo,
+                                                                             uint32_t internos) {
   ServidorOPValorEntrada::Valor custo(processo.v8CustoIndireto);
   if (processo.cCustoPorApontamento) custo *= ServidorOPValorEntrada::Valor(static_cast<double>(internos));
   return custo;
 }
 
 // The process's sums shared out over the quantity valued.
-void CPPServidorOP::ValoracaoEntrada::ReparteProcesso(const PPDiscoProcesso& processo, const ServidorOPValorEntrada::SomasProcesso& somas) {
+void CPPServidorOP::ValoracaoEntrada::ReparteProcesso(const PPDiscoProcesso& processo,
+                                                      const ServidorOPValorEntrada::SomasProcesso& somas) {
   ServidorOPValorEntrada::Valor total = somas.quantidadeExterna;
   total += somas.quantidadeInterna;
   const ServidorOPValorEntrada::Valor parte = ServidorOPValorEntrada::Quociente(quantidade_, total);  // t
@@ -442,10 +464,12 @@ void CPPServidorOP::ValoracaoEntrada::ReparteProcesso(const PPDiscoProcesso& pro
   if (!EhProcessoEntrada(processo)) {
     ServidorOPValorEntrada::Valor indireto, direto;  // X1, X2
     if (somas.quantidadeInterna.GetValorBruto() > 0) {
-      const ServidorOPValorEntrada::Valor fracao = ServidorOPValorEntrada::Quociente(somas.quantidadeInterna, base_);  // s
+      const ServidorOPValorEntrada::Valor fracao =
+          ServidorOPValorEntrada::Quociente(somas.quantidadeInterna, base_);  // s
       indireto += ServidorOPValorEntrada::Produto(fracao, indiretoProcesso);
       direto += ServidorOPValorEntrada::Produto(fracao, somas.direto);
-      direto += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto), somas.quantidadeInterna);
+      direto += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto),
+                                                somas.quantidadeInterna);
     }
     if (somas.quantidadeExterna.GetValorBruto() > 0) direto += somas.terceirizacao;
     indireto_ += ServidorOPValorEntrada::Produto(parte, indireto);
@@ -512,7 +536,8 @@ void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUT
   insumos_ += ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos);
 }
 
-void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor, const ServidorOPValorEntrada::Valor& fator) {
+void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor,
+                                              const ServidorOPValorEntrada::Valor& fator) {
   direto_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoDireto));
   indireto_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoIndireto));
   insumos_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos));
@@ -572,9 +597,11 @@ HRESULT CPPServidorOP::CalcularValorRecursosNaoApontados(_REG_VARMO_VALOR_ENTRAD
       return hr;
     for (const PPDiscoRecursoProcesso& recurso : recursos) {
       const ServidorOPValorEntrada::Valor custo(recurso.v8Custo);
-      const ServidorOPValorEntrada::Valor valor = recurso.cCustoTempoPorUnidade == 1
-                              ? ServidorOPValorEntrada::Quociente(ServidorOPValorEntrada::Produto(quantidade, custo), ServidorOPValorEntrada::Oito(processo.vCapacidadeProdutiva))
-                              : ServidorOPValorEntrada::Produto(percentual, custo);
+      const ServidorOPValorEntrada::Valor valor =
+          recurso.cCustoTempoPorUnidade == 1
+              ? ServidorOPValorEntrada::Quociente(ServidorOPValorEntrada::Produto(quantidade, custo),
+                                                  ServidorOPValorEntrada::Oito(processo.vCapacidadeProdutiva))
+              : ServidorOPValorEntrada::Produto(percentual, custo);
       (recurso.cTipoCusto == 1 ? direto : indireto) += valor;
     }
   }

@@ -648,7 +648,8 @@ int32_t CPPRelatorioAcompanhamento::EscreveCampoExtra(uint16_t usCodigo, int32_t
 int32_t CPPRelatorioAcompanhamento::Escreve(uint16_t usCodigo) {
   for (const PPColunaRelatorio<RelatorioAcompanhamento::Relatorio>& coluna : RelatorioAcompanhamento::kColunas) {
     if (coluna.usCodigo != usCodigo) continue;
-    AdicionaColuna(usCodigo, RelatorioAcompanhamento::NivelPresente(linha_, coluna.leituras) ? coluna.texto(*this) : CString(),
+    AdicionaColuna(usCodigo,
+                   RelatorioAcompanhamento::NivelPresente(linha_, coluna.leituras) ? coluna.texto(*this) : CString(),
                    coluna.usLargura);
     return 0;
   }

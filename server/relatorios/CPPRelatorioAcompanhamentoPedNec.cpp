@@ -227,7 +227,8 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AgrupaItens(uint32_t leituras, Grupos&
     for (int i = 0; i < op.GetQuantidadeItem(); ++i) {
       const CPPDadosOPItem& item = op.GetRefItem(i);
       if (usFilial != 0 && item.GetPonteiroFilial() != usFilial) continue;
-      RelatorioAcompanhamentoPedNec::ChaveDoItem(leituras, static_cast<uint32_t>(op.GetPonteiroColecao()), item, chave, novo);
+      RelatorioAcompanhamentoPedNec::ChaveDoItem(leituras, static_cast<uint32_t>(op.GetPonteiroColecao()), item, chave,
+                                                 novo);
       // d.
       const int64_t produzida = item.GetQuantidadeProduzida().int64;
       const int64_t pendente = item.GetQuantidadeProgramada().int64 - produzida - item.GetQuantidadePerdida().int64 -
@@ -265,13 +266,15 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const
     hr = buffer_.LeBufferFilial(total.usPonteiroFilial, &filial_);
     if (hr < 0) return hr;
   }
-  if ((leituras & RelatorioAcompanhamentoPedNec::kFaturado) && total.cTipoItem == RelatorioAcompanhamentoPedNec::kItemPedido && total.lPonteiroPedidoNecessidade != 0) {
+  if ((leituras & RelatorioAcompanhamentoPedNec::kFaturado) &&
+      total.cTipoItem == RelatorioAcompanhamentoPedNec::kItemPedido && total.lPonteiroPedidoNecessidade != 0) {
     CPPDadosPedidoFT pedido;
     hr = buffer_.LeBufferPedidoFT(total.lPonteiroPedidoNecessidade, &pedido);
     if (hr < 0) return hr;
     total_.vQuantidadeFaturada = RelatorioAcompanhamentoPedNec::FaturadoDoItem(pedido, total.usIdxItemPedido);
   }
-  if ((leituras & RelatorioAcompanhamentoPedNec::kSaldo) && total.cTipoProdutoServico == RelatorioAcompanhamentoPedNec::kTipoProduto) {
+  if ((leituras & RelatorioAcompanhamentoPedNec::kSaldo) &&
+      total.cTipoProdutoServico == RelatorioAcompanhamentoPedNec::kTipoProduto) {
     _REG_ES_KEY_SALDOS_PRODUTOSPS chave{};
     chave.regPosicaoProduto = total.regPosicaoProdutoServico;
     hr = buffer_.LeBufferSaldosProdutosES(chave, &saldo_);
@@ -281,7 +284,8 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const
 }
 
 int32_t CPPRelatorioAcompanhamentoPedNec::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(RelatorioAcompanhamentoPedNec::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioAcompanhamentoPedNec::kColunas, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 

@@ -59,7 +59,9 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
 CPPRelatorioApontamento::CPPRelatorioApontamento() = default;
 CPPRelatorioApontamento::~CPPRelatorioApontamento() = default;
 
-uint8_t CPPRelatorioApontamento::TipoColunaOP(uint16_t usCodigo) { return TipoColunaTabela(RelatorioApontamento::kColunasOP, usCodigo); }
+uint8_t CPPRelatorioApontamento::TipoColunaOP(uint16_t usCodigo) {
+  return TipoColunaTabela(RelatorioApontamento::kColunasOP, usCodigo);
+}
 
 uint32_t CPPRelatorioApontamento::NecessidadesOP() { return Necessidades(RelatorioApontamento::kColunasOP); }
 

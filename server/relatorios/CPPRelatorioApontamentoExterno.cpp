@@ -94,7 +94,8 @@ void CPPRelatorioApontamentoExterno::LimpaNivelRetorno() {
 int32_t CPPRelatorioApontamentoExterno::Monta() {
   // The report writes its own lines; a chosen return column makes the returns subordinate lines.
   SetUsaLaco(false);
-  const uint32_t leituras = PreparaColunas(RelatorioApontamentoExterno::kColunas) | Necessidades(RelatorioApontamentoExterno::kColunasRetorno);
+  const uint32_t leituras = PreparaColunas(RelatorioApontamentoExterno::kColunas) |
+                            Necessidades(RelatorioApontamentoExterno::kColunasRetorno);
   SetTemLinhaSub(CampoEscolhidoEntre(401, 499));
 
   // The reports that pass, copied before their list is given back.

@@ -122,12 +122,16 @@ int32_t CPPRelatorioCapacidade::RelataFicha(CPPCalculoPrevisaoProducao& calculo,
   // A sheet without branch has none to read: its line keeps the cleared one.
   int32_t hr = 0;
   const uint16_t usFilial = ficha.GetPonteiroFilial();
-  if ((leituras & RelatorioCapacidade::kLeFilial) && usFilial != 0 && (hr = buffer_.LeBufferFilial(usFilial, &filial_)) < 0) return hr;
+  if ((leituras & RelatorioCapacidade::kLeFilial) && usFilial != 0 &&
+      (hr = buffer_.LeBufferFilial(usFilial, &filial_)) < 0)
+    return hr;
   if ((leituras & RelatorioCapacidade::kLeProduto) &&
       (hr = buffer_.LeBufferProdutoServico(ficha.GetPosicaoProdutoServico(), &produto_,
                                            static_cast<char>(ficha.GetTipoProdutoServico()), 0)) < 0)
     return hr;
-  if ((leituras & RelatorioCapacidade::kLeFluxo) && (hr = buffer_.LeBufferFluxo(ficha.GetPonteiroFluxoProcesso(), &fluxo_)) < 0) return hr;
+  if ((leituras & RelatorioCapacidade::kLeFluxo) &&
+      (hr = buffer_.LeBufferFluxo(ficha.GetPonteiroFluxoProcesso(), &fluxo_)) < 0)
+    return hr;
 
   // The sheet's occupation over the period, day by day. A positive answer (a sheet without
   // processes) is no failure.
@@ -262,7 +266,8 @@ int32_t CPPRelatorioCapacidade::EscreveCampo(uint16_t usCodigo, int32_t) {
 
 int32_t CPPRelatorioCapacidade::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
   // A subordinate line writes every column here: the sheet's columns stay empty on it.
-  if (usCodigo < 201 || !EscreveColunaTabela(RelatorioCapacidade::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (usCodigo < 201 || !EscreveColunaTabela(RelatorioCapacidade::kColunas, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 

@@ -215,14 +215,16 @@ bool CPPRelatorioCapacidadeRecurso::TemLinhaSubordinada(int32_t lLinha) {
 int32_t CPPRelatorioCapacidadeRecurso::EscreveCampo(uint16_t usCodigo, int32_t lLinha) {
   lLinhaEscrita_ = lLinha;
   lPosicaoPrincipal_ = Linha().recurso.GetPosicao();
-  if (!EscreveColunaTabela(RelatorioCapacidadeRecurso::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioCapacidadeRecurso::kColunas, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 int32_t CPPRelatorioCapacidadeRecurso::EscreveCampoExtra(uint16_t usCodigo, int32_t lLinha) {
   lLinhaEscrita_ = lLinha;
   // A subordinate line writes every column here: the resource's columns stay empty on it.
-  if (usCodigo < 201 || !EscreveColunaTabela(RelatorioCapacidadeRecurso::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (usCodigo < 201 || !EscreveColunaTabela(RelatorioCapacidadeRecurso::kColunas, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 

@@ -96,7 +96,8 @@ void CPPRelatorioCustoProducao::LimpaMovimento() {
 int32_t CPPRelatorioCustoProducao::Monta() {
   // The report writes its own lines; a chosen movement column adds the orders' movements as
   // subordinate lines.
-  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<RelatorioCustoProducao::Relatorio>) | Necessidades(RelatorioCustoProducao::kColunas);
+  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<RelatorioCustoProducao::Relatorio>) |
+                            Necessidades(RelatorioCustoProducao::kColunas);
   SetTemLinhaSub(CampoEscolhidoEntre(201, 0xFFFF));
   SetUsaLaco(false);
   calculo_.Inicializa(&buffer_);

@@ -172,8 +172,10 @@ int32_t CPPRelatorioCustoProjeto::SomaOrdem(CPPDadosOP& op) {
     const int32_t hr = calculo_.CalcularCustoRealizado(&op, &custo);
     if (hr < 0) return hr;
     PPTotaisProduto::Entrada& entrada = totais_.Entra(op.GetPosicaoProdutoServico(), 'S');
-    entrada.vCustosDireto = RelatorioCustoProjeto::Soma(entrada.vCustosDireto, PPCustoEmCentavos(custo.v8CustoDireto).GetCY());
-    entrada.vCustosIndireto = RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, PPCustoEmCentavos(custo.v8CustoIndireto).GetCY());
+    entrada.vCustosDireto =
+        RelatorioCustoProjeto::Soma(entrada.vCustosDireto, PPCustoEmCentavos(custo.v8CustoDireto).GetCY());
+    entrada.vCustosIndireto =
+        RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, PPCustoEmCentavos(custo.v8CustoIndireto).GetCY());
   }
   for (int p = 0; p < op.GetQuantidadeProcesso(); ++p) {
     CPPDadosOPProcesso& processo = op.GetRefProcesso(p);
@@ -204,7 +206,8 @@ void CPPRelatorioCustoProjeto::SomaMovimento(PPTotaisProduto& totais, CPPDadosOP
   if (movimento.GetTipoMovimento() == kMovimentoConsumo) {
     entrada.vConsumida = RelatorioCustoProjeto::Soma(entrada.vConsumida, movimento.GetQuantidade());
     entrada.vCustosDireto = RelatorioCustoProjeto::Soma(entrada.vCustosDireto, movimento.GetValorTotalCustosDireto());
-    entrada.vCustosIndireto = RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, movimento.GetValorTotalCustosIndireto());
+    entrada.vCustosIndireto =
+        RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, movimento.GetValorTotalCustosIndireto());
     entrada.vSaldo.int64 -= movimento.GetValorTotalInsumos().int64;
   } else if (movimento.GetTipoMovimento() == kMovimentoProducao) {
     entrada.vProduzida = RelatorioCustoProjeto::Soma(entrada.vProduzida, movimento.GetQuantidade());
@@ -256,7 +259,8 @@ int32_t CPPRelatorioCustoProjeto::AdicionaLinhaProduto(PPTotaisProduto::Entrada&
 }
 
 int32_t CPPRelatorioCustoProjeto::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(RelatorioCustoProjeto::kColunas, usCodigo, *this) && !EscreveColunaTabela(RelatorioCustoProjeto::kColunasProduto, usCodigo, *this))
+  if (!EscreveColunaTabela(RelatorioCustoProjeto::kColunas, usCodigo, *this) &&
+      !EscreveColunaTabela(RelatorioCustoProjeto::kColunasProduto, usCodigo, *this))
     AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
@@ -266,7 +270,8 @@ int32_t CPPRelatorioCustoProjeto::EscreveCampoExtra(uint16_t usCodigo, int32_t l
 }
 
 void CPPRelatorioCustoProjeto::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t cTipo = usCodigo >= 201 && usCodigo <= 206 ? TipoColunaTabela(RelatorioCustoProjeto::kColunasProduto, usCodigo)
-                                                          : TipoColunaTabela(RelatorioCustoProjeto::kColunas, usCodigo);
+  const uint8_t cTipo = usCodigo >= 201 && usCodigo <= 206
+                            ? TipoColunaTabela(RelatorioCustoProjeto::kColunasProduto, usCodigo)
+                            : TipoColunaTabela(RelatorioCustoProjeto::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

@@ -139,7 +139,8 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
   // The report writes its own lines; a chosen item column makes the sources' items subordinate
   // lines.
   SetUsaLaco(false);
-  const uint32_t leituras = Necessidades(RelatorioDemandaProducao::kColunas) | Necessidades(RelatorioDemandaProducao::kColunasItem);
+  const uint32_t leituras =
+      Necessidades(RelatorioDemandaProducao::kColunas) | Necessidades(RelatorioDemandaProducao::kColunasItem);
   if (CampoEscolhidoEntre(201, 299)) SetTemLinhaSub(true);
   detalhe_ = static_cast<const CPPDadosDetRelatorioDemanda*>(GetDetalhe());
 
@@ -349,14 +350,16 @@ int32_t CPPRelatorioDemandaProducao::EscreveCampo(uint16_t usCodigo, int32_t) {
 }
 
 int32_t CPPRelatorioDemandaProducao::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(RelatorioDemandaProducao::kColunasItem, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioDemandaProducao::kColunasItem, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 // A line without an order item (an exploded input) leaves the item's cells empty, at their widths.
 void CPPRelatorioDemandaProducao::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
   if (usCodigo > 200) {
-    AdicionaCelula(usCodigo, bTemItem_ ? texto : CString(), iLargura, TipoColunaTabela(RelatorioDemandaProducao::kColunasItem, usCodigo));
+    AdicionaCelula(usCodigo, bTemItem_ ? texto : CString(), iLargura,
+                   TipoColunaTabela(RelatorioDemandaProducao::kColunasItem, usCodigo));
     return;
   }
   AdicionaCelula(usCodigo, texto, iLargura, TipoColunaTabela(RelatorioDemandaProducao::kColunas, usCodigo));

@@ -116,8 +116,9 @@ int32_t CPPRelatorioEncerramentoApontamentos::Monta() {
   if (hr < 0) return hr;
 
   // The lines in key order.
-  std::sort(linhas_.begin(), linhas_.end(),
-            [](const Linha& a, const Linha& b) { return RelatorioEncerramentoApontamentos::Ordem(a.chave) < RelatorioEncerramentoApontamentos::Ordem(b.chave); });
+  std::sort(linhas_.begin(), linhas_.end(), [](const Linha& a, const Linha& b) {
+    return RelatorioEncerramentoApontamentos::Ordem(a.chave) < RelatorioEncerramentoApontamentos::Ordem(b.chave);
+  });
   for (const Linha& linha : linhas_) {
     hr = EscreveLinha(linha);
     if (hr < 0) return hr;
@@ -270,7 +271,8 @@ int32_t CPPRelatorioEncerramentoApontamentos::EscreveLinha(const Linha& linha) {
 }
 
 int32_t CPPRelatorioEncerramentoApontamentos::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(RelatorioEncerramentoApontamentos::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioEncerramentoApontamentos::kColunas, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 

@@ -148,7 +148,8 @@ CPPRelatorioFichaTecnica::~CPPRelatorioFichaTecnica() = default;
 
 int32_t CPPRelatorioFichaTecnica::Monta() {
   // What the chosen columns ask for.
-  bValoresEstoque_ = (Necessidades(RelatorioFichaTecnica::kColunasProcessoInsumo) & RelatorioFichaTecnica::kLeValoresEstoque) != 0;
+  bValoresEstoque_ =
+      (Necessidades(RelatorioFichaTecnica::kColunasProcessoInsumo) & RelatorioFichaTecnica::kLeValoresEstoque) != 0;
   bColunasProcesso_ = CampoEscolhidoEntre(201, 299);
   bColunasInsumo_ = CampoEscolhidoEntre(301, 399);
   const bool bInfoExtraProcesso = CampoEscolhidoEntre(9001, 9005);
@@ -249,7 +250,8 @@ int32_t CPPRelatorioFichaTecnica::MontaFicha(CPPDadosFichaTecnica& ficha) {
   return 0;
 }
 
-int32_t CPPRelatorioFichaTecnica::PreparaProcesso(const CPPDadosFichaTecnicaProcesso& processo, RelatorioFichaTecnica::Linha* linha) {
+int32_t CPPRelatorioFichaTecnica::PreparaProcesso(const CPPDadosFichaTecnicaProcesso& processo,
+                                                  RelatorioFichaTecnica::Linha* linha) {
   linha->LimpaProcesso();
   linha->processoFicha = processo;
   linha->processoFicha.RemoveTodosProduto();
@@ -273,7 +275,8 @@ int32_t CPPRelatorioFichaTecnica::QtdComQuebra(const CPPDadosFichaTecnicaProcess
   return 0;
 }
 
-int32_t CPPRelatorioFichaTecnica::Explode(const RelatorioFichaTecnica::Linha& base, const CPPDadosFichaTecnicaProduto& insumo, int iNivel,
+int32_t CPPRelatorioFichaTecnica::Explode(const RelatorioFichaTecnica::Linha& base,
+                                          const CPPDadosFichaTecnicaProduto& insumo, int iNivel,
                                           const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra) {
   const _REG_POSICAO_PRODUTOPS posicao = insumo.GetPosicaoProduto();
   CPPDadosInfoProdServ produto;
@@ -299,8 +302,9 @@ int32_t CPPRelatorioFichaTecnica::Explode(const RelatorioFichaTecnica::Linha& ba
   return hr;
 }
 
-int32_t CPPRelatorioFichaTecnica::ExplodeFilhos(const RelatorioFichaTecnica::Linha& base, CPPDadosFichaTecnica& fichaInsumo, int iNivel,
-                                                const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra) {
+int32_t CPPRelatorioFichaTecnica::ExplodeFilhos(const RelatorioFichaTecnica::Linha& base,
+                                                CPPDadosFichaTecnica& fichaInsumo, int iNivel, const CQVCurrencyEx& qtd,
+                                                const CQVCurrencyEx& qtdComQuebra) {
   const bool bTrataEmbalagem = GetMestre().cTratarInsumoEmbalagem != 0;
   RelatorioFichaTecnica::Linha linha = base;
   for (int p = 0; p < fichaInsumo.GetQuantidadeProcesso(); ++p) {
@@ -365,7 +369,8 @@ int32_t CPPRelatorioFichaTecnica::SugereFicha(const _REG_POSICAO_PRODUTOPS& posi
   return 0;
 }
 
-int32_t CPPRelatorioFichaTecnica::ArmazenaInsumo(RelatorioFichaTecnica::Linha linha, const CPPDadosFichaTecnicaProduto& insumo,
+int32_t CPPRelatorioFichaTecnica::ArmazenaInsumo(RelatorioFichaTecnica::Linha linha,
+                                                 const CPPDadosFichaTecnicaProduto& insumo,
                                                  const CPPDadosInfoProdServ& produto, int iNivel,
                                                  const CQVCurrencyEx& qtd, const CQVCurrencyEx& qtdComQuebra) {
   linha.LimpaInsumo();

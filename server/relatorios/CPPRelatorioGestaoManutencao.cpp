@@ -125,7 +125,8 @@ int32_t CPPRelatorioGestaoManutencao::Monta() {
   }
 
   // The maintenances that pass, with their components only when they are shown.
-  const uint16_t usLeitura = GetTemLinhaSub() ? RelatorioGestaoManutencao::kLeComComponentes : RelatorioGestaoManutencao::kLeCabecalho;
+  const uint16_t usLeitura =
+      GetTemLinhaSub() ? RelatorioGestaoManutencao::kLeComComponentes : RelatorioGestaoManutencao::kLeCabecalho;
   hr = LeListados<_REG_VARMO_PONTEIROS_ULONGPS>(
       [&](_REG_VARMO_PONTEIROS_ULONGPS* ponteiros) { return servidorGestaoManutencao_.BuscaPonteiros(ponteiros); },
       [&](uint32_t lQtd, uint32_t* plPonteiros, _REG_PP_MANUTENCAOPS* lidas) {
@@ -307,7 +308,7 @@ int32_t CPPRelatorioGestaoManutencao::EscreveCampoExtra(uint16_t usCodigo, int32
 }
 
 void CPPRelatorioGestaoManutencao::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t cTipo =
-      usCodigo > 200 ? TipoColunaTabela(RelatorioGestaoManutencao::kColunasComponente, usCodigo) : TipoColunaTabela(RelatorioGestaoManutencao::kColunas, usCodigo);
+  const uint8_t cTipo = usCodigo > 200 ? TipoColunaTabela(RelatorioGestaoManutencao::kColunasComponente, usCodigo)
+                                       : TipoColunaTabela(RelatorioGestaoManutencao::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

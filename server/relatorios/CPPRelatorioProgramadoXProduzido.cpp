@@ -41,7 +41,8 @@ void CPPRelatorioProgramadoXProduzido::LimpaLinha() {
 
 int32_t CPPRelatorioProgramadoXProduzido::Monta() {
   SetUsaLaco(false);
-  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<RelatorioProgramadoXProduzido::Relatorio>) | Necessidades(RelatorioProgramadoXProduzido::kColunas);
+  const uint32_t leituras = Necessidades(kColunasCabecalhoOP<RelatorioProgramadoXProduzido::Relatorio>) |
+                            Necessidades(RelatorioProgramadoXProduzido::kColunas);
   if (CampoEscolhidoEntre(9001, 9005)) Montagem().GetRelatorioInfoExtras().SetProcesso(17);
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioProgramadoXProduzido*>(GetDetalhe());
 
@@ -90,7 +91,8 @@ int32_t CPPRelatorioProgramadoXProduzido::EscreveCampo(uint16_t usCodigo, int32_
 }
 
 void CPPRelatorioProgramadoXProduzido::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t cTipo = usCodigo < 118 ? TipoColunaTabela(kColunasCabecalhoOP<RelatorioProgramadoXProduzido::Relatorio>, usCodigo)
-                                       : TipoColunaTabela(RelatorioProgramadoXProduzido::kColunas, usCodigo);
+  const uint8_t cTipo = usCodigo < 118
+                            ? TipoColunaTabela(kColunasCabecalhoOP<RelatorioProgramadoXProduzido::Relatorio>, usCodigo)
+                            : TipoColunaTabela(RelatorioProgramadoXProduzido::kColunas, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

@@ -130,11 +130,13 @@ int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcess
   // The carry-over from the month before less what of it was done, what is left available after
   // the programme and the carry-over, and the hours still to do: the programme not done and the
   // carry-over.
-  saldoTransportado_ =
-      RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeTransportadaPeriodoAnterior(), ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior());
-  saldoDisponivel_ = RelatorioRegistroHoras::Menos(ocupacao.GetCapacTotalDisponivel(), ocupacao.GetCapacidadeProgramada());
+  saldoTransportado_ = RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeTransportadaPeriodoAnterior(),
+                                                     ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior());
+  saldoDisponivel_ =
+      RelatorioRegistroHoras::Menos(ocupacao.GetCapacTotalDisponivel(), ocupacao.GetCapacidadeProgramada());
   saldoDisponivel_ -= saldoTransportado_.GetCY();
-  horasRestantes_ = RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeProgramada(), ocupacao.GetCapacidadeRealizadaDoPeriodo());
+  horasRestantes_ =
+      RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeProgramada(), ocupacao.GetCapacidadeRealizadaDoPeriodo());
   horasRestantes_ += saldoTransportado_.GetCY();
 
   // One line for the process, unless its orders are shown.
@@ -156,12 +158,16 @@ int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcess
 // Through the caches: an order that loads several processes is read once.
 int32_t CPPRelatorioRegistroHoras::LeOP(uint32_t leituras) {
   int32_t hr = 0;
-  if ((leituras & RelatorioRegistroHoras::kLeOP) && (hr = buffer_.LeBufferOP(ocupacaoOP_.GetChaveOP(), &op_, 0)) < 0) return hr;
-  if ((leituras & RelatorioRegistroHoras::kLeTipoOP) == RelatorioRegistroHoras::kLeTipoOP && (hr = buffer_.LeBufferTipoOP(op_.GetPonteiroTipoOP(), &tipoOP_, 0)) < 0)
+  if ((leituras & RelatorioRegistroHoras::kLeOP) && (hr = buffer_.LeBufferOP(ocupacaoOP_.GetChaveOP(), &op_, 0)) < 0)
+    return hr;
+  if ((leituras & RelatorioRegistroHoras::kLeTipoOP) == RelatorioRegistroHoras::kLeTipoOP &&
+      (hr = buffer_.LeBufferTipoOP(op_.GetPonteiroTipoOP(), &tipoOP_, 0)) < 0)
     return hr;
   // An order without a flow has none to name.
   const int32_t lFluxo = op_.GetPonteiroFluxoProcesso();
-  if ((leituras & RelatorioRegistroHoras::kLeFluxo) == RelatorioRegistroHoras::kLeFluxo && lFluxo != 0 && (hr = buffer_.LeBufferFluxo(lFluxo, &fluxo_)) < 0) return hr;
+  if ((leituras & RelatorioRegistroHoras::kLeFluxo) == RelatorioRegistroHoras::kLeFluxo && lFluxo != 0 &&
+      (hr = buffer_.LeBufferFluxo(lFluxo, &fluxo_)) < 0)
+    return hr;
   return hr;
 }
 
@@ -174,12 +180,13 @@ int32_t CPPRelatorioRegistroHoras::EscreveCampo(uint16_t usCodigo, int32_t) {
 
 int32_t CPPRelatorioRegistroHoras::EscreveCampoExtra(uint16_t usCodigo, int32_t) {
   // A process without orders leaves the order columns empty, not zero.
-  if (ocupacaoOP_.GetChaveOP() == 0 || !EscreveColunaTabela(RelatorioRegistroHoras::kColunasOP, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (ocupacaoOP_.GetChaveOP() == 0 || !EscreveColunaTabela(RelatorioRegistroHoras::kColunasOP, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 
 void CPPRelatorioRegistroHoras::AdicionaColuna(uint16_t usCodigo, const CString& texto, int iLargura) {
-  const uint8_t cTipo =
-      usCodigo > 200 ? TipoColunaTabela(RelatorioRegistroHoras::kColunasOP, usCodigo) : TipoColunaTabela(RelatorioRegistroHoras::kColunasProcesso, usCodigo);
+  const uint8_t cTipo = usCodigo > 200 ? TipoColunaTabela(RelatorioRegistroHoras::kColunasOP, usCodigo)
+                                       : TipoColunaTabela(RelatorioRegistroHoras::kColunasProcesso, usCodigo);
   AdicionaCelula(usCodigo, texto, iLargura, cTipo);
 }

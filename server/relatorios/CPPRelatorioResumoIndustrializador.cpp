@@ -131,7 +131,8 @@ int32_t CPPRelatorioResumoIndustrializador::Coleta(const _REG_VARMO_OPPS& op) {
     for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
       const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
       // Only outsourced reports of the period that went out on an invoice.
-      if (apontamento.cTipoProducao != 0 || !RelatorioResumoIndustrializador::NoPeriodo(apontamento, usDataInicial_, usDataFinal_) ||
+      if (apontamento.cTipoProducao != 0 ||
+          !RelatorioResumoIndustrializador::NoPeriodo(apontamento, usDataInicial_, usDataFinal_) ||
           apontamento.lPonteiroNotaFiscalSaida == 0)
         continue;
       // The processor that the report names, else the invoice's client; a supplier in the filter
@@ -167,11 +168,13 @@ int32_t CPPRelatorioResumoIndustrializador::Coleta(const _REG_VARMO_OPPS& op) {
 }
 
 void CPPRelatorioResumoIndustrializador::Agrupa() {
-  std::stable_sort(resumos_.begin(), resumos_.end(),
-                   [](const Resumo& a, const Resumo& b) { return RelatorioResumoIndustrializador::ChaveOrdenacao(a) < RelatorioResumoIndustrializador::ChaveOrdenacao(b); });
+  std::stable_sort(resumos_.begin(), resumos_.end(), [](const Resumo& a, const Resumo& b) {
+    return RelatorioResumoIndustrializador::ChaveOrdenacao(a) < RelatorioResumoIndustrializador::ChaveOrdenacao(b);
+  });
   std::vector<Resumo> linhas;
   for (const Resumo& resumo : resumos_) {
-    if (!linhas.empty() && RelatorioResumoIndustrializador::ChaveOrdenacao(linhas.back()) == RelatorioResumoIndustrializador::ChaveOrdenacao(resumo)) {
+    if (!linhas.empty() && RelatorioResumoIndustrializador::ChaveOrdenacao(linhas.back()) ==
+                               RelatorioResumoIndustrializador::ChaveOrdenacao(resumo)) {
       linhas.back().enviada += resumo.enviada;
       linhas.back().retornada += resumo.retornada;
       linhas.back().refugo += resumo.refugo;
@@ -239,7 +242,8 @@ int32_t CPPRelatorioResumoIndustrializador::AdicionaLinhaRelatorio() {
 }
 
 int32_t CPPRelatorioResumoIndustrializador::EscreveCampo(uint16_t usCodigo, int32_t) {
-  if (!EscreveColunaTabela(RelatorioResumoIndustrializador::kColunas, usCodigo, *this)) AdicionaColuna(usCodigo, CString(), 1);
+  if (!EscreveColunaTabela(RelatorioResumoIndustrializador::kColunas, usCodigo, *this))
+    AdicionaColuna(usCodigo, CString(), 1);
   return 0;
 }
 

@@ -226,7 +226,8 @@ HRESULT QVCT_IntegracaoContabil::LeGradeContabil(uint16_t usGrade, _REG_CT_CABEC
   if (const HRESULT hr = Entrada("LeGradeContabil"); FAILED(hr)) return hr;
   if (!pRegCabecalho || !pusQuantidade || (usMaximo > 0 && !pRegLinhas)) return E_POINTER;
   TabelaFamilia::Registros registros;
-  if (const HRESULT hr = TabelaDeFamilia<GradeGravadaCT>(Sessao().diretorio, IntegracaoContabil::kArquivoGrades).Le(registros);
+  if (const HRESULT hr =
+          TabelaDeFamilia<GradeGravadaCT>(Sessao().diretorio, IntegracaoContabil::kArquivoGrades).Le(registros);
       FAILED(hr))
     return hr;
   for (const TabelaFamilia::Registro& registro : registros) {
@@ -273,17 +274,20 @@ HRESULT GravaGradeContabilCT(const std::string& empresa, const GradeContabilCT& 
 
 HRESULT GravaPeriodoContabilCT(const std::string& empresa, const PeriodoContabilCT& periodo) {
   if (periodo.usFim < periodo.usInicio || periodo.usBloqueioFim < periodo.usBloqueioInicio) return E_INVALIDARG;
-  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoPeriodo, sizeof periodo, RegistrosFamilia<PeriodoContabilCT>({periodo}));
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoPeriodo, sizeof periodo,
+                             RegistrosFamilia<PeriodoContabilCT>({periodo}));
 }
 
 HRESULT GravaContasIntegracaoCT(const std::string& empresa, const std::vector<ContaIntegracaoCT>& contas) {
-  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoContas, sizeof(ContaIntegracaoCT), RegistrosFamilia(contas));
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoContas,
+                             sizeof(ContaIntegracaoCT), RegistrosFamilia(contas));
 }
 
 HRESULT InjetaCodigoIntegracaoCT(const std::string& empresa, int32_t codigo, int32_t vezes, int32_t passam) {
   std::vector<CodigoInjetadoCT> injecoes;
   if (vezes != 0) injecoes.push_back({codigo, vezes, passam < 0 ? 0 : passam});
-  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoCodigo, sizeof(CodigoInjetadoCT), RegistrosFamilia(injecoes));
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoCodigo,
+                             sizeof(CodigoInjetadoCT), RegistrosFamilia(injecoes));
 }
 
 HRESULT LeDiarioCT(const std::string& empresa, std::vector<RegistroDiarioCT>& registros) {
@@ -294,5 +298,6 @@ HRESULT LeDiarioCT(const std::string& empresa, std::vector<RegistroDiarioCT>& re
 }
 
 HRESULT ApagaDiarioCT(const std::string& empresa) {
-  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoDiario, sizeof(RegistroDiarioCT), {});
+  return SemeiaTabelaFamilia(empresa, IntegracaoContabil::kModulo, IntegracaoContabil::kArquivoDiario,
+                             sizeof(RegistroDiarioCT), {});
 }

@@ -149,5 +149,6 @@ HRESULT GravaCadastroEstoqueES(const std::string& empresa, const CadastroEstoque
 ServidorEstoque::ServidorEstoque()
     : ModuloFamilia("QVServidorES", "ES"),
       Mestre(AdicionaClasse<EstoqueServidor::QVES_Mestre>("QVES_Mestre", CLSID_QVES_Mestre, IID_IQVES_Mestre)),
-      Armazenagem(AdicionaClasse<EstoqueServidor::QVES_Armazenagem>("QVES_Armazenagem", CLSID_QVES_Armazenagem, IID_IQVES_Armazenagem)),
+      Armazenagem(AdicionaClasse<EstoqueServidor::QVES_Armazenagem>("QVES_Armazenagem", CLSID_QVES_Armazenagem,
+                                                                    IID_IQVES_Armazenagem)),
       Movimento(AdicionaClasse<QVES_Movimento>("QVES_Movimento", CLSID_QVES_Movimento, IID_IQVES_Movimento)) {}

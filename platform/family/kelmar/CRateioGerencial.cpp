@@ -146,7 +146,8 @@ HRESULT CRateioGerencial::SetConta(tagRegContabilidade_ps regContabilidade, void
   return HresultOfCall([&] {
     std::vector<tagRegGerencial_ps> lancamentos;
     for (int lado = 0; lado < 2; ++lado)
-      if (iContas[lado] != 0 && achadas[lado]) RateioGerencial::Rateia(contas[lado], regContabilidade.vValor, lancamentos);
+      if (iContas[lado] != 0 && achadas[lado])
+        RateioGerencial::Rateia(contas[lado], regContabilidade.vValor, lancamentos);
     m_lancamentos = std::move(lancamentos);
     m_bContaInformada = true;
     return S_OK;
@@ -166,14 +167,14 @@ bool CRateioGerencial::GetLancamentosGerenciais(uint16_t* pusQuantidade, tagRegG
 }
 
 ClasseFamilia& RateioGerencialKelmar::Classe() {
-  static ClasseFamilia classe("QVKL_RateioGerencial", RateioGerencial::CLSID_QVKL_RateioGerencial, RateioGerencial::IID_IQVKL_RateioGerencial,
-                              RateioGerencial::kModulo);
+  static ClasseFamilia classe("QVKL_RateioGerencial", RateioGerencial::CLSID_QVKL_RateioGerencial,
+                              RateioGerencial::IID_IQVKL_RateioGerencial, RateioGerencial::kModulo);
   return classe;
 }
 
 HRESULT RateioGerencialKelmar::Grava(const std::string& empresa, const std::vector<ContaRateioGerencial>& contas) {
   for (const ContaRateioGerencial& conta : contas)
     if (conta.cQuantidadePartes > kMaximoPartesRateio) return E_INVALIDARG;
-  return SemeiaTabelaFamilia(empresa, RateioGerencial::kModulo, RateioGerencial::kArquivoRateio, sizeof(ContaRateioGerencial),
-                             RegistrosFamilia(contas));
+  return SemeiaTabelaFamilia(empresa, RateioGerencial::kModulo, RateioGerencial::kArquivoRateio,
+                             sizeof(ContaRateioGerencial), RegistrosFamilia(contas));
 }

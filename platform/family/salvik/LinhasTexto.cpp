@@ -12,7 +12,8 @@ constexpr const char* kBrancos = " \t\r\n\v\f";
 }  // namespace
 
 std::string TextoDoArquivoImportacao(std::string_view bytes) {
-  if (bytes.size() >= LinhasTexto::kMarcaUtf8.size() && bytes.substr(0, LinhasTexto::kMarcaUtf8.size()) == LinhasTexto::kMarcaUtf8)
+  if (bytes.size() >= LinhasTexto::kMarcaUtf8.size() &&
+      bytes.substr(0, LinhasTexto::kMarcaUtf8.size()) == LinhasTexto::kMarcaUtf8)
     return AnsiFromUtf8(bytes.substr(LinhasTexto::kMarcaUtf8.size()));
   return std::string(bytes);
 }
