@@ -7,6 +7,7 @@
 #include "platform/win32/file.h"
 
 namespace {
+namespace ArqMarca {
 
 CString ComBarraFinal(const char* diretorio) {
   CString texto(diretorio);
@@ -21,6 +22,7 @@ CString CaminhoMarcaNova(const char* diretorio) {
   return texto.Left(texto.ReverseFind('\\') + 1) + "DF\\marcanovo.dat";
 }
 
+}  // namespace ArqMarca
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -69,13 +71,13 @@ int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEs
 
 CString QVNomeArquivoMarca(const char* diretorio, int numeroMarca) {
   CString nome;
-  nome.Format("%sXXMARCA%d.DAT", static_cast<const char*>(ComBarraFinal(diretorio)), numeroMarca & 0xFF);
+  nome.Format("%sXXMARCA%d.DAT", static_cast<const char*>(ArqMarca::ComBarraFinal(diretorio)), numeroMarca & 0xFF);
   return nome;
 }
 
 bool QVUsaArquivosMarca(const char* diretorio) {
-  HANDLE marcador = CreateFileA(CaminhoMarcaNova(diretorio), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE marcador = CreateFileA(ArqMarca::CaminhoMarcaNova(diretorio), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (marcador == INVALID_HANDLE_VALUE) return false;
   CloseHandle(marcador);
   return true;
@@ -87,7 +89,7 @@ CString QVNomeArquivoMarcaAntiga(const char* diretorio, const char* sistema) {
   CString codigo = "CN";
   for (const char* candidato : kSistemasComMarca)
     if (sistema && CString(sistema).CompareNoCase(candidato) == 0) codigo = candidato;
-  return ComBarraFinal(diretorio) + codigo + "CMARCA.DAT";
+  return ArqMarca::ComBarraFinal(diretorio) + codigo + "CMARCA.DAT";
 }
 
 // ---------------------------------------------------------------------------------------------------

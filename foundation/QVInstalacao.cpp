@@ -7,6 +7,7 @@
 #include "foundation/QVSistema.h"
 
 namespace {
+namespace Instalacao {
 
 const char kChaveInstalacao[] = "SOFTWARE\\QV Rivovoda\\";
 constexpr int kErroRegistro = 16217;
@@ -35,10 +36,11 @@ int LeDiretorioInstalacao(const char* nome, CString& diretorio) {
 
 CString ChaveSistema(int indice) { return QVConcatenaCaminho(kChaveInstalacao, QVGetTituloSistema(indice)); }
 
+}  // namespace Instalacao
 }  // namespace
 
 CString QVGetValorInstalacao(const char* nomeValor) {
-  return ComBarraFinal(QVLeRegistroString(HKEY_LOCAL_MACHINE, kChaveInstalacao, nomeValor));
+  return Instalacao::ComBarraFinal(QVLeRegistroString(HKEY_LOCAL_MACHINE, Instalacao::kChaveInstalacao, nomeValor));
 }
 
 CString QVGetDiretorioMensagens() { return QVGetValorInstalacao("Mensagens"); }
@@ -48,13 +50,14 @@ CString QVGetDiretorioCadastros() { return QVGetValorInstalacao("Cadastros"); }
 CString QVGetDiretorioImagens() { return QVGetValorInstalacao("Imagens"); }
 
 CString QVGetPathSistema(int indiceSistema) {
-  return ComBarraFinal(QVLeRegistroString(HKEY_LOCAL_MACHINE, ChaveSistema(indiceSistema), "Path"));
+  return Instalacao::ComBarraFinal(
+      QVLeRegistroString(HKEY_LOCAL_MACHINE, Instalacao::ChaveSistema(indiceSistema), "Path"));
 }
 
 CString QVGetDiretorioEmpresa(int indiceSistema, const char* empresa) {
   CQVRegistryKey chave;
   if (chave.AbreMaquina(QVConcatenaCaminho("Empresas", empresa), false) != ERROR_SUCCESS) return CString();
-  return ComBarraFinal(chave.LeString(QVGetCodigoSistema(indiceSistema)));
+  return Instalacao::ComBarraFinal(chave.LeString(QVGetCodigoSistema(indiceSistema)));
 }
 
 CString QVGetDiretorioIndice() {
@@ -63,19 +66,19 @@ CString QVGetDiretorioIndice() {
   return diretorio;
 }
 
-int QVLeDiretorioMensagens(CString& diretorio) { return LeDiretorioInstalacao("Mensagens", diretorio); }
-int QVLeDiretorioRelatorios(CString& diretorio) { return LeDiretorioInstalacao("Relatorios", diretorio); }
-int QVLeDiretorioAjuda(CString& diretorio) { return LeDiretorioInstalacao("Ajuda", diretorio); }
-int QVLeDiretorioCadastros(CString& diretorio) { return LeDiretorioInstalacao("Cadastros", diretorio); }
+int QVLeDiretorioMensagens(CString& diretorio) { return Instalacao::LeDiretorioInstalacao("Mensagens", diretorio); }
+int QVLeDiretorioRelatorios(CString& diretorio) { return Instalacao::LeDiretorioInstalacao("Relatorios", diretorio); }
+int QVLeDiretorioAjuda(CString& diretorio) { return Instalacao::LeDiretorioInstalacao("Ajuda", diretorio); }
+int QVLeDiretorioCadastros(CString& diretorio) { return Instalacao::LeDiretorioInstalacao("Cadastros", diretorio); }
 
 int QVLePathSistema(const char* codigo, CString& diretorio) {
   CString maiusculo(codigo);
   maiusculo.MakeUpper();
   int indice = QVGetIndiceSistema(maiusculo);
-  if (indice < 0) return kErroRegistro;
+  if (indice < 0) return Instalacao::kErroRegistro;
   CString valor;
-  if (!LeValor(ChaveSistema(indice), "Path", valor)) return kErroRegistro;
-  diretorio = ComBarraFinal(valor);
+  if (!Instalacao::LeValor(Instalacao::ChaveSistema(indice), "Path", valor)) return Instalacao::kErroRegistro;
+  diretorio = Instalacao::ComBarraFinal(valor);
   return 0;
 }
 
@@ -88,17 +91,18 @@ int QVLePathSistemaBuffer(const char* codigo, char* buffer) {
 
 int QVLeDiretorioIndice(CString& diretorio) {
   CString valor;
-  if (!LeValor(QVConcatenaCaminho(kChaveInstalacao, QVGetTituloSistema(kQVSistemaDF)), "QVIndice", valor) ||
+  if (!Instalacao::LeValor(QVConcatenaCaminho(Instalacao::kChaveInstalacao, QVGetTituloSistema(kQVSistemaDF)),
+                           "QVIndice", valor) ||
       valor.IsEmpty())
-    return kErroRegistro;
-  diretorio = ComBarraFinal(valor);
+    return Instalacao::kErroRegistro;
+  diretorio = Instalacao::ComBarraFinal(valor);
   return 0;
 }
 
 int QVLeDiretorioEmpresa(const char* codigo, const char* empresa, CString& diretorio) {
   CString valor;
-  CString chave = QVConcatenaCaminho(CString(kChaveInstalacao) + "Empresas", empresa);
-  if (!LeValor(chave, codigo, valor)) return 0;
-  diretorio = ComBarraFinal(valor);
+  CString chave = QVConcatenaCaminho(CString(Instalacao::kChaveInstalacao) + "Empresas", empresa);
+  if (!Instalacao::LeValor(chave, codigo, valor)) return 0;
+  diretorio = Instalacao::ComBarraFinal(valor);
   return 1;
 }
