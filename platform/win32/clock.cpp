@@ -1,11 +1,13 @@
 #include "platform/win32/clock.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <new>
 #include <thread>
 
 #include "platform/win32/calendar.h"
@@ -24,8 +26,22 @@ struct WaitState {
   size_t waiters = 0;
 };
 
+// fork() copies the forking thread alone: a wait lock that another thread held at that moment would
+// stay locked in the child for good, and the child's first Sleep would never return. The forking
+// thread holds the lock across the fork, and the child starts with a fresh lock and condition:
+// the waiters that its copy counts are threads that it does not have.
 WaitState& State() {
   static WaitState state;
+  static const bool fork_safe = [] {
+    pthread_atfork([] { state.mutex.lock(); }, [] { state.mutex.unlock(); },
+                   [] {
+                     new (&state.mutex) std::mutex;
+                     new (&state.changed) std::condition_variable;
+                     state.waiters = 0;
+                   });
+    return true;
+  }();
+  static_cast<void>(fork_safe);
   return state;
 }
 

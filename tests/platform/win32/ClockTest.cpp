@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -172,4 +175,33 @@ TEST(TestClock, DestroyingItBringsBackTheRealClock) {
   local.tm_isdst = -1;
   EXPECT_LE(std::abs(static_cast<long>(mktime(&local) - time(nullptr))), 2L);
   EXPECT_EQ(now.wDayOfWeek, local.tm_wday);
+}
+
+// The server threads of a process wait on the wait lock, and a test forks its writers from such a
+// process: a child forked while another thread held the lock must still be able to sleep.
+TEST(RealClock, AChildForkedWhileAnotherThreadHoldsTheWaitLockCanSleep) {
+  std::atomic<bool> held{false};
+  std::thread holder([&] {
+    auto lock = LockWaitState();
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  });
+  while (!held) std::this_thread::yield();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Sleep(1);
+    _exit(0);
+  }
+  holder.join();
+  int status = 0;
+  pid_t done = 0;
+  for (int polls = 0; polls < 1000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++polls)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_EQ(done, child) << "the child's Sleep never returned";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
