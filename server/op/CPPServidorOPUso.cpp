@@ -14,7 +14,7 @@
 #include "server/op/PPSequenciaOP.h"
 
 namespace {
-namespace ServidorOPUso {
+namespace Uso {
 
 // ---------------------------------------------------------------------------------------------------
 // The walk: months, files, runs
@@ -124,7 +124,7 @@ class NivelGrade {
   uint16_t* m_iNivel;
 };
 
-}  // namespace ServidorOPUso
+}  // namespace Uso
 }  // namespace
 
 PPConsultaMovimentacao PPConsultaMovimentacaoOP() { return PPConsultaDe<CPPServidorOPUso>(); }
@@ -154,76 +154,72 @@ HRESULT CPPServidorOPUso::Finaliza() {
 }
 
 HRESULT CPPServidorOPUso::VerificaUsoProcesso(int32_t lPonteiroProcesso, uint8_t* pcEmUso) {
-  if (HRESULT hr = ServidorOPUso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
-  const HRESULT hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqOP,
-      ServidorOPUso::Arquivos::kArqOP | ServidorOPUso::Arquivos::kArqProcesso, [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
-          return ServidorOPUso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
-            return ServidorOPUso::Achou(processo.lPonteiroProcesso == lPonteiroProcesso);
-          });
-        });
-      });
-  return ServidorOPUso::Responde(hr, pcEmUso);
+  if (HRESULT hr = Uso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
+  const HRESULT hr =
+      Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqOP, Uso::Arquivos::kArqOP | Uso::Arquivos::kArqProcesso,
+                         [&](Uso::Arquivos& arquivos) {
+                           return Uso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
+                             return Uso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
+                               return Uso::Achou(processo.lPonteiroProcesso == lPonteiroProcesso);
+                             });
+                           });
+                         });
+  return Uso::Responde(hr, pcEmUso);
 }
 
 HRESULT CPPServidorOPUso::VerificaUsoFluxoColecao(_REG_VARMO_FILTROPS regFiltro, uint8_t* pcEmUso) {
-  if (HRESULT hr = ServidorOPUso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
+  if (HRESULT hr = Uso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
   const int32_t fluxo = regFiltro.lPonteiroFluxoProcesso;
   const int32_t colecao = regFiltro.lPonteiroColecao;
   const HRESULT hr =
-      ServidorOPUso::PercorreMeses(m_strEmpresa, ServidorOPUso::Arquivos::kArqOP, ServidorOPUso::Arquivos::kArqOP,
-                                   [&](ServidorOPUso::Arquivos& arquivos) {
-                                     return ServidorOPUso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
-                                       return ServidorOPUso::Achou((fluxo && ordem.lPonteiroFluxoProcesso == fluxo) ||
-                                                                   (colecao && ordem.lPonteiroColecao == colecao));
-                                     });
-                                   });
-  return ServidorOPUso::Responde(hr, pcEmUso);
+      Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqOP, Uso::Arquivos::kArqOP, [&](Uso::Arquivos& arquivos) {
+        return Uso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
+          return Uso::Achou((fluxo && ordem.lPonteiroFluxoProcesso == fluxo) ||
+                            (colecao && ordem.lPonteiroColecao == colecao));
+        });
+      });
+  return Uso::Responde(hr, pcEmUso);
 }
 
 HRESULT CPPServidorOPUso::VerificaUsoColecaoNecessidade(_REG_VARMO_FILTROPS regFiltro, uint8_t* pcEmUso) {
-  if (HRESULT hr = ServidorOPUso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
+  if (HRESULT hr = Uso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
   const int32_t colecao = regFiltro.lPonteiroColecao;
   if (!colecao) return S_OK;
-  const HRESULT hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqNecessidade, ServidorOPUso::Arquivos::kArqNecessidade,
-      [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreNecessidades(arquivos, [&](const PPDiscoNecessidade& necessidade) {
-          return ServidorOPUso::Achou(necessidade.lPonteiroColecao == colecao);
+  const HRESULT hr = Uso::PercorreMeses(
+      m_strEmpresa, Uso::Arquivos::kArqNecessidade, Uso::Arquivos::kArqNecessidade, [&](Uso::Arquivos& arquivos) {
+        return Uso::PercorreNecessidades(arquivos, [&](const PPDiscoNecessidade& necessidade) {
+          return Uso::Achou(necessidade.lPonteiroColecao == colecao);
         });
       });
-  return ServidorOPUso::Responde(hr, pcEmUso);
+  return Uso::Responde(hr, pcEmUso);
 }
 
 HRESULT CPPServidorOPUso::VerificaUsoRecursoOP(int32_t lPonteiroRecurso, uint8_t* pcEmUso) {
-  if (HRESULT hr = ServidorOPUso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
-  const uint32_t lBits =
-      ServidorOPUso::Arquivos::kArqOP | ServidorOPUso::Arquivos::kArqProcesso | ServidorOPUso::Arquivos::kArqRP;
-  const HRESULT hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqOP, lBits, [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
-          if (!ServidorOPUso::EmAberto(ordem.cSituacao)) return S_OK;
-          return ServidorOPUso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
-            return PPPercorreSequenciaOP<PPDiscoRecursoProcesso>(
-                arquivos.m_arqRP, processo.ulPrimeiroRecurso, processo.usQuantidadeRecursos,
-                [&](const PPDiscoRecursoProcesso& recurso) {
-                  return ServidorOPUso::Achou(recurso.lPonteiroRecurso == lPonteiroRecurso);
-                });
-          });
-        });
+  if (HRESULT hr = Uso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
+  const uint32_t lBits = Uso::Arquivos::kArqOP | Uso::Arquivos::kArqProcesso | Uso::Arquivos::kArqRP;
+  const HRESULT hr = Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqOP, lBits, [&](Uso::Arquivos& arquivos) {
+    return Uso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
+      if (!Uso::EmAberto(ordem.cSituacao)) return S_OK;
+      return Uso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
+        return PPPercorreSequenciaOP<PPDiscoRecursoProcesso>(
+            arquivos.m_arqRP, processo.ulPrimeiroRecurso, processo.usQuantidadeRecursos,
+            [&](const PPDiscoRecursoProcesso& recurso) {
+              return Uso::Achou(recurso.lPonteiroRecurso == lPonteiroRecurso);
+            });
       });
-  return ServidorOPUso::Responde(hr, pcEmUso);
+    });
+  });
+  return Uso::Responde(hr, pcEmUso);
 }
 
 HRESULT CPPServidorOPUso::VerificaUsoRecursoApontamento(int32_t lPonteiroRecurso, uint8_t* pcEmUso) {
-  if (HRESULT hr = ServidorOPUso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
-  const uint32_t lBits = ServidorOPUso::Arquivos::kArqApontamento | ServidorOPUso::Arquivos::kArqApontamentoRecurso;
-  const HRESULT hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqApontamento, lBits, [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreApontamentos(arquivos, [&](const PPDiscoApontamento& apontamento) {
+  if (HRESULT hr = Uso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
+  const uint32_t lBits = Uso::Arquivos::kArqApontamento | Uso::Arquivos::kArqApontamentoRecurso;
+  const HRESULT hr =
+      Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqApontamento, lBits, [&](Uso::Arquivos& arquivos) {
+        return Uso::PercorreApontamentos(arquivos, [&](const PPDiscoApontamento& apontamento) {
           auto recurso = [&](const PPDiscoApontamentoRecurso& registro) {
-            return ServidorOPUso::Achou(registro.lPonteiroRecurso == lPonteiroRecurso);
+            return Uso::Achou(registro.lPonteiroRecurso == lPonteiroRecurso);
           };
           const HRESULT hrNaoApontados = PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
               arquivos.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecursoNaoApontado,
@@ -233,23 +229,22 @@ HRESULT CPPServidorOPUso::VerificaUsoRecursoApontamento(int32_t lPonteiroRecurso
               arquivos.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos, recurso);
         });
       });
-  return ServidorOPUso::Responde(hr, pcEmUso);
+  return Uso::Responde(hr, pcEmUso);
 }
 
 HRESULT CPPServidorOPUso::VerificaUsoApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS regFiltro, uint8_t* pcEmUso) {
-  if (HRESULT hr = ServidorOPUso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
+  if (HRESULT hr = Uso::IniciaVerificacao(m_cInicializado, pcEmUso)) return hr;
   const int32_t operacao = regFiltro.lPonteiroOperacao;
   const int32_t motivo = regFiltro.lPonteiroMotivoRefugo;
 
   // 1. The reports: their own operation and scrap reason, and the operations of their resources.
-  const uint32_t lBitsApontamentos = ServidorOPUso::Arquivos::kArqApontamento |
-                                     ServidorOPUso::Arquivos::kArqApontamentoRecurso | ServidorOPUso::Arquivos::kArqAO;
-  HRESULT hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqApontamento, lBitsApontamentos,
-      [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreApontamentos(arquivos, [&](const PPDiscoApontamento& apontamento) {
-          if (operacao && apontamento.lPonteiroOperacaoProducao == operacao) return ServidorOPUso::kAchou;
-          if (motivo && apontamento.lPonteiroMotivoRefugo == motivo) return ServidorOPUso::kAchou;
+  const uint32_t lBitsApontamentos =
+      Uso::Arquivos::kArqApontamento | Uso::Arquivos::kArqApontamentoRecurso | Uso::Arquivos::kArqAO;
+  HRESULT hr =
+      Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqApontamento, lBitsApontamentos, [&](Uso::Arquivos& arquivos) {
+        return Uso::PercorreApontamentos(arquivos, [&](const PPDiscoApontamento& apontamento) {
+          if (operacao && apontamento.lPonteiroOperacaoProducao == operacao) return Uso::kAchou;
+          if (motivo && apontamento.lPonteiroMotivoRefugo == motivo) return Uso::kAchou;
           if (!operacao) return S_OK;
           return PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
               arquivos.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos,
@@ -257,84 +252,77 @@ HRESULT CPPServidorOPUso::VerificaUsoApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS
                 return PPPercorreSequenciaOP<PPDiscoOperacaoRecurso>(
                     arquivos.m_arqAO, recurso.ulPrimeiraOperacao, recurso.usQuantidadeApontamentoOperacao,
                     [&](const PPDiscoOperacaoRecurso& registro) {
-                      return ServidorOPUso::Achou(registro.ulPonteiroOperacaoProducao ==
-                                                  static_cast<uint32_t>(operacao));
+                      return Uso::Achou(registro.ulPonteiroOperacaoProducao == static_cast<uint32_t>(operacao));
                     });
               });
         });
       });
-  if (hr != S_OK || !operacao) return ServidorOPUso::Responde(hr, pcEmUso);
+  if (hr != S_OK || !operacao) return Uso::Responde(hr, pcEmUso);
 
   // 2. The simple reports of the orders' processes.
-  const uint32_t lBitsOrdens =
-      ServidorOPUso::Arquivos::kArqOP | ServidorOPUso::Arquivos::kArqProcesso | ServidorOPUso::Arquivos::kArqAS;
-  hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqOP, lBitsOrdens, [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
-          return ServidorOPUso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
-            return PPPercorreSequenciaOP<PPDiscoApontamentoSimples>(
-                arquivos.m_arqAS, processo.ulPrimeiroApontamentoSimples, processo.usQuantidadeApontamentosSimples,
-                [&](const PPDiscoApontamentoSimples& simples) {
-                  return ServidorOPUso::Achou(simples.lPonteiroOperacaoProducao == operacao);
-                });
-          });
-        });
+  const uint32_t lBitsOrdens = Uso::Arquivos::kArqOP | Uso::Arquivos::kArqProcesso | Uso::Arquivos::kArqAS;
+  hr = Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqOP, lBitsOrdens, [&](Uso::Arquivos& arquivos) {
+    return Uso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
+      return Uso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
+        return PPPercorreSequenciaOP<PPDiscoApontamentoSimples>(
+            arquivos.m_arqAS, processo.ulPrimeiroApontamentoSimples, processo.usQuantidadeApontamentosSimples,
+            [&](const PPDiscoApontamentoSimples& simples) {
+              return Uso::Achou(simples.lPonteiroOperacaoProducao == operacao);
+            });
       });
-  return ServidorOPUso::Responde(hr, pcEmUso);
+    });
+  });
+  return Uso::Responde(hr, pcEmUso);
 }
 
 HRESULT CPPServidorOPUso::ProdutoTeveMovimentacao(uint32_t lPonteiroProduto, int32_t* bTeve,
                                                   uint16_t* iNivelGradeEmUso) {
   if (!iNivelGradeEmUso) return E_POINTER;
-  if (HRESULT hr = ServidorOPUso::IniciaVerificacao(m_cInicializado, bTeve)) return hr;
-  ServidorOPUso::NivelGrade nivel(lPonteiroProduto, bTeve, iNivelGradeEmUso);
+  if (HRESULT hr = Uso::IniciaVerificacao(m_cInicializado, bTeve)) return hr;
+  Uso::NivelGrade nivel(lPonteiroProduto, bTeve, iNivelGradeEmUso);
   if (nivel.Maximo()) return S_OK;
 
   // 1. Requirements.
-  HRESULT hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqNecessidade, ServidorOPUso::Arquivos::kArqNecessidade,
-      [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreNecessidades(arquivos,
-                                    [&](const PPDiscoNecessidade& necessidade) { return nivel.Confere(necessidade); });
+  HRESULT hr = Uso::PercorreMeses(
+      m_strEmpresa, Uso::Arquivos::kArqNecessidade, Uso::Arquivos::kArqNecessidade, [&](Uso::Arquivos& arquivos) {
+        return Uso::PercorreNecessidades(
+            arquivos, [&](const PPDiscoNecessidade& necessidade) { return nivel.Confere(necessidade); });
       });
-  if (hr != S_OK) return hr == ServidorOPUso::kAchou ? S_OK : hr;
+  if (hr != S_OK) return hr == Uso::kAchou ? S_OK : hr;
 
   // 2. Orders: the product made, the items, the inputs of the processes.
-  const uint32_t lBitsOrdens = ServidorOPUso::Arquivos::kArqOP | ServidorOPUso::Arquivos::kArqItem |
-                               ServidorOPUso::Arquivos::kArqProcesso | ServidorOPUso::Arquivos::kArqInsumo;
-  hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqOP, lBitsOrdens, [&](ServidorOPUso::Arquivos& arquivos) {
-        return ServidorOPUso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
-          if (ordem.cTipoProdutoServico == 'P') {
-            if (HRESULT hrOrdem = nivel.Confere(ordem); hrOrdem != S_OK) return hrOrdem;
-          }
-          const HRESULT hrItens = PPPercorreSequenciaOP<PPDiscoItem>(
-              arquivos.m_arqItem, ordem.ulPrimeiroItem, ordem.usQtdItens,
-              [&](const PPDiscoItem& item) { return item.cTipoProdutoServico == 'P' ? nivel.Confere(item) : S_OK; });
-          if (hrItens != S_OK) return hrItens;
-          return ServidorOPUso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
-            return PPPercorreSequenciaOP<PPDiscoInsumo>(
-                arquivos.m_arqInsumo, processo.ulPrimeiroInsumo, processo.usQuantidadeInsumos,
-                [&](const PPDiscoInsumo& insumo) { return nivel.Confere(insumo); });
-          });
-        });
+  const uint32_t lBitsOrdens =
+      Uso::Arquivos::kArqOP | Uso::Arquivos::kArqItem | Uso::Arquivos::kArqProcesso | Uso::Arquivos::kArqInsumo;
+  hr = Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqOP, lBitsOrdens, [&](Uso::Arquivos& arquivos) {
+    return Uso::PercorreOrdens(arquivos, [&](const PPDiscoOP& ordem) {
+      if (ordem.cTipoProdutoServico == 'P') {
+        if (HRESULT hrOrdem = nivel.Confere(ordem); hrOrdem != S_OK) return hrOrdem;
+      }
+      const HRESULT hrItens = PPPercorreSequenciaOP<PPDiscoItem>(
+          arquivos.m_arqItem, ordem.ulPrimeiroItem, ordem.usQtdItens,
+          [&](const PPDiscoItem& item) { return item.cTipoProdutoServico == 'P' ? nivel.Confere(item) : S_OK; });
+      if (hrItens != S_OK) return hrItens;
+      return Uso::PercorreProcessos(arquivos, ordem, [&](const PPDiscoProcesso& processo) {
+        return PPPercorreSequenciaOP<PPDiscoInsumo>(arquivos.m_arqInsumo, processo.ulPrimeiroInsumo,
+                                                    processo.usQuantidadeInsumos,
+                                                    [&](const PPDiscoInsumo& insumo) { return nivel.Confere(insumo); });
       });
-  if (hr != S_OK) return hr == ServidorOPUso::kAchou ? S_OK : hr;
+    });
+  });
+  if (hr != S_OK) return hr == Uso::kAchou ? S_OK : hr;
 
   // 3. Reports: the movements they stored, entries of a pending entry included (they name the
   // product whether or not the inventory took them yet), and those of their returns.
-  const uint32_t lBitsApontamentos = ServidorOPUso::Arquivos::kArqApontamento |
-                                     ServidorOPUso::Arquivos::kArqMovtoApontamento |
-                                     ServidorOPUso::Arquivos::kArqRetornoIndExterna;
-  hr = ServidorOPUso::PercorreMeses(
-      m_strEmpresa, ServidorOPUso::Arquivos::kArqApontamento, lBitsApontamentos,
-      [&](ServidorOPUso::Arquivos& arquivos) {
+  const uint32_t lBitsApontamentos =
+      Uso::Arquivos::kArqApontamento | Uso::Arquivos::kArqMovtoApontamento | Uso::Arquivos::kArqRetornoIndExterna;
+  hr =
+      Uso::PercorreMeses(m_strEmpresa, Uso::Arquivos::kArqApontamento, lBitsApontamentos, [&](Uso::Arquivos& arquivos) {
         auto movimentos = [&](uint32_t primeiro, uint32_t quantidade) {
           return PPPercorreSequenciaOP<PPDiscoMovimento>(
               arquivos.m_arqMovtoApontamento, primeiro, quantidade,
               [&](const PPDiscoMovimento& movimento) { return nivel.Confere(movimento); });
         };
-        return ServidorOPUso::PercorreApontamentos(arquivos, [&](const PPDiscoApontamento& apontamento) {
+        return Uso::PercorreApontamentos(arquivos, [&](const PPDiscoApontamento& apontamento) {
           HRESULT hrMovimentos = movimentos(apontamento.ulPrimeiraEntrada, apontamento.usQtdMvtoEntrada);
           if (hrMovimentos == S_OK && apontamento.ulMovimentoRefugo)
             hrMovimentos = movimentos(apontamento.ulMovimentoRefugo, 1);
@@ -348,5 +336,5 @@ HRESULT CPPServidorOPUso::ProdutoTeveMovimentacao(uint32_t lPonteiroProduto, int
               });
         });
       });
-  return hr == ServidorOPUso::kAchou ? S_OK : hr;
+  return hr == Uso::kAchou ? S_OK : hr;
 }
