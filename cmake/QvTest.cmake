@@ -52,7 +52,9 @@ endforeach()
 # What every compiled test target shares: the normal build lists its objects, a sanitizer build
 # compiles it with the alignment check off (the checks take their arguments by reference, and the
 # fields of the packed records that tests compare are not always aligned for one; the libraries
-# under test keep it), and each reuses the precompiled standard library and GoogleTest.
+# under test keep it), and each reuses the precompiled standard library and GoogleTest and compiles
+# its sources in batches, as the libraries do: the headers that a program's files share are most of
+# what each costs.
 function(qv_test_compiled target)
   if(NOT QV_SANITIZE)
     qv_list_test_objects(${target})
@@ -60,6 +62,11 @@ function(qv_test_compiled target)
     target_compile_options(${target} PRIVATE -fno-sanitize=alignment)
   endif()
   target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  # A test's fixture sits in its file's anonymous namespace, and GoogleTest derives a class with a
+  # name from it: in its own file the compiler allows that, in a batch that includes the file it
+  # would warn.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # qv_add_test_library(<name> <sources...>): a static library of test code that programs share,

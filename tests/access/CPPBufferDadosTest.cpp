@@ -26,6 +26,8 @@
 #include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
 
+namespace CPPBufferDadosTest {
+
 namespace {
 
 constexpr HRESULT kNegado = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
@@ -732,3 +734,5 @@ TEST_F(CachePrecoMudadoPorFora, WithRefreshOffTheOldPriceLastsUntilLimparBuffer)
 }
 
 }  // namespace
+
+}  // namespace CPPBufferDadosTest

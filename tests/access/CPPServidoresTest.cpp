@@ -18,6 +18,8 @@
 #include "platform/win32/registry.h"
 #include "tests/support/Instalacao.h"
 
+namespace CPPServidoresTest {
+
 namespace {
 
 constexpr HRESULT kNegado = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
@@ -390,3 +392,8 @@ TEST_F(HubFamilia, CompanyLongerThanARecordsFieldArrivesCutWithItsTerminatorInsi
     EXPECT_EQ(registro[caso.offset + caso.tamanho - 1], 0);
   }
 }
+
+#undef GETTER
+#undef CLASSE
+
+}  // namespace CPPServidoresTest

@@ -18,6 +18,8 @@
 #include "tests/support/ClasseGravadora.h"
 #include "tests/support/Instalacao.h"
 
+namespace CPPServidoresVarmoTest {
+
 namespace {
 
 struct ClasseModulo {
@@ -135,3 +137,7 @@ TEST_F(HubModulo, WithVarmoLinkedEachGetterAgreesWithCreatingAndInitialisingDire
   WaitForLocalServerRunEnd(kPPNomeModuloVarmo, INFINITE);
   UnlinkLocalServer(kPPNomeModuloVarmo);
 }
+
+#undef CLASSE
+
+}  // namespace CPPServidoresVarmoTest

@@ -30,10 +30,12 @@
 #include "tests/model/OrdemExemplo.h"
 #include "tests/model/VigiaDeArrays.h"
 
-// The mode in the names that the test runner prints.
+// The mode in the names that the test runner prints: beside the type, where the runner looks for it.
 static void PrintTo(PPAlocacao alocacao, std::ostream* saida) {
   *saida << (alocacao == PPAlocacao::CopiarPara ? "new[]" : "CoTaskMemAlloc");
 }
+
+namespace PPLiberaRegistroTest {
 
 namespace {
 
@@ -336,3 +338,5 @@ TEST(LiberaRegistroDeCopiarPara, AResourceTypesOperationsAndTheirListsGoBackThro
 }
 
 }  // namespace
+
+}  // namespace PPLiberaRegistroTest

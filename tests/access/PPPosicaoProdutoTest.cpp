@@ -4,6 +4,8 @@
 
 #include "access/PPPosicaoProduto.h"
 
+namespace PPPosicaoProdutoTest {
+
 namespace {
 
 TEST(PosicaoProduto, APositionMatchesAFilterOnTheProductAndTheGridItemsTheFilterNames) {
@@ -31,3 +33,5 @@ TEST(PosicaoProduto, APositionMatchesAFilterOnTheProductAndTheGridItemsTheFilter
 }
 
 }  // namespace
+
+}  // namespace PPPosicaoProdutoTest

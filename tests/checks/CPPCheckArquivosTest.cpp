@@ -16,6 +16,8 @@
 #include "tests/checks/CheckTeste.h"
 #include "tests/support/TempDir.h"
 
+namespace CPPCheckArquivosTest {
+
 namespace {
 
 constexpr int kTamanho = 16;
@@ -167,3 +169,5 @@ TEST_F(CheckArquivos, TheOtherProcessesLockFilesDoNotHoldTheCheckUp) {
 }
 
 }  // namespace
+
+}  // namespace CPPCheckArquivosTest

@@ -12,6 +12,8 @@
 #include "tests/checks/CheckTeste.h"
 #include "tests/support/TempDir.h"
 
+namespace CPPCheckDeclaracaoTest {
+
 namespace {
 
 using namespace std::string_literals;
@@ -254,3 +256,5 @@ TEST_F(CheckDeclaracao, AThreeNumberReferenceIsWholeOrAbsentAndUnsignedValuesAre
 }
 
 }  // namespace
+
+}  // namespace CPPCheckDeclaracaoTest

@@ -16,6 +16,8 @@
 #include "tests/checks/CheckTeste.h"
 #include "tests/rules/EmpresaRegras.h"
 
+namespace CPPCheckEmpresaTest {
+
 namespace {
 
 using Linhas_ = std::vector<std::string>;
@@ -363,3 +365,5 @@ TEST_F(CheckEmpresa, TheOrderFamilyReadsTheKeysMonthFileAndReopensItForAnotherMo
 }
 
 }  // namespace
+
+}  // namespace CPPCheckEmpresaTest

@@ -8,6 +8,8 @@
 #include "platform/family/base/CadastrosDF.h"
 #include "tests/checks/HostChecks.h"
 
+namespace CPPCheckMestreTest {
+
 namespace {
 
 constexpr const char* kMestre = "PPMESTRE.DAT";
@@ -152,3 +154,5 @@ TEST_F(CPPCheckMestreHost, ASecondMasterRecordIsReported) {
   EXPECT_EQ(Roda(), 0);
   EXPECT_EQ(host_.linhas, Linhas(Erros({"Número inválido de registros no arquivo mestre!"})));
 }
+
+}  // namespace CPPCheckMestreTest

@@ -13,6 +13,8 @@
 #include "tests/checks/CheckTeste.h"
 #include "tests/support/TempDir.h"
 
+namespace CPPCheckValidacaoTest {
+
 namespace {
 
 class CheckValidacao : public ::testing::Test {
@@ -251,3 +253,5 @@ TEST(CheckTextos, HelpersOfTheChecks) {
 }
 
 }  // namespace
+
+}  // namespace CPPCheckValidacaoTest

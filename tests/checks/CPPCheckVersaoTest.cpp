@@ -12,6 +12,8 @@
 #include "platform/win32/codepage.h"
 #include "tests/checks/HostChecks.h"
 
+namespace CPPCheckVersaoTest {
+
 namespace {
 
 constexpr const char* kVersao = "PPVERSAO.DAT";
@@ -150,3 +152,5 @@ TEST_F(CPPCheckVersaoHost, ADamagedOperationJournalStopsTheRunWithItsLine) {
   EXPECT_EQ(Roda(), E_FAIL);
   EXPECT_EQ(host_.linhas, Parada(Erros({"Diário de operações danificado!"})));
 }
+
+}  // namespace CPPCheckVersaoTest

@@ -5,6 +5,8 @@
 #include "tests/checks/HostChecks.h"
 #include "tests/server/EmpresaAtualizacao.h"
 
+namespace CPP_QVCheckTest {
+
 namespace {
 
 using CPP_QVCheckHost = ChecksHost;
@@ -94,3 +96,5 @@ TEST_F(CPP_QVCheckHost, AFailedStartOfTheSettingsClassEndsTheRunWithItsResult) {
   const std::vector<LinhaCheck> run = LinhasRun();
   EXPECT_EQ(host_.linhas, std::vector<LinhaCheck>(run.begin(), run.begin() + 6));
 }
+
+}  // namespace CPP_QVCheckTest

@@ -24,6 +24,8 @@
 #include "tests/checks/EmpresaChecksRecursos.h"
 #include "tests/fuzz/Fuzz.h"
 
+namespace ChecksFuzzTest {
+
 namespace {
 
 // Each input is one whole run, which walks the calendars' thousands of days: every kind of damage
@@ -144,3 +146,5 @@ TYPED_TEST(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
     }
   }
 }
+
+}  // namespace ChecksFuzzTest

@@ -27,6 +27,8 @@
 #include "tests/server/VarreduraAlocacao.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace ChecksSemMemoriaTest {
+
 namespace {
 
 constexpr uint32_t kPontosCI = 12;
@@ -167,3 +169,5 @@ TEST_F(ChecksSemMemoria, ARunThatRunsOutAnswersItAndTheNextRunEndsAsAWholeOne) {
 }
 
 }  // namespace
+
+}  // namespace ChecksSemMemoriaTest

@@ -14,6 +14,8 @@
 #include "platform/win32/dialog.h"
 #include "tests/support/UsuarioSimulado.h"
 
+namespace CQVDlgAnchorsTest {
+
 namespace {
 
 constexpr int IDD_TELA = 500;
@@ -377,3 +379,5 @@ TEST_F(CQVDlgAnchorsTest, AScrollViewSmallerThanItsTotalSizeLaysOutOverTheTotalS
 }
 
 }  // namespace
+
+}  // namespace CQVDlgAnchorsTest

@@ -11,6 +11,8 @@
 #include "platform/win32/input.h"
 #include "tests/support/UsuarioSimulado.h"
 
+namespace CQVStaticTest {
+
 namespace {
 
 constexpr char kClasseTela[] = "QVTesteTela";
@@ -251,3 +253,5 @@ TEST_F(CQVStaticTest, TheTooltipClassIsRegisteredOnceAndAFailedRegistrationThrow
 }
 
 }  // namespace
+
+}  // namespace CQVStaticTest

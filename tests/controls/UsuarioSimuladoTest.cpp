@@ -8,6 +8,8 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/win32/dialog.h"
 
+namespace UsuarioSimuladoTest {
+
 namespace {
 
 constexpr int IDD_FORMULARIO = 510;
@@ -116,3 +118,5 @@ TEST_F(UsuarioSimuladoTest, ADialogLeftOpenOrWithoutAScriptIsCancelledAndFailsTh
 }
 
 }  // namespace
+
+}  // namespace UsuarioSimuladoTest

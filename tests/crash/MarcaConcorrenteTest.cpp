@@ -18,6 +18,8 @@
 #include "tests/crash/Queda.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace MarcaConcorrenteTest {
+
 namespace {
 
 constexpr int kProcessos = 8;
@@ -99,3 +101,5 @@ TEST(MarcaConcorrente, EightProcessesIncrementingUnderTheLockFilesLoseNoUpdate) 
 }
 
 }  // namespace
+
+}  // namespace MarcaConcorrenteTest

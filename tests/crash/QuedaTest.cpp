@@ -5,6 +5,8 @@
 
 #include "tests/crash/Escritores.h"
 
+namespace QuedaTest {
+
 namespace {
 
 constexpr int kQuedas = 1000;
@@ -30,3 +32,5 @@ TEST(Queda, RegistryWriterKilledAtRandomLeavesAReadableRegistryWithEveryComplete
 }
 
 }  // namespace
+
+}  // namespace QuedaTest

@@ -32,6 +32,8 @@
 #include "tests/demo/EmpresaFluxo.h"
 #include "tests/support/ObjetoServidor.h"
 
+namespace AntigaTest {
+
 namespace {
 
 // The records of a file of the seed, in record order, read before the upgrade changes them.
@@ -448,3 +450,5 @@ TEST_F(Antiga, TheChecksReportOnlyWhatTheOldLayoutsNeverHeldAndTheDailyFlowRunsO
 }
 
 }  // namespace
+
+}  // namespace AntigaTest

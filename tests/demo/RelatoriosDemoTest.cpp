@@ -21,6 +21,8 @@
 #include "tests/support/Navegador.h"
 #include "tests/support/VersoesAntigasOP.h"
 
+namespace RelatoriosDemoTest {
+
 namespace {
 
 bool ExisteArquivo(const std::string& caminho) {
@@ -159,3 +161,5 @@ TEST_F(RelatoriosDemo, TheRunCommandsReportsOpenInTheBrowserWithTheirTitlesAndHe
 }
 
 }  // namespace
+
+}  // namespace RelatoriosDemoTest

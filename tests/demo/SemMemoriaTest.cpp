@@ -27,6 +27,8 @@
 #include "tests/server/op/EstoqueVigente.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace SemMemoriaTest {
+
 namespace {
 
 constexpr uint32_t kPontosCI = 12;
@@ -192,3 +194,5 @@ TEST_F(SemMemoria, TheRemovalOfTheLastReport) {
 }
 
 }  // namespace
+
+}  // namespace SemMemoriaTest

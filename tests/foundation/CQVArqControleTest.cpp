@@ -14,6 +14,8 @@
 #include "platform/win32/clock.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CQVArqControleTest {
+
 namespace {
 
 // The control file's record of a name: zero-padded or cut to 32 bytes.
@@ -193,3 +195,5 @@ TEST_F(CorridaDeCriacaoTest, TwoThreadsCreatingTheSameNewMonthBothOpenIt) { Corr
 TEST_F(CorridaDeCriacaoTest, TwoProcessesCreatingTheSameNewMonthBothOpenIt) { Corre(EmDoisProcessos); }
 
 }  // namespace
+
+}  // namespace CQVArqControleTest

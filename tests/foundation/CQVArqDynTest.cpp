@@ -8,6 +8,8 @@
 #include "platform/win32/codepage.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CQVArqDynTest {
+
 namespace {
 
 constexpr UINT kCria = CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite;
@@ -137,3 +139,5 @@ TEST_F(CQVArqDynTest, OpenFailureThrowsTheFileExceptionWithCauseErrorAndName) {
 }
 
 }  // namespace
+
+}  // namespace CQVArqDynTest

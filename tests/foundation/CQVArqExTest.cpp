@@ -19,6 +19,8 @@
 #include "platform/win32/registry.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CQVArqExTest {
+
 namespace {
 
 // Counts the engine's physical operations, makes the open, the write, the seek or the close fail
@@ -658,3 +660,5 @@ TEST_F(CQVArqExTest, FileChecksAndCounts) {
 }
 
 }  // namespace
+
+}  // namespace CQVArqExTest

@@ -7,6 +7,8 @@
 #include "foundation/QVData.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CQVArqEx_Test {
+
 namespace {
 
 class ArquivoPeriodo : public CQVArqEx_ {
@@ -54,3 +56,5 @@ TEST(CQVArqExNomes, TheMonthsOfAPrefixSkipDirectories) {
 }
 
 }  // namespace
+
+}  // namespace CQVArqEx_Test

@@ -12,6 +12,8 @@
 #include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CQVArqMarcaTest {
+
 namespace {
 
 class CQVArqMarcaTest : public ::testing::Test {
@@ -202,3 +204,5 @@ TEST_F(CQVArqMarcaTest, OldSchemeDeniedMarkFileGives16080) {
 }
 
 }  // namespace
+
+}  // namespace CQVArqMarcaTest

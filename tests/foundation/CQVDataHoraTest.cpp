@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CQVDataHoraTest {
+
 namespace {
 
 // Day numbers counted by hand from 31/12/1847 = day 1.
@@ -189,3 +191,5 @@ TEST(CQVPeriodo, ContainsOnlyForwardPeriodsInsideIt) {
   EXPECT_EQ(periodo.GetInicio(), CQVDataHora());
   EXPECT_EQ(periodo.GetFim(), CQVDataHora());
 }
+
+}  // namespace CQVDataHoraTest

@@ -16,6 +16,8 @@
 #include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CQVDiarioOperacaoTest {
+
 namespace {
 
 constexpr uint32_t kTamanho = 40;
@@ -227,3 +229,5 @@ TEST_F(DiarioOperacao, NoJournalIsNothingToResolve) {
 }
 
 }  // namespace
+
+}  // namespace CQVDiarioOperacaoTest

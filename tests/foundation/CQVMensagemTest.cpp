@@ -9,6 +9,8 @@
 #include "platform/win32/messagebox.h"
 #include "tests/support/Instalacao.h"
 
+namespace CQVMensagemTest {
+
 namespace {
 
 class Catalogo : public ::testing::Test {
@@ -85,3 +87,5 @@ TEST(CatalogoDoModulo, ShipsTextsInWindows1252ForTheFoundationsNumbers) {
   for (int numero : {975, 1697, 1722, 16012, 16039, 16055, 16080, 16110, 16144, 16179, 16217, 16230})
     EXPECT_FALSE(QVLeMensagem(numero, kQVSistemaPP).IsEmpty()) << numero;
 }
+
+}  // namespace CQVMensagemTest

@@ -6,6 +6,8 @@
 #include "foundation/QVSistema.h"
 #include "tests/support/Instalacao.h"
 
+namespace CQVRegistryKeyTest {
+
 TEST(QVSistema, TableByIndexCodeAndNumber) {
   EXPECT_EQ(QVGetIndiceSistema("pp"), 20);
   EXPECT_EQ(QVGetIndiceSistema("PP"), 20);
@@ -118,3 +120,5 @@ TEST(QVInstalacao, DirectoriesGetOneTrailingBackslash) {
   EXPECT_STREQ(saida, instalacao.DiretorioEmpresa().c_str());
   EXPECT_EQ(QVLeDiretorioEmpresa("ES", "TESTE", saida), 0);
 }
+
+}  // namespace CQVRegistryKeyTest

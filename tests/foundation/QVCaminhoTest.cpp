@@ -5,6 +5,8 @@
 
 #include "tests/support/TempDir.h"
 
+namespace QVCaminhoTest {
+
 TEST(QVCaminho, StringHelpers) {
   struct Caso { const char* caminho; const char* diretorio; const char* nome; const char* semExtensao; const char* extensao; } casos[] = {
       {"\\srv\\qv\\EMP\\PP\\PPMESTRE.DAT", "\\srv\\qv\\EMP\\PP\\", "PPMESTRE.DAT", "PPMESTRE", "DAT"},
@@ -70,3 +72,5 @@ TEST(QVCaminho, FileSystemHelpers) {
   EXPECT_STREQ(QVGetDiretorio(temporario), QVGetDiretorioTemporario());
   EXPECT_TRUE(DeleteFileA(temporario));
 }
+
+}  // namespace QVCaminhoTest

@@ -4,6 +4,8 @@
 
 #include "foundation/QVData.h"
 
+namespace QVChaveTest {
+
 TEST(QVChave, TextFormRoundTripsAndRefusesImpossibleMonths) {
   const uint32_t chave = (25u << 12) | 2126;  // 02/2025, sequence 25
   EXPECT_STREQ(QVChaveParaTexto(chave), "0225-000025");
@@ -50,3 +52,5 @@ TEST(QVChave, GeneratingDocumentKeepsTheLow24BitsOfTheKey) {
   QVMontaDMC(&dmc, QVMontaChave(2126, 0xFFFFF), 0xFF, 0);
   EXPECT_EQ(static_cast<uint32_t>(dmc.lChaveModulo), ((((0xFFFFFu << 12) | 2126u) & 0xFFFFFFu) << 8) | 0xFFu);
 }
+
+}  // namespace QVChaveTest

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+namespace QVDataTest {
+
 namespace {
 
 using namespace std::chrono;
@@ -141,3 +143,5 @@ TEST(QVData, WeekdayFromTheCalendar) {
   EXPECT_EQ(QVDiaDaSemana(QVMontaDiaCorrido(1, 1, 1850), true), 0);  // the date text check wants 19xx or 20xx
   EXPECT_EQ(QVDiaDaSemana(0, false), 0);
 }
+
+}  // namespace QVDataTest

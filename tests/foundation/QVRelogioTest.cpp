@@ -9,6 +9,8 @@
 #include "foundation/CQVException.h"
 #include "tests/support/Instalacao.h"
 
+namespace QVRelogioTest {
+
 namespace {
 
 constexpr char kChaveAmbiente[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
@@ -191,3 +193,5 @@ TEST_F(Relogio, SecondsSince1970TakeTheDaylightSavingOfTheBelievedDate) {
   Override("1;15/06/2018;12:00:00:000;10/05/2024;15:30:00:000");
   EXPECT_EQ(GetCurrentTime_time_t(), 1'529'074'800);  // 15/06/2018 15:00 UTC
 }
+
+}  // namespace QVRelogioTest

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace QVTextoTest {
+
 namespace {
 
 CY Valor(int64_t unidades) {
@@ -72,3 +74,5 @@ TEST(QVTexto, PackedDecimalTwoCharactersAByte) {
     EXPECT_EQ(texto[2 * c.compactado.size()], 0) << "terminated after the last position";
   }
 }
+
+}  // namespace QVTextoTest

@@ -17,6 +17,8 @@
 #include "tests/foundation/DiretorioDados.h"
 #include "tests/fuzz/Fuzz.h"
 
+namespace ArquivosFuzzTest {
+
 namespace {
 
 constexpr int kArquivosDeRegistros = 400;
@@ -447,3 +449,5 @@ TEST_F(ArquivoDinamicoFuzz, DamagedVariableRecordFilesReadAsTheirRecordsOrThrowT
 }
 
 }  // namespace
+
+}  // namespace ArquivosFuzzTest

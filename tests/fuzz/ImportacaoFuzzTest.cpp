@@ -10,6 +10,8 @@
 #include "rules/importacao/CPPImportacaoRecurso.h"
 #include "tests/fuzz/ImportacaoFuzz.h"
 
+namespace ImportacaoFuzzTest {
+
 namespace {
 
 constexpr int kLeituras = 120;
@@ -114,3 +116,5 @@ TEST_F(ImportacaoRecursoEntradaRuim, TheValidLineAloneIsSaved) {
 }
 
 }  // namespace
+
+}  // namespace ImportacaoFuzzTest

@@ -19,6 +19,8 @@
 #include "tests/fuzz/Fuzz.h"
 #include "tests/support/Instalacao.h"
 
+namespace TextosFuzzTest {
+
 namespace {
 
 constexpr int kRegistros = 3000;
@@ -221,3 +223,5 @@ TEST(CatalogoFuzz, DamagedCatalogueGivesTheTextOfTheFirstLineOfTheNumberOrNone) 
 }
 
 }  // namespace
+
+}  // namespace TextosFuzzTest

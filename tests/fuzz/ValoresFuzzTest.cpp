@@ -21,6 +21,8 @@
 #include "tests/fuzz/Fuzz.h"
 #include "tests/support/Instalacao.h"
 
+namespace ValoresFuzzTest {
+
 namespace {
 
 using namespace std::chrono;
@@ -414,3 +416,5 @@ TEST(ValoresFuzz, ClockOverrideTextsShiftTheClockExactlyOrAreIgnoredOrRefused) {
 }
 
 }  // namespace
+
+}  // namespace ValoresFuzzTest

@@ -8,6 +8,8 @@
 #include "tests/model/ArvoreRegistro.h"
 #include "tests/model/OrdemExemplo.h"
 
+namespace CPPDadosOPTest {
+
 namespace {
 
 // A record that CopiarPara filled, freed with the release of CopiarPara when the test ends.
@@ -171,3 +173,5 @@ TEST(CPPDadosOP, FreshOrderAnswersZeroAndEmptyTexts) {
 }
 
 }  // namespace
+
+}  // namespace CPPDadosOPTest

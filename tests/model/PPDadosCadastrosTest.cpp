@@ -33,6 +33,8 @@
 #include "tests/model/ArvoreRegistro.h"
 #include "tests/support/CamposTeste.h"
 
+namespace PPDadosCadastrosTest {
+
 namespace {
 
 CY Valor(int64_t v) {
@@ -294,3 +296,5 @@ TEST(LarguraDosTextos, EachSetterKeepsAtMostItsFieldsCharacters) {
 }
 
 }  // namespace
+
+}  // namespace PPDadosCadastrosTest

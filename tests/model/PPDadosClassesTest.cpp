@@ -17,6 +17,8 @@
 #include "tests/model/OrdemExemplo.h"
 #include "tests/support/CamposTeste.h"
 
+namespace PPDadosClassesTest {
+
 namespace {
 
 TEST(CPPDadosOPProcessoApontamento, IdxToleranciaTravelsWithCopiesButNeverThroughTheRecord) {
@@ -298,3 +300,5 @@ TEST(CPPDadosApontamentoRefugo, ClearsAndCopiesItsOwnValuesListsAndMovement) {
 }
 
 }  // namespace
+
+}  // namespace PPDadosClassesTest

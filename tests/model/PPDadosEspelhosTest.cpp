@@ -29,6 +29,8 @@
 #include "platform/com/taskmem.h"
 #include "tests/model/ArvoreRegistro.h"
 
+namespace PPDadosEspelhosTest {
+
 namespace {
 
 template <class T>
@@ -427,3 +429,5 @@ TEST(CPPDadosDetRelatorioInsumoPorOP, TheTwoNumberListsAreEmbeddedCopies) {
 }
 
 }  // namespace
+
+}  // namespace PPDadosEspelhosTest

@@ -17,6 +17,8 @@
 #include "tests/model/OrdemExemplo.h"
 #include "tests/model/VigiaDeArrays.h"
 
+namespace PPDadosFalhaDeAlocacaoTest {
+
 namespace {
 
 // The arrays that the order record reaches, as its shape (written apart from the data classes)
@@ -91,3 +93,5 @@ TEST(FalhaDeAlocacao, AfterAFailureAtAnyArrayTheRecordHoldsExactlyTheArraysAlloc
 }
 
 }  // namespace
+
+}  // namespace PPDadosFalhaDeAlocacaoTest

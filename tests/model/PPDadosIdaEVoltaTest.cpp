@@ -46,6 +46,8 @@
 #include "platform/com/taskmem.h"
 #include "tests/model/ArvoreRegistro.h"
 
+namespace PPDadosIdaEVoltaTest {
+
 namespace {
 
 #define FILHOS(R, qtd, array, elemento) \
@@ -383,3 +385,5 @@ TEST(IdaEVolta, MirrorsOfOtherModulesHoldTheWholeRecordByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace PPDadosIdaEVoltaTest

@@ -21,6 +21,8 @@
 #include "model/CPPDadosSaldoProdutoES.h"
 #include "platform/win32/messagebox.h"
 
+namespace PPDadosPadraoTest {
+
 namespace {
 
 // A new object, whatever the output record held before, writes a record of zero bytes: every
@@ -311,3 +313,5 @@ TEST(IndiceForaDaLista, AnIndexInsideTheListShowsNothing) {
 }
 
 }  // namespace
+
+}  // namespace PPDadosPadraoTest

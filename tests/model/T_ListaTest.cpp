@@ -9,6 +9,8 @@
 #include "platform/com/taskmem.h"
 #include "platform/mfc/CString.h"
 
+namespace T_ListaTest {
+
 namespace {
 
 // An element that points into itself and counts the live elements: moving its bytes instead of
@@ -201,3 +203,5 @@ TEST(CPPArrayProcesso, DestructionFreesEveryNestedServerArrayOnce) {
 }
 
 }  // namespace
+
+}  // namespace T_ListaTest

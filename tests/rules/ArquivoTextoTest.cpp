@@ -9,6 +9,8 @@
 #include "rules/importacao/CArquivoTexto.h"
 #include "tests/support/TempDir.h"
 
+namespace ArquivoTextoTest {
+
 namespace {
 
 std::vector<std::string> Linhas(const CArquivoTexto& arquivo) {
@@ -92,3 +94,5 @@ TEST(ConversaoHora, MinutesOfTheDay) {
 }
 
 }  // namespace
+
+}  // namespace ArquivoTextoTest

@@ -31,6 +31,8 @@
 #include "tests/support/EsperaFilhos.h"
 #include "tests/support/ObjetoFalso.h"
 
+namespace ImportacaoApontamentoTest {
+
 namespace {
 
 using Campo = CPPImportacaoApontamento::Campo;
@@ -506,3 +508,5 @@ TEST_F(ImportacaoApontamentoDoisProcessos, EveryReportIsSavedOnceAndTheBalancesA
 }
 
 }  // namespace
+
+}  // namespace ImportacaoApontamentoTest

@@ -39,6 +39,8 @@
 #include "tests/server/op/EstoqueVigente.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace ImportacaoSemMemoriaTest {
+
 namespace {
 
 constexpr uint32_t kPontosCI = 12;
@@ -175,3 +177,5 @@ TEST_F(ImportacaoSemMemoria, AReportWithAResourceAndTwoEntries) {
 }
 
 }  // namespace
+
+}  // namespace ImportacaoSemMemoriaTest

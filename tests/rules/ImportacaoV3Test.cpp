@@ -21,6 +21,8 @@
 #include "rules/importacao/PPImportacaoRegistros.h"
 #include "tests/support/Instalacao.h"
 
+namespace ImportacaoV3Test {
+
 namespace {
 
 constexpr const char* kFuncao = "TST";
@@ -355,3 +357,5 @@ TEST_F(ImportacaoV3, TheDialogIsShownWithTheImportersNamesAndItsChoiceIsTaken) {
 }
 
 }  // namespace
+
+}  // namespace ImportacaoV3Test

@@ -18,6 +18,8 @@
 #include "tests/access/MestreFalso.h"
 #include "tests/rules/EmpresaApontamentos.h"
 
+namespace RegrasApontamentoTest {
+
 namespace {
 
 constexpr HRESULT kNegado = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
@@ -623,3 +625,5 @@ TEST_F(RegrasApontamentoRecursoOperacao, RowsOfAKindTheDefinitionDoesNotRecordAr
   EXPECT_EQ(semRegistros.GetQuantidadeIntervalo(), 0);
   EXPECT_EQ(semRegistros.GetQuantidadeDetalhe(), 0);
 }
+
+}  // namespace RegrasApontamentoTest

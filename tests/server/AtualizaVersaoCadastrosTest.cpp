@@ -21,6 +21,8 @@
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/support/VersoesAntigasCadastros.h"
 
+namespace AtualizaVersaoCadastrosTest {
+
 namespace {
 
 using namespace VersoesAntigasCadastros;
@@ -340,3 +342,5 @@ TEST_F(ConversaoCadastros, SampleCompanyAtVersion1ConvertsInEveryGroup) {
 }
 
 }  // namespace
+
+}  // namespace AtualizaVersaoCadastrosTest

@@ -12,6 +12,8 @@
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/support/VersoesAntigasCadastros.h"
 
+namespace AtualizaVersaoMestreTest {
+
 namespace {
 
 using namespace VersoesAntigasCadastros;
@@ -154,3 +156,5 @@ TEST_F(ConversaoMestre, VersionWithoutAStepIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace AtualizaVersaoMestreTest

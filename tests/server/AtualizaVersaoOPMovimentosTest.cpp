@@ -216,7 +216,7 @@ TEST_F(ConversaoOP, V02ToV03RecodesSituationLettersAndCancelsTheOpenProcessesOfA
   // Order i + 1 has the letter kSituacoes[i]. Order 1 ('C') holds processes 1..3 ('N', 'E', 'N');
   // order 2 ('E') one process of each letter (4 .. 14); order 10 ('c', no letter of the table)
   // process 15, 'N'. Items and reports have one letter of the second table each.
-  MesOP mes(kJaneiro, 2);
+  MesOPAntigo mes(kJaneiro, 2);
   std::vector<std::string> ordens;
   for (size_t i = 0; i < std::size(kSituacoes); ++i) {
     const uint32_t primeiro = i == 0 ? 1 : i == 1 ? 4 : i == 9 ? 15 : 0;
@@ -313,7 +313,7 @@ TEST_F(ConversaoOP, V02ToV03CopiesTheMovementsOfEachReportWithTheirBatchesAndFre
   const uint16_t lancamentos = m[0].registro.iQuantidadeContabil;
   ASSERT_EQ(lancamentos, 1) << "the server gives the movement's arrays back";
 
-  MesOP mes(kJaneiro, 2);
+  MesOPAntigo mes(kJaneiro, 2);
   mes.Acrescenta(mes.Novo(ArquivoOP::OP).Preenche(1).Campo(CampoOP::OPSituacao, 'N').Campo(CampoOP::OPQuantidadeProcessos, 0));
   // PPME 1..6: the consumptions, the return's two, the unreached one, the second report's.
   for (size_t k : {0, 1, 4, 5, 7, 6}) mes.Acrescenta(mes.Novo(ArquivoOP::ME).Campo(CampoOP::MEChave, m[k].chave));
@@ -381,7 +381,7 @@ TEST_F(ConversaoOP, V02ToV03ConvertsTheReportsOfAMonthWithoutOrderHeaders) {
   const std::vector<MovimentoLidoES> m =
       Semeia({MovimentoExemploES(9, kFevereiro, 12, false, false), MovimentoExemploES(10, kFevereiro, 11, true, false)});
   ASSERT_EQ(m.size(), 2u);
-  MesOP mes(kFevereiro, 2);
+  MesOPAntigo mes(kFevereiro, 2);
   mes.Acrescenta(mes.Novo(ArquivoOP::ME).Campo(CampoOP::MEChave, m[0].chave));
   const RegistroOP apontamento = mes.Novo(ArquivoOP::AP)
                                      .Preenche(50)
@@ -413,7 +413,7 @@ class SemServidorMovimentos : public ConversaoOP {
  protected:
   // A month that V02->V03 would convert, movements included; nothing of it may change.
   void Verifica(HRESULT esperado, const char* linha) {
-    MesOP mes(kJaneiro, 2);
+    MesOPAntigo mes(kJaneiro, 2);
     mes.Acrescenta(mes.Novo(ArquivoOP::OP).Preenche(1).Campo(CampoOP::OPSituacao, 'N').Campo(CampoOP::OPPrimeiroProcesso, 1).Campo(CampoOP::OPQuantidadeProcessos, 1));
     mes.Acrescenta(mes.Novo(ArquivoOP::PR).Preenche(2).Campo(CampoOP::PRSituacao, 'N'));
     mes.Acrescenta(mes.Novo(ArquivoOP::IT).Preenche(3).Campo(CampoOP::ITSituacao, 'N'));
@@ -485,7 +485,7 @@ TEST_F(ConversaoOP, V02ToV03StopsAtAnUnreadableMovementWithTheReadsResult) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     empresa_.Restaura(inicial);
-    MesOP mes(kJaneiro, 2);
+    MesOPAntigo mes(kJaneiro, 2);
     mes.Acrescenta(mes.Novo(ArquivoOP::OP).Preenche(1).Campo(CampoOP::OPSituacao, 'N').Campo(CampoOP::OPQuantidadeProcessos, 0));
     for (uint32_t chave : caso.consumos) mes.Acrescenta(mes.Novo(ArquivoOP::ME).Campo(CampoOP::MEChave, chave));
     for (uint32_t chave : caso.retorno) mes.Acrescenta(mes.Novo(ArquivoOP::ME).Campo(CampoOP::MEChave, chave));
@@ -529,7 +529,7 @@ TEST_F(ConversaoOP, V05ToV06GivesAReturnWithAValueAtOldOffset56Or60ItsPPTIAndPPT
   const std::vector<Retorno> fevereiro = {{10, 4, 0, 3}};
   std::map<uint16_t, std::vector<std::string>> antigos;
   for (const auto& [usMesAno, retornos] : {std::pair{kJaneiro, janeiro}, std::pair{kFevereiro, fevereiro}}) {
-    MesOP mes(usMesAno, 5);
+    MesOPAntigo mes(usMesAno, 5);
     mes.Cria(ArquivoOP::OP);
     for (size_t i = 0; i < retornos.size(); ++i) {
       RegistroOP retorno = mes.Novo(ArquivoOP::RI)
@@ -597,7 +597,7 @@ struct MarcoV6 {
 
 MarcoV6 EscreveMarcoV6(const Instalacao& instalacao) {
   MarcoV6 v6;
-  MesOP mes(kMarco, 6);
+  MesOPAntigo mes(kMarco, 6);
   for (auto [primeiro, quantidade] : {std::pair<uint32_t, uint16_t>{5, 2}, {1, 3}, {0, 0}}) {
     RegistroOP ordem = mes.Novo(ArquivoOP::OP)
                            .Preenche(static_cast<uint8_t>(10 + primeiro))
@@ -732,7 +732,7 @@ TEST_F(ConversaoOP, V06ToV07TakesTheCustomerOfAReportFromItsInvoiceElseFromItsSh
 
 TEST_F(ConversaoOP, V06ToV07StopsAtAnUnreadableInvoiceWithTheReadsResult) {
   ASSERT_EQ(SemeiaNotasFiscaisOP(Instalacao::kEmpresa, {{kNota, kCliente}}), S_OK);
-  MesOP mes(kMarco, 6);
+  MesOPAntigo mes(kMarco, 6);
   mes.Acrescenta(mes.Novo(ArquivoOP::OP).Preenche(1).Campo(CampoOP::OPQuantidadeProcessos, 0));
   mes.Cria(ArquivoOP::PR);
   mes.Cria(ArquivoOP::ME);

@@ -11,6 +11,8 @@
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/server/VarreduraAlocacao.h"
 
+namespace AtualizacaoSemMemoriaTest {
+
 namespace {
 
 constexpr uint32_t kPontosCI = 12;
@@ -35,3 +37,5 @@ TEST_F(AtualizacaoSemMemoria, TheFirstSessionOfAnOldCompany) {
 }
 
 }  // namespace
+
+}  // namespace AtualizacaoSemMemoriaTest

@@ -17,6 +17,8 @@
 #include "server/CPPArqEx.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CPPArqExQuedaTest {
+
 namespace {
 
 constexpr uint32_t kTamanho = 30000;  // records cross page boundaries, where the system may cut a write
@@ -138,3 +140,5 @@ TEST(CPPArqExQueda, WriterKilledAtRandomLosesAtMostTheRecordBeingWritten) {
 }
 
 }  // namespace
+
+}  // namespace CPPArqExQuedaTest

@@ -8,6 +8,8 @@
 #include "server/PPTextosStatus.h"
 #include "tests/foundation/DiretorioDados.h"
 
+namespace CPPArqExTest {
+
 namespace {
 
 class CPPArqExTest : public ::testing::Test {
@@ -168,3 +170,5 @@ TEST(PPCopiaTexto, CopiesIntoFieldsWithoutPassingTheirEnd) {
 }
 
 }  // namespace
+
+}  // namespace CPPArqExTest

@@ -9,6 +9,8 @@
 #include "tests/server/FalhaDeAlocacao.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 
+namespace CPPObjetoCOMTest {
+
 namespace {
 
 // {3C9E2F10-8A7B-4C5D-9E0F-1A2B3C4D5E6F}
@@ -343,3 +345,5 @@ TEST_F(ObjetoCOMSemMemoria, EachClassAnswersAMemoryErrorOfItsHandlerWithE_OUTOFM
     static_cast<IUnknown*>(objeto)->Release();
   }
 }
+
+}  // namespace CPPObjetoCOMTest

@@ -8,6 +8,8 @@
 #include "tests/platform/com/RegistryContent.h"
 #include "tests/platform/win32/TemporaryRegistry.h"
 
+namespace VarmoRegistroTest {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -185,3 +187,5 @@ TEST(RegistroVarmo, UnregistrationLeavesTheAppIdAndClsidKeysAndOthersEntries) {
   // nothing left to remove is no failure either
   EXPECT_EQ(VarmoExecuta("\\opt\\qv\\Varmo /UnregServer"), S_OK);
 }
+
+}  // namespace VarmoRegistroTest

@@ -21,6 +21,8 @@
 #include "tests/platform/com/RegistryContent.h"
 #include "tests/platform/win32/TemporaryRegistry.h"
 
+namespace VarmoServidorTest {
+
 namespace {
 
 constexpr char kPrograma[] = "\\opt\\qv\\Varmo";
@@ -234,3 +236,5 @@ TEST_F(ServidorVarmo, ServerThatNeverHadAnObjectNeverEndsByItself) {
     EXPECT_EQ(codigo, 0) << linha;
   }
 }
+
+}  // namespace VarmoServidorTest

@@ -192,21 +192,21 @@ RegistroOP& RegistroOP::Campo(CampoOP campo, int64_t valor) {
   throw std::logic_error("unknown field");
 }
 
-uint32_t MesOP::Acrescenta(const RegistroOP& registro) {
+uint32_t MesOPAntigo::Acrescenta(const RegistroOP& registro) {
   if (registro.Versao() != versao_) throw std::logic_error("record of another version");
   std::vector<std::string>& registros = registros_[registro.Arquivo()];
   registros.push_back(registro.Bytes());
   return static_cast<uint32_t>(registros.size());
 }
 
-std::map<std::string, std::string> MesOP::Arquivos() const {
+std::map<std::string, std::string> MesOPAntigo::Arquivos() const {
   std::map<std::string, std::string> arquivos;
   for (const auto& [arquivo, registros] : registros_)
     arquivos[NomeArquivoOP(arquivo, usMesAno_)] = ArquivoDeRegistros(TamanhoRegistroOP(arquivo, versao_), registros);
   return arquivos;
 }
 
-void MesOP::Escreve(const std::string& diretorio) const {
+void MesOPAntigo::Escreve(const std::string& diretorio) const {
   for (const auto& [nome, bytes] : Arquivos()) EscreveArquivo(diretorio, nome, bytes);
 }
 
@@ -397,7 +397,7 @@ void MovimentosDoBloco(uint16_t usMesAno, uint32_t primeiro, std::vector<Movimen
 }
 
 // Block b of a month at version 1; `chaves` are the keys of its six movements.
-void EscreveBloco(MesOP& mes, uint32_t b, const uint32_t* chaves, uint32_t notaFiscal) {
+void EscreveBloco(MesOPAntigo& mes, uint32_t b, const uint32_t* chaves, uint32_t notaFiscal) {
   const uint8_t semente = static_cast<uint8_t>(b * 7 + mes.MesAno());
   const uint32_t processo = 3 * b + 1;  // the block's first process, order and PPME record base
   const uint32_t ordem = 3 * b + 1;
@@ -483,7 +483,7 @@ HRESULT EscreveOrdensOPVersao1(const std::string& diretorio, const char* empresa
   std::vector<uint32_t> chaves;
   for (const MovimentoLidoES& movimento : empresaOP->movimentos) chaves.push_back(movimento.chave);
   for (size_t m = 0; m < empresaOP->meses.size(); ++m) {
-    MesOP mes(empresaOP->meses[m], 1);
+    MesOPAntigo mes(empresaOP->meses[m], 1);
     for (uint32_t b = 0; b < blocos; ++b) {
       const uint32_t notaFiscal = ChaveOP(mes.MesAno(), 100 + b);
       empresaOP->notasFiscais.emplace_back(notaFiscal, static_cast<int32_t>(9000 + 100 * m + b));

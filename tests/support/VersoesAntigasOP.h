@@ -115,9 +115,9 @@ class RegistroOP {
 };
 
 // The files of one month at one version.
-class MesOP {
+class MesOPAntigo {
  public:
-  MesOP(uint16_t usMesAno, uint16_t versao) : usMesAno_(usMesAno), versao_(versao) {}
+  MesOPAntigo(uint16_t usMesAno, uint16_t versao) : usMesAno_(usMesAno), versao_(versao) {}
 
   uint16_t MesAno() const { return usMesAno_; }
   uint16_t Versao() const { return versao_; }

@@ -7,6 +7,8 @@
 
 #include "platform/com/taskmem.h"
 
+namespace BstrTest {
+
 namespace {
 
 uint32_t PrefixOf(BSTR bstr) {
@@ -86,3 +88,5 @@ TEST(Bstr, EachStringIsOneTaskAllocatorBlock) {
   SysFreeString(b);
   EXPECT_EQ(TaskMemoryOutstandingBlocks(), before);
 }
+
+}  // namespace BstrTest

@@ -14,6 +14,8 @@
 #include "tests/platform/com/ComTestObjects.h"
 #include "tests/platform/win32/TemporaryRegistry.h"
 
+namespace ClassObjectTest {
+
 namespace {
 
 // {A1B2C3D4-0001-4000-8000-00000000C0DE}
@@ -342,3 +344,5 @@ TEST_F(LinkedServers, RunThatHasRevokedItsClassesAndIsPausingAnswersUnavailable)
   CloseHandle(stop);
   CloseHandle(revoked);
 }
+
+}  // namespace ClassObjectTest

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace CurrencyTest {
+
 namespace {
 
 CY Cy(int64_t units) {
@@ -216,3 +218,5 @@ TEST(Currency, CompareSignAndIntegerParts) {
   EXPECT_EQ(VarCyFix(Cy(kMin), &result), S_OK);
   EXPECT_EQ(result.int64, -9223372036854770000LL);
 }
+
+}  // namespace CurrencyTest

@@ -7,6 +7,8 @@
 #include "platform/com/taskmem.h"
 #include "platform/com/unknown.h"
 
+namespace GuidTest {
+
 namespace {
 
 constexpr GUID kDistinct = {0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
@@ -82,3 +84,5 @@ TEST(Guid, RefusesMalformedTextAndLeavesOutputAlone) {
   EXPECT_FALSE(TextToGuid("{12345678-9ABC-DEF0-0123-456789ABCDEF", &clsid));
   EXPECT_EQ(clsid, IID_IUnknown);
 }
+
+}  // namespace GuidTest

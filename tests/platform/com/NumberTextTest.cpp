@@ -7,6 +7,8 @@
 #include "platform/com/currency.h"
 #include "platform/win32/codepage.h"
 
+namespace NumberTextTest {
+
 namespace {
 
 CY Cy(int64_t units) {
@@ -180,3 +182,5 @@ TEST(NumberText, DoubleTextFeedsTheNumberFormat) {
     EXPECT_EQ(Formatted(Take(bstr).c_str(), MoneyFormat(c.decimals)), c.text) << c.value;
   }
 }
+
+}  // namespace NumberTextTest

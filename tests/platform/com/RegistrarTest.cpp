@@ -5,6 +5,8 @@
 #include "tests/platform/com/RegistryContent.h"
 #include "tests/platform/win32/TemporaryRegistry.h"
 
+namespace RegistrarTest {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -103,3 +105,5 @@ TEST(TypeLibrary, RegistrationWritesVersionLocalePathFlagsAndHelpDirectory) {
   EXPECT_EQ(UnRegisterTypeLib(libid, 2, 10, 0, SYS_WIN32), S_OK);
   EXPECT_EQ(RegistryContent(HKEY_CLASSES_ROOT, "TypeLib"), Lines{"TypeLib"});
 }
+
+}  // namespace RegistrarTest

@@ -8,6 +8,8 @@
 
 #include "tests/support/Sanitizador.h"
 
+namespace TaskMemTest {
+
 TEST(TaskMem, CountFollowsAllocReallocAndFree) {
   const int32_t before = TaskMemoryOutstandingBlocks();
   void* a = CoTaskMemAlloc(16);
@@ -60,3 +62,5 @@ TEST(TaskMemDeathTest, ReleasingATaskBlockWithDeleteIsReportedInTheSanitizerBuil
       },
       "alloc-dealloc-mismatch");
 }
+
+}  // namespace TaskMemTest

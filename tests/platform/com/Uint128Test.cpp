@@ -7,6 +7,8 @@
 
 #include "platform/com/uint128.h"
 
+namespace Uint128Test {
+
 namespace {
 
 using u128::UInt128;
@@ -49,3 +51,5 @@ TEST(Uint128, TheQuotientByA64BitDivisorRoundsHalfAwayFromZero) {
 }
 
 }  // namespace
+
+}  // namespace Uint128Test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace VariantTest {
+
 namespace {
 
 struct Texto {
@@ -83,3 +85,5 @@ TEST(VariantTest, NullAndUnknownKindsAreRefusedAndClearEmpties) {
 }
 
 }  // namespace
+
+}  // namespace VariantTest

@@ -15,6 +15,8 @@
 #include "tests/crash/Queda.h"
 #include "tests/platform/family/FamiliaSemeada.h"
 
+namespace EstoqueQuedaTest {
+
 namespace {
 
 constexpr uint16_t kDia = 64451;  // 15/06/2024: the movements carry their date, so no clock is read
@@ -155,3 +157,5 @@ TEST_F(EstoqueProcessos, PosterKilledAtRandomLeavesEachMovementCountedInItsBalan
 }
 
 }  // namespace
+
+}  // namespace EstoqueQuedaTest

@@ -23,6 +23,8 @@
 #include "tests/support/EsperaFilhos.h"
 #include "tests/support/TempDir.h"
 
+namespace EstoqueTest {
+
 namespace {
 
 constexpr uint16_t kHoje = 64451;  // 15/06/2024, the pinned clock's day
@@ -968,3 +970,5 @@ TEST(EstoqueConcorrente, TwoProcessesPostingToOnePositionKeepTheAverageOfSerialP
 }
 
 }  // namespace
+
+}  // namespace EstoqueTest

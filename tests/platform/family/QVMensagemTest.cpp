@@ -10,6 +10,8 @@
 #include "platform/win32/codepage.h"
 #include "tests/support/Instalacao.h"
 
+namespace QVMensagemTest {
+
 TEST(QVMensagemTest, ShowsTheModulesCatalogueTextOrSaysWhatIsMissing) {
   Instalacao instalacao;
   instalacao.GravaCatalogo(AnsiFromUtf8("0001021 Informe a ordem.\r\n0001022 Já está\\nna lista.\r\n"));
@@ -30,3 +32,5 @@ TEST(QVMensagemTest, ShowsTheModulesCatalogueTextOrSaysWhatIsMissing) {
   EXPECT_EQ(vistas[3].text, "Mensagem 1021 do módulo ES não encontrada.") << "no catalogue of the module";
   for (const CapturedMessageBox& caixa : vistas) EXPECT_EQ(caixa.title, "Atenção");
 }
+
+}  // namespace QVMensagemTest

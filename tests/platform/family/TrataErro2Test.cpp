@@ -11,6 +11,8 @@
 #include "platform/win32/codepage.h"
 #include "tests/support/Instalacao.h"
 
+namespace TrataErro2Test {
+
 TEST(TrataErro2Test, AppendsEachReportAsOneLineAndReadsItBack) {
   Instalacao instalacao;
   std::remove(ArquivoRelatosErroRudda().c_str());
@@ -56,3 +58,5 @@ TEST(TrataErro2Test, UnwritableLogStillReportsOnStandardError) {
   EXPECT_NE(erro.find("80004005\t1\t2\tTESTE\tX\t3\td"), std::string::npos) << erro;
   EXPECT_TRUE(LeRelatosErroRudda().empty());
 }
+
+}  // namespace TrataErro2Test

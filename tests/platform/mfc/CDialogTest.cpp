@@ -10,6 +10,8 @@
 #include "platform/mfc/CStatic.h"
 #include "platform/win32/input.h"
 
+namespace CDialogTest {
+
 namespace {
 
 constexpr int kDialogo = 700;
@@ -288,3 +290,5 @@ TEST_F(CDialogTest, TheUsersClickReachesTheControlsObjectFirstAndTypingTheDialog
 }
 
 }  // namespace
+
+}  // namespace CDialogTest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace CListTest {
+
 namespace {
 
 std::vector<std::string> Conteudo(CList<std::string, const std::string&>& lista) {
@@ -53,3 +55,5 @@ TEST(CList, KeepsOrderAcrossRemovalsAndReusesFreedNodes) {
   lista.AddTail("h");
   EXPECT_EQ(Conteudo(lista), (std::vector<std::string>{"h"}));
 }
+
+}  // namespace CListTest

@@ -7,6 +7,8 @@
 
 #include "platform/mfc/CFile.h"
 
+namespace CObjectTest {
+
 namespace {
 
 class Forma : public CObject {
@@ -54,3 +56,5 @@ TEST(CObject, GetRuntimeClassIsTheFirstVirtualSlot) {
   Funcao primeira = tabela[0];
   EXPECT_EQ(primeira(&circulo), RUNTIME_CLASS(Circulo));
 }
+
+}  // namespace CObjectTest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CRectTest {
+
 TEST(CRect, ArithmeticKeepsEdgesHalfOpen) {
   CRect r(10, 20, 110, 70);
   EXPECT_EQ(r.Width(), 100);
@@ -56,3 +58,5 @@ TEST(CRect, IntersectionAndUnionZeroAnEmptyResult) {
     EXPECT_EQ(r, c.uniao);
   }
 }
+
+}  // namespace CRectTest

@@ -12,6 +12,8 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/gdi.h"
 
+namespace CWndTest {
+
 namespace {
 
 // What handlers and window procedures ran, in order.
@@ -674,3 +676,5 @@ TEST_F(CWndTest, AScrollViewIsKnownByItsClassAndKeepsItsTotalSize) {
 }
 
 }  // namespace
+
+}  // namespace CWndTest

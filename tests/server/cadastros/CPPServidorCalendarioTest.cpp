@@ -18,6 +18,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace CPPServidorCalendarioTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = PPErroHResult(1585);
@@ -377,3 +379,5 @@ TEST_F(CalendarioDoisProcessos, TwoFirstSessionsAtOnceMakeOneCalendar) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorCalendarioTest

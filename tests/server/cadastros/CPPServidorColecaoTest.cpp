@@ -18,6 +18,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
 
+namespace CPPServidorColecaoTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = PPErroHResult(1585);
@@ -397,3 +399,5 @@ TEST(CQVInicializador, KeepsTheSessionAndRunsItsHooksInOrder) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorColecaoTest

@@ -19,6 +19,8 @@
 #include "server/cadastros/PPDiscoFichaTecnica.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 
+namespace CPPServidorFichaTecnicaTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = PPErroHResult(1585);
@@ -562,3 +564,5 @@ TEST_F(LeituraFluxo, AStoredRunPastItsFileIsRefusedWithNothingLeftAllocated) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorFichaTecnicaTest

@@ -16,6 +16,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
 
+namespace CPPServidorFluxoProcessoTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = PPErroHResult(1585);
@@ -409,3 +411,5 @@ TEST_F(ServidorFluxo, WithoutTheSheetsAProductFilterPassesNoFlow) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorFluxoProcessoTest

@@ -28,6 +28,8 @@
 #include "tests/support/CamposTeste.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace CPPServidorGestaoManutencaoTest {
+
 namespace {
 
 constexpr HRESULT kRemovido = PPErroHResult(1586);
@@ -462,3 +464,5 @@ TEST_F(GestaoManutencaoDoisProcessos, TwoProcessesSavingInOneMonthGetDistinctKey
 }
 
 }  // namespace
+
+}  // namespace CPPServidorGestaoManutencaoTest

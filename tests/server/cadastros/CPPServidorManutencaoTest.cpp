@@ -16,6 +16,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/CamposTeste.h"
 
+namespace CPPServidorManutencaoTest {
+
 namespace {
 
 constexpr HRESULT kRemovido = PPErroHResult(1586);
@@ -384,3 +386,5 @@ TEST_F(ServidorManutencao, ProductUsageLooksAtProductComponentsOfLivePlans) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorManutencaoTest

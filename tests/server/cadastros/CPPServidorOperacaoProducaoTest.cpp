@@ -16,6 +16,8 @@
 #include "tests/access/TipoRecursoFalso.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 
+namespace CPPServidorOperacaoProducaoTest {
+
 namespace {
 
 constexpr HRESULT Erro(uint32_t numero) { return static_cast<HRESULT>(0x80040000 | numero); }
@@ -404,3 +406,5 @@ TEST_F(ClasseOperacaoProducao, ExisteWithoutTheFilterKeepsItForTheNextSearch) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorOperacaoProducaoTest

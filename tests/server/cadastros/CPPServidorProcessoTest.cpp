@@ -18,6 +18,8 @@
 #include "tests/access/TipoRecursoFalso.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 
+namespace CPPServidorProcessoTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = static_cast<HRESULT>(0x80040000 | 1585);
@@ -680,3 +682,5 @@ TEST_F(ServidorProcesso, TheClassForwardsAndItsExisteClearsTheFilterOnlyForTheCa
 }
 
 }  // namespace
+
+}  // namespace CPPServidorProcessoTest

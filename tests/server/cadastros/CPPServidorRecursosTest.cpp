@@ -18,6 +18,8 @@
 #include "tests/server/op/PeriodosOP.h"
 #include "tests/support/CamposTeste.h"
 
+namespace CPPServidorRecursosTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = PPErroHResult(1585);
@@ -483,3 +485,5 @@ TEST_F(ServidorRecursos, TheCOMClassChecksTheVersionAnswersFuncaoGenericaWithSuc
 }
 
 }  // namespace
+
+}  // namespace CPPServidorRecursosTest

@@ -20,6 +20,8 @@
 #include "server/idl/Varmo.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 
+namespace CPPServidorSecaoTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = PPErroHResult(1585);
@@ -333,3 +335,5 @@ TEST_F(ClasseSecao, ForwardsEveryMethodAndAnswersExisteAlikeForAnyFlag) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorSecaoTest

@@ -22,6 +22,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace CPPServidorTipoOPTest {
+
 namespace {
 
 constexpr HRESULT kFalha = static_cast<HRESULT>(0x80040777);
@@ -596,3 +598,5 @@ TEST_F(TipoOPDoisProcessos, TwoProcessesNumberingOneTypeGetDistinctConsecutiveNu
 }
 
 }  // namespace
+
+}  // namespace CPPServidorTipoOPTest

@@ -20,6 +20,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/ClasseGravadora.h"
 
+namespace CPPServidorTipoRecursoTest {
+
 namespace {
 
 constexpr HRESULT Erro(uint32_t numero) { return static_cast<HRESULT>(0x80040000 | numero); }
@@ -545,3 +547,5 @@ TEST_F(TipoRecurso, TheCOMClassForwardsEveryMethod) {
 }
 
 }  // namespace
+
+}  // namespace CPPServidorTipoRecursoTest

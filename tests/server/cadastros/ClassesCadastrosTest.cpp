@@ -4,6 +4,8 @@
 // No task-allocator block is left.
 #include "tests/server/cadastros/ClassesCadastros.h"
 
+namespace ClassesCadastrosTest {
+
 namespace {
 
 TEST_F(ClassesCadastros, ProcessesAndOrderTypesForwardTheirMethods) {
@@ -142,3 +144,5 @@ TEST_F(ClassesCadastros, CollectionsAndScrapReasonsForwardTheirMethods) {
 }
 
 }  // namespace
+
+}  // namespace ClassesCadastrosTest

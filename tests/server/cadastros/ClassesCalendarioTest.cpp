@@ -6,6 +6,8 @@
 
 #include "tests/server/cadastros/ClassesCadastros.h"
 
+namespace ClassesCalendarioTest {
+
 namespace {
 
 constexpr HRESULT kArgumentoInvalido = PPErroHResult(1587);
@@ -79,3 +81,5 @@ TEST_F(ClassesCalendario, TheCalendarClassForwardsItsMethods) {
 }
 
 }  // namespace
+
+}  // namespace ClassesCalendarioTest

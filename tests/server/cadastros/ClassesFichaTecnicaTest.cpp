@@ -15,6 +15,8 @@
 #include "tests/server/cadastros/ClassesCadastros.h"
 #include "tests/support/CamposTeste.h"
 
+namespace ClassesFichaTecnicaTest {
+
 namespace {
 
 constexpr uint32_t kProduto = 5;
@@ -207,3 +209,5 @@ TEST_F(ClassesFichaTecnica, TheForecastEndsWhenTheFreeHoursOfTheProcessCoverTheW
 }
 
 }  // namespace
+
+}  // namespace ClassesFichaTecnicaTest

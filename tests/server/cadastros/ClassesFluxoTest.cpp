@@ -5,6 +5,8 @@
 // QVPP_TipoOP, whose removal they refuse. No task-allocator block is left.
 #include "tests/server/cadastros/ClassesCadastros.h"
 
+namespace ClassesFluxoTest {
+
 namespace {
 
 constexpr HRESULT kEmUso = PPErroHResult(1588);
@@ -94,3 +96,5 @@ TEST_F(ClassesFluxo, ProcessesAndOrderTypesNamedByAFlowAreRefusedWith1588) {
 }
 
 }  // namespace
+
+}  // namespace ClassesFluxoTest

@@ -11,6 +11,8 @@
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "tests/server/cadastros/ClassesCadastros.h"
 
+namespace ClassesManutencaoTest {
+
 namespace {
 
 class ClassesManutencao : public ClassesCadastros {};
@@ -247,3 +249,5 @@ TEST_F(ClassesManutencao, ProcessReadWithStopsSumsRealPlansAndOrdersPerDate) {
   planos->Release();
   recursos->Release();
 }
+
+}  // namespace ClassesManutencaoTest

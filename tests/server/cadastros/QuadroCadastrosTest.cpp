@@ -27,6 +27,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
 
+namespace QuadroCadastrosTest {
+
 namespace {
 
 constexpr HRESULT kNaoInicializado = PPErroHResult(1585);
@@ -427,3 +429,5 @@ TEST_F(TextosLivres, AFileThatIsNoTextFileGives1590AndStaysAsItIs) {
 }
 
 }  // namespace
+
+}  // namespace QuadroCadastrosTest

@@ -6,6 +6,8 @@
 
 #include "server/idl/VarmoIdentificadores.h"
 
+namespace VarmoIdentificadoresTest {
+
 namespace {
 
 struct Identificador {
@@ -41,3 +43,5 @@ TEST(VarmoIdentificadores, NoTwoIdentifiersCoincide) {
     for (size_t j = i + 1; j < todos.size(); ++j)
       EXPECT_FALSE(todos[i].guid == todos[j].guid) << todos[i].texto << " " << todos[j].texto;
 }
+
+}  // namespace VarmoIdentificadoresTest

@@ -9,6 +9,8 @@
 
 #include "server/idl/Varmo.h"
 
+namespace VarmoSlotsTest {
+
 namespace {
 
 // Calls slot `slot` of `object` as a C client does: a plain function that takes the object first
@@ -966,3 +968,5 @@ TEST(InterfaceSlots, MetasProducaoMethodKAnswersFromSlot3PlusK) {
   };
   EsperaCadaMetodoNoSeuSlot<IQVPP_MetasProducao>(&object, "IQVPP_MetasProducao", metodos);
 }
+
+}  // namespace VarmoSlotsTest

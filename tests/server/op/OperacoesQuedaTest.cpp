@@ -68,6 +68,8 @@
 #include "tests/demo/EmpresaFluxo.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace OperacoesQuedaTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -921,3 +923,5 @@ TEST_F(OperacoesQueda, TheRecoveryOfAReportKilledHalfWayKilledAtEachOfItsChanges
 }
 
 }  // namespace
+
+}  // namespace OperacoesQuedaTest

@@ -7,6 +7,8 @@
 #include "foundation/QVChave.h"
 #include "tests/support/EmpresaRelatoriosPedidos.h"
 
+namespace RelatorioAcompanhamentoPedNecTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -119,3 +121,5 @@ TEST_F(RelatorioAcompanhamentoPedNec, ASalesOrderThatCannotBeReadEndsTheReport) 
 }
 
 }  // namespace
+
+}  // namespace RelatorioAcompanhamentoPedNecTest

@@ -8,6 +8,8 @@
 
 #include "tests/support/EmpresaRelatoriosAcompanhamento.h"
 
+namespace RelatorioAcompanhamentoTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -162,3 +164,5 @@ TEST_F(RelatorioAcompanhamento, AFailureOfTheBranchPositionsEndsTheReportWithItA
 }
 
 }  // namespace
+
+}  // namespace RelatorioAcompanhamentoTest

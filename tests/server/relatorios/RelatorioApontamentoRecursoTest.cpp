@@ -8,6 +8,8 @@
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/support/EmpresaRelatoriosApontamentos.h"
 
+namespace RelatorioApontamentoRecursoTest {
+
 namespace {
 
 using Linha = std::vector<std::string>;
@@ -93,3 +95,5 @@ TEST_F(RelatorioApontamentoRecurso, AFailedBranchReadEndsTheReportWithItsResultA
 }
 
 }  // namespace
+
+}  // namespace RelatorioApontamentoRecursoTest

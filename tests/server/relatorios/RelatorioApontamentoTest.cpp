@@ -10,6 +10,8 @@
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/support/EmpresaRelatoriosApontamentos.h"
 
+namespace RelatorioApontamentoTest {
+
 namespace {
 
 using Linha = std::vector<std::string>;
@@ -174,3 +176,5 @@ TEST_F(RelatorioApontamento, NoReportSelectedIs99WithoutFile) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioApontamentoTest

@@ -15,6 +15,8 @@
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatoriosCapacidade.h"
 
+namespace RelatorioCapacidadeTest {
+
 namespace {
 
 using Celulas = std::vector<std::string>;
@@ -364,3 +366,5 @@ TEST_F(RelatorioRegistroHoras, AFailedReadEndsTheReportWithItsResultAndNoFile) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioCapacidadeTest

@@ -11,6 +11,8 @@
 #include "server/relatorios/CPPRelatorioCustoProjeto.h"
 #include "tests/support/EmpresaRelatoriosCustos.h"
 
+namespace RelatorioCustosTest {
+
 namespace {
 
 using Linha = std::vector<std::string>;
@@ -204,3 +206,5 @@ TEST(TotaisProduto, BucketsFollowTheKeyHashAndEntriesAreFoundAgain) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioCustosTest

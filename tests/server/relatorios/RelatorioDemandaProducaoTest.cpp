@@ -5,6 +5,8 @@
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatoriosDemanda.h"
 
+namespace RelatorioDemandaProducaoTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -138,3 +140,5 @@ TEST_F(RelatorioDemandaProducao, NoDemandGives99AndNoFile) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioDemandaProducaoTest

@@ -11,6 +11,8 @@
 
 #include "tests/support/EmpresaRelatoriosEncerramentos.h"
 
+namespace RelatorioEncerramentoApontamentosTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -75,3 +77,5 @@ TEST_F(RelatorioEncerramentoApontamentos, AnInvoiceThatCannotBeReadEndsTheReport
 }
 
 }  // namespace
+
+}  // namespace RelatorioEncerramentoApontamentosTest

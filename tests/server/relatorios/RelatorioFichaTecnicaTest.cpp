@@ -9,6 +9,8 @@
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatoriosFicha.h"
 
+namespace RelatorioFichaTecnicaTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -215,3 +217,5 @@ TEST_F(RelatorioFichaTecnica, FailuresEndTheReportWithTheirResultAndNoFile) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioFichaTecnicaTest

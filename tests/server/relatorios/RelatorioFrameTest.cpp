@@ -19,6 +19,8 @@
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/support/Golden.h"
 
+namespace RelatorioFrameTest {
+
 namespace {
 
 constexpr HRESULT kFalhaMonta = static_cast<HRESULT>(0x80040700);
@@ -428,3 +430,5 @@ TEST_F(RelatorioFrame, ASmallReportThroughEachLinePathMatchesItsGoldenFiles) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioFrameTest

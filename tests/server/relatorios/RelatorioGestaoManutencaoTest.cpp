@@ -6,6 +6,8 @@
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatoriosManutencao.h"
 
+namespace RelatorioGestaoManutencaoTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -106,3 +108,5 @@ TEST_F(RelatorioGestaoManutencao, NoOrderSelectedGives99AndNoFile) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioGestaoManutencaoTest

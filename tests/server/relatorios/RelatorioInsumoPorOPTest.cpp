@@ -10,6 +10,8 @@
 #include "foundation/QVChave.h"
 #include "tests/support/EmpresaRelatoriosPedidos.h"
 
+namespace RelatorioInsumoPorOPTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -118,3 +120,5 @@ TEST_F(RelatorioInsumoPorOP, ACountWithoutItsArrayIsRefusedBeforeAnythingIsBuilt
 }
 
 }  // namespace
+
+}  // namespace RelatorioInsumoPorOPTest

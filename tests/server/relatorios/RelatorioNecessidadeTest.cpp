@@ -12,6 +12,8 @@
 #include "tests/support/EmpresaRelatorios.h"
 #include "tests/support/EsperaFilhos.h"
 
+namespace RelatorioNecessidadeTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -181,3 +183,5 @@ TEST_F(RelatorioNecessidadeEmDoisProcessos, TwoProcessesWritingOneReportFileLeav
 }
 
 }  // namespace
+
+}  // namespace RelatorioNecessidadeTest

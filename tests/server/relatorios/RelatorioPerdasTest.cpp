@@ -5,6 +5,8 @@
 
 #include "tests/support/EmpresaRelatoriosEncerramentos.h"
 
+namespace RelatorioPerdasTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -111,3 +113,5 @@ TEST_F(RelatorioPerdas, AFailedBranchReadEndsTheReportWithItsResultAndNoFile) {
 }
 
 }  // namespace
+
+}  // namespace RelatorioPerdasTest

@@ -5,6 +5,8 @@
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatorios.h"
 
+namespace RelatorioProdutoSemFichaTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -82,3 +84,5 @@ TEST_F(RelatorioProdutoSemFicha, AFailedProductSearchEndsTheReportWithItsErrorAn
 }
 
 }  // namespace
+
+}  // namespace RelatorioProdutoSemFichaTest

@@ -4,6 +4,8 @@
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatorios.h"
 
+namespace RelatorioProgramadoXProduzidoTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -95,3 +97,5 @@ TEST_F(RelatorioProgramadoXProduzido, ABranchThatCannotBeReadEndsTheReportWithIt
 }
 
 }  // namespace
+
+}  // namespace RelatorioProgramadoXProduzidoTest

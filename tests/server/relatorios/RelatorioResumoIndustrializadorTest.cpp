@@ -7,6 +7,8 @@
 
 #include "tests/support/EmpresaRelatoriosEncerramentos.h"
 
+namespace RelatorioResumoIndustrializadorTest {
+
 namespace {
 
 using Tabela = std::vector<std::vector<std::string>>;
@@ -128,3 +130,5 @@ TEST_F(RelatorioResumoIndustrializador, AnInvoiceThatCannotBeReadEndsTheReportWi
 }
 
 }  // namespace
+
+}  // namespace RelatorioResumoIndustrializadorTest

@@ -17,6 +17,8 @@
 #include "server/idl/Varmo.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 
+namespace RelatoriosCOMTest {
+
 namespace {
 
 constexpr HRESULT kVersaoRecusada = static_cast<HRESULT>(0x8004068D);
@@ -148,3 +150,5 @@ TEST_F(RelatoriosCOM, FuncaoGenericaAnswers80040001AndLeavesTheOutputUntouched) 
 }
 
 }  // namespace
+
+}  // namespace RelatoriosCOMTest

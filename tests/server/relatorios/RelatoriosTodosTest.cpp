@@ -9,6 +9,8 @@
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/support/EmpresaRelatorios.h"
 
+namespace RelatoriosTodosTest {
+
 namespace {
 
 class RelatoriosTodos : public EmpresaRelatorios {};
@@ -47,3 +49,5 @@ TEST_F(RelatoriosTodos, EveryMethodAnswersItsReportOrNoLinesThroughOneObject) {
 }
 
 }  // namespace
+
+}  // namespace RelatoriosTodosTest
