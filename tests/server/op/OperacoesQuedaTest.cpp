@@ -751,6 +751,54 @@ class OperacoesQueda : public Fluxo {
   Estado estadoDepois_;
 };
 
+// Under the emulator a process translates the code it runs, and a forked child inherits what its
+// parent translated. The cases' children open sessions and run the calls by the hundred while the
+// test process runs neither, so each child used to translate the server's code anew, which was about
+// half of its time. Before the cases, this process runs every call of theirs once, on a company that
+// the fixture sets up and tears down as for a case of its own, as the daily flow's tests run sessions
+// in the process before their case that forks.
+class Aquecimento : public OperacoesQueda {
+ public:
+  void Corre() {
+    SetUp();
+    if (!HasFatalFailure()) TestBody();
+    TearDown();
+  }
+
+ private:
+  void TestBody() override {
+    ObjetosFluxo o;
+    std::ostringstream saida;
+    CadastrosFluxo c;
+    ASSERT_EQ(o.Cria(Parametros(), saida), S_OK) << saida.str();
+    ASSERT_EQ(CadastraFluxo(o, Parametros(), c, saida), S_OK) << saida.str();
+    uint32_t ulChaveOP = 0, ulChaveApontamento = 0;
+    ASSERT_EQ(GravaOPFluxo(o, Parametros(), c, ulChaveOP), S_OK);
+    for (int processo : {0, 1}) {
+      ASSERT_EQ(GravaApontamentoFluxo(o, Parametros(), c, ulChaveOP, processo, ulChaveApontamento), S_OK);
+      ASSERT_EQ(AtualizaSituacaoFluxo(o, c, ulChaveOP, processo), S_OK);
+    }
+    ASSERT_EQ(o.op->RemoveApontamento(ulChaveApontamento), S_OK);
+    int32_t lProcessoFinal = 0;
+    uint32_t ulChaveOPRetorno = 0, ulChaveExterno = 0, ulChaveTransito = 0;
+    ASSERT_EQ(CadastraProcessoFinal(o, c, lProcessoFinal), S_OK);
+    ASSERT_EQ(GravaOPFluxo(o, Parametros(), c, ulChaveOPRetorno, lProcessoFinal), S_OK);
+    ASSERT_EQ(GravaApontamentoExterno(o, c, ulChaveOPRetorno, ulChaveExterno), S_OK);
+    ASSERT_EQ(AtualizaSituacaoFluxo(o, c, ulChaveOPRetorno, 0), S_OK);
+    RetornoComTransito retorno(Parametros(), ulChaveOPRetorno, ulChaveExterno);
+    ASSERT_EQ(o.op->GravaApontamentoRetornoIndustrializacao(retorno.reg, &ulChaveTransito), S_OK);
+    ASSERT_EQ(o.op->RemoveApontamentoRetornoIndustrializacao(retorno.reg), S_OK);
+    EstadoFluxo estado;
+    EXPECT_EQ(LeEstadoFluxo(o, Parametros(), c, ulChaveOP, estado), S_OK);
+  }
+};
+
+class AmbienteAquecido : public ::testing::Environment {
+  void SetUp() override { Aquecimento().Corre(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kAmbiente = ::testing::AddGlobalTestEnvironment(new AmbienteAquecido);
+
 TEST_F(OperacoesQueda, GravaOPKilledAtEachChangeIsFoundBeforeOrAfterIt) {
   MataEmCada(Operacao::GravaOP);
 }
