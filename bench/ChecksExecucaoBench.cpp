@@ -15,6 +15,7 @@
 #include "server/op/PPRegistrosOP.h"
 
 namespace {
+namespace ChecksExecucaoBench {
 
 constexpr uint32_t kProcessosOrdem = 5;
 constexpr uint32_t kInsumosProcesso = 10;
@@ -24,6 +25,7 @@ double Entre(Relogio::time_point de, Relogio::time_point ate) {
   return std::chrono::duration<double>(ate - de).count();
 }
 
+}  // namespace ChecksExecucaoBench
 }  // namespace
 
 int HostBench::Mensagem(void* contexto, int nivel, const char* texto) {
@@ -45,8 +47,8 @@ void HostBench::Inicia() {
 
 void HostBench::Termina(int32_t resultado) {
   const Relogio::time_point fim = Relogio::now();
-  if (!m_checks.empty()) m_checks.back().segundos = Entre(m_checks.back().inicio, fim);
-  m_segundos = Entre(m_inicio, fim);
+  if (!m_checks.empty()) m_checks.back().segundos = ChecksExecucaoBench::Entre(m_checks.back().inicio, fim);
+  m_segundos = ChecksExecucaoBench::Entre(m_inicio, fim);
   m_resultado = resultado;
 }
 
@@ -60,7 +62,7 @@ void HostBench::Linha(int nivel, const char* texto) {
   const bool vazia = nivel == 0 && *texto == '\0';
   if (m_esperaTitulo && nivel == 0 && !vazia) {
     m_esperaTitulo = false;
-    if (!m_checks.empty()) m_checks.back().segundos = Entre(m_checks.back().inicio, m_cabecalho);
+    if (!m_checks.empty()) m_checks.back().segundos = ChecksExecucaoBench::Entre(m_checks.back().inicio, m_cabecalho);
     m_checks.push_back({Utf8FromAnsi(texto), 0, 0, 0, m_cabecalho, 0});
     m_mostradas = 0;
     return;
@@ -100,6 +102,7 @@ const HostBench::Check* HostBench::Procura(const std::string& titulo) const {
 }
 
 namespace {
+namespace ChecksExecucaoBench {
 
 // One session of one run over the bench's company, as a host runs it, repair off; its figures
 // printed when `mostra`. A result other than 0 ends the bench once the figures are printed.
@@ -271,15 +274,16 @@ void MedeFluxo(uint32_t ordens) {
   Executa(titulo);
 }
 
+}  // namespace ChecksExecucaoBench
 }  // namespace
 
 void MedeExecucoes(uint32_t ordensMes, uint32_t necessidades, uint32_t ordensFluxo) {
   BytesDoFilho("the run over a month of orders", [=] {
-    MedeMes(ordensMes, necessidades);
+    ChecksExecucaoBench::MedeMes(ordensMes, necessidades);
     return std::string();
   });
   BytesDoFilho("the run over the main flow's company", [=] {
-    MedeFluxo(ordensFluxo);
+    ChecksExecucaoBench::MedeFluxo(ordensFluxo);
     return std::string();
   });
 }

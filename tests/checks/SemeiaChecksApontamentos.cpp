@@ -13,6 +13,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksApontamentos {
 
 constexpr uint16_t kFilial = 1;
 
@@ -64,6 +65,7 @@ CPPDadosApontamentoRecurso Maquina(int32_t recurso, int32_t processo, int32_t op
   return apontado;
 }
 
+}  // namespace SemeiaChecksApontamentos
 }  // namespace
 
 std::string EmpresaChecksApontamentos::Arquivo(const char* prefixo, uint16_t mes) {
@@ -93,17 +95,17 @@ void EmpresaChecksApontamentos::SemeiaDependenciasApontamentos() {
   produtos.unidadesServico = {Zerado<_REG_UNIDADES_MEDIDA_SERVICOSPS>()};
   ASSERT_EQ(GravaCadastroProdutosDF(e, produtos), S_OK);
 
-  ASSERT_NO_FATAL_FAILURE(SemeiaLocalEstoque(estoque_, kFilial));
+  ASSERT_NO_FATAL_FAILURE(SemeiaLocalEstoque(estoque_, SemeiaChecksApontamentos::kFilial));
 
   // Orders and reports are saved inside the open period, which ends on the pinned day.
   ASSERT_EQ(ServidorFiliais::GravaPeriodo(e, {static_cast<uint16_t>(DiaFixado() - 30), DiaFixado(), {}}), S_OK);
-  ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP, SessaoCompleta());
+  ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP, SemeiaChecksApontamentos::SessaoCompleta());
   ASSERT_TRUE(ordens.Valido());
   auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
   item.vQuantidadeProgramada = item.vQuantidadeSaldo = Unidades(10);
   item.cTipoItem = 1;
   item.regPosicaoProdutoServico = {static_cast<uint32_t>(kProduto), 0, 0, 0};
-  item.usPonteiroFilial = kFilial;
+  item.usPonteiroFilial = SemeiaChecksApontamentos::kFilial;
   item.usDataEmissao = DiaFixado();
   item.usDataEntrega = static_cast<uint16_t>(DiaFixado() + 5);
   item.usIdxItemOP = 1;
@@ -117,7 +119,7 @@ void EmpresaChecksApontamentos::SemeiaDependenciasApontamentos() {
   op.lPonteiroFluxoProcesso = fluxo_;
   op.cQuantidadeCasasDecimaisEstoque = 2;
   op.regPosicaoProdutoServico = {static_cast<uint32_t>(kProduto), 0, 0, 0};
-  op.usPonteiroFilial = kFilial;
+  op.usPonteiroFilial = SemeiaChecksApontamentos::kFilial;
   op.usPonteiroUsuarioEmissao = kUsuarioTeste;
   op.usDataEmissao = op.usDataPrevisaoInicio = DiaFixado();
   op.usDataPrevisaoConclusao = static_cast<uint16_t>(DiaFixado() + 5);
@@ -131,7 +133,7 @@ void EmpresaChecksApontamentos::SemeiaDependenciasApontamentos() {
 }
 
 void EmpresaChecksApontamentos::SemeiaApontamentos() {
-  ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP, SessaoCompleta());
+  ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP, SemeiaChecksApontamentos::SessaoCompleta());
   ASSERT_TRUE(ordens.Valido());
   auto relato = Zerado<_REG_VARMO_OP_APONTAMENTO>();
   relato.lPonteiroOP = ordem_;
@@ -144,10 +146,10 @@ void EmpresaChecksApontamentos::SemeiaApontamentos() {
   relato.usHoraApontamentoInicio = 8 * 60;
   relato.usHoraApontamentoFim = 9 * 60;
   _REG_PP_APONTAMENTO_RECURSOPS recurso{};
-  Maquina(maquina_, processos_[0], operacoes_[0]).CopiarPara(&recurso);
+  SemeiaChecksApontamentos::Maquina(maquina_, processos_[0], operacoes_[0]).CopiarPara(&recurso);
   relato.usQtdRecursos = 1;
   relato.pregRecursos = &recurso;
-  _REG_ES_MOVIMENTOPS entrada = Entrada(3);
+  _REG_ES_MOVIMENTOPS entrada = SemeiaChecksApontamentos::Entrada(3);
   relato.usQtdMvtoEntrada = 1;
   relato.pregMvtoEntrada = &entrada;
   uint32_t chave = 0;
@@ -158,7 +160,7 @@ void EmpresaChecksApontamentos::SemeiaApontamentos() {
   relato.vQuantidadeApontada = Unidades(2);
   relato.usQtdRecursos = 0;
   relato.pregRecursos = nullptr;
-  entrada = Entrada(2);
+  entrada = SemeiaChecksApontamentos::Entrada(2);
   ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
   apontamentos_[1] = chave >> 12;
 
@@ -166,7 +168,7 @@ void EmpresaChecksApontamentos::SemeiaApontamentos() {
   uint32_t importada = chave;
   relato.vQuantidadeApontada = Unidades(1);
   relato.cTipoApontamento = 5;
-  entrada = Entrada(1);
+  entrada = SemeiaChecksApontamentos::Entrada(1);
   relato.usQtdChaveApontamentoImportado = 1;
   relato.plistaChaveApontamentoImportado = &importada;
   ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
@@ -177,7 +179,7 @@ void EmpresaChecksApontamentos::SemeiaApontamentos() {
 
   // A report, reversed with its movement.
   relato.vQuantidadeApontada = Unidades(1);
-  entrada = Entrada(1);
+  entrada = SemeiaChecksApontamentos::Entrada(1);
   ASSERT_EQ(ordens->GravaApontamento(relato, &chave), S_OK);
   ASSERT_EQ(ordens->RemoveApontamento(chave), S_OK);
   apontamentos_[3] = chave >> 12;

@@ -13,6 +13,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksFichas {
 
 using E = EmpresaChecksFichas;
 
@@ -87,6 +88,7 @@ _REG_VARMO_FICHA_TECNICAPS Ficha(uint8_t tipo, int32_t produto, int32_t fluxo, u
   return ficha;
 }
 
+}  // namespace SemeiaChecksFichas
 }  // namespace
 
 void EmpresaChecksFichas::SetUp() {
@@ -109,7 +111,7 @@ uint16_t EmpresaChecksFichas::LeWord(const std::string& nome, size_t posicao) co
 
 void EmpresaChecksFichas::SemeiaDependenciasFichas() {
   const std::string e = Instalacao::kEmpresa;
-  ASSERT_EQ(GravaCadastroProdutosDF(e, ProdutosFichas()), S_OK);
+  ASSERT_EQ(GravaCadastroProdutosDF(e, SemeiaChecksFichas::ProdutosFichas()), S_OK);
 
   // The branches are read through the company's record.
   ASSERT_EQ(ServidorFiliais::GravaEmpresa(e, "Confeccao Teste"), S_OK);
@@ -168,7 +170,8 @@ void EmpresaChecksFichas::SemeiaFichasTecnicas() {
     grades[i].vQuantidade = Unidades(1 + i);
     grades[i].usPonteiroItemGradeProduto = static_cast<uint16_t>(1 + i);
   }
-  _REG_VARMO_PRODUTO_FICHA_TECNICAPS insumosCorte[] = {Insumo(kInsumo, 2), Insumo(kInsumoDeTerceiros, 1)};
+  _REG_VARMO_PRODUTO_FICHA_TECNICAPS insumosCorte[] = {SemeiaChecksFichas::Insumo(kInsumo, 2),
+                                                       SemeiaChecksFichas::Insumo(kInsumoDeTerceiros, 1)};
   insumosCorte[0].usPonteiroGradeProduto = kGrade;
   insumosCorte[0].usQuantidadeGradeProduto = 2;
   insumosCorte[0].pregGradeProduto = grades;
@@ -180,8 +183,9 @@ void EmpresaChecksFichas::SemeiaFichasTecnicas() {
   etiqueta.usQuantidade = 2;
   Texto(etiqueta.szDescricao, "Etiqueta");
   Texto(etiqueta.szLeiaute, "ETQ-CORTE");
-  _REG_VARMO_PRODUTO_FICHA_TECNICAPS insumoMontagem = Insumo(kInsumo, 1);
-  _REG_VARMO_PROCESSO_FICHA_TECNICAPS processos[] = {Processo(corte_, "Cortar"), Processo(montagem_, "Montar")};
+  _REG_VARMO_PRODUTO_FICHA_TECNICAPS insumoMontagem = SemeiaChecksFichas::Insumo(kInsumo, 1);
+  _REG_VARMO_PROCESSO_FICHA_TECNICAPS processos[] = {SemeiaChecksFichas::Processo(corte_, "Cortar"),
+                                                     SemeiaChecksFichas::Processo(montagem_, "Montar")};
   processos[0].usQuantidadeProdutos = 2;
   processos[0].pregProdutos = insumosCorte;
   processos[0].usQuantidadeTolerancia = 1;
@@ -190,7 +194,7 @@ void EmpresaChecksFichas::SemeiaFichasTecnicas() {
   processos[0].pregEtiquetas = &etiqueta;
   processos[1].usQuantidadeProdutos = 1;
   processos[1].pregProdutos = &insumoMontagem;
-  auto ficha = Ficha('P', kProdutoFicha, fluxo_, 4);
+  auto ficha = SemeiaChecksFichas::Ficha('P', kProdutoFicha, fluxo_, 4);
   ficha.regPosicaoProdutoServico.iPonteiroItemGrade1 = 1;
   ficha.lPonteiroColecao = projeto_;
   ficha.usQuantidadeProcessos = 2;
@@ -206,8 +210,8 @@ void EmpresaChecksFichas::SemeiaFichasTecnicas() {
   ASSERT_EQ(fichas->GravaImagens(fichaProduto_, ficha), S_OK);
 
   // Sheet 2: a service with one process and nothing under it.
-  _REG_VARMO_PROCESSO_FICHA_TECNICAPS servico = Processo(corte_, "");
-  auto fichaServico = Ficha('S', kServico, fluxo_, 2);
+  _REG_VARMO_PROCESSO_FICHA_TECNICAPS servico = SemeiaChecksFichas::Processo(corte_, "");
+  auto fichaServico = SemeiaChecksFichas::Ficha('S', kServico, fluxo_, 2);
   fichaServico.usQuantidadeProcessos = 1;
   fichaServico.pregProcessos = &servico;
   ASSERT_EQ(fichas->Grava(0, fichaServico, &fichaServico_), S_OK);

@@ -11,6 +11,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksManutencao {
 
 using E = EmpresaChecksManutencao;
 
@@ -41,6 +42,7 @@ _REG_PP_MANUTENCAOPS Ordem(int32_t recurso, uint8_t tipo) {
   return ordem;
 }
 
+}  // namespace SemeiaChecksManutencao
 }  // namespace
 
 void EmpresaChecksManutencao::SetUp() {
@@ -89,13 +91,13 @@ void EmpresaChecksManutencao::SemeiaPlanosManutencao() {
   componentes[1].vQuantidade = Unidades(1);
   componentes[1].regProdutoServico.lPonteiroProduto = kServico;
   componentes[1].cTipoProdutoServico = 'S';
-  auto periodo = Plano("PREV", maquina_);
+  auto periodo = SemeiaChecksManutencao::Plano("PREV", maquina_);
   Texto(periodo.szDetalhamento, "Trocar o oleo e os filtros");
   periodo.usQuantComponentes = static_cast<uint16_t>(componentes.size());
   periodo.pregComponentes = componentes.data();
   ASSERT_EQ(planos->Grava(0, periodo, &plano_[0]), S_OK);
 
-  auto contador = Plano("CONT", pessoa_);
+  auto contador = SemeiaChecksManutencao::Plano("CONT", pessoa_);
   contador.cControleManutencao = 1;
   contador.vContadorCicloManutencao = Unidades(500);
   contador.vContadorUltimaManutencao = Unidades(100);
@@ -116,16 +118,16 @@ void EmpresaChecksManutencao::SemeiaOrdensManutencao() {
   componentes[1].cTipoProdutoServico = 'S';
   componentes[1].vQtdRequisitada = Unidades(1);
   componentes[1].vQtdConsumida = Unidades(1);
-  auto preventiva = Ordem(maquina_, 1);
+  auto preventiva = SemeiaChecksManutencao::Ordem(maquina_, 1);
   preventiva.lPonteiroPlano = plano_[0];
   Texto(preventiva.szDescricao, "Troca de oleo");
   Texto(preventiva.szComplemento, "Parar a prensa antes");
   preventiva.usQtdComponentes = static_cast<uint16_t>(componentes.size());
   preventiva.pregComponentes = componentes.data();
-  instalacao.GravaValor(kChaveAmbiente, "QV_DATETIME", kRelogio2010);
+  instalacao.GravaValor(SemeiaChecksManutencao::kChaveAmbiente, "QV_DATETIME", SemeiaChecksManutencao::kRelogio2010);
   const HRESULT gravada = ordens->Grava(0, preventiva, &ordem2010_);
-  instalacao.GravaValor(kChaveAmbiente, "QV_DATETIME", kRelogio2024);
+  instalacao.GravaValor(SemeiaChecksManutencao::kChaveAmbiente, "QV_DATETIME", SemeiaChecksManutencao::kRelogio2024);
   ASSERT_EQ(gravada, S_OK);
 
-  ASSERT_EQ(ordens->Grava(0, Ordem(pessoa_, 2), &ordem2024_), S_OK);
+  ASSERT_EQ(ordens->Grava(0, SemeiaChecksManutencao::Ordem(pessoa_, 2), &ordem2024_), S_OK);
 }

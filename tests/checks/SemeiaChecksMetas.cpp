@@ -13,6 +13,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksMetas {
 
 using E = EmpresaChecksMetas;
 
@@ -93,6 +94,7 @@ _REG_VARMO_OP_NECESSIDADE Necessidade(uint8_t tipo) {
   return necessidade;
 }
 
+}  // namespace SemeiaChecksMetas
 }  // namespace
 
 void EmpresaChecksMetas::SetUp() {
@@ -107,7 +109,7 @@ void EmpresaChecksMetas::SetUp() {
 
 void EmpresaChecksMetas::SemeiaDependenciasMetas() {
   const std::string e = Instalacao::kEmpresa;
-  ASSERT_EQ(GravaCadastroProdutosDF(e, ProdutosMetas()), S_OK);
+  ASSERT_EQ(GravaCadastroProdutosDF(e, SemeiaChecksMetas::ProdutosMetas()), S_OK);
   ASSERT_EQ(ServidorFiliais::GravaPeriodo(e, {Dia(1, 3, 2010), DiaFixado(), {}}), S_OK);
   // An order is written with the stock and sales modules at hand.
   Instalacao& instalacao = empresa_.GetInstalacao();
@@ -118,7 +120,7 @@ void EmpresaChecksMetas::SemeiaDependenciasMetas() {
   }
   ASSERT_EQ(estoque_.Registra(), S_OK);
   ASSERT_EQ(vendas_.Registra(), S_OK);
-  OrdemMetas ordem(tipoOP_[0], processos_[0], fluxo_);
+  SemeiaChecksMetas::OrdemMetas ordem(tipoOP_[0], processos_[0], fluxo_);
   ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP);
   ASSERT_TRUE(ordens.Valido());
   // An order is written by a whole session, which knows the order types the user may use.
@@ -131,18 +133,18 @@ void EmpresaChecksMetas::SemeiaDependenciasMetas() {
 void EmpresaChecksMetas::SemeiaMetas() {
   ObjetoServidor<IQVPP_MetasProducao> metas(CLSID_QVPP_MetasProducao, IID_IQVPP_MetasProducao);
   ASSERT_TRUE(metas.Valido());
-  ASSERT_EQ(metas->Grava(0, Meta('P', kProduto, colecoes_[0]), &metas_[0]), S_OK);
-  ASSERT_EQ(metas->Grava(0, Meta('S', kServico, 0), &metas_[1]), S_OK);
+  ASSERT_EQ(metas->Grava(0, SemeiaChecksMetas::Meta('P', kProduto, colecoes_[0]), &metas_[0]), S_OK);
+  ASSERT_EQ(metas->Grava(0, SemeiaChecksMetas::Meta('S', kServico, 0), &metas_[1]), S_OK);
 }
 
 void EmpresaChecksMetas::SemeiaNecessidades() {
   ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP);
   ASSERT_TRUE(ordens.Valido());
-  ASSERT_EQ(ordens->GravaNecessidade(0, Necessidade(0), &necessidades_[0]), S_OK);
-  auto daOrdem = Necessidade(1);
+  ASSERT_EQ(ordens->GravaNecessidade(0, SemeiaChecksMetas::Necessidade(0), &necessidades_[0]), S_OK);
+  auto daOrdem = SemeiaChecksMetas::Necessidade(1);
   daOrdem.lPonteiroOPGeradora = static_cast<int32_t>(QVGetNumeroDaChave(ordem_));
   ASSERT_EQ(ordens->GravaNecessidade(0, daOrdem, &necessidades_[1]), S_OK);
-  auto integrada = Necessidade(2);
+  auto integrada = SemeiaChecksMetas::Necessidade(2);
   integrada.RegQuemGerou.lChaveModulo = 321;
   integrada.RegQuemGerou.iData = DiaFixado();
   ASSERT_EQ(ordens->GravaNecessidade(0, integrada, &necessidades_[2]), S_OK);

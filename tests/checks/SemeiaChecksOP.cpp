@@ -14,6 +14,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksOP {
 
 using E = EmpresaChecksOP;
 
@@ -71,6 +72,7 @@ uint32_t GravaOP(_REG_VARMO_OPPS& op) {
   return chave;
 }
 
+}  // namespace SemeiaChecksOP
 }  // namespace
 
 void EmpresaChecksOP::SetUp() {
@@ -143,7 +145,8 @@ void EmpresaChecksOP::SemeiaOP() {
   Texto(etiqueta.szDescricao, "Caixa");
   Texto(etiqueta.szLeiaute, "ETQ01");
 
-  std::vector<_REG_VARMO_OP_PROCESSOPS> processos = {Processo(processos_[0], 0), Processo(processos_[1], 1)};
+  std::vector<_REG_VARMO_OP_PROCESSOPS> processos = {SemeiaChecksOP::Processo(processos_[0], 0),
+                                                     SemeiaChecksOP::Processo(processos_[1], 1)};
   _REG_VARMO_OP_PROCESSOPS& corte = processos[0];
   corte.usQuantidadeRecursos = corte.usQuantidadeInsumos = corte.usQtdImagens = 1;
   corte.usQuantidadeApontamentosSimples = corte.usQtdEtiquetas = 1;
@@ -152,27 +155,27 @@ void EmpresaChecksOP::SemeiaOP() {
   corte.pregImagens = &imagem;
   corte.pregApontamentosSimples = &apontamento;
   corte.pregEtiquetas = &etiqueta;
-  std::vector<_REG_VARMO_OP_ITEMPS> itens = {Item(maio), Item(maio)};
+  std::vector<_REG_VARMO_OP_ITEMPS> itens = {SemeiaChecksOP::Item(maio), SemeiaChecksOP::Item(maio)};
   itens[1].cTipoItem = 2;
   itens[1].lPonteiroPedidoNecessidade = necessidade_;
   itens[1].usIdxItemOP = 2;
-  _REG_VARMO_OPPS op = CabecalhoOP(tipoOP_[0], fluxo_, maio);
+  _REG_VARMO_OPPS op = SemeiaChecksOP::CabecalhoOP(tipoOP_[0], fluxo_, maio);
   op.usQtdProcessos = static_cast<uint16_t>(processos.size());
   op.pregProcessos = processos.data();
   op.usQtdItens = static_cast<uint16_t>(itens.size());
   op.pregItens = itens.data();
-  chaveMaio_ = GravaOP(op);
+  chaveMaio_ = SemeiaChecksOP::GravaOP(op);
   ASSERT_NE(chaveMaio_, 0u);
 
   const uint16_t marco = Dia(15, 3, 2010);
-  _REG_VARMO_OP_PROCESSOPS dobra = Processo(processos_[1], 1);
-  _REG_VARMO_OP_ITEMPS itemMarco = Item(marco);
-  _REG_VARMO_OPPS opMarco = CabecalhoOP(tipoOP_[0], fluxo_, marco);
+  _REG_VARMO_OP_PROCESSOPS dobra = SemeiaChecksOP::Processo(processos_[1], 1);
+  _REG_VARMO_OP_ITEMPS itemMarco = SemeiaChecksOP::Item(marco);
+  _REG_VARMO_OPPS opMarco = SemeiaChecksOP::CabecalhoOP(tipoOP_[0], fluxo_, marco);
   opMarco.usQtdProcessos = 1;
   opMarco.pregProcessos = &dobra;
   opMarco.usQtdItens = 1;
   opMarco.pregItens = &itemMarco;
-  chaveMarco_ = GravaOP(opMarco);
+  chaveMarco_ = SemeiaChecksOP::GravaOP(opMarco);
   ASSERT_NE(chaveMarco_, 0u);
 
   op_ = QVGetNumeroDaChave(chaveMaio_);
@@ -192,7 +195,7 @@ void EmpresaChecksOP::SemeiaOP() {
 void EmpresaChecksOP::SemeiaApontamento() {
   ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP);
   ASSERT_TRUE(ordens.Valido());
-  InicializaCompleto(ordens);
+  SemeiaChecksOP::InicializaCompleto(ordens);
   auto apontamento = Zerado<_REG_VARMO_OP_APONTAMENTO>();
   apontamento.lPonteiroOP = chaveMaio_;
   apontamento.lPonteiroProcesso = processos_[1];
@@ -211,7 +214,7 @@ void EmpresaChecksOP::SemeiaApontamento() {
 void EmpresaChecksOP::SemeiaEtiquetasEmitidas() {
   ObjetoServidor<IQVPP_OP> ordens(CLSID_QVPP_OP, IID_IQVPP_OP);
   ASSERT_TRUE(ordens.Valido());
-  InicializaCompleto(ordens);
+  SemeiaChecksOP::InicializaCompleto(ordens);
   _REG_PP_EMITIR_ETIQUETA_OPPS pedido{chaveMaio_, 1, 5, 0, 0};
   _REG_PP_LISTA_ETIQUETA_EMITIDAPS lista{};
   ASSERT_EQ(ordens.Objeto()->EmitirEtiquetas(pedido, &lista), S_OK);

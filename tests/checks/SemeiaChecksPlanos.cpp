@@ -12,6 +12,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksPlanos {
 
 // Code and description of a code-table record.
 template <class Registro>
@@ -22,6 +23,7 @@ Registro RegistroTabela(const char* codigo, const char* descricao) {
   return registro;
 }
 
+}  // namespace SemeiaChecksPlanos
 }  // namespace
 
 void EmpresaChecksPlanos::SetUp() {
@@ -63,10 +65,10 @@ void EmpresaChecksPlanos::SemeiaSecoes() {
 void EmpresaChecksPlanos::SemeiaColecoes() {
   ObjetoServidor<IQVPP_Colecao> colecao(CLSID_QVPP_Colecao, IID_IQVPP_Colecao);
   ASSERT_TRUE(colecao.Valido());
-  auto registro = RegistroTabela<_REG_PP_COLECAOPS>("C1", "Verao");
+  auto registro = SemeiaChecksPlanos::RegistroTabela<_REG_PP_COLECAOPS>("C1", "Verao");
   registro.cSituacao = 1;
   ASSERT_EQ(colecao->Grava(0, registro, &colecoes_[0]), S_OK);
-  registro = RegistroTabela<_REG_PP_COLECAOPS>("C2", "Inverno");
+  registro = SemeiaChecksPlanos::RegistroTabela<_REG_PP_COLECAOPS>("C2", "Inverno");
   registro.cSituacao = 4;
   ASSERT_EQ(colecao->Grava(0, registro, &colecoes_[1]), S_OK);
 }
@@ -74,10 +76,10 @@ void EmpresaChecksPlanos::SemeiaColecoes() {
 void EmpresaChecksPlanos::SemeiaMotivosRefugo() {
   ObjetoServidor<IQVPP_MotivoRefugo> motivo(CLSID_QVPP_MotivoRefugo, IID_IQVPP_MotivoRefugo);
   ASSERT_TRUE(motivo.Valido());
-  auto registro = RegistroTabela<_REG_PP_MOTIVO_REFUGOPS>("R1", "Trinca");
+  auto registro = SemeiaChecksPlanos::RegistroTabela<_REG_PP_MOTIVO_REFUGOPS>("R1", "Trinca");
   registro.cAtivo = 'A';
   ASSERT_EQ(motivo->Grava(0, registro, &motivosRefugo_[0]), S_OK);
-  registro = RegistroTabela<_REG_PP_MOTIVO_REFUGOPS>("R2", "Mancha");
+  registro = SemeiaChecksPlanos::RegistroTabela<_REG_PP_MOTIVO_REFUGOPS>("R2", "Mancha");
   registro.cAtivo = 'A';
   ASSERT_EQ(motivo->Grava(0, registro, &motivosRefugo_[1]), S_OK);
 }
@@ -85,7 +87,7 @@ void EmpresaChecksPlanos::SemeiaMotivosRefugo() {
 void EmpresaChecksPlanos::SemeiaOperacoesProducao() {
   ObjetoServidor<IQVPP_OperacaoProducao> operacao(CLSID_QVPP_OperacaoProducao, IID_IQVPP_OperacaoProducao);
   ASSERT_TRUE(operacao.Valido());
-  auto registro = RegistroTabela<_REG_VARMO_OPERACAO_PRODUCAOPS>("OP1", "Corte");
+  auto registro = SemeiaChecksPlanos::RegistroTabela<_REG_VARMO_OPERACAO_PRODUCAOPS>("OP1", "Corte");
   registro.cTipoOperacao = 'O';
   registro.cAtivo = 'A';
   registro.cVisualizarEmApontamentoOP = 1;
@@ -93,7 +95,7 @@ void EmpresaChecksPlanos::SemeiaOperacoesProducao() {
   BSTR detalhe = SysAllocString(u"Cortar a chapa");
   ASSERT_EQ(operacao->GravaDetalhe(operacoes_[0], detalhe), S_OK);
   SysFreeString(detalhe);
-  registro = RegistroTabela<_REG_VARMO_OPERACAO_PRODUCAOPS>("OP2", "Parada");
+  registro = SemeiaChecksPlanos::RegistroTabela<_REG_VARMO_OPERACAO_PRODUCAOPS>("OP2", "Parada");
   registro.cTipoOperacao = 'P';
   registro.cAtivo = 'I';
   registro.cVisualizarEmApontamentoRecurso = 1;

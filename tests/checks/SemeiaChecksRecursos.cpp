@@ -15,6 +15,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksRecursos {
 
 constexpr uint16_t kFilial = 1;
 
@@ -43,6 +44,7 @@ _REG_PP_RECURSOPS Recurso(const char* codigo, uint32_t secao, uint32_t tipo) {
   return recurso;
 }
 
+}  // namespace SemeiaChecksRecursos
 }  // namespace
 
 void EmpresaChecksRecursos::SetUp() {
@@ -59,7 +61,7 @@ void EmpresaChecksRecursos::SetUp() {
 void EmpresaChecksRecursos::SemeiaBaseRecursos() {
   const std::string e = Instalacao::kEmpresa;
   auto filial = Zerado<__MIDL___MIDL_itf_Brisel_0000_0003>();
-  filial.iCodigo = kFilial;
+  filial.iCodigo = SemeiaChecksRecursos::kFilial;
   Texto(filial.szCodigo, "F1");
   Texto(filial.szNomeFantasia, "Matriz");
   ASSERT_EQ(ServidorFiliais::GravaEmpresa(e, "Industria de Teste Ltda"), S_OK);
@@ -72,13 +74,14 @@ void EmpresaChecksRecursos::SemeiaBaseRecursos() {
 }
 
 void EmpresaChecksRecursos::SemeiaRecursos() {
-  auto maquina = Recurso("PRENSA01", secoes_[0], tipoRecurso_[0]);
+  auto maquina = SemeiaChecksRecursos::Recurso("PRENSA01", secoes_[0], tipoRecurso_[0]);
   maquina.lPonteiroCentroCustos = kContaGerencial;
   maquina.cTipo = 2;
   Texto(maquina.szDetalhe, "Prensa de 40 toneladas");
-  ASSERT_NO_FATAL_FAILURE(Grava(CLSID_QVPP_Recursos, IID_IQVPP_Recursos, &IQVPP_Recursos::Grava, maquina, &maquina_));
+  ASSERT_NO_FATAL_FAILURE(
+      SemeiaChecksRecursos::Grava(CLSID_QVPP_Recursos, IID_IQVPP_Recursos, &IQVPP_Recursos::Grava, maquina, &maquina_));
 
-  auto pessoa = Recurso("OPERADOR", secoes_[0], tipoRecurso_[0]);
+  auto pessoa = SemeiaChecksRecursos::Recurso("OPERADOR", secoes_[0], tipoRecurso_[0]);
   pessoa.cTipo = 1;
   pessoa.cCustoTempoPorUnidade = 1;
   pessoa.cPossuiContador = 1;
@@ -88,7 +91,8 @@ void EmpresaChecksRecursos::SemeiaRecursos() {
   pessoa.vContadorAtual = Unidades(150);
   Texto(pessoa.szNomeContadorInicial, "Inicial");
   Texto(pessoa.szNomeContadorFinal, "Final");
-  ASSERT_NO_FATAL_FAILURE(Grava(CLSID_QVPP_Recursos, IID_IQVPP_Recursos, &IQVPP_Recursos::Grava, pessoa, &pessoa_));
+  ASSERT_NO_FATAL_FAILURE(
+      SemeiaChecksRecursos::Grava(CLSID_QVPP_Recursos, IID_IQVPP_Recursos, &IQVPP_Recursos::Grava, pessoa, &pessoa_));
 }
 
 void EmpresaChecksRecursos::SemeiaProcessos() {
@@ -111,8 +115,8 @@ void EmpresaChecksRecursos::SemeiaProcessos() {
     processo.cAtivo = 'A';
     processo.usQtdRecursos = static_cast<uint16_t>(vinculos.size());
     processo.pregRecursos = vinculos.data();
-    ASSERT_NO_FATAL_FAILURE(
-        Grava(CLSID_QVPP_Processo, IID_IQVPP_Processo, &IQVPP_Processo::Grava, processo, &processos_[i]));
+    ASSERT_NO_FATAL_FAILURE(SemeiaChecksRecursos::Grava(CLSID_QVPP_Processo, IID_IQVPP_Processo, &IQVPP_Processo::Grava,
+                                                        processo, &processos_[i]));
   }
 }
 
@@ -126,7 +130,7 @@ void EmpresaChecksRecursos::SemeiaFluxos() {
   fluxo.cAtivo = 'A';
   fluxo.usQtdProcessos = static_cast<uint16_t>(etapas.size());
   fluxo.pregProcessos = etapas.data();
-  ASSERT_NO_FATAL_FAILURE(
-      Grava(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso, &IQVPP_FluxoProcesso::GravaFluxo, fluxo, &fluxo_));
+  ASSERT_NO_FATAL_FAILURE(SemeiaChecksRecursos::Grava(CLSID_QVPP_FluxoProcesso, IID_IQVPP_FluxoProcesso,
+                                                      &IQVPP_FluxoProcesso::GravaFluxo, fluxo, &fluxo_));
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/ObjetoServidor.h"
 
 namespace {
+namespace SemeiaChecksTipos {
 
 UsuarioDF Usuario(uint16_t numero, bool supervisor) {
   UsuarioDF usuario;
@@ -73,6 +74,7 @@ _REG_PP_TIPO_RECURSO_INTERVALOPS Intervalo(uint8_t tipo) {
   return intervalo;
 }
 
+}  // namespace SemeiaChecksTipos
 }  // namespace
 
 void ChecksTipos::SemeiaFamiliaTipos() {
@@ -86,7 +88,8 @@ void ChecksTipos::SemeiaFamiliaTipos() {
     contas.push_back(conta);
   }
   ASSERT_EQ(GravaContasDF(e, kPlanoContabil, contas), S_OK);
-  ASSERT_EQ(GravaUsuariosDF(e, {Usuario(kUsuarioTeste, true), Usuario(kOutroUsuario, false)}), S_OK);
+  ASSERT_EQ(GravaUsuariosDF(e, {SemeiaChecksTipos::Usuario(kUsuarioTeste, true),
+                                SemeiaChecksTipos::Usuario(kOutroUsuario, false)}), S_OK);
   CadastroProdutosDF cadastro;
   cadastro.unidades.resize(1, Zerado<_REG_UNIDADES_MEDIDAPS>());
   cadastro.unidadesServico.resize(1, Zerado<_REG_UNIDADES_MEDIDA_SERVICOSPS>());
@@ -97,23 +100,24 @@ void ChecksTipos::SemeiaTiposOP() {
   ObjetoServidor<IQVPP_TipoOP> tipos(CLSID_QVPP_TipoOP, IID_IQVPP_TipoOP);
   ASSERT_TRUE(tipos.Valido());
   _REG_VARMO_TIPO_OP_USUARIOPS usuarios[2] = {{kUsuarioTeste, 1, 1, 1, {}}, {kOutroUsuario, 1, 0, 0, {}}};
-  auto ativo = TipoOP("TA", 'A');
+  auto ativo = SemeiaChecksTipos::TipoOP("TA", 'A');
   ativo.usQtdUsuarios = 2;
   ativo.pregTipoOPUsuario = usuarios;
   ASSERT_EQ(tipos->Grava(0, ativo, &tipoOP_[0]), S_OK);
-  ASSERT_EQ(tipos->Grava(0, TipoOP("TI", 'I'), &tipoOP_[1]), S_OK);
+  ASSERT_EQ(tipos->Grava(0, SemeiaChecksTipos::TipoOP("TI", 'I'), &tipoOP_[1]), S_OK);
   primeiroUsuario_ = LeLong("PPTOPCAB.DAT", 256u * static_cast<uint32_t>(tipoOP_[0]) + 4);
 }
 
 void ChecksTipos::SemeiaTiposRecurso() {
   ObjetoServidor<IQVPP_TipoRecurso> tipos(CLSID_QVPP_TipoRecurso, IID_IQVPP_TipoRecurso);
   ASSERT_TRUE(tipos.Valido());
-  _REG_PP_TIPO_RECURSO_CONTADORPS contadores[2] = {ContadorProprio(), ContadorDoRecurso()};
+  _REG_PP_TIPO_RECURSO_CONTADORPS contadores[2] = {SemeiaChecksTipos::ContadorProprio(),
+                                                   SemeiaChecksTipos::ContadorDoRecurso()};
   auto quantidade = Zerado<_REG_PP_TIPO_RECURSO_QUANTIDADEPS>();
   quantidade.ulPonteiroUnidadeMedida = 1;
   quantidade.cUnidadeProdutoServico = 'P';
   Texto(quantidade.szNome, "Pecas");
-  _REG_PP_TIPO_RECURSO_INTERVALOPS intervalos[2] = {Intervalo(0), Intervalo(1)};
+  _REG_PP_TIPO_RECURSO_INTERVALOPS intervalos[2] = {SemeiaChecksTipos::Intervalo(0), SemeiaChecksTipos::Intervalo(1)};
   auto detalhe = Zerado<_REG_PP_TIPO_RECURSO_DETALHEPS>();
   detalhe.usMaxCaracteres = 40;
   detalhe.usMinCaracteres = 2;

@@ -8,6 +8,7 @@
 #include "tests/crash/Escritores.h"
 
 namespace {
+namespace EscritorArqDyn {
 
 constexpr uint32_t kTextos = 24;        // the fixed records that point to texts
 constexpr uint32_t kMaiorTexto = 6000;  // texts cross page boundaries, where the system may cut a write
@@ -136,8 +137,9 @@ class EscritorArqDyn : public Escritor {
   int geracao_ = 0;
 };
 
+}  // namespace EscritorArqDyn
 }  // namespace
 
 std::unique_ptr<Escritor> NovoEscritorArqDyn(const DiretorioDados& dados) {
-  return std::make_unique<EscritorArqDyn>(dados);
+  return std::make_unique<EscritorArqDyn::EscritorArqDyn>(dados);
 }

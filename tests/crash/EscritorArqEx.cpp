@@ -8,6 +8,7 @@
 #include "tests/crash/Escritores.h"
 
 namespace {
+namespace EscritorArqEx {
 
 constexpr uint32_t kTamanho = 5000;            // records cross page boundaries, where the system may cut a write
 constexpr uint32_t kCheio = 40;                // a file with this many records appended is followed by a new one
@@ -113,8 +114,9 @@ class EscritorArqEx : public Escritor {
   size_t tamanhoAnterior_ = 0;
 };
 
+}  // namespace EscritorArqEx
 }  // namespace
 
 std::unique_ptr<Escritor> NovoEscritorArqEx(const DiretorioDados& dados) {
-  return std::make_unique<EscritorArqEx>(dados);
+  return std::make_unique<EscritorArqEx::EscritorArqEx>(dados);
 }

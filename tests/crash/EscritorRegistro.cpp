@@ -7,6 +7,7 @@
 #include "tests/crash/Escritores.h"
 
 namespace {
+namespace EscritorRegistro {
 
 constexpr uint32_t kValores = 16;
 const char kChave[] = "SOFTWARE\\QV Rivovoda\\Queda";
@@ -110,6 +111,7 @@ class EscritorRegistro : public Escritor {
   HKEY chave_ = nullptr;  // open while the writer writes
 };
 
+}  // namespace EscritorRegistro
 }  // namespace
 
-std::unique_ptr<Escritor> NovoEscritorRegistro() { return std::make_unique<EscritorRegistro>(); }
+std::unique_ptr<Escritor> NovoEscritorRegistro() { return std::make_unique<EscritorRegistro::EscritorRegistro>(); }
