@@ -149,6 +149,7 @@ void CPPCheckDeclarado::VerificaRegistro(const PPPassagem& passagem, uint32_t re
   if (passagem.pularExcluido && exclusao == 1) return;
   registroAtual = registro;
   excluidoAtual = exclusao != 0;
+  profundidadeFilho = 0;  // whatever a walk cut short by an exception left
   TestaCampos(passagem.campos, buffer, nullptr);
   const CString identidade = Identidade(passagem.identidade, buffer);
   const bool contextoProprio = passagem.contexto.formato != nullptr;
@@ -195,14 +196,13 @@ void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero
                                       const CString& contextoPai, CStringArray* destino) {
   if ((nivel.chaves & kPPFilhoSemProgresso) == 0) AvancaProgresso();
   Arquivo& arquivo = *arquivos[passagemAtual].at(nivel.arquivo);
-  // A record of its own: a nested level may read the parent's file again.
-  std::vector<uint8_t> registro(arquivo.declaracao.tamanhoRegistro, 0);
+  // A record of its own: a nested level, walked from a field of this record or after them, may read
+  // the parent's file again. Each depth keeps its buffer from child to child, since a walk reads
+  // children by the hundred thousand.
+  if (registrosFilhos.size() <= profundidadeFilho) registrosFilhos.emplace_back();
+  std::vector<uint8_t>& registro = registrosFilhos[profundidadeFilho++];
+  registro.assign(arquivo.declaracao.tamanhoRegistro, 0);
   const auto registroFilho = static_cast<uint32_t>(numero);
-  CString contexto;
-  if ((nivel.chaves & kPPFilhoPorIndice) != 0)
-    contexto.Format(nivel.subRotulo, static_cast<int>(indice));
-  else
-    contexto.Format(nivel.subRotulo, static_cast<const char*>(contextoPai), static_cast<int>(registroFilho));
   CStringArray linhas;
   // A number past 32 bits names no record: read as record 0 it would test the header.
   const bool lido = numero <= UINT32_MAX && arquivo.fixo.Le(registroFilho, registro.data()) == 0;
@@ -215,8 +215,18 @@ void CPPCheckDeclarado::VerificaFilho(const PPNivelFilho& nivel, uint64_t numero
   ultimoFilho = ultimo;
   const bool testar = lido || (nivel.chaves & kPPFilhoLeituraEncerra) == 0;
   if (testar) TestaCampos(nivel.campos, registro.data(), &linhas);
-  for (int i = 0; i < linhas.GetSize(); ++i) Lista(destino).Add(contexto + nivel.juncao + linhas[i]);
-  if (testar) VerificaFilhos(nivel.filhos, registro.data(), contexto);
+  const bool aninhado = testar && nivel.filhos.size() != 0;
+  // The child's context is written only for a line or a nested level, which most children lack.
+  if (linhas.GetSize() != 0 || aninhado) {
+    CString contexto;
+    if ((nivel.chaves & kPPFilhoPorIndice) != 0)
+      contexto.Format(nivel.subRotulo, static_cast<int>(indice));
+    else
+      contexto.Format(nivel.subRotulo, static_cast<const char*>(contextoPai), static_cast<int>(registroFilho));
+    for (int i = 0; i < linhas.GetSize(); ++i) Lista(destino).Add(contexto + nivel.juncao + linhas[i]);
+    if (aninhado) VerificaFilhos(nivel.filhos, registro.data(), contexto);
+  }
+  --profundidadeFilho;
   registroAtual = registroPai;
   excluidoAtual = excluidoPai;
   ultimoFilho = ultimoPai;

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -319,4 +320,8 @@ class CPPCheckDeclarado : public CPPCheck {
   uint32_t registroAtual = 0;
   bool excluidoAtual = false;
   bool ultimoFilho = false;
+  // The record buffers of the children, one per depth of nesting (a deque: a deeper one added
+  // leaves the shallower ones where they are).
+  std::deque<std::vector<uint8_t>> registrosFilhos;
+  size_t profundidadeFilho = 0;
 };
