@@ -24,9 +24,7 @@ qv_pch_target(qv_pch_modulo ${QV_PCH_MODULO})
 # inline and template code of the headers it shares with its neighbours, which a batch generates
 # once. A batch is one translation unit, so a file's private names must not meet another's: where
 # two files of a library use one name, each keeps its own in a namespace named after the file,
-# inside its anonymous one. The platform layer is left out: the stand-in of a library that the
-# system loads and unloads links it, and a batch would bring it template statics that the loader
-# makes unique and so never unloads.
+# inside its anonymous one.
 function(qv_reuse_pch dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
@@ -39,9 +37,7 @@ function(qv_reuse_pch dir)
       set(pch qv_pch_modulo)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
-    if(NOT target IN_LIST QV_UNITY_EXCLUDED)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
-    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
   endforeach()
   get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdirectory ${subdirectories})
@@ -49,5 +45,4 @@ function(qv_reuse_pch dir)
   endforeach()
 endfunction()
 set(QV_PCH_MODULO_TARGETS Tessil varmo_server Ondrel)
-set(QV_UNITY_EXCLUDED qv_win32)
 set(QV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one batch")

@@ -13,6 +13,7 @@
 #include "platform/win32/calendar.h"
 
 namespace {
+namespace clock {
 
 constexpr int64_t kMillisecondsPerDay = 86'400'000;
 
@@ -97,29 +98,30 @@ DWORD RealTickCount() {
   return static_cast<DWORD>(static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000);
 }
 
+}  // namespace clock
 }  // namespace
 
 // The clock functions reach the test clock's state through here, always with the wait lock held.
 struct ClockInternals {
-  static TestClock* Current() { return State().test_clock; }
+  static TestClock* Current() { return clock::State().test_clock; }
   static uint64_t Ticks(const TestClock& clock) { return clock.ticks_; }
   static bool SleepAdvances(const TestClock& clock) {
     return clock.mode_ == TestClock::SleepMode::kAdvancesClock;
   }
   static SYSTEMTIME LocalTime(const TestClock& clock) {
-    return SystemTimeFromMilliseconds(clock.local_ms_);
+    return clock::SystemTimeFromMilliseconds(clock.local_ms_);
   }
   static void Advance(TestClock& clock, DWORD milliseconds) {
     clock.ticks_ += milliseconds;
     clock.local_ms_ += milliseconds;
-    State().changed.notify_all();
+    clock::State().changed.notify_all();
   }
 
   static bool WaitOnTestClock(std::unique_lock<std::mutex>& lock, const TestClock& clock,
                               DWORD milliseconds, const std::function<bool()>& ready) {
     const uint64_t deadline = clock.ticks_ + milliseconds;
     for (;;) {
-      State().changed.wait(lock);
+      clock::State().changed.wait(lock);
       if (ready()) return true;
       if (milliseconds != INFINITE && clock.ticks_ >= deadline) return false;
     }
@@ -127,6 +129,7 @@ struct ClockInternals {
 };
 
 namespace {
+namespace clock {
 
 bool WaitOnRealClock(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
                      const std::function<bool()>& ready) {
@@ -141,38 +144,39 @@ bool WaitOnRealClock(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
   }
 }
 
+}  // namespace clock
 }  // namespace
 
-std::unique_lock<std::mutex> LockWaitState() { return std::unique_lock<std::mutex>(State().mutex); }
+std::unique_lock<std::mutex> LockWaitState() { return std::unique_lock<std::mutex>(clock::State().mutex); }
 
-void WakeWaiters() { State().changed.notify_all(); }
+void WakeWaiters() { clock::State().changed.notify_all(); }
 
 bool WaitWithTimeout(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
                      const std::function<bool()>& ready) {
   if (ready()) return true;
   if (milliseconds == 0) return false;
-  WaitState& state = State();
+  clock::WaitState& state = clock::State();
   ++state.waiters;
   state.changed.notify_all();  // lets AwaitWaiters see the new waiter
   const TestClock* clock = ClockInternals::Current();
   const bool result = clock ? ClockInternals::WaitOnTestClock(lock, *clock, milliseconds, ready)
-                            : WaitOnRealClock(lock, milliseconds, ready);
+                            : clock::WaitOnRealClock(lock, milliseconds, ready);
   --state.waiters;
   return result;
 }
 
 DWORD GetTickCount() {
-  if (State().replaced.load(std::memory_order_acquire)) {
+  if (clock::State().replaced.load(std::memory_order_acquire)) {
     auto lock = LockWaitState();
     return GetTickCountLocked();
   }
-  return RealTickCount();
+  return clock::RealTickCount();
 }
 
 DWORD GetTickCountLocked() {
   if (const TestClock* clock = ClockInternals::Current())
     return static_cast<DWORD>(ClockInternals::Ticks(*clock));
-  return RealTickCount();
+  return clock::RealTickCount();
 }
 
 void Sleep(DWORD milliseconds) {
@@ -198,23 +202,23 @@ void GetLocalTime(SYSTEMTIME* time) {
       return;
     }
   }
-  *time = RealLocalTime();
+  *time = clock::RealLocalTime();
 }
 
 TestClock::TestClock(SleepMode mode)
     : mode_(mode),
       ticks_(1'000'000),
-      local_ms_(MillisecondsFromSystemTime(SYSTEMTIME{2024, 1, 1, 15, 9, 0, 0, 0})) {
+      local_ms_(clock::MillisecondsFromSystemTime(SYSTEMTIME{2024, 1, 1, 15, 9, 0, 0, 0})) {
   auto lock = LockWaitState();
-  previous_ = State().test_clock;
-  State().test_clock = this;
-  State().replaced.store(true, std::memory_order_release);
+  previous_ = clock::State().test_clock;
+  clock::State().test_clock = this;
+  clock::State().replaced.store(true, std::memory_order_release);
 }
 
 TestClock::~TestClock() {
   auto lock = LockWaitState();
-  State().test_clock = previous_;
-  State().replaced.store(previous_ != nullptr, std::memory_order_release);
+  clock::State().test_clock = previous_;
+  clock::State().replaced.store(previous_ != nullptr, std::memory_order_release);
 }
 
 void TestClock::SetTickCount(DWORD ticks) {
@@ -225,7 +229,7 @@ void TestClock::SetTickCount(DWORD ticks) {
 
 void TestClock::SetLocalTime(const SYSTEMTIME& time) {
   auto lock = LockWaitState();
-  local_ms_ = MillisecondsFromSystemTime(time);
+  local_ms_ = clock::MillisecondsFromSystemTime(time);
 }
 
 void TestClock::Advance(DWORD milliseconds) {
@@ -235,5 +239,5 @@ void TestClock::Advance(DWORD milliseconds) {
 
 void TestClock::AwaitWaiters(size_t count) {
   auto lock = LockWaitState();
-  State().changed.wait(lock, [&] { return State().waiters >= count; });
+  clock::State().changed.wait(lock, [&] { return clock::State().waiters >= count; });
 }

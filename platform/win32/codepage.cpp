@@ -112,7 +112,7 @@ int Deliver(const std::basic_string<Char>& converted, Char* out, int size) {
   return needed;
 }
 
-int Fail(DWORD error) {
+int FailConversion(DWORD error) {
   SetLastError(error);
   return 0;
 }
@@ -121,19 +121,19 @@ int Fail(DWORD error) {
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, LPWSTR wide, int size) {
   const auto input = InputOf(text, length);
-  if (!input || size < 0 || (size > 0 && wide == nullptr)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!input || size < 0 || (size > 0 && wide == nullptr)) return FailConversion(ERROR_INVALID_PARAMETER);
   if (IsAnsiCodePage(code_page)) return Deliver(WideFromAnsi(*input), wide, size);
-  if (code_page != CP_UTF8) return Fail(ERROR_INVALID_PARAMETER);
+  if (code_page != CP_UTF8) return FailConversion(ERROR_INVALID_PARAMETER);
   bool invalid = false;
   const std::u16string converted = DecodeUtf8Text(*input, &invalid);
-  if (invalid && (flags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (invalid && (flags & MB_ERR_INVALID_CHARS)) return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
   return Deliver(converted, wide, size);
 }
 
 int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size,
                         LPCSTR default_char, BOOL* used_default_char) {
   const auto input = InputOf(wide, length);
-  if (!input || size < 0 || (size > 0 && text == nullptr)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!input || size < 0 || (size > 0 && text == nullptr)) return FailConversion(ERROR_INVALID_PARAMETER);
   if (IsAnsiCodePage(code_page)) {
     bool used_default = false;
     const std::string converted =
@@ -141,10 +141,10 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length, L
     if (used_default_char) *used_default_char = used_default ? TRUE : FALSE;
     return Deliver(converted, text, size);
   }
-  if (code_page != CP_UTF8 || default_char || used_default_char) return Fail(ERROR_INVALID_PARAMETER);
+  if (code_page != CP_UTF8 || default_char || used_default_char) return FailConversion(ERROR_INVALID_PARAMETER);
   bool invalid = false;
   const std::string converted = EncodeUtf8Text(*input, &invalid);
-  if (invalid && (flags & WC_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (invalid && (flags & WC_ERR_INVALID_CHARS)) return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
   return Deliver(converted, text, size);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/win32/gdi.h"
 
 namespace {
+namespace combobox {
 
 struct ComboState {
   HFONT font = nullptr;
@@ -178,10 +179,11 @@ LRESULT ComboMessage(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+}  // namespace combobox
 }  // namespace
 
 LRESULT ComboBoxWindowProc(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
-  if (CommonControlMessage<ComboState>(combo, message, wparam, lparam, &result)) return result;
-  return ComboMessage(combo, message, wparam, lparam);
+  if (CommonControlMessage<combobox::ComboState>(combo, message, wparam, lparam, &result)) return result;
+  return combobox::ComboMessage(combo, message, wparam, lparam);
 }

@@ -11,6 +11,7 @@
 #include "platform/win32/input.h"
 
 namespace {
+namespace controls {
 
 // What a control keeps, in its window bytes. One shape for the three classes keeps their common
 // messages in one place.
@@ -666,27 +667,28 @@ LRESULT EditMessage(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+}  // namespace controls
 }  // namespace
 
 LRESULT StaticWindowProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
-  if (CommonMessage(control, message, wparam, lparam, &result)) return result;
-  bool notify = (Style(control) & SS_NOTIFY) != 0;
+  if (controls::CommonMessage(control, message, wparam, lparam, &result)) return result;
+  bool notify = (controls::Style(control) & SS_NOTIFY) != 0;
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_NCHITTEST:
       return notify ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
-      if (notify) Notify(control, STN_CLICKED);
+      if (notify) controls::Notify(control, STN_CLICKED);
       return 0;
     case WM_LBUTTONDBLCLK:
-      if (notify) Notify(control, STN_DBLCLK);
+      if (notify) controls::Notify(control, STN_DBLCLK);
       return 0;
     case WM_SETTEXT:
-      return SetTextAndRedraw(control, wparam, lparam);
+      return controls::SetTextAndRedraw(control, wparam, lparam);
     case WM_PAINT:
-      PaintStatic(control);
+      controls::PaintStatic(control);
       return 0;
     default:
       return DefWindowProcA(control, message, wparam, lparam);
@@ -695,12 +697,12 @@ LRESULT StaticWindowProc(HWND control, UINT message, WPARAM wparam, LPARAM lpara
 
 LRESULT ButtonWindowProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
-  if (CommonMessage(control, message, wparam, lparam, &result)) return result;
-  return ButtonMessage(control, message, wparam, lparam);
+  if (controls::CommonMessage(control, message, wparam, lparam, &result)) return result;
+  return controls::ButtonMessage(control, message, wparam, lparam);
 }
 
 LRESULT EditWindowProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
-  if (CommonMessage(control, message, wparam, lparam, &result)) return result;
-  return EditMessage(control, message, wparam, lparam);
+  if (controls::CommonMessage(control, message, wparam, lparam, &result)) return result;
+  return controls::EditMessage(control, message, wparam, lparam);
 }

@@ -13,6 +13,7 @@
 #include "platform/win32/window_internal.h"
 
 namespace {
+namespace dialog {
 
 // What the dialog manager keeps of a dialog, in its window bytes after DWL_USER.
 struct DialogState {
@@ -347,6 +348,7 @@ bool AnswersDirectly(UINT message) {
   return message == WM_INITDIALOG || (message >= WM_CTLCOLOREDIT && message <= WM_CTLCOLORSTATIC);
 }
 
+}  // namespace dialog
 }  // namespace
 
 void RegisterDialogTemplate(HINSTANCE instance, int id, DialogTemplate dialog) {
@@ -354,14 +356,14 @@ void RegisterDialogTemplate(HINSTANCE instance, int id, DialogTemplate dialog) {
 }
 
 void RegisterDialogTemplate(HINSTANCE instance, LPCSTR name, DialogTemplate dialog) {
-  std::lock_guard<std::mutex> guard(templates_lock);
-  templates[{instance, TemplateKey(name)}] = std::move(dialog);
+  std::lock_guard<std::mutex> guard(dialog::templates_lock);
+  dialog::templates[{instance, dialog::TemplateKey(name)}] = std::move(dialog);
 }
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR name) {
-  std::lock_guard<std::mutex> guard(templates_lock);
-  auto found = templates.find({instance, TemplateKey(name)});
-  return found == templates.end() ? nullptr : &found->second;
+  std::lock_guard<std::mutex> guard(dialog::templates_lock);
+  auto found = dialog::templates.find({instance, dialog::TemplateKey(name)});
+  return found == dialog::templates.end() ? nullptr : &found->second;
 }
 
 int MulDiv(int number, int numerator, int denominator) {
@@ -392,7 +394,7 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pr
 
 HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog, HWND parent,
                                 DLGPROC procedure, LPARAM init_parameter) {
-  return CreateDialogFor(instance, dialog, parent, procedure, init_parameter, false);
+  return dialog::CreateDialogFor(instance, dialog, parent, procedure, init_parameter, false);
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure,
@@ -403,20 +405,20 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog, HWND owner,
                                 DLGPROC procedure, LPARAM init_parameter) {
-  HWND window = CreateDialogFor(instance, dialog, owner, procedure, init_parameter, true);
+  HWND window = dialog::CreateDialogFor(instance, dialog, owner, procedure, init_parameter, true);
   if (!window) return -1;
-  return RunModalLoop(window, owner);
+  return dialog::RunModalLoop(window, owner);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-  DialogState* state = State(dialog);
+  dialog::DialogState* state = dialog::State(dialog);
   if (!state) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   state->ended = true;
   state->result = result;
-  EnableOwner(state);
+  dialog::EnableOwner(state);
   ShowWindow(dialog, SW_HIDE);
   // Another thread's loop may be waiting for a message to see the end.
   if (WindowThread(dialog) != GetCurrentThreadId()) PostMessageA(dialog, WM_NULL, 0, 0);
@@ -424,25 +426,25 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  DialogState* state = State(dialog);
+  dialog::DialogState* state = dialog::State(dialog);
   if (!state) return DefWindowProcA(dialog, message, wparam, lparam);
   auto procedure = reinterpret_cast<DLGPROC>(static_cast<intptr_t>(GetWindowLongA(dialog, DWL_DLGPROC)));
   if (procedure) {
     SetWindowLongA(dialog, DWL_MSGRESULT, 0);
     INT_PTR handled = procedure(dialog, message, wparam, lparam);
-    if (AnswersDirectly(message) && (handled || message == WM_INITDIALOG)) return handled;
+    if (dialog::AnswersDirectly(message) && (handled || message == WM_INITDIALOG)) return handled;
     if (handled) return GetWindowLongA(dialog, DWL_MSGRESULT);
-    state = State(dialog);
+    state = dialog::State(dialog);
     if (!state) return 0;
   }
-  return DefaultDialogHandling(dialog, state, message, wparam, lparam);
+  return dialog::DefaultDialogHandling(dialog, state, message, wparam, lparam);
 }
 
 BOOL IsDialogMessageA(HWND dialog, MSG* message) {
   if (!message || !IsWindow(dialog)) return FALSE;
   if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
-  if (message->message == WM_KEYDOWN && NavigationKey(dialog, message)) return TRUE;
-  if (message->message == WM_CHAR && NavigationCharacter(message)) return TRUE;
+  if (message->message == WM_KEYDOWN && dialog::NavigationKey(dialog, message)) return TRUE;
+  if (message->message == WM_CHAR && dialog::NavigationCharacter(message)) return TRUE;
   TranslateMessage(message);
   DispatchMessageA(message);
   return TRUE;
@@ -451,46 +453,46 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message) {
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   HWND first = GetWindow(dialog, GW_CHILD);
   if (!first) return nullptr;
-  HWND start = control ? DialogChild(dialog, control) : nullptr;
+  HWND start = control ? dialog::DialogChild(dialog, control) : nullptr;
   if (!start) start = previous ? first : GetWindow(first, GW_HWNDLAST);
   HWND candidate = start;
   do {
-    candidate = Neighbour(dialog, candidate, previous);
-    if (IsTabStop(candidate)) return candidate;
+    candidate = dialog::Neighbour(dialog, candidate, previous);
+    if (dialog::IsTabStop(candidate)) return candidate;
   } while (candidate != start);
   return control;
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-  HWND start = DialogChild(dialog, control);
+  HWND start = dialog::DialogChild(dialog, control);
   if (!start) return nullptr;
   HWND candidate = start;
   while (true) {
     if (previous) {
       // Going back from a group's first item wraps to the group's last one.
-      if (StartsGroup(candidate)) {
-        HWND next = Neighbour(dialog, candidate, false);
-        while (!StartsGroup(next) && next != candidate) {
+      if (dialog::StartsGroup(candidate)) {
+        HWND next = dialog::Neighbour(dialog, candidate, false);
+        while (!dialog::StartsGroup(next) && next != candidate) {
           candidate = next;
-          next = Neighbour(dialog, candidate, false);
+          next = dialog::Neighbour(dialog, candidate, false);
         }
       } else {
-        candidate = Neighbour(dialog, candidate, true);
+        candidate = dialog::Neighbour(dialog, candidate, true);
       }
     } else {
-      candidate = Neighbour(dialog, candidate, false);
-      if (StartsGroup(candidate)) {
+      candidate = dialog::Neighbour(dialog, candidate, false);
+      if (dialog::StartsGroup(candidate)) {
         // Wrap to the start of the control's group.
         candidate = start;
-        while (!StartsGroup(candidate)) {
-          HWND back = Neighbour(dialog, candidate, true);
+        while (!dialog::StartsGroup(candidate)) {
+          HWND back = dialog::Neighbour(dialog, candidate, true);
           if (back == start) break;
           candidate = back;
         }
       }
     }
     if (candidate == start) return start;
-    if (IsReachable(candidate)) return candidate;
+    if (dialog::IsReachable(candidate)) return candidate;
   }
 }
 
@@ -550,20 +552,20 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
   return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
 }
 
-ModalIdleHook SetModalIdleHook(ModalIdleHook hook) { return std::exchange(modal_idle_hook, hook); }
+ModalIdleHook SetModalIdleHook(ModalIdleHook hook) { return std::exchange(dialog::modal_idle_hook, hook); }
 
 MessageFilter SetModalMessageFilter(MessageFilter filter) {
-  return std::exchange(modal_message_filter, filter);
+  return std::exchange(dialog::modal_message_filter, filter);
 }
 
 void DialogFocusMoved(HWND parent, HWND new_focus) {
-  DialogState* state = State(parent);
+  dialog::DialogState* state = dialog::State(parent);
   if (!state || (new_focus && !IsChild(parent, new_focus))) return;
-  HWND keep = new_focus && IsPushButton(new_focus)
+  HWND keep = new_focus && dialog::IsPushButton(new_focus)
                   ? new_focus
                   : (state->default_id ? GetDlgItem(parent, state->default_id) : nullptr);
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsPushButton(child)) continue;
+    if (!dialog::IsPushButton(child)) continue;
     DWORD style = static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE));
     DWORD kind = child == keep ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     if ((style & BS_TYPEMASK) != kind) SendMessageA(child, BM_SETSTYLE, (style & ~BS_TYPEMASK & 0xFFFF) | kind, TRUE);

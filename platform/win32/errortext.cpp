@@ -8,6 +8,7 @@
 #include "platform/win32/codepage.h"
 
 namespace {
+namespace errortext {
 
 struct ErrorText {
   DWORD code;        // a Win32 error code or an HRESULT
@@ -55,6 +56,7 @@ const char* SystemTextOf(DWORD message_id) {
   return (message_id & 0xFFFF0000) == 0x80070000 ? TextOf(message_id & 0xFFFF) : nullptr;
 }
 
+}  // namespace errortext
 }  // namespace
 
 DWORD FormatMessageA(DWORD flags, const void*, DWORD message_id, DWORD, LPSTR buffer, DWORD size,
@@ -65,7 +67,7 @@ DWORD FormatMessageA(DWORD flags, const void*, DWORD message_id, DWORD, LPSTR bu
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const char* text = SystemTextOf(message_id);
+  const char* text = errortext::SystemTextOf(message_id);
   if (!text) {
     SetLastError(ERROR_MR_MID_NOT_FOUND);
     return 0;

@@ -18,6 +18,7 @@
 #include "platform/win32/sync.h"
 
 namespace {
+namespace eventlog {
 
 class EventSource : public KernelObject {
  public:
@@ -132,6 +133,7 @@ std::vector<std::string_view> Fields(std::string_view line) {
   return fields;
 }
 
+}  // namespace eventlog
 }  // namespace
 
 HANDLE RegisterEventSourceA(LPCSTR server, LPCSTR source) {
@@ -143,34 +145,34 @@ HANDLE RegisterEventSourceA(LPCSTR server, LPCSTR source) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (refusals.load() > 0) {
+  if (eventlog::refusals.load() > 0) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  return new EventSource(Utf8FromAnsi(source));
+  return new eventlog::EventSource(Utf8FromAnsi(source));
 }
 
 BOOL ReportEventA(HANDLE event_log, WORD type, WORD category, DWORD event_id, void*,
                   WORD string_count, DWORD data_size, LPCSTR* strings, LPVOID data) {
-  const EventSource* source = KernelObjectOf<EventSource>(event_log);
+  const eventlog::EventSource* source = KernelObjectOf<eventlog::EventSource>(event_log);
   if (!source) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  const TypeWord* type_word = FindType(type);
+  const eventlog::TypeWord* type_word = eventlog::FindType(type);
   if (!type_word || (string_count && !strings) || (data_size && !data)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   char numbers[32];
   snprintf(numbers, sizeof numbers, "%u\t0x%08X", category, event_id);
-  std::string line = CurrentTimeText() + '\t' + Escaped(source->source()) + '\t' +
+  std::string line = eventlog::CurrentTimeText() + '\t' + eventlog::Escaped(source->source()) + '\t' +
                      std::string(type_word->word) + '\t' + numbers + '\t' +
-                     Hex(static_cast<const BYTE*>(data), data_size);
+                     eventlog::Hex(static_cast<const BYTE*>(data), data_size);
   for (WORD i = 0; i < string_count; ++i)
-    line += '\t' + Escaped(Utf8FromAnsi(strings[i] ? strings[i] : ""));
+    line += '\t' + eventlog::Escaped(Utf8FromAnsi(strings[i] ? strings[i] : ""));
   line += '\n';
-  if (!Append(EventLogPath(), line)) {
+  if (!eventlog::Append(eventlog::EventLogPath(), line)) {
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }
@@ -178,7 +180,7 @@ BOOL ReportEventA(HANDLE event_log, WORD type, WORD category, DWORD event_id, vo
 }
 
 BOOL DeregisterEventSource(HANDLE event_log) {
-  EventSource* source = KernelObjectOf<EventSource>(event_log);
+  eventlog::EventSource* source = KernelObjectOf<eventlog::EventSource>(event_log);
   if (!source) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -190,27 +192,27 @@ BOOL DeregisterEventSource(HANDLE event_log) {
 
 std::vector<EventLogEntry> ReadEventLog() {
   std::vector<EventLogEntry> entries;
-  std::ifstream file(EventLogPath(), std::ios::binary);
+  std::ifstream file(eventlog::EventLogPath(), std::ios::binary);
   for (std::string line; std::getline(file, line);) {
-    const std::vector<std::string_view> fields = Fields(line);
+    const std::vector<std::string_view> fields = eventlog::Fields(line);
     if (fields.size() < 6) continue;
-    const auto* type = std::find_if(std::begin(kTypeWords), std::end(kTypeWords),
-                                    [&](const TypeWord& entry) { return entry.word == fields[2]; });
-    if (type == std::end(kTypeWords)) continue;
+    const auto* type = std::find_if(std::begin(eventlog::kTypeWords), std::end(eventlog::kTypeWords),
+                                    [&](const eventlog::TypeWord& entry) { return entry.word == fields[2]; });
+    if (type == std::end(eventlog::kTypeWords)) continue;
     EventLogEntry entry{
         std::string(fields[0]),
-        Unescaped(fields[1]),
+        eventlog::Unescaped(fields[1]),
         type->type,
         static_cast<WORD>(std::strtoul(std::string(fields[3]).c_str(), nullptr, 10)),
         static_cast<DWORD>(std::strtoul(std::string(fields[4]).c_str(), nullptr, 16)),
-        FromHex(fields[5]),
+        eventlog::FromHex(fields[5]),
         {}};
-    for (size_t i = 6; i < fields.size(); ++i) entry.strings.push_back(Unescaped(fields[i]));
+    for (size_t i = 6; i < fields.size(); ++i) entry.strings.push_back(eventlog::Unescaped(fields[i]));
     entries.push_back(std::move(entry));
   }
   return entries;
 }
 
-EventSourceRefusal::EventSourceRefusal() { ++refusals; }
+EventSourceRefusal::EventSourceRefusal() { ++eventlog::refusals; }
 
-EventSourceRefusal::~EventSourceRefusal() { --refusals; }
+EventSourceRefusal::~EventSourceRefusal() { --eventlog::refusals; }

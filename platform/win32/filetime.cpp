@@ -6,13 +6,11 @@
 
 namespace {
 
-using namespace std::chrono;
-
 constexpr uint64_t kUnitsPerMillisecond = 10'000;
 constexpr uint64_t kUnitsPerSecond = 10'000'000;
 constexpr uint64_t kUnitsPerDay = 86'400 * kUnitsPerSecond;
 constexpr uint64_t kLargestFileTime = 0x7FFF'FFFF'FFFF'FFFF;
-constexpr sys_days kEpoch = sys_days(year(1601) / January / 1);
+constexpr std::chrono::sys_days kEpoch = std::chrono::year(1601) / std::chrono::January / 1;
 
 uint64_t Units(const FILETIME& time) {
   return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -28,6 +26,7 @@ BOOL Refuse() {
 }
 
 bool IsValid(const SYSTEMTIME& time) {
+  using namespace std::chrono;
   if (time.wYear < 1601 || time.wYear > 30827) return false;
   // The calendar keeps a month or day below 256 only: month 257 would pass for January.
   if (time.wMonth > 12 || time.wDay > 31) return false;
@@ -38,6 +37,7 @@ bool IsValid(const SYSTEMTIME& time) {
 }  // namespace
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
+  using namespace std::chrono;
   if (systemTime == nullptr || fileTime == nullptr || !IsValid(*systemTime)) return Refuse();
   const sys_days date = year_month_day{year(systemTime->wYear), month(systemTime->wMonth), day(systemTime->wDay)};
   const uint64_t days = static_cast<uint64_t>((date - kEpoch).count());
@@ -48,6 +48,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
 }
 
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
+  using namespace std::chrono;
   if (fileTime == nullptr || systemTime == nullptr || Units(*fileTime) > kLargestFileTime) return Refuse();
   const uint64_t units = Units(*fileTime);
   const sys_days date = kEpoch + days(static_cast<int64_t>(units / kUnitsPerDay));

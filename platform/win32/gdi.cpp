@@ -11,6 +11,7 @@
 #include "platform/win32/window_internal.h"
 
 namespace {
+namespace gdi {
 
 constexpr int kSystemColors = 25;
 
@@ -504,6 +505,7 @@ LONG Widest(const std::vector<std::string>& lines) {
   return static_cast<LONG>(widest);
 }
 
+}  // namespace gdi
 }  // namespace
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
@@ -521,7 +523,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   ValidateRect(window, nullptr);
   HDC dc;
   {
-    Gdi& gdi = State();
+    gdi::Gdi& gdi = gdi::State();
     std::lock_guard<std::mutex> guard(gdi.lock);
     gdi.pictures[window].clear();
     dc = gdi.Open(window, false);
@@ -548,39 +550,39 @@ HDC GetDC(HWND window) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
   return gdi.Open(window, false);
 }
 
 int ReleaseDC(HWND window, HDC dc) {
-  bool matches = WithDc(
-      dc, false, [window](Gdi&, DeviceContext& context) { return context.window == window; });
+  bool matches = gdi::WithDc(
+      dc, false, [window](gdi::Gdi&, gdi::DeviceContext& context) { return context.window == window; });
   if (!matches) return 0;
-  return Close(dc, false) ? 1 : 0;
+  return gdi::Close(dc, false) ? 1 : 0;
 }
 
 HDC CreateCompatibleDC(HDC dc) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
-  if (dc != nullptr && gdi.contexts.count(Key(dc)) == 0) {
+  if (dc != nullptr && gdi.contexts.count(gdi::Key(dc)) == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   return gdi.Open(nullptr, true);
 }
 
-BOOL DeleteDC(HDC dc) { return Close(dc, true); }
+BOOL DeleteDC(HDC dc) { return gdi::Close(dc, true); }
 
 int SaveDC(HDC dc) {
-  return WithDc(dc, 0, [](Gdi&, DeviceContext& context) {
+  return gdi::WithDc(dc, 0, [](gdi::Gdi&, gdi::DeviceContext& context) {
     context.saved.push_back(context.state);
     return static_cast<int>(context.saved.size());
   });
 }
 
 BOOL RestoreDC(HDC dc, int level) {
-  return WithDc(dc, FALSE, [level](Gdi&, DeviceContext& context) {
+  return gdi::WithDc(dc, FALSE, [level](gdi::Gdi&, gdi::DeviceContext& context) {
     int saved = static_cast<int>(context.saved.size());
     int index = level > 0 ? level - 1 : saved + level;
     if (level == 0 || index < 0 || index >= saved) {
@@ -594,14 +596,14 @@ BOOL RestoreDC(HDC dc, int level) {
 }
 
 HWND WindowFromDC(HDC dc) {
-  return WithDc(dc, HWND{nullptr}, [](Gdi&, DeviceContext& context) {
+  return gdi::WithDc(dc, HWND{nullptr}, [](gdi::Gdi&, gdi::DeviceContext& context) {
     return context.window_gone ? nullptr : context.window;
   });
 }
 
 HGDIOBJ GetStockObject(int index) {
-  if (index < 0 || index >= kStockObjects) return nullptr;
-  return State().stock[index];
+  if (index < 0 || index >= gdi::kStockObjects) return nullptr;
+  return gdi::State().stock[index];
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
@@ -609,15 +611,15 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
-  return gdi.Add(FontObject(*font), false);
+  return gdi.Add(gdi::FontObject(*font), false);
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strike_out, DWORD char_set, DWORD out_precision,
                   DWORD clip_precision, DWORD quality, DWORD pitch_and_family, LPCSTR face) {
-  LOGFONTA font = MakeFont(height, weight, static_cast<BYTE>(char_set),
+  LOGFONTA font = gdi::MakeFont(height, weight, static_cast<BYTE>(char_set),
                            static_cast<BYTE>(pitch_and_family), face);
   font.lfWidth = width;
   font.lfEscapement = escapement;
@@ -632,21 +634,21 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
-  return gdi.Add(BrushObject(BS_SOLID, color), false);
+  return gdi.Add(gdi::BrushObject(BS_SOLID, color), false);
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
-  return gdi.Add(PenObject(static_cast<UINT>(style), width, color), false);
+  return gdi.Add(gdi::PenObject(static_cast<UINT>(style), width, color), false);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
-  auto found = gdi.objects.find(Key(object));
+  auto found = gdi.objects.find(gdi::Key(object));
   if (found == gdi.objects.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -658,14 +660,14 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
-  auto found = gdi.objects.find(Key(object));
+  auto found = gdi.objects.find(gdi::Key(object));
   if (found == gdi.objects.end() || size < 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  const GdiObject& value = found->second;
+  const gdi::GdiObject& value = found->second;
   const void* source = &value.font;
   int full = static_cast<int>(sizeof(LOGFONTA));
   if (value.type == OBJ_BRUSH) {
@@ -682,27 +684,27 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
 }
 
 DWORD GetObjectType(HGDIOBJ object) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
-  auto context = gdi.contexts.find(Key(object));
+  auto context = gdi.contexts.find(gdi::Key(object));
   if (context != gdi.contexts.end()) return context->second.memory ? OBJ_MEMDC : OBJ_DC;
-  auto found = gdi.objects.find(Key(object));
+  auto found = gdi.objects.find(gdi::Key(object));
   return found == gdi.objects.end() ? 0 : found->second.type;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  return WithDc(dc, HGDIOBJ{nullptr}, [object](Gdi& gdi, DeviceContext& context) -> HGDIOBJ {
-    auto found = gdi.objects.find(Key(object));
+  return gdi::WithDc(dc, HGDIOBJ{nullptr}, [object](gdi::Gdi& gdi, gdi::DeviceContext& context) -> HGDIOBJ {
+    auto found = gdi.objects.find(gdi::Key(object));
     if (found == gdi.objects.end()) {
       SetLastError(ERROR_INVALID_HANDLE);
       return nullptr;
     }
-    const GdiObject& value = found->second;
+    const gdi::GdiObject& value = found->second;
     HGDIOBJ* slot = value.type == OBJ_FONT    ? &context.state.font
                     : value.type == OBJ_BRUSH ? &context.state.brush
                                               : &context.state.pen;
     HGDIOBJ previous = std::exchange(*slot, object);
-    PaintRecord record = NewRecord(PaintKind::kSelectObject, RECT{});
+    PaintRecord record = gdi::NewRecord(PaintKind::kSelectObject, RECT{});
     record.type = value.type;
     record.object = object;
     record.font = value.font;
@@ -713,7 +715,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
-  return WithDc(dc, HGDIOBJ{nullptr}, [type](Gdi&, DeviceContext& context) -> HGDIOBJ {
+  return gdi::WithDc(dc, HGDIOBJ{nullptr}, [type](gdi::Gdi&, gdi::DeviceContext& context) -> HGDIOBJ {
     if (type == OBJ_FONT) return context.state.font;
     if (type == OBJ_BRUSH) return context.state.brush;
     if (type == OBJ_PEN) return context.state.pen;
@@ -723,24 +725,24 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  return SetColor(dc, color, PaintKind::kSetTextColor, &DeviceState::text_color);
+  return gdi::SetColor(dc, color, PaintKind::kSetTextColor, &gdi::DeviceState::text_color);
 }
 
-COLORREF GetTextColor(HDC dc) { return GetColor(dc, &DeviceState::text_color); }
+COLORREF GetTextColor(HDC dc) { return gdi::GetColor(dc, &gdi::DeviceState::text_color); }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  return SetColor(dc, color, PaintKind::kSetBkColor, &DeviceState::back_color);
+  return gdi::SetColor(dc, color, PaintKind::kSetBkColor, &gdi::DeviceState::back_color);
 }
 
-COLORREF GetBkColor(HDC dc) { return GetColor(dc, &DeviceState::back_color); }
+COLORREF GetBkColor(HDC dc) { return gdi::GetColor(dc, &gdi::DeviceState::back_color); }
 
 int SetBkMode(HDC dc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return WithDc(dc, 0, [mode](Gdi& gdi, DeviceContext& context) {
-    PaintRecord record = NewRecord(PaintKind::kSetBkMode, RECT{});
+  return gdi::WithDc(dc, 0, [mode](gdi::Gdi& gdi, gdi::DeviceContext& context) {
+    PaintRecord record = gdi::NewRecord(PaintKind::kSetBkMode, RECT{});
     record.back_mode = mode;
     gdi.Record(context, std::move(record));
     return std::exchange(context.state.back_mode, mode);
@@ -748,22 +750,22 @@ int SetBkMode(HDC dc, int mode) {
 }
 
 int GetBkMode(HDC dc) {
-  return WithDc(dc, 0, [](Gdi&, DeviceContext& context) { return context.state.back_mode; });
+  return gdi::WithDc(dc, 0, [](gdi::Gdi&, gdi::DeviceContext& context) { return context.state.back_mode; });
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  return DrawWithBrush(dc, rect, brush, PaintKind::kFillRect);
+  return gdi::DrawWithBrush(dc, rect, brush, PaintKind::kFillRect);
 }
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  return DrawWithBrush(dc, rect, brush, PaintKind::kFrameRect);
+  return gdi::DrawWithBrush(dc, rect, brush, PaintKind::kFrameRect);
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-  return WithDc(dc, FALSE, [&](Gdi& gdi, DeviceContext& context) {
-    PaintRecord record = NewRecord(PaintKind::kRectangle, RECT{left, top, right, bottom});
+  return gdi::WithDc(dc, FALSE, [&](gdi::Gdi& gdi, gdi::DeviceContext& context) {
+    PaintRecord record = gdi::NewRecord(PaintKind::kRectangle, RECT{left, top, right, bottom});
     record.object = context.state.brush;
-    record.color = gdi.objects.at(Key(context.state.brush)).brush.lbColor;
+    record.color = gdi.objects.at(gdi::Key(context.state.brush)).brush.lbColor;
     gdi.Record(context, std::move(record));
     return TRUE;
   });
@@ -774,12 +776,12 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return WithDc(dc, FALSE, [&](Gdi& gdi, DeviceContext& context) {
-    FontMetrics metrics = MetricsOf(gdi.FontOf(context));
-    std::string line = TextOf(text, length);
+  return gdi::WithDc(dc, FALSE, [&](gdi::Gdi& gdi, gdi::DeviceContext& context) {
+    gdi::FontMetrics metrics = gdi::MetricsOf(gdi.FontOf(context));
+    std::string line = gdi::TextOf(text, length);
     LONG width = static_cast<LONG>(line.size()) * metrics.width;
     PaintRecord record =
-        TextRecord(gdi, context, PaintKind::kTextOut, RECT{x, y, x + width, y + metrics.line});
+        gdi::TextRecord(gdi, context, PaintKind::kTextOut, RECT{x, y, x + width, y + metrics.line});
     record.lines.push_back(PaintLine{POINT{x, y}, line});
     gdi.Record(context, std::move(record));
     return TRUE;
@@ -791,27 +793,27 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return WithDc(dc, 0, [&](Gdi& gdi, DeviceContext& context) {
-    FontMetrics metrics = MetricsOf(gdi.FontOf(context));
+  return gdi::WithDc(dc, 0, [&](gdi::Gdi& gdi, gdi::DeviceContext& context) {
+    gdi::FontMetrics metrics = gdi::MetricsOf(gdi.FontOf(context));
     LONG width = rect->right - rect->left;
     size_t capacity = width > 0 ? static_cast<size_t>(width / metrics.width) : 0;
-    std::vector<std::string> lines = BreakLines(TextOf(text, length), format, capacity);
+    std::vector<std::string> lines = gdi::BreakLines(gdi::TextOf(text, length), format, capacity);
     if ((format & DT_CALCRECT) != 0) {
-      rect->right = rect->left + Widest(lines) * metrics.width;
+      rect->right = rect->left + gdi::Widest(lines) * metrics.width;
       rect->bottom = rect->top + static_cast<LONG>(lines.size()) * metrics.line;
       return static_cast<int>(rect->bottom - rect->top);
     }
     size_t visible =
         static_cast<size_t>(std::max<LONG>(1, (rect->bottom - rect->top) / metrics.line));
-    if (CutToFit(&lines, format, capacity, visible) && (format & DT_MODIFYSTRING) != 0) {
-      WriteBack(text, length, lines);
+    if (gdi::CutToFit(&lines, format, capacity, visible) && (format & DT_MODIFYSTRING) != 0) {
+      gdi::WriteBack(text, length, lines);
     }
     LONG height = static_cast<LONG>(lines.size()) * metrics.line;
-    LONG top = LinesTop(*rect, format, height);
-    PaintRecord record = TextRecord(gdi, context, PaintKind::kDrawText, *rect);
+    LONG top = gdi::LinesTop(*rect, format, height);
+    PaintRecord record = gdi::TextRecord(gdi, context, PaintKind::kDrawText, *rect);
     record.flags = format;
     for (size_t index = 0; index < lines.size(); ++index) {
-      LONG left = LineLeft(*rect, format, static_cast<LONG>(lines[index].size()) * metrics.width);
+      LONG left = gdi::LineLeft(*rect, format, static_cast<LONG>(lines[index].size()) * metrics.width);
       LONG line_top = top + static_cast<LONG>(index) * metrics.line;
       record.lines.push_back(PaintLine{POINT{left, line_top}, lines[index]});
     }
@@ -821,11 +823,11 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
 }
 
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
-  return RecordShape(dc, rect, PaintKind::kDrawFrameControl, type, state);
+  return gdi::RecordShape(dc, rect, PaintKind::kDrawFrameControl, type, state);
 }
 
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
-  if (!RecordShape(dc, rect, PaintKind::kDrawEdge, edge, flags)) return FALSE;
+  if (!gdi::RecordShape(dc, rect, PaintKind::kDrawEdge, edge, flags)) return FALSE;
   if ((flags & BF_ADJUST) == 0) return TRUE;
   LONG thickness = ((edge & 0x3) != 0 ? 1 : 0) + ((edge & 0xC) != 0 ? 1 : 0);
   if ((flags & BF_LEFT) != 0) rect->left += thickness;
@@ -840,9 +842,9 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return WithDc(dc, FALSE, [metrics](Gdi& gdi, DeviceContext& context) {
+  return gdi::WithDc(dc, FALSE, [metrics](gdi::Gdi& gdi, gdi::DeviceContext& context) {
     const LOGFONTA& font = gdi.FontOf(context);
-    FontMetrics fixed = MetricsOf(font);
+    gdi::FontMetrics fixed = gdi::MetricsOf(font);
     *metrics = TEXTMETRICA{};
     metrics->tmHeight = fixed.line;
     metrics->tmDescent = std::max<LONG>(1, fixed.line / 5);
@@ -871,8 +873,8 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return WithDc(dc, FALSE, [&](Gdi& gdi, DeviceContext& context) {
-    FontMetrics metrics = MetricsOf(gdi.FontOf(context));
+  return gdi::WithDc(dc, FALSE, [&](gdi::Gdi& gdi, gdi::DeviceContext& context) {
+    gdi::FontMetrics metrics = gdi::MetricsOf(gdi.FontOf(context));
     size->cx = length * metrics.width;
     size->cy = metrics.line;
     return TRUE;
@@ -880,17 +882,17 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
 }
 
 DWORD GetSysColor(int index) {
-  if (index < 0 || index >= kSystemColors) return 0;
-  return kSystemColor[index];
+  if (index < 0 || index >= gdi::kSystemColors) return 0;
+  return gdi::kSystemColor[index];
 }
 
 HBRUSH GetSysColorBrush(int index) {
-  if (index < 0 || index >= kSystemColors) return nullptr;
-  return State().system_brushes[index];
+  if (index < 0 || index >= gdi::kSystemColors) return nullptr;
+  return gdi::State().system_brushes[index];
 }
 
 std::vector<PaintRecord> WindowDisplayList(HWND window) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
   auto found = gdi.pictures.find(window);
   if (found == gdi.pictures.end()) return {};
@@ -898,13 +900,13 @@ std::vector<PaintRecord> WindowDisplayList(HWND window) {
 }
 
 void ClearWindowDisplayList(HWND window) {
-  Gdi& gdi = State();
+  gdi::Gdi& gdi = gdi::State();
   std::lock_guard<std::mutex> guard(gdi.lock);
   gdi.pictures.erase(window);
 }
 
 std::vector<PaintRecord> DeviceContextDisplayList(HDC dc) {
-  return WithDc(dc, std::vector<PaintRecord>{}, [](Gdi& gdi, DeviceContext& context) {
+  return gdi::WithDc(dc, std::vector<PaintRecord>{}, [](gdi::Gdi& gdi, gdi::DeviceContext& context) {
     if (context.window == nullptr) return context.own_list;
     if (context.window_gone) return std::vector<PaintRecord>{};
     return gdi.pictures[context.window];

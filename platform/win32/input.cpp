@@ -8,6 +8,7 @@
 #include "platform/win32/window_records.h"
 
 namespace {
+namespace input {
 
 constexpr UINT kDoubleClickTime = 500;
 constexpr BYTE kDown = 0x80;
@@ -189,9 +190,10 @@ UINT ButtonMessage(UINT vk_button, bool down) {
   return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
 }
 
+}  // namespace input
 }  // namespace
 
-POINT CursorPositionLocked() { return TheInput().cursor; }
+POINT CursorPositionLocked() { return input::TheInput().cursor; }
 
 void SimulateKey(UINT vk, bool down) {
   HWND target = nullptr;
@@ -199,48 +201,48 @@ void SimulateKey(UINT vk, bool down) {
   bool alt = false;
   {
     auto lock = LockWaitState();
-    const bool was_down = PressLocked(vk, down);
-    alt = DownLocked(VK_MENU);
-    data = KeyData(down, was_down, alt);
+    const bool was_down = input::PressLocked(vk, down);
+    alt = input::DownLocked(VK_MENU);
+    data = input::KeyData(down, was_down, alt);
     target = KeyboardTargetLocked();
   }
   if (!target) return;
   const UINT message = (alt || vk == VK_MENU) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                               : (down ? WM_KEYDOWN : WM_KEYUP);
-  PostInput(target, message, vk, data);
+  input::PostInput(target, message, vk, data);
 }
 
 void SimulateMouseMove(int screen_x, int screen_y) {
   SetCursorPos(screen_x, screen_y);
   const POINT cursor{screen_x, screen_y};
-  const Hit target = MouseTarget(cursor);
+  const input::Hit target = input::MouseTarget(cursor);
   if (!target.window) return;
   WPARAM keys = 0;
   {
     auto lock = LockWaitState();
-    keys = MouseKeysLocked();
+    keys = input::MouseKeysLocked();
   }
-  PostMouse(target, WM_MOUSEMOVE, keys, cursor);
+  input::PostMouse(target, WM_MOUSEMOVE, keys, cursor);
 }
 
 void SimulateMouseButton(UINT vk_button, bool down) {
   const DWORD now = GetTickCount();
   POINT cursor{};
   GetCursorPos(&cursor);
-  const Hit target = MouseTarget(cursor);
+  const input::Hit target = input::MouseTarget(cursor);
   WPARAM keys = 0;
   bool second = false;
   {
     auto lock = LockWaitState();
-    PressLocked(vk_button, down);
-    keys = MouseKeysLocked();
+    input::PressLocked(vk_button, down);
+    keys = input::MouseKeysLocked();
     if (!target.window) return;
-    if (vk_button == VK_LBUTTON && down && !OnScrollBar(target))
-      second = IsDoubleClickLocked(target.window, cursor, now);
+    if (vk_button == VK_LBUTTON && down && !input::OnScrollBar(target))
+      second = input::IsDoubleClickLocked(target.window, cursor, now);
   }
-  const UINT message = second && HasDoubleClicks(target.window) ? WM_LBUTTONDBLCLK
-                                                                : ButtonMessage(vk_button, down);
-  PostMouse(target, message, keys, cursor);
+  const UINT message = second && input::HasDoubleClicks(target.window) ? WM_LBUTTONDBLCLK
+                                                                : input::ButtonMessage(vk_button, down);
+  input::PostMouse(target, message, keys, cursor);
 }
 
 void SimulateMouseWheel(int delta) {
@@ -250,12 +252,12 @@ void SimulateMouseWheel(int delta) {
   {
     auto lock = LockWaitState();
     target = KeyboardTargetLocked();
-    keys = MouseKeysLocked();
-    cursor = TheInput().cursor;
+    keys = input::MouseKeysLocked();
+    cursor = input::TheInput().cursor;
   }
   if (!target) return;
-  PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
-            ScreenPoint(cursor));
+  input::PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
+            input::ScreenPoint(cursor));
 }
 
 void SimulateFrameDrag(HWND window, int width, int height) {
@@ -267,58 +269,59 @@ void SimulateFrameDrag(HWND window, int width, int height) {
 }
 
 void SetThreadKeyboardStateLocked(const KeyboardState& keys) {
-  thread_keys = keys;
-  has_thread_keys = true;
+  input::thread_keys = keys;
+  input::has_thread_keys = true;
 }
 
 SHORT GetKeyState(int vk) {
   auto lock = LockWaitState();
-  const BYTE key = ThreadKeyLocked(vk);
-  return static_cast<SHORT>(((key & kDown) ? 0x8000 : 0) | ((key & kToggled) ? 1 : 0));
+  const BYTE key = input::ThreadKeyLocked(vk);
+  return static_cast<SHORT>(((key & input::kDown) ? 0x8000 : 0) | ((key & input::kToggled) ? 1 : 0));
 }
 
 SHORT GetAsyncKeyState(int vk) {
   auto lock = LockWaitState();
-  return static_cast<SHORT>(DownLocked(static_cast<UINT>(vk)) ? 0x8000 : 0);
+  return static_cast<SHORT>(input::DownLocked(static_cast<UINT>(vk)) ? 0x8000 : 0);
 }
 
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
   auto lock = LockWaitState();
-  *point = TheInput().cursor;
+  *point = input::TheInput().cursor;
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
   auto lock = LockWaitState();
-  TheInput().cursor = POINT{x, y};
+  input::TheInput().cursor = POINT{x, y};
   return TRUE;
 }
 
-UINT GetDoubleClickTime() { return kDoubleClickTime; }
+UINT GetDoubleClickTime() { return input::kDoubleClickTime; }
 
 void ResetSimulatedInput() {
   auto lock = LockWaitState();
-  TheInput() = Input{};
-  has_thread_keys = false;
+  input::TheInput() = input::Input{};
+  input::has_thread_keys = false;
 }
 
 // ---- Hit tests and typing, which read the simulated input
 // ------------------------------------------
 
-HWND WindowFromPoint(POINT point) { return HitChild(GetDesktopWindow(), point, false).window; }
+HWND WindowFromPoint(POINT point) { return input::HitChild(GetDesktopWindow(), point, false).window; }
 
 HWND ChildWindowFromPoint(HWND parent, POINT client_point) {
   RECT client{};
-  if (!GetClientRect(parent, &client) || !Contains(client, client_point)) return nullptr;
+  if (!GetClientRect(parent, &client) || !input::Contains(client, client_point)) return nullptr;
   POINT screen = client_point;
   ClientToScreen(parent, &screen);
-  for (HWND child : ChildrenOf(parent))
-    if (Examine(child, screen).inside) return child;
+  for (HWND child : input::ChildrenOf(parent))
+    if (input::Examine(child, screen).inside) return child;
   return parent;
 }
 
 namespace {
+namespace input {
 
 struct Punctuation {
   UINT vk;
@@ -355,13 +358,14 @@ int TypedCharacter(UINT vk, bool shift, bool control) {
   return 0;
 }
 
+}  // namespace input
 }  // namespace
 
 BOOL TranslateMessage(const MSG* message) {
   if (!message || message->message != WM_KEYDOWN) return FALSE;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool control = GetKeyState(VK_CONTROL) < 0;
-  const int character = TypedCharacter(static_cast<UINT>(message->wParam), shift, control);
+  const int character = input::TypedCharacter(static_cast<UINT>(message->wParam), shift, control);
   if (!character) return TRUE;
   const DWORD thread = GetCurrentThreadId();
   auto lock = LockWaitState();

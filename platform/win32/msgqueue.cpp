@@ -9,6 +9,7 @@
 #include "platform/win32/topwindows.h"
 
 namespace {
+namespace msgqueue {
 
 struct Posted {
   MSG message;
@@ -149,22 +150,23 @@ bool Enqueue(DWORD thread_id, Posted posted, bool first) {
   return true;
 }
 
+}  // namespace msgqueue
 }  // namespace
 
 bool PostToThreadLocked(DWORD thread_id, const MSG& message) {
-  return Enqueue(thread_id, Posted{message, nullptr}, false);
+  return msgqueue::Enqueue(thread_id, msgqueue::Posted{message, nullptr}, false);
 }
 
 bool PostFirstToThreadLocked(DWORD thread_id, const MSG& message) {
-  return Enqueue(thread_id, Posted{message, nullptr}, true);
+  return msgqueue::Enqueue(thread_id, msgqueue::Posted{message, nullptr}, true);
 }
 
 bool PostInputToThreadLocked(DWORD thread_id, const MSG& message, const KeyboardState& keys) {
-  return Enqueue(thread_id, Posted{message, std::make_shared<const KeyboardState>(keys)}, false);
+  return msgqueue::Enqueue(thread_id, msgqueue::Posted{message, std::make_shared<const KeyboardState>(keys)}, false);
 }
 
 bool SendToThreadLocked(DWORD thread_id, const std::shared_ptr<SentMessage>& sent) {
-  Queue* queue = FindQueueLocked(thread_id);
+  msgqueue::Queue* queue = msgqueue::FindQueueLocked(thread_id);
   if (!queue) return false;
   queue->sent.push_back(sent);
   WakeWaiters();
@@ -173,7 +175,7 @@ bool SendToThreadLocked(DWORD thread_id, const std::shared_ptr<SentMessage>& sen
 
 // Callers have a queue already (they called GetCurrentThreadId before taking the lock).
 std::shared_ptr<SentMessage> TakeSentMessageLocked() {
-  auto& sent = Own().queue.sent;
+  auto& sent = msgqueue::Own().queue.sent;
   if (sent.empty()) return nullptr;
   auto first = sent.front();
   sent.pop_front();
@@ -181,27 +183,27 @@ std::shared_ptr<SentMessage> TakeSentMessageLocked() {
 }
 
 void RemoveWindowMessagesLocked(DWORD thread_id, HWND window) {
-  Queue* queue = FindQueueLocked(thread_id);
+  msgqueue::Queue* queue = msgqueue::FindQueueLocked(thread_id);
   if (!queue) return;
   auto& messages = queue->messages;
   messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                [&](const Posted& p) { return p.message.hwnd == window; }),
+                                [&](const msgqueue::Posted& p) { return p.message.hwnd == window; }),
                  messages.end());
 }
 
-DWORD GetCurrentThreadId() { return Own().id; }
+DWORD GetCurrentThreadId() { return msgqueue::Own().id; }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
-  if (!CheckArguments(message, window)) return -1;
+  if (!msgqueue::CheckArguments(message, window)) return -1;
   SynchronizeTopLevelWindows();
-  Retrieve(message, window, first, last, true, true);
+  msgqueue::Retrieve(message, window, first, last, true, true);
   return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
-  if (!CheckArguments(message, window)) return FALSE;
+  if (!msgqueue::CheckArguments(message, window)) return FALSE;
   SynchronizeTopLevelWindows();
-  return Retrieve(message, window, first, last, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
+  return msgqueue::Retrieve(message, window, first, last, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessageA(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -9,6 +9,7 @@
 #include "platform/win32/registry.h"
 
 namespace {
+namespace perfdata {
 
 constexpr char kCounterNames[] =
     "1\0" "1847\0" "2\0" "System\0" "4\0" "Memory\0" "6\0" "% Processor Time\0" "230\0" "Process\0"
@@ -107,6 +108,7 @@ std::string PerformanceData(std::string_view names) {
   return block;
 }
 
+}  // namespace perfdata
 }  // namespace
 
 LONG WritePerformanceCounterNames() {
@@ -114,15 +116,15 @@ LONG WritePerformanceCounterNames() {
   LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPerflibCountersKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                 KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (result != ERROR_SUCCESS) return result;
-  result = RegSetValueExA(key, "Counters", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kCounterNames),
-                          sizeof kCounterNames);
+  result = RegSetValueExA(key, "Counters", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(perfdata::kCounterNames),
+                          sizeof perfdata::kCounterNames);
   RegCloseKey(key);
   return result;
 }
 
 LONG QueryPerformanceData(LPCSTR name, DWORD* type, BYTE* data, DWORD* size) {
   if (!size) return ERROR_INVALID_PARAMETER;
-  const std::string block = PerformanceData(name ? name : "Global");
+  const std::string block = perfdata::PerformanceData(name ? name : "Global");
   if (type) *type = REG_BINARY;
   if (!data || *size < block.size()) return ERROR_MORE_DATA;
   memcpy(data, block.data(), block.size());

@@ -33,6 +33,7 @@ struct HKEY__ {
 };
 
 namespace {
+namespace registry {
 
 constexpr uintptr_t kFirstPredefinedKey = 0x80000000;
 constexpr uintptr_t kPredefinedKeyCount = 7;  // HKEY_CLASSES_ROOT .. HKEY_DYN_DATA
@@ -510,18 +511,19 @@ std::string ExpandEnvironment(std::string_view text) {
   return out.append(text);
 }
 
+}  // namespace registry
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM access, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  KeyPath path;
-  if (LONG error = KeyPathOf(key, 0, path)) return error;
+  registry::KeyPath path;
+  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
   const size_t parent_depth = path.names.size();
-  if (LONG error = AppendSubKey(sub_key, path.names)) return error;
-  const LONG error = Store().ReadLastSeen([&](RegistryTree& tree) -> LONG {
-    if (!FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
-    return FindKey(tree, path, path.names.size()) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
+  const LONG error = registry::Store().ReadLastSeen([&](RegistryTree& tree) -> LONG {
+    if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
+    return registry::FindKey(tree, path, path.names.size()) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
   if (error) return error;
   *result = new HKEY__{path.root, std::move(path.names), access};
@@ -532,21 +534,21 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM acces
                      SECURITY_ATTRIBUTES*, HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  KeyPath path;
-  if (LONG error = KeyPathOf(key, 0, path)) return error;
+  registry::KeyPath path;
+  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
   const size_t parent_depth = path.names.size();
-  if (LONG error = AppendSubKey(sub_key, path.names)) return error;
+  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
   if (path.names.size() > kRegistryMaxLevels) return ERROR_INVALID_PARAMETER;
   for (const std::string& name : path.names)
     if (std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 0 && ch < ' '; }))
       return ERROR_INVALID_PARAMETER;  // the file keeps one key per line
 
   bool created = false;
-  const LONG error = Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
-    RegistryKey* key_found = FindKey(tree, path, parent_depth);
+  const LONG error = registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
+    RegistryKey* key_found = registry::FindKey(tree, path, parent_depth);
     if (!key_found) return ERROR_KEY_DELETED;
-    created = !FindKey(tree, path, path.names.size());
-    if (created && !HasAccess(path.access, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+    created = !registry::FindKey(tree, path, path.names.size());
+    if (created && !registry::HasAccess(path.access, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
     for (size_t i = parent_depth; i < path.names.size(); ++i)
       key_found = &key_found->AddSubkey(path.names[i]);
     changed = created;
@@ -559,7 +561,7 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM acces
 }
 
 LONG RegCloseKey(HKEY key) {
-  if (IsPredefined(key)) return ERROR_SUCCESS;
+  if (registry::IsPredefined(key)) return ERROR_SUCCESS;
   if (!key) return ERROR_INVALID_HANDLE;
   delete key;
   return ERROR_SUCCESS;
@@ -567,14 +569,14 @@ LONG RegCloseKey(HKEY key) {
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
   if (!sub_key) return ERROR_INVALID_PARAMETER;
-  KeyPath path;
-  if (LONG error = KeyPathOf(key, 0, path)) return error;
+  registry::KeyPath path;
+  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
   const size_t parent_depth = path.names.size();
-  if (LONG error = AppendSubKey(sub_key, path.names)) return error;
+  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
   if (path.names.empty()) return ERROR_ACCESS_DENIED;  // a root
-  return Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
-    if (!FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
-    RegistryKey* parent = FindKey(tree, path, path.names.size() - 1);
+  return registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
+    if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
+    RegistryKey* parent = registry::FindKey(tree, path, path.names.size() - 1);
     if (!parent) return ERROR_FILE_NOT_FOUND;
     const auto target = parent->subkeys.find(path.names.back());
     if (target == parent->subkeys.end()) return ERROR_FILE_NOT_FOUND;
@@ -586,20 +588,20 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
 }
 
 LONG RegDeleteTreeA(HKEY key, LPCSTR sub_key) {
-  KeyPath path;
-  if (LONG error = KeyPathOf(key, 0, path)) return error;
+  registry::KeyPath path;
+  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
   const size_t parent_depth = path.names.size();
-  if (LONG error = AppendSubKey(sub_key, path.names)) return error;
-  return Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
-    if (!FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
-    RegistryKey* target = FindKey(tree, path, path.names.size());
+  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
+  return registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
+    if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
+    RegistryKey* target = registry::FindKey(tree, path, path.names.size());
     if (!target) return ERROR_FILE_NOT_FOUND;
     if (path.names.size() == parent_depth) {
       changed = !target->subkeys.empty() || !target->values.empty();
       target->subkeys.clear();
       target->values.clear();
     } else {
-      RegistryKey* parent = FindKey(tree, path, path.names.size() - 1);
+      RegistryKey* parent = registry::FindKey(tree, path, path.names.size() - 1);
       parent->subkeys.erase(parent->subkeys.find(path.names.back()));
       changed = true;
     }
@@ -609,9 +611,9 @@ LONG RegDeleteTreeA(HKEY key, LPCSTR sub_key) {
 
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
   std::string bytes;
-  if (LONG error = StoredData(type, data, size, bytes)) return error;
+  if (LONG error = registry::StoredData(type, data, size, bytes)) return error;
   const std::string_view value_name = name ? name : "";
-  return ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
+  return registry::ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
     RegistryValue* value = target.Value(value_name);
     if (!value) {
       target.values.push_back(RegistryValue{std::string(value_name), type, bytes});
@@ -628,16 +630,16 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
   if (data && !size) return ERROR_INVALID_PARAMETER;
   if (key == HKEY_PERFORMANCE_DATA) return QueryPerformanceData(name, type, data, size);
-  return ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
+  return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
     const RegistryValue* value = target.Value(name ? name : "");
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;
-    return CopyData(value->data, data, size);
+    return registry::CopyData(value->data, data, size);
   });
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR name) {
-  return ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
+  return registry::ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
     const RegistryValue* value = target.Value(name ? name : "");
     if (!value) return ERROR_FILE_NOT_FOUND;
     target.values.erase(target.values.begin() + (value - target.values.data()));
@@ -650,11 +652,11 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* name_size, DWORD*, 
                    DWORD* class_size, FILETIME* last_write) {
   if (!name || !name_size) return ERROR_INVALID_PARAMETER;
   if (last_write) *last_write = FILETIME{};
-  return ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](RegistryKey& target) -> LONG {
+  return registry::ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](RegistryKey& target) -> LONG {
     if (index >= target.subkeys.size()) return ERROR_NO_MORE_ITEMS;
-    if (LONG error = CopyName(std::next(target.subkeys.begin(), index)->first, name, name_size))
+    if (LONG error = registry::CopyName(std::next(target.subkeys.begin(), index)->first, name, name_size))
       return error;
-    EmptyClass(class_name, class_size);
+    registry::EmptyClass(class_name, class_size);
     return ERROR_SUCCESS;
   });
 }
@@ -662,12 +664,12 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* name_size, DWORD*, 
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* name_size, DWORD*, DWORD* type,
                    BYTE* data, DWORD* data_size) {
   if (!name || !name_size || (data && !data_size)) return ERROR_INVALID_PARAMETER;
-  return ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
+  return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
     if (index >= target.values.size()) return ERROR_NO_MORE_ITEMS;
     const RegistryValue& value = target.values[index];
-    if (LONG error = CopyName(value.name, name, name_size)) return error;
+    if (LONG error = registry::CopyName(value.name, name, name_size)) return error;
     if (type) *type = value.type;
-    return CopyData(value.data, data, data_size);
+    return registry::CopyData(value.data, data, data_size);
   });
 }
 
@@ -676,7 +678,7 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR class_name, DWORD* class_size, DWORD*, DWO
                       DWORD* max_value_name_length, DWORD* max_value_length,
                       DWORD* security_descriptor_size, FILETIME* last_write) {
   if (last_write) *last_write = FILETIME{};
-  return ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
+  return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
     size_t longest_subkey = 0, longest_name = 0, longest_data = 0;
     for (const auto& [subkey_name, subkey] : target.subkeys)
       longest_subkey = std::max(longest_subkey, subkey_name.size());
@@ -684,14 +686,14 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR class_name, DWORD* class_size, DWORD*, DWO
       longest_name = std::max(longest_name, value.name.size());
       longest_data = std::max(longest_data, value.data.size());
     }
-    Put(subkeys, target.subkeys.size());
-    Put(max_subkey_length, longest_subkey);
-    Put(max_class_length, 0);
-    Put(values, target.values.size());
-    Put(max_value_name_length, longest_name);
-    Put(max_value_length, longest_data);
-    Put(security_descriptor_size, 0);
-    EmptyClass(class_name, class_size);
+    registry::Put(subkeys, target.subkeys.size());
+    registry::Put(max_subkey_length, longest_subkey);
+    registry::Put(max_class_length, 0);
+    registry::Put(values, target.values.size());
+    registry::Put(max_value_name_length, longest_name);
+    registry::Put(max_value_length, longest_data);
+    registry::Put(security_descriptor_size, 0);
+    registry::EmptyClass(class_name, class_size);
     return ERROR_SUCCESS;
   });
 }
@@ -701,27 +703,27 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::string expanded = ExpandEnvironment(source);
+  const std::string expanded = registry::ExpandEnvironment(source);
   const auto needed = static_cast<DWORD>(expanded.size() + 1);
   if (destination && size >= needed) memcpy(destination, expanded.c_str(), needed);
   return needed;
 }
 
-RegistryBatch::RegistryBatch() noexcept : exceptions_(std::uncaught_exceptions()) { Store().BeginBatch(); }
+RegistryBatch::RegistryBatch() noexcept : exceptions_(std::uncaught_exceptions()) { registry::Store().BeginBatch(); }
 
 RegistryBatch::~RegistryBatch() {
-  if (!ended_) Store().EndBatch(std::uncaught_exceptions() > exceptions_);
+  if (!ended_) registry::Store().EndBatch(std::uncaught_exceptions() > exceptions_);
 }
 
 LONG RegistryBatch::End() noexcept {
   ended_ = true;
-  return Store().EndBatch(false);
+  return registry::Store().EndBatch(false);
 }
 
 RegistryFileStatusForTests::RegistryFileStatusForTests(void (*adjust)(struct stat& status))
-    : adjust_(adjust), previous_(test_file_status.exchange(this)) {}
+    : adjust_(adjust), previous_(registry::test_file_status.exchange(this)) {}
 
-RegistryFileStatusForTests::~RegistryFileStatusForTests() { test_file_status.store(previous_); }
+RegistryFileStatusForTests::~RegistryFileStatusForTests() { registry::test_file_status.store(previous_); }
 
 std::string RegistryFilePath() {
   if (const char* file = getenv("QV_REGISTRY"); file && *file) return file;

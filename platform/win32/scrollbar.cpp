@@ -6,6 +6,7 @@
 #include "platform/win32/window_records.h"
 
 namespace {
+namespace scrollbar {
 
 constexpr LONG kMinimumThumb = 8;
 // What a press on the thumb asks for: nothing, since the thumb is not dragged.
@@ -76,10 +77,11 @@ void SendClientSize(HWND window) {
   InvalidateRect(window, nullptr, TRUE);
 }
 
+}  // namespace scrollbar
 }  // namespace
 
 int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL) {
-  if (!info || !IsBar(bar)) return 0;
+  if (!info || !scrollbar::IsBar(bar)) return 0;
   bool frame_changed = false;
   int position = 0;
   {
@@ -87,22 +89,22 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL) {
     Window* found = FindWindowLocked(window);
     if (!found) return 0;
     ScrollBarState& state = found->scroll_bars[bar];
-    Apply(state, *info);
-    const bool needed = Needed(state);
+    scrollbar::Apply(state, *info);
+    const bool needed = scrollbar::Needed(state);
     const bool shown = needed || (info->fMask & SIF_DISABLENOSCROLL);
     state.disabled = !needed;
-    if (shown != ((found->style & StyleOf(bar)) != 0)) {
-      found->style ^= StyleOf(bar);
+    if (shown != ((found->style & scrollbar::StyleOf(bar)) != 0)) {
+      found->style ^= scrollbar::StyleOf(bar);
       frame_changed = true;
     }
     position = state.pos;
   }
-  if (frame_changed) SendClientSize(window);
+  if (frame_changed) scrollbar::SendClientSize(window);
   return position;
 }
 
 BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info) {
-  if (!info || !IsBar(bar)) return FALSE;
+  if (!info || !scrollbar::IsBar(bar)) return FALSE;
   auto lock = LockWaitState();
   Window* found = FindWindowLocked(window);
   if (!found) return FALSE;
@@ -118,7 +120,7 @@ BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info) {
 
 LRESULT ScrollBarHit(HWND window, POINT screen) {
   const LONG style = GetWindowLongA(window, GWL_STYLE);
-  const RECT client = ScreenClient(window);
+  const RECT client = scrollbar::ScreenClient(window);
   const bool beside = screen.y >= client.top && screen.y < client.bottom;
   const bool below = screen.x >= client.left && screen.x < client.right;
   if ((style & WS_VSCROLL) && beside && screen.x >= client.right &&
@@ -143,11 +145,11 @@ void PressScrollBar(HWND window, LRESULT hit, POINT screen) {
     state = found->scroll_bars[vertical ? SB_VERT : SB_HORZ];
   }
   if (state.disabled) return;
-  const RECT client = ScreenClient(window);
+  const RECT client = scrollbar::ScreenClient(window);
   const WORD request = vertical
-                           ? RequestAt(state, client.bottom - client.top, screen.y - client.top)
-                           : RequestAt(state, client.right - client.left, screen.x - client.left);
-  if (request == kOnThumb) return;
+                           ? scrollbar::RequestAt(state, client.bottom - client.top, screen.y - client.top)
+                           : scrollbar::RequestAt(state, client.right - client.left, screen.x - client.left);
+  if (request == scrollbar::kOnThumb) return;
   const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
   SendMessageA(window, message, MAKEWPARAM(request, 0), 0);
   SendMessageA(window, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);

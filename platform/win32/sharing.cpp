@@ -24,6 +24,7 @@
 static_assert(sizeof(decltype(flock::l_start)) == 8, "the share markers need 64-bit lock offsets");
 
 namespace {
+namespace sharing {
 
 // Byte offsets of the share markers; data and LockFile ranges stay below them, the locks of reads
 // and writes above. The order makes what the usual opens take and look for runs of adjacent
@@ -161,10 +162,11 @@ bool LockableRange(ULONGLONG offset, ULONGLONG bytes, off_t* start, off_t* lengt
   return true;
 }
 
+}  // namespace sharing
 }  // namespace
 
 ShareGuard::ShareGuard(int fd) : fd_(fd) {
-  error_ = LockExclusively(fd_) ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+  error_ = sharing::LockExclusively(fd_) ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
 }
 
 ShareGuard::~ShareGuard() {
@@ -175,17 +177,17 @@ NamesLock::NamesLock(const std::string& path, const std::string& other_path) {
   OpenDirectories(path, other_path);
   for (int& fd : fds_) {
     if (fd < 0 || error_) continue;
-    if (!LockExclusively(fd)) error_ = Win32ErrorFromErrno(errno);
+    if (!sharing::LockExclusively(fd)) error_ = Win32ErrorFromErrno(errno);
     if (!error_) ++locked_;
   }
 }
 
 void NamesLock::OpenDirectories(const std::string& path, const std::string& other_path) {
   struct stat info[2];
-  error_ = OpenDirectory(DirectoryOf(path), &fds_[0], &info[0]);
+  error_ = sharing::OpenDirectory(sharing::DirectoryOf(path), &fds_[0], &info[0]);
   path_fd_ = fds_[0];
   if (error_ || other_path.empty()) return;
-  error_ = OpenDirectory(DirectoryOf(other_path), &fds_[1], &info[1]);
+  error_ = sharing::OpenDirectory(sharing::DirectoryOf(other_path), &fds_[1], &info[1]);
   if (error_) return;
   if (info[0].st_dev == info[1].st_dev && info[0].st_ino == info[1].st_ino) {
     close(fds_[1]);
@@ -205,32 +207,34 @@ NamesLock::~NamesLock() {
 }
 
 DWORD TakeShareMarkers(int fd, DWORD access, DWORD share) {
-  const OpenMarkers markers = MarkersOf(access, share);
-  return markers.own == 0 ? ERROR_SUCCESS : TakeThenCheckTwice(fd, markers);
+  const sharing::OpenMarkers markers = sharing::MarkersOf(access, share);
+  return markers.own == 0 ? ERROR_SUCCESS : sharing::TakeThenCheckTwice(fd, markers);
 }
 
 DWORD KeepShareMarkersOf(int fd, DWORD access, DWORD share) {
-  const Markers written = MarkersOf(access | GENERIC_WRITE, share).own;
-  return SetMarkers(fd, F_UNLCK, written & ~MarkersOf(access, share).own);
+  const sharing::Markers written = sharing::MarkersOf(access | GENERIC_WRITE, share).own;
+  return sharing::SetMarkers(fd, F_UNLCK, written & ~sharing::MarkersOf(access, share).own);
 }
 
-DWORD MarkDeleting(int fd) { return TakeThenCheckTwice(fd, {1u << kDeleting, 1u << kDeniesDelete}); }
+DWORD MarkDeleting(int fd) {
+  return sharing::TakeThenCheckTwice(fd, {1u << sharing::kDeleting, 1u << sharing::kDeniesDelete});
+}
 
-bool DropEveryLock(int fd) { return SetRangeLock(fd, F_UNLCK, 0, 0) == ERROR_SUCCESS; }
+bool DropEveryLock(int fd) { return sharing::SetRangeLock(fd, F_UNLCK, 0, 0) == ERROR_SUCCESS; }
 
 DWORD LockRange(int fd, ULONGLONG offset, ULONGLONG bytes) {
   off_t start, length;
-  if (!LockableRange(offset, bytes, &start, &length)) return ERROR_INVALID_PARAMETER;
+  if (!sharing::LockableRange(offset, bytes, &start, &length)) return ERROR_INVALID_PARAMETER;
   ShareGuard guard(fd);
   if (guard.error()) return guard.error();
-  if (DWORD error = CheckRangeFree(fd, start, length, ERROR_LOCK_VIOLATION)) return error;
-  return SetRangeLock(fd, F_RDLCK, start, length);
+  if (DWORD error = sharing::CheckRangeFree(fd, start, length, ERROR_LOCK_VIOLATION)) return error;
+  return sharing::SetRangeLock(fd, F_RDLCK, start, length);
 }
 
 DWORD UnlockRange(int fd, ULONGLONG offset, ULONGLONG bytes) {
   off_t start, length;
-  if (!LockableRange(offset, bytes, &start, &length)) return ERROR_INVALID_PARAMETER;
-  return SetRangeLock(fd, F_UNLCK, start, length);
+  if (!sharing::LockableRange(offset, bytes, &start, &length)) return ERROR_INVALID_PARAMETER;
+  return sharing::SetRangeLock(fd, F_UNLCK, start, length);
 }
 
 DataLocking DataLockingFor(DWORD share) {
@@ -239,19 +243,20 @@ DataLocking DataLockingFor(DWORD share) {
 
 DWORD DataRangeLock::Take(Kind kind, off_t offset, DWORD bytes) {
   if (bytes == 0) return ERROR_SUCCESS;  // a lock of length 0 would reach to the end of the space
-  const off_t first = std::min(offset, kDataLockSpan - 1);
-  const off_t end = offset >= kDataLockSpan - off_t{bytes} ? kDataLockSpan : offset + bytes;
-  struct flock lock = RangeLock(kind == kRead ? F_RDLCK : F_WRLCK, kDataLockBase + first, end - first);
+  const off_t first = std::min(offset, sharing::kDataLockSpan - 1);
+  const off_t end = offset >= sharing::kDataLockSpan - off_t{bytes} ? sharing::kDataLockSpan : offset + bytes;
+  struct flock lock =
+      sharing::RangeLock(kind == kRead ? F_RDLCK : F_WRLCK, sharing::kDataLockBase + first, end - first);
   while (fcntl(fd_, F_OFD_SETLKW, &lock) != 0)
     if (errno != EINTR) return Win32ErrorFromErrno(errno);
-  start_ = kDataLockBase + first;
+  start_ = sharing::kDataLockBase + first;
   length_ = end - first;
   return ERROR_SUCCESS;
 }
 
 DataRangeLock::~DataRangeLock() {
   if (length_ == 0) return;
-  struct flock lock = RangeLock(F_UNLCK, start_, length_);
+  struct flock lock = sharing::RangeLock(F_UNLCK, start_, length_);
   fcntl(fd_, F_OFD_SETLK, &lock);
 }
 
@@ -264,11 +269,11 @@ bool IsNetworkFileSystem(uint32_t magic) {
 
 DWORD RefuseNetworkFileSystem(const std::string& file_path) {
   uint32_t magic;
-  if (const FileSystemTypeForTests* test = test_file_system.load()) {
+  if (const FileSystemTypeForTests* test = sharing::test_file_system.load()) {
     magic = test->magic();
   } else {
     struct statfs info;
-    if (statfs(DirectoryOf(file_path).c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
+    if (statfs(sharing::DirectoryOf(file_path).c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
     // f_type is a signed word on i386: the CIFS and SMB2 magics come out negative.
     magic = static_cast<uint32_t>(info.f_type);
   }
@@ -276,15 +281,15 @@ DWORD RefuseNetworkFileSystem(const std::string& file_path) {
 }
 
 DWORD RefuseNetworkFileSystem(const std::string& file_path, dev_t device) {
-  if (major(device) != 0 && !test_file_system.load()) return ERROR_SUCCESS;
+  if (major(device) != 0 && !sharing::test_file_system.load()) return ERROR_SUCCESS;
   return RefuseNetworkFileSystem(file_path);
 }
 
 DWORD RefuseNetworkFileSystemAgain(const std::string& file_path) {
-  return test_file_system.load() ? RefuseNetworkFileSystem(file_path) : ERROR_SUCCESS;
+  return sharing::test_file_system.load() ? RefuseNetworkFileSystem(file_path) : ERROR_SUCCESS;
 }
 
 FileSystemTypeForTests::FileSystemTypeForTests(uint32_t magic)
-    : magic_(magic), previous_(test_file_system.exchange(this)) {}
+    : magic_(magic), previous_(sharing::test_file_system.exchange(this)) {}
 
-FileSystemTypeForTests::~FileSystemTypeForTests() { test_file_system.store(previous_); }
+FileSystemTypeForTests::~FileSystemTypeForTests() { sharing::test_file_system.store(previous_); }

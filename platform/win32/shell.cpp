@@ -14,6 +14,7 @@
 #include "platform/win32/path.h"
 
 namespace {
+namespace shell {
 
 constexpr intptr_t kSucesso = 42;
 
@@ -81,13 +82,14 @@ std::string ReadWhole(const char* file) {
   return bytes;
 }
 
+}  // namespace shell
 }  // namespace
 
 struct ShellExecuteInternals {
   // With the lock held: records the request in the current capture, if any.
   static bool Capture(const CapturedShellExecute& request) {
-    if (!current_capture) return false;
-    current_capture->requests_.push_back(request);
+    if (!shell::current_capture) return false;
+    shell::current_capture->requests_.push_back(request);
     return true;
   }
 };
@@ -95,42 +97,42 @@ struct ShellExecuteInternals {
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT show) {
   const std::string name = file ? file : "";
   {
-    std::lock_guard<std::mutex> guard(Lock());
-    if (current_capture) {
+    std::lock_guard<std::mutex> guard(shell::Lock());
+    if (shell::current_capture) {
       const DWORD attributes = GetFileAttributesA(name.c_str());
       ShellExecuteInternals::Capture({owner, verb ? verb : "", name, show, attributes != INVALID_FILE_ATTRIBUTES,
-                                      ReadWhole(name.c_str())});
-      return Result(kSucesso);
+                                      shell::ReadWhole(name.c_str())});
+      return shell::Result(shell::kSucesso);
     }
   }
-  if (verb && !EqualNoCase(verb, "open")) return Result(SE_ERR_NOASSOC);
-  if (name.empty()) return Result(ERROR_FILE_NOT_FOUND);
+  if (verb && !EqualNoCase(verb, "open")) return shell::Result(SE_ERR_NOASSOC);
+  if (name.empty()) return shell::Result(ERROR_FILE_NOT_FOUND);
   const ResolvedPath resolved = ResolvePath(name);
   if (resolved.error != ERROR_SUCCESS)
-    return Result(resolved.error == ERROR_PATH_NOT_FOUND ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
-  if (!HasDisplay()) {
-    std::lock_guard<std::mutex> guard(Lock());
+    return shell::Result(resolved.error == ERROR_PATH_NOT_FOUND ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+  if (!shell::HasDisplay()) {
+    std::lock_guard<std::mutex> guard(shell::Lock());
     fprintf(stderr, "[Abrir] (%s)\n%s\n", verb ? verb : "open", Utf8FromAnsi(name).c_str());
     fflush(stderr);
-    return Result(kSucesso);
+    return shell::Result(shell::kSucesso);
   }
-  const std::string opener = FindOpener();
-  if (opener.empty()) return Result(ERROR_FILE_NOT_FOUND);
-  return Result(StartDetached(opener, resolved.path) ? kSucesso : ERROR_FILE_NOT_FOUND);
+  const std::string opener = shell::FindOpener();
+  if (opener.empty()) return shell::Result(ERROR_FILE_NOT_FOUND);
+  return shell::Result(shell::StartDetached(opener, resolved.path) ? shell::kSucesso : ERROR_FILE_NOT_FOUND);
 }
 
 ShellExecuteCapture::ShellExecuteCapture() {
-  std::lock_guard<std::mutex> guard(Lock());
-  previous_ = current_capture;
-  current_capture = this;
+  std::lock_guard<std::mutex> guard(shell::Lock());
+  previous_ = shell::current_capture;
+  shell::current_capture = this;
 }
 
 ShellExecuteCapture::~ShellExecuteCapture() {
-  std::lock_guard<std::mutex> guard(Lock());
-  current_capture = previous_;
+  std::lock_guard<std::mutex> guard(shell::Lock());
+  shell::current_capture = previous_;
 }
 
 std::vector<CapturedShellExecute> ShellExecuteCapture::requests() const {
-  std::lock_guard<std::mutex> guard(Lock());
+  std::lock_guard<std::mutex> guard(shell::Lock());
   return requests_;
 }

@@ -10,6 +10,7 @@
 #include "platform/win32/processes.h"
 
 namespace {
+namespace shellexecute {
 
 // A program is an ELF file or a script with "#!"; Windows' loader refuses anything else
 // with ERROR_BAD_FORMAT, and so does this one, before starting anything.
@@ -63,6 +64,7 @@ BOOL Fail(SHELLEXECUTEINFOA* info, DWORD error) {
   return FALSE;
 }
 
+}  // namespace shellexecute
 }  // namespace
 
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
@@ -70,13 +72,15 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (info->lpVerb && *info->lpVerb && !EqualNoCase(info->lpVerb, "open")) return Fail(info, ERROR_NO_ASSOCIATION);
-  if (!info->lpFile || !*info->lpFile) return Fail(info, ERROR_FILE_NOT_FOUND);
+  if (info->lpVerb && *info->lpVerb && !EqualNoCase(info->lpVerb, "open"))
+    return shellexecute::Fail(info, ERROR_NO_ASSOCIATION);
+  if (!info->lpFile || !*info->lpFile) return shellexecute::Fail(info, ERROR_FILE_NOT_FOUND);
   const ResolvedPath resolved = ResolvePath(info->lpFile);
-  if (resolved.error != ERROR_SUCCESS) return Fail(info, resolved.error);
-  if (const DWORD error = CheckProgram(resolved.path)) return Fail(info, error);
-  const DWORD error = StartDetached(resolved.path, SplitCommandLine(info->lpParameters ? info->lpParameters : ""));
-  if (error) return Fail(info, error);
+  if (resolved.error != ERROR_SUCCESS) return shellexecute::Fail(info, resolved.error);
+  if (const DWORD error = shellexecute::CheckProgram(resolved.path)) return shellexecute::Fail(info, error);
+  const DWORD error =
+      shellexecute::StartDetached(resolved.path, SplitCommandLine(info->lpParameters ? info->lpParameters : ""));
+  if (error) return shellexecute::Fail(info, error);
   info->hInstApp = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(42));
   SetLastError(ERROR_SUCCESS);
   return TRUE;

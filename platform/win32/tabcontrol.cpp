@@ -10,6 +10,7 @@
 #include "platform/win32/gdi.h"
 
 namespace {
+namespace tabcontrol {
 
 constexpr int kTabHeight = 20;
 constexpr int kTabPadding = 12;
@@ -134,32 +135,33 @@ void Paint(HWND control) {
   EndPaint(control, &paint);
 }
 
+}  // namespace tabcontrol
 }  // namespace
 
 LRESULT TabControlWindowProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
-  if (CommonControlMessage<TabState>(control, message, wparam, lparam, &result)) return result;
+  if (CommonControlMessage<tabcontrol::TabState>(control, message, wparam, lparam, &result)) return result;
   switch (message) {
     case WM_LBUTTONDOWN:
-      Click(control, lparam);
+      tabcontrol::Click(control, lparam);
       return 0;
     case WM_PAINT:
-      Paint(control);
+      tabcontrol::Paint(control);
       return 0;
     case TCM_GETITEMCOUNT:
-      return Count(State(control));
+      return tabcontrol::Count(tabcontrol::State(control));
     case TCM_GETITEMA:
-      return GetItem(control, wparam, reinterpret_cast<TCITEMA*>(lparam));
+      return tabcontrol::GetItem(control, wparam, reinterpret_cast<TCITEMA*>(lparam));
     case TCM_INSERTITEMA:
-      return InsertItem(control, wparam, reinterpret_cast<const TCITEMA*>(lparam));
+      return tabcontrol::InsertItem(control, wparam, reinterpret_cast<const TCITEMA*>(lparam));
     case TCM_GETITEMRECT:
-      if (wparam >= State(control)->items.size() || !lparam) return FALSE;
-      *reinterpret_cast<RECT*>(lparam) = ItemRect(control, static_cast<int>(wparam));
+      if (wparam >= tabcontrol::State(control)->items.size() || !lparam) return FALSE;
+      *reinterpret_cast<RECT*>(lparam) = tabcontrol::ItemRect(control, static_cast<int>(wparam));
       return TRUE;
     case TCM_GETCURSEL:
-      return State(control)->current;
+      return tabcontrol::State(control)->current;
     case TCM_SETCURSEL:
-      return SetCurrent(control, wparam);
+      return tabcontrol::SetCurrent(control, wparam);
     default:
       return DefWindowProcA(control, message, wparam, lparam);
   }

@@ -21,6 +21,7 @@
 #include "platform/win32/window_records.h"
 
 namespace {
+namespace topwindows {
 
 constexpr uintptr_t kFirstOtherHandle = 0x40000000;
 constexpr uintptr_t kLastOtherHandle = 0x7FFFFFFF;
@@ -270,31 +271,33 @@ void PublishLocked(Own& own) {
   if (!own.cleanup_registered) own.cleanup_registered = atexit(RemoveOwnAtExit) == 0;
 }
 
+}  // namespace topwindows
 }  // namespace
 
 bool IsOtherProcessWindow(HWND window) {
   const auto value = reinterpret_cast<uintptr_t>(window);
-  return value >= kFirstOtherHandle && value <= kLastOtherHandle;
+  return value >= topwindows::kFirstOtherHandle && value <= topwindows::kLastOtherHandle;
 }
 
 void PublishTopLevelWindows() {
-  Own& own = TheOwn();
+  topwindows::Own& own = topwindows::TheOwn();
   std::lock_guard<std::mutex> guard(own.mutex);
-  PublishLocked(own);
+  topwindows::PublishLocked(own);
 }
 
 void SynchronizeTopLevelWindows() {
-  if (synchronizing) return;
-  synchronizing = true;
-  std::vector<Request> requests;
+  if (topwindows::synchronizing) return;
+  topwindows::synchronizing = true;
+  std::vector<topwindows::Request> requests;
   {
-    Own& own = TheOwn();
+    topwindows::Own& own = topwindows::TheOwn();
     std::lock_guard<std::mutex> guard(own.mutex);
-    PublishLocked(own);
-    if (!own.published.empty() && ChangedSinceSeen(own)) requests = TakeRequests(own.path, own.published, &own.seen);
+    topwindows::PublishLocked(own);
+    if (!own.published.empty() && topwindows::ChangedSinceSeen(own))
+      requests = topwindows::TakeRequests(own.path, own.published, &own.seen);
   }
-  for (const Request& request : requests) Apply(request);
-  synchronizing = false;
+  for (const topwindows::Request& request : requests) topwindows::Apply(request);
+  topwindows::synchronizing = false;
 }
 
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {
@@ -304,8 +307,8 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {
     if (const Window* desktop = PeekWindowLocked(DesktopLocked())) windows = desktop->children;
   }
   const uint32_t self = static_cast<uint32_t>(getpid());
-  WithTable(Beside("windows.txt"), false, [&](TableFile& table) {
-    for (const Published& w : table.windows)
+  topwindows::WithTable(topwindows::Beside("windows.txt"), false, [&](topwindows::TableFile& table) {
+    for (const topwindows::Published& w : table.windows)
       if (w.process != self && ProcessRuns(w.process)) windows.push_back(reinterpret_cast<HWND>(w.handle));
   });
   for (HWND window : windows)
@@ -315,8 +318,8 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* process) {
   if (IsOtherProcessWindow(window)) {
-    Published found;
-    if (!FindOther(window, found)) return 0;
+    topwindows::Published found;
+    if (!topwindows::FindOther(window, found)) return 0;
     if (process) *process = found.process;
     return found.thread;
   }
@@ -334,8 +337,8 @@ BOOL SetForegroundWindow(HWND window) {
 
 int OtherProcessWindowText(HWND window, LPSTR buffer, int size) {
   if (buffer && size > 0) buffer[0] = '\0';
-  Published found;
-  if (!FindOther(window, found) || !buffer || size <= 0) return 0;
+  topwindows::Published found;
+  if (!topwindows::FindOther(window, found) || !buffer || size <= 0) return 0;
   const int length = std::min(static_cast<int>(found.title.size()), size - 1);
   memcpy(buffer, found.title.data(), static_cast<size_t>(length));
   buffer[length] = '\0';
@@ -343,19 +346,21 @@ int OtherProcessWindowText(HWND window, LPSTR buffer, int size) {
 }
 
 BOOL OtherProcessWindowVisible(HWND window) {
-  Published found;
-  return FindOther(window, found) && found.visible;
+  topwindows::Published found;
+  return topwindows::FindOther(window, found) && found.visible;
 }
 
 BOOL OtherProcessWindowIconic(HWND window) {
-  Published found;
-  return FindOther(window, found) && found.iconic;
+  topwindows::Published found;
+  return topwindows::FindOther(window, found) && found.iconic;
 }
 
 BOOL RequestOtherProcessWindow(HWND window, const char* command, int argument) {
-  Published found;
-  if (!FindOther(window, found)) return FALSE;
-  WithTable(Beside("windows.txt"), true, [&](TableFile& table) { table.requests.push_back({found.process, found.local, command, argument}); });
+  topwindows::Published found;
+  if (!topwindows::FindOther(window, found)) return FALSE;
+  topwindows::WithTable(topwindows::Beside("windows.txt"), true, [&](topwindows::TableFile& table) {
+    table.requests.push_back({found.process, found.local, command, argument});
+  });
   return TRUE;
 }
 

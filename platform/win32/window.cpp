@@ -16,6 +16,7 @@
 #include "platform/win32/topwindows.h"
 
 namespace {
+namespace window {
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
@@ -519,12 +520,13 @@ std::string TextOf(HWND window) {
   return found ? found->text : std::string();
 }
 
+}  // namespace window
 }  // namespace
 
 // ---- Shared with the core's other files ---------------------------------------------------------
 
 Window* PeekWindowLocked(HWND window) {
-  auto& windows = TheTable().windows;
+  auto& windows = window::TheTable().windows;
   auto found = windows.find(window);
   return found == windows.end() ? nullptr : found->second.get();
 }
@@ -536,12 +538,12 @@ Window* FindWindowLocked(HWND window) {
 }
 
 HWND DesktopLocked() {
-  Table& table = TheTable();
+  window::Table& table = window::TheTable();
   if (table.desktop) return table.desktop;
   auto desktop = std::make_shared<Window>();
-  desktop->handle = NewHandleLocked();
+  desktop->handle = window::NewHandleLocked();
   desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-  desktop->rect = RECT{0, 0, kScreenWidth, kScreenHeight};
+  desktop->rect = RECT{0, 0, window::kScreenWidth, window::kScreenHeight};
   desktop->procedure = DefWindowProcA;
   table.windows[desktop->handle] = desktop;
   table.desktop = desktop->handle;
@@ -551,19 +553,19 @@ HWND DesktopLocked() {
 RECT FrameInsets(DWORD style, DWORD ex_style) {
   LONG frame = 0;
   if (style & WS_THICKFRAME) {
-    frame = kFrame;
+    frame = window::kFrame;
   } else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME)) {
-    frame = kDialogFrame;
+    frame = window::kDialogFrame;
   } else if (style & WS_BORDER) {
-    frame = kBorder;
+    frame = window::kBorder;
   }
-  if (ex_style & WS_EX_CLIENTEDGE) frame += kEdge;
-  const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? kCaption : 0;
+  if (ex_style & WS_EX_CLIENTEDGE) frame += window::kEdge;
+  const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? window::kCaption : 0;
   return RECT{frame, frame + caption, frame, frame};
 }
 
 RECT ScreenRectLocked(const Window& window) {
-  if (window.handle == TheTable().desktop) return window.rect;
+  if (window.handle == window::TheTable().desktop) return window.rect;
   const POINT origin = ClientOriginLocked(*PeekWindowLocked(window.parent));
   return RECT{window.rect.left + origin.x, window.rect.top + origin.y, window.rect.right + origin.x,
               window.rect.bottom + origin.y};
@@ -577,7 +579,7 @@ POINT ClientOriginLocked(const Window& window) {
 
 HWND TopLevelLocked(HWND window) {
   Window* found = PeekWindowLocked(window);
-  while (found && !IsTopLevel(*found)) found = PeekWindowLocked(found->parent);
+  while (found && !window::IsTopLevel(*found)) found = PeekWindowLocked(found->parent);
   return found ? found->handle : nullptr;
 }
 
@@ -597,7 +599,7 @@ DWORD WindowThread(HWND window) {
 
 void AddWindowDestroyedListener(void (*listener)(HWND window)) {
   auto lock = LockWaitState();
-  TheTable().destroyed_listeners.push_back(listener);
+  window::TheTable().destroyed_listeners.push_back(listener);
 }
 
 MINMAXINFO QueryMinMaxInfo(HWND window) {
@@ -606,7 +608,7 @@ MINMAXINFO QueryMinMaxInfo(HWND window) {
     auto lock = LockWaitState();
     Window* found = PeekWindowLocked(window);
     if (!found) return info;
-    info = DefaultMinMaxInfo(found->style, found->ex_style);
+    info = window::DefaultMinMaxInfo(found->style, found->ex_style);
   }
   SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   return info;
@@ -623,9 +625,9 @@ bool MatchesMessageFilterLocked(HWND window, HWND filter) {
 }
 
 void RunSentMessage(SentMessage& sent) {
-  ++sent_messages_running;
+  ++window::sent_messages_running;
   const LRESULT result = SendMessageA(sent.window, sent.message, sent.wparam, sent.lparam);
-  --sent_messages_running;
+  --window::sent_messages_running;
   auto lock = LockWaitState();
   sent.result = result;
   sent.done = true;
@@ -634,24 +636,25 @@ void RunSentMessage(SentMessage& sent) {
 
 std::vector<HWND> ForgetThreadWindowsLocked(DWORD thread_id) {
   std::vector<HWND> gone;
-  for (auto& [handle, window] : TheTable().windows)
-    if (window->thread == thread_id && handle != TheTable().desktop) gone.push_back(handle);
-  for (HWND handle : gone) RemoveLocked(handle);
+  for (auto& [handle, window] : window::TheTable().windows)
+    if (window->thread == thread_id && handle != window::TheTable().desktop) gone.push_back(handle);
+  for (HWND handle : gone) window::RemoveLocked(handle);
   return gone;
 }
 
 void NotifyWindowsForgotten(const std::vector<HWND>& windows) {
-  for (HWND window : windows) NotifyDestroyed(window);
+  for (HWND window : windows) window::NotifyDestroyed(window);
 }
 
 WindowCreationHook SetWindowCreationHook(WindowCreationHook hook) {
-  return std::exchange(creation_hook, hook);
+  return std::exchange(window::creation_hook, hook);
 }
 
 // ---- Classes
 // -------------------------------------------------------------------------------------
 
 namespace {
+namespace window {
 
 bool TakeFailingRegistrationLocked(LPCSTR class_name) {
   auto& failing = TheTable().failing_registrations;
@@ -662,11 +665,12 @@ bool TakeFailingRegistrationLocked(LPCSTR class_name) {
   return true;
 }
 
+}  // namespace window
 }  // namespace
 
 void FailNextClassRegistration(LPCSTR class_name) {
   auto lock = LockWaitState();
-  TheTable().failing_registrations.push_back(class_name);
+  window::TheTable().failing_registrations.push_back(class_name);
 }
 
 ATOM RegisterClassA(const WNDCLASSA* window_class) {
@@ -675,13 +679,13 @@ ATOM RegisterClassA(const WNDCLASSA* window_class) {
     return 0;
   }
   auto lock = LockWaitState();
-  if (TakeFailingRegistrationLocked(window_class->lpszClassName)) {
+  if (window::TakeFailingRegistrationLocked(window_class->lpszClassName)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
   const bool global = (window_class->style & CS_GLOBALCLASS) != 0;
-  for (auto& c : TheTable().classes) {
-    if (SameName(c->name, window_class->lpszClassName) &&
+  for (auto& c : window::TheTable().classes) {
+    if (window::SameName(c->name, window_class->lpszClassName) &&
         (c->global == global && (global || c->info.hInstance == window_class->hInstance))) {
       SetLastError(ERROR_CLASS_ALREADY_EXISTS);
       return 0;
@@ -693,16 +697,16 @@ ATOM RegisterClassA(const WNDCLASSA* window_class) {
   added->info.lpszClassName = added->name.c_str();
   added->info.lpszMenuName = nullptr;
   added->global = global;
-  TheTable().classes.push_back(added);
-  return TheTable().next_atom++;
+  window::TheTable().classes.push_back(added);
+  return window::TheTable().next_atom++;
 }
 
 BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE instance) {
-  EnsureSystemClasses();
+  window::EnsureSystemClasses();
   auto lock = LockWaitState();
-  auto& classes = TheTable().classes;
+  auto& classes = window::TheTable().classes;
   auto found = std::find_if(classes.begin(), classes.end(), [&](auto& c) {
-    return SameName(c->name, class_name) && !c->global && c->info.hInstance == instance;
+    return window::SameName(c->name, class_name) && !c->global && c->info.hInstance == instance;
   });
   if (found == classes.end()) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -713,9 +717,9 @@ BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE instance) {
 }
 
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR class_name, WNDCLASSA* window_class) {
-  EnsureSystemClasses();
+  window::EnsureSystemClasses();
   auto lock = LockWaitState();
-  auto found = class_name ? FindClassLocked(class_name, instance) : nullptr;
+  auto found = class_name ? window::FindClassLocked(class_name, instance) : nullptr;
   if (!found) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
@@ -728,7 +732,7 @@ int GetClassNameA(HWND window, LPSTR buffer, int size) {
   auto lock = LockWaitState();
   Window* found = FindWindowLocked(window);
   if (!found || !found->window_class) return 0;
-  return CopyText(found->window_class->name, buffer, size);
+  return window::CopyText(found->window_class->name, buffer, size);
 }
 
 // ---- Creation and destruction -------------------------------------------------------------------
@@ -736,7 +740,7 @@ int GetClassNameA(HWND window, LPSTR buffer, int size) {
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter) {
-  EnsureSystemClasses();
+  window::EnsureSystemClasses();
   CREATESTRUCTA create{
       parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
       window_name, class_name, ex_style};
@@ -744,7 +748,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   const DWORD thread = GetCurrentThreadId();
   {
     auto lock = LockWaitState();
-    auto window_class = class_name ? FindClassLocked(class_name, instance) : nullptr;
+    auto window_class = class_name ? window::FindClassLocked(class_name, instance) : nullptr;
     if (!window_class) {
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;
@@ -754,15 +758,15 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
       return nullptr;
     }
     if (parent && !FindWindowLocked(parent)) return nullptr;
-    record = NewWindowLocked(window_class, create, parent, thread);
+    record = window::NewWindowLocked(window_class, create, parent, thread);
     record->text = window_name ? window_name : "";
   }
   HWND window = record->handle;
-  if (creation_hook) creation_hook(window, &create);
-  const Placement placement = PlaceNewWindow(window, create);
+  if (window::creation_hook) window::creation_hook(window, &create);
+  const window::Placement placement = window::PlaceNewWindow(window, create);
   {
     auto lock = LockWaitState();
-    SetRectOfLocked(window, placement);
+    window::SetRectOfLocked(window, placement);
   }
   create.x = placement.x;
   create.y = placement.y;
@@ -774,10 +778,10 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     DestroyWindow(window);
     return nullptr;
   }
-  SendSizeAndMove(window, SIZE_RESTORED);
-  if ((style & WS_VISIBLE) && StillAlive(window)) ShowWindow(window, SW_SHOW);
+  window::SendSizeAndMove(window, SIZE_RESTORED);
+  if ((style & WS_VISIBLE) && window::StillAlive(window)) ShowWindow(window, SW_SHOW);
   if (!parent) PublishTopLevelWindows();
-  return StillAlive(window) ? window : nullptr;
+  return window::StillAlive(window) ? window : nullptr;
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -785,7 +789,7 @@ BOOL DestroyWindow(HWND window) {
   {
     auto lock = LockWaitState();
     Window* found = FindWindowLocked(window);
-    if (!found || window == TheTable().desktop) return FALSE;
+    if (!found || window == window::TheTable().desktop) return FALSE;
     if (found->thread != thread) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -793,10 +797,10 @@ BOOL DestroyWindow(HWND window) {
     if (found->destroying) return TRUE;
     found->destroying = true;
   }
-  for (HWND owned : OwnedWindows(window)) DestroyWindow(owned);
+  for (HWND owned : window::OwnedWindows(window)) DestroyWindow(owned);
   ReleaseWindowState(window);
-  SendDestroy(window);
-  FreeWindow(window);
+  window::SendDestroy(window);
+  window::FreeWindow(window);
   PublishTopLevelWindows();
   return TRUE;
 }
@@ -809,7 +813,7 @@ BOOL IsWindow(HWND window) {
 BOOL IsChild(HWND parent, HWND window) {
   auto lock = LockWaitState();
   Window* found = PeekWindowLocked(window);
-  while (found && !IsTopLevel(*found)) {
+  while (found && !window::IsTopLevel(*found)) {
     if (found->parent == parent) return TRUE;
     found = PeekWindowLocked(found->parent);
   }
@@ -821,7 +825,7 @@ HWND GetParent(HWND window) {
   auto lock = LockWaitState();
   Window* found = FindWindowLocked(window);
   if (!found) return nullptr;
-  return IsTopLevel(*found) ? found->owner : found->parent;
+  return window::IsTopLevel(*found) ? found->owner : found->parent;
 }
 
 HWND SetParent(HWND window, HWND parent) {
@@ -831,7 +835,7 @@ HWND SetParent(HWND window, HWND parent) {
   HWND new_parent = parent ? parent : DesktopLocked();
   if (!FindWindowLocked(new_parent)) return nullptr;
   HWND old = found->parent;
-  Unlink(SiblingsLocked(*found), window);
+  window::Unlink(window::SiblingsLocked(*found), window);
   found->parent = new_parent;
   PeekWindowLocked(new_parent)->children.push_back(window);
   return old;
@@ -847,8 +851,8 @@ HWND GetWindow(HWND window, UINT relation) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (window == TheTable().desktop) return nullptr;
-  return SiblingLocked(*found, relation);
+  if (window == window::TheTable().desktop) return nullptr;
+  return window::SiblingLocked(*found, relation);
 }
 
 HWND GetDesktopWindow() {
@@ -862,7 +866,7 @@ HWND GetDlgItem(HWND dialog, int id) {
   if (!found) return nullptr;
   for (HWND child : found->children)
     if (PeekWindowLocked(child)->id == id) return child;
-  SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+  SetLastError(window::ERROR_CONTROL_ID_NOT_FOUND);
   return nullptr;
 }
 
@@ -893,12 +897,12 @@ BOOL ShowWindow(HWND window, int command) {
     Window* found = PeekWindowLocked(window);
     if (!found) return was_visible;
     state_before = found->style & (WS_MINIMIZE | WS_MAXIMIZE);
-    state_after = ShownState(command, state_before);
+    state_after = window::ShownState(command, state_before);
     found->style = (found->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) | state_after |
                    (show ? WS_VISIBLE : 0);
   }
   if (state_after != state_before)
-    SendSizeAndMove(window, state_after == WS_MINIMIZE   ? SIZE_MINIMIZED
+    window::SendSizeAndMove(window, state_after == WS_MINIMIZE   ? SIZE_MINIMIZED
                             : state_after == WS_MAXIMIZE ? SIZE_MAXIMIZED
                                                          : SIZE_RESTORED);
   AfterShowWindow(window, command, was_visible);
@@ -943,16 +947,16 @@ BOOL IsWindowEnabled(HWND window) {
 
 LONG GetWindowLongA(HWND window, int index) {
   auto lock = LockWaitState();
-  Window* found = FindWindowWithIndexLocked(window, index);
-  return found ? ReadLongLocked(*found, index) : 0;
+  Window* found = window::FindWindowWithIndexLocked(window, index);
+  return found ? window::ReadLongLocked(*found, index) : 0;
 }
 
 LONG SetWindowLongA(HWND window, int index, LONG value) {
   auto lock = LockWaitState();
-  Window* found = FindWindowWithIndexLocked(window, index);
+  Window* found = window::FindWindowWithIndexLocked(window, index);
   if (!found) return 0;
-  const LONG previous = ReadLongLocked(*found, index);
-  WriteLongLocked(*found, index, value);
+  const LONG previous = window::ReadLongLocked(*found, index);
+  window::WriteLongLocked(*found, index, value);
   return previous;
 }
 
@@ -999,7 +1003,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   auto lock = LockWaitState();
   Window* found = FindWindowLocked(window);
   if (!found || !rect) return FALSE;
-  *rect = ClientRectOf(*found);
+  *rect = window::ClientRectOf(*found);
   return TRUE;
 }
 
@@ -1023,29 +1027,29 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
   {
     auto lock = LockWaitState();
     Window* found = FindWindowLocked(window);
-    if (!found || window == TheTable().desktop) return FALSE;
+    if (!found || window == window::TheTable().desktop) return FALSE;
     if (flags & SWP_NOMOVE) {
       position.x = found->rect.left;
       position.y = found->rect.top;
     }
     if (flags & SWP_NOSIZE) {
-      position.cx = Width(found->rect);
-      position.cy = Height(found->rect);
+      position.cx = window::Width(found->rect);
+      position.cy = window::Height(found->rect);
     }
-    parent = IsTopLevel(*found) ? nullptr : found->parent;
+    parent = window::IsTopLevel(*found) ? nullptr : found->parent;
     old_in_parent = found->rect;
   }
-  if (NothingToDo(flags)) return TRUE;
+  if (window::NothingToDo(flags)) return TRUE;
   const LPARAM lparam = reinterpret_cast<LPARAM>(&position);
   if (!(flags & SWP_NOSENDCHANGING)) SendMessageA(window, WM_WINDOWPOSCHANGING, 0, lparam);
-  PositionChange change;
+  window::PositionChange change;
   {
     auto lock = LockWaitState();
     Window* found = PeekWindowLocked(window);
     if (!found) return FALSE;
     position.cx = std::max(position.cx, 0);
     position.cy = std::max(position.cy, 0);
-    change = ApplyPositionLocked(*found, position);
+    change = window::ApplyPositionLocked(*found, position);
   }
   if (!change.moved) position.flags |= SWP_NOMOVE;
   if (!change.sized) position.flags |= SWP_NOSIZE;
@@ -1053,15 +1057,15 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
   if (change.hidden) SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
   SendMessageA(window, WM_WINDOWPOSCHANGED, 0, lparam);
   if (!(flags & SWP_NOREDRAW) && (change.moved || change.sized || change.shown || change.hidden))
-    RepaintAfterMove(window, parent, old_in_parent);
+    window::RepaintAfterMove(window, parent, old_in_parent);
   if (change.hidden) AfterShowWindow(window, SW_HIDE, true);
   if (change.shown) AfterShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW, false);
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, POINT* point) { return OffsetByClientOrigin(window, point, -1); }
+BOOL ScreenToClient(HWND window, POINT* point) { return window::OffsetByClientOrigin(window, point, -1); }
 
-BOOL ClientToScreen(HWND window, POINT* point) { return OffsetByClientOrigin(window, point, 1); }
+BOOL ClientToScreen(HWND window, POINT* point) { return window::OffsetByClientOrigin(window, point, 1); }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   auto lock = LockWaitState();
@@ -1085,17 +1089,17 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return kScreenWidth;
-    case SM_CYSCREEN: return kScreenHeight;
+    case SM_CXSCREEN: return window::kScreenWidth;
+    case SM_CYSCREEN: return window::kScreenHeight;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL: return kScrollBarSize;
-    case SM_CYCAPTION: return kCaption;
+    case SM_CYCAPTION: return window::kCaption;
     case SM_CXBORDER:
-    case SM_CYBORDER: return kBorder;
+    case SM_CYBORDER: return window::kBorder;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return kDialogFrame;
+    case SM_CYDLGFRAME: return window::kDialogFrame;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
@@ -1103,11 +1107,11 @@ int GetSystemMetrics(int index) {
     case SM_CXMIN: return 112;
     case SM_CYMIN: return 27;
     case SM_CXFRAME:
-    case SM_CYFRAME: return kFrame;
+    case SM_CYFRAME: return window::kFrame;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return kEdge;
+    case SM_CYEDGE: return window::kEdge;
   }
   return 0;
 }
@@ -1115,10 +1119,10 @@ int GetSystemMetrics(int index) {
 // ---- Messages -----------------------------------------------------------------------------------
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  Calling calling{};
-  if (!ProcedureOf(window, &calling)) return 0;
+  window::Calling calling{};
+  if (!window::ProcedureOf(window, &calling)) return 0;
   if (calling.thread && calling.thread != GetCurrentThreadId())
-    return SendToOtherThread(calling.thread, window, message, wparam, lparam);
+    return window::SendToOtherThread(calling.thread, window, message, wparam, lparam);
   return CallWindowProcA(calling.procedure, window, message, wparam, lparam);
 }
 
@@ -1139,7 +1143,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return FALSE;
 }
 
-BOOL InSendMessage() { return sent_messages_running > 0 ? TRUE : FALSE; }
+BOOL InSendMessage() { return window::sent_messages_running > 0 ? TRUE : FALSE; }
 
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam,
                         LPARAM lparam) {
@@ -1149,20 +1153,20 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wpa
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_NCCREATE: return TRUE;
-    case WM_SETTEXT: return SetText(window, lparam);
+    case WM_SETTEXT: return window::SetText(window, lparam);
     case WM_GETTEXT:
-      return CopyText(TextOf(window), reinterpret_cast<LPSTR>(lparam), static_cast<int>(wparam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(TextOf(window).size());
+      return window::CopyText(window::TextOf(window), reinterpret_cast<LPSTR>(lparam), static_cast<int>(wparam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window::TextOf(window).size());
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lparam);
       if (!position) return 0;
-      if (!(position->flags & SWP_NOMOVE)) SendMove(window);
+      if (!(position->flags & SWP_NOMOVE)) window::SendMove(window);
       if (!(position->flags & SWP_NOSIZE))
-        SendSize(window, IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED);
+        window::SendSize(window, IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED);
       return 0;
     }
-    case WM_NCHITTEST: return HitTest(window, lparam);
+    case WM_NCHITTEST: return window::HitTest(window, lparam);
     case WM_NCLBUTTONDOWN:
       PressScrollBar(window, static_cast<LRESULT>(wparam),
                      POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
@@ -1171,12 +1175,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_MOUSEACTIVATE:
     case WM_SETCURSOR:
     case WM_MOUSEWHEEL:
-      if (HWND parent = ParentOfChild(window)) {
+      if (HWND parent = window::ParentOfChild(window)) {
         const LRESULT result = SendMessageA(parent, message, wparam, lparam);
         if (result || message == WM_HELP) return result;
       }
       return message == WM_MOUSEACTIVATE ? 1 : 0;
-    case WM_KEYDOWN: return wparam == VK_F1 ? HelpForFocus(window) : 0;
+    case WM_KEYDOWN: return wparam == VK_F1 ? window::HelpForFocus(window) : 0;
     case WM_PAINT: ValidateRect(window, nullptr); return 0;
     case WM_ACTIVATE: return DefaultActivate(window, wparam);
     case WM_ERASEBKGND: return 1;
@@ -1192,8 +1196,8 @@ LRESULT DispatchMessageA(const MSG* message) {
     return 0;
   }
   if (!message->hwnd) return 0;
-  Calling calling{};
-  if (!ProcedureOf(message->hwnd, &calling)) return 0;
+  window::Calling calling{};
+  if (!window::ProcedureOf(message->hwnd, &calling)) return 0;
   return CallWindowProcA(calling.procedure, message->hwnd, message->message, message->wParam,
                          message->lParam);
 }

@@ -14,6 +14,7 @@
 #include "platform/win32/topwindows.h"
 
 namespace {
+namespace windowstate {
 
 constexpr UINT kMinimumElapse = 10;
 constexpr UINT_PTR kFirstThreadTimer = 0x7FF0;
@@ -215,42 +216,43 @@ std::string CursorKey(LPCSTR name) {
   return name;
 }
 
+}  // namespace windowstate
 }  // namespace
 
 // ---- Hooks of the core
 // ---------------------------------------------------------------------------
 
 void ReleaseWindowState(HWND window) {
-  if (IsWindowVisible(window)) InvalidatePlaceInParent(window);
-  MoveFocusOutOf(window);
-  ActivateOwnerInstead(window);
-  if (Within(GetCapture(), window)) ReleaseCapture();
+  if (IsWindowVisible(window)) windowstate::InvalidatePlaceInParent(window);
+  windowstate::MoveFocusOutOf(window);
+  windowstate::ActivateOwnerInstead(window);
+  if (windowstate::Within(GetCapture(), window)) ReleaseCapture();
 }
 
 void ForgetWindowState(HWND window) {
   auto lock = LockWaitState();
-  EraseTimersLocked(window);
-  ClearReferencesLocked(window);
+  windowstate::EraseTimersLocked(window);
+  windowstate::ClearReferencesLocked(window);
 }
 
 void AfterShowWindow(HWND window, int command, bool was_visible) {
   const bool shown = command != SW_HIDE;
   if (shown && !was_visible) InvalidateRect(window, nullptr, TRUE);
   if (!shown && was_visible) {
-    InvalidatePlaceInParent(window);
-    MoveFocusOutOf(window);
-    ActivateOwnerInstead(window);
+    windowstate::InvalidatePlaceInParent(window);
+    windowstate::MoveFocusOutOf(window);
+    windowstate::ActivateOwnerInstead(window);
     return;
   }
   const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL ||
                          command == SW_SHOWMAXIMIZED || command == SW_RESTORE;
-  if (!activates || ParentOf(window) || WindowThread(window) != GetCurrentThreadId()) return;
+  if (!activates || windowstate::ParentOf(window) || WindowThread(window) != GetCurrentThreadId()) return;
   SetActiveWindow(window);
 }
 
 void AfterDisableWindow(HWND window) {
-  MoveFocusOutOf(window);
-  if (Within(GetCapture(), window)) ReleaseCapture();
+  windowstate::MoveFocusOutOf(window);
+  if (windowstate::Within(GetCapture(), window)) ReleaseCapture();
 }
 
 LRESULT DefaultActivate(HWND window, WPARAM wparam) {
@@ -259,14 +261,14 @@ LRESULT DefaultActivate(HWND window, WPARAM wparam) {
 }
 
 HWND KeyboardTargetLocked() {
-  State& state = TheState();
+  windowstate::State& state = windowstate::TheState();
   auto found = state.threads.find(state.foreground);
   if (found == state.threads.end()) return nullptr;
   if (PeekWindowLocked(found->second.focus)) return found->second.focus;
   return PeekWindowLocked(found->second.active) ? found->second.active : nullptr;
 }
 
-HWND CaptureLocked() { return TheState().capture; }
+HWND CaptureLocked() { return windowstate::TheState().capture; }
 
 // ---- Updates ------------------------------------------------------------------------------------
 
@@ -274,7 +276,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   auto lock = LockWaitState();
   Window* found = FindWindowLocked(window);
   if (!found) return FALSE;
-  InvalidateLocked(*found, rect, erase != FALSE);
+  windowstate::InvalidateLocked(*found, rect, erase != FALSE);
   WakeWaiters();
   return TRUE;
 }
@@ -284,7 +286,7 @@ BOOL ValidateRect(HWND window, const RECT* rect) {
   Window* found = FindWindowLocked(window);
   if (!found) return FALSE;
   if (!found->update) return TRUE;
-  const RECT kept = rect ? Intersect(found->update_rect, *rect) : found->update_rect;
+  const RECT kept = rect ? windowstate::Intersect(found->update_rect, *rect) : found->update_rect;
   const bool covers = kept.left == found->update_rect.left && kept.top == found->update_rect.top &&
                       kept.right == found->update_rect.right &&
                       kept.bottom == found->update_rect.bottom;
@@ -328,14 +330,14 @@ bool GenerateMessageLocked(DWORD thread_id, HWND filter, UINT first, UINT last, 
                            MSG* message) {
   const DWORD now = GetTickCountLocked();
   const POINT cursor = CursorPositionLocked();
-  if (InRange(WM_PAINT, first, last)) {
-    if (Window* window = FirstToPaintLocked(DesktopLocked(), thread_id, filter)) {
+  if (windowstate::InRange(WM_PAINT, first, last)) {
+    if (Window* window = windowstate::FirstToPaintLocked(DesktopLocked(), thread_id, filter)) {
       *message = MSG{window->handle, WM_PAINT, 0, 0, now, cursor};
       return true;
     }
   }
-  if (!InRange(WM_TIMER, first, last)) return false;
-  Timer* timer = FirstDueTimerLocked(thread_id, filter, now);
+  if (!windowstate::InRange(WM_TIMER, first, last)) return false;
+  windowstate::Timer* timer = windowstate::FirstDueTimerLocked(thread_id, filter, now);
   if (!timer) return false;
   *message = MSG{timer->window, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->procedure),
                  now,           cursor};
@@ -346,8 +348,8 @@ bool GenerateMessageLocked(DWORD thread_id, HWND filter, UINT first, UINT last, 
 DWORD NextTimerTimeoutLocked(DWORD thread_id) {
   const DWORD now = GetTickCountLocked();
   DWORD timeout = INFINITE;
-  for (const Timer& timer : TheState().timers) {
-    if (timer.thread != thread_id || Due(timer, now)) continue;
+  for (const windowstate::Timer& timer : windowstate::TheState().timers) {
+    if (timer.thread != thread_id || windowstate::Due(timer, now)) continue;
     timeout = std::min(timeout, timer.due - now);
   }
   return timeout;
@@ -365,14 +367,14 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
     if (!found) return 0;
     thread = found->thread;
   } else {
-    id = TheState().next_thread_timer++;
+    id = windowstate::TheState().next_thread_timer++;
   }
-  auto& timers = TheState().timers;
+  auto& timers = windowstate::TheState().timers;
   timers.erase(std::remove_if(timers.begin(), timers.end(),
-                              [&](const Timer& t) { return t.window == window && t.id == id; }),
+                              [&](const windowstate::Timer& t) { return t.window == window && t.id == id; }),
                timers.end());
-  elapse = std::max(elapse, kMinimumElapse);
-  timers.push_back(Timer{window, id, elapse, procedure, thread, now + elapse});
+  elapse = std::max(elapse, windowstate::kMinimumElapse);
+  timers.push_back(windowstate::Timer{window, id, elapse, procedure, thread, now + elapse});
   WakeWaiters();
   return window && id == 0 ? 1 : id;
 }
@@ -380,9 +382,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
 BOOL KillTimer(HWND window, UINT_PTR id) {
   auto lock = LockWaitState();
   if (window && !FindWindowLocked(window)) return FALSE;
-  auto& timers = TheState().timers;
+  auto& timers = windowstate::TheState().timers;
   auto found = std::find_if(timers.begin(), timers.end(),
-                            [&](const Timer& t) { return t.window == window && t.id == id; });
+                            [&](const windowstate::Timer& t) { return t.window == window && t.id == id; });
   if (found == timers.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -400,14 +402,14 @@ HWND SetFocus(HWND window) {
   HWND top = nullptr;
   if (window) {
     auto lock = LockWaitState();
-    if (!OwnWindowLocked(window, thread)) return nullptr;
+    if (!windowstate::OwnWindowLocked(window, thread)) return nullptr;
     top = TopLevelLocked(window);
   }
   if (top && GetActiveWindow() != top) SetActiveWindow(top);
   HWND old = nullptr;
   {
     auto lock = LockWaitState();
-    Focus& focus = OwnFocusLocked(thread);
+    windowstate::Focus& focus = windowstate::OwnFocusLocked(thread);
     old = focus.focus;
     if (old == window) return previous;
     focus.focus = window;
@@ -418,7 +420,7 @@ HWND SetFocus(HWND window) {
   return previous;
 }
 
-HWND GetFocus() { return OwnFocus().focus; }
+HWND GetFocus() { return windowstate::OwnFocus().focus; }
 
 HWND SetActiveWindow(HWND window) {
   if (IsOtherProcessWindow(window)) return RequestOtherProcessWindow(window, "active", 0) ? GetActiveWindow() : nullptr;
@@ -428,25 +430,25 @@ HWND SetActiveWindow(HWND window) {
   {
     auto lock = LockWaitState();
     if (window) {
-      if (!OwnWindowLocked(window, thread)) return nullptr;
+      if (!windowstate::OwnWindowLocked(window, thread)) return nullptr;
       top = TopLevelLocked(window);
     }
-    Focus& focus = OwnFocusLocked(thread);
-    old = LiveLocked(focus.active);
+    windowstate::Focus& focus = windowstate::OwnFocusLocked(thread);
+    old = windowstate::LiveLocked(focus.active);
     if (old == top) return old;
     focus.active = top;
-    if (top) TheState().foreground = thread;
+    if (top) windowstate::TheState().foreground = thread;
   }
   if (old) {
     SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-    DeactivateFocusOf(old);
+    windowstate::DeactivateFocusOf(old);
   }
   if (top && GetActiveWindow() == top)
     SendMessageA(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   return old;
 }
 
-HWND GetActiveWindow() { return OwnFocus().active; }
+HWND GetActiveWindow() { return windowstate::OwnFocus().active; }
 
 // ---- Capture ------------------------------------------------------------------------------------
 
@@ -455,7 +457,7 @@ HWND SetCapture(HWND window) {
   {
     auto lock = LockWaitState();
     if (!FindWindowLocked(window)) return nullptr;
-    old = std::exchange(TheState().capture, window);
+    old = std::exchange(windowstate::TheState().capture, window);
   }
   if (old && old != window)
     SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
@@ -466,7 +468,7 @@ BOOL ReleaseCapture() {
   HWND old = nullptr;
   {
     auto lock = LockWaitState();
-    old = std::exchange(TheState().capture, nullptr);
+    old = std::exchange(windowstate::TheState().capture, nullptr);
   }
   if (old) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
@@ -474,7 +476,7 @@ BOOL ReleaseCapture() {
 
 HWND GetCapture() {
   auto lock = LockWaitState();
-  return LiveLocked(TheState().capture);
+  return windowstate::LiveLocked(windowstate::TheState().capture);
 }
 
 // ---- Cursors and the clipboard ------------------------------------------------------------------
@@ -485,31 +487,31 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
     return nullptr;
   }
   auto lock = LockWaitState();
-  auto& cursors = TheState().cursors;
-  const std::string key = CursorKey(name);
+  auto& cursors = windowstate::TheState().cursors;
+  const std::string key = windowstate::CursorKey(name);
   auto found = cursors.find(key);
   if (found != cursors.end()) return found->second;
-  HCURSOR cursor = reinterpret_cast<HCURSOR>(kFirstCursor + 4 * cursors.size());
+  HCURSOR cursor = reinterpret_cast<HCURSOR>(windowstate::kFirstCursor + 4 * cursors.size());
   cursors[key] = cursor;
   return cursor;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   auto lock = LockWaitState();
-  return std::exchange(TheState().cursor, cursor);
+  return std::exchange(windowstate::TheState().cursor, cursor);
 }
 
 HCURSOR GetCursor() {
   auto lock = LockWaitState();
-  return TheState().cursor;
+  return windowstate::TheState().cursor;
 }
 
 void SetClipboardText(const std::string& text) {
   auto lock = LockWaitState();
-  TheState().clipboard = text;
+  windowstate::TheState().clipboard = text;
 }
 
 std::string GetClipboardText() {
   auto lock = LockWaitState();
-  return TheState().clipboard;
+  return windowstate::TheState().clipboard;
 }
