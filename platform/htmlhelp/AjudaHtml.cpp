@@ -21,13 +21,26 @@ void Registra(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) {
   fclose(registro);
 }
 
+// The viewer's window is of a class of the library's own that keeps no state: it stays open until
+// its thread ends, and the windows of an ending thread go without a message that would free one.
+ATOM ClasseJanela() {
+  static const ATOM classe = [] {
+    WNDCLASSA janela{};
+    janela.lpfnWndProc = DefWindowProcA;
+    janela.hInstance = reinterpret_cast<HINSTANCE>(&modulo_ajuda_html);
+    janela.lpszClassName = "AjudaHtml";
+    return RegisterClassA(&janela);
+  }();
+  return classe;
+}
+
 }  // namespace
 
 extern "C" HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) {
   static HWND janela = nullptr;
   Registra(caller, file, command, data);
-  if (!IsWindow(janela))
-    janela = CreateWindowExA(0, "Static", "HTML Help", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+  if (!IsWindow(janela) && ClasseJanela())
+    janela = CreateWindowExA(0, "AjudaHtml", "HTML Help", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                              reinterpret_cast<HINSTANCE>(&modulo_ajuda_html), nullptr);
   return janela;
 }

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include <list>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/win32/sharing.h"
@@ -38,14 +40,18 @@ struct Cache {
   unsigned generation = 0;
 };
 
+std::atomic<bool> cache_made{false};
+
 void CloseAll(const std::vector<int>& fds) {
   for (int fd : fds) close(fd);
 }
 
 Cache& TheCache() {
-  // Never destroyed: handles may close while the process exits.
+  // Never destroyed, since handles may close while the process exits; and not on the heap, since a
+  // library that links this layer has a cache of its own, which its unloading must not leave behind.
+  alignas(Cache) static unsigned char storage[sizeof(Cache)];
   static Cache* const cache = [] {
-    Cache* made = new Cache;
+    Cache* made = new (storage) Cache;
     // The forking thread holds the lock across the fork, so that the child's copy of the list is
     // whole; the child then closes its copies of the descriptors, which are its parent's too. Both
     // sides count the fork: the handles open at that moment are shared from then on.
@@ -62,6 +68,7 @@ Cache& TheCache() {
                      ++child.generation;
                      child.mutex.unlock();
                    });
+    cache_made = true;
     return made;
   }();
   return *cache;
@@ -128,6 +135,19 @@ bool CloseKeptWhere(Predicate forgets) {
   CloseAll(closing);
   return !closing.empty();
 }
+
+}  // namespace
+
+namespace {
+
+// At the end of the module, the process's exit or the unloading of a library that links this layer,
+// the kept descriptors close: a library's own cache would otherwise hold them, and the memory of
+// their entries, for the rest of the process.
+struct CloseKeptAtEnd {
+  ~CloseKeptAtEnd() {
+    if (cache_made) ForgetAllIdleDescriptors();
+  }
+} close_kept_at_end;
 
 }  // namespace
 

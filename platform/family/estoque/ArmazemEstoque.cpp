@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -118,9 +119,14 @@ bool IdentidadeLinux(const std::string& caminhoLinux, Identidade& identidade) {
 
 // The same of the system path `caminho`; false also when its name is not spelt as the directory
 // has it. The file layer gives no such identity: the name as spelt is the path that it opens when
-// it exists (platform/win32/path.h).
-bool IdentidadeDe(const std::string& caminho, Identidade& identidade) {
-  return IdentidadeLinux(LinuxPathAsSpelt(caminho), identidade);
+// it exists (platform/win32/path.h). False too when there is no memory for the look: a handle is
+// then not known to be the name's file and serves its call only, and none is lost to the failure.
+bool IdentidadeDe(const std::string& caminho, Identidade& identidade) noexcept {
+  try {
+    return IdentidadeLinux(LinuxPathAsSpelt(caminho), identidade);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 // Whether the name still leads to the file of `aberto`; when it does, the look has also given the
@@ -460,10 +466,15 @@ HANDLE ArmazemEstoque::Leitura::Arquivo(const std::string& nome, bool cria) {
     return aberto->second.arquivo;
   }
   const std::string caminho = diretorio_ + nome;
+  // The place is made before the handle, so that running out of memory making it loses none.
+  const auto [lugar, novo] = abertos_.try_emplace(nome);
   Aberto retido = ArquivosRetidos().Toma(caminho, escrita_);
   if (retido.arquivo == INVALID_HANDLE_VALUE) retido = Abre(caminho, cria);
-  if (retido.arquivo == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return retido.arquivo;
-  abertos_[nome] = retido;
+  if (retido.arquivo == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    if (novo) abertos_.erase(lugar);
+    return retido.arquivo;
+  }
+  lugar->second = retido;
   if (retido.arquivo == INVALID_HANDLE_VALUE) SetLastError(ERROR_FILE_NOT_FOUND);
   return retido.arquivo;
 }

@@ -209,6 +209,7 @@ TEST_F(CadastrosTest, EveryReadAnswersFromTheFilesAndUnknownKeysFail) {
   ASSERT_EQ(lidas, 2);
   EXPECT_STREQ(categorias[1].szCodigo, "LOTE");
   CoTaskMemFree(categorias);
+  CoTaskMemFree(ponteiros);
   int32_t desconhecido = 3;
   EXPECT_EQ(ctg.servidor->LeRegistros(1, &desconhecido, &lidas, &categorias), kFamiliaNaoEncontrado);
   EXPECT_EQ(categorias, nullptr);
