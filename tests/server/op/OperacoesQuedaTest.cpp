@@ -433,36 +433,42 @@ class OperacoesQueda : public Fluxo {
     return S_OK;
   }
 
-  // The flow up to the call: its master data, and for the reports the steps before them, each
-  // report followed by the refresh that the flow asks after it; for the return, the order of three
-  // processes and its outsourced report, and for the return's removal the return too.
+  // The flow up to the call: its master data, and the steps of PreparaChamada.
   void Prepara(Operacao operacao) {
     const int estado = Filho(0, false, [&](ObjetosFluxo& o) {
-      Relato& r = *relato_;
       std::ostringstream saida;
-      HRESULT hr = CadastraFluxo(o, Parametros(), r.cadastros, saida);
-      if (operacao == Operacao::RetornoComTransito || operacao == Operacao::RemoveRetorno) {
-        int32_t lProcessoFinal = 0;
-        if (SUCCEEDED(hr)) hr = CadastraProcessoFinal(o, r.cadastros, lProcessoFinal);
-        if (SUCCEEDED(hr)) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP, lProcessoFinal);
-        if (SUCCEEDED(hr)) hr = GravaApontamentoExterno(o, r.cadastros, r.ulChaveOP, r.ulChaveApontamento);
-        if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, r.cadastros, r.ulChaveOP, 0);
-        if (SUCCEEDED(hr) && operacao == Operacao::RemoveRetorno) {
-          RetornoComTransito retorno(Parametros(), r.ulChaveOP, r.ulChaveApontamento);
-          uint32_t ulChaveTransito = 0;
-          hr = o.op->GravaApontamentoRetornoIndustrializacao(retorno.reg, &ulChaveTransito);
-        }
-        return hr;
-      }
-      if (SUCCEEDED(hr) && operacao != Operacao::GravaOP) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP);
-      const int relatos = operacao == Operacao::UltimoApontamento ? 1 : operacao == Operacao::RemoveApontamento ? 2 : 0;
-      for (int processo = 0; processo < relatos && SUCCEEDED(hr); ++processo) {
-        hr = GravaApontamentoFluxo(o, Parametros(), r.cadastros, r.ulChaveOP, processo, r.ulChaveApontamento);
-        if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, r.cadastros, r.ulChaveOP, processo);
-      }
-      return hr;
+      const HRESULT hr = CadastraFluxo(o, Parametros(), relato_->cadastros, saida);
+      return FAILED(hr) ? hr : PreparaChamada(operacao, o);
     });
     ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "preparing " << NomeOperacao(operacao);
+  }
+
+  // The steps between the master data and the call: for the reports those before them, each
+  // report followed by the refresh that the flow asks after it; for the return, the order of three
+  // processes and its outsourced report, and for the return's removal the return too.
+  HRESULT PreparaChamada(Operacao operacao, ObjetosFluxo& o) {
+    Relato& r = *relato_;
+    HRESULT hr = S_OK;
+    if (operacao == Operacao::RetornoComTransito || operacao == Operacao::RemoveRetorno) {
+      int32_t lProcessoFinal = 0;
+      hr = CadastraProcessoFinal(o, r.cadastros, lProcessoFinal);
+      if (SUCCEEDED(hr)) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP, lProcessoFinal);
+      if (SUCCEEDED(hr)) hr = GravaApontamentoExterno(o, r.cadastros, r.ulChaveOP, r.ulChaveApontamento);
+      if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, r.cadastros, r.ulChaveOP, 0);
+      if (SUCCEEDED(hr) && operacao == Operacao::RemoveRetorno) {
+        RetornoComTransito retorno(Parametros(), r.ulChaveOP, r.ulChaveApontamento);
+        uint32_t ulChaveTransito = 0;
+        hr = o.op->GravaApontamentoRetornoIndustrializacao(retorno.reg, &ulChaveTransito);
+      }
+      return hr;
+    }
+    if (operacao != Operacao::GravaOP) hr = GravaOPFluxo(o, Parametros(), r.cadastros, r.ulChaveOP);
+    const int relatos = operacao == Operacao::UltimoApontamento ? 1 : operacao == Operacao::RemoveApontamento ? 2 : 0;
+    for (int processo = 0; processo < relatos && SUCCEEDED(hr); ++processo) {
+      hr = GravaApontamentoFluxo(o, Parametros(), r.cadastros, r.ulChaveOP, processo, r.ulChaveApontamento);
+      if (SUCCEEDED(hr)) hr = AtualizaSituacaoFluxo(o, r.cadastros, r.ulChaveOP, processo);
+    }
+    return hr;
   }
 
   // A new session opens on the company as it is, and the state is read; false when the session
@@ -766,30 +772,18 @@ class Aquecimento : public OperacoesQueda {
   }
 
  private:
+  // The removals' preparations run every other call of the cases on the way.
   void TestBody() override {
     ObjetosFluxo o;
     std::ostringstream saida;
-    CadastrosFluxo c;
     ASSERT_EQ(o.Cria(Parametros(), saida), S_OK) << saida.str();
-    ASSERT_EQ(CadastraFluxo(o, Parametros(), c, saida), S_OK) << saida.str();
-    uint32_t ulChaveOP = 0, ulChaveApontamento = 0;
-    ASSERT_EQ(GravaOPFluxo(o, Parametros(), c, ulChaveOP), S_OK);
-    for (int processo : {0, 1}) {
-      ASSERT_EQ(GravaApontamentoFluxo(o, Parametros(), c, ulChaveOP, processo, ulChaveApontamento), S_OK);
-      ASSERT_EQ(AtualizaSituacaoFluxo(o, c, ulChaveOP, processo), S_OK);
+    ASSERT_EQ(CadastraFluxo(o, Parametros(), relato_->cadastros, saida), S_OK) << saida.str();
+    for (Operacao operacao : {Operacao::RemoveApontamento, Operacao::RemoveRetorno}) {
+      ASSERT_EQ(PreparaChamada(operacao, o), S_OK) << "preparing " << NomeOperacao(operacao);
+      ASSERT_EQ(Chama(operacao, o), S_OK) << NomeOperacao(operacao);
     }
-    ASSERT_EQ(o.op->RemoveApontamento(ulChaveApontamento), S_OK);
-    int32_t lProcessoFinal = 0;
-    uint32_t ulChaveOPRetorno = 0, ulChaveExterno = 0, ulChaveTransito = 0;
-    ASSERT_EQ(CadastraProcessoFinal(o, c, lProcessoFinal), S_OK);
-    ASSERT_EQ(GravaOPFluxo(o, Parametros(), c, ulChaveOPRetorno, lProcessoFinal), S_OK);
-    ASSERT_EQ(GravaApontamentoExterno(o, c, ulChaveOPRetorno, ulChaveExterno), S_OK);
-    ASSERT_EQ(AtualizaSituacaoFluxo(o, c, ulChaveOPRetorno, 0), S_OK);
-    RetornoComTransito retorno(Parametros(), ulChaveOPRetorno, ulChaveExterno);
-    ASSERT_EQ(o.op->GravaApontamentoRetornoIndustrializacao(retorno.reg, &ulChaveTransito), S_OK);
-    ASSERT_EQ(o.op->RemoveApontamentoRetornoIndustrializacao(retorno.reg), S_OK);
-    EstadoFluxo estado;
-    EXPECT_EQ(LeEstadoFluxo(o, Parametros(), c, ulChaveOP, estado), S_OK);
+    LeFluxo(o);
+    EXPECT_EQ(relato_->hrEstado, S_OK);
   }
 };
 
