@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -77,11 +76,15 @@ class EstoqueProcessos : public FamiliaSemeada<ServidorEstoque> {
 
   // The movements of the month as the file holds them.
   std::vector<MovimentoGravadoES> Movimentos() {
-    std::ifstream arquivo(instalacao_.dir().path() + "/empresas/TESTE/ES/MV2118.DAT", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.size() % sizeof(MovimentoGravadoES), 0u);
-    std::vector<MovimentoGravadoES> movimentos(bytes.size() / sizeof(MovimentoGravadoES));
-    if (!movimentos.empty()) std::memcpy(static_cast<void*>(movimentos.data()), bytes.data(), bytes.size());
+    // Read whole at once: the file grows with every kill, and it is read twice a kill.
+    std::ifstream arquivo(instalacao_.dir().path() + "/empresas/TESTE/ES/MV2118.DAT", std::ios::binary | std::ios::ate);
+    if (!arquivo) return {};
+    const auto tamanho = static_cast<size_t>(arquivo.tellg());
+    EXPECT_EQ(tamanho % sizeof(MovimentoGravadoES), 0u);
+    std::vector<MovimentoGravadoES> movimentos(tamanho / sizeof(MovimentoGravadoES));
+    arquivo.seekg(0);
+    arquivo.read(reinterpret_cast<char*>(movimentos.data()), static_cast<std::streamsize>(movimentos.size() * sizeof(MovimentoGravadoES)));
+    EXPECT_TRUE(arquivo) << "the movements' file changed while it was read";
     return movimentos;
   }
 
