@@ -49,6 +49,12 @@ TEST_F(Importacao, ReportsTheOutcomeOfTheLibrary) {
   EXPECT_EQ(vistas[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
   EXPECT_EQ(vistas[1].text, "Erro de gravação/leitura. Importação não concluída!");
   EXPECT_EQ(vistas[1].style & MB_ICONMASK, MB_ICONINFORMATION);
+  // The library is unloaded after each import: it keeps no descriptor of the file it read open.
+  const std::string lido = std::filesystem::canonical(dir_.path() + "/cfrt.txt");
+  for (const auto& descritor : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code erro;
+    EXPECT_NE(std::filesystem::read_symlink(descritor.path(), erro), lido) << descritor.path();
+  }
 }
 
 TEST_F(Importacao, MissingLibraryOrEntryPointIsShown) {
