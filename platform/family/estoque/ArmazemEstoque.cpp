@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <utility>
 
