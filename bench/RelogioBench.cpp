@@ -2,17 +2,12 @@
 
 #include "bench/Bench.h"
 #include "foundation/CQVRegistryKey.h"
-#include "platform/mfc/CString.h"
-#include "platform/win32/clock.h"
+#include "platform/family/comum/RelogioInstalacao.h"
 
 void FixaRelogio(int dia, int mes, int ano) {
-  SYSTEMTIME agora;
-  GetLocalTime(&agora);
-  CString texto;
-  texto.Format("1;%d/%d/%d;8:0:0:0;%u/%u/%u;%u:%u:%u:%u", dia, mes, ano, agora.wDay, agora.wMonth, agora.wYear,
-               agora.wHour, agora.wMinute, agora.wSecond, agora.wMilliseconds);
+  const SYSTEMTIME acreditado{static_cast<WORD>(ano), static_cast<WORD>(mes), 0, static_cast<WORD>(dia), 8, 0, 0, 0};
   if (const LONG erro = QVGravaRegistroString(HKEY_LOCAL_MACHINE,
                                               "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
-                                              "QV_DATETIME", texto))
+                                              "QV_DATETIME", OverrideDesdeAgora(acreditado).c_str()))
     Falha("QVGravaRegistroString", erro);
 }

@@ -8,6 +8,7 @@
 
 #include "access/PPLiberaRegistro.h"
 #include "demo/SaidaDemo.h"
+#include "foundation/CQVException.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
@@ -754,7 +755,18 @@ HRESULT ConsultaOrdensFluxo(ObjetosFluxo& o, uint16_t usDataInicial, uint16_t us
 HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultado, std::ostream& saida) {
   ObjetosFluxo objetos;
   if (HRESULT hr = objetos.Cria(parametros, saida); FAILED(hr)) return hr;
-  CadastrosFluxo cadastros;
-  if (HRESULT hr = CadastraFluxo(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
-  return ExecutaOrdemFluxo(objetos, parametros, cadastros, resultado, saida);
+  return PassoComRelogio(saida, [&] {
+    CadastrosFluxo cadastros;
+    if (HRESULT hr = CadastraFluxo(objetos, parametros, cadastros, saida); FAILED(hr)) return hr;
+    return ExecutaOrdemFluxo(objetos, parametros, cadastros, resultado, saida);
+  });
+}
+
+HRESULT PassoComRelogio(std::ostream& saida, const std::function<HRESULT()>& passo) {
+  try {
+    return passo();
+  } catch (const CQVException& e) {
+    saida << "  the installation's clock: " << Utf8FromAnsi(e.GetTexto().str()) << "\n";
+    return HRESULT_FROM_WIN32(static_cast<DWORD>(e.GetErroSO()));
+  }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -198,3 +199,8 @@ HRESULT ConsultaOrdensFluxo(ObjetosFluxo& objetos, uint16_t usDataInicial, uint1
 
 // The whole flow: the objects, step 1, then steps 2 to 6.
 HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultado, std::ostream& saida);
+
+// The flow reads today's date as a client of the module does, through the system's clock, which
+// throws when the installation's clock cannot tell it (an override past the stored files'
+// window): a step of the flow answers that as its error, printed, instead of ending the program.
+HRESULT PassoComRelogio(std::ostream& saida, const std::function<HRESULT()>& passo);

@@ -30,9 +30,11 @@ HRESULT ConsultaAntiga(const ParametrosFluxo& parametros) {
   std::cout << "The upgraded orders of company " << kAntigaEmpresa << " and their reports:\n";
   ObjetosFluxo objetos;
   if (HRESULT hr = objetos.Cria(parametros, std::cout); FAILED(hr)) return hr;
-  const uint16_t hoje = QVGetDataAtual(false);
-  std::vector<OrdemConsultada> ordens;
-  return ConsultaOrdensFluxo(objetos, static_cast<uint16_t>(hoje - kDiasConsultados), hoje, ordens, std::cout);
+  return PassoComRelogio(std::cout, [&] {
+    const uint16_t hoje = QVGetDataAtual(false);
+    std::vector<OrdemConsultada> ordens;
+    return ConsultaOrdensFluxo(objetos, static_cast<uint16_t>(hoje - kDiasConsultados), hoje, ordens, std::cout);
+  });
 }
 
 HRESULT Fluxo() {

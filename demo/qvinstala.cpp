@@ -24,8 +24,8 @@
 #include "platform/family/filiais/ServidorFiliais.h"
 #include "server/CPPServidorMestrePP.h"
 #include "platform/com/apartment.h"
+#include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/htmlhelp/htmlhelp.h"
-#include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
@@ -36,7 +36,7 @@ namespace {
 const char kEmpresa[] = "DEMO";
 const char kChaveAmbiente[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 // The date that the installation believes at the moment it is set up; from there its clock ticks.
-const char kDataInstalacao[] = "15/06/2026 08:00";
+constexpr SYSTEMTIME kDataInstalacao{2026, 6, 0, 15, 8, 0, 0, 0};
 const char kRazaoSocial[] = "DEMO Industria e Comercio Ltda";
 const char kRazaoSocialAntiga[] = "ANTIGA Confeccoes Ltda";
 // A company's data directories: this module's, the base system's, and those of the family's other
@@ -75,9 +75,7 @@ DWORD ErroDoPasso(HRESULT hr) {
 }
 
 uint16_t DataInstalacao() {
-  int dia, mes, ano;
-  sscanf(kDataInstalacao, "%d/%d/%d", &dia, &mes, &ano);
-  return QVMontaData(dia, mes, ano);
+  return QVMontaData(kDataInstalacao.wDay, kDataInstalacao.wMonth, kDataInstalacao.wYear);
 }
 
 Passo GravaEmpresaFilial(const char* empresa, const char* razaoSocial) {
@@ -160,18 +158,6 @@ bool ExecutaPassos(const std::vector<Passo>& passos) {
   return ok;
 }
 
-// The override: A (the date to believe), then B (the real local time at which A was current).
-CString TextoRelogio() {
-  unsigned dia, mes, ano, hora, minuto;
-  sscanf(kDataInstalacao, "%u/%u/%u %u:%u", &dia, &mes, &ano, &hora, &minuto);
-  SYSTEMTIME agora;
-  GetLocalTime(&agora);
-  CString texto;
-  texto.Format("1;%u/%u/%u;%u:%u:0:0;%u/%u/%u;%u:%u:%u:%u", dia, mes, ano, hora, minuto, agora.wDay, agora.wMonth,
-               agora.wYear, agora.wHour, agora.wMinute, agora.wSecond, agora.wMilliseconds);
-  return texto;
-}
-
 void MostraChave(HKEY raiz, const char* nomeRaiz, const CString& subChave) {
   CQVRegistryKey chave;
   if (chave.Abre(raiz, subChave, false) != ERROR_SUCCESS) return;
@@ -216,7 +202,7 @@ int main(int argc, char** argv) {
       Grava(chavePP, "Path", raiz + "bin\\"),
       Grava(chaveDF, "Path", raiz + "bin\\"),
       Grava(chaveDF, "QVIndice", raiz + "indice\\"),
-      Grava(kChaveAmbiente, "QV_DATETIME", TextoRelogio()),
+      Grava(kChaveAmbiente, "QV_DATETIME", OverrideDesdeAgora(kDataInstalacao).c_str()),
       {"write the performance counters' names", [] { return static_cast<DWORD>(WritePerformanceCounterNames()); }},
       // The screens' help reaches HTML Help through the class's registered location.
       {"register HTML Help", [] { return ErroDoPasso(RegisterHtmlHelp(SystemPathOf(QV_AJUDA_HTML), true)); }},

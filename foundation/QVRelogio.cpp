@@ -1,70 +1,17 @@
 #include "foundation/QVRelogio.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "foundation/CQVException.h"
-#include "foundation/CQVRegistryKey.h"
 #include "foundation/QVData.h"
+#include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/win32/filetime.h"
 
 namespace {
 
 constexpr int kSistemaErro = 1;
-constexpr char kChaveAmbiente[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
-constexpr char kValorOverride[] = "QV_DATETIME";
-
 [[noreturn]] void Falha(const char* texto, DWORD erro) { throw CQVException(texto, kSistemaErro, static_cast<int>(erro)); }
-
-uint64_t Unidades(const FILETIME& tempo) {
-  return (static_cast<uint64_t>(tempo.dwHighDateTime) << 32) | tempo.dwLowDateTime;
-}
-
-FILETIME TempoDeUnidades(uint64_t unidades) {
-  return FILETIME{static_cast<DWORD>(unidades), static_cast<DWORD>(unidades >> 32)};
-}
-
-uint64_t Helper_SystemTimeToFileTime(const SYSTEMTIME& hora) {
-  FILETIME tempo;
-  if (!SystemTimeToFileTime(&hora, &tempo))
-    Falha("Helper_SystemTimeToFileTime: SystemTimeToFileTime", GetLastError());
-  return Unidades(tempo);
-}
-
-CString Helper_ReadDateTimeOverride() {
-  return QVLeRegistroString(HKEY_LOCAL_MACHINE, kChaveAmbiente, kValorOverride, "", false);
-}
-
-// A date-time of the override: day, month, year, hour, minute, second and millisecond. The weekday
-// is left out: the conversion ignores it.
-SYSTEMTIME HoraDoOverride(const unsigned* campos) {
-  SYSTEMTIME hora{};
-  hora.wDay = static_cast<WORD>(campos[0]);
-  hora.wMonth = static_cast<WORD>(campos[1]);
-  hora.wYear = static_cast<WORD>(campos[2]);
-  hora.wHour = static_cast<WORD>(campos[3]);
-  hora.wMinute = static_cast<WORD>(campos[4]);
-  hora.wSecond = static_cast<WORD>(campos[5]);
-  hora.wMilliseconds = static_cast<WORD>(campos[6]);
-  return hora;
-}
-
-// A date-time of the override as file time. A field too large for its place is as impossible as
-// 31/02: cut to 16 bits it would pass for a small, valid one (65537 ms as 1).
-uint64_t TempoDoOverride(const unsigned* campos) {
-  if (std::any_of(campos, campos + 7, [](unsigned campo) { return campo > 0xFFFF; }))
-    Falha("Helper_SystemTimeToFileTime: SystemTimeToFileTime", ERROR_INVALID_PARAMETER);
-  return Helper_SystemTimeToFileTime(HoraDoOverride(campos));
-}
-
-// The days that 16-bit day numbers hold: 01/01/1927 00:00 up to, not including, 01/01/2027.
-void ConfereJanela(uint64_t agora) {
-  static const uint64_t inicio = Helper_SystemTimeToFileTime(SYSTEMTIME{1927, 1, 0, 1, 0, 0, 0, 0});
-  static const uint64_t fim = Helper_SystemTimeToFileTime(SYSTEMTIME{2027, 1, 0, 1, 0, 0, 0, 0});
-  if (agora < inicio || agora >= fim)
-    Falha("GetCurrentTime_LocalFileTime: data atual fora de 01/01/1927 a 31/12/2026", ERROR_INVALID_DATA);
-}
 
 SYSTEMTIME HoraDeTempo(const FILETIME& tempo, const char* textoFalha) {
   SYSTEMTIME hora;
@@ -75,21 +22,10 @@ SYSTEMTIME HoraDeTempo(const FILETIME& tempo, const char* textoFalha) {
 }  // namespace
 
 FILETIME GetCurrentTime_LocalFileTime() {
-  SYSTEMTIME local;
-  GetLocalTime(&local);
-  uint64_t agora = Helper_SystemTimeToFileTime(local);
-
-  CString override = Helper_ReadDateTimeOverride();
-  unsigned c[15];  // the flag, then date-time A (to believe) and B (the real time when A was current)
-  int lidos = sscanf(override, "%u;%u/%u/%u;%u:%u:%u:%u;%u/%u/%u;%u:%u:%u:%u", &c[0], &c[1], &c[2], &c[3], &c[4],
-                     &c[5], &c[6], &c[7], &c[8], &c[9], &c[10], &c[11], &c[12], &c[13], &c[14]);
-  if (lidos == 15 && c[0] != 0) {
-    // Unsigned arithmetic: a believed time before the real one wraps and comes back.
-    agora -= TempoDoOverride(&c[8]);
-    agora += TempoDoOverride(&c[1]);
-  }
-  ConfereJanela(agora);
-  return TempoDeUnidades(agora);
+  FILETIME agora;
+  FalhaRelogio falha;
+  if (!HoraInstalacao(agora, falha)) Falha(falha.passo, falha.erro);
+  return agora;
 }
 
 SYSTEMTIME GetCurrentTime_LocalTime() {

@@ -1,20 +1,15 @@
-// The clock of the system: every "now" comes from here. It reads the machine's local time (the
-// platform clock, which tests replace) and, when the machine-wide environment value "QV_DATETIME"
-// says so, shifts it so that the system runs in another date and time while the clock keeps
-// ticking. The value lives in the registry under HKEY_LOCAL_MACHINE
-// "SYSTEM\CurrentControlSet\Control\Session Manager\Environment" and is read again at every call,
-// never from the process environment; its form is
-//   flag;DD/MM/AAAA;hh:mm:ss:mmm;DD/MM/AAAA;hh:mm:ss:mmm
-// (fifteen unsigned numbers): with a flag other than 0, the first date-time is what the system is
-// to believe at the real local date-time given second, so now = first + (real now - second).
-// A text that does not give all fifteen numbers, or whose flag is 0, is ignored without a report.
+// The clock of the system: every "now" of the module comes from here. It is the installation's
+// clock (platform/family/comum/RelogioInstalacao.h, which holds the rule of what may read the
+// machine's real time and the form of the override "QV_DATETIME"), the same that the family's
+// servers take today's date from, with the system's failures and texts on top.
 //
 // Failures throw CQVException (system index 1, the failing step's text, the operating system's
 // error code): an override with an impossible date or time (31/02, hour 24) is never normalised,
 // it makes every call throw. So does a current date, real or overridden, outside 01/01/1927 ..
 // 31/12/2026, the days that the stored 16-bit day numbers can hold: past the window a two-digit
 // year would silently turn today into a day of 1927 (text "GetCurrentTime_LocalFileTime: data
-// atual fora de 01/01/1927 a 31/12/2026", error ERROR_INVALID_DATA).
+// atual fora de 01/01/1927 a 31/12/2026", error ERROR_INVALID_DATA). A registry that cannot be
+// read gives the registry's error.
 //
 // The texts and numbers of the date and time are built from the local SYSTEMTIME, which holds
 // every field they need; the framework's CTime is not part of the platform.

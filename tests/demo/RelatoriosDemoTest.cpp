@@ -2,7 +2,10 @@
 // as the run command seeds DEMO: the layouts hold every column of each report in its table's order
 // and open in the report builder; PSF through QVPP_Relatorios writes the files whose paths it
 // prints; after the daily flow, PSF and API open in the browser under their titles and headings
-// (the screenshots stay in relatorios-navegador/ of the directory the test runs in).
+// (the screenshots stay in relatorios-navegador/ of the directory the test runs in). And the
+// installation's date is its override's whatever the machine's: a machine past the stored files'
+// window runs a posting of another process, the daily flow and a report on the installation's day,
+// and an installation dated past it gets the clock's error from each, never a crash.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,10 +17,14 @@
 
 #include "demo/RelatoriosDemo.h"
 #include "demo/SementeDemo.h"
+#include "foundation/QVChave.h"
+#include "foundation/QVData.h"
+#include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
 #include "platform/family/vendas/ServidorVendas.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/EsperaFilhos.h"
 #include "tests/support/Navegador.h"
 #include "tests/support/VersoesAntigasOP.h"
 
@@ -34,6 +41,8 @@ std::string LeArquivo(const std::string& caminho) {
   std::ifstream arquivo(caminho, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(arquivo), {});
 }
+
+constexpr SYSTEMTIME kMaquinaEm2031{2031, 1, 0, 1, 9, 0, 0, 0};
 
 class RelatoriosDemo : public EmpresaCadastros {
  protected:
@@ -55,6 +64,56 @@ class RelatoriosDemo : public EmpresaCadastros {
     std::vector<std::string> layouts;
     ASSERT_EQ(GravaLayoutsDemo(layouts, saida), S_OK);
     RegistraServidor();
+  }
+
+  // The machine's clock at `maquina` and the installation's believing `instalacao` from then on.
+  void PoeRelogios(const SYSTEMTIME& maquina, const SYSTEMTIME& instalacao) {
+    empresa_.Relogio().SetLocalTime(maquina);
+    empresa_.GetInstalacao().GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
+                                        "QV_DATETIME", OverrideDesdeAgora(instalacao));
+  }
+
+  // The run command's company with the machine in 2031 and the installation on DiaFixado(), at
+  // 10:00, as the flow's stand-ins registered.
+  void SemeiaComMaquinaEm2031(std::ostream& saida) {
+    PoeRelogios(kMaquinaEm2031, SYSTEMTIME{2024, 5, 0, 10, 10, 0, 0, 0});
+    ASSERT_EQ(estoque_.Registra(), S_OK);
+    ASSERT_EQ(vendas_.Registra(), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SemeiaComoORun(saida));
+  }
+
+  // One unit of the flow's input into its branch, dated today, posted by another process through
+  // the inventory's class: that process's answer.
+  static HRESULT EntradaDeOutroProcesso() {
+    IQVES_Movimento* movimento = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_QVES_Movimento, nullptr, CLSCTX_LOCAL_SERVER, IID_IQVES_Movimento,
+                                  reinterpret_cast<void**>(&movimento));
+    if (FAILED(hr)) return hr;
+    BSTR empresa = SysAllocString(u"TESTE");
+    hr = movimento->Inicializa(empresa, kUsuarioTeste, kSessaoTeste, kESModuloProducao);
+    SysFreeString(empresa);
+    _REG_ES_MOVIMENTOPS entrada{};
+    entrada.cTipoMovimento = 11;
+    entrada.vQuantidade.int64 = 10000;
+    entrada.regPosicaoProduto = {kDemoMalha, 0, 0, 0};
+    entrada.iPonteiroFilial = kDemoFilial;
+    entrada.iPonteiroLocalArmazenagem = kDemoAlmoxarifado;
+    uint32_t numero = 0;
+    if (SUCCEEDED(hr)) hr = movimento->GravaMovimento(0, entrada, nullptr, &numero);
+    movimento->Release();
+    return hr;
+  }
+
+  // The movements that the inventory keeps for the month of `dia`.
+  std::vector<MovimentoGravadoES> MovimentosDoMes(uint16_t dia) {
+    // The inventory names its monthly files by months since 1848.
+    int d, m, a;
+    QVSeparaData(dia, &d, &m, &a);
+    const std::string bytes =
+        empresa_.GetInstalacao().dir().Read("empresas/TESTE/ES/MV" + std::to_string((a - 1848) * 12 + m) + ".DAT");
+    std::vector<MovimentoGravadoES> movimentos(bytes.size() / sizeof(MovimentoGravadoES));
+    std::memcpy(movimentos.data(), bytes.data(), movimentos.size() * sizeof(MovimentoGravadoES));
+    return movimentos;
   }
 
   // What the daily flow moves stock and reads sales orders through; they outlive the server that
@@ -158,6 +217,58 @@ TEST_F(RelatoriosDemo, TheRunCommandsReportsOpenInTheBrowserWithTheirTitlesAndHe
     EXPECT_NE(pagina.find(r.cabecalho), std::string::npos) << pagina;
     ASSERT_NO_FATAL_FAILURE(ConfereTelaNavegador(LeArquivo(png), r.nome));
   }
+}
+
+TEST_F(RelatoriosDemo, AMachinePast2026RunsOnTheInstallationsDate) {
+  std::ostringstream saida;
+  ASSERT_NO_FATAL_FAILURE(SemeiaComMaquinaEm2031(saida)) << saida.str();
+
+  ASSERT_NO_FATAL_FAILURE(CorreFilho(EntradaDeOutroProcesso, std::chrono::seconds(60)));
+  const std::vector<MovimentoGravadoES> movimentos = MovimentosDoMes(DiaFixado());
+  ASSERT_FALSE(movimentos.empty());
+  const _REG_ES_MOVIMENTOPS postado = movimentos.back().regMovimento;
+  EXPECT_EQ(postado.iDataMovimento, DiaFixado()) << "a movement without a date is today's";
+  EXPECT_EQ(postado.iDataInclusao, DiaFixado());
+  EXPECT_GE(postado.iHoraInclusao, 10 * 60);
+
+  ResultadoFluxo fluxo;
+  ASSERT_EQ(ExecutaFluxo(ParametrosFluxoDemo(Instalacao::kEmpresa), fluxo, saida), S_OK) << saida.str();
+  EXPECT_EQ(fluxo.ulChaveOP, QVMontaChave(QVDataParaMesAno(DiaFixado()), 1)) << "numbered in the installation's month";
+  EXPECT_EQ(fluxo.aposSegundo.cSituacao, 49) << "the order concluded";
+
+  const TempDir& dir = empresa_.GetInstalacao().dir();
+  std::vector<std::string> arquivos;
+  ASSERT_EQ(RelatorioAPIDemo(Instalacao::kEmpresa, "Malharia Teste Ltda", dir.windows_path() + "saida\\API",
+                             arquivos, saida),
+            S_OK)
+      << saida.str();
+  const std::string texto = dir.Read("saida/API.txt");
+  EXPECT_NE(texto.find("Emiss\xC3\xA3o: 10/05/2024 10:"), std::string::npos) << texto;
+}
+
+TEST_F(RelatoriosDemo, AnInstallationDatedPast2026GetsTheClocksErrorNeverACrash) {
+  std::ostringstream saida;
+  ASSERT_NO_FATAL_FAILURE(SemeiaComMaquinaEm2031(saida)) << saida.str();
+  PoeRelogios(kMaquinaEm2031, SYSTEMTIME{2027, 3, 0, 1, 10, 0, 0, 0});
+
+  ASSERT_NO_FATAL_FAILURE(CorreFilho(
+      [] {
+        const HRESULT hr = EntradaDeOutroProcesso();
+        return hr == HRESULT_FROM_WIN32(1901) ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+      },
+      std::chrono::seconds(60)));
+  EXPECT_TRUE(MovimentosDoMes(Dia(1, 3, 1927)).empty()) << "nothing posted on a day of 1927";
+
+  ResultadoFluxo fluxo;
+  EXPECT_TRUE(FAILED(ExecutaFluxo(ParametrosFluxoDemo(Instalacao::kEmpresa), fluxo, saida))) << saida.str();
+  EXPECT_EQ(fluxo.ulChaveOP, 0u) << "no order was saved";
+
+  const TempDir& dir = empresa_.GetInstalacao().dir();
+  std::vector<std::string> arquivos;
+  EXPECT_TRUE(FAILED(RelatorioPSFDemo(Instalacao::kEmpresa, "Malharia Teste Ltda", dir.windows_path() + "saida\\PSF",
+                                      arquivos, saida)))
+      << saida.str();
+  EXPECT_TRUE(arquivos.empty());
 }
 
 }  // namespace

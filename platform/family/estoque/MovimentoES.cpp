@@ -11,8 +11,8 @@
 
 #include "platform/com/uint128.h"
 #include "platform/family/comum/ConsultaFamilia.h"
+#include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/family/estoque/ArmazemEstoque.h"
-#include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 
 namespace {
@@ -25,7 +25,6 @@ const char kReposicao[] = "REPOSIC.DAT";
 const char kMedias[] = "MEDIAS.DAT";
 
 constexpr int32_t kTipoReservaOP = 2;
-constexpr DWORD kErroRelogio = 1901;  // ERROR_INVALID_TIME
 constexpr uint32_t kMaiorNumero = (1u << 20) - 1;  // what a key's 20 bits hold
 constexpr uint16_t kPrimeiroDia = 28856;  // 01/01/1927
 constexpr uint16_t kUltimoDia = 65380;    // 31/12/2026
@@ -68,12 +67,11 @@ uint16_t MesDoDia(uint16_t numero) {
   return static_cast<uint16_t>((ano - 1848) * 12 + mes);
 }
 
-// Today and now on the platform's clock; a date outside the stored files' window is an error of
-// the clock.
+// Today and now on the installation's clock; a date outside the stored files' window is an error
+// of the clock.
 HRESULT Agora(uint16_t& dia, uint16_t& minutos) {
   SYSTEMTIME agora;
-  GetLocalTime(&agora);
-  if (agora.wYear < 1927 || agora.wYear > 2026) return HRESULT_FROM_WIN32(kErroRelogio);
+  if (const HRESULT hr = HoraLocalInstalacao(agora); FAILED(hr)) return hr;
   dia = NumeroDoDia(agora.wYear, agora.wMonth, agora.wDay);
   minutos = static_cast<uint16_t>(agora.wHour * 60 + agora.wMinute);
   return S_OK;

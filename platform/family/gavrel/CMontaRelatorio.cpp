@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/family/gavrel/RelatorioGavrel.h"
 #include "platform/family/hobrin/InfoExtras.h"
-#include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 
 namespace {
@@ -59,14 +59,16 @@ std::string Resultado(int32_t hr) {
 
 const char* Logico(bool valor) { return valor ? "true" : "false"; }
 
-// The local time, as the report's head shows when it was made.
-std::string Agora() {
+// The installation's date and time, as the report's head shows when it was made: a report of a
+// company that lives on another date than the machine's says that date.
+HRESULT Agora(std::string& emissao) {
   SYSTEMTIME agora;
-  GetLocalTime(&agora);
+  if (const HRESULT hr = HoraLocalInstalacao(agora); FAILED(hr)) return hr;
   char texto[40];
   snprintf(texto, sizeof texto, "%02u/%02u/%04u %02u:%02u", agora.wDay, agora.wMonth, agora.wYear, agora.wHour,
            agora.wMinute);
-  return texto;
+  emissao = texto;
+  return S_OK;
 }
 
 }  // namespace
@@ -253,7 +255,7 @@ int32_t CMontaRelatorio::GeraRelatorio() {
       if (r.geraInjetado != 0) return r.geraInjetado;
     }
     if (!estado_->aberto) return E_UNEXPECTED;
-    estado_->conteudo.emissao = Agora();
+    if (const HRESULT hr = Agora(estado_->conteudo.emissao); FAILED(hr)) return hr;
     return GravaSaidaRelatorio(estado_->nomeArquivo, estado_->conteudo);
   }();
   Anota("GeraRelatorio() = " + Resultado(hr));

@@ -18,7 +18,7 @@ namespace EstoqueQuedaTest {
 
 namespace {
 
-constexpr uint16_t kDia = 64451;  // 15/06/2024: the movements carry their date, so no clock is read
+constexpr uint16_t kDia = 64451;  // 15/06/2024, the installation's day (FamiliaSemeada)
 constexpr uint16_t kMes = 2118;
 constexpr unsigned kVida = 20000;  // us: the longest a poster lives after its first movement
 

@@ -57,7 +57,6 @@ class Estoque : public FamiliaSemeada<ServidorEstoque> {
  protected:
   void SetUp() override {
     FamiliaSemeada::SetUp();
-    relogio_.SetLocalTime({2024, 6, 0, 15, 10, 30, 0, 0});
     movimento_ = Inicia<IQVES_Movimento>(CLSID_QVES_Movimento, IID_IQVES_Movimento);
     ASSERT_NE(movimento_, nullptr);
   }

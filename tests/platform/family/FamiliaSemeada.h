@@ -1,7 +1,7 @@
-// A fixture for the stand-in servers' calls: a temporary installation whose company "TESTE" has a
-// directory for each module of the family, one module's stand-ins registered (Modulo: ServidorBase,
-// ServidorFiliais...), and the creation of its objects through the COM layer, as the hub creates
-// them.
+// A fixture for the stand-in servers' calls: a temporary installation, its date pinned at 15/06/2024
+// 10:30 whatever the machine's, whose company "TESTE" has a directory for each module of the
+// family, one module's stand-ins registered (Modulo: ServidorBase, ServidorFiliais...), and the
+// creation of its objects through the COM layer, as the hub creates them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "platform/com/apartment.h"
 #include "platform/family/comum/ConsultaFamilia.h"
+#include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/family/comum/ServidorFamilia.h"
 #include "tests/support/CamposTeste.h"
 #include "tests/support/Instalacao.h"
@@ -21,6 +22,8 @@ class FamiliaSemeada : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    instalacao_.GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", "QV_DATETIME",
+                           OverrideDesdeAgora(SYSTEMTIME{2024, 6, 0, 15, 10, 30, 0, 0}));
     for (const char* modulo : {"ES", "CN", "FT", "CM"}) {
       instalacao_.dir().Write(std::string("empresas/TESTE/") + modulo + "/.keep", "");
       instalacao_.GravaValor("SOFTWARE\\QV Rivovoda\\Empresas\\TESTE", modulo,
