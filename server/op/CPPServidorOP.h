@@ -134,7 +134,9 @@ class CPPServidorOP : public CPPServidorOPUso {
   // appends new runs. *plPntrOut holds the key once the header is written; the follow-up steps
   // (item integration, requirement link, situation, reservations, requisition, replication) run
   // after it. bMarca 1 takes the order lock for all of it; a replica of a limited order is saved
-  // inside the lock already held.
+  // inside the lock already held. An item of a negative programmed or cancelled quantity, and
+  // items whose programmed or whose cancelled quantities sum past 64 bits, answer 1587 before the
+  // lock is taken or anything written.
   HRESULT GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t* plPntrOut, uint8_t bMarca);
 
   // ---- Internal requisition, replication of a limited order, labels (CPPServidorOPEmissao.cpp) ----

@@ -122,13 +122,18 @@ HRESULT VerificaListas(const _REG_VARMO_OPPS& reg) {
 
 // An order programmes what it is to make: an item of a negative quantity would take back what
 // another made, and items whose sum leaves 64 bits would wrap the order's total, from which its
-// inputs are reckoned, round to a negative. Both are refused before anything is written.
+// inputs are reckoned, round to a negative. The cancelled quantities are summed alike: the
+// programme net of them (the balance, the items' sources, a rewrite's comparison) is reckoned over
+// all the items, and with both sums within 64 bits so is their difference. All are refused before
+// anything is written.
 HRESULT VerificaItens(const _REG_VARMO_OPPS& reg) {
-  int64_t total = 0;
+  int64_t programado = 0;
+  int64_t cancelado = 0;
   for (uint16_t i = 0; i < reg.usQtdItens; ++i) {
     const int64_t programada = reg.pregItens[i].vQuantidadeProgramada.int64;
-    if (programada < 0 || reg.pregItens[i].vQuantidadeCancelada.int64 < 0 ||
-        __builtin_add_overflow(total, programada, &total))
+    const int64_t cancelada = reg.pregItens[i].vQuantidadeCancelada.int64;
+    if (programada < 0 || cancelada < 0 || __builtin_add_overflow(programado, programada, &programado) ||
+        __builtin_add_overflow(cancelado, cancelada, &cancelado))
       return PPErroHResult(kPPErroArgumentoInvalido);
   }
   return S_OK;

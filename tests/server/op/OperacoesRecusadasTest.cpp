@@ -73,6 +73,18 @@ class OperacoesRecusadas : public Fluxo {
     return objetos_->op->GravaOP(0, ordem.reg, &ulChave);
   }
 
+  // The flow's order with a second item like its first, both changed by `altera`.
+  HRESULT GravaDoisItens(const std::function<void(_REG_VARMO_OP_ITEMPS&)>& altera, uint32_t& ulChave) {
+    return GravaOrdem(
+        [&](OrdemFluxo& ordem) {
+          ordem.itens[1] = ordem.itens[0];
+          ordem.itens[1].usIdxItemOP = 2;
+          ordem.reg.usQtdItens = 2;
+          for (_REG_VARMO_OP_ITEMPS& item : ordem.itens) altera(item);
+        },
+        ulChave);
+  }
+
   std::unique_ptr<ObjetosFluxo> objetos_ = std::make_unique<ObjetosFluxo>();
   CadastrosFluxo cadastros_;
   uint32_t ulChaveOP_ = 0;
@@ -134,14 +146,13 @@ TEST_F(OperacoesRecusadas, ACallThatCannotBeDoneWholeAnswersAnErrorWithoutAKeyAn
        kRecusada},
       {"an order of two items whose sum passes 64 bits",
        [&](uint32_t& chave) {
-         return GravaOrdem(
-             [](OrdemFluxo& ordem) {
-               ordem.itens[1] = ordem.itens[0];
-               ordem.itens[1].usIdxItemOP = 2;
-               ordem.itens[0].vQuantidadeProgramada.int64 = ordem.itens[1].vQuantidadeProgramada.int64 = INT64_MAX / 2 + kUm;
-               ordem.reg.usQtdItens = 2;
-             },
-             chave);
+         return GravaDoisItens(
+             [](_REG_VARMO_OP_ITEMPS& item) { item.vQuantidadeProgramada.int64 = INT64_MAX / 2 + kUm; }, chave);
+       },
+       kRecusada},
+      {"an order of two items of 10 units, each with the top of 64 bits cancelled",
+       [&](uint32_t& chave) {
+         return GravaDoisItens([](_REG_VARMO_OP_ITEMPS& item) { item.vQuantidadeCancelada.int64 = INT64_MAX; }, chave);
        },
        kRecusada},
   };
