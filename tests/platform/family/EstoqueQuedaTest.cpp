@@ -27,6 +27,9 @@ namespace {
 constexpr uint16_t kDia = 64451;  // 15/06/2024: the movements carry their date, so no clock is read
 constexpr uint16_t kMes = 2118;
 constexpr unsigned kVida = 20000;  // us: the longest a poster lives after its first movement
+// The store's journal starts anew past this length (some 60 movements) instead of 1 MB, so that
+// the posters meet its restart many times in every run, and are killed in it now and then.
+constexpr uint32_t kLimiteDiario = 32768;
 
 _REG_ES_MOVIMENTOPS Entrada(uint32_t serie) {
   _REG_ES_MOVIMENTOPS m;
@@ -61,6 +64,7 @@ class EstoqueProcessos : public FamiliaSemeada<ServidorEstoque> {
  protected:
   void SetUp() override {
     FamiliaSemeada::SetUp();
+    limiteAntes_ = ArmazemEstoque::DefineLimiteDiarioParaTestes(kLimiteDiario);
     movimento_ = Cria<IQVES_Movimento>(CLSID_QVES_Movimento, IID_IQVES_Movimento);
     ASSERT_NE(movimento_, nullptr);
     BSTR empresa = SysAllocString(u"TESTE");
@@ -69,6 +73,7 @@ class EstoqueProcessos : public FamiliaSemeada<ServidorEstoque> {
   }
   void TearDown() override {
     if (movimento_) movimento_->Release();
+    ArmazemEstoque::DefineLimiteDiarioParaTestes(limiteAntes_);
     FamiliaSemeada::TearDown();
   }
 
@@ -173,6 +178,7 @@ class EstoqueProcessos : public FamiliaSemeada<ServidorEstoque> {
   std::filesystem::path Estoque() const { return std::filesystem::path(instalacao_.dir().path()) / "empresas/TESTE/ES"; }
 
   IQVES_Movimento* movimento_ = nullptr;
+  uint32_t limiteAntes_ = 0;
 };
 
 TEST_F(EstoqueProcessos, TwoPostersAtOnceLoseNoMovementAndNumberNoneTwice) {
@@ -244,10 +250,7 @@ TEST_F(EstoqueProcessos, PosterKilledAtRandomLeavesEachMovementCountedInItsBalan
 // written, else counted once: as a reader of another process that had used the directory answers,
 // and after the next posting.
 TEST_F(EstoqueProcessos, PosterKilledAtEachChangeOfTheJournalsRestartLeavesEveryMovementCountedOnce) {
-  struct Limite {
-    const uint32_t antes = ArmazemEstoque::DefineLimiteDiarioParaTestes(2048);
-    ~Limite() { ArmazemEstoque::DefineLimiteDiarioParaTestes(antes); }
-  } limite;
+  ArmazemEstoque::DefineLimiteDiarioParaTestes(2048);
   const std::filesystem::path diario = Estoque() / "ESTOQUE.JNL";
   ASSERT_EQ(Saldo(), 0);  // this process has used the directory
 
