@@ -627,7 +627,9 @@ HRESULT Recupera(HANDLE diario, uint64_t tamanho, bool tudo, Abridor&& abre, uin
   }
   fim = tamanho;
   if (cabecalho.aplicadoAte == tamanho && !tudo) return S_OK;
-  uint64_t posicao = tudo ? kCabecalho : cabecalho.aplicadoAte;
+  // A journal past its limit is applied from its start, so that its restart below syncs every file
+  // that it names, not only those of the entries after the mark.
+  uint64_t posicao = tudo || tamanho > limiteDiario.load() ? kCabecalho : cabecalho.aplicadoAte;
   if (posicao < kCabecalho || posicao > tamanho) posicao = kCabecalho;
 
   std::set<std::string> nomes;

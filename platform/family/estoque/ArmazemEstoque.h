@@ -20,10 +20,10 @@
 //
 // Readers hold ESTOQUE.LCK shared (readers together, never beside a change), so that a read never
 // sees half a change; a reader that finds the journal's mark and length apart (an unapplied entry)
-// runs once inside a change instead, which puts the journal right first. A wait
-// for the lock lasts up to 10 s of the platform clock, then answers ERROR_SHARING_VIOLATION. The
-// hold is an open-file-description lock on byte 0 of the file (every process of the store keeps to
-// it; the kernel frees it when its holder dies), kept apart between the calls of one process too.
+// runs once inside a change instead, which puts the journal right first. A wait for the lock
+// lasts up to 10 s of the platform clock, then answers ERROR_SHARING_VIOLATION. The hold is an
+// open-file-description lock on byte 0 of the file (every process of the store keeps to it; the
+// kernel frees it when its holder dies), kept apart between the calls of one process too.
 //
 // Reads inside a change see the files as they were before it (not its own gathered writes).
 // An object is a description of the directory. The process keeps the journal and the data files
