@@ -592,6 +592,7 @@ int CQVArqEx::MarcaAntiga(const char* diretorio, int numeroMarca, int usuario, c
     m_pRegistroMarca.reset();
     return numero;
   };
+  const DWORD inicio = GetTickCount();
   for (int ocupado = 0;;) {
     CFileException erro;
     if (Open(nome, modeReadWrite | shareDenyWrite, &erro)) {
@@ -623,6 +624,13 @@ int CQVArqEx::MarcaAntiga(const char* diretorio, int numeroMarca, int usuario, c
     }
     if (lido.cModulo != 0 && ++ocupado >= kLeiturasOcupadoMarcaAntiga)
       return recusa(lido, QVMensagemMarca(lido.cModulo, false));
+    // A file that stays shut to us while its record reads free (an opener stopped between its open
+    // and its mark, another program holding it for writing) counts no busy read: it is waited for
+    // as long as the new scheme waits, and the lock is then not obtained, as there.
+    if (GetTickCount() - inicio >= CQVArqMarca::kEsperaMarca) {
+      m_pRegistroMarca.reset();
+      return QVMensagemMarca(numeroMarca, false);
+    }
     Sleep(kPausaMarcaAntiga);
   }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "foundation/CQVArqEx.h"
 #include "platform/win32/clock.h"
@@ -194,6 +195,28 @@ TEST_F(CQVArqMarcaTest, OldSchemeMarkLeftByAFinishedHolderGives16209) {
   // The object can serve a data file again.
   dados.Escreve("DADOS.DAT", Registro(4, 0));
   EXPECT_EQ(arquivo.Abre(dados.Caminho("DADOS.DAT").c_str(), 'L', 4, false, true), 0);
+}
+
+// Another opener holds the mark file for writing while its record reads free (stopped between its
+// open and its mark): no busy read ends the wait, which lasts the new scheme's 50 s of the clock and
+// then answers the number of the lock asked for.
+TEST_F(CQVArqMarcaTest, OldSchemeMarkFileHeldUnmarkedIsWaitedFor50SecondsThenGivesTheLocksNumber) {
+  TestClock relogio(TestClock::SleepMode::kBlocks);
+  dados.Escreve("CNCMARCA.DAT", std::string("\0\0", 2));
+  HANDLE outro = CreateFileA(dados.Caminho("CNCMARCA.DAT").c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(outro, INVALID_HANDLE_VALUE);
+  CQVArqEx arquivo;
+  int resultado = -1;
+  std::thread marca([&] { resultado = arquivo.Marca(dados.Diretorio().c_str(), 3, 2, nullptr); });
+  relogio.AwaitWaiters(1);  // it waits
+  relogio.Advance(CQVArqMarca::kEsperaMarca);
+  marca.join();
+  EXPECT_EQ(resultado, 16241);
+  CloseHandle(outro);
+  EXPECT_EQ(dados.Le("CNCMARCA.DAT"), std::string("\0\0", 2));
+  EXPECT_EQ(arquivo.Marca(dados.Diretorio().c_str(), 3, 2, nullptr), 0);
+  EXPECT_EQ(arquivo.Desmarca(), 0);
 }
 
 TEST_F(CQVArqMarcaTest, OldSchemeDeniedMarkFileGives16080) {

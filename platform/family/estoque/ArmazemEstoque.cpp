@@ -30,7 +30,7 @@ constexpr DWORD kEspera = 10000;  // ms of the platform clock
 constexpr uint32_t kMarcaDiario = 0x314A5345;   // "ESJ1"
 constexpr uint32_t kMarcaEntrada = 0x454A5345;  // "ESJE"
 constexpr uint64_t kCabecalho = 16;             // marca, reserved, applied up to (64 bits)
-constexpr uint64_t kLimiteDiario = 1 << 20;
+constexpr uint32_t kLimiteDiario = 1 << 20;
 constexpr uint8_t kOperacaoEscreve = 1;
 constexpr uint8_t kOperacaoTamanho = 2;
 
@@ -595,11 +595,25 @@ struct CabecalhoEntrada {
   uint32_t soma;
 };
 
+std::atomic<uint32_t> limiteDiario{kLimiteDiario};
+
+// Starts the journal anew once every entry in it is in its files and those are synced. The header
+// goes first: from then on the journal holds entries past a mark of its start, which the next
+// access applies again (applying twice is applying once), and never a mark that claims entries it
+// no longer holds; the cut then leaves the empty journal that the header already describes.
+HRESULT Recomeca(HANDLE diario) {
+  if (const HRESULT hr = GravaCabecalho(diario, kCabecalho); FAILED(hr)) return hr;
+  if (!FlushFileBuffers(diario)) return ErroAtual();
+  return CortaDiario(diario, kCabecalho);
+}
+
 // Under the exclusive hold: applies the journal's entries from its applied mark (from its start
 // when `tudo`) through `abre` (a file of the directory opened for writing, created as needed), cuts
 // an entry that a kill left whole-less, and starts the journal anew when it has grown past its
 // limit (after syncing every file that it names). `tamanho` is the journal's length; `fim` gets its
-// length after it, where the next entry goes: nobody else changes it before the hold ends.
+// length after it, where the next entry goes: nobody else changes it before the hold ends. On
+// success the header's mark is that length, whatever mark it found: a mark outside the journal (as
+// a restart killed between its cut and its header once left) has every entry applied again.
 template <class Abridor>
 HRESULT Recupera(HANDLE diario, uint64_t tamanho, bool tudo, Abridor&& abre, uint64_t& fim) {
   CabecalhoDiario cabecalho{};
@@ -611,10 +625,12 @@ HRESULT Recupera(HANDLE diario, uint64_t tamanho, bool tudo, Abridor&& abre, uin
     fim = kCabecalho;
     return FlushFileBuffers(diario) ? S_OK : ErroAtual();
   }
-  uint64_t posicao = tudo ? kCabecalho : cabecalho.aplicadoAte;
-  if (posicao < kCabecalho || posicao > tamanho) posicao = kCabecalho;
   fim = tamanho;
-  if (posicao == tamanho && !tudo) return S_OK;
+  if (cabecalho.aplicadoAte == tamanho && !tudo) return S_OK;
+  // A journal past its limit is applied from its start, so that its restart below syncs every file
+  // that it names, not only those of the entries after the mark.
+  uint64_t posicao = tudo || tamanho > limiteDiario.load() ? kCabecalho : cabecalho.aplicadoAte;
+  if (posicao < kCabecalho || posicao > tamanho) posicao = kCabecalho;
 
   std::set<std::string> nomes;
   while (posicao < tamanho) {
@@ -636,11 +652,12 @@ HRESULT Recupera(HANDLE diario, uint64_t tamanho, bool tudo, Abridor&& abre, uin
     if (const HRESULT hr = Aplica(operacoes, abre, &nomes); FAILED(hr)) return hr;
     posicao += sizeof entrada + entrada.tamanho;
   }
-  if (posicao > kLimiteDiario) {
+  if (posicao > limiteDiario.load()) {
     for (const std::string& nome : nomes)
       if (!FlushFileBuffers(abre(nome))) return ErroAtual();
-    if (const HRESULT hr = CortaDiario(diario, kCabecalho); FAILED(hr)) return hr;
-    posicao = kCabecalho;
+    if (const HRESULT hr = Recomeca(diario); FAILED(hr)) return hr;
+    fim = kCabecalho;
+    return S_OK;
   }
   fim = posicao;  // every entry read, or cut where the first whole-less one began
   if (const HRESULT hr = GravaCabecalho(diario, posicao); FAILED(hr)) return hr;
@@ -693,7 +710,7 @@ HRESULT ArmazemEstoque::FazAlteracao(const std::function<HRESULT(Alteracao&)>& a
   // 4. Into the files; a failure here leaves the entry unapplied for the next access to finish.
   if (const HRESULT hr = Aplica(mudanca.entrada_, abre, nullptr); FAILED(hr)) return hr;
   const uint64_t aplicado = fim + entrada.size();
-  if (aplicado > kLimiteDiario) {
+  if (aplicado > limiteDiario.load()) {
     if (const HRESULT hr = Recupera(diario, aplicado, true, abre, fim); FAILED(hr)) return hr;
     return resultado;
   }
@@ -702,28 +719,30 @@ HRESULT ArmazemEstoque::FazAlteracao(const std::function<HRESULT(Alteracao&)>& a
 }
 
 HRESULT ArmazemEstoque::FazLeitura(const std::function<HRESULT(Leitura&)>& leitura) const {
-  for (;;) {
-    if (PrimeiroAcesso(diretorio_)) {
-      if (const HRESULT hr = Altera([](Alteracao&) { return S_OK; }); FAILED(hr)) return hr;
-    }
-    {
-      Posse trava(diretorio_, false);
-      if (const HRESULT hr = trava.Toma(); FAILED(hr)) return hr;
-      Leitura leitor(diretorio_, false);
-      bool aplicado = true;
-      HANDLE diario = leitor.Arquivo(kDiario, false);
-      if (diario != INVALID_HANDLE_VALUE) {
-        uint64_t tamanho = 0;
-        CabecalhoDiario cabecalho{};
-        aplicado = SUCCEEDED(leitor.Tamanho(kDiario, tamanho)) && tamanho >= kCabecalho &&
-                   SUCCEEDED(LeEm(diario, 0, &cabecalho, sizeof cabecalho)) && cabecalho.marca == kMarcaDiario &&
-                   cabecalho.aplicadoAte == tamanho;
-      } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return ErroAtual();
-      }
-      if (aplicado) return leitura(leitor);
-    }
-    // A change was killed after its entry was synced: a change applies it, then the read runs.
-    if (const HRESULT hr = Altera([](Alteracao&) { return S_OK; }); FAILED(hr)) return hr;
+  if (PrimeiroAcesso(diretorio_)) {
+    if (const HRESULT hr = FazAlteracao([](Alteracao&) { return S_OK; }); FAILED(hr)) return hr;
   }
+  {
+    Posse trava(diretorio_, false);
+    if (const HRESULT hr = trava.Toma(); FAILED(hr)) return hr;
+    Leitura leitor(diretorio_, false);
+    HANDLE diario = leitor.Arquivo(kDiario, false);
+    if (diario == INVALID_HANDLE_VALUE) {
+      if (GetLastError() != ERROR_FILE_NOT_FOUND) return ErroAtual();
+      return leitura(leitor);
+    }
+    uint64_t tamanho = 0;
+    CabecalhoDiario cabecalho{};
+    if (SUCCEEDED(leitor.Tamanho(kDiario, tamanho)) && tamanho >= kCabecalho &&
+        SUCCEEDED(LeEm(diario, 0, &cabecalho, sizeof cabecalho)) && cabecalho.marca == kMarcaDiario &&
+        cabecalho.aplicadoAte == tamanho)
+      return leitura(leitor);
+  }
+  // The journal's mark and length disagree: a change was killed after its entry was synced, or
+  // during the journal's restart. The read runs inside a change, which puts the journal right
+  // under the exclusive hold first or answers why it cannot; a reader that looked again instead
+  // could find the same state for ever, should the change leave it as it was.
+  return FazAlteracao([&](Alteracao& mudanca) { return leitura(mudanca); });
 }
+
+uint32_t ArmazemEstoque::DefineLimiteDiarioParaTestes(uint32_t limite) { return limiteDiario.exchange(limite); }

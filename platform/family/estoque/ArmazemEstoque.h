@@ -15,13 +15,15 @@
 // next reader or changer applies it again before anything else (writes at fixed offsets, so
 // applying twice is applying once). The first access of each process applies the whole journal
 // anew, so that marks that a fall of the machine may have lost cannot matter; when the journal
-// passes 1 MB the data files are synced and the journal starts empty.
+// passes 1 MB the data files are synced and the journal starts empty, its header written before
+// the cut, so that no kill leaves a mark that claims entries the journal no longer holds.
 //
 // Readers hold ESTOQUE.LCK shared (readers together, never beside a change), so that a read never
-// sees half a change; a reader that finds an unapplied entry lets a change apply it first. A wait
-// for the lock lasts up to 10 s of the platform clock, then answers ERROR_SHARING_VIOLATION. The
-// hold is an open-file-description lock on byte 0 of the file (every process of the store keeps to
-// it; the kernel frees it when its holder dies), kept apart between the calls of one process too.
+// sees half a change; a reader that finds the journal's mark and length apart (an unapplied entry)
+// runs once inside a change instead, which puts the journal right first. A wait for the lock
+// lasts up to 10 s of the platform clock, then answers ERROR_SHARING_VIOLATION. The hold is an
+// open-file-description lock on byte 0 of the file (every process of the store keeps to it; the
+// kernel frees it when its holder dies), kept apart between the calls of one process too.
 //
 // Reads inside a change see the files as they were before it (not its own gathered writes).
 // An object is a description of the directory. The process keeps the journal and the data files
@@ -104,6 +106,10 @@ class ArmazemEstoque {
   // `alteracao` runs under the exclusive hold; when it returns a success its writes happen as one,
   // else nothing does and its failure is returned.
   HRESULT Altera(const std::function<HRESULT(Alteracao&)>& alteracao) const;
+
+  // For tests: the journal's length past which a change starts it anew (1 MB), process-wide, so
+  // that a test reaches the restart in a few changes. Returns the limit set before.
+  static uint32_t DefineLimiteDiarioParaTestes(uint32_t limite);
 
  private:
   HRESULT FazLeitura(const std::function<HRESULT(Leitura&)>& leitura) const;

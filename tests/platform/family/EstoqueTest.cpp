@@ -885,6 +885,52 @@ TEST(ArmazemEstoqueTamanhos, CallsSeeTheLengthsAsTheyNowAre) {
   EXPECT_EQ(tamanho(), 8u);
 }
 
+// A journal whose applied mark and length disagree is put right by the first call that finds it,
+// a read of a process that had used the directory too, which then answers with every committed
+// entry in its file: a mark past the end (left by a restart of the journal killed between its cut
+// and its header, as the store once restarted it), a mark at the journal's start or inside its
+// header with the entries still there (the restart killed between its header and its cut, or a
+// damaged mark: the entries are applied again). Afterwards the mark is the length.
+TEST(ArmazemEstoqueDiario, AReadPutsRightAJournalWhoseMarkAndLengthDisagreeAndSeesEveryEntry) {
+  TempDir dir;
+  TestClock relogio;
+  ArmazemEstoque armazem(dir.windows_path());
+  for (const auto& [posicao, texto] : {std::pair{0, "abc"}, std::pair{3, "def"}})
+    ASSERT_EQ(armazem.Altera([&](ArmazemEstoque::Alteracao& mudanca) {
+      mudanca.Escreve("X.DAT", posicao, texto, 3);
+      return S_OK;
+    }), S_OK);
+  const std::string diario = dir.Read("ESTOQUE.JNL");
+  ASSERT_GT(diario.size(), 16u);
+  const auto comMarca = [](std::string bytes, uint64_t marca) {
+    bytes.replace(8, sizeof marca, reinterpret_cast<const char*>(&marca), sizeof marca);
+    return bytes;
+  };
+  const struct {
+    const char* caso;
+    std::string diario;
+    std::string dados;  // X.DAT as the kill left it
+    std::string lido;
+  } casos[] = {
+      {"mark past the end of a journal cut to its header", comMarca(diario.substr(0, 16), 1048460), "abcdef", "abcdef"},
+      {"mark at the start, entries there", comMarca(diario, 16), "ab", "abcdef"},
+      {"mark inside the header", comMarca(diario, 8), "abcdefgh", "abcdefgh"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    dir.Write("ESTOQUE.JNL", caso.diario);
+    dir.Write("X.DAT", caso.dados);
+    std::vector<uint8_t> lido;
+    EXPECT_EQ(armazem.Le([&](ArmazemEstoque::Leitura& leitura) { return leitura.LeTudo("X.DAT", lido); }), S_OK);
+    EXPECT_EQ(std::string(lido.begin(), lido.end()), caso.lido);
+    const std::string depois = dir.Read("ESTOQUE.JNL");
+    ASSERT_GE(depois.size(), 16u);
+    uint64_t marca = 0;
+    std::memcpy(&marca, depois.data() + 8, sizeof marca);
+    EXPECT_EQ(marca, depois.size());
+  }
+}
+
 namespace {
 
 // An object of the movement class made without the COM layer, as a process that forks may.
