@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -447,6 +448,22 @@ class CPPServidorOP : public CPPServidorOPUso {
     uint8_t cOperacao_ = 0;
     uint32_t ulParametro_ = 0;
   };
+  // The frame of every operation under the order lock: takes the lock and the journal for
+  // `operacao` (unless the caller holds them: bTravar false), runs `corpo` (given the
+  // OperacaoTravada when it takes one, for Marco) and ends the operation by its answer (Executa).
+  template <class Corpo>
+  HRESULT EmOperacao(bool bTravar, PPOperacaoDiario operacao, uint32_t ulParametro, Corpo&& corpo,
+                     uint32_t* pulChave = nullptr) {
+    OperacaoTravada travada(*this);
+    if (bTravar) {
+      if (HRESULT hr = travada.Toma(operacao, ulParametro)) return hr;
+    }
+    if constexpr (std::is_invocable_v<Corpo&, OperacaoTravada&>) {
+      return travada.Executa([&] { return corpo(travada); }, pulChave);
+    } else {
+      return travada.Executa(corpo, pulChave);
+    }
+  }
   // Under the lock, with the journal open: puts back the records that the killed (or failed)
   // operation of `deixado` changed, takes back the movements it posted, carries a removal on to its
   // end (as a new generation of `diario`) and refreshes the reservations it touched; then empties
