@@ -469,9 +469,11 @@ class CPPServidorOP : public CPPServidorOPUso {
   // end (as a new generation of `diario`) and refreshes the reservations it touched; then empties
   // it. The history lines of a removal carried on go out once the journal is emptied. A removal
   // whose journal holds no change (only its beginning and the return it names) has nothing to
-  // carry on. *phrAvanco (when given) the carried-on removal's answer, S_FALSE when none ran; one
-  // that fails there stops where its failure stops it and the journal is emptied all the same: a
-  // removal that its own rules stop would otherwise stop every later operation of the company.
+  // carry on. *phrAvanco (when given) the carried-on removal's answer, S_FALSE when none ran. A
+  // step that fails leaves the entries for the next resolution and answers its error; so does a
+  // removal carried on that fails once it has begun its changes. One that its own checks refuse
+  // before any change would be refused at every retry and would stop every later operation of the
+  // company: the journal is emptied over it all the same.
   HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado,
                                 HRESULT* phrAvanco = nullptr);
   // The journal's note of a sales-order release (PPNotaOperacao::Liberacao), when a journal runs.
