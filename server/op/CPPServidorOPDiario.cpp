@@ -63,6 +63,20 @@ T Le(const std::vector<uint8_t>& dados, size_t posicao = 0) {
   return valor;
 }
 
+// Whether a refresh of an order's reservations failed because the order is not there.
+bool OrdemAusente(HRESULT hr) {
+  return hr == PPErroHResult(kQVErroArquivoInexistente) || hr == PPErroHResult(kQVErroFimArquivo) ||
+         hr == PPErroHResult(kPPErroRegistroRemovido);
+}
+
+// A resolution that stops with its entries in the journal, for the next one: the journal stops
+// being the thread's.
+HRESULT Deixa(CQVDiarioOperacao& diario, HRESULT hr) {
+  CQVDiarioLido lido;
+  diario.Interrompe(lido);
+  return hr;
+}
+
 // The files that an order operation writes under a lock other than the order lock (the journal's
 // contract, foundation/CQVDiarioOperacao.h, says why and how they are put back). Each field named
 // is a value that others may set too: it gets its old value back only while it holds the
@@ -80,33 +94,19 @@ const CQVGuardaArquivo kMetas{kPPMarcaMetas,
                                {offsetof(PPRegistroMetaProducao, vQuantCancelada), sizeof(CY)}}};
 const CQVGuardaArquivo kControle{CQVGuardaArquivo::kPropria, CQVArqControle::kTamanhoNome, {}};
 
-const CQVGuardaArquivo* GuardaArquivo(const char* caminho) {
+}  // namespace ServidorOPDiario
+}  // namespace
+
+const CQVGuardaArquivo* PPGuardaArquivoOP(const char* caminho) {
   CString nome = QVGetNomeArquivo(caminho);
   nome.MakeUpper();
   const std::string texto(static_cast<const char*>(nome));
-  if (texto == "PPRECURS.DAT") return &kRecursos;
-  if (texto == "PPTOPCAB.DAT") return &kTiposOP;
-  if (texto == "QVCTLARQ.DAT") return &kControle;
-  if (texto.size() == 12 && texto.starts_with("PPMP") && texto.ends_with(".DAT")) return &kMetas;
+  if (texto == "PPRECURS.DAT") return &ServidorOPDiario::kRecursos;
+  if (texto == "PPTOPCAB.DAT") return &ServidorOPDiario::kTiposOP;
+  if (texto == "QVCTLARQ.DAT") return &ServidorOPDiario::kControle;
+  if (texto.size() == 12 && texto.starts_with("PPMP") && texto.ends_with(".DAT")) return &ServidorOPDiario::kMetas;
   return nullptr;
 }
-
-// Whether a refresh of an order's reservations failed because the order is not there.
-bool OrdemAusente(HRESULT hr) {
-  return hr == PPErroHResult(kQVErroArquivoInexistente) || hr == PPErroHResult(kQVErroFimArquivo) ||
-         hr == PPErroHResult(kPPErroRegistroRemovido);
-}
-
-// A resolution that stops with its entries in the journal, for the next one: the journal stops
-// being the thread's.
-HRESULT Deixa(CQVDiarioOperacao& diario, HRESULT hr) {
-  CQVDiarioLido lido;
-  diario.Interrompe(lido);
-  return hr;
-}
-
-}  // namespace ServidorOPDiario
-}  // namespace
 
 // The standing movements of a posting's origin (a 'p' note) that no order file names as posted now
 // that the files are back: those whose answer the kill lost, and any of the origin's that the
@@ -189,7 +189,7 @@ HRESULT CPPServidorOP::OperacaoTravada::Toma(PPOperacaoDiario operacao, uint32_t
   if (HRESULT hr = op_.ResolveDiarioOperacao(diario_, deixado); FAILED(hr)) return hr;
   cOperacao_ = static_cast<uint8_t>(operacao);
   ulParametro_ = ulParametro;
-  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_, ServidorOPDiario::GuardaArquivo); FAILED(hr)) return hr;
+  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_, PPGuardaArquivoOP); FAILED(hr)) return hr;
   op_.m_historico.RetemLinhas();
   bIniciado_ = true;
   return S_OK;
@@ -222,7 +222,7 @@ HRESULT CPPServidorOP::OperacaoTravada::Marco() {
   if (!bIniciado_) return S_OK;
   if (HRESULT hr = diario_.Esvazia(); FAILED(hr)) return hr;
   op_.m_historico.EnviaRetidas();
-  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_, ServidorOPDiario::GuardaArquivo); FAILED(hr)) return hr;
+  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_, PPGuardaArquivoOP); FAILED(hr)) return hr;
   op_.m_historico.RetemLinhas();
   return S_OK;
 }
@@ -302,7 +302,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
   }
 
   // 1. The record files.
-  if (HRESULT hr = CQVDiarioOperacao::Restaura(deixado, ServidorOPDiario::GuardaArquivo); FAILED(hr)) return hr;
+  if (HRESULT hr = CQVDiarioOperacao::Restaura(deixado, PPGuardaArquivoOP); FAILED(hr)) return hr;
 
   // 2. The inventory movements.
   if (!postados.empty() || !origens.empty()) {
@@ -378,7 +378,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     ~LinhasRetidas() { historico.DescartaRetidas(); }
   } retidas{m_historico};
   if (bAvanca) {
-    if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro, ServidorOPDiario::GuardaArquivo);
+    if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro, PPGuardaArquivoOP);
         FAILED(hr))
       return hr;
     m_historico.RetemLinhas();
