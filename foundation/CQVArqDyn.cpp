@@ -28,7 +28,7 @@ void CQVArqDyn::Abre(const char* nome, UINT flags) {
   try {
     if (AbreParaGravar(flags) && m_arquivo.GetLength() == 0) {
       // The signature of a new file too is an operation's write: undone, the file is empty again.
-      if (QVAntesDeGravar(m_arquivo, 0, sizeof kAssinatura))
+      if (QVAntesDeGravar(m_arquivo, 0, sizeof kAssinatura, kAssinatura))
         throw CQVException("Falha ao gravar arquivo", kSistemaArquivo, 0);
       m_arquivo.Write(kAssinatura, sizeof kAssinatura);
       return;
@@ -91,7 +91,7 @@ void CQVArqDyn::GravaEm(uint64_t deslocamento, const void* dados, uint32_t taman
   registro[0] = static_cast<uint8_t>(tamanho);
   registro[1] = static_cast<uint8_t>(tamanho >> 8);
   if (tamanho) std::memcpy(registro.data() + kTamanhoCampoTamanho, dados, tamanho);
-  if (QVAntesDeGravar(m_arquivo, deslocamento, static_cast<uint32_t>(registro.size())))
+  if (QVAntesDeGravar(m_arquivo, deslocamento, static_cast<uint32_t>(registro.size()), registro.data()))
     throw CQVException("Falha ao gravar arquivo", kSistemaArquivo, 0);
   m_arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
   m_arquivo.Write(registro.data(), static_cast<UINT>(registro.size()));

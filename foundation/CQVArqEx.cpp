@@ -400,7 +400,7 @@ int CQVArqEx::GravaComTentativas(const void* dados, uint32_t tamanho, uint64_t d
         RegistraErro('A');
         return kQVErroFimArquivo;
       }
-      if (int erro = QVAntesDeGravar(*this, inicio, tamanho)) {
+      if (int erro = QVAntesDeGravar(*this, inicio, tamanho, dados)) {
         RegistraErro('A');
         return erro;
       }

@@ -12,10 +12,11 @@ class CFile;
 
 class CQVDiarioEscritas {
  public:
-  // Before `tamanho` bytes are written at `deslocamento` of the file open in `arquivo`: 0, or an
-  // engine error that stops the write (a journal that cannot keep the old bytes must not let them
-  // go). The file's position afterwards is undefined: the writer positions itself again.
-  virtual int AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) = 0;
+  // Before the `tamanho` bytes of `dados` are written at `deslocamento` of the file open in
+  // `arquivo`: 0, or an engine error that stops the write (a journal that cannot keep the old bytes
+  // must not let them go). The file's position afterwards is undefined: the writer positions itself
+  // again.
+  virtual int AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho, const void* dados) = 0;
   // Before a file of that name (as it will be opened) may be created: 0 or an engine error that
   // stops the creation.
   virtual int AntesDeCriar(const char* nome) = 0;
@@ -33,7 +34,7 @@ inline int QVAntesDeCriar(const char* nome) {
   CQVDiarioEscritas* diario = QVDiarioEscritas();
   return diario ? diario->AntesDeCriar(nome) : 0;
 }
-inline int QVAntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) {
+inline int QVAntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho, const void* dados) {
   CQVDiarioEscritas* diario = QVDiarioEscritas();
-  return diario ? diario->AntesDeGravar(arquivo, deslocamento, tamanho) : 0;
+  return diario ? diario->AntesDeGravar(arquivo, deslocamento, tamanho, dados) : 0;
 }

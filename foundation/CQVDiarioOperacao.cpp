@@ -4,9 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/CQVArqControle.h"
 #include "foundation/CQVArqEx.h"
+#include "foundation/CQVArqMarca.h"
 #include "foundation/QVCaminho.h"
 #include "platform/mfc/CFile.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 
 namespace {
@@ -81,6 +84,12 @@ bool Valida(const CQVDiarioLido::Entrada& entrada) {
     case CQVDiarioOperacao::kInicio: return n == 5;
     case CQVDiarioOperacao::kTamanho: return n > 8;
     case CQVDiarioOperacao::kImagem: return n > 12 && n - 12 > Tira<uint32_t>(entrada.dados, 8);
+    case CQVDiarioOperacao::kRegistro: {
+      if (n <= 16) return false;
+      const uint64_t tamanho = Tira<uint32_t>(entrada.dados, 8);
+      const uint64_t lidos = Tira<uint32_t>(entrada.dados, 12);
+      return lidos <= tamanho && n - 16 > lidos + tamanho;
+    }
   }
   return true;  // a note: its module reads it
 }
@@ -129,8 +138,166 @@ std::vector<uint8_t> DadosImagem(CFile& arquivo, const std::string& nome, uint64
   return dados;
 }
 
+// The payload of a Registro entry for a write of `dados` at the offset: the part of the write that
+// changes the file (from its first byte that differs to its last, widened to the guard's fields
+// that it cuts, and to the end of what it appends), the file's bytes there and the bytes written.
+// Empty when the write changes nothing.
+std::vector<uint8_t> DadosRegistro(CFile& arquivo, const std::string& nome, uint64_t deslocamento, uint32_t tamanho,
+                                   const void* dados, const CQVGuardaArquivo& guarda) {
+  std::vector<uint8_t> antes(tamanho);
+  arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
+  antes.resize(arquivo.Read(antes.data(), tamanho));
+  const auto* escritos = static_cast<const uint8_t*>(dados);
+  const uint32_t lidos = static_cast<uint32_t>(antes.size());
+  uint32_t inicio = 0;
+  while (inicio < lidos && antes[inicio] == escritos[inicio]) ++inicio;
+  uint32_t fim = tamanho;
+  if (lidos == tamanho) {
+    while (fim > inicio && antes[fim - 1] == escritos[fim - 1]) --fim;
+  }
+  if (inicio == fim) return {};
+  const uint32_t tamanhoRegistro = std::max<uint32_t>(guarda.tamanhoRegistro, 1);
+  for (const auto& [campo, largura] : guarda.campos) {
+    // Each record's copy of the field that the part cuts, taken whole.
+    for (uint64_t registro = (deslocamento + inicio) / tamanhoRegistro;
+         registro * tamanhoRegistro < deslocamento + fim; ++registro) {
+      const uint64_t de = registro * tamanhoRegistro + campo;
+      const uint64_t ate = de + largura;
+      if (ate <= deslocamento + inicio || de >= deslocamento + fim) continue;
+      inicio = std::min(inicio, static_cast<uint32_t>(std::max<uint64_t>(de, deslocamento) - deslocamento));
+      fim = std::max(fim, static_cast<uint32_t>(std::min<uint64_t>(ate, deslocamento + tamanho) - deslocamento));
+    }
+  }
+  const uint32_t parte = fim - inicio;
+  const uint32_t presentes = lidos > inicio ? std::min(lidos, fim) - inicio : 0;
+  const uint64_t onde = deslocamento + inicio;
+  std::vector<uint8_t> registro(16);
+  std::memcpy(registro.data(), &onde, 8);
+  std::memcpy(registro.data() + 8, &parte, 4);
+  std::memcpy(registro.data() + 12, &presentes, 4);
+  registro.insert(registro.end(), antes.begin() + inicio, antes.begin() + inicio + presentes);
+  registro.insert(registro.end(), escritos + inicio, escritos + fim);
+  registro.insert(registro.end(), nome.begin(), nome.end());
+  return registro;
+}
+
 std::string Caminho(const std::vector<uint8_t>& dados, size_t inicio) {
   return std::string(reinterpret_cast<const char*>(dados.data()) + inicio, dados.size() - inicio);
+}
+
+// A lock that could not be taken: the engine's number as an HRESULT.
+struct FalhaMarca {
+  HRESULT hr;
+};
+
+HRESULT HResultMotor(int erro) { return erro <= 0 ? static_cast<HRESULT>(erro) : static_cast<HRESULT>(0x80040000u | erro); }
+
+// The files that a resolution puts back, each opened at its first need (a missing one stays
+// missing: null) and a guarded one under its lock, taken first and held to the end; one lock of a
+// directory serves all of its files.
+class ArquivosRestaurados {
+ public:
+  explicit ArquivosRestaurados(CQVGuardas guardas) : guardas_(guardas) {}
+
+  const CQVGuardaArquivo* Guarda(const std::string& nome) const { return guardas_ ? guardas_(nome.c_str()) : nullptr; }
+
+  CFile* Abre(const std::string& nome) {
+    auto& aberto = abertos_[nome];
+    if (aberto) return aberto.get();
+    const CQVGuardaArquivo* guarda = Guarda(nome);
+    if (guarda && guarda->numeroMarca != CQVGuardaArquivo::kPropria) Marca(nome, guarda->numeroMarca);
+    const bool bPropria = guarda && guarda->numeroMarca == CQVGuardaArquivo::kPropria;
+    const UINT flags = CFile::modeReadWrite | (bPropria ? CFile::shareDenyWrite : CFile::shareDenyNone);
+    auto arquivo = std::make_unique<CFile>();
+    CFileException erro;
+    bool aberta = arquivo->Open(nome.c_str(), flags, &erro);
+    if (!aberta && bPropria && erro.m_cause == CFileException::sharingViolation) {
+      // Held by a creator for the moment of its listing, as CQVArqControle waits for it.
+      Sleep(CQVArqControle::kEsperaOcupado);
+      aberta = arquivo->Open(nome.c_str(), flags, &erro);
+    }
+    if (aberta) {
+      aberto = std::move(arquivo);
+    } else if (erro.m_cause != CFileException::fileNotFound && erro.m_cause != CFileException::badPath) {
+      throw erro;
+    }
+    return aberto.get();
+  }
+
+  void Remove(const std::string& nome) {
+    abertos_.erase(nome);
+    if (!DeleteFileA(nome.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
+      CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), nome.c_str());
+  }
+
+ private:
+  void Marca(const std::string& nome, int numero) {
+    const CString diretorio = QVGetDiretorio(nome.c_str());
+    auto& marca = marcas_[std::string(static_cast<const char*>(QVNomeArquivoMarca(diretorio, numero)))];
+    if (marca) return;
+    auto nova = std::make_unique<CQVArqMarca>();
+    if (int erro = nova->Marca(diretorio, numero)) throw FalhaMarca{HResultMotor(erro)};
+    marca = std::move(nova);
+  }
+
+  CQVGuardas guardas_;
+  std::map<std::string, std::unique_ptr<CQVArqMarca>> marcas_;  // before the files: let go after them
+  std::map<std::string, std::unique_ptr<CFile>> abertos_;
+};
+
+// Puts back one write of a guarded file (a Registro entry), unit by unit: a unit (a field that the
+// guard names, or the rest of a record) gets its old bytes only while it still holds what the
+// write wrote. The part that the write appended, when it still holds what was written, is cut off
+// at the file's end and zeroed elsewhere.
+void RestauraRegistro(CFile& arquivo, const CQVGuardaArquivo& guarda, const std::vector<uint8_t>& dados) {
+  const uint64_t deslocamento = Tira<uint64_t>(dados, 0);
+  const uint32_t tamanho = Tira<uint32_t>(dados, 8);
+  const uint32_t lidos = Tira<uint32_t>(dados, 12);
+  const uint8_t* antes = dados.data() + 16;
+  const uint8_t* escritos = antes + lidos;
+  std::vector<uint8_t> atual(tamanho);
+  arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
+  atual.resize(arquivo.Read(atual.data(), tamanho));
+  if (lidos < tamanho && atual.size() == tamanho &&
+      std::equal(atual.begin() + lidos, atual.end(), escritos + lidos)) {
+    if (arquivo.GetLength() == deslocamento + tamanho) {
+      arquivo.SetLength(deslocamento + lidos);
+    } else {
+      const std::vector<uint8_t> zeros(tamanho - lidos);
+      arquivo.Seek(static_cast<LONGLONG>(deslocamento + lidos), CFile::begin);
+      arquivo.Write(zeros.data(), static_cast<UINT>(zeros.size()));
+    }
+  }
+  const size_t presentes = std::min<size_t>(atual.size(), lidos);
+  const uint32_t tamanhoRegistro = std::max<uint32_t>(guarda.tamanhoRegistro, 1);
+  const auto unidade = [&](uint32_t i) {
+    const uint64_t posicao = deslocamento + i;
+    const uint32_t dentro = static_cast<uint32_t>(posicao % tamanhoRegistro);
+    int campo = -1;
+    for (size_t c = 0; c < guarda.campos.size(); ++c) {
+      if (dentro >= guarda.campos[c].first && dentro - guarda.campos[c].first < guarda.campos[c].second)
+        campo = static_cast<int>(c);
+    }
+    return std::pair<uint64_t, int>{posicao / tamanhoRegistro, campo};
+  };
+  struct Estado {
+    bool mudou = false;
+    bool mantem = true;  // still holds what the write wrote
+  };
+  std::map<std::pair<uint64_t, int>, Estado> unidades;
+  for (uint32_t i = 0; i < lidos; ++i) {
+    Estado& estado = unidades[unidade(i)];
+    estado.mudou |= antes[i] != escritos[i];
+    estado.mantem &= i < presentes && atual[i] == escritos[i];
+  }
+  std::vector<uint8_t> resultado(atual.begin(), atual.begin() + static_cast<ptrdiff_t>(presentes));
+  for (uint32_t i = 0; i < presentes; ++i) {
+    const Estado& estado = unidades[unidade(i)];
+    if (estado.mudou && estado.mantem) resultado[i] = antes[i];
+  }
+  if (std::equal(resultado.begin(), resultado.end(), atual.begin())) return;
+  arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
+  arquivo.Write(resultado.data(), static_cast<UINT>(resultado.size()));
 }
 
 }  // namespace
@@ -150,47 +317,45 @@ HRESULT CQVDiarioOperacao::Le(const CString& nome, CQVDiarioLido& lido) {
   return Valida(lido);
 }
 
-HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido) {
-  // Files opened on first need; a missing one stays missing (null).
-  std::map<std::string, std::unique_ptr<CFile>> abertos;
-  auto abre = [&](const std::string& nome) -> CFile* {
-    auto& aberto = abertos[nome];
-    if (!aberto) {
-      auto arquivo = std::make_unique<CFile>();
-      CFileException erro;
-      if (arquivo->Open(nome.c_str(), CFile::modeReadWrite | CFile::shareDenyNone, &erro)) {
-        aberto = std::move(arquivo);
-      } else if (erro.m_cause != CFileException::fileNotFound && erro.m_cause != CFileException::badPath) {
-        throw erro;
-      }
-    }
-    return aberto.get();
-  };
+HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guardas) {
+  ArquivosRestaurados arquivos(guardas);
   try {
     for (auto entrada = lido.entradas.rbegin(); entrada != lido.entradas.rend(); ++entrada) {
       const std::vector<uint8_t>& dados = entrada->dados;
       if (entrada->tipo == kImagem) {
         const uint32_t tamanho = Tira<uint32_t>(dados, 8);
-        if (CFile* arquivo = abre(Caminho(dados, 12 + tamanho))) {
+        if (CFile* arquivo = arquivos.Abre(Caminho(dados, 12 + tamanho))) {
           arquivo->Seek(static_cast<LONGLONG>(Tira<uint64_t>(dados, 0)), CFile::begin);
           arquivo->Write(dados.data() + 12, tamanho);
         }
+      } else if (entrada->tipo == kRegistro) {
+        const std::string nome = Caminho(dados, 16 + Tira<uint32_t>(dados, 8) + Tira<uint32_t>(dados, 12));
+        const CQVGuardaArquivo* guarda = arquivos.Guarda(nome);
+        if (!guarda) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a table that no longer guards it
+        if (CFile* arquivo = arquivos.Abre(nome)) RestauraRegistro(*arquivo, *guarda, dados);
       } else if (entrada->tipo == kTamanho) {
         const std::string nome = Caminho(dados, 8);
         const uint64_t tamanho = Tira<uint64_t>(dados, 0);
+        if (arquivos.Guarda(nome)) {
+          // Others' records stay: a guarded file goes only when the operation made it and nothing
+          // is left in it.
+          CFile* arquivo = tamanho == 0 ? arquivos.Abre(nome) : nullptr;
+          if (arquivo && arquivo->GetLength() == 0) arquivos.Remove(nome);
+          continue;
+        }
         if (tamanho > 0) {
-          if (CFile* arquivo = abre(nome)) arquivo->SetLength(tamanho);
+          if (CFile* arquivo = arquivos.Abre(nome)) arquivo->SetLength(tamanho);
           continue;
         }
         // A file that the operation created goes again: left empty, the next opener would complete
         // its creation (header, control file) as if the operation had made it.
-        abertos.erase(nome);
-        if (!DeleteFileA(nome.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
-          CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), nome.c_str());
+        arquivos.Remove(nome);
       }
     }
   } catch (const CFileException& erro) {
     return ErroDe(erro);
+  } catch (const FalhaMarca& falha) {
+    return falha.hr;
   }
   return S_OK;
 }
@@ -237,12 +402,14 @@ HRESULT CQVDiarioOperacao::Abre(const CString& nome, CQVDiarioLido& deixado) {
   return S_OK;
 }
 
-HRESULT CQVDiarioOperacao::Inicia(uint8_t cOperacao, uint32_t ulParametro) {
+HRESULT CQVDiarioOperacao::Inicia(uint8_t cOperacao, uint32_t ulParametro, CQVGuardas guardas) {
   m_arquivos.clear();
+  m_guardas = guardas;
   std::vector<uint8_t> dados;
   Poe(dados, cOperacao);
   Poe(dados, ulParametro);
   if (HRESULT hr = Escreve(kInicio, dados); FAILED(hr)) return hr;
+  m_bMudou = false;
   m_anterior = QVDiarioEscritas();
   QVDefineDiarioEscritas(this);
   t_atual = this;
@@ -288,6 +455,7 @@ HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dad
 HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
   // One write for the entries that precede one change: a kill leaves them whole or the last one
   // cut, never another entry's bytes inside one.
+  m_bMudou |= m_bAtivo;
   try {
     m_arquivo.Seek(static_cast<LONGLONG>(m_fim), CFile::begin);
     m_arquivo.Write(entradas.data(), static_cast<UINT>(entradas.size()));
@@ -298,7 +466,7 @@ HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
   return S_OK;
 }
 
-int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) {
+int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho, const void* dados) {
   try {
     const std::string nome(static_cast<const char*>(arquivo.GetFilePath()));
     const auto achado = m_arquivos.find(nome);
@@ -307,6 +475,16 @@ int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint
     // The first touch's length and the image go in one write, both before the change they guard.
     std::vector<uint8_t> entradas;
     if (primeiroToque) Monta(entradas, kTamanho, DadosTamanho(nome, inicial));
+    if (const CQVGuardaArquivo* guarda = primeiroToque ? Guarda(nome) : achado->second.guarda) {
+      // Every write, with what it writes: others change the file between them.
+      const std::vector<uint8_t> registro = DadosRegistro(arquivo, nome, deslocamento, tamanho, dados, *guarda);
+      if (!registro.empty()) Monta(entradas, kRegistro, registro);
+      if (!entradas.empty() && FAILED(Acrescenta(entradas))) return kQVErroArquivo;
+      Arquivo& tocado = m_arquivos[nome];
+      tocado.tamanhoInicial = inicial;
+      tocado.guarda = guarda;
+      return 0;
+    }
     // What lies past the first length is cut off again: only older bytes need an image.
     const uint32_t coberto =
         deslocamento < inicial ? static_cast<uint32_t>(std::min<uint64_t>(tamanho, inicial - deslocamento)) : 0;
@@ -328,6 +506,12 @@ int CQVDiarioOperacao::AntesDeCriar(const char* nome) {
   // A file that is there already is kept by its first write's entry.
   if (m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
   if (FAILED(Escreve(kTamanho, DadosTamanho(nome, 0)))) return kQVErroArquivo;
-  m_arquivos[nome].tamanhoInicial = 0;
+  Arquivo& criado = m_arquivos[nome];
+  criado.tamanhoInicial = 0;
+  criado.guarda = Guarda(nome);
   return 0;
+}
+
+const CQVGuardaArquivo* CQVDiarioOperacao::Guarda(const std::string& nome) const {
+  return m_guardas ? m_guardas(nome.c_str()) : nullptr;
 }

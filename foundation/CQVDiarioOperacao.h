@@ -32,6 +32,48 @@
 // then takes back or carries on its postings, and what it changes while doing so is journaled as a
 // new generation appended to the same file, so that a kill of the resolution is resolved the same
 // way.
+//
+// What a rollback may touch. Byte images and first lengths are right only for a file that every
+// writer changes under the module lock: while the operation holds it nobody else changes the
+// file, and the resolution after a kill runs under it before anybody else can. A file that another
+// lock guards (the module names them: CQVGuardaArquivo) is changed by other programs between the
+// operation's writes and after a kill, so it is journaled write by write, with the bytes before
+// and the bytes written (kRegistro), and put back under its own lock, unit by unit (a field that
+// the module names, or the rest of a record):
+//   - a unit gets its old bytes back only while it still holds what the operation wrote; one that
+//     another program changed since keeps their change (a value is not merged: a total of the
+//     module that others move is the module's to name and to justify, see its table);
+//   - a record that the operation appended and that still holds what it wrote is cut off when it is
+//     the file's last, else zeroed in place: records that another program appended after it are
+//     never cut away, so the guarded files must be ones where a zero record names nothing;
+//   - a guarded file that the operation created is removed only when nothing is left in it;
+//   - the control file of a directory (QVCTLARQ.DAT) is such a file: its lock is its own opening,
+//     which denies other writers, and a data file that the operation created leaves it by its own
+//     entry, the one the operation appended.
+// The order server's files, by the lock that guards them (its table: GuardaArquivo in
+// server/op/CPPServidorOPDiario.cpp):
+//   - the order lock (29): every period file of orders, reports, requirements and their lists and
+//     texts, which only the order operations write: byte images;
+//   - the resources' lock (6), "PPRECURS.DAT": a report's reading of a resource's counter
+//     (vContadorAtual). A counter is a reading, set and not added: one that another program set
+//     since is a later reading, and stands;
+//   - the order types' lock (3), "PPTOPCAB.DAT": the type's last order number (lUltimaOP) and its
+//     flag that it numbered one. A number that another program set since (a type renumbered by
+//     hand) stands, and the type goes on from it;
+//   - the targets' lock (14), "PPMP<MMAA>.DAT": the quantities scheduled, produced and cancelled.
+//     Only holders of the order lock move them (the operations' postings, and the calculation,
+//     which takes the order lock before the targets'), so while an operation runs nobody else
+//     does; a quantity that differs from what the operation wrote was computed anew by a
+//     calculation, from the orders, and stands (a calculation run between a kill and the
+//     resolution computes from the files as the kill left them: the next calculation mends it).
+//     What others change of a target (its intended quantity, a new target) is theirs;
+//   - the directory's control file, "QVCTLARQ.DAT", under its own opening.
+// The other modules' files are their servers'; the operation's postings to them are the module's
+// notes, taken back or carried on by the module.
+//
+// Putting back runs newest write first, so that a unit that the operation wrote twice, or that
+// another program changed between two writes of it, ends as the other program left it. Run twice,
+// it does what it does once: a unit put back holds its old bytes, not the operation's.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +87,18 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/base.h"
+
+// A file that a lock other than the module's guards, as the module describes it.
+struct CQVGuardaArquivo {
+  static constexpr int kPropria = -1;  // the file's own opening, which denies other writers
+  int numeroMarca;                     // the lock (CQVArqMarca) of the file's directory, or kPropria
+  uint32_t tamanhoRegistro;            // records start at multiples of it
+  // Within a record, the ranges (offset, size) put back each on its own; the rest of a record is
+  // one more.
+  std::vector<std::pair<uint32_t, uint32_t>> campos;
+};
+// The module's table: the guard of the file of that path, nullptr when the module lock guards it.
+using CQVGuardas = const CQVGuardaArquivo* (*)(const char* caminho);
 
 // A journal as read back.
 struct CQVDiarioLido {
@@ -61,6 +115,9 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   static constexpr uint8_t kInicio = 'C';   // a generation: the operation (1 byte), its parameter (4)
   static constexpr uint8_t kTamanho = 'T';  // a file's length (8) at its first touch, its name
   static constexpr uint8_t kImagem = 'I';   // offset (8), size (4) and bytes of a file before a write, its name
+  // A write of a guarded file: offset (8), size (4), how many of its bytes were there (4), those
+  // bytes before and all the bytes written, its name.
+  static constexpr uint8_t kRegistro = 'R';
 
   // The journal of that name: S_FALSE when there is none, S_OK with its whole entries;
   // HRESULT_FROM_WIN32(ERROR_FILE_INVALID) when it cannot be taken for one (a first entry that is
@@ -68,9 +125,10 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   static HRESULT Le(const CString& arquivo, CQVDiarioLido& lido);
   // Puts every file that the entries name back as the first generation found it: the images in
   // reverse order, then each file's first length; a file that was empty (one the operation
-  // created) is removed. Missing files stay missing. The Win32 error of
-  // a file that cannot be put back.
-  static HRESULT Restaura(const CQVDiarioLido& lido);
+  // created) is removed. A file of `guardas` is put back write by write under its lock, as the
+  // contract above says. Missing files stay missing. The Win32 error of a file that cannot be put
+  // back, or the engine's error of a lock that cannot be taken (as an HRESULT).
+  static HRESULT Restaura(const CQVDiarioLido& lido, CQVGuardas guardas = nullptr);
 
   CQVDiarioOperacao() = default;
   ~CQVDiarioOperacao();
@@ -82,18 +140,23 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // variant of its name) and gives in `deixado` what a killed operation left in it. A cut last
   // entry is cut off. ERROR_FILE_INVALID as Le.
   HRESULT Abre(const CString& arquivo, CQVDiarioLido& deixado);
-  // Appends a generation for an operation and becomes the calling thread's journal.
-  HRESULT Inicia(uint8_t cOperacao, uint32_t ulParametro);
+  // Appends a generation for an operation and becomes the calling thread's journal; the files of
+  // `guardas` are journaled write by write.
+  HRESULT Inicia(uint8_t cOperacao, uint32_t ulParametro, CQVGuardas guardas = nullptr);
   // Stops being the thread's journal and empties the file: the operation has ended.
   HRESULT Esvazia();
   // Stops being the thread's journal and gives what the file holds, for the resolution of an
   // operation that failed. ERROR_FILE_INVALID as Le.
   HRESULT Interrompe(CQVDiarioLido& lido);
 
+  // Whether the generation that Inicia began has tried to journal anything after its beginning (a
+  // change or a note, whether its entry was written or refused).
+  bool Mudou() const { return m_bMudou; }
+
   // The postings, before (or for a posting's answer, right after) the call that makes them.
   HRESULT Nota(uint8_t tipo, const void* dados, uint32_t tamanho);
 
-  int AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho) override;
+  int AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint32_t tamanho, const void* dados) override;
   int AntesDeCriar(const char* nome) override;
 
   // The journal that the calling thread's operation writes, nullptr when none.
@@ -104,16 +167,20 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // Appends whole entries in one write.
   HRESULT Acrescenta(const std::vector<uint8_t>& entradas);
   void Desativa();
+  const CQVGuardaArquivo* Guarda(const std::string& nome) const;
 
   CFile m_arquivo;
   uint64_t m_fim = 0;
   CQVDiarioEscritas* m_anterior = nullptr;
   bool m_bAtivo = false;
-  // Per file touched: its length at the first touch and the ranges imaged already.
+  bool m_bMudou = false;
+  // Per file touched: its length at the first touch, the ranges imaged already and its guard.
   struct Arquivo {
     uint64_t tamanhoInicial = 0;
     std::set<std::pair<uint64_t, uint32_t>> imagens;
+    const CQVGuardaArquivo* guarda = nullptr;
   };
+  CQVGuardas m_guardas = nullptr;
   std::map<std::string, Arquivo> m_arquivos;
 };
 

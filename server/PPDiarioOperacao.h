@@ -33,6 +33,10 @@ enum class PPNotaOperacao : uint8_t {
                              // difference (12) and the programmed quantity before it (8)
 };
 
+// The files that an order operation writes under a lock other than the order lock, for the
+// journal (CQVGuardas; the table is in server/op/CPPServidorOPDiario.cpp).
+const CQVGuardaArquivo* PPGuardaArquivoOP(const char* caminho);
+
 // For the journal of the calling thread's operation, if one runs.
 inline HRESULT PPNotaDiario(PPNotaOperacao nota, const void* dados, uint32_t tamanho) {
   return QVNotaDiario(static_cast<uint8_t>(nota), dados, tamanho);

@@ -26,7 +26,7 @@ const PPArquivoCadastro kArquivosRecursos[] = {
 const PPDeclaracaoCadastro kDeclaracaoRecursos = {
     kArquivosRecursos,
     2,                   // the corrections file is made by the engine at its first opening
-    6,                   // lock
+    kPPMarcaRecurso,
     "Recurso: %s - %s",  // history
     false,               // no history without COM
     offsetof(PPRegistroRecurso, cRemovido),

@@ -30,6 +30,8 @@
 
 // A manual correction of a resource that keeps no counter.
 constexpr uint32_t kPPErroRecursoSemContador = 1592;
+// The resources' entity lock.
+constexpr int kPPMarcaRecurso = 6;
 
 #pragma pack(push, 1)
 // A record of "PPRECURS.DAT". Texts are fixed-width, without terminator when full.

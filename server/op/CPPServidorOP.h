@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -449,14 +450,32 @@ class CPPServidorOP : public CPPServidorOPUso {
     uint8_t cOperacao_ = 0;
     uint32_t ulParametro_ = 0;
   };
+  // The frame of every operation under the order lock: takes the lock and the journal for
+  // `operacao` (unless the caller holds them: bTravar false), runs `corpo` (given the
+  // OperacaoTravada when it takes one, for Marco) and ends the operation by its answer (Executa).
+  template <class Corpo>
+  HRESULT EmOperacao(bool bTravar, PPOperacaoDiario operacao, uint32_t ulParametro, Corpo&& corpo,
+                     uint32_t* pulChave = nullptr) {
+    OperacaoTravada travada(*this);
+    if (bTravar) {
+      if (HRESULT hr = travada.Toma(operacao, ulParametro)) return hr;
+    }
+    if constexpr (std::is_invocable_v<Corpo&, OperacaoTravada&>) {
+      return travada.Executa([&] { return corpo(travada); }, pulChave);
+    } else {
+      return travada.Executa(corpo, pulChave);
+    }
+  }
   // Under the lock, with the journal open: puts back the records that the killed (or failed)
   // operation of `deixado` changed, takes back the movements it posted, carries a removal on to its
   // end (as a new generation of `diario`) and refreshes the reservations it touched; then empties
   // it. The history lines of a removal carried on go out once the journal is emptied. A removal
   // whose journal holds no change (only its beginning and the return it names) has nothing to
-  // carry on. *phrAvanco (when given) the carried-on removal's answer, S_FALSE when none ran; one
-  // that fails there stops where its failure stops it and the journal is emptied all the same: a
-  // removal that its own rules stop would otherwise stop every later operation of the company.
+  // carry on. *phrAvanco (when given) the carried-on removal's answer, S_FALSE when none ran. A
+  // step that fails leaves the entries for the next resolution and answers its error; so does a
+  // removal carried on that fails once it has begun its changes. One that its own checks refuse
+  // before any change would be refused at every retry and would stop every later operation of the
+  // company: the journal is emptied over it all the same.
   HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado,
                                 HRESULT* phrAvanco = nullptr);
   // The journal's note of a sales-order release (PPNotaOperacao::Liberacao), when a journal runs.

@@ -524,11 +524,7 @@ HRESULT CPPServidorOP::GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_
   GravacaoApontamento gravacao(*this, RegPS);
   // The order lock and the journal, unless the caller holds them: held to the end, the outside
   // postings and the history line included.
-  OperacaoTravada operacao(*this);
-  if (cTravar) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::GravaApontamento, RegPS.lPonteiroOP)) return hr;
-  }
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(cTravar, PPOperacaoDiario::GravaApontamento, RegPS.lPonteiroOP, [&]() -> HRESULT {
     // Every refusal, with nothing written yet.
     if (HRESULT hr = gravacao.VerificaSaldo()) return hr;
     if (HRESULT hr = gravacao.LeOrdem()) return hr;

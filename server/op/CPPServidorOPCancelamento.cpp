@@ -290,11 +290,7 @@ HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint
   if (ulQtd == 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros) return E_POINTER;
   // The order lock and the journal, unless the caller holds them already.
-  OperacaoTravada operacao(*this);
-  if (bMarca) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  }
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(bMarca, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     // Nothing is changed before every order is known to be cancellable; the requisitions are
     // only asked whether they could be cancelled.
     for (uint32_t i = 0; i < ulQtd; ++i) {
@@ -320,9 +316,7 @@ HRESULT CPPServidorOP::Cancela(uint32_t ulQtd, const uint32_t* plPonteiros, uint
 HRESULT CPPServidorOP::InterromperOP(uint32_t ulChaveOP, BSTR bsObservacao) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (ulChaveOP == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  OperacaoTravada operacao(*this);
-  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(true, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     // The header is rewritten last, through its own opening: the steps open the month's other
     // files and the reservations deny other writers of it.
     PPDiscoOP op;

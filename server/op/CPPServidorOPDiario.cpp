@@ -5,7 +5,8 @@
 // What the resolution does, in an order that makes running it again, after a kill of its own,
 // come to the same end:
 //   1. the record files are put back as the killed operation found them (the images of every
-//      generation, newest first);
+//      generation, newest first), and the files of other locks (GuardaArquivo below) only where
+//      they still hold what it wrote;
 //   2. the inventory movements that it posted are taken back, those that still stand: by the keys
 //      it kept, and for a posting whose answer the kill lost by the posting's origin (those that
 //      no order file names); a movement that no longer stands was taken back already;
@@ -21,7 +22,9 @@
 //      so do the releases and the differences that the counts show done;
 //   6. the reservations of every order whose reservations the operation touched are computed again
 //      from the records as they now stand (dropped when the order no longer exists);
-//   7. the journal is emptied.
+//   7. the journal is emptied: only here, with the company whole. A step that fails (a removal
+//      carried on that fails after a change of its own included) answers its error and leaves the
+//      entries for the next operation or session, which begins again from step 1.
 // A cancellation of a requisition is not taken back: the order put back keeps its requisition
 // cancelled, as when the requisition is cancelled in the base system, and a later save of the
 // order replaces it.
@@ -32,9 +35,14 @@
 #include <vector>
 
 #include "access/PPLiberaRegistro.h"
+#include "foundation/CQVArqControle.h"
+#include "foundation/QVCaminho.h"
+#include "foundation/QVChave.h"
 #include "platform/com/taskmem.h"
 #include "server/CPPArqEx.h"
-#include "foundation/QVChave.h"
+#include "server/cadastros/CPPServidorMetasProducao.h"
+#include "server/cadastros/CPPServidorRecursos.h"
+#include "server/cadastros/CPPServidorTipoOP.h"
 #include "server/PPTextosStatus.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
@@ -55,8 +63,50 @@ T Le(const std::vector<uint8_t>& dados, size_t posicao = 0) {
   return valor;
 }
 
+// Whether a refresh of an order's reservations failed because the order is not there.
+bool OrdemAusente(HRESULT hr) {
+  return hr == PPErroHResult(kQVErroArquivoInexistente) || hr == PPErroHResult(kQVErroFimArquivo) ||
+         hr == PPErroHResult(kPPErroRegistroRemovido);
+}
+
+// A resolution that stops with its entries in the journal, for the next one: the journal stops
+// being the thread's.
+HRESULT Deixa(CQVDiarioOperacao& diario, HRESULT hr) {
+  CQVDiarioLido lido;
+  diario.Interrompe(lido);
+  return hr;
+}
+
+// The files that an order operation writes under a lock other than the order lock (the journal's
+// contract, foundation/CQVDiarioOperacao.h, says why and how they are put back). Each field named
+// is a value that others may set too: it gets its old value back only while it holds the
+// operation's.
+const CQVGuardaArquivo kRecursos{
+    kPPMarcaRecurso, sizeof(PPRegistroRecurso), {{offsetof(PPRegistroRecurso, vContadorAtual), sizeof(CY)}}};
+const CQVGuardaArquivo kTiposOP{kPPMarcaTipoOP,
+                                sizeof(PPRegistroTipoOP),
+                                {{offsetof(PPRegistroTipoOP, lUltimaOP), sizeof(uint32_t)},
+                                 {offsetof(PPRegistroTipoOP, cOPGerada), sizeof(uint8_t)}}};
+const CQVGuardaArquivo kMetas{kPPMarcaMetas,
+                              sizeof(PPRegistroMetaProducao),
+                              {{offsetof(PPRegistroMetaProducao, vQuantProgramada), sizeof(CY)},
+                               {offsetof(PPRegistroMetaProducao, vQuantProduzida), sizeof(CY)},
+                               {offsetof(PPRegistroMetaProducao, vQuantCancelada), sizeof(CY)}}};
+const CQVGuardaArquivo kControle{CQVGuardaArquivo::kPropria, CQVArqControle::kTamanhoNome, {}};
+
 }  // namespace ServidorOPDiario
 }  // namespace
+
+const CQVGuardaArquivo* PPGuardaArquivoOP(const char* caminho) {
+  CString nome = QVGetNomeArquivo(caminho);
+  nome.MakeUpper();
+  const std::string texto(static_cast<const char*>(nome));
+  if (texto == "PPRECURS.DAT") return &ServidorOPDiario::kRecursos;
+  if (texto == "PPTOPCAB.DAT") return &ServidorOPDiario::kTiposOP;
+  if (texto == "QVCTLARQ.DAT") return &ServidorOPDiario::kControle;
+  if (texto.size() == 12 && texto.starts_with("PPMP") && texto.ends_with(".DAT")) return &ServidorOPDiario::kMetas;
+  return nullptr;
+}
 
 // The standing movements of a posting's origin (a 'p' note) that no order file names as posted now
 // that the files are back: those whose answer the kill lost, and any of the origin's that the
@@ -139,7 +189,7 @@ HRESULT CPPServidorOP::OperacaoTravada::Toma(PPOperacaoDiario operacao, uint32_t
   if (HRESULT hr = op_.ResolveDiarioOperacao(diario_, deixado); FAILED(hr)) return hr;
   cOperacao_ = static_cast<uint8_t>(operacao);
   ulParametro_ = ulParametro;
-  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_); FAILED(hr)) return hr;
+  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_, PPGuardaArquivoOP); FAILED(hr)) return hr;
   op_.m_historico.RetemLinhas();
   bIniciado_ = true;
   return S_OK;
@@ -172,7 +222,7 @@ HRESULT CPPServidorOP::OperacaoTravada::Marco() {
   if (!bIniciado_) return S_OK;
   if (HRESULT hr = diario_.Esvazia(); FAILED(hr)) return hr;
   op_.m_historico.EnviaRetidas();
-  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_); FAILED(hr)) return hr;
+  if (HRESULT hr = diario_.Inicia(cOperacao_, ulParametro_, PPGuardaArquivoOP); FAILED(hr)) return hr;
   op_.m_historico.RetemLinhas();
   return S_OK;
 }
@@ -246,13 +296,13 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
       reservas.insert({ServidorOPDiario::Le<uint32_t>(dados), ServidorOPDiario::Le<uint16_t>(dados, 4)});
     } else if (entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != CQVDiarioOperacao::kTamanho &&
-               entrada.tipo != CQVDiarioOperacao::kImagem) {
+               entrada.tipo != CQVDiarioOperacao::kImagem && entrada.tipo != CQVDiarioOperacao::kRegistro) {
       return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a note this server never writes
     }
   }
 
   // 1. The record files.
-  if (HRESULT hr = CQVDiarioOperacao::Restaura(deixado); FAILED(hr)) return hr;
+  if (HRESULT hr = CQVDiarioOperacao::Restaura(deixado, PPGuardaArquivoOP); FAILED(hr)) return hr;
 
   // 2. The inventory movements.
   if (!postados.empty() || !origens.empty()) {
@@ -328,7 +378,9 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     ~LinhasRetidas() { historico.DescartaRetidas(); }
   } retidas{m_historico};
   if (bAvanca) {
-    if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro); FAILED(hr)) return hr;
+    if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro, PPGuardaArquivoOP);
+        FAILED(hr))
+      return hr;
     m_historico.RetemLinhas();
     m_estornadosDiario = std::move(estornados);
     m_liberacoesDiario = std::move(desfeitas);
@@ -343,15 +395,22 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     m_estornadosDiario.clear();
     m_liberacoesDiario.clear();
     m_diferencasDiario.clear();
+    // One that failed once it had begun its changes is half way: its entries stay for the next
+    // resolution. One that its checks refused before any would be refused at every retry.
+    if (FAILED(hrAvanco) && diario.Mudou()) return ServidorOPDiario::Deixa(diario, hrAvanco);
   }
 
-  // 6. The reservations.
+  // 6. The reservations, dropped only with their order: any other failure leaves them for the next
+  // resolution.
   for (const auto& [ulChaveOP, usFilial] : reservas) {
-    if (SUCCEEDED(AtualizaReservasOP(ulChaveOP))) continue;
+    const HRESULT hrReservas = AtualizaReservasOP(ulChaveOP);
+    if (SUCCEEDED(hrReservas)) continue;
+    if (!ServidorOPDiario::OrdemAusente(hrReservas)) return ServidorOPDiario::Deixa(diario, hrReservas);
     HRESULT hr = S_OK;
     IQVES_Movimento* estoque = GetIMovimento(&hr);
-    if (!estoque) return FAILED(hr) ? hr : E_NOINTERFACE;
-    if (FAILED(hr = estoque->RemoveReservas(ulChaveOP, ServidorOPDiario::kTipoReservaOP, usFilial))) return hr;
+    if (!estoque) return ServidorOPDiario::Deixa(diario, FAILED(hr) ? hr : E_NOINTERFACE);
+    if (FAILED(hr = estoque->RemoveReservas(ulChaveOP, ServidorOPDiario::kTipoReservaOP, usFilial)))
+      return ServidorOPDiario::Deixa(diario, hr);
   }
 
   // 7. The journal.

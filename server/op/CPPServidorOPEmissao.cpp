@@ -235,9 +235,7 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
   if (!pLista) return E_POINTER;
   *pLista = _REG_PP_LISTA_ETIQUETA_EMITIDAPS{};
 
-  OperacaoTravada operacao(*this);
-  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  const HRESULT hrEmissao = operacao.Executa([&]() -> HRESULT {
+  const HRESULT hrEmissao = EmOperacao(true, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
 
     // The order, of the open period and neither suspended, interrupted nor cancelled.
     ServidorOPEmissao::Arquivos arquivos;

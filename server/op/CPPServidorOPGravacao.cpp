@@ -975,12 +975,8 @@ HRESULT CPPServidorOP::GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t
   if (HRESULT hr = ServidorOPGravacao::VerificaItens(RegPS)) return hr;
   // The order lock and the journal, unless the caller holds them: held to the end, the follow-up
   // steps included.
-  OperacaoTravada operacao(*this);
-  if (bMarca) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  }
   // The save's files, which deny other writers, close with the body, before a failure is put back.
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(bMarca, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     Gravacao gravacao(*this, lPntrIn, RegPS);
     gravacao.DefineEmissao();
     // The checks, which need no file of the save but the stored header.

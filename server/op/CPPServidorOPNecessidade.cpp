@@ -413,11 +413,7 @@ HRESULT CPPServidorOP::GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSID
   // A new requirement goes into the current month.
   const uint16_t usMesAno = ulChave ? QVGetMesAnoDaChave(ulChave) : QVGetMesAnoAtual(false);
   // The order lock and the journal, unless the caller holds them already.
-  OperacaoTravada operacao(*this);
-  if (bMarca) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  }
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(bMarca, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     // A stored requirement changes only its requested quantity, and only a manual one may. A new
     // record's month gets its file only when the record is written.
     ServidorOPNecessidade::GravacaoNecessidades arquivos(*this);
@@ -447,11 +443,7 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (ulChave == 0) return S_OK;
   // The order lock and the journal, unless the caller holds them already.
-  OperacaoTravada operacao(*this);
-  if (bMarca) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  }
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(bMarca, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     ServidorOPNecessidade::GravacaoNecessidades arquivos(*this);
     PPDiscoNecessidade necessidade;
     if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
@@ -487,9 +479,7 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
   // A key given twice would count twice in the group; the member count has 16 bits.
   if (chaves.size() > UINT16_MAX || ServidorOPNecessidade::Repetidas(chaves))
     return PPErroHResult(kPPErroArgumentoInvalido);
-  OperacaoTravada operacao(*this);
-  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(true, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     // The group is dated today, which must lie in the open period, and lists its members in this
     // month's PPNA.
     const uint16_t usHoje = QVGetDataAtual(false);

@@ -267,9 +267,7 @@ HRESULT CPPServidorOP::VincularNFRetorno(_REG_PP_VINCULO_RETORNO_NF_PENDENTEPS r
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!PPChaveCompleta(reg.ulChaveRetornoNFPendente) || !reg.ulChaveRegistroEntrada)
     return PPErroHResult(kPPErroChaveAusente);
-  OperacaoTravada operacao(*this);
-  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(true, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     VinculoNFRetorno vinculo(*this, reg);
     if (HRESULT hr = vinculo.LeNota()) return hr;
     if (HRESULT hr = vinculo.LeRetornoAlvo()) return hr;
@@ -292,9 +290,7 @@ HRESULT CPPServidorOP::GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg, CPP
   const uint32_t ulChave = reg.lPonteiroApontamento;
   if (!PPChaveCompleta(ulChave)) return PPErroHResult(kPPErroChaveAusente);
   if (HRESULT hr = PPVerificaLista(reg.usQtdMvtoEntrada, reg.pregMvtoEntrada)) return hr;
-  OperacaoTravada operacao(*this);
-  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(true, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     ServidorOPPendencias::Arquivos proprios;
     if (!arquivos) {
       if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;

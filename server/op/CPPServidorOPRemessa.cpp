@@ -359,9 +359,7 @@ HRESULT CPPServidorOP::AtualizaRemessaFT(int32_t lQtd, const _REG_PP_RETORNO_REM
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (lQtd < 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPVerificaLista(static_cast<uint32_t>(lQtd), pregRetornoFTPS)) return hr;
-  OperacaoTravada operacao(*this);
-  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(true, PPOperacaoDiario::Outra, 0, [&](OperacaoTravada& operacao) -> HRESULT {
     CPPArquivosOP arquivos;
     for (int32_t i = 0; i < lQtd; ++i) {
       if (HRESULT hr = AtualizaRemessaFT(arquivos, pregRetornoFTPS[i])) return hr;

@@ -346,11 +346,7 @@ HRESULT CPPServidorOP::RemoveApontamento(uint32_t ulChave, uint8_t bMarca) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!QVGetMesAnoDaChave(ulChave) || !QVGetNumeroDaChave(ulChave)) return PPErroHResult(kPPErroChaveAusente);
   // The order lock and the journal, unless the caller holds them: held to the end, on every exit.
-  OperacaoTravada operacao(*this);
-  if (bMarca) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::RemoveApontamento, ulChave)) return hr;
-  }
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(bMarca, PPOperacaoDiario::RemoveApontamento, ulChave, [&]() -> HRESULT {
     RemocaoApontamento remocao(*this, ulChave);
     if (HRESULT hr = remocao.Le()) return hr;
     if (bMarca) {

@@ -161,16 +161,14 @@ HRESULT CPPServidorOP::RemoveApontamentoRetornoIndustrializacao(
     _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg, uint8_t bMarca) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!QVGetMesAnoDaChave(reg.ulChaveOP) || !reg.ulPonteiroApontamento) return PPErroHResult(kPPErroChaveAusente);
-  OperacaoTravada operacao(*this);
-  if (bMarca) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::RemoveRetorno, reg.ulChaveOP)) return hr;
-    // What names the return, for a resolution that carries the removal on after a kill.
-    const uint32_t nota[4] = {reg.ulChaveOP, reg.ulPonteiroApontamento,
-                              reg.regRetorno.lPonteiroRegistroEntrada,
-                              reg.regRetorno.ulChaveRetornoNFPendente};
-    if (HRESULT hr = PPNotaDiario(PPNotaOperacao::Retorno, nota, sizeof nota); FAILED(hr)) return hr;
-  }
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(bMarca, PPOperacaoDiario::RemoveRetorno, reg.ulChaveOP, [&]() -> HRESULT {
+    if (bMarca) {
+      // What names the return, for a resolution that carries the removal on after a kill.
+      const uint32_t nota[4] = {reg.ulChaveOP, reg.ulPonteiroApontamento,
+                                reg.regRetorno.lPonteiroRegistroEntrada,
+                                reg.regRetorno.ulChaveRetornoNFPendente};
+      if (HRESULT hr = PPNotaDiario(PPNotaOperacao::Retorno, nota, sizeof nota); FAILED(hr)) return hr;
+    }
     RemocaoRetorno remocao(*this, reg);
     // Every refusal, with nothing written yet.
     if (HRESULT hr = remocao.LeRetornos()) return hr;

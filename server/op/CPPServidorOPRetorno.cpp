@@ -375,11 +375,7 @@ HRESULT CPPServidorOP::GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTA
   // again when its transit fails.
   if (reg.regRetorno.cApontamentoAutomatico && reg.regRetorno.cGeraTransitoIndustrializacao)
     return PPErroHResult(kPPErroArgumentoInvalido);
-  OperacaoTravada operacao(*this);
-  if (cTravar) {
-    if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  }
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(cTravar, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     GravacaoRetorno gravacao(*this, reg);
     // Every refusal, with nothing written yet.
     if (HRESULT hr = gravacao.LeApontamento()) return hr;

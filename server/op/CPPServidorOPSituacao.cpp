@@ -480,9 +480,7 @@ HRESULT CPPServidorOP::FuncaoGenerica(uint32_t lFuncao, const _REG_FUNCAO_GENERI
   std::memcpy(&ulChaveOP, pListaBytes, sizeof ulChaveOP);
   std::memcpy(&lPonteiroProcesso, pListaBytes + 4, sizeof lPonteiroProcesso);
 
-  OperacaoTravada operacao(*this);
-  if (HRESULT hr = operacao.Toma(PPOperacaoDiario::Outra, 0)) return hr;
-  return operacao.Executa([&]() -> HRESULT {
+  return EmOperacao(true, PPOperacaoDiario::Outra, 0, [&]() -> HRESULT {
     return AtualizaSituacaoEReservas(ulChaveOP, lPonteiroProcesso);
   });
 }

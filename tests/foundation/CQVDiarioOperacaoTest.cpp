@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/CQVArqControle.h"
 #include "foundation/CQVArqDyn.h"
 #include "foundation/CQVArqEx.h"
 #include "foundation/CQVDiarioOperacao.h"
+#include "foundation/QVCaminho.h"
 #include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
 
@@ -226,6 +229,124 @@ TEST_F(DiarioOperacao, NoJournalIsNothingToResolve) {
   CQVDiarioLido lido;
   EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_FALSE);
   EXPECT_TRUE(lido.entradas.empty());
+}
+
+// A file of another lock: 40-byte records with a field at 8..15, under lock 6 of the directory.
+const CQVGuardaArquivo kGuardado{6, kTamanho, {{8, 8}}};
+const CQVGuardaArquivo kControle{CQVGuardaArquivo::kPropria, CQVArqControle::kTamanhoNome, {}};
+
+const CQVGuardaArquivo* Guardas(const char* caminho) {
+  const std::string nome(static_cast<const char*>(QVGetNomeArquivo(caminho)));
+  if (nome == "PPGU0524.DAT") return &kGuardado;
+  return nome == "QVCTLARQ.DAT" ? &kControle : nullptr;
+}
+
+std::string NomeControle(const std::string& nome) {
+  return nome + std::string(CQVArqControle::kTamanhoNome - nome.size(), '\0');
+}
+
+// An operation writes a file of another lock and the directory's control file while another
+// program changes them too; the rollback puts back what the operation wrote and only that.
+class DiarioGuardado : public DiarioOperacao {
+ protected:
+  void SetUp() override {
+    DiarioOperacao::SetUp();
+    dados_.Escreve("PPGU0524.DAT", Registro(kTamanho, 0) + Registro(kTamanho, 'a') + Registro(kTamanho, 'b'));
+    dados_.Escreve("QVCTLARQ.DAT", Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPGU0524.DAT"));
+  }
+
+  // Record 1: its first byte and its field rewritten; record 3 appended; PPNV0524.DAT created,
+  // which lists it in the control file. The operation dies.
+  void OperacaoMorta() {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+    ASSERT_EQ(diario.Inicia('O', 0, Guardas), S_OK);
+    CQVArqEx arquivo;
+    ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPGU0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
+    uint32_t registro = 1;
+    ASSERT_EQ(arquivo.Grava(Registro1('y', 'x').data(), &registro), 0);
+    registro = 0;
+    ASSERT_EQ(arquivo.Grava(Registro(kTamanho, 'n').data(), &registro), 0);
+    CQVArqEx novo;
+    ASSERT_EQ(novo.Abre(dados_.Caminho("PPNV0524.DAT").c_str(), 'G', kTamanho, true, true), 0);
+  }
+
+  // Record 1 with its first byte and its field as given, the rest 'a'.
+  static std::string Registro1(char primeiro, char campo) {
+    std::string registro = Registro(kTamanho, 'a');
+    registro[0] = primeiro;
+    registro.replace(8, 8, 8, campo);
+    return registro;
+  }
+
+  CQVDiarioLido Lido() const {
+    CQVDiarioLido lido;
+    EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
+    return lido;
+  }
+};
+
+TEST_F(DiarioGuardado, WithNobodyElseBetweenTheRollbackPutsEveryByteBack) {
+  const std::string guardado = dados_.Le("PPGU0524.DAT");
+  const std::string controle = dados_.Le("QVCTLARQ.DAT");
+  OperacaoMorta();
+  ASSERT_EQ(dados_.Le("QVCTLARQ.DAT"), controle + NomeControle("PPNV0524.DAT"));
+  const CQVDiarioLido lido = Lido();
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_EQ(CQVDiarioOperacao::Restaura(lido, Guardas), S_OK);
+    EXPECT_EQ(dados_.Le("PPGU0524.DAT"), guardado) << vez;
+    EXPECT_EQ(dados_.Le("QVCTLARQ.DAT"), controle) << "its own entry was the last one: cut off";
+    EXPECT_FALSE(dados_.Existe("PPNV0524.DAT"));
+  }
+}
+
+// Another program, after the operation's writes: changes record 1's second byte (the rest of the
+// record is no longer what the operation wrote; its field still is), appends record 4, lists and
+// creates a file of its own. All of it stands, once or twice put back.
+TEST_F(DiarioGuardado, WhatAnotherProgramChangedOrAppendedStandsAndOnlyTheOperationsOwnUnitsGoBack) {
+  OperacaoMorta();
+  std::string outro = dados_.Le("PPGU0524.DAT");
+  outro[kTamanho + 1] = 'o';
+  outro += Registro(kTamanho, 'm');
+  dados_.Escreve("PPGU0524.DAT", outro);
+  dados_.Escreve("QVCTLARQ.DAT", dados_.Le("QVCTLARQ.DAT") + NomeControle("PPOUTRO.DAT"));
+  dados_.Escreve("PPOUTRO.DAT", Registro(kTamanho, 0));
+  const CQVDiarioLido lido = Lido();
+  std::string esperado = Registro(kTamanho, 0) + Registro1('y', 'a') + Registro(kTamanho, 'b') +
+                         Registro(kTamanho, 0) + Registro(kTamanho, 'm');
+  esperado[kTamanho + 1] = 'o';
+  const std::string controle = Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPGU0524.DAT") +
+                               Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPOUTRO.DAT");
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_EQ(CQVDiarioOperacao::Restaura(lido, Guardas), S_OK);
+    EXPECT_EQ(dados_.Le("PPGU0524.DAT"), esperado) << "record 3, the operation's, zeroed in place";
+    EXPECT_EQ(dados_.Le("QVCTLARQ.DAT"), controle) << "the operation's entry zeroed, the other's kept";
+    EXPECT_FALSE(dados_.Existe("PPNV0524.DAT"));
+    EXPECT_TRUE(dados_.Existe("PPOUTRO.DAT"));
+  }
+}
+
+// The journal keeps of a guarded file only the part of a write that changes it, its fields whole.
+TEST_F(DiarioGuardado, AWriteIsJournaledFromItsFirstChangedByteToItsLastWithItsFieldsWhole) {
+  OperacaoMorta();
+  const CQVDiarioLido lido = Lido();
+  std::vector<std::vector<uint8_t>> registros;
+  for (const CQVDiarioLido::Entrada& entrada : lido.entradas)
+    if (entrada.tipo == CQVDiarioOperacao::kRegistro) registros.push_back(entrada.dados);
+  ASSERT_GE(registros.size(), 2u);
+  const auto le32 = [](const std::vector<uint8_t>& dados, size_t posicao) {
+    uint32_t valor;
+    std::memcpy(&valor, dados.data() + posicao, 4);
+    return valor;
+  };
+  uint64_t deslocamento = 0;
+  std::memcpy(&deslocamento, registros[0].data(), 8);
+  EXPECT_EQ(deslocamento, kTamanho) << "record 1 from its first byte";
+  EXPECT_EQ(le32(registros[0], 8), 16u) << "to the end of its field";
+  EXPECT_EQ(le32(registros[0], 12), 16u) << "all of it there before";
+  EXPECT_EQ(le32(registros[1], 8), kTamanho) << "an append whole";
+  EXPECT_EQ(le32(registros[1], 12), 0u);
 }
 
 }  // namespace

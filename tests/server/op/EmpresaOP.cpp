@@ -288,7 +288,7 @@ void EmpresaOP::MorreDepois(PPOperacaoDiario operacao, uint32_t ulParametro, con
     CQVDiarioOperacao diario;
     CQVDiarioLido deixado;
     ASSERT_EQ(diario.Abre(PPArquivoDiarioOperacao(op_.GetDiretorio()), deixado), S_OK);
-    ASSERT_EQ(diario.Inicia(static_cast<uint8_t>(operacao), ulParametro), S_OK);
+    ASSERT_EQ(diario.Inicia(static_cast<uint8_t>(operacao), ulParametro, PPGuardaArquivoOP), S_OK);
     chamada();
   }
   ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);

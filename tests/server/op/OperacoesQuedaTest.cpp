@@ -57,13 +57,20 @@
 #include <vector>
 
 #include "foundation/CQVArqControle.h"
+#include "foundation/CQVArqEx.h"
+#include "foundation/CQVArqMarca.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/com/apartment.h"
 #include "platform/win32/file.h"
+#include "server/PPTextosStatus.h"
+#include "server/cadastros/CPPServidorMetasProducao.h"
+#include "server/cadastros/CPPServidorRecursos.h"
+#include "server/op/PPCodigosOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/crash/Queda.h"
+#include "tests/server/EmpresaAtualizacao.h"
 #include "tests/server/op/EstoqueVigente.h"
 #include "tests/demo/EmpresaFluxo.h"
 #include "tests/support/EsperaFilhos.h"
@@ -80,6 +87,8 @@ constexpr int kServidoresListados = 64;
 // What another module's server answers when it fails in the middle of its work.
 constexpr HRESULT kFalhaServidor = HRESULT_FROM_WIN32(RPC_S_CALL_FAILED);
 constexpr const char* kDiario = "PPOPERACAO.DIA";
+// The data file that another program makes while an operation runs.
+constexpr const char* kArquivoDoOutro = "PPOUTRO1.DAT";
 // The outsourced report of the return: 6 of the order's 10 units, sent out to processor 5
 // (a process reported whole is concluded and takes no return), come back whole with their receipt
 // document and go on to processor 8 at the order's next process.
@@ -89,6 +98,7 @@ constexpr int32_t kIndustrializadorTransito = 8;
 constexpr uint32_t kDocumentoEntrada = 55;
 constexpr int64_t kConsumoRetorno = 25 * kUm / 10;  // of the input, at the outside processor
 constexpr uint8_t kTipoConsumo = 12;
+constexpr int64_t kContadorLido = 175 * kUm;  // the resource's counter after the report that reads it
 
 // A change of an uninterrupted run, to name the kill points: the call and "<directory>/<file>".
 struct MudancaListada {
@@ -102,9 +112,19 @@ struct Relato {
   std::atomic<int> mudancas;   // counted so far
   int mataNa;                  // the change before which the child kills itself; 0: none
   int falhaNa;                 // the change that fails as a full disk or a failing device would; 0: none
+  int falhaDepois;             // a second change that fails, later in the same run; 0: none
+  bool falhaPersiste;          // every change from falhaNa on fails (a disk that stays full)
   int falhaServidor;           // the stand-in class (its place in Servidores()) of the call that fails
   int falhaChamada;            // which of its calls from the call's start fails; 0: none
   int chamadasServidores[kServidoresListados];  // of each class, in the last call counted
+  // A pause: after a write of a file whose name holds pausaArquivo, the child's next change tells
+  // the test process (pausaPronta) and waits for its word (pausaSegue); then it dies (pausaMata) or
+  // that change fails as a full disk.
+  char pausaArquivo[16];
+  bool pausaArmada;
+  bool pausaMata;
+  int pausaPronta;
+  int pausaSegue;
   HRESULT hrSessao;  // the opening of the session
   HRESULT hrChamada;
   HRESULT hrEstado;
@@ -127,12 +147,25 @@ DWORD ErroDaFalha(const char* chamada) {
   return ERROR_DISK_FULL;
 }
 
+DWORD Pausa(Relato& relato) {
+  relato.pausaArquivo[0] = '\0';
+  char sinal = 1;
+  if (write(relato.pausaPronta, &sinal, 1) != 1 || read(relato.pausaSegue, &sinal, 1) != 1) raise(SIGKILL);
+  if (relato.pausaMata) raise(SIGKILL);
+  return ERROR_DISK_FULL;
+}
+
 DWORD AntesDaMudanca(const char* chamada, const char* caminho) {
   Relato& relato = *g_relato;
   if (!relato.contando) return ERROR_SUCCESS;
+  if (relato.pausaArquivo[0]) {
+    if (relato.pausaArmada) return Pausa(relato);
+    relato.pausaArmada = std::strcmp(chamada, "WriteFile") == 0 && std::strstr(caminho, relato.pausaArquivo);
+  }
   const int numero = ++relato.mudancas;
   if (numero == relato.mataNa) raise(SIGKILL);
-  if (numero == relato.falhaNa) return ErroDaFalha(chamada);
+  if (numero == relato.falhaNa || numero == relato.falhaDepois || (relato.falhaPersiste && numero > relato.falhaNa))
+    return ErroDaFalha(chamada);
   if (relato.mataNa != 0 || relato.falhaNa != 0 || numero > kMudancasListadas) return ERROR_SUCCESS;
   const fs::path arquivo(caminho);
   const std::string nome = arquivo.parent_path().filename().string() + "/" + arquivo.filename().string();
@@ -145,6 +178,7 @@ DWORD AntesDaMudanca(const char* chamada, const char* caminho) {
 enum class Operacao {
   GravaOP,
   PrimeiroApontamento,
+  PrimeiroApontamentoComContador,  // with a reading of the resource's counter, which it updates
   UltimoApontamento,
   RemoveApontamento,
   RetornoComTransito,
@@ -155,6 +189,7 @@ const char* NomeOperacao(Operacao operacao) {
   switch (operacao) {
     case Operacao::GravaOP: return "GravaOP";
     case Operacao::PrimeiroApontamento: return "GravaApontamento (first process)";
+    case Operacao::PrimeiroApontamentoComContador: return "GravaApontamento (first process, counter read)";
     case Operacao::UltimoApontamento: return "GravaApontamento (last process)";
     case Operacao::RemoveApontamento: return "RemoveApontamento";
     case Operacao::RetornoComTransito: return "GravaApontamentoRetornoIndustrializacao (transit)";
@@ -221,6 +256,29 @@ struct RetornoComTransito {
   _REG_PP_TRANSITO_INDUSTRIALIZADORESPS industrializador{};
   _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg{};
 };
+
+// The report of the first process with a reading of its resource's counter, which the report
+// writes into the resource (PPRECURS.DAT, under the resources' own lock).
+HRESULT GravaApontamentoComContador(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c,
+                                    uint32_t ulChaveOP, uint32_t& ulChave) {
+  AnexosRelato anexos;
+  _REG_VARMO_OP_APONTAMENTO reg = RelatoProcesso(p, c, ulChaveOP, 0, anexos);
+  _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS contador{};
+  contador.vContadorInicial.int64 = 150 * kUm;
+  contador.vContadorFinal.int64 = kContadorLido;
+  contador.cAtualizarContadorRecurso = 1;
+  _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS operacao{};
+  operacao.ulPonteiroOperacaoProducao = static_cast<uint32_t>(c.lOperacao);
+  operacao.usDataApontamentoInicial = operacao.usDataApontamentoFinal = QVGetDataAtual(false);
+  operacao.usHoraApontamentoInicial = 8 * 60;
+  operacao.usHoraApontamentoFinal = 9 * 60;
+  operacao.cApontaContador = 1;
+  operacao.usQuantApontamentoContador = 1;
+  operacao.pregContadores = &contador;
+  anexos.recurso.usQuantidadeApontamentoOperacao = 1;
+  anexos.recurso.pregOperacoes = &operacao;
+  return o.op->GravaApontamento(reg, &ulChave);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The state of the company
@@ -314,22 +372,36 @@ std::string NomePonto(int ponto, const std::vector<std::string>& mudancas) {
   return std::to_string(ponto) + " (" + nome + ")";
 }
 
-// The kill points to run: every change, unless a call makes more than kPontosSempre changes and
-// the machine is slow (the emulator: QuantidadeNestaMaquina); then as many as the machine affords,
-// drawn with a fixed seed rather than at a fixed stride, so that changes that come in a regular
-// order (a journal's entry, then the write it guards) are all met, with the first and the last.
-constexpr int kPontosSempre = 100;
-
-std::vector<int> Pontos(int mudancas) {
+std::vector<int> Todos(int mudancas) {
   std::vector<int> todos(static_cast<size_t>(mudancas));
   std::iota(todos.begin(), todos.end(), 1);
-  const int quantos = std::max(kPontosSempre, QuantidadeNestaMaquina(mudancas));
+  return todos;
+}
+
+// `quantos` of the changes 1 to `mudancas`, drawn with the seed given rather than at a fixed stride,
+// so that changes that come in a regular order (a journal's entry, then the write it guards) are
+// all met, with the first and the last; all of them when they are fewer.
+std::vector<int> Amostra(int mudancas, int quantos, unsigned semente) {
+  std::vector<int> todos = Todos(mudancas);
   if (quantos >= mudancas) return todos;
   std::vector<int> pontos{1, mudancas};
   std::sample(todos.begin() + 1, todos.end() - 1, std::back_inserter(pontos), std::max(quantos - 2, 0),
-              std::mt19937(static_cast<unsigned>(mudancas)));
+              std::mt19937(semente));
   std::sort(pontos.begin(), pontos.end());
   return pontos;
+}
+
+// The pairs of failures and the full disks of each operation that CI runs (the emulator makes
+// each point a few seconds).
+constexpr int kPontosDuplos = 12;
+constexpr int kPersistentes = 6;
+
+// The kill points to run: every change, unless a call makes more than kPontosSempre changes and
+// the machine is slow (the emulator: QuantidadeNestaMaquina); then as many as the machine affords.
+constexpr int kPontosSempre = 100;
+
+std::vector<int> Pontos(int mudancas) {
+  return Amostra(mudancas, std::max(kPontosSempre, QuantidadeNestaMaquina(mudancas)), static_cast<unsigned>(mudancas));
 }
 
 class OperacoesQueda : public Fluxo {
@@ -345,6 +417,11 @@ class OperacoesQueda : public Fluxo {
   // gives its wait status. The child leaves with _exit: 0 when `corpo` answered a success, 2 when
   // the session did not open.
   int Filho(int mataNa, bool contaAbertura, const std::function<HRESULT(ObjetosFluxo&)>& corpo) {
+    return Espera(Lanca(mataNa, contaAbertura, corpo));
+  }
+
+  // Filho's child, not waited for.
+  pid_t Lanca(int mataNa, bool contaAbertura, const std::function<HRESULT(ObjetosFluxo&)>& corpo) {
     relato_->mudancas = 0;
     relato_->mataNa = mataNa;
     relato_->ulChaveDada = 0;
@@ -364,7 +441,7 @@ class OperacoesQueda : public Fluxo {
       relato_->contando = false;
       _exit(SUCCEEDED(corpo(objetos)) ? 0 : 1);
     }
-    return Espera(filho);
+    return filho;
   }
 
   static int Espera(pid_t filho) {
@@ -404,6 +481,9 @@ class OperacoesQueda : public Fluxo {
     switch (operacao) {
       case Operacao::GravaOP:
         r.hrChamada = GravaOPFluxo(objetos, Parametros(), r.cadastros, r.ulChaveDada);
+        break;
+      case Operacao::PrimeiroApontamentoComContador:
+        r.hrChamada = GravaApontamentoComContador(objetos, Parametros(), r.cadastros, r.ulChaveOP, r.ulChaveDada);
         break;
       case Operacao::PrimeiroApontamento:
       case Operacao::UltimoApontamento:
@@ -657,6 +737,9 @@ class OperacoesQueda : public Fluxo {
     int erroAntes = 0;
     int sucessoDepois = 0;
     int sucessoSemLinha = 0;  // S_OK and after, but for the history line whose write failed
+    // An error with the journal's entries kept, which the next session (with room on the disk)
+    // resolves to the state before, or after for a removal carried on.
+    int erroDiarioResolvido = 0;
     int outros = 0;
     int repeticoesErradas = 0;
   };
@@ -673,6 +756,54 @@ class OperacoesQueda : public Fluxo {
       ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, nome, nome.find("HISTORICO/") != std::string::npos, c));
     }
     ImprimeFalhas(std::string(NomeOperacao(operacao)) + ", " + std::to_string(mudancas_.size()) + " changes", c, inicio);
+  }
+
+  // Fails change N of the call and then, in the same run, change N + k (k from 1 to the end of the
+  // run that fails at N alone: its rollback included), and fails every change from N on (a disk
+  // that stays full; the session that reads the state has room again). Every change N, and every
+  // k, when QV_FALHAS_DUPLAS_TODAS is set (scripts/falhas_duplas.sh); else about kPontosDuplos
+  // pairs drawn with a fixed seed and the disk full from a few changes N.
+  void FalhaDuasVezes(Operacao operacao) {
+    const auto inicio = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
+    ASSERT_NO_FATAL_FAILURE(Mede(operacao));
+    const bool bTodas = std::getenv("QV_FALHAS_DUPLAS_TODAS") != nullptr;
+    const int mudancas = static_cast<int>(mudancas_.size());
+    const auto semente = static_cast<unsigned>(mudancas);
+    const std::vector<int> persistentes = bTodas ? Todos(mudancas) : Amostra(mudancas, kPersistentes, semente * 37u);
+    std::vector<std::pair<int, int>> pares;  // N, N + k
+    std::mt19937 acaso(semente);
+    for (int ponto : bTodas ? Todos(mudancas) : Amostra(mudancas, kPontosDuplos, semente * 31u)) {
+      const int fim = MudancasFalhandoEm(operacao, ponto);
+      if (!bTodas && fim > ponto) pares.push_back({ponto, std::uniform_int_distribution<int>(ponto + 1, fim)(acaso)});
+      for (int depois = ponto + 1; bTodas && depois <= fim; ++depois) pares.push_back({ponto, depois});
+    }
+    ContagemFalhas c;
+    for (const auto& [ponto, depois] : pares) {
+      relato_->falhaNa = ponto;
+      relato_->falhaDepois = depois;
+      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, NomePonto(ponto, mudancas_) + " then " + std::to_string(depois),
+                                              NomePonto(ponto, mudancas_).find("HISTORICO/") != std::string::npos, c));
+    }
+    for (int ponto : persistentes) {
+      relato_->falhaNa = ponto;
+      relato_->falhaPersiste = true;
+      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, NomePonto(ponto, mudancas_) + " and on (disk full)",
+                                              NomePonto(ponto, mudancas_).find("HISTORICO/") != std::string::npos, c));
+    }
+    ImprimeFalhas(std::string(NomeOperacao(operacao)) + ", " + std::to_string(mudancas) + " changes, " +
+                      std::to_string(pares.size()) + " pairs of failures and " + std::to_string(persistentes.size()) +
+                      " full disks",
+                  c, inicio);
+  }
+
+  // How many changes a run makes that fails at change `ponto` alone, its rollback included.
+  int MudancasFalhandoEm(Operacao operacao, int ponto) {
+    empresa_.RestauraModulos(antes_);
+    relato_->falhaNa = ponto;
+    Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
+    relato_->falhaNa = 0;
+    return relato_->mudancas;
   }
 
   // Fails the call's calls to the other modules' servers one at a time, each on the company as it
@@ -706,6 +837,8 @@ class OperacoesQueda : public Fluxo {
     empresa_.RestauraModulos(antes_);
     const int filho = Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
     relato_->falhaNa = 0;
+    relato_->falhaDepois = 0;
+    relato_->falhaPersiste = false;
     relato_->falhaChamada = 0;
     ASSERT_TRUE(WIFEXITED(filho)) << nome << " failed: the process did not go on";
     const HRESULT hr = relato_->hrChamada;
@@ -732,6 +865,12 @@ class OperacoesQueda : public Fluxo {
       ++c.sucessoSemLinha;
       return;
     }
+    // The session that read the state resolved what the journal kept.
+    if (abriu && bDiario && FAILED(hr) && chave == 0 && !DiarioComEntradas() &&
+        (estado == estadoAntes_ || estado == estadoDepois_)) {
+      ++c.erroDiarioResolvido;
+      return;
+    }
     ++c.outros;
     std::cout << "  " << nome << ": answered 0x" << std::hex << hr << std::dec << (chave ? " with a key" : "")
               << (bDiario ? ", journal left with entries" : "") << (abriu ? "" : ", no session opens")
@@ -744,10 +883,159 @@ class OperacoesQueda : public Fluxo {
     const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     std::cout << caso << ", " << c.pontos << " failure points: " << c.erroAntes << " error and before, "
               << c.sucessoDepois << " S_OK and after, " << c.sucessoSemLinha << " S_OK and after without the history line that failed, "
+              << c.erroDiarioResolvido << " error with the journal kept and resolved by the next session, "
               << c.outros << " other; " << c.repeticoesErradas
               << " runs again that did not end as after (" << segundos << " s)\n";
     EXPECT_EQ(c.outros, 0);
     EXPECT_EQ(c.repeticoesErradas, 0);
+  }
+
+  // Another program's changes of the company while (or after) a call runs, in a process of its
+  // own with none of the flow's objects: `muda` under the locks of the files it changes, then a data
+  // file of its own created, which lists it in the control file. 0 when all of it answered S_OK.
+  int OutroPrograma(const std::function<HRESULT()>& muda) {
+    const std::string diretorio = empresa_.GetInstalacao().DiretorioEmpresa();
+    const pid_t outro = fork();
+    if (outro == 0) {
+      if (FAILED(muda())) _exit(1);
+      CQVArqEx proprio;
+      _exit(proprio.Abre((diretorio + kArquivoDoOutro).c_str(), 'G', 32, true, true) == 0 ? 0 : 3);
+    }
+    return Espera(outro);
+  }
+
+  // The call paused right after its first write of the file whose name begins with `arquivo` (one
+  // that another lock guards) while another program changes that file (`muda`) and makes a data file of its own;
+  // then the call fails at its next change, or dies there (`bMata`: the other program then changes
+  // the files after the kill, and the next session resolves what the call left). The other
+  // program's changes stand: the file is as it left it but for the field at `campo` (offset, size)
+  // of record `registro`, which the call had written and which is as before the call; every other
+  // order file, the inventory and the flow's state are as before; no journal entry stays.
+  void OutroProgramaDurante(Operacao operacao, const std::string& arquivo, bool bMata, uint32_t tamanhoRegistro,
+                            const std::function<uint32_t()>& registro, std::pair<uint32_t, uint32_t> campo,
+                            const std::function<HRESULT()>& muda) {
+    ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
+    ASSERT_NO_FATAL_FAILURE(Mede(operacao));
+    // The files before the call as a session that read them leaves them (it may make a text file).
+    const auto antes = empresa_.ArquivosModulos();
+    const std::string chave = ArquivoPP(arquivo);
+    ASSERT_FALSE(chave.empty()) << arquivo;
+    int pronta[2], segue[2];
+    ASSERT_EQ(pipe(pronta), 0);
+    ASSERT_EQ(pipe(segue), 0);
+    std::snprintf(relato_->pausaArquivo, sizeof relato_->pausaArquivo, "%s", arquivo.c_str());
+    relato_->pausaArmada = false;
+    relato_->pausaMata = bMata;
+    relato_->pausaPronta = pronta[1];
+    relato_->pausaSegue = segue[0];
+    const pid_t chamada = Lanca(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
+    close(pronta[1]);
+    close(segue[0]);
+    char sinal = 0;
+    const bool pausou = read(pronta[0], &sinal, 1) == 1;
+    close(pronta[0]);
+    int outro = -1;
+    if (pausou && !bMata) outro = OutroPrograma(muda);
+    const bool segueu = write(segue[1], &sinal, 1) == 1;
+    close(segue[1]);
+    const int estadoChamada = Espera(chamada);
+    relato_->pausaArquivo[0] = '\0';
+    ASSERT_TRUE(pausou && segueu) << NomeOperacao(operacao) << " wrote no " << arquivo;
+    if (bMata) {
+      ASSERT_TRUE(WIFSIGNALED(estadoChamada) && WTERMSIG(estadoChamada) == SIGKILL);
+      outro = OutroPrograma(muda);
+    } else {
+      ASSERT_TRUE(WIFEXITED(estadoChamada));
+      EXPECT_TRUE(FAILED(relato_->hrChamada)) << std::hex << relato_->hrChamada;
+      EXPECT_EQ(relato_->ulChaveDada, 0u);
+    }
+    ASSERT_TRUE(WIFEXITED(outro) && WEXITSTATUS(outro) == 0) << "the other program's changes";
+    const auto deOutro = empresa_.ArquivosModulos();
+    Estado estado;
+    ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
+    EXPECT_FALSE(DiarioComEntradas());
+    const auto depois = empresa_.ArquivosModulos();
+
+    ASSERT_GT(deOutro.at(chave).size(), antes.at(chave).size()) << "the other program appended a record";
+    std::string esperado = deOutro.at(chave);
+    const size_t posicao = static_cast<size_t>(registro()) * tamanhoRegistro + campo.first;
+    esperado.replace(posicao, campo.second, antes.at(chave).substr(posicao, campo.second));
+    EXPECT_EQ(depois.at(chave), esperado) << chave << ": the other program's records, and the call's field as before";
+    EXPECT_TRUE(depois.count(std::string("PP/") + kArquivoDoOutro)) << "the other program's file";
+    std::set<std::string> presentes;
+    for (const auto& [relativo, bytes] : depois) presentes.insert(Maiusculas(fs::path(relativo).filename().string()));
+    const std::string controle = depois.at("PP/QVCTLARQ.DAT");
+    EXPECT_TRUE(ListadosAusentes(controle, presentes).empty());
+    EXPECT_NE(controle.find(kArquivoDoOutro), std::string::npos) << "the other program's file stays listed";
+    for (const auto& [relativo, bytes] : depois) {
+      const std::string nome = Maiusculas(fs::path(relativo).filename().string());
+      if (!relativo.starts_with("PP/") || relativo == chave || nome == "QVCTLARQ.DAT" || nome == kArquivoDoOutro ||
+          nome.starts_with("XXMARCA") || nome == kDiario || SoZeros(bytes))
+        continue;
+      EXPECT_TRUE(antes.count(relativo) && antes.at(relativo) == bytes) << relativo << " is not as before the call";
+    }
+    EXPECT_EQ(estado.saldos, estadoAntes_.saldos);
+    EXPECT_EQ(estado.movimentos, estadoAntes_.movimentos);
+    EXPECT_EQ(estado.reservas, estadoAntes_.reservas);
+    EXPECT_EQ(estado.fluxo, estadoAntes_.fluxo);
+  }
+
+  // Another program's changes of the resources, through their handler: a new resource "MAQ02" and
+  // the flow's resource renamed.
+  HRESULT MudaRecursos() {
+    CPPServidorRecursos recursos;
+    if (HRESULT hr = recursos.Inicializa(SessaoTeste(), 0); FAILED(hr)) return hr;
+    _REG_PP_RECURSOPS recurso{};
+    if (HRESULT hr = recursos.Le(relato_->cadastros.lRecurso, &recurso, 0); FAILED(hr)) return hr;
+    _REG_PP_RECURSOPS novo = recurso;
+    std::snprintf(novo.szCodigo, sizeof novo.szCodigo, "%s", "MAQ02");
+    int32_t lPonteiro = 0;
+    if (HRESULT hr = recursos.Grava(0, novo, &lPonteiro); FAILED(hr)) return hr;
+    std::snprintf(recurso.szDescricao, sizeof recurso.szDescricao, "%s", "RENOMEADA");
+    return recursos.Grava(relato_->cadastros.lRecurso, recurso, &lPonteiro);
+  }
+
+  // Another program's changes of the month's targets, as their writers make them under the
+  // targets' lock: a target of another product appended, and the flow's target's intended
+  // quantity changed.
+  HRESULT MudaMetas() {
+    const std::string diretorio = empresa_.GetInstalacao().DiretorioEmpresa();
+    CQVArqMarca marca;
+    if (int erro = marca.Marca(diretorio.c_str(), kPPMarcaMetas)) return PPErroHResultMotor(erro);
+    CQVArqEx arquivo;
+    const std::string nome = diretorio + fs::path(ArquivoPP("PPMP")).filename().string();
+    if (int erro = arquivo.Abre(nome.c_str(), 'G', sizeof(PPRegistroMetaProducao), false, true))
+      return PPErroHResultMotor(erro);
+    uint32_t registro = QVGetNumeroDaChave(relato_->cadastros.ulMeta);
+    PPRegistroMetaProducao meta;
+    if (int erro = arquivo.Le(registro, &meta)) return PPErroHResultMotor(erro);
+    PPRegistroMetaProducao outra = meta;
+    outra.regPosicaoProdutoServico.lPonteiroProduto = kInsumo;
+    uint32_t nova = 0;
+    if (int erro = arquivo.Grava(&outra, &nova)) return PPErroHResultMotor(erro);
+    meta.vQuantPretendida.int64 = 77 * kUm;
+    return PPErroHResultMotor(arquivo.Grava(&meta, &registro));
+  }
+
+  void OutroNosRecursos(bool bMata) {
+    OutroProgramaDurante(
+        Operacao::PrimeiroApontamentoComContador, "PPRECURS.DAT", bMata, sizeof(PPRegistroRecurso),
+        [&] { return static_cast<uint32_t>(relato_->cadastros.lRecurso); },
+        {offsetof(PPRegistroRecurso, vContadorAtual), sizeof(CY)}, [&] { return MudaRecursos(); });
+  }
+  void OutroNasMetas(bool bMata) {
+    OutroProgramaDurante(
+        Operacao::UltimoApontamento, "PPMP", bMata, sizeof(PPRegistroMetaProducao),
+        [&] { return QVGetNumeroDaChave(relato_->cadastros.ulMeta); },
+        {offsetof(PPRegistroMetaProducao, vQuantProduzida), sizeof(CY)}, [&] { return MudaMetas(); });
+  }
+
+  // The company's file "PP/<name>" whose name begins with `prefixo`, as the call found it; empty
+  // when none.
+  std::string ArquivoPP(const std::string& prefixo) const {
+    for (const auto& [relativo, bytes] : antes_)
+      if (relativo.starts_with("PP/" + prefixo)) return relativo;
+    return "";
   }
 
   Partilhado<Relato> relato_;
@@ -854,6 +1142,33 @@ TEST_F(OperacoesQueda, TheRemovalOfAReturnFailingAtEachChangeAnswersAnErrorWithN
   FalhaEmCada(Operacao::RemoveRetorno);
 }
 
+// Two failures in one run, the second while the first is put back (or a removal carried on), and
+// a disk that stays full: the call answers as the company stands, the journal keeps its entries
+// over a half state, and the next session, with room on the disk, ends the company whole.
+TEST_F(OperacoesQueda, GravaOPFailingTwiceAnswersAsTheCompanyStandsAndTheNextSessionEndsItWhole) {
+  FalhaDuasVezes(Operacao::GravaOP);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheFirstProcessFailingTwiceAnswersAsTheCompanyStandsAndTheNextSessionEndsItWhole) {
+  FalhaDuasVezes(Operacao::PrimeiroApontamento);
+}
+
+TEST_F(OperacoesQueda, AReportOfTheLastProcessFailingTwiceAnswersAsTheCompanyStandsAndTheNextSessionEndsItWhole) {
+  FalhaDuasVezes(Operacao::UltimoApontamento);
+}
+
+TEST_F(OperacoesQueda, TheRemovalOfTheLastReportFailingTwiceAnswersAsTheCompanyStandsAndTheNextSessionEndsItWhole) {
+  FalhaDuasVezes(Operacao::RemoveApontamento);
+}
+
+TEST_F(OperacoesQueda, AReturnSentOnInTransitFailingTwiceAnswersAsTheCompanyStandsAndTheNextSessionEndsItWhole) {
+  FalhaDuasVezes(Operacao::RetornoComTransito);
+}
+
+TEST_F(OperacoesQueda, TheRemovalOfAReturnFailingTwiceAnswersAsTheCompanyStandsAndTheNextSessionEndsItWhole) {
+  FalhaDuasVezes(Operacao::RemoveRetorno);
+}
+
 // Each call that an operation makes to another module's server (inventory, sales, base system)
 // made to fail, one at a time.
 TEST_F(OperacoesQueda, GravaOPWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
@@ -878,6 +1193,26 @@ TEST_F(OperacoesQueda, AReturnSentOnInTransitWhoseCallToAnotherModuleFailsAnswer
 
 TEST_F(OperacoesQueda, TheRemovalOfAReturnWhoseCallToAnotherModuleFailsAnswersAnErrorWithNothingChangedOrIsWhole) {
   FalhaServidoresEmCada(Operacao::RemoveRetorno);
+}
+
+// A report that writes its resource's counter (PPRECURS.DAT, under the resources' lock) and one
+// that posts to the month's target (the targets' file, under theirs), while another program
+// changes those files: a rollback puts back only what the report wrote there, whether the report
+// fails or dies (and the next session resolves it after the other program's changes).
+TEST_F(OperacoesQueda, AReportThatFailsPutsBackItsCounterAndKeepsWhatAnotherProgramDidToTheResources) {
+  OutroNosRecursos(false);
+}
+
+TEST_F(OperacoesQueda, AReportKilledIsResolvedKeepingWhatAnotherProgramDidToTheResourcesSince) {
+  OutroNosRecursos(true);
+}
+
+TEST_F(OperacoesQueda, AReportThatFailsPutsBackItsTargetPostingAndKeepsWhatAnotherProgramDidToTheTargets) {
+  OutroNasMetas(false);
+}
+
+TEST_F(OperacoesQueda, AReportKilledIsResolvedKeepingWhatAnotherProgramDidToTheTargetsSince) {
+  OutroNasMetas(true);
 }
 
 // A session opened before the removal was killed retries it: its call takes the order lock, which

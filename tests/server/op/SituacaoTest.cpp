@@ -687,7 +687,7 @@ class EscritasOuvidas : public CQVDiarioEscritas {
  public:
   EscritasOuvidas() { QVDefineDiarioEscritas(this); }
   ~EscritasOuvidas() { QVDefineDiarioEscritas(nullptr); }
-  int AntesDeGravar(CFile& arquivo, uint64_t, uint32_t) override {
+  int AntesDeGravar(CFile& arquivo, uint64_t, uint32_t, const void*) override {
     nomes.emplace_back(QVGetNomeArquivo(arquivo.GetFilePath()));
     return 0;
   }
