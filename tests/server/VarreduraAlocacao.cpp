@@ -146,10 +146,12 @@ int CorrePontos(const CenarioAlocacao& cenario, uint32_t primeiro, uint32_t pass
   for (uint32_t ponto = primeiro;; ponto += passo) {
     r.ponto = ponto;
     FalhaDeAlocacao::Arma(ponto, FalhaDeAlocacao::Excecao::BadAlloc, FalhaDeAlocacao::Alcance::Processo);
+    const uint32_t excecoes = c.excecoes;
     const HRESULT hr = Chama(cenario, c);
     const bool bFalhou = FalhaDeAlocacao::Desarma();
     const EstadoVarredura estado = cenario.estado();
     const std::string nome = std::string(cenario.nome) + ", allocation " + std::to_string(ponto);
+    if (c.excecoes != excecoes) std::cout << "  " << nome << ": an exception reached the caller" << std::endl;
     if (!bFalhou) {
       if (hr != r.hrInteira || estado != depois) {
         ++c.seguintesFalhas;
