@@ -1,6 +1,8 @@
 // Access to the registry: one held key per object, and free functions that open, read or write a
 // value in one call. Every operation that reaches the registry returns the Win32 error code
-// (0 = success) unless it says otherwise; nothing throws. An object is used by one thread at a time.
+// (0 = success) unless it says otherwise; nothing throws, but for the readers that answer a default
+// (or a count or list) on failure: a memory failure is std::bad_alloc there, never the default. An
+// object is used by one thread at a time.
 #pragma once
 
 #include <vector>

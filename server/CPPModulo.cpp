@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/com/nothrow.h"
 #include "platform/com/registrar.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/msgqueue.h"
@@ -78,11 +79,17 @@ CPPModulo& PPModulo() {
   return *modulo;
 }
 
-void CPPModulo::Inicializa(const PPClasseServidor* pClasses, int nClasses,
-                           const TypeLibRecord& biblioteca) {
-  for (int i = 0; i < nClasses; ++i) m_classes.push_back(new Registro(pClasses[i]));
+HRESULT CPPModulo::Inicializa(const PPClasseServidor* pClasses, int nClasses,
+                              const TypeLibRecord& biblioteca) {
   m_biblioteca = biblioteca;
   m_dwIdThread = GetCurrentThreadId();
+  const HRESULT hr = HresultOfCall([&] {
+    m_classes.reserve(static_cast<size_t>(nClasses));
+    for (int i = 0; i < nClasses; ++i) m_classes.push_back(new Registro(pClasses[i]));
+    return S_OK;
+  });
+  if (FAILED(hr)) Termina();
+  return hr;
 }
 
 void CPPModulo::Termina() {
@@ -118,13 +125,17 @@ void CPPModulo::DesregistraServidor(const char* szCaminhoModulo) {
                     m_biblioteca.lcid, SYS_WIN32);
 }
 
+// A run that cannot start its monitor or register every class object (out of memory) ends at once,
+// as a server that fails to start: the creations waiting for it fail, and the next one starts a
+// new run. A message loop that fails ends the run as the quit message does.
 void CPPModulo::ExecutaServidor() {
-  IniciaMonitor();
-  RegistraObjetosClasse();
-  MSG mensagem;
-  while (GetMessageA(&mensagem, nullptr, 0, 0) > 0) DispatchMessageA(&mensagem);
+  const bool bIniciou = IniciaMonitor() && RegistraObjetosClasse();
+  if (bIniciou) {
+    MSG mensagem;
+    while (GetMessageA(&mensagem, nullptr, 0, 0) > 0) DispatchMessageA(&mensagem);
+  }
   RevogaObjetosClasse();
-  Sleep(kPPPausaFinal);
+  if (bIniciou) Sleep(kPPPausaFinal);
 }
 
 LONG CPPModulo::Bloqueia() { return InterlockedIncrement(&m_lBloqueios); }
@@ -168,23 +179,24 @@ void CPPModulo::MonitorShutdown() {
       espera = WaitForSingleObject(m_hEventoShutdown, kPPTempoOcioso);
     } while (espera == WAIT_OBJECT_0 && !m_bEncerraMonitor);
     if (m_bEncerraMonitor) break;
-    if (Ocupado()) continue;
-    CoSuspendClassObjects();
-    if (Ocupado()) {
-      CoResumeClassObjects();  // an object came between the two looks: the run serves on
+    if (Ocupado() || FAILED(CoSuspendClassObjects())) continue;
+    // An object that came between the two looks, or a quit message that could not be queued (out of
+    // memory): the run serves on.
+    if (Ocupado() || !PostThreadMessageA(m_dwIdThread, WM_QUIT, 0, 0)) {
+      CoResumeClassObjects();
       continue;
     }
-    PostThreadMessageA(m_dwIdThread, WM_QUIT, 0, 0);
     break;
   }
   m_estadoMonitor = PPEstadoMonitor::kParado;
 }
 
-void CPPModulo::RegistraObjetosClasse() {
+bool CPPModulo::RegistraObjetosClasse() {
   for (Registro* registro : m_classes)
-    CoRegisterClassObject(registro->classe.identificadores->clsid, registro, CLSCTX_LOCAL_SERVER,
-                          REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED, &registro->cookie);
-  CoResumeClassObjects();
+    if (FAILED(CoRegisterClassObject(registro->classe.identificadores->clsid, registro, CLSCTX_LOCAL_SERVER,
+                                     REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED, &registro->cookie)))
+      return false;
+  return SUCCEEDED(CoResumeClassObjects());
 }
 
 void CPPModulo::RevogaObjetosClasse() {

@@ -7,7 +7,10 @@
 // Lifecycle of a program run: Inicializa; then RegistraServidor, DesregistraServidor or
 // ExecutaServidor; then Termina. ExecutaServidor starts the monitor, registers the class objects
 // (local server, multiple use, held back) and resumes them all at once, runs the message loop until
-// the quit message, revokes the class objects and pauses 1000 ms.
+// the quit message, revokes the class objects and pauses 1000 ms. A run that runs out of memory
+// (the class objects, the monitor, a registration) ends at once with the module as before
+// Inicializa, as a program that fails to start: the next activation starts a new run. A monitor
+// that cannot queue its quit message resumes the class objects and the run serves on.
 //
 // The lock count is the number of live COM objects of all classes plus the LockServer locks on the
 // class objects. When it falls to 0 the activity flag is set and the shutdown event signalled. The
@@ -47,8 +50,9 @@ constexpr DWORD kPPPausaFinal = 1000;   // ms after the message loop
 
 class CPPModulo {
  public:
-  // Records the calling thread as the main thread.
-  void Inicializa(const PPClasseServidor* pClasses, int nClasses, const TypeLibRecord& biblioteca);
+  // Records the calling thread as the main thread. E_OUTOFMEMORY when the class objects cannot all
+  // be made, with none kept.
+  HRESULT Inicializa(const PPClasseServidor* pClasses, int nClasses, const TypeLibRecord& biblioteca);
   void Termina();
 
   // Script 100 (its failure ignored), then each class's script in table order, stopping at the
@@ -76,7 +80,8 @@ class CPPModulo {
 
   bool IniciaMonitor();
   void EncerraMonitor();
-  void RegistraObjetosClasse();
+  // Whether every class object is registered and resumed.
+  bool RegistraObjetosClasse();
   void RevogaObjetosClasse();
   HRESULT AplicaScript(uint16_t nScript, const char* szCaminhoModulo, bool bRegistra);
   bool Ocupado() { return m_bAtividade || GetBloqueios() != 0; }

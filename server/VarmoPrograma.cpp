@@ -2,6 +2,7 @@
 
 #include "foundation/QVCom.h"
 #include "platform/com/apartment.h"
+#include "platform/com/nothrow.h"
 #include "server/CPPModulo.h"
 #include "server/PPTabelaClasses.h"
 
@@ -26,27 +27,36 @@ CString PPCaminhoPrograma(const char* szLinha) {
   return fim < 0 ? linha : linha.Left(fim);
 }
 
+namespace {
+
+HRESULT ExecutaComando(CPPModulo& modulo, const char* szLinhaComando) {
+  const CString caminho = PPCaminhoPrograma(szLinhaComando);
+  switch (PPComandoLinha(szLinhaComando)) {
+    case PPComandoServidor::kDesregistra:
+      modulo.DesregistraServidor(caminho);
+      return S_OK;
+    case PPComandoServidor::kRegistra:
+      return modulo.RegistraServidor(caminho);
+    case PPComandoServidor::kExecuta:
+      modulo.ExecutaServidor();
+      return S_OK;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+// A run that runs out of memory anywhere ends with the module as before it (Termina), so that the
+// next activation starts a whole new run.
 int VarmoExecuta(const char* szLinhaComando) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   QVInicializaSegurancaCOM();
   CPPModulo& modulo = PPModulo();
-  modulo.Inicializa(kPPClassesVarmo, kQuantidadeClassesVarmo, kPPBibliotecaVarmo);
-
-  const CString caminho = PPCaminhoPrograma(szLinhaComando);
-  HRESULT hr = S_OK;
-  switch (PPComandoLinha(szLinhaComando)) {
-    case PPComandoServidor::kDesregistra:
-      modulo.DesregistraServidor(caminho);
-      break;
-    case PPComandoServidor::kRegistra:
-      hr = modulo.RegistraServidor(caminho);
-      break;
-    case PPComandoServidor::kExecuta:
-      modulo.ExecutaServidor();
-      break;
+  HRESULT hr = modulo.Inicializa(kPPClassesVarmo, kQuantidadeClassesVarmo, kPPBibliotecaVarmo);
+  if (SUCCEEDED(hr)) {
+    hr = HresultOfCall([&] { return ExecutaComando(modulo, szLinhaComando); });
+    modulo.Termina();
   }
-
-  modulo.Termina();
   CoUninitialize();
   return hr;
 }

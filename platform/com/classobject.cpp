@@ -4,11 +4,11 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/com/apartment.h"
+#include "platform/com/nothrow.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/msgqueue.h"
 #include "platform/win32/path.h"
@@ -136,58 +136,69 @@ bool HeldBack(const Table& table, REFCLSID clsid, DWORD context) {
                      });
 }
 
-// With the wait lock held: removes the registrations that `match` selects and gives back their
-// class objects, to be released once the lock is gone.
+// Removes the registrations that `match` selects, one at a time, releasing each class object once
+// the wait lock is gone; how many. Allocates nothing, so that a run that ran out of memory still
+// gives back what it registered.
 template <class Match>
-std::vector<IUnknown*> Remove(Table& table, Match match) {
-  std::vector<IUnknown*> removed;
-  auto kept = std::remove_if(table.registrations.begin(), table.registrations.end(),
-                             [&](const Registration& r) {
-                               if (!match(r)) return false;
-                               removed.push_back(r.object);
-                               return true;
-                             });
-  table.registrations.erase(kept, table.registrations.end());
-  WakeWaiters();
-  return removed;
+int Revoke(Match match) {
+  for (int revoked = 0;; ++revoked) {
+    IUnknown* object = nullptr;
+    {
+      auto lock = LockWaitState();
+      std::vector<Registration>& registrations = Classes().registrations;
+      const auto found = std::find_if(registrations.begin(), registrations.end(), match);
+      if (found == registrations.end()) return revoked;
+      object = found->object;
+      registrations.erase(found);
+      WakeWaiters();
+    }
+    object->Release();
+  }
 }
 
+// Room for one more element, so that adding it cannot fail once the caller starts changing things.
+template <class Element>
+void ReserveOneMore(std::vector<Element>& elements) {
+  if (elements.size() == elements.capacity()) elements.reserve(std::max<size_t>(8, 2 * elements.size()));
+}
+
+// A run's thread. A run that ends by an exception (its server ran out of memory) ends as a program
+// that dies: what it registered goes, and the next activation starts a new run. What the thread
+// does after the entry allocates nothing.
 void RunLocalServer(RunId id, LocalServerEntry entry, std::string command_line) {
   SetInheritedThreadContext(ContextOf(id));
   const DWORD thread_id = GetCurrentThreadId();
   {
     auto lock = LockWaitState();
-    Classes().runs[id].thread_id = thread_id;
+    Classes().runs.at(id).thread_id = thread_id;
   }
-  entry(command_line.c_str());
-  std::vector<IUnknown*> left;
-  {
-    auto lock = LockWaitState();
-    left = Remove(Classes(), [id](const Registration& r) { return r.run == id; });
-  }
-  for (IUnknown* object : left) object->Release();
+  AnswerOfCall([&] { return entry(command_line.c_str()); }, [](HRESULT) { return 1; });
+  Revoke([id](const Registration& r) { return r.run == id; });
   auto lock = LockWaitState();
   Table& table = Classes();
-  Run& run = table.runs[id];
+  Run& run = table.runs.at(id);
   run.holding_back = false;
   auto module = table.modules.find(run.module);
   if (module != table.modules.end() && module->second.live == id) module->second.live = 0;
   WakeWaiters();
 }
 
-// With the wait lock held. Returns the new run, or 0 when no thread could be started.
+// With the wait lock held. Returns the new run, or 0 when no thread could be started (for want of
+// threads or of memory), which then leaves no run behind.
 RunId StartRun(Table& table, LinkedModule& module, const LocalServer& server) {
-  const RunId id = ++table.last_run;
-  Run& run = table.runs[id];
-  run.module = server.module;
   const bool quote = server.path.find(' ') != std::string::npos;
   std::string command_line = (quote ? '"' + server.path + '"' : server.path) + " -Embedding";
+  Run run;
+  run.module = server.module;
+  const RunId id = table.last_run + 1;
+  const auto added = table.runs.emplace(id, std::move(run)).first;
   try {
     std::thread(RunLocalServer, id, module.entry, std::move(command_line)).detach();
-  } catch (const std::system_error&) {
-    run.holding_back = false;
+  } catch (...) {
+    table.runs.erase(added);
     return 0;
   }
+  table.last_run = id;
   module.live = id;
   return id;
 }
@@ -215,20 +226,31 @@ HRESULT ObtainClassObject(REFCLSID clsid, DWORD context, bool with_server_info,
     }
     auto module = server.registered ? table.modules.find(server.module) : table.modules.end();
     const RunId live = module != table.modules.end() ? module->second.live : 0;
-    if (live && table.runs[live].holding_back) {
+    if (live && table.runs.at(live).holding_back) {
       if (!WaitWithTimeout(lock, kServerStartLimit,
-                           [&] { return !table.runs[live].holding_back; }))
+                           [&] { return !table.runs.at(live).holding_back; }))
         return CO_E_SERVER_EXEC_FAILURE;
       continue;
     }
     if (HeldBack(table, clsid, context)) return RPC_S_SERVER_UNAVAILABLE_HRESULT;
     if (!server.registered) return REGDB_E_CLASSNOTREG;
     if (module == table.modules.end()) return CO_E_SERVER_EXEC_FAILURE;
-    if (live) return AnswerOfRun(table.runs[live], clsid);
-    if (started) return AnswerOfRun(table.runs[started], clsid);
+    if (live) return AnswerOfRun(table.runs.at(live), clsid);
+    if (started) return AnswerOfRun(table.runs.at(started), clsid);
     started = StartRun(table, module->second, server);
     if (!started) return CO_E_SERVER_EXEC_FAILURE;
   }
+}
+
+// Holds the calling run's class objects back, or resumes them.
+void HoldBackCallingRun(bool held_back) {
+  const RunId run = CurrentRun();
+  auto lock = LockWaitState();
+  Table& table = Classes();
+  for (Registration& r : table.registrations)
+    if (r.run == run) r.suspended = held_back;
+  if (run) table.runs.at(run).holding_back = held_back;
+  WakeWaiters();
 }
 
 bool NamesAMachine(const COSERVERINFO* server_info) {
@@ -244,60 +266,54 @@ void SetAll(DWORD count, MULTI_QI* results, HRESULT hr) {
 
 }  // namespace
 
+// A registration that cannot be kept for want of memory fails with E_OUTOFMEMORY having changed
+// nothing: the room is made before the class object is referenced.
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* class_object, DWORD context, DWORD flags,
                               DWORD* cookie) {
   if (!class_object || !cookie) return E_INVALIDARG;
+  *cookie = 0;
   if (!IsComInitialized()) return CO_E_NOTINITIALIZED;
-  class_object->AddRef();
-  const RunId run = CurrentRun();
-  auto lock = LockWaitState();
-  Table& table = Classes();
-  *cookie = ++table.last_cookie;
-  table.registrations.push_back({*cookie, clsid, class_object, NormalisedContext(context),
-                                 (flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE)) != 0,
-                                 (flags & REGCLS_SUSPENDED) != 0, false, run});
-  if (run) table.runs[run].registered.push_back(clsid);
-  WakeWaiters();
-  return S_OK;
+  return HresultOfCall([&] {
+    const RunId run = CurrentRun();
+    auto lock = LockWaitState();
+    Table& table = Classes();
+    std::vector<CLSID>* registered = run ? &table.runs.at(run).registered : nullptr;
+    ReserveOneMore(table.registrations);
+    if (registered) ReserveOneMore(*registered);
+    class_object->AddRef();
+    *cookie = ++table.last_cookie;
+    table.registrations.push_back({*cookie, clsid, class_object, NormalisedContext(context),
+                                   (flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE)) != 0,
+                                   (flags & REGCLS_SUSPENDED) != 0, false, run});
+    if (registered) registered->push_back(clsid);
+    WakeWaiters();
+    return S_OK;
+  });
 }
 
 HRESULT CoRevokeClassObject(DWORD cookie) {
-  std::vector<IUnknown*> removed;
-  {
-    auto lock = LockWaitState();
-    removed = Remove(Classes(), [cookie](const Registration& r) { return r.cookie == cookie; });
-  }
-  for (IUnknown* object : removed) object->Release();
-  return removed.empty() ? CO_E_OBJNOTREG : S_OK;
+  return Revoke([cookie](const Registration& r) { return r.cookie == cookie; }) ? S_OK : CO_E_OBJNOTREG;
 }
 
+// The test hook is taken first: what may run out of memory comes before the suspension.
 HRESULT CoSuspendClassObjects() {
-  const RunId run = CurrentRun();
-  {
-    auto lock = LockWaitState();
-    Table& table = Classes();
-    for (Registration& r : table.registrations)
-      if (r.run == run) r.suspended = true;
-    if (run) table.runs[run].holding_back = true;
-  }
-  std::function<void()> after_suspension;
-  {
-    std::lock_guard<std::mutex> lock(Hook().mutex);
-    after_suspension = Hook().after_suspension;
-  }
-  if (after_suspension) after_suspension();
-  return S_OK;
+  return HresultOfCall([] {
+    std::function<void()> after_suspension;
+    {
+      std::lock_guard<std::mutex> lock(Hook().mutex);
+      after_suspension = Hook().after_suspension;
+    }
+    HoldBackCallingRun(true);
+    if (after_suspension) after_suspension();
+    return S_OK;
+  });
 }
 
 HRESULT CoResumeClassObjects() {
-  const RunId run = CurrentRun();
-  auto lock = LockWaitState();
-  Table& table = Classes();
-  for (Registration& r : table.registrations)
-    if (r.run == run) r.suspended = false;
-  if (run) table.runs[run].holding_back = false;
-  WakeWaiters();
-  return S_OK;
+  return HresultOfCall([] {
+    HoldBackCallingRun(false);
+    return S_OK;
+  });
 }
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO* server_info, REFIID riid,
@@ -306,7 +322,8 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO* server_inf
   *object = nullptr;
   if (NamesAMachine(server_info)) return E_INVALIDARG;
   IUnknown* class_object = nullptr;
-  HRESULT hr = ObtainClassObject(clsid, context, server_info != nullptr, &class_object);
+  HRESULT hr = HresultOfCall(
+      [&] { return ObtainClassObject(clsid, context, server_info != nullptr, &class_object); });
   if (FAILED(hr)) return hr;
   hr = class_object->QueryInterface(riid, object);
   class_object->Release();

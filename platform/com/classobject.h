@@ -46,6 +46,12 @@
 // served by an in-process registration fails with E_INVALIDARG, and a machine name is refused with
 // E_INVALIDARG (there is no remote activation). The authentication information has no effect.
 //
+// Memory. No call throws: one that runs out of memory answers E_OUTOFMEMORY having changed nothing
+// (a registration is not made, a creation gets no object); a run's thread that cannot be started
+// is CO_E_SERVER_EXEC_FAILURE and leaves no run. A run's entry that ends by an exception (its
+// server ran out of memory) ends the run as a program that dies: what it registered is revoked,
+// the creations waiting for it go on to the steps above, and the next one starts a new run.
+//
 // Not kept: in-process servers loaded from libraries (InprocServer32), surrogates, remote
 // machines, marshalling (objects are called on the caller's thread), REGCLS_MULTI_SEPARATE beyond
 // multiple use.

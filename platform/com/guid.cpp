@@ -35,20 +35,30 @@ bool HasBracesAndDashes(std::string_view text) {
   return true;
 }
 
-// The narrow copy of an OLE text, or an empty string when it holds anything outside ASCII or is
-// longer than a GUID text could be (which the parser then refuses).
-std::string NarrowGuidText(LPCOLESTR text) {
-  std::string narrow;
+using GuidChars = char[kGuidTextLength + 1];
+
+// The narrow copy of an OLE text in `narrow`, or an empty text when it holds anything outside
+// ASCII or is longer than a GUID text could be (which the parser then refuses). Allocates nothing:
+// the COM calls that parse a GUID have no memory to run out of.
+std::string_view NarrowGuidText(LPCOLESTR text, GuidChars& narrow) {
+  size_t size = 0;
   for (; *text != 0; ++text) {
-    if (*text >= 0x80 || narrow.size() > kGuidTextLength) return {};
-    narrow += static_cast<char>(*text);
+    if (*text >= 0x80 || size == kGuidTextLength + 1) return {};
+    narrow[size++] = static_cast<char>(*text);
   }
-  return narrow;
+  return {narrow, size};
 }
 
 HRESULT GuidFromOleText(LPCOLESTR text, GUID* guid) {
   if (text == nullptr || guid == nullptr) return CO_E_CLASSSTRING;
-  return TextToGuid(NarrowGuidText(text), guid) ? S_OK : CO_E_CLASSSTRING;
+  GuidChars narrow;
+  return TextToGuid(NarrowGuidText(text, narrow), guid) ? S_OK : CO_E_CLASSSTRING;
+}
+
+void WriteGuidText(REFGUID guid, GuidChars& text) {
+  snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+           static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
+           guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
 }
 
 HRESULT AllocatedTextOf(REFGUID guid, LPOLESTR* text) {
@@ -63,10 +73,8 @@ HRESULT AllocatedTextOf(REFGUID guid, LPOLESTR* text) {
 }  // namespace
 
 std::string GuidToText(REFGUID guid) {
-  char text[kGuidTextLength + 1];
-  snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-           static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
-           guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+  GuidChars text;
+  WriteGuidText(guid, text);
   return text;
 }
 
@@ -92,8 +100,9 @@ bool TextToGuid(std::string_view text, GUID* guid) {
 
 int StringFromGUID2(REFGUID guid, LPOLESTR text, int size) {
   if (text == nullptr || size < kGuidTextLength + 1) return 0;
-  std::string narrow = GuidToText(guid);
-  for (size_t i = 0; i <= narrow.size(); ++i) text[i] = static_cast<OLECHAR>(narrow.c_str()[i]);
+  GuidChars narrow;
+  WriteGuidText(guid, narrow);
+  for (size_t i = 0; i <= kGuidTextLength; ++i) text[i] = static_cast<OLECHAR>(narrow[i]);
   return kGuidTextLength + 1;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/com/standin.h"
 
 #include "platform/com/apartment.h"
+#include "platform/com/nothrow.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/msgqueue.h"
 #include "platform/win32/registry.h"
@@ -34,7 +35,7 @@ HRESULT FunctionClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void*
   if (!object) return E_POINTER;
   *object = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  return creator_(riid, object);
+  return HresultOfCall([&] { return creator_(riid, object); });
 }
 
 HRESULT FunctionClassFactory::LockServer(BOOL) { return S_OK; }
@@ -77,22 +78,26 @@ HRESULT StandInServer::Register() {
   return linked_ ? S_OK : E_FAIL;
 }
 
+// A run that cannot register every class (out of memory) ends at once, as a server that dies while
+// starting; so does one whose message loop fails. An exception ends it too: its run's end revokes
+// what it registered (classobject.h). Either way the next creation starts a new run.
 int StandInServer::Run(const char*) {
   ++starts_;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   std::vector<DWORD> cookies;
+  bool registered = true;
   for (const Class& c : classes_) {
     auto* factory = new FunctionClassFactory(c.creator);
     DWORD cookie = 0;
-    if (SUCCEEDED(CoRegisterClassObject(c.clsid, factory, CLSCTX_LOCAL_SERVER,
-                                        REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED, &cookie)))
-      cookies.push_back(cookie);
+    registered = SUCCEEDED(CoRegisterClassObject(c.clsid, factory, CLSCTX_LOCAL_SERVER,
+                                                 REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED, &cookie));
     factory->Release();
+    if (!registered) break;
+    cookies.push_back(cookie);
   }
-  const bool fails = failing_starts_ > 0;
+  const bool fails = registered && failing_starts_ > 0;
   if (fails) --failing_starts_;
-  if (!fails) {
-    CoResumeClassObjects();
+  if (registered && !fails && SUCCEEDED(CoResumeClassObjects())) {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
   }

@@ -11,6 +11,9 @@
 // 0x800706BA, as a server that dies while starting does; the creation after them starts a run that
 // serves.
 //
+// A run that cannot register all its classes (out of memory), or whose message loop fails, ends as
+// one that dies while starting; the next creation starts another.
+//
 // A stand-in does not end when idle and its objects do not lock it. The destructor stops a live
 // run, waits for its end, unlinks the module and removes the CLSID keys it wrote. Create it after
 // the registry that tests point QV_REGISTRY at, and destroy it before. AddClass and FailStarts may

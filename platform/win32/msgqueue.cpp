@@ -1,9 +1,9 @@
 #include "platform/win32/msgqueue.h"
 
 #include <algorithm>
-#include <deque>
-#include <map>
+#include <list>
 
+#include "platform/com/nothrow.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/msgqueue_internal.h"
 #include "platform/win32/topwindows.h"
@@ -16,41 +16,49 @@ struct Posted {
   std::shared_ptr<const KeyboardState> keys;  // input only
 };
 
+// Lists, which allocate nothing while empty: a thread's queue is made at its first call of
+// GetCurrentThreadId, which cannot fail.
 struct Queue {
-  std::deque<Posted> messages;                    // guarded by the wait lock
-  std::deque<std::shared_ptr<SentMessage>> sent;  // likewise
+  std::list<Posted> messages;                    // guarded by the wait lock
+  std::list<std::shared_ptr<SentMessage>> sent;  // likewise
 };
 
-// Live queues by thread identifier; guarded by the wait lock.
+struct ThreadQueue;
+
+// Live queues, linked through themselves, so that registering one allocates nothing; guarded by the
+// wait lock. Never destroyed (it has no destructor): a thread that ends during the process's exit
+// still removes its queue.
 struct Queues {
-  std::map<DWORD, Queue*> by_thread;
+  ThreadQueue* first = nullptr;
   DWORD last_id = 0x100;
 };
-
-// Never destroyed: a thread that ends during the process's exit still removes its queue.
-Queues& AllQueues() {
-  static Queues* queues = new Queues;
-  return *queues;
-}
+constinit Queues all_queues;
 
 // The calling thread's identifier and queue, created at its first use and gone with the thread.
 // Senders still waiting on the thread get 0 instead of waiting for ever.
 struct ThreadQueue {
   DWORD id;
   Queue queue;
+  ThreadQueue* previous = nullptr;
+  ThreadQueue* next = nullptr;
 
   ThreadQueue() {
     auto lock = LockWaitState();
-    id = ++AllQueues().last_id;
-    AllQueues().by_thread[id] = &queue;
+    id = ++all_queues.last_id;
+    next = all_queues.first;
+    if (next) next->previous = this;
+    all_queues.first = this;
   }
   ~ThreadQueue() {
     std::vector<HWND> forgotten;
     {
       auto lock = LockWaitState();
-      AllQueues().by_thread.erase(id);
+      (previous ? previous->next : all_queues.first) = next;
+      if (next) next->previous = previous;
       for (auto& sent : queue.sent) sent->done = true;
-      forgotten = ForgetThreadWindowsLocked(id);
+      // A thread's end cannot fail: windows that cannot be listed for want of memory stay behind.
+      forgotten = AnswerOfCall([&] { return ForgetThreadWindowsLocked(id); },
+                               [](HRESULT) { return std::vector<HWND>(); });
       WakeWaiters();
     }
     NotifyWindowsForgotten(forgotten);
@@ -64,8 +72,9 @@ ThreadQueue& Own() {
 }
 
 Queue* FindQueueLocked(DWORD thread_id) {
-  auto found = AllQueues().by_thread.find(thread_id);
-  return found == AllQueues().by_thread.end() ? nullptr : found->second;
+  for (ThreadQueue* queue = all_queues.first; queue; queue = queue->next)
+    if (queue->id == thread_id) return &queue->queue;
+  return nullptr;
 }
 
 bool InRange(UINT message, UINT first, UINT last) {
@@ -75,7 +84,7 @@ bool InRange(UINT message, UINT first, UINT last) {
 
 // Posted messages go before input, as Win32 keeps input in a queue of its own: a message
 // a control posts while handling a key is taken before the keys typed after it.
-std::deque<Posted>::iterator FindPosted(std::deque<Posted>& messages, HWND filter, UINT first,
+std::list<Posted>::iterator FindPosted(std::list<Posted>& messages, HWND filter, UINT first,
                                         UINT last, bool input) {
   return std::find_if(messages.begin(), messages.end(), [&](const Posted& p) {
     if ((p.keys != nullptr) != input) return false;
@@ -185,34 +194,46 @@ std::shared_ptr<SentMessage> TakeSentMessageLocked() {
 void RemoveWindowMessagesLocked(DWORD thread_id, HWND window) {
   msgqueue::Queue* queue = msgqueue::FindQueueLocked(thread_id);
   if (!queue) return;
-  auto& messages = queue->messages;
-  messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                [&](const msgqueue::Posted& p) { return p.message.hwnd == window; }),
-                 messages.end());
+  queue->messages.remove_if([&](const msgqueue::Posted& p) { return p.message.hwnd == window; });
 }
 
 DWORD GetCurrentThreadId() { return msgqueue::Own().id; }
 
+// Out of memory, -1 (last error ERROR_NOT_ENOUGH_MEMORY) with no message taken, as for any failure:
+// a loop that runs while the answer is positive ends.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
   if (!msgqueue::CheckArguments(message, window)) return -1;
-  SynchronizeTopLevelWindows();
-  msgqueue::Retrieve(message, window, first, last, true, true);
-  return message->message == WM_QUIT ? FALSE : TRUE;
+  return Win32OfCall(
+      [&]() -> BOOL {
+        SynchronizeTopLevelWindows();
+        msgqueue::Retrieve(message, window, first, last, true, true);
+        return message->message == WM_QUIT ? FALSE : TRUE;
+      },
+      BOOL{-1});
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
   if (!msgqueue::CheckArguments(message, window)) return FALSE;
-  SynchronizeTopLevelWindows();
-  return msgqueue::Retrieve(message, window, first, last, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
+  return Win32OfCall(
+      [&]() -> BOOL {
+        SynchronizeTopLevelWindows();
+        return msgqueue::Retrieve(message, window, first, last, (remove & PM_REMOVE) != 0, false);
+      },
+      BOOL{FALSE});
 }
 
+// Out of memory, FALSE with ERROR_NOT_ENOUGH_MEMORY and nothing queued.
 BOOL PostThreadMessageA(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {
   const DWORD now = GetTickCount();
-  auto lock = LockWaitState();
-  if (PostToThreadLocked(thread_id, MSG{nullptr, message, wparam, lparam, now, {0, 0}}))
-    return TRUE;
-  SetLastError(ERROR_INVALID_THREAD_ID);
-  return FALSE;
+  return Win32OfCall(
+      [&]() -> BOOL {
+        auto lock = LockWaitState();
+        if (PostToThreadLocked(thread_id, MSG{nullptr, message, wparam, lparam, now, {0, 0}}))
+          return TRUE;
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+      },
+      BOOL{FALSE});
 }
 
 void PostQuitMessage(int exit_code) {

@@ -14,7 +14,9 @@
 // nothing (0). Not kept: hooks. PostQuitMessage queues WM_QUIT like any posted message instead of
 // raising a flag that is seen once the queue is empty; the system posts nothing after it.
 //
-// A thread has its identifier and its queue from its first call of any function here. Windows
+// A thread has its identifier and its queue from its first call of any function here, which
+// allocates nothing: GetCurrentThreadId cannot fail. Out of memory, GetMessageA answers -1 and
+// PeekMessageA and PostThreadMessageA FALSE, last error ERROR_NOT_ENOUGH_MEMORY; nothing throws. Windows
 // creates a queue only at a thread's first window-related call; here the server records its thread
 // identifier before its message loop starts, and a quit message posted in between must not be lost.
 // The queue goes with the thread. Identifiers are never 0 and never reused within a process.

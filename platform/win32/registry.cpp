@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/nothrow.h"
 #include "platform/win32/descriptor_cache.h"
 #include "platform/win32/registry_text.h"
 #include "platform/win32/sharing.h"
@@ -271,8 +272,18 @@ class RegistryStore {
     return (errno == ENOENT || errno == ENOTDIR) && !identity_->exists;
   }
 
-  // Reads the file and caches its content, holding the file open for as long as it is cached.
+  // Reads the file and caches its content, holding the file open for as long as it is cached. A
+  // load that runs out of memory half way leaves nothing cached (and throws on).
   LONG Load(const std::string& path) {
+    try {
+      return LoadOrThrow(path);
+    } catch (...) {
+      Forget();
+      throw;
+    }
+  }
+
+  LONG LoadOrThrow(const std::string& path) {
     FileDescriptor file = OpenWithDescriptorsToSpare(path, O_RDONLY | O_CLOEXEC);
     if (file.get() < 0) {  // a missing file is an empty registry
       if (errno != ENOENT && errno != ENOTDIR) return OpenError(ERROR_CANTREAD);
@@ -403,6 +414,13 @@ LONG AppendSubKey(LPCSTR sub_key, std::vector<std::string>& names) {
   }
 }
 
+// The path of a sub key of an open key, and the depth of the open key in it.
+LONG SubKeyPathOf(HKEY key, LPCSTR sub_key, KeyPath& path, size_t& parent_depth) {
+  if (LONG error = KeyPathOf(key, 0, path)) return error;
+  parent_depth = path.names.size();
+  return AppendSubKey(sub_key, path.names);
+}
+
 // The key at the first `depth` names of the path, or null.
 RegistryKey* FindKey(RegistryTree& tree, const KeyPath& path, size_t depth) {
   RegistryKey* key = &tree.roots[path.root];
@@ -515,49 +533,51 @@ std::string ExpandEnvironment(std::string_view text) {
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM access, HKEY* result) {
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  registry::KeyPath path;
-  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
-  const size_t parent_depth = path.names.size();
-  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
-  const LONG error = registry::Store().ReadLastSeen([&](RegistryTree& tree) -> LONG {
-    if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
-    return registry::FindKey(tree, path, path.names.size()) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  return Win32ErrorOfCall([&]() -> LONG {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    registry::KeyPath path;
+    size_t parent_depth = 0;
+    if (LONG error = registry::SubKeyPathOf(key, sub_key, path, parent_depth)) return error;
+    const LONG error = registry::Store().ReadLastSeen([&](RegistryTree& tree) -> LONG {
+      if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
+      return registry::FindKey(tree, path, path.names.size()) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
+    if (error) return error;
+    *result = new HKEY__{path.root, std::move(path.names), access};
+    return ERROR_SUCCESS;
   });
-  if (error) return error;
-  *result = new HKEY__{path.root, std::move(path.names), access};
-  return ERROR_SUCCESS;
 }
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM access,
                      SECURITY_ATTRIBUTES*, HKEY* result, DWORD* disposition) {
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  registry::KeyPath path;
-  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
-  const size_t parent_depth = path.names.size();
-  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
-  if (path.names.size() > kRegistryMaxLevels) return ERROR_INVALID_PARAMETER;
-  for (const std::string& name : path.names)
-    if (std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 0 && ch < ' '; }))
-      return ERROR_INVALID_PARAMETER;  // the file keeps one key per line
+  return Win32ErrorOfCall([&]() -> LONG {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    registry::KeyPath path;
+    size_t parent_depth = 0;
+    if (LONG error = registry::SubKeyPathOf(key, sub_key, path, parent_depth)) return error;
+    if (path.names.size() > kRegistryMaxLevels) return ERROR_INVALID_PARAMETER;
+    for (const std::string& name : path.names)
+      if (std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 0 && ch < ' '; }))
+        return ERROR_INVALID_PARAMETER;  // the file keeps one key per line
 
-  bool created = false;
-  const LONG error = registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
-    RegistryKey* key_found = registry::FindKey(tree, path, parent_depth);
-    if (!key_found) return ERROR_KEY_DELETED;
-    created = !registry::FindKey(tree, path, path.names.size());
-    if (created && !registry::HasAccess(path.access, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    for (size_t i = parent_depth; i < path.names.size(); ++i)
-      key_found = &key_found->AddSubkey(path.names[i]);
-    changed = created;
+    bool created = false;
+    const LONG error = registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
+      RegistryKey* key_found = registry::FindKey(tree, path, parent_depth);
+      if (!key_found) return ERROR_KEY_DELETED;
+      created = !registry::FindKey(tree, path, path.names.size());
+      if (created && !registry::HasAccess(path.access, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+      for (size_t i = parent_depth; i < path.names.size(); ++i)
+        key_found = &key_found->AddSubkey(path.names[i]);
+      changed = created;
+      return ERROR_SUCCESS;
+    });
+    if (error) return error;
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = new HKEY__{path.root, std::move(path.names), access};
     return ERROR_SUCCESS;
   });
-  if (error) return error;
-  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *result = new HKEY__{path.root, std::move(path.names), access};
-  return ERROR_SUCCESS;
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -568,108 +588,120 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
-  if (!sub_key) return ERROR_INVALID_PARAMETER;
-  registry::KeyPath path;
-  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
-  const size_t parent_depth = path.names.size();
-  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
-  if (path.names.empty()) return ERROR_ACCESS_DENIED;  // a root
-  return registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
-    if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
-    RegistryKey* parent = registry::FindKey(tree, path, path.names.size() - 1);
-    if (!parent) return ERROR_FILE_NOT_FOUND;
-    const auto target = parent->subkeys.find(path.names.back());
-    if (target == parent->subkeys.end()) return ERROR_FILE_NOT_FOUND;
-    if (!target->second->subkeys.empty()) return ERROR_ACCESS_DENIED;
-    parent->subkeys.erase(target);
-    changed = true;
-    return ERROR_SUCCESS;
+  return Win32ErrorOfCall([&]() -> LONG {
+    if (!sub_key) return ERROR_INVALID_PARAMETER;
+    registry::KeyPath path;
+    size_t parent_depth = 0;
+    if (LONG error = registry::SubKeyPathOf(key, sub_key, path, parent_depth)) return error;
+    if (path.names.empty()) return ERROR_ACCESS_DENIED;  // a root
+    return registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
+      if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
+      RegistryKey* parent = registry::FindKey(tree, path, path.names.size() - 1);
+      if (!parent) return ERROR_FILE_NOT_FOUND;
+      const auto target = parent->subkeys.find(path.names.back());
+      if (target == parent->subkeys.end()) return ERROR_FILE_NOT_FOUND;
+      if (!target->second->subkeys.empty()) return ERROR_ACCESS_DENIED;
+      parent->subkeys.erase(target);
+      changed = true;
+      return ERROR_SUCCESS;
+    });
   });
 }
 
 LONG RegDeleteTreeA(HKEY key, LPCSTR sub_key) {
-  registry::KeyPath path;
-  if (LONG error = registry::KeyPathOf(key, 0, path)) return error;
-  const size_t parent_depth = path.names.size();
-  if (LONG error = registry::AppendSubKey(sub_key, path.names)) return error;
-  return registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
-    if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
-    RegistryKey* target = registry::FindKey(tree, path, path.names.size());
-    if (!target) return ERROR_FILE_NOT_FOUND;
-    if (path.names.size() == parent_depth) {
-      changed = !target->subkeys.empty() || !target->values.empty();
-      target->subkeys.clear();
-      target->values.clear();
-    } else {
-      RegistryKey* parent = registry::FindKey(tree, path, path.names.size() - 1);
-      parent->subkeys.erase(parent->subkeys.find(path.names.back()));
-      changed = true;
-    }
-    return ERROR_SUCCESS;
+  return Win32ErrorOfCall([&]() -> LONG {
+    registry::KeyPath path;
+    size_t parent_depth = 0;
+    if (LONG error = registry::SubKeyPathOf(key, sub_key, path, parent_depth)) return error;
+    return registry::Store().Change([&](RegistryTree& tree, bool& changed) -> LONG {
+      if (!registry::FindKey(tree, path, parent_depth)) return ERROR_KEY_DELETED;
+      RegistryKey* target = registry::FindKey(tree, path, path.names.size());
+      if (!target) return ERROR_FILE_NOT_FOUND;
+      if (path.names.size() == parent_depth) {
+        changed = !target->subkeys.empty() || !target->values.empty();
+        target->subkeys.clear();
+        target->values.clear();
+      } else {
+        RegistryKey* parent = registry::FindKey(tree, path, path.names.size() - 1);
+        parent->subkeys.erase(parent->subkeys.find(path.names.back()));
+        changed = true;
+      }
+      return ERROR_SUCCESS;
+    });
   });
 }
 
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
-  std::string bytes;
-  if (LONG error = registry::StoredData(type, data, size, bytes)) return error;
-  const std::string_view value_name = name ? name : "";
-  return registry::ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
-    RegistryValue* value = target.Value(value_name);
-    if (!value) {
-      target.values.push_back(RegistryValue{std::string(value_name), type, bytes});
-      changed = true;
-    } else if (value->type != type || value->data != bytes) {
-      value->type = type;
-      value->data = bytes;
-      changed = true;
-    }
-    return ERROR_SUCCESS;
+  return Win32ErrorOfCall([&]() -> LONG {
+    std::string bytes;
+    if (LONG error = registry::StoredData(type, data, size, bytes)) return error;
+    const std::string_view value_name = name ? name : "";
+    return registry::ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
+      RegistryValue* value = target.Value(value_name);
+      if (!value) {
+        target.values.push_back(RegistryValue{std::string(value_name), type, bytes});
+        changed = true;
+      } else if (value->type != type || value->data != bytes) {
+        value->type = type;
+        value->data = bytes;
+        changed = true;
+      }
+      return ERROR_SUCCESS;
+    });
   });
 }
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
-  if (data && !size) return ERROR_INVALID_PARAMETER;
-  if (key == HKEY_PERFORMANCE_DATA) return QueryPerformanceData(name, type, data, size);
-  return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
-    const RegistryValue* value = target.Value(name ? name : "");
-    if (!value) return ERROR_FILE_NOT_FOUND;
-    if (type) *type = value->type;
-    return registry::CopyData(value->data, data, size);
+  return Win32ErrorOfCall([&]() -> LONG {
+    if (data && !size) return ERROR_INVALID_PARAMETER;
+    if (key == HKEY_PERFORMANCE_DATA) return QueryPerformanceData(name, type, data, size);
+    return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
+      const RegistryValue* value = target.Value(name ? name : "");
+      if (!value) return ERROR_FILE_NOT_FOUND;
+      if (type) *type = value->type;
+      return registry::CopyData(value->data, data, size);
+    });
   });
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR name) {
-  return registry::ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
-    const RegistryValue* value = target.Value(name ? name : "");
-    if (!value) return ERROR_FILE_NOT_FOUND;
-    target.values.erase(target.values.begin() + (value - target.values.data()));
-    changed = true;
-    return ERROR_SUCCESS;
+  return Win32ErrorOfCall([&]() -> LONG {
+    return registry::ChangeKey(key, KEY_SET_VALUE, [&](RegistryKey& target, bool& changed) -> LONG {
+      const RegistryValue* value = target.Value(name ? name : "");
+      if (!value) return ERROR_FILE_NOT_FOUND;
+      target.values.erase(target.values.begin() + (value - target.values.data()));
+      changed = true;
+      return ERROR_SUCCESS;
+    });
   });
 }
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* name_size, DWORD*, LPSTR class_name,
                    DWORD* class_size, FILETIME* last_write) {
-  if (!name || !name_size) return ERROR_INVALID_PARAMETER;
-  if (last_write) *last_write = FILETIME{};
-  return registry::ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](RegistryKey& target) -> LONG {
-    if (index >= target.subkeys.size()) return ERROR_NO_MORE_ITEMS;
-    if (LONG error = registry::CopyName(std::next(target.subkeys.begin(), index)->first, name, name_size))
-      return error;
-    registry::EmptyClass(class_name, class_size);
-    return ERROR_SUCCESS;
+  return Win32ErrorOfCall([&]() -> LONG {
+    if (!name || !name_size) return ERROR_INVALID_PARAMETER;
+    if (last_write) *last_write = FILETIME{};
+    return registry::ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](RegistryKey& target) -> LONG {
+      if (index >= target.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+      if (LONG error = registry::CopyName(std::next(target.subkeys.begin(), index)->first, name, name_size))
+        return error;
+      registry::EmptyClass(class_name, class_size);
+      return ERROR_SUCCESS;
+    });
   });
 }
 
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* name_size, DWORD*, DWORD* type,
                    BYTE* data, DWORD* data_size) {
-  if (!name || !name_size || (data && !data_size)) return ERROR_INVALID_PARAMETER;
-  return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
-    if (index >= target.values.size()) return ERROR_NO_MORE_ITEMS;
-    const RegistryValue& value = target.values[index];
-    if (LONG error = registry::CopyName(value.name, name, name_size)) return error;
-    if (type) *type = value.type;
-    return registry::CopyData(value.data, data, data_size);
+  return Win32ErrorOfCall([&]() -> LONG {
+    if (!name || !name_size || (data && !data_size)) return ERROR_INVALID_PARAMETER;
+    return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
+      if (index >= target.values.size()) return ERROR_NO_MORE_ITEMS;
+      const RegistryValue& value = target.values[index];
+      if (LONG error = registry::CopyName(value.name, name, name_size)) return error;
+      if (type) *type = value.type;
+      return registry::CopyData(value.data, data, data_size);
+    });
   });
 }
 
@@ -677,24 +709,26 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR class_name, DWORD* class_size, DWORD*, DWO
                       DWORD* max_subkey_length, DWORD* max_class_length, DWORD* values,
                       DWORD* max_value_name_length, DWORD* max_value_length,
                       DWORD* security_descriptor_size, FILETIME* last_write) {
-  if (last_write) *last_write = FILETIME{};
-  return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
-    size_t longest_subkey = 0, longest_name = 0, longest_data = 0;
-    for (const auto& [subkey_name, subkey] : target.subkeys)
-      longest_subkey = std::max(longest_subkey, subkey_name.size());
-    for (const RegistryValue& value : target.values) {
-      longest_name = std::max(longest_name, value.name.size());
-      longest_data = std::max(longest_data, value.data.size());
-    }
-    registry::Put(subkeys, target.subkeys.size());
-    registry::Put(max_subkey_length, longest_subkey);
-    registry::Put(max_class_length, 0);
-    registry::Put(values, target.values.size());
-    registry::Put(max_value_name_length, longest_name);
-    registry::Put(max_value_length, longest_data);
-    registry::Put(security_descriptor_size, 0);
-    registry::EmptyClass(class_name, class_size);
-    return ERROR_SUCCESS;
+  return Win32ErrorOfCall([&]() -> LONG {
+    if (last_write) *last_write = FILETIME{};
+    return registry::ReadKey(key, KEY_QUERY_VALUE, [&](RegistryKey& target) -> LONG {
+      size_t longest_subkey = 0, longest_name = 0, longest_data = 0;
+      for (const auto& [subkey_name, subkey] : target.subkeys)
+        longest_subkey = std::max(longest_subkey, subkey_name.size());
+      for (const RegistryValue& value : target.values) {
+        longest_name = std::max(longest_name, value.name.size());
+        longest_data = std::max(longest_data, value.data.size());
+      }
+      registry::Put(subkeys, target.subkeys.size());
+      registry::Put(max_subkey_length, longest_subkey);
+      registry::Put(max_class_length, 0);
+      registry::Put(values, target.values.size());
+      registry::Put(max_value_name_length, longest_name);
+      registry::Put(max_value_length, longest_data);
+      registry::Put(security_descriptor_size, 0);
+      registry::EmptyClass(class_name, class_size);
+      return ERROR_SUCCESS;
+    });
   });
 }
 
@@ -703,10 +737,14 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::string expanded = registry::ExpandEnvironment(source);
-  const auto needed = static_cast<DWORD>(expanded.size() + 1);
-  if (destination && size >= needed) memcpy(destination, expanded.c_str(), needed);
-  return needed;
+  return Win32OfCall(
+      [&] {
+        const std::string expanded = registry::ExpandEnvironment(source);
+        const auto needed = static_cast<DWORD>(expanded.size() + 1);
+        if (destination && size >= needed) memcpy(destination, expanded.c_str(), needed);
+        return needed;
+      },
+      DWORD{0});
 }
 
 RegistryBatch::RegistryBatch() noexcept : exceptions_(std::uncaught_exceptions()) { registry::Store().BeginBatch(); }

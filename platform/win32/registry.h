@@ -32,7 +32,8 @@
 // is first tried on it, and one that finds nothing to change ends there, like a read, without the
 // lock. A damaged file is never overwritten: every call then fails with
 // ERROR_REGISTRY_CORRUPT until the file is mended; a file that cannot be read gives ERROR_CANTREAD,
-// a failed write ERROR_CANTWRITE.
+// a failed write ERROR_CANTWRITE. A call that runs out of memory gives ERROR_NOT_ENOUGH_MEMORY
+// (ExpandEnvironmentStringsA: 0 with that last error), throws nothing and keeps no half-read file.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "platform/win32/sync.h"
 
+#include "platform/com/nothrow.h"
+
 namespace {
 
 class Event : public WaitableObject {
@@ -34,7 +36,8 @@ BOOL SetEventState(HANDLE handle, bool signalled) {
 
 HANDLE CreateEventA(SECURITY_ATTRIBUTES*, BOOL manual_reset, BOOL initial_state, LPCSTR) {
   SetLastError(ERROR_SUCCESS);
-  return new Event(manual_reset != FALSE, initial_state != FALSE);
+  return Win32OfCall([&]() -> HANDLE { return new Event(manual_reset != FALSE, initial_state != FALSE); },
+                     HANDLE{nullptr});
 }
 
 BOOL SetEvent(HANDLE event) { return SetEventState(event, true); }

@@ -23,7 +23,9 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
 constexpr DWORD CREATE_SUSPENDED = 0x00000004;
 constexpr DWORD STILL_ACTIVE = 259;
 
-// Null (last error set) when the thread cannot be started. `thread_id` may be null.
+// Null (last error set: ERROR_NOT_ENOUGH_MEMORY out of memory or threads) when the thread cannot be
+// started; nothing is left running then. The new thread allocates nothing before the routine.
+// `thread_id` may be null.
 HANDLE CreateThread(SECURITY_ATTRIBUTES* attributes, size_t stack_size,
                     LPTHREAD_START_ROUTINE start, void* parameter, DWORD flags, DWORD* thread_id);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exit_code);

@@ -288,6 +288,10 @@ void PublishTopLevelWindows() {
 void SynchronizeTopLevelWindows() {
   if (topwindows::synchronizing) return;
   topwindows::synchronizing = true;
+  // Cleared however the synchronisation ends: one that ran out of memory leaves the next one to run.
+  struct Clears {
+    ~Clears() { topwindows::synchronizing = false; }
+  } clears;
   std::vector<topwindows::Request> requests;
   {
     topwindows::Own& own = topwindows::TheOwn();
@@ -297,7 +301,6 @@ void SynchronizeTopLevelWindows() {
       requests = topwindows::TakeRequests(own.path, own.published, &own.seen);
   }
   for (const topwindows::Request& request : requests) topwindows::Apply(request);
-  topwindows::synchronizing = false;
 }
 
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {

@@ -125,6 +125,16 @@ const char* TextoTipoData(uint8_t cTipoData) {
   }
 }
 
+// A month or day file of a company without calendars holds only what a creation cut short appended,
+// which nothing refers to: it is emptied (to a header that the next append writes), so that the
+// default calendar made again is the one a whole first session makes.
+HRESULT EsvaziaSemCalendario(const CString& caminho, uint32_t tamanhoRegistro) {
+  if (!QVExisteArquivo(caminho)) return S_OK;
+  CPPArqEx arquivo;
+  if (int erro = arquivo.Abre(caminho, 'C', tamanhoRegistro, true, true)) return PPErroHResultMotor(erro);
+  return PPErroHResultMotor(arquivo.Fecha());
+}
+
 }  // namespace
 
 HRESULT CPPServidorCalendario::Inicializa(_REG_VARMO_INICIALIZAPS RegPS, uint8_t chamadaCOM) {
@@ -147,13 +157,15 @@ HRESULT CPPServidorCalendario::InicializaPassos(const _REG_VARMO_INICIALIZAPS& r
   m_strArqCalendario = m_strDiretorio + CPPNomesArquivos::ArqCalendario();
   m_strArqMesAno = m_strDiretorio + CPPNomesArquivos::ArqCalendarioMesAno();
   m_strArqData = m_strDiretorio + CPPNomesArquivos::ArqCalendarioData();
-  if (HRESULT hr = GaranteCalendarioPadrao()) return hr;
-  if (!QVExisteArquivo(m_strArqMesAno) || !QVExisteArquivo(m_strArqData))
-    return PPErroHResult(kPPErroArquivoCalendario);
+  // The master settings' Inicializa first: it makes the company's version file, without which the
+  // calendar files that a first session made would read as an old company's.
   if (chamadaCOM) {
     CPPServidorMestrePP mestre;
     if (HRESULT hr = mestre.Inicializa(regPS); FAILED(hr)) return hr;
   }
+  if (HRESULT hr = GaranteCalendarioPadrao()) return hr;
+  if (!QVExisteArquivo(m_strArqMesAno) || !QVExisteArquivo(m_strArqData))
+    return PPErroHResult(kPPErroArquivoCalendario);
   return S_OK;
 }
 
@@ -175,7 +187,7 @@ HRESULT CPPServidorCalendario::VerificaInicializado() const {
 
 // The test is repeated under the lock, so a second first session finds the calendar made. The
 // calendar record is written last: until then the file holds no calendar and the next session
-// makes it again, leaving what was appended before the crash unreferenced.
+// makes it again, from month and day files emptied of what the one cut short appended.
 HRESULT CPPServidorCalendario::GaranteCalendarioPadrao() {
   if (TemCalendario(m_strArqCalendario)) return S_OK;
   CQVArqMarca marca;
@@ -184,6 +196,8 @@ HRESULT CPPServidorCalendario::GaranteCalendarioPadrao() {
   if (int erro = arquivo.Abre(m_strArqCalendario, 'G', sizeof(RegistroCalendario), true, true))
     return PPErroHResultMotor(erro);
   if (arquivo.GetQuantidadeRegistros() > 0) return PPErroHResultMotor(arquivo.Fecha());
+  if (HRESULT hr = EsvaziaSemCalendario(m_strArqData, sizeof(RegistroDia))) return hr;
+  if (HRESULT hr = EsvaziaSemCalendario(m_strArqMesAno, sizeof(RegistroMesCalendario))) return hr;
   RegistroCalendario calendario{};
   PPCopiaCampoDisco(calendario.szNome, "Padrão"_ansi);
   calendario.usQtdMeses = kQtdMeses;

@@ -13,7 +13,9 @@
 // The first Inicializa of a company creates calendar 1 "Padrão" (fixed national holidays not
 // worked, weekends worked). It is made under the lock with the test repeated there, so two first
 // sessions make one calendar, and whenever "PPCALEND.DAT" holds no calendar, so a creation cut
-// short is made again by the next session.
+// short is made again by the next session (the month and day files, which then hold only what it
+// appended, emptied first). The master settings' Inicializa, which makes the company's version
+// file, runs before it: calendar files never stand without their version file.
 //
 // Where it is stricter than its callers need to be: a month outside 1885..2148 or calendar pointer
 // 0 is refused by the writers (1587) before anything is written, and gives 0 days in

@@ -219,6 +219,10 @@ HRESULT CPPServidorMetasProducao::LimpaFiltro() {
 HRESULT CPPServidorMetasProducao::Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOPS regPS, uint32_t* pulChave) {
   if (!pulChave) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
+  // A new target's calculation needs the order server: it is made before anything is saved (and
+  // before the targets' lock, which the order family's lock precedes), so that a failure to make it
+  // leaves nothing saved.
+  if (ulChave == 0 && !GetIOP()) return GetHR();
   const _REG_PP_KEY_META_PRODUCAOPS chave = regPS.regKey;
   const uint16_t usMesAno = chave.usMesAno;
   CQVArqMarca marca;  // held until the call returns

@@ -84,14 +84,16 @@ class SemMemoria : public Fluxo {
     return g_objetos->Cria(Parametros(), saida);
   }
 
-  // Sweeps the call over the company as the steps before it leave it.
-  void Varre(const char* nome, int passos, std::function<HRESULT()> abre, std::function<HRESULT()> chama) {
+  // Sweeps the call over the company as the steps before it leave it; `retomavel`: a call of whole
+  // steps (VarreduraAlocacao.h).
+  void Varre(const char* nome, int passos, std::function<HRESULT()> abre, std::function<HRESULT()> chama,
+             bool retomavel = false) {
     if (passos >= 0) {
       ASSERT_NO_FATAL_FAILURE(Prepara(passos));
     }
     const auto antes = empresa_.ArquivosModulos();
     const CenarioAlocacao cenario{nome, std::move(abre), std::move(chama), [this] { return Estado(); },
-                                  [&] { empresa_.RestauraModulos(antes); }, kHistorico, {".HIS"}, false};
+                                  [&] { empresa_.RestauraModulos(antes); }, kHistorico, {".HIS"}, retomavel};
     ASSERT_NO_FATAL_FAILURE(VarreAlocacoes(cenario, kPontosCI));
   }
 
@@ -122,12 +124,30 @@ class SemMemoria : public Fluxo {
 
 HRESULT IniciaCOM() { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
 
-// The first class's Inicializa on the new company writes what sessions need.
+// The first class's Inicializa on the new company writes what sessions need, in steps that each
+// stand whole (the master files and the version file, then the default calendar): a failure may
+// leave the first ones, which the next session completes.
 TEST_F(SemMemoria, TheFirstSession) {
   Varre("first session", -1, &IniciaCOM, [] {
     return ComObjeto<IQVPP_Calendario>(CLSID_QVPP_Calendario, IID_IQVPP_Calendario,
                                        [](IQVPP_Calendario&) { return S_OK; });
-  });
+  }, true);
+}
+
+// The first session as the daily flow opens it, with its master data: every object of the flow
+// created and initialised on the new company (the server's run and the stand-ins' started in the
+// child, so that their threads meet the failures too), then the flow's master data registered.
+// Each step that a failure cuts short is made whole by the next session: the company's files are
+// made in steps (the version file first), and the master data's registrations are each whole.
+TEST_F(SemMemoria, TheFirstSessionWithItsMasterData) {
+  Varre("first session with its master data", -1, &IniciaCOM, [] {
+    ObjetosFluxo objetos;
+    std::ostringstream saida;
+    CadastrosFluxo cadastros;
+    HRESULT hr = objetos.Cria(Parametros(), saida);
+    if (SUCCEEDED(hr)) hr = CadastraFluxo(objetos, Parametros(), cadastros, saida);
+    return hr;
+  }, true);
 }
 
 // The master settings as the installation sets them: read, a setting changed, saved with the
@@ -150,6 +170,22 @@ TEST_F(SemMemoria, TheDefaultCalendar) {
     std::strcpy(calendario.szNome, "PADRAO");
     uint32_t ulCalendario = 0;
     return g_objetos->calendario->GravaCalendario(1, calendario, &ulCalendario);
+  });
+}
+
+// A new target of the flow's month (of the input, beside the product's that the master data made):
+// saved with what the orders hold for it, which needs the order server, made before the save.
+TEST_F(SemMemoria, ANewProductionTarget) {
+  Varre("new production target", 1, &AbreSessao, [this] {
+    uint32_t ulMeta = preparo_->cadastros.ulMeta;
+    _REG_PP_META_PRODUCAOPS meta{};
+    if (const HRESULT hr = g_objetos->metas->LePonteiros(1, &ulMeta, &meta, 0); FAILED(hr)) return hr;
+    _REG_PP_META_PRODUCAOPS nova{};
+    nova.regKey = meta.regKey;
+    nova.regKey.regPosicaoProdutoServico.lPonteiroProduto = kInsumo;
+    nova.vQuantPretendida.int64 = 50 * kUm;
+    uint32_t ulChave = 0;
+    return g_objetos->metas->Grava(0, nova, &ulChave);
   });
 }
 

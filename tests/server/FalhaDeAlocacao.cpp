@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -12,23 +13,35 @@
 namespace {
 
 struct Estado {
-  bool armado = false;
-  bool disparou = false;
-  uint32_t restantes = 0;
-  uint32_t alocacoes = 0;
+  std::atomic<bool> armado{false};
+  std::atomic<bool> disparou{false};
+  std::atomic<uint32_t> restantes{0};
+  std::atomic<uint32_t> alocacoes{0};
   FalhaDeAlocacao::Excecao excecao = FalhaDeAlocacao::Excecao::BadAlloc;
+
+  void Arma(uint32_t n, FalhaDeAlocacao::Excecao e) {
+    excecao = e;
+    disparou = false;
+    restantes = n;
+    alocacoes = 0;
+    armado = true;
+  }
 };
-thread_local Estado estado;
+thread_local Estado estadoThread;
+Estado estadoProcesso;
+
+// The state that counts this allocation: the process's while it is armed, else the thread's.
+Estado& Atual() { return estadoProcesso.armado ? estadoProcesso : estadoThread; }
 
 // Whether this allocation is the one that fails. With QV_PILHA_ALOCACAO=n, the failing one prints
 // where it is when it is the n-th of its call (0: every one), to find what a point of a sweep met.
 bool Falha() {
+  Estado& estado = Atual();
   if (!estado.armado) return false;
-  ++estado.alocacoes;
-  if (estado.disparou || --estado.restantes > 0) return false;
-  estado.disparou = true;
+  const uint32_t alocacao = ++estado.alocacoes;
+  if (estado.disparou || estado.restantes.fetch_sub(1) != 1 || estado.disparou.exchange(true)) return false;
   if (const char* pilha = std::getenv("QV_PILHA_ALOCACAO");
-      pilha && (std::atoi(pilha) == 0 || static_cast<uint32_t>(std::atoi(pilha)) == estado.alocacoes)) {
+      pilha && (std::atoi(pilha) == 0 || static_cast<uint32_t>(std::atoi(pilha)) == alocacao)) {
     void* quadros[40];
     backtrace_symbols_fd(quadros, backtrace(quadros, 40), 2);
   }
@@ -37,7 +50,7 @@ bool Falha() {
 
 void* Aloca(std::size_t tamanho) {
   if (Falha()) {
-    if (estado.excecao == FalhaDeAlocacao::Excecao::LengthError) throw std::length_error("falha de alocacao");
+    if (Atual().excecao == FalhaDeAlocacao::Excecao::LengthError) throw std::length_error("falha de alocacao");
     throw std::bad_alloc();
   }
   void* bloco = std::malloc(tamanho > 0 ? tamanho : 1);
@@ -52,19 +65,22 @@ void* AlocaSemExcecao(std::size_t tamanho) noexcept {
 
 }  // namespace
 
-void FalhaDeAlocacao::Arma(uint32_t n, Excecao excecao) {
+void FalhaDeAlocacao::Arma(uint32_t n, Excecao excecao, Alcance alcance) {
   SetTaskMemoryFailureForTests(&Falha);
-  estado = {true, false, n, 0, excecao};
+  (alcance == Alcance::Processo ? estadoProcesso : estadoThread).Arma(n, excecao);
 }
 
-void FalhaDeAlocacao::Conta() { Arma(std::numeric_limits<uint32_t>::max()); }
+void FalhaDeAlocacao::Conta(Alcance alcance) {
+  Arma(std::numeric_limits<uint32_t>::max(), Excecao::BadAlloc, alcance);
+}
 
 bool FalhaDeAlocacao::Desarma() {
+  Estado& estado = Atual();
   estado.armado = false;
   return estado.disparou;
 }
 
-uint32_t FalhaDeAlocacao::Alocacoes() { return estado.alocacoes; }
+uint32_t FalhaDeAlocacao::Alocacoes() { return Atual().alocacoes; }
 
 void* operator new(std::size_t tamanho) { return Aloca(tamanho); }
 void* operator new[](std::size_t tamanho) { return Aloca(tamanho); }

@@ -2,10 +2,13 @@
 // that file replaces operator new and delete (all but the aligned forms, which stay the runtime's
 // pair), which is why it goes only into the programs that need it.
 //
-// Armed on a thread, the allocation of that thread that the count names throws the exception
-// asked for (std::bad_alloc, or std::length_error as a container throws for a size beyond its
-// reach), once; the non-throwing forms and the task allocator (CoTaskMemAlloc, BSTRs) answer null
-// there instead. Other threads allocate as usual.
+// Armed on a thread, the allocation that the count names throws the exception asked for
+// (std::bad_alloc, or std::length_error as a container throws for a size beyond its reach), once;
+// the non-throwing forms and the task allocator (CoTaskMemAlloc, BSTRs) answer null there instead.
+// The count is of the arming thread's allocations alone, or of every thread's (Alcance::Processo),
+// as a process that runs out of memory fails whichever thread allocates next: the threads that the
+// platform starts (server runs, stand-ins' message loops, monitors) then meet the failure too, at
+// points that depend on their timing.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +16,15 @@
 class FalhaDeAlocacao {
  public:
   enum class Excecao { BadAlloc, LengthError };
+  enum class Alcance { Thread, Processo };
 
-  // The `n`-th allocation of the calling thread from now (1: the next one) fails.
-  static void Arma(uint32_t n, Excecao excecao = Excecao::BadAlloc);
-  // Counts the allocations of the calling thread from now, failing none.
-  static void Conta();
-  // Nothing fails any more on this thread; whether the armed failure happened.
+  // The `n`-th allocation from now (1: the next one) fails.
+  static void Arma(uint32_t n, Excecao excecao = Excecao::BadAlloc, Alcance alcance = Alcance::Thread);
+  // Counts the allocations from now, failing none.
+  static void Conta(Alcance alcance = Alcance::Thread);
+  // Nothing fails any more (on this thread, or in the process when armed so); whether the armed
+  // failure happened.
   static bool Desarma();
-  // The allocations of the calling thread since it was last armed.
+  // The allocations counted since the last arming.
   static uint32_t Alocacoes();
 };

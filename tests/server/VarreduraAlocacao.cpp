@@ -33,13 +33,16 @@ constexpr int kNaoAbriu = 4;
 constexpr int kExcecao = 5;   // an exception left the child's own code
 
 // The call, whose caller's own code (the test's records and texts) may run out of memory as well:
-// that answers as a server that ran out would.
-HRESULT Chama(const CenarioAlocacao& cenario) {
+// that answers as a server that ran out would, and is counted, since an exception out of an
+// interface or a platform call would arrive here too.
+HRESULT Chama(const CenarioAlocacao& cenario, ContagemAlocacao& c) {
   try {
     return cenario.chama();
   } catch (const std::bad_alloc&) {
+    ++c.excecoes;
     return E_OUTOFMEMORY;
   } catch (const std::length_error&) {
+    ++c.excecoes;
     return E_OUTOFMEMORY;
   }
 }
@@ -142,11 +145,13 @@ int CorrePontos(const CenarioAlocacao& cenario, uint32_t primeiro, uint32_t pass
   ContagemAlocacao& c = r.contagem;
   for (uint32_t ponto = primeiro;; ponto += passo) {
     r.ponto = ponto;
-    FalhaDeAlocacao::Arma(ponto);
-    const HRESULT hr = Chama(cenario);
+    FalhaDeAlocacao::Arma(ponto, FalhaDeAlocacao::Excecao::BadAlloc, FalhaDeAlocacao::Alcance::Processo);
+    const uint32_t excecoes = c.excecoes;
+    const HRESULT hr = Chama(cenario, c);
     const bool bFalhou = FalhaDeAlocacao::Desarma();
     const EstadoVarredura estado = cenario.estado();
     const std::string nome = std::string(cenario.nome) + ", allocation " + std::to_string(ponto);
+    if (c.excecoes != excecoes) std::cout << "  " << nome << ": an exception reached the caller" << std::endl;
     if (!bFalhou) {
       if (hr != r.hrInteira || estado != depois) {
         ++c.seguintesFalhas;
@@ -161,7 +166,7 @@ int CorrePontos(const CenarioAlocacao& cenario, uint32_t primeiro, uint32_t pass
       continue;
     }
     if (FAILED(hr) && cenario.retomavel) {
-      const HRESULT hrRetomada = Chama(cenario);
+      const HRESULT hrRetomada = Chama(cenario, c);
       const EstadoVarredura retomado = cenario.estado();
       if (hrRetomada == r.hrInteira && retomado == depois) {
         ++c.retomadas;
@@ -211,7 +216,7 @@ ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosS
   if (filho == 0) {
     Filho([&] {
       if (FAILED(cenario.abre())) return kNaoAbriu;
-      FalhaDeAlocacao::Conta();
+      FalhaDeAlocacao::Conta(FalhaDeAlocacao::Alcance::Processo);
       r.hrInteira = cenario.chama();
       r.alocacoes = FalhaDeAlocacao::Alocacoes();
       FalhaDeAlocacao::Desarma();
@@ -251,7 +256,8 @@ ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosS
             << "): " << c.erros << " errors with nothing changed, " << c.retomadas << " errors after whole steps, "
             << c.inteiras << " whole, " << c.semLinha << " whole but for a history line or audit record, " << c.quedas
             << " crashes, " << c.danificados << " damaged, " << c.seguintesFalhas
-            << " calls with memory enough that did not end as the whole run (" << segundos << " s)" << std::endl;
+            << " calls with memory enough that did not end as the whole run, " << c.excecoes
+            << " exceptions that reached the caller (" << segundos << " s)" << std::endl;
   EXPECT_GT(c.pontos, 0u) << cenario.nome;
   EXPECT_EQ(c.quedas, 0u) << cenario.nome;
   EXPECT_EQ(c.danificados, 0u) << cenario.nome;

@@ -2,8 +2,10 @@
 // that use this add FalhaDeAlocacao.cpp and VarreduraAlocacao.cpp to their sources).
 //
 // The test process, which starts no server or COM thread, first runs the call whole in a child and
-// counts its allocations; then children try the points, each child opening what the call needs
-// (unarmed) and then running the call again and again with the n-th allocation failing, n going
+// counts its allocations (of the whole child: the server runs, stand-ins and monitors that the
+// platform starts there are in the count and meet the failures as the call's own thread does);
+// then children try the points, each child opening what the call needs (unarmed) and then running
+// the call again and again with the n-th allocation failing, n going
 // up by the stride. A call that answers an error must leave the state as before it, and the same
 // session goes on with the next point, so that the point after a failure is also the next call
 // that must succeed as far as memory lets it; once n passes the call's allocations, nothing fails
@@ -59,6 +61,7 @@ struct ContagemAlocacao {
   uint32_t quedas = 0;         // the child died
   uint32_t danificados = 0;    // the state neither before nor after, or an error with the state after
   uint32_t seguintesFalhas = 0;  // the call with memory enough did not answer or leave what the whole run did
+  uint32_t excecoes = 0;       // an exception reached the caller (its own code's, or out of a call)
 };
 
 // The stride of the points: QV_PASSO_ALOCACAO when set (1: every point), else one that tries about

@@ -37,13 +37,8 @@ void WriteLocalServer(REFCLSID clsid, const std::string& path) {
   RegCloseKey(key);
 }
 
-class ClassObjects : public ::testing::Test {
+class ClassObjects : public ComInicializado {
  protected:
-  void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); }
-  void TearDown() override {
-    CoUninitialize();
-    EXPECT_EQ(ObjetoTeste::vivos, 0);
-  }
 
   // Registers a class object of ObjetoTeste; `released` tells when the table has let it go.
   DWORD Registra(REFCLSID clsid, DWORD context, DWORD flags,
@@ -56,14 +51,6 @@ class ClassObjects : public ::testing::Test {
     EXPECT_EQ(CoRegisterClassObject(clsid, factory, context, flags, &cookie), S_OK);
     factory->Release();
     return cookie;
-  }
-
-  static HRESULT Cria(REFCLSID clsid, DWORD context) {
-    IUnknown* object = nullptr;
-    const HRESULT hr = CoCreateInstance(clsid, nullptr, context, IID_ITesteObjeto,
-                                        reinterpret_cast<void**>(&object));
-    if (object) object->Release();
-    return hr;
   }
 };
 

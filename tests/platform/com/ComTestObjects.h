@@ -2,8 +2,11 @@
 // of its own besides IUnknown, counting the live ones, and the creator that class objects use.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 
+#include "platform/com/apartment.h"
 #include "platform/com/classobject.h"
 
 // {6E1A0A52-4C1B-4F3E-9B0D-3A1C5E7F9B21}
@@ -45,4 +48,23 @@ class ObjetoTeste : public IUnknown {
   virtual ~ObjetoTeste() { --vivos; }
 
   std::atomic<ULONG> references_{1};
+};
+
+// A test with COM initialised on its thread, which must leave no ObjetoTeste alive.
+class ComInicializado : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); }
+  void TearDown() override {
+    CoUninitialize();
+    EXPECT_EQ(ObjetoTeste::vivos, 0);
+  }
+
+  // An ObjetoTeste of the class, created and released; the creation's answer.
+  static HRESULT Cria(REFCLSID clsid, DWORD context) {
+    IUnknown* object = nullptr;
+    const HRESULT hr = CoCreateInstance(clsid, nullptr, context, IID_ITesteObjeto,
+                                        reinterpret_cast<void**>(&object));
+    if (object) object->Release();
+    return hr;
+  }
 };

@@ -175,7 +175,7 @@ TEST_F(ServidorCalendario, ACreationCutShortIsMadeAgainAtTheNextInicializa) {
     ASSERT_EQ(registro.size(), kTamanhoCalendario) << "one calendar";
     const uint32_t primeiroMes = U32(registro, 0);
     EXPECT_EQ(primeiroMes, empresa_.Le("PPCALEMA.DAT").size() / kTamanhoMes - kMeses)
-        << "the new run, after the orphans";
+        << "the new run, the file's last";
     uint16_t quantidade = 0;
     uint32_t primeiroDia = 0;
     ASSERT_EQ(outro.BuscaQtdDiasCalendario(1, MesAno(1, 2005), &quantidade, &primeiroDia), S_OK);
@@ -186,8 +186,10 @@ TEST_F(ServidorCalendario, ACreationCutShortIsMadeAgainAtTheNextInicializa) {
     EXPECT_EQ(dia.usData, Dia(1, 1, 2005));
     EXPECT_EQ(dia.cTipoData, 1) << "01/01 is a holiday";
   }
-  EXPECT_EQ(empresa_.Le("PPCALEMA.DAT").size(), mesesAntes.size() + 2 * kMeses * kTamanhoMes);
-  EXPECT_EQ(empresa_.Le("PPCALDAT.DAT").size(), diasAntes.size() + 2 * kDiasPadrao * kTamanhoDia);
+  // The runs that no calendar refers to are emptied first: the files are as a whole first session
+  // leaves them.
+  EXPECT_EQ(empresa_.Le("PPCALEMA.DAT"), mesesAntes);
+  EXPECT_EQ(empresa_.Le("PPCALDAT.DAT"), diasAntes);
 }
 
 TEST_F(ServidorCalendario, GravaDatasReplacesAMonthByAppendingAndLeavesTheOldDaysUnreferenced) {
