@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <new>
 
 #include "foundation/CQVException.h"
 #include "foundation/QVData.h"
@@ -24,8 +25,11 @@ SYSTEMTIME HoraDeTempo(const FILETIME& tempo, const char* textoFalha) {
 FILETIME GetCurrentTime_LocalFileTime() {
   FILETIME agora;
   FalhaRelogio falha;
-  if (!HoraInstalacao(agora, falha)) Falha(falha.passo, falha.erro);
-  return agora;
+  if (HoraInstalacao(agora, falha)) return agora;
+  // A registry that ran short of memory is the caller's memory failure, as for every registry
+  // reader of the foundation.
+  if (falha.erro == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+  Falha(falha.passo, falha.erro);
 }
 
 SYSTEMTIME GetCurrentTime_LocalTime() {

@@ -9,7 +9,7 @@
 // 31/12/2026, the days that the stored 16-bit day numbers can hold: past the window a two-digit
 // year would silently turn today into a day of 1927 (text "GetCurrentTime_LocalFileTime: data
 // atual fora de 01/01/1927 a 31/12/2026", error ERROR_INVALID_DATA). A registry that cannot be
-// read gives the registry's error.
+// read gives the registry's error; one short of memory throws std::bad_alloc.
 //
 // The texts and numbers of the date and time are built from the local SYSTEMTIME, which holds
 // every field they need; the framework's CTime is not part of the platform.
