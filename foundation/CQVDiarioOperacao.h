@@ -19,7 +19,11 @@
 //     stops: an entry that cannot be appended stops the change it guards (the layer cuts a failed
 //     append back, so the file holds whole entries), and the operation fails and is put back; a
 //     journal that cannot be emptied has the operation put back too, and answers that error. A
-//     resolution that cannot end leaves the entries for the next operation or session.
+//     resolution that cannot end leaves the entries for the next operation or session. An
+//     operation that its module carries on rather than puts back must still end whole when its
+//     own rules refuse the carrying on, since they would refuse it at every retry and stop every
+//     later operation: the order server puts such a removal back whole, and posts again, under
+//     new keys that its records then name, what it took back from stock.
 // Each entry carries its length and checksum, and is written before the change it guards, the
 // entries that guard one change (a file's first length and its image) in one write: a kill in the
 // middle of that write leaves whole entries and a cut last one, whose change never happened, and

@@ -473,11 +473,15 @@ class CPPServidorOP : public CPPServidorOPUso {
   // whose journal holds no change (only its beginning and the return it names) has nothing to
   // carry on. *phrAvanco (when given) the carried-on removal's answer, S_FALSE when none ran. A
   // step that fails leaves the entries for the next resolution and answers its error; so does a
-  // removal carried on that fails once it has begun its changes. One that its own checks refuse
-  // before any change would be refused at every retry and would stop every later operation of the
-  // company: the journal is emptied over it all the same.
+  // removal carried on that fails. One that its own rules refuse (ServidorOPDiario::Recusa), which
+  // would be refused at every retry and stop every later operation of the company, is put back
+  // whole instead, as any other operation (bPoeDeVolta), and what it took back from stock is posted
+  // again under new keys (RepoeEstornados).
   HRESULT ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado,
-                                HRESULT* phrAvanco = nullptr);
+                                HRESULT* phrAvanco = nullptr, bool bPoeDeVolta = false);
+  // For a removal put back whole, under its journal: the movements that it took back (by key, as
+  // they were) and that are not in stock now, each posted again (RepoeMovimentoEstornado).
+  HRESULT RepoeEstornados(const std::map<uint32_t, _REG_ES_MOVIMENTOPS>& estornados);
   // The journal's note of a sales-order release (PPNotaOperacao::Liberacao), when a journal runs.
   HRESULT NotaLiberacao(IQVFT_Pedido* pedido, const tagREG_LIBERA_ITEM_PEDIDOPS& liberacao);
   // The journal's notes of the differences about to go to the sales server (PPNotaOperacao::
@@ -714,6 +718,10 @@ class CPPServidorOP : public CPPServidorOPUso {
   // one is stored, *pusGravados the records stored; a refused movement is stored unposted and the
   // loop goes on; the answer is the first failure (a failed target posting after its record is
   // stored, a file error at once).
+  // The texts of a report's (or a return's) movements: its consumptions, its entries and its scrap.
+  static constexpr const char* kTextoBaixa = "Baixa ref. OP %s";
+  static constexpr const char* kTextoEntrada = "Entrada ref. OP %s";
+  static constexpr const char* kTextoRefugo = "Entrada de Refugo ref. OP %s";
   HRESULT GravaMovimentosApontamento(uint16_t usQtd, const _REG_ES_MOVIMENTOPS* pRegPS, uint16_t usMesAno,
                                      uint32_t ulChaveOP, uint32_t ulRegistroApontamento, const char* pszTexto,
                                      uint32_t* pulPrimeiro, uint16_t* pusGravados, uint8_t cPostar);
@@ -805,6 +813,17 @@ class CPPServidorOP : public CPPServidorOPUso {
   // EstornaMovimentosApontamento with *pbRemovido true once the inventory removed the movement,
   // also when the target correction after it failed (CPPServidorOPMovimentos.cpp).
   HRESULT EstornaMovimentoEstoque(uint32_t ulChaveOP, uint32_t ulChaveMovimento, bool* pbRemovido);
+  // The journal's note of a movement about to be taken back (PPNotaOperacao::MovimentoEstornado):
+  // its key, its record as read and the record's lists, all that posting it again needs.
+  static std::vector<uint8_t> NotaEstornado(uint32_t ulChave, const _REG_ES_MOVIMENTOPS& movimento);
+  // The record of such a note, its lists pointing into the note; false when the note's size does
+  // not fit the record's counts. A note of the record alone gives it without lists.
+  static bool LeNotaEstornado(const std::vector<uint8_t>& nota, _REG_ES_MOVIMENTOPS& movimento);
+  // Posts again, under a new key, a movement that a removal put back whole had taken back, with
+  // the text it was posted with, and points the PPME record that named it at the new key; one that
+  // no record names as posted is not posted again. The target its entry fed is the journal's to
+  // put back, not this.
+  HRESULT RepoeMovimentoEstornado(IQVES_Movimento* estoque, uint32_t ulChave, const _REG_ES_MOVIMENTOPS& movimento);
   // The item that a last-process report credits, as recording finds it and its reversal must find
   // it again: the order's item of the kind, source, line and origin report, else the order's
   // first. *pulRegistro its PPIT record, 0 when the order has no items (CPPServidorOPApontamento.cpp).

@@ -19,7 +19,11 @@
 //      the lock it holds already, as a new generation): its movements went back to stock one by
 //      one, and a movement taken back cannot be put back under its key. The movements that the journal
 //      noted as about to go and that no longer stand count as taken back, with what they were, and
-//      so do the releases and the differences that the counts show done;
+//      so do the releases and the differences that the counts show done. A removal carried on
+//      that its own rules refuse (a message of the module, not a failure of the system) would be
+//      refused at every retry: it is put back whole instead, the whole journal resolved from step
+//      1 as any other operation's, and each movement that it took back and that no longer stands
+//      posted again under a new key, with its text, and named by its PPME record;
 //   6. the reservations of every order whose reservations the operation touched are computed again
 //      from the records as they now stand (dropped when the order no longer exists);
 //   7. the journal is emptied: only here, with the company whole. A step that fails (a removal
@@ -29,6 +33,8 @@
 // cancelled, as when the requisition is cancelled in the base system, and a later save of the
 // order replaces it.
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -67,6 +73,19 @@ T Le(const std::vector<uint8_t>& dados, size_t posicao = 0) {
 bool OrdemAusente(HRESULT hr) {
   return hr == PPErroHResult(kQVErroArquivoInexistente) || hr == PPErroHResult(kQVErroFimArquivo) ||
          hr == PPErroHResult(kPPErroRegistroRemovido);
+}
+
+// A refusal that a removal carried on would meet at every retry: a message of the module's own
+// catalogue, below the file engine's numbers, other than those of its file services. The system's
+// failures (memory, files, another module's server) may pass.
+bool Recusa(HRESULT hr) {
+  if ((static_cast<uint32_t>(hr) & 0xFFFF0000u) != 0x80040000u) return false;
+  const uint32_t n = HRESULT_CODE(hr);
+  constexpr uint32_t kServicosArquivo[] = {kPPErroDiretorioEmpresa, kPPErroCriaArquivoTexto, kPPErroAbreArquivoTexto,
+                                           kPPErroLeTexto,          kPPErroGravaTexto,        kPPErroFechaArquivo,
+                                           kPPErroTamanhoArquivo};
+  return n < kQVErroPosicionamento && std::find(std::begin(kServicosArquivo), std::end(kServicosArquivo), n) ==
+                                          std::end(kServicosArquivo);
 }
 
 // A resolution that stops with its entries in the journal, for the next one: the journal stops
@@ -138,6 +157,24 @@ HRESULT CPPServidorOP::MovimentosDaOrigem(IQVES_Movimento* estoque, const std::v
   }
   for (uint32_t chave : achadas) {
     if (!nomeadas.count(chave)) chaves.push_back(chave);
+  }
+  return S_OK;
+}
+
+HRESULT CPPServidorOP::RepoeEstornados(const std::map<uint32_t, _REG_ES_MOVIMENTOPS>& estornados) {
+  HRESULT hr = S_OK;
+  IQVES_Movimento* estoque = GetIMovimento(&hr);
+  if (!estoque) return FAILED(hr) ? hr : E_NOINTERFACE;
+  for (const auto& [chave, movimento] : estornados) {
+    _REG_ES_MOVIMENTOPS lido;
+    std::memset(static_cast<void*>(&lido), 0, sizeof lido);
+    hr = estoque->LeMovimento(chave, &lido);
+    if (SUCCEEDED(hr)) {
+      LiberaRegistroMovimentoES(&lido, 0);
+      continue;  // it stands: the removal never took it back
+    }
+    if (hr != ServidorOPDiario::kNaoEncontrado) return hr;
+    if (FAILED(hr = RepoeMovimentoEstornado(estoque, chave, movimento))) return hr;
   }
   return S_OK;
 }
@@ -242,7 +279,7 @@ HRESULT CPPServidorOP::ResolveDiarioDeixado() {
 }
 
 HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQVDiarioLido& deixado,
-                                             HRESULT* phrAvanco) {
+                                             HRESULT* phrAvanco, bool bPoeDeVolta) {
   if (phrAvanco) *phrAvanco = S_FALSE;
   if (deixado.entradas.empty()) return S_OK;
   // What the journal says is read whole before anything is changed.
@@ -253,13 +290,13 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   // A removal goes on to its end: its movements went back to stock one by one, and a movement taken
   // back cannot be put back under its key. One that changed nothing yet (its journal holds its
-  // beginning and the return it names) has nothing to go on with: a removal refused by its own
-  // checks would be refused again.
+  // beginning and the return it names) has nothing to go on with. One that its own rules refuse on
+  // the way is put back whole instead (bPoeDeVolta): what it took back is posted again.
   const auto mudanca = [](const CQVDiarioLido::Entrada& entrada) {
     return entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != static_cast<uint8_t>(PPNotaOperacao::Retorno);
   };
-  const bool bAvanca = (operacao == PPOperacaoDiario::RemoveApontamento || operacao == PPOperacaoDiario::RemoveRetorno) &&
-                       std::any_of(deixado.entradas.begin(), deixado.entradas.end(), mudanca);
+  const bool bRemocao = operacao == PPOperacaoDiario::RemoveApontamento || operacao == PPOperacaoDiario::RemoveRetorno;
+  const bool bAvanca = bRemocao && !bPoeDeVolta && std::any_of(deixado.entradas.begin(), deixado.entradas.end(), mudanca);
   _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS retorno{};
   const uint32_t ulParametro = ServidorOPDiario::Le<uint32_t>(inicio, 1);
   std::vector<uint32_t> postados;
@@ -278,8 +315,10 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       origens.push_back(dados);
     } else if (tamanhoDe(PPNotaOperacao::MovimentoPostado, 4)) {
       postados.push_back(ServidorOPDiario::Le<uint32_t>(dados));
-    } else if (tamanhoDe(PPNotaOperacao::MovimentoEstornado, 4 + sizeof(_REG_ES_MOVIMENTOPS))) {
-      estornados[ServidorOPDiario::Le<uint32_t>(dados)] = ServidorOPDiario::Le<_REG_ES_MOVIMENTOPS>(dados, 4);
+    } else if (entrada.tipo == static_cast<uint8_t>(PPNotaOperacao::MovimentoEstornado)) {
+      _REG_ES_MOVIMENTOPS movimento;
+      if (!LeNotaEstornado(dados, movimento)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+      estornados[ServidorOPDiario::Le<uint32_t>(dados)] = movimento;
     } else if (tamanhoDe(PPNotaOperacao::Liberacao, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS) + 4)) {
       liberacoes.push_back({ServidorOPDiario::Le<tagREG_LIBERA_ITEM_PEDIDOPS>(dados),
                             ServidorOPDiario::Le<uint32_t>(dados, sizeof(tagREG_LIBERA_ITEM_PEDIDOPS))});
@@ -377,6 +416,11 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     CPPHistorico& historico;
     ~LinhasRetidas() { historico.DescartaRetidas(); }
   } retidas{m_historico};
+  if (bPoeDeVolta && !estornados.empty()) {
+    if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro, PPGuardaArquivoOP); FAILED(hr))
+      return hr;
+    if (HRESULT hr = RepoeEstornados(estornados); FAILED(hr)) return ServidorOPDiario::Deixa(diario, hr);
+  }
   if (bAvanca) {
     if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(operacao), ulParametro, PPGuardaArquivoOP);
         FAILED(hr))
@@ -395,9 +439,14 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     m_estornadosDiario.clear();
     m_liberacoesDiario.clear();
     m_diferencasDiario.clear();
-    // One that failed once it had begun its changes is half way: its entries stay for the next
-    // resolution. One that its checks refused before any would be refused at every retry.
-    if (FAILED(hrAvanco) && diario.Mudou()) return ServidorOPDiario::Deixa(diario, hrAvanco);
+    // One that its own rules refuse would be refused at every retry: it is put back whole, its
+    // own changes with the rest. Any other failure leaves the entries for the next resolution.
+    if (FAILED(hrAvanco)) {
+      if (!ServidorOPDiario::Recusa(hrAvanco)) return ServidorOPDiario::Deixa(diario, hrAvanco);
+      CQVDiarioLido tudo;
+      if (HRESULT hr = diario.Interrompe(tudo); FAILED(hr)) return hr;
+      return ResolveDiarioOperacao(diario, tudo, nullptr, true);
+    }
   }
 
   // 6. The reservations, dropped only with their order: any other failure leaves them for the next

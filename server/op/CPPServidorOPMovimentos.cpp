@@ -6,6 +6,7 @@
 // it, also when a later step fails, so that the report that lists it can reverse it. A refused
 // movement is stored unposted and the run goes on; the run answers its first failure, never a
 // later success over it.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,18 @@ _REG_PP_META_PRODUCAOPS MetaDoMovimento(const PPDiscoOP& ordem, const _REG_ES_MO
   meta.regKey.cTipoProdutoServico = kMetaProduto;
   meta.vQuantProduzida.int64 = quantidade;
   return meta;
+}
+
+// The record's lists, in the note's order: their sizes, counts and starts.
+constexpr size_t kTamanhosListas[] = {sizeof(_REG_ES_CONTABILIZACAOPS), sizeof(_REG_ES_COMPOSICAO_PRODUTOPS),
+                                      sizeof(_REG_ES_MOV_REFERENCIAPS)};
+
+std::array<uint16_t, 3> QuantidadesListas(const _REG_ES_MOVIMENTOPS& movimento) {
+  return {movimento.iQuantidadeContabil, movimento.iQtdItensComposicao, movimento.iQtdMovsReferencia};
+}
+
+std::array<const void*, 3> InicioListas(const _REG_ES_MOVIMENTOPS& movimento) {
+  return {movimento.pregContabil, movimento.pregComposicao, movimento.pregMovReferencia};
 }
 
 }  // namespace ServidorOPMovimentos
@@ -221,7 +234,7 @@ HRESULT CPPServidorOP::GravaBaixasApontamento(uint32_t ulRegistroApontamento, PP
   uint16_t usGravados = 0;
   const HRESULT hr = GravaMovimentosApontamento(reg.usQtdMvtoEstoque, reg.pregMovimentos,
                                                 QVGetMesAnoDaChave(reg.lPonteiroOP), reg.lPonteiroOP,
-                                                ulRegistroApontamento, "Baixa ref. OP %s", &ulPrimeiro, &usGravados, 1);
+                                                ulRegistroApontamento, kTextoBaixa, &ulPrimeiro, &usGravados, 1);
   apontamento.ulPrimeiroEstoque = ulPrimeiro;
   apontamento.usQtdMvtoEstoque = usGravados;
   return hr;
@@ -236,7 +249,7 @@ HRESULT CPPServidorOP::GravaEntradasApontamento(uint32_t ulRegistroApontamento, 
   uint16_t usGravados = 0;
   const HRESULT hr = GravaMovimentosApontamento(reg.usQtdMvtoEntrada, reg.pregMvtoEntrada,
                                                 QVGetMesAnoDaChave(reg.lPonteiroOP), reg.lPonteiroOP,
-                                                ulRegistroApontamento, "Entrada ref. OP %s", &ulPrimeiro, &usGravados,
+                                                ulRegistroApontamento, kTextoEntrada, &ulPrimeiro, &usGravados,
                                                 bAdiada ? 0 : 1);
   apontamento.ulPrimeiraEntrada = ulPrimeiro;
   apontamento.usQtdMvtoEntrada = usGravados;
@@ -249,7 +262,7 @@ HRESULT CPPServidorOP::GravaRefugoApontamento(uint32_t ulRegistroApontamento, PP
   uint16_t usGravados = 0;
   const HRESULT hr = GravaMovimentosApontamento(1, &reg.regMovimentoRefugo, QVGetMesAnoDaChave(reg.lPonteiroOP),
                                                 reg.lPonteiroOP, ulRegistroApontamento,
-                                                "Entrada de Refugo ref. OP %s", &ulPrimeiro, &usGravados, 1);
+                                                kTextoRefugo, &ulPrimeiro, &usGravados, 1);
   apontamento.ulMovimentoRefugo = ulPrimeiro;
   return hr;
 }
@@ -277,10 +290,13 @@ HRESULT CPPServidorOP::EstornaMovimentoEstoque(uint32_t ulChaveOP, uint32_t ulCh
     hr = S_OK;
   } else {
     if (FAILED(hr)) return hr;
+    std::vector<uint8_t> nota;
+    hr = HresultOfCall([&] {
+      nota = NotaEstornado(ulChaveMovimento, movimento);
+      return S_OK;
+    });
     LiberaRegistroMovimentoES(&movimento, 0);
-    std::vector<uint8_t> nota(4 + sizeof movimento);
-    std::memcpy(nota.data(), &ulChaveMovimento, 4);
-    std::memcpy(nota.data() + 4, &movimento, sizeof movimento);
+    if (FAILED(hr)) return hr;
     if (FAILED(hr = PPNotaDiario(PPNotaOperacao::MovimentoEstornado, nota.data(), static_cast<uint32_t>(nota.size()))))
       return hr;
     if (FAILED(hr = estoque->RemoveMovimento(QVGetNumeroDaChave(ulChaveMovimento), usMesMovimento))) return hr;
@@ -293,6 +309,91 @@ HRESULT CPPServidorOP::EstornaMovimentoEstoque(uint32_t ulChaveOP, uint32_t ulCh
     return hrOrdem;
   const int64_t quantidade = movimento.vQuantidade.int64;
   return ApontaMetaProducao(ServidorOPMovimentos::MetaDoMovimento(ordem, movimento, usMesMovimento, -quantidade));
+}
+
+
+std::vector<uint8_t> CPPServidorOP::NotaEstornado(uint32_t ulChave, const _REG_ES_MOVIMENTOPS& movimento) {
+  std::vector<uint8_t> nota(4 + sizeof movimento);
+  std::memcpy(nota.data(), &ulChave, 4);
+  std::memcpy(nota.data() + 4, &movimento, sizeof movimento);
+  const auto quantidades = ServidorOPMovimentos::QuantidadesListas(movimento);
+  const auto inicios = ServidorOPMovimentos::InicioListas(movimento);
+  for (size_t i = 0; i < inicios.size(); ++i) {
+    const auto* inicio = static_cast<const uint8_t*>(inicios[i]);
+    if (inicio) nota.insert(nota.end(), inicio, inicio + ServidorOPMovimentos::kTamanhosListas[i] * quantidades[i]);
+  }
+  return nota;
+}
+
+bool CPPServidorOP::LeNotaEstornado(const std::vector<uint8_t>& nota, _REG_ES_MOVIMENTOPS& movimento) {
+  if (nota.size() < 4 + sizeof movimento) return false;
+  std::memcpy(&movimento, nota.data() + 4, sizeof movimento);
+  size_t posicao = 4 + sizeof movimento;
+  const bool bSoRegistro = nota.size() == posicao;
+  auto quantidades = ServidorOPMovimentos::QuantidadesListas(movimento);
+  const auto noRegistro = ServidorOPMovimentos::InicioListas(movimento);
+  std::array<uint8_t*, 3> inicios{};
+  for (size_t i = 0; i < inicios.size(); ++i) {
+    // A list that the note does not hold (a count without its list) goes as none.
+    const size_t tamanho = bSoRegistro || !noRegistro[i] ? 0 : ServidorOPMovimentos::kTamanhosListas[i] * quantidades[i];
+    if (tamanho == 0) {
+      quantidades[i] = 0;
+      continue;
+    }
+    if (nota.size() - posicao < tamanho) return false;
+    inicios[i] = const_cast<uint8_t*>(nota.data() + posicao);
+    posicao += tamanho;
+  }
+  movimento.iQuantidadeContabil = quantidades[0];
+  movimento.iQtdItensComposicao = quantidades[1];
+  movimento.iQtdMovsReferencia = quantidades[2];
+  movimento.pregContabil = reinterpret_cast<_REG_ES_CONTABILIZACAOPS*>(inicios[0]);
+  movimento.pregComposicao = reinterpret_cast<_REG_ES_COMPOSICAO_PRODUTOPS*>(inicios[1]);
+  movimento.pregMovReferencia = reinterpret_cast<_REG_ES_MOV_REFERENCIAPS*>(inicios[2]);
+  return posicao == nota.size();
+}
+
+HRESULT CPPServidorOP::RepoeMovimentoEstornado(IQVES_Movimento* estoque, uint32_t ulChave,
+                                               const _REG_ES_MOVIMENTOPS& movimento) {
+  const uint16_t usMesAno = movimento.iDataQuemGerou;
+  CPPArqEx arquivo;
+  if (int erro = arquivo.Abre(CaminhoArquivo(PPArquivoPeriodoOP::ME, usMesAno), 'G', sizeof(PPDiscoMovimento), false,
+                              true))
+    return erro == kQVErroArquivoInexistente ? S_OK : PPErroHResultMotor(erro);
+  const int32_t registros = arquivo.GetQuantidadeRegistros();
+  uint32_t ulRegistro = 0;
+  PPDiscoMovimento disco{};
+  for (int32_t registro = 1; registro <= registros && !ulRegistro; ++registro) {
+    if (int erro = arquivo.Le(static_cast<uint32_t>(registro), &disco)) return PPErroHResultMotor(erro);
+    if (disco.cLancado == 1 && disco.ulChaveMovimento == ulChave) ulRegistro = static_cast<uint32_t>(registro);
+  }
+  if (!ulRegistro) return S_OK;
+  PPDiscoApontamento apontamento;
+  if (HRESULT hr = PPLeRegistroMesOP(CaminhoArquivo(PPArquivoPeriodoOP::AP, usMesAno),
+                                     static_cast<uint32_t>(movimento.lChaveQuemGerou), &apontamento))
+    return hr;
+  // The text it was posted with, by the list of the report (or of its returns) that holds it.
+  const char* pszTexto = kTextoBaixa;
+  if (ulRegistro == apontamento.ulMovimentoRefugo) pszTexto = kTextoRefugo;
+  if (ulRegistro >= apontamento.ulPrimeiraEntrada &&
+      ulRegistro - apontamento.ulPrimeiraEntrada < apontamento.usQtdMvtoEntrada)
+    pszTexto = kTextoEntrada;
+  std::vector<PPDiscoRetorno> retornos;
+  if (HRESULT hr = PPLeSequenciaMesOP(CaminhoArquivo(PPArquivoPeriodoOP::RI, usMesAno), apontamento.ulPrimeiroRetorno,
+                                      apontamento.usQtdRetornoIndustExt, retornos))
+    return hr;
+  for (const PPDiscoRetorno& retorno : retornos) {
+    if (retorno.cPossuiRefugo && retorno.ulMovimentoRefugo == ulRegistro) pszTexto = kTextoRefugo;
+  }
+  const CString texto =
+      ServidorOPMovimentos::TextoMovimento(pszTexto, QVMontaChave(usMesAno, apontamento.ulRegistroOP));
+  disco.cLancado = 0;
+  _REG_ES_MOVIMENTOPS resposta{};
+  const HRESULT hr = ServidorOPMovimentos::PostaMovimento(estoque, movimento, texto, disco, &resposta);
+  // Posted, it is the record's from then on, also when its read-back failed.
+  if (disco.cLancado != 1) return hr;
+  if (int erro = arquivo.Grava(&disco, &ulRegistro)) return FAILED(hr) ? hr : PPErroHResultMotor(erro);
+  return hr;
 }
 
 // Only a report with one posted entry movement and a credited quantity asks the sales server. A

@@ -279,7 +279,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::GravaMovimentos() {
 
 HRESULT CPPServidorOP::GravacaoRetorno::GravaMovimentosRetorno() {
   return op_.GravaMovimentosApontamento(entrada_.usQtdMvtoEstoque, entrada_.pregMovimentos, usMesAno_, ChaveOP(),
-                                        ulRegistro_, "Baixa ref. OP %s", &retorno_.ulPrimeiroMovimento,
+                                        ulRegistro_, kTextoBaixa, &retorno_.ulPrimeiroMovimento,
                                         &retorno_.usQtdMvtoEstoque, 1);
 }
 
@@ -287,7 +287,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::GravaRefugoRetorno() {
   if (!entrada_.cPossuiRefugo) return S_OK;
   uint16_t usGravados = 0;
   return op_.GravaMovimentosApontamento(1, &entrada_.regMovimentoRefugo, usMesAno_, ChaveOP(), ulRegistro_,
-                                        "Entrada de Refugo ref. OP %s", &retorno_.ulMovimentoRefugo, &usGravados, 1);
+                                        kTextoRefugo, &retorno_.ulMovimentoRefugo, &usGravados, 1);
 }
 
 // The stored returns and the new one appended as the report's new run before the report points

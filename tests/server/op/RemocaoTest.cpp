@@ -653,6 +653,78 @@ TEST_F(Remocao, OutsourcedReportTakesItsReturnsWorkBackWithIt) {
   EXPECT_EQ(U32De(Registro("PPRI", kTamanhoRI, U32De(relatorio, 96)), 16), comum.entrada);
 }
 
+// A refusal that comes only once the transit returns are gone (1596: the next process reported on
+// its own more than would remain) is the removal's own rule, which would refuse it at every retry:
+// the removal is put back whole instead of carried on, the transit reports' movements posted again
+// under keys that their records now name, and the company goes on. When posting one again fails
+// too, the journal keeps it all and the next operation puts the removal back whole first.
+TEST_F(Remocao, ARemovalThatItsOwnRulesRefuseAfterItsTransitReturnsIsPutBackWhole) {
+  for (const bool bRepostagemFalha : {false, true}) {
+    SCOPED_TRACE(bRepostagemFalha ? "posting again refused once" : "posted again at once");
+    const ItemOP item{kProdutoFabricado, Quantidade(10)};
+    const uint32_t op = Ordem(item, {processos_[0], processos_[1]});
+    _REG_VARMO_OP_APONTAMENTO reg = Relato(op, processos_[0], 4, 0, item);
+    reg.cTipoProducao = 0;
+    reg.lPonteiroIndustrializador = 5;
+    uint32_t ap = 0;
+    ASSERT_EQ(op_.GravaApontamento(reg, &ap, 1), S_OK);
+    const RetornoTeste comum{.retornada = 4, .entrada = 91};
+    DaRetornos(ap, {comum});  // what lets the second process report
+    uint32_t ultimo = 0, gerado = 0, proprio = 0;
+    entrada_ = Movimento(11, kProdutoFabricado, 1);
+    for (uint32_t* chave : {&ultimo, &gerado, &proprio}) {
+      _REG_VARMO_OP_APONTAMENTO seguinte = Relato(op, processos_[1], 1, 0, item);
+      seguinte.usQtdMvtoEntrada = 1;
+      seguinte.pregMvtoEntrada = &entrada_;
+      ASSERT_EQ(op_.GravaApontamento(seguinte, chave, 1), S_OK);
+    }
+    const uint32_t up = Anexa("PPUP", 16, Q(1 * kUm) + U32(QVGetNumeroDaChave(ultimo)) + U16(0) + U16(0));
+    DaRetornos(ap, {comum, {.retornada = 0, .entrada = 92, .primeiroUP = up, .primeiraGerada = Chaves({gerado}),
+                            .up = 1, .geradas = 1, .transito = true}});
+    const Familia antes = EstadoFamilia();
+    const std::string itemAntes = ItemDa(op);
+    const std::string relatorio = Relatorio(ap);
+    // How many movements the inventory holds with the entries' text of this order, taken back or not.
+    const auto textosEntrada = [&] {
+      const std::string texto = std::string("Entrada ref. OP ") + static_cast<const char*>(QVChaveParaTexto(op));
+      const std::string anexos = empresa_.Le("../ES/MV2117.ANX");  // 05/2024, as the inventory numbers months
+      size_t n = 0;
+      for (size_t p = anexos.find(texto); p != std::string::npos; p = anexos.find(texto, p + 1)) ++n;
+      return n;
+    };
+    ASSERT_EQ(textosEntrada(), 3u);
+
+    if (bRepostagemFalha) estoque_.Movimento.FalhaMetodo("GravaMovimento", 1, kNegado, 1);
+    EXPECT_EQ(op_.RemoveApontamento(ap, 1), Erro(1596));
+    EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA").empty(), !bRepostagemFalha) << "emptied only when whole";
+    uint32_t outro = 0;
+    EXPECT_EQ(op_.GravaApontamento(Relato(op, processos_[0], 1, 0, item), &outro, 1), S_OK) << "the company goes on";
+    EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), "");
+
+    // The inventory keeps a movement taken back in its files: the one posted again before the
+    // refusal, taken back by the next resolution, counts too.
+    EXPECT_EQ(textosEntrada(), bRepostagemFalha ? 6u : 5u) << "the two taken back are posted with the text they had";
+    // The targets here are the fixture's stand-in, which keeps the calls and no file the journal
+    // puts back: only the stock and the sales releases are compared.
+    const Familia depois = EstadoFamilia();
+    EXPECT_EQ(depois.saldos, antes.saldos) << "every movement stands again";
+    EXPECT_EQ(depois.liberacoes, antes.liberacoes);
+    EXPECT_EQ(ItemDa(op), itemAntes);
+    EXPECT_EQ(Relatorio(ap), relatorio);
+    for (uint32_t chave : {ultimo, gerado}) {
+      const std::string transito = Relatorio(chave);
+      EXPECT_EQ(U8De(transito, 176), 0) << "the transit report stands";
+      const std::string movimento = Registro("PPME", kTamanhoME, U32De(transito, 68));
+      EXPECT_EQ(U8De(movimento, 88), 1);
+      ComEstoque([&](IQVES_Movimento* estoque) {
+        _REG_ES_MOVIMENTOPS lido{};
+        EXPECT_EQ(estoque->LeMovimento(U32De(movimento, 32), &lido), S_OK) << "its record names a standing movement";
+        LiberaRegistroMovimentoES(&lido, 0);
+      });
+    }
+  }
+}
+
 // ---- Retry ---------------------------------------------------------------------------------------------
 
 // The inventory refuses the second consumption's removal once, after it took the first back: a
