@@ -409,7 +409,6 @@ HRESULT CQVDiarioOperacao::Inicia(uint8_t cOperacao, uint32_t ulParametro, CQVGu
   Poe(dados, cOperacao);
   Poe(dados, ulParametro);
   if (HRESULT hr = Escreve(kInicio, dados); FAILED(hr)) return hr;
-  m_bMudou = false;
   m_anterior = QVDiarioEscritas();
   QVDefineDiarioEscritas(this);
   t_atual = this;
@@ -455,7 +454,6 @@ HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dad
 HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
   // One write for the entries that precede one change: a kill leaves them whole or the last one
   // cut, never another entry's bytes inside one.
-  m_bMudou |= m_bAtivo;
   try {
     m_arquivo.Seek(static_cast<LONGLONG>(m_fim), CFile::begin);
     m_arquivo.Write(entradas.data(), static_cast<UINT>(entradas.size()));

@@ -153,10 +153,6 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // operation that failed. ERROR_FILE_INVALID as Le.
   HRESULT Interrompe(CQVDiarioLido& lido);
 
-  // Whether the generation that Inicia began has tried to journal anything after its beginning (a
-  // change or a note, whether its entry was written or refused).
-  bool Mudou() const { return m_bMudou; }
-
   // The postings, before (or for a posting's answer, right after) the call that makes them.
   HRESULT Nota(uint8_t tipo, const void* dados, uint32_t tamanho);
 
@@ -177,7 +173,6 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   uint64_t m_fim = 0;
   CQVDiarioEscritas* m_anterior = nullptr;
   bool m_bAtivo = false;
-  bool m_bMudou = false;
   // Per file touched: its length at the first touch, the ranges imaged already and its guard.
   struct Arquivo {
     uint64_t tamanhoInicial = 0;

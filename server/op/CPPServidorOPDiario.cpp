@@ -33,9 +33,9 @@
 // cancelled, as when the requisition is cancelled in the base system, and a later save of the
 // order replaces it.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
-#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
