@@ -114,6 +114,7 @@ struct Relato {
   int falhaNa;                 // the change that fails as a full disk or a failing device would; 0: none
   int falhaDepois;             // a second change that fails, later in the same run; 0: none
   bool falhaPersiste;          // every change from falhaNa on fails (a disk that stays full)
+  bool falhouHistorico;        // a change that failed was a write of the history service's files
   int falhaServidor;           // the stand-in class (its place in Servidores()) of the call that fails
   int falhaChamada;            // which of its calls from the call's start fails; 0: none
   int chamadasServidores[kServidoresListados];  // of each class, in the last call counted
@@ -164,11 +165,13 @@ DWORD AntesDaMudanca(const char* chamada, const char* caminho) {
   }
   const int numero = ++relato.mudancas;
   if (numero == relato.mataNa) raise(SIGKILL);
-  if (numero == relato.falhaNa || numero == relato.falhaDepois || (relato.falhaPersiste && numero > relato.falhaNa))
-    return ErroDaFalha(chamada);
-  if (relato.mataNa != 0 || relato.falhaNa != 0 || numero > kMudancasListadas) return ERROR_SUCCESS;
   const fs::path arquivo(caminho);
   const std::string nome = arquivo.parent_path().filename().string() + "/" + arquivo.filename().string();
+  if (numero == relato.falhaNa || numero == relato.falhaDepois || (relato.falhaPersiste && numero > relato.falhaNa)) {
+    relato.falhouHistorico |= nome.find("HISTORICO/") != std::string::npos;
+    return ErroDaFalha(chamada);
+  }
+  if (relato.mataNa != 0 || relato.falhaNa != 0 || numero > kMudancasListadas) return ERROR_SUCCESS;
   MudancaListada& mudanca = relato.lista[numero - 1];
   std::snprintf(mudanca.chamada, sizeof mudanca.chamada, "%s", chamada);
   std::snprintf(mudanca.arquivo, sizeof mudanca.arquivo, "%s", nome.c_str());
@@ -753,7 +756,7 @@ class OperacoesQueda : public Fluxo {
     for (int ponto : Pontos(static_cast<int>(mudancas_.size()))) {
       relato_->falhaNa = ponto;
       const std::string nome = NomePonto(ponto, mudancas_);
-      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, nome, nome.find("HISTORICO/") != std::string::npos, c));
+      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, nome, c));
     }
     ImprimeFalhas(std::string(NomeOperacao(operacao)) + ", " + std::to_string(mudancas_.size()) + " changes", c, inicio);
   }
@@ -782,14 +785,12 @@ class OperacoesQueda : public Fluxo {
     for (const auto& [ponto, depois] : pares) {
       relato_->falhaNa = ponto;
       relato_->falhaDepois = depois;
-      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, NomePonto(ponto, mudancas_) + " then " + std::to_string(depois),
-                                              NomePonto(ponto, mudancas_).find("HISTORICO/") != std::string::npos, c));
+      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, NomePonto(ponto, mudancas_) + " then " + std::to_string(depois), c));
     }
     for (int ponto : persistentes) {
       relato_->falhaNa = ponto;
       relato_->falhaPersiste = true;
-      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, NomePonto(ponto, mudancas_) + " and on (disk full)",
-                                              NomePonto(ponto, mudancas_).find("HISTORICO/") != std::string::npos, c));
+      ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, NomePonto(ponto, mudancas_) + " and on (disk full)", c));
     }
     ImprimeFalhas(std::string(NomeOperacao(operacao)) + ", " + std::to_string(mudancas) + " changes, " +
                       std::to_string(pares.size()) + " pairs of failures and " + std::to_string(persistentes.size()) +
@@ -822,7 +823,7 @@ class OperacoesQueda : public Fluxo {
       for (int n = 1; n <= chamadas[i]; ++n) {
         relato_->falhaServidor = static_cast<int>(i);
         relato_->falhaChamada = n;
-        ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, servidores[i].first + " call " + std::to_string(n), false, c));
+        ASSERT_NO_FATAL_FAILURE(ClassificaFalha(operacao, servidores[i].first + " call " + std::to_string(n), c));
       }
     }
     ASSERT_GT(total, 0) << NomeOperacao(operacao) << " calls no other module";
@@ -833,9 +834,11 @@ class OperacoesQueda : public Fluxo {
   // The call with the failure that relato_ names, on the company as it was before the call, and
   // what it answered and left. A write of the history that fails (`bHistorico`) leaves the
   // operation whole without the line, since the operations ignore the history's answer.
-  void ClassificaFalha(Operacao operacao, const std::string& nome, bool bHistorico, ContagemFalhas& c) {
+  void ClassificaFalha(Operacao operacao, const std::string& nome, ContagemFalhas& c) {
     empresa_.RestauraModulos(antes_);
+    relato_->falhouHistorico = false;
     const int filho = Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
+    const bool bHistorico = relato_->falhouHistorico;
     relato_->falhaNa = 0;
     relato_->falhaDepois = 0;
     relato_->falhaPersiste = false;
