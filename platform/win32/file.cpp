@@ -157,7 +157,7 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
     attempt.fd = Descriptor(open(attempt.path.c_str(), access_flags));
     if (attempt.fd.valid()) return attempt;
   }
-  const ResolvedPath target = ResolvePath(file_name);
+  ResolvedPath target = ResolvePath(file_name);
   const bool exists = target.error == ERROR_SUCCESS;
   if (!exists && target.error != ERROR_FILE_NOT_FOUND) return FailedAttempt(target.error);
   if (exists && disposition == CREATE_NEW) return FailedAttempt(ERROR_FILE_EXISTS);
@@ -170,7 +170,7 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
   OpenAttempt attempt;
   attempt.fd = Descriptor(open(target.path.c_str(), access_flags | (exists ? 0 : O_CREAT | O_EXCL), 0666));
   if (!attempt.fd.valid()) return FailedAttempt(Win32ErrorFromErrno(errno), errno == ENOENT || errno == EEXIST);
-  attempt.path = target.path;
+  attempt.path = std::move(target.path);  // a copy could run out of memory with the file created
   attempt.created = !exists;
   attempt.file_system_judged = true;
   return attempt;
@@ -254,37 +254,67 @@ bool Truncates(DWORD disposition) { return disposition == CREATE_ALWAYS || dispo
 
 // The last steps of an open that holds its share markers on `fd`, opened by `path`, whose name's
 // status `by_name` was looked at after it took them: the truncation, the attribute of a new file,
-// the handle.
+// the handle. What can run out of memory comes first, so that a failed open truncates nothing.
 HANDLE CompleteOpen(Descriptor fd, const std::string& path, bool created, struct stat by_name,
                     const SettledOpen& open) {
-  if (!created && Truncates(open.disposition)) {
-    if (DWORD error = BeforeFileChange("CreateFileA", path.c_str())) return FailHandle(error);
-    if (ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
-    by_name.st_size = 0;
-  }
-  if (open.marked_access != open.desired_access)
-    if (DWORD error = KeepShareMarkersOf(fd.get(), open.desired_access, open.share_mode)) return FailHandle(error);
-  if (created && (open.flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd.get(), by_name.st_mode & 07555);
-
-  const bool reports_existing = open.disposition == CREATE_ALWAYS || open.disposition == OPEN_ALWAYS;
-  SetLastError(!created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  const bool regular = S_ISREG(by_name.st_mode);
   // Not make_shared: its type tag is a unique symbol, and a unique symbol makes a library that links
   // this layer (the import library) impossible to unload, so a later load would find the old one.
   auto state = std::shared_ptr<OpenFileState>(new OpenFileState);
-  const bool regular = S_ISREG(by_name.st_mode);
+  std::string kept_path = regular ? path : std::string();
+  // Closes the descriptor, without keeping it, until the open is complete.
+  std::unique_ptr<FileObject> file(
+      new FileObject(fd.get(), open.desired_access, DataLockingFor(open.share_mode), regular, state));
+  fd.release();
+
+  if (!created && Truncates(open.disposition)) {
+    if (DWORD error = BeforeFileChange("CreateFileA", path.c_str())) return FailHandle(error);
+    if (ftruncate(file->fd, 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    by_name.st_size = 0;
+  }
+  if (open.marked_access != open.desired_access)
+    if (DWORD error = KeepShareMarkersOf(file->fd, open.desired_access, open.share_mode)) return FailHandle(error);
+  if (created && (open.flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(file->fd, by_name.st_mode & 07555);
+
+  const bool reports_existing = open.disposition == CREATE_ALWAYS || open.disposition == OPEN_ALWAYS;
+  SetLastError(!created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   state->length_kept =
       regular && (open.desired_access & (GENERIC_READ | GENERIC_WRITE)) && !(open.share_mode & FILE_SHARE_WRITE);
   if (state->length_kept) state->length = by_name.st_size;
   if (regular) {
-    state->kept_path = path;
+    state->kept_path = std::move(kept_path);
     state->access_flags = open.access_flags;
     state->device = by_name.st_dev;
     state->inode = by_name.st_ino;
     state->generation = open.generation;
   }
-  return new FileObject(fd.release(), open.desired_access, DataLockingFor(open.share_mode), regular,
-                        std::move(state));
+  return file.release();
 }
+
+// A file that an open created, removed again unless the open gives its handle: as on Windows, where
+// creating and opening are one step, a failed CreateFileA leaves no file that it created. The name
+// is removed only while it still leads to that file (`info`, its descriptor's status): one deleted
+// or renamed meanwhile is another's now. Allocates nothing, for it runs when an allocation failed.
+class CreatedFile {
+ public:
+  CreatedFile(const OpenAttempt& opened, const struct stat& info)
+      : path_(opened.created ? &opened.path : nullptr), info_(info) {}
+  ~CreatedFile() {
+    struct stat by_name;
+    if (path_ && StillNamedBy(info_, *path_, &by_name)) unlink(path_->c_str());
+  }
+  CreatedFile(const CreatedFile&) = delete;
+  CreatedFile& operator=(const CreatedFile&) = delete;
+
+  HANDLE Keep(HANDLE opened) {
+    if (opened != INVALID_HANDLE_VALUE) path_ = nullptr;
+    return opened;
+  }
+
+ private:
+  const std::string* path_;  // null: nothing to remove
+  const struct stat info_;
+};
 
 // The open through a descriptor that an earlier open of the name kept (descriptor_cache.h), or null
 // when none was kept or it cannot give the whole answer: the usual open then decides, with its
@@ -339,6 +369,7 @@ HANDLE OpenFile(LPCSTR file_name, DWORD desired_access, DWORD share_mode, DWORD 
     const int fd = opened.fd.get();
     struct stat info;
     if (fstat(fd, &info) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    CreatedFile created(opened, info);
     if (!opened.file_system_judged)
       if (DWORD error = RefuseNetworkFileSystem(opened.path, info.st_dev)) return FailHandle(error);
     if (S_ISDIR(info.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
@@ -350,7 +381,7 @@ HANDLE OpenFile(LPCSTR file_name, DWORD desired_access, DWORD share_mode, DWORD 
     // the markers were held leads elsewhere: the descriptor closes, and its markers with it.
     struct stat by_name;
     if (!StillNamedBy(info, opened.path, &by_name)) continue;
-    return CompleteOpen(std::move(opened.fd), opened.path, opened.created, by_name, settled);
+    return created.Keep(CompleteOpen(std::move(opened.fd), opened.path, opened.created, by_name, settled));
   }
   return FailHandle(last_error);
 }
