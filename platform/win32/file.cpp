@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/nothrow.h"
 #include "platform/win32/descriptor_cache.h"
 #include "platform/win32/file_internal.h"
 #include "platform/win32/path.h"
@@ -394,9 +395,14 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     return FailHandle(ERROR_INVALID_PARAMETER);
   if (creation_disposition == TRUNCATE_EXISTING && !(desired_access & GENERIC_WRITE))
     return FailHandle(ERROR_INVALID_PARAMETER);
-  return CallWithDescriptorsToSpare(INVALID_HANDLE_VALUE, [&] {
-    return OpenFile(file_name, desired_access, share_mode, creation_disposition, flags_and_attributes);
-  });
+  // Short of memory, the open answers as the system's does; it has then created no file.
+  return Win32OfCall(
+      [&] {
+        return CallWithDescriptorsToSpare(INVALID_HANDLE_VALUE, [&] {
+          return OpenFile(file_name, desired_access, share_mode, creation_disposition, flags_and_attributes);
+        });
+      },
+      INVALID_HANDLE_VALUE);
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_read, LPOVERLAPPED overlapped) {

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <string_view>
 
-#include "platform/com/nothrow.h"
 #include "platform/win32/base.h"
 #include "platform/win32/descriptor_cache.h"
 #include "platform/win32/file.h"
@@ -23,25 +22,18 @@ inline HANDLE FailHandle(DWORD error) { return FailWith(error, INVALID_HANDLE_VA
 inline BOOL SucceedUnless(DWORD error) { return error ? Fail(error) : TRUE; }
 
 // A public call of the layer in the frame that gives back kept descriptors when the process runs
-// out of them (descriptor_cache.h): `call` answers `failure` with the error in the last error. A
-// memory failure answers so too, with ERROR_NOT_ENOUGH_MEMORY (nothrow.h).
+// out of them (descriptor_cache.h): `call` answers `failure` with the error in the last error.
 template <class Result, class Call>
 Result CallWithDescriptorsToSpare(Result failure, const Call& call) {
-  return Win32OfCall(
-      [&] {
-        return WithDescriptorsToSpare(call, [failure](Result result) {
-          return result == failure && GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
-        });
-      },
-      failure);
+  return WithDescriptorsToSpare(call, [failure](Result result) {
+    return result == failure && GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
+  });
 }
 
 // The same for a call that answers a Win32 error.
 template <class Call>
 DWORD ErrorWithDescriptorsToSpare(const Call& call) {
-  return AnswerOfCall(
-      [&] { return WithDescriptorsToSpare(call, [](DWORD error) { return error == ERROR_TOO_MANY_OPEN_FILES; }); },
-      [](HRESULT hr) { return Win32ErrorOfFailure(hr); });
+  return WithDescriptorsToSpare(call, [](DWORD error) { return error == ERROR_TOO_MANY_OPEN_FILES; });
 }
 
 // The read-only attribute as the layer keeps it (file.h): a file without write permission bits.
