@@ -85,8 +85,8 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 // error when the file existed, else 0. The descriptor is never write-only, so GENERIC_WRITE alone
 // still reads at the system level; ReadFile on such a handle is refused as on Windows. A file
 // created with FILE_ATTRIBUTE_READONLY in the attributes is read-only for later opens only. An open
-// that fails leaves no file that it created, and one short of memory (INVALID_HANDLE_VALUE with
-// ERROR_NOT_ENOUGH_MEMORY) truncates nothing either.
+// short of memory (INVALID_HANDLE_VALUE with ERROR_NOT_ENOUGH_MEMORY) has created and truncated
+// nothing.
 HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode,
                    LPSECURITY_ATTRIBUTES security, DWORD creation_disposition,
                    DWORD flags_and_attributes, HANDLE template_file);
