@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/nothrow.h"
 #include "platform/win32/descriptor_cache.h"
 #include "platform/win32/file_internal.h"
 #include "platform/win32/path.h"
@@ -47,17 +48,53 @@ struct OpenFileState {
   unsigned generation = 0;  // ForkGeneration() before the open
 };
 
+// Owns a descriptor until it is handed to a FileObject.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
 class FileObject : public KernelObject {
  public:
   FileObject(int fd, DWORD access, DataLocking locking, bool regular, std::shared_ptr<OpenFileState> state)
       : fd(fd), access(access), locking(locking), regular(regular), state(std::move(state)) {}
+  // The handle of an open still to come, which gives it its descriptor (Adopt). Not make_shared: its
+  // type tag is a unique symbol, and a unique symbol makes a library that links this layer (the
+  // import library) impossible to unload, so a later load would find the old one.
+  FileObject(DWORD access, DataLocking locking)
+      : FileObject(-1, access, locking, false, std::shared_ptr<OpenFileState>(new OpenFileState)) {}
   ~FileObject() override {
+    if (fd < 0) return;
     if (state->kept_path.empty() || state.use_count() > 1) {
       close(fd);
       return;
     }
     KeepIdleDescriptor(state->kept_path, state->access_flags, IdleDescriptor{fd, state->device, state->inode},
                        state->generation);
+  }
+
+  void Adopt(Descriptor& descriptor, bool regular_file) {
+    fd = descriptor.release();
+    regular = regular_file;
   }
 
   off_t& position() const { return state->position; }
@@ -88,36 +125,11 @@ class FileObject : public KernelObject {
     return regular ? pwrite(fd, bytes, count, offset) : write(fd, bytes, count);
   }
 
-  const int fd;
+  int fd;  // set once, by the open
   const DWORD access;
   DataLocking locking;  // none once its opener keeps readers and writers apart itself
-  const bool regular;  // a regular file, whose reads come short only at its end
+  bool regular;  // a regular file, whose reads come short only at its end; set with fd
   const std::shared_ptr<OpenFileState> state;
-};
-
-// Owns a descriptor until it is handed to a FileObject.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) close(fd_);
-      fd_ = other.release();
-    }
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
 };
 
 // False when the name was deleted or renamed (and maybe created anew) after the descriptor whose
@@ -157,7 +169,7 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
     attempt.fd = Descriptor(open(attempt.path.c_str(), access_flags));
     if (attempt.fd.valid()) return attempt;
   }
-  const ResolvedPath target = ResolvePath(file_name);
+  ResolvedPath target = ResolvePath(file_name);
   const bool exists = target.error == ERROR_SUCCESS;
   if (!exists && target.error != ERROR_FILE_NOT_FOUND) return FailedAttempt(target.error);
   if (exists && disposition == CREATE_NEW) return FailedAttempt(ERROR_FILE_EXISTS);
@@ -170,7 +182,7 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
   OpenAttempt attempt;
   attempt.fd = Descriptor(open(target.path.c_str(), access_flags | (exists ? 0 : O_CREAT | O_EXCL), 0666));
   if (!attempt.fd.valid()) return FailedAttempt(Win32ErrorFromErrno(errno), errno == ENOENT || errno == EEXIST);
-  attempt.path = target.path;
+  attempt.path = std::move(target.path);  // a copy could run out of memory with the file created
   attempt.created = !exists;
   attempt.file_system_judged = true;
   return attempt;
@@ -254,43 +266,42 @@ bool Truncates(DWORD disposition) { return disposition == CREATE_ALWAYS || dispo
 
 // The last steps of an open that holds its share markers on `fd`, opened by `path`, whose name's
 // status `by_name` was looked at after it took them: the truncation, the attribute of a new file,
-// the handle.
-HANDLE CompleteOpen(Descriptor fd, const std::string& path, bool created, struct stat by_name,
-                    const SettledOpen& open) {
+// the handle, `file`, which was allocated before anything was created: they allocate nothing, so
+// that an open short of memory has created and truncated nothing.
+HANDLE CompleteOpen(std::unique_ptr<FileObject> file, Descriptor fd, std::string path, bool created,
+                    struct stat by_name, const SettledOpen& open) {
+  const bool regular = S_ISREG(by_name.st_mode);
+  file->Adopt(fd, regular);  // closed without being kept until the open is complete
   if (!created && Truncates(open.disposition)) {
     if (DWORD error = BeforeFileChange("CreateFileA", path.c_str())) return FailHandle(error);
-    if (ftruncate(fd.get(), 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
+    if (ftruncate(file->fd, 0) != 0) return FailHandle(Win32ErrorFromErrno(errno));
     by_name.st_size = 0;
   }
   if (open.marked_access != open.desired_access)
-    if (DWORD error = KeepShareMarkersOf(fd.get(), open.desired_access, open.share_mode)) return FailHandle(error);
-  if (created && (open.flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(fd.get(), by_name.st_mode & 07555);
+    if (DWORD error = KeepShareMarkersOf(file->fd, open.desired_access, open.share_mode)) return FailHandle(error);
+  if (created && (open.flags_and_attributes & FILE_ATTRIBUTE_READONLY)) fchmod(file->fd, by_name.st_mode & 07555);
 
   const bool reports_existing = open.disposition == CREATE_ALWAYS || open.disposition == OPEN_ALWAYS;
   SetLastError(!created && reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  // Not make_shared: its type tag is a unique symbol, and a unique symbol makes a library that links
-  // this layer (the import library) impossible to unload, so a later load would find the old one.
-  auto state = std::shared_ptr<OpenFileState>(new OpenFileState);
-  const bool regular = S_ISREG(by_name.st_mode);
-  state->length_kept =
+  OpenFileState& state = *file->state;
+  state.length_kept =
       regular && (open.desired_access & (GENERIC_READ | GENERIC_WRITE)) && !(open.share_mode & FILE_SHARE_WRITE);
-  if (state->length_kept) state->length = by_name.st_size;
+  if (state.length_kept) state.length = by_name.st_size;
   if (regular) {
-    state->kept_path = path;
-    state->access_flags = open.access_flags;
-    state->device = by_name.st_dev;
-    state->inode = by_name.st_ino;
-    state->generation = open.generation;
+    state.kept_path = std::move(path);
+    state.access_flags = open.access_flags;
+    state.device = by_name.st_dev;
+    state.inode = by_name.st_ino;
+    state.generation = open.generation;
   }
-  return new FileObject(fd.release(), open.desired_access, DataLockingFor(open.share_mode), regular,
-                        std::move(state));
+  return file.release();
 }
 
 // The open through a descriptor that an earlier open of the name kept (descriptor_cache.h), or null
 // when none was kept or it cannot give the whole answer: the usual open then decides, with its
 // errors in their usual order. A descriptor whose name now leads to another file is closed.
-HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open) {
-  const std::string path = LinuxPathAsSpelt(file_name);
+HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open, std::unique_ptr<FileObject>& file) {
+  std::string path = LinuxPathAsSpelt(file_name);
   const IdleDescriptor kept = TakeIdleDescriptor(path, open.access_flags);
   if (kept.fd < 0) return nullptr;
   Descriptor fd(kept.fd);
@@ -309,7 +320,7 @@ HANDLE OpenKeptDescriptor(LPCSTR file_name, const SettledOpen& open) {
     keep_it();
     return nullptr;
   }
-  return CompleteOpen(std::move(fd), path, false, by_name, open);
+  return CompleteOpen(std::move(file), std::move(fd), std::move(path), false, by_name, open);
 }
 
 // CreateFileA once its arguments are known to be valid.
@@ -325,8 +336,10 @@ HANDLE OpenFile(LPCSTR file_name, DWORD desired_access, DWORD share_mode, DWORD 
                             .flags_and_attributes = flags_and_attributes,
                             .access_flags = access_flags,
                             .generation = ForkGeneration()};
+  // The handle, made before anything is created or truncated (CompleteOpen).
+  auto file = std::make_unique<FileObject>(desired_access, DataLockingFor(share_mode));
   if (creation_disposition != CREATE_NEW)
-    if (HANDLE reopened = OpenKeptDescriptor(file_name, settled)) return reopened;
+    if (HANDLE reopened = OpenKeptDescriptor(file_name, settled, file)) return reopened;
 
   DWORD last_error = ERROR_SHARING_VIOLATION;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
@@ -350,7 +363,8 @@ HANDLE OpenFile(LPCSTR file_name, DWORD desired_access, DWORD share_mode, DWORD 
     // the markers were held leads elsewhere: the descriptor closes, and its markers with it.
     struct stat by_name;
     if (!StillNamedBy(info, opened.path, &by_name)) continue;
-    return CompleteOpen(std::move(opened.fd), opened.path, opened.created, by_name, settled);
+    return CompleteOpen(std::move(file), std::move(opened.fd), std::move(opened.path), opened.created, by_name,
+                        settled);
   }
   return FailHandle(last_error);
 }
@@ -363,9 +377,14 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     return FailHandle(ERROR_INVALID_PARAMETER);
   if (creation_disposition == TRUNCATE_EXISTING && !(desired_access & GENERIC_WRITE))
     return FailHandle(ERROR_INVALID_PARAMETER);
-  return CallWithDescriptorsToSpare(INVALID_HANDLE_VALUE, [&] {
-    return OpenFile(file_name, desired_access, share_mode, creation_disposition, flags_and_attributes);
-  });
+  // Short of memory, the open answers as the system's does; it has then created no file.
+  return Win32OfCall(
+      [&] {
+        return CallWithDescriptorsToSpare(INVALID_HANDLE_VALUE, [&] {
+          return OpenFile(file_name, desired_access, share_mode, creation_disposition, flags_and_attributes);
+        });
+      },
+      INVALID_HANDLE_VALUE);
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_read, LPOVERLAPPED overlapped) {

@@ -84,7 +84,9 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 // Opens or creates a file. CREATE_ALWAYS and OPEN_ALWAYS leave ERROR_ALREADY_EXISTS in the last
 // error when the file existed, else 0. The descriptor is never write-only, so GENERIC_WRITE alone
 // still reads at the system level; ReadFile on such a handle is refused as on Windows. A file
-// created with FILE_ATTRIBUTE_READONLY in the attributes is read-only for later opens only.
+// created with FILE_ATTRIBUTE_READONLY in the attributes is read-only for later opens only. An open
+// short of memory (INVALID_HANDLE_VALUE with ERROR_NOT_ENOUGH_MEMORY) has created and truncated
+// nothing.
 HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode,
                    LPSECURITY_ATTRIBUTES security, DWORD creation_disposition,
                    DWORD flags_and_attributes, HANDLE template_file);

@@ -219,21 +219,24 @@ HRESULT CPPServidorMetasProducao::LimpaFiltro() {
 HRESULT CPPServidorMetasProducao::Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOPS regPS, uint32_t* pulChave) {
   if (!pulChave) return E_POINTER;
   if (HRESULT hr = VerificaInicializado()) return hr;
-  // A new target's calculation needs the order server: it is made before anything is saved (and
-  // before the targets' lock, which the order family's lock precedes), so that a failure to make it
-  // leaves nothing saved.
-  if (ulChave == 0 && !GetIOP()) return GetHR();
   const _REG_PP_KEY_META_PRODUCAOPS chave = regPS.regKey;
   const uint16_t usMesAno = chave.usMesAno;
+  const bool bAlteracao = ulChave != 0;
+  // A new target is saved with what the orders already scheduled, produced and cancelled for it:
+  // under the calculation's locks, the orders are summed before anything is written, so that a
+  // failure of the calculation leaves nothing saved.
+  CQVArqMarca marcaOP;
   CQVArqMarca marca;  // held until the call returns
   Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, &marca)) return hr;
+  if (HRESULT hr = bAlteracao ? AbreArquivos(arquivos, &marca) : MarcaCalculo(arquivos, marcaOP, marca)) return hr;
   if (HRESULT hr = VerificaMesAberto(usMesAno)) return hr;
+  std::vector<_REG_PP_META_PRODUCAOPS> somas;
+  if (!bAlteracao)
+    if (HRESULT hr = SomaOrdens(CalculoDaChave(chave), &somas)) return hr;
   if (HRESULT hr = AbreMes(arquivos, usMesAno, 'G', true)) return hr;
   CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
 
   // A key of another month names no record of this one: it cannot exempt one from the check.
-  const bool bAlteracao = ulChave != 0;
   const uint32_t ulRegistro = bAlteracao && QVGetMesAnoDaChave(ulChave) == usMesAno ? QVGetNumeroDaChave(ulChave) : 0;
   uint32_t ulDuplicado = 0;
   PPRegistroMetaProducao duplicado;
@@ -258,6 +261,17 @@ HRESULT CPPServidorMetasProducao::Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOP
     disco.vQuantCancelada.int64 = 0;
     disco.usDataInclusao = hoje;
   }
+  // The sums of other keys (a target of no branch or project reaches the orders of every one) bring
+  // their targets to what the orders give, as a calculation does; the new target takes its own.
+  for (const _REG_PP_META_PRODUCAOPS& soma : somas) {
+    if (!MesmaChave(soma.regKey, chave)) {
+      if (HRESULT hr = GravaSoma(arquivos, soma)) return hr;
+      continue;
+    }
+    disco.vQuantProgramada.int64 = soma.vQuantProgramada.int64;
+    disco.vQuantProduzida.int64 = soma.vQuantProduzida.int64;
+    disco.vQuantCancelada.int64 = soma.vQuantCancelada.int64;
+  }
   disco.ulPonteiroUsuario = GetUsuario();
   disco.usDataAlteracao = hoje;
   uint32_t registro = ulRegistro;
@@ -266,18 +280,7 @@ HRESULT CPPServidorMetasProducao::Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOP
 
   GravaHistorico(bAlteracao ? kPPHistoricoAlteracao : kPPHistoricoInclusao, disco);
   if (HRESULT hr = arquivos.Fecha()) return hr;
-  if (HRESULT hr = PPErroHResultMotor(marca.Desmarca())) return hr;
-  if (bAlteracao) return S_OK;
-
-  // A new target gets at once what the orders already scheduled, produced and cancelled for it.
-  _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS calculo{};
-  calculo.usMesAnoInicio = usMesAno;
-  calculo.usMesAnoFim = usMesAno;
-  calculo.ulPonteiroFilial = chave.ulPonteiroFilial;
-  calculo.ulPonteiroProjeto = chave.ulPonteiroProjeto;
-  calculo.regPosicaoProdutoServico = chave.regPosicaoProdutoServico;
-  calculo.cTipoProdutoServico = chave.cTipoProdutoServico;
-  return CalcularMetasProducao(calculo);
+  return PPErroHResultMotor(marca.Desmarca());
 }
 
 HRESULT CPPServidorMetasProducao::Remove(uint32_t ulChave) {

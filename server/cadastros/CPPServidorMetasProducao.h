@@ -5,8 +5,9 @@
 // opened per call through CPPArquivosMetasProducao and closed before the call returns.
 //
 // Unlike the other master-data handlers it stands on the master cache (its session and hub).
-// Writers take entity lock 14; the calculation takes 29 (the order family) first and then 14,
-// the order in which reporting, which holds 29, reaches 14 through ApontarMetaProducao.
+// Writers take entity lock 14; the calculation, and the save of a new target that runs it, take 29
+// (the order family) first and then 14, the order in which reporting, which holds 29, reaches 14
+// through ApontarMetaProducao.
 //
 // Reading with kLeAcumulados fills the year-to-date quantities (from a map of the month last asked,
 // kept until another month is read or Finaliza; writes do not refresh it) and the percentages
@@ -198,6 +199,14 @@ class CPPServidorMetasProducao : public CPPBufferDados {
   CPPCalendarioIndustrial m_calendario;
 
   // ---- (CPPServidorMetasProducaoCalculo.cpp) ------------------------------------------------------
+  // The calculation's file set with its locks: the order family's (29), then the targets' (14),
+  // the order in which reporting, which holds 29, reaches 14. Held by the caller's objects.
+  HRESULT MarcaCalculo(Arquivos& arquivos, CQVArqMarca& marcaOP, CQVArqMarca& marcaMetas);
+  // The calculation of one target's key: its month, branch, project, product position and kind.
+  static _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS CalculoDaChave(const _REG_PP_KEY_META_PRODUCAOPS& chave);
+  // The orders' sums of the filter, one per key in the order the keys first appear; writes nothing.
+  HRESULT SomaOrdens(const _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS& regFiltro,
+                     std::vector<_REG_PP_META_PRODUCAOPS>* pSomas);
   // One sum of the calculation over the live target of its key (intended quantity, user and dates
   // kept), or appended as a new target with intended quantity 0.
   HRESULT GravaSoma(Arquivos& arquivos, const _REG_PP_META_PRODUCAOPS& soma);

@@ -185,16 +185,24 @@ bool ConfereReplicacao(const _REG_PP_KEY_META_PRODUCAOPS& chave, const PPRegistr
 }  // namespace ServidorMetasProducaoCalculo
 }  // namespace
 
-HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS regFiltro) {
-  if (HRESULT hr = VerificaInicializado()) return hr;
-  // The order family's lock before the targets' own: reporting holds 29 when it posts a target
-  // (and so takes 14), so the other order would leave each waiting for the other.
-  Arquivos arquivos;
+HRESULT CPPServidorMetasProducao::MarcaCalculo(Arquivos& arquivos, CQVArqMarca& marcaOP, CQVArqMarca& marcaMetas) {
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
-  CQVArqMarca marcaOP;
   if (int erro = marcaOP.Marca(arquivos.GetDiretorio(), kPPMarcaOP)) return PPErroHResultMotor(erro);
-  CQVArqMarca marcaMetas;
-  if (int erro = marcaMetas.Marca(arquivos.GetDiretorio(), kPPMarcaMetas)) return PPErroHResultMotor(erro);
+  return PPErroHResultMotor(marcaMetas.Marca(arquivos.GetDiretorio(), kPPMarcaMetas));
+}
+
+_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS CPPServidorMetasProducao::CalculoDaChave(const _REG_PP_KEY_META_PRODUCAOPS& chave) {
+  _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS filtro{};
+  filtro.usMesAnoInicio = filtro.usMesAnoFim = chave.usMesAno;
+  filtro.ulPonteiroFilial = chave.ulPonteiroFilial;
+  filtro.ulPonteiroProjeto = chave.ulPonteiroProjeto;
+  filtro.regPosicaoProdutoServico = chave.regPosicaoProdutoServico;
+  filtro.cTipoProdutoServico = chave.cTipoProdutoServico;
+  return filtro;
+}
+
+HRESULT CPPServidorMetasProducao::SomaOrdens(const _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS& regFiltro,
+                                             std::vector<_REG_PP_META_PRODUCAOPS>* pSomas) {
   IQVPP_OP* servidorOP = GetIOP();
   if (!servidorOP) return GetHR();
   // The filter's months, kept within the open period.
@@ -209,9 +217,22 @@ HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_M
     somas.SomaOrdem(ordem);
     LiberaRegistroOP(&ordem, 0);
   }
+  pSomas->reserve(somas.Chaves().size());
+  for (const _REG_PP_KEY_META_PRODUCAOPS& chave : somas.Chaves()) pSomas->push_back(*somas.Soma(chave));
+  return S_OK;
+}
+
+HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS regFiltro) {
+  if (HRESULT hr = VerificaInicializado()) return hr;
+  Arquivos arquivos;
+  CQVArqMarca marcaOP;
+  CQVArqMarca marcaMetas;
+  if (HRESULT hr = MarcaCalculo(arquivos, marcaOP, marcaMetas)) return hr;
+  std::vector<_REG_PP_META_PRODUCAOPS> somas;
+  if (HRESULT hr = SomaOrdens(regFiltro, &somas)) return hr;
   // Each sum written over its key's stored target, or as a new target.
-  for (const _REG_PP_KEY_META_PRODUCAOPS& chave : somas.Chaves())
-    if (HRESULT hr = GravaSoma(arquivos, *somas.Soma(chave))) return hr;
+  for (const _REG_PP_META_PRODUCAOPS& soma : somas)
+    if (HRESULT hr = GravaSoma(arquivos, soma)) return hr;
   return arquivos.Fecha();
 }
 
@@ -279,15 +300,8 @@ HRESULT CPPServidorMetasProducao::ReplicarMetasProducao(_REG_PP_REPLICAR_META_PR
                            static_cast<int>(destino.ulPonteiroFilial), static_cast<int>(destino.ulPonteiroProjeto));
   }
   // The new targets get their scheduled, produced and cancelled quantities from the orders.
-  for (const PPRegistroMetaProducao& copia : copias) {
-    _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS filtro{};
-    filtro.usMesAnoInicio = filtro.usMesAnoFim = copia.usMesAno;
-    filtro.ulPonteiroFilial = copia.ulPonteiroFilial;
-    filtro.ulPonteiroProjeto = copia.ulPonteiroProjeto;
-    filtro.regPosicaoProdutoServico = copia.regPosicaoProdutoServico;
-    filtro.cTipoProdutoServico = copia.cTipoProdutoServico;
-    if (HRESULT hr = CalcularMetasProducao(filtro)) return hr;
-  }
+  for (const PPRegistroMetaProducao& copia : copias)
+    if (HRESULT hr = CalcularMetasProducao(CalculoDaChave(ChaveDoDisco(copia)))) return hr;
   return S_OK;
 }
 

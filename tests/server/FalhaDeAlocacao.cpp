@@ -82,6 +82,17 @@ bool FalhaDeAlocacao::Desarma() {
 
 uint32_t FalhaDeAlocacao::Alocacoes() { return Atual().alocacoes; }
 
+int FalhaDeAlocacao::CadaPonto(Alcance alcance, const Ponto& ponto) {
+  for (uint32_t n = 1;; ++n) {
+    ponto.prepara();
+    Arma(n, Excecao::BadAlloc, alcance);
+    ponto.chama();
+    const bool bFalhou = Desarma();
+    ponto.confere(bFalhou);
+    if (!bFalhou) return static_cast<int>(n) - 1;
+  }
+}
+
 void* operator new(std::size_t tamanho) { return Aloca(tamanho); }
 void* operator new[](std::size_t tamanho) { return Aloca(tamanho); }
 void* operator new(std::size_t tamanho, const std::nothrow_t&) noexcept { return AlocaSemExcecao(tamanho); }

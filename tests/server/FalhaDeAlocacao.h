@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class FalhaDeAlocacao {
  public:
@@ -27,4 +28,14 @@ class FalhaDeAlocacao {
   static bool Desarma();
   // The allocations counted since the last arming.
   static uint32_t Alocacoes();
+
+  // A call run with the n-th allocation failing, n = 1, 2... until it runs with none failing:
+  // `prepara` before arming, `chama` armed, `confere` after, given whether the failure happened.
+  struct Ponto {
+    std::function<void()> prepara = [] {};
+    std::function<void()> chama;
+    std::function<void(bool bFalhou)> confere;
+  };
+  // Runs `ponto` at each point in turn; how many points failed.
+  static int CadaPonto(Alcance alcance, const Ponto& ponto);
 };

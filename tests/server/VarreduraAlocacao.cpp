@@ -231,7 +231,9 @@ ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosS
   EXPECT_EQ(cenario.estado(), antes) << cenario.nome << ": the company is not put back";
   r.contagem.alocacoes = r.alocacoes;
   const uint32_t passo = PassoAlocacao(r.alocacoes, pontosSemPasso);
-  for (uint32_t primeiro = 1;;) {
+  // QV_PRIMEIRO_ALOCACAO: the first point, so that runs side by side at one stride share a sweep.
+  const char* inicial = std::getenv("QV_PRIMEIRO_ALOCACAO");
+  for (uint32_t primeiro = inicial && std::atoi(inicial) > 0 ? static_cast<uint32_t>(std::atoi(inicial)) : 1;;) {
     std::cout.flush();
     filho = fork();
     if (filho == 0) Filho([&] { return CorrePontos(cenario, primeiro, passo, r, antes, depois); });

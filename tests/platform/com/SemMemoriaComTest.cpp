@@ -30,26 +30,6 @@ constexpr CLSID CLSID_Teste = {
 
 constexpr auto kProcesso = FalhaDeAlocacao::Alcance::Processo;
 
-// The call with the n-th allocation failing, n = 1, 2... until it runs with none failing: `prepara`
-// before arming, `chama` armed, `confere` after, given whether the failure happened. How many
-// points failed.
-struct Ponto {
-  std::function<void()> prepara = [] {};
-  std::function<void()> chama;
-  std::function<void(bool bFalhou)> confere;
-};
-
-int CadaPonto(FalhaDeAlocacao::Alcance alcance, const Ponto& ponto) {
-  for (uint32_t n = 1;; ++n) {
-    ponto.prepara();
-    FalhaDeAlocacao::Arma(n, FalhaDeAlocacao::Excecao::BadAlloc, alcance);
-    ponto.chama();
-    const bool bFalhou = FalhaDeAlocacao::Desarma();
-    ponto.confere(bFalhou);
-    if (!bFalhou) return static_cast<int>(n) - 1;
-  }
-}
-
 DWORD Conta(void* contador) {
   ++*static_cast<std::atomic<int>*>(contador);
   return 7;
@@ -64,7 +44,7 @@ TEST_F(SemMemoriaCom, ARegistrationThatRunsOutOfMemoryIsNotMadeAndKeepsNoReferen
   FunctionClassFactory* factory = nullptr;
   DWORD cookie = 0;
   HRESULT hr = S_OK;
-  const int pontos = CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
+  const int pontos = FalhaDeAlocacao::CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
     [&] {
       auto token = std::make_shared<int>();
       liberado = token;
@@ -97,7 +77,7 @@ TEST_F(SemMemoriaCom, AnActivationThatRunsOutOfMemoryAnswersAnErrorAndTheNextOne
   ASSERT_EQ(servidor.Register(), S_OK);
   int erros = 0;
   HRESULT hr = S_OK;
-  const int pontos = CadaPonto(kProcesso, {
+  const int pontos = FalhaDeAlocacao::CadaPonto(kProcesso, {
     [] {},
     [&] { hr = Cria(CLSID_Teste, CLSCTX_LOCAL_SERVER); },
     [&](bool bFalhou) {
@@ -114,7 +94,7 @@ TEST_F(SemMemoriaCom, AThreadThatCannotBeCreatedGivesNoHandleAndDoesNotRun) {
   std::atomic<int> rodou{0};
   HANDLE thread = nullptr;
   DWORD erro = 0;
-  CadaPonto(kProcesso, {
+  FalhaDeAlocacao::CadaPonto(kProcesso, {
     [&] { rodou = 0; },
     [&] {
       thread = CreateThread(nullptr, 0, &Conta, &rodou, 0, nullptr);
@@ -154,7 +134,7 @@ TEST(SemMemoriaThread, APostThatRunsOutOfMemoryQueuesNothing) {
   BOOL bPostou = FALSE;
   DWORD erro = 0;
   const DWORD id = GetCurrentThreadId();
-  const int pontos = CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
+  const int pontos = FalhaDeAlocacao::CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
     [] {},
     [&] {
       bPostou = PostThreadMessageA(id, WM_USER, 1, 0);
@@ -177,7 +157,7 @@ TEST(SemMemoriaThread, AGetMessageThatRunsOutOfMemoryTakesNoMessage) {
   BOOL resposta = 0;
   DWORD erro = 0;
   const DWORD id = GetCurrentThreadId();
-  CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
+  FalhaDeAlocacao::CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
     [&] {
       ASSERT_TRUE(PostThreadMessageA(id, WM_USER, 2, 0));
       mensagem = MSG{};

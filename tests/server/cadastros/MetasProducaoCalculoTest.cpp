@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
+#include "foundation/QVChave.h"
 #include "platform/com/apartment.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/win32/codepage.h"
@@ -378,6 +379,39 @@ _REG_PP_KEY_META_PRODUCAOPS Chave(uint16_t mes, uint32_t filial, uint32_t projet
   chave.ulPonteiroFilial = filial;
   chave.ulPonteiroProjeto = projeto;
   return chave;
+}
+
+// A new target is saved with what the orders give its key. One of no project reaches the orders of
+// every project: the targets of their keys are brought up to date (appended when missing) first,
+// and the new one gets nothing of theirs.
+TEST_F(MetasCalculo, ANewTargetIsSavedWithTheOrdersSumsOfItsKey) {
+  GravaOrdens();
+  const uint16_t hoje = DiaFixado();
+  const Esperada daOrdem{kProdutoFabricado, 'P', 0, Q(10), Q(7), Q(2), kUsuarioTeste, hoje, hoje};
+  struct Caso {
+    const char* nome;
+    uint32_t projeto;
+    std::vector<Esperada> metas;
+  } casos[] = {
+      {"the orders' project", kProjeto, {{kProdutoFabricado, 'P', Q(50), Q(10), Q(7), Q(2), kUsuarioTeste, hoje, hoje}}},
+      {"no project", 0, {daOrdem, {kProdutoFabricado, 'P', Q(50), 0, 0, 0, kUsuarioTeste, hoje, hoje}}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    EsvaziaMaio();
+    _REG_PP_META_PRODUCAOPS nova{};
+    nova.regKey = Chave(kMaio, 1, caso.projeto);
+    nova.regKey.regPosicaoProdutoServico.lPonteiroProduto = kProdutoFabricado;
+    nova.regKey.cTipoProdutoServico = 'P';
+    nova.vQuantPretendida.int64 = Q(50);
+    uint32_t chave = 0;
+    ASSERT_EQ(metas_.Grava(0, nova, &chave), S_OK);
+    const std::vector<PPRegistroMetaProducao> metas = Metas();
+    ASSERT_EQ(metas.size(), caso.metas.size());
+    for (size_t i = 0; i < metas.size(); ++i) ConfereMeta(metas[i], caso.metas[i]);
+    EXPECT_EQ(chave, QVMontaChave(kMaio, static_cast<uint32_t>(metas.size())));
+    EXPECT_EQ(metas.back().ulPonteiroProjeto, caso.projeto);
+  }
 }
 
 TEST_F(MetasCalculo, ReplicationRefusalsLeaveTheTargetsAsTheyAre) {

@@ -307,13 +307,16 @@ TEST_F(MetasProducao, WritersWaitForTheTargetsLockAndANewTargetIsCalculatedUnder
   CQVArqMarca ordens;
   ASSERT_EQ(ordens.Marca(empresa_.Diretorio().c_str(), 29), 0);
   ASSERT_EQ(servidor_.Grava(QVMontaChave(kMaio, 1), alterada, &chave), S_OK);
-  // A new target is stored first; its calculation then waits for the orders and gives up.
-  EXPECT_EQ(servidor_.Grava(0, MetaCOM(kMaio, 7), &chave), PPErroHResult(QVMensagemMarca(29, true)));
   EXPECT_EQ(Pega<int64_t>(LeRegistro(kMaio, 1), 0), Quantidade(6));
-  EXPECT_EQ(Pega<int64_t>(LeRegistro(kMaio, 2), 0), Quantidade(7));
+  // A new target's calculation waits for the orders and gives up: the target is not saved either.
+  const std::string alterado = empresa_.Le(Nome(kMaio));
+  chave = 0xABCD;
+  EXPECT_EQ(servidor_.Grava(0, MetaCOM(kMaio, 7), &chave), PPErroHResult(QVMensagemMarca(29, true)));
+  EXPECT_EQ(chave, 0xABCDu);
+  EXPECT_EQ(empresa_.Le(Nome(kMaio)), alterado);
   ASSERT_EQ(ordens.Desmarca(), 0);
   EXPECT_EQ(servidor_.Grava(0, MetaCOM(kMaio, 8, 45), &chave), S_OK);
-  EXPECT_EQ(chave, QVMontaChave(kMaio, 3));
+  EXPECT_EQ(chave, QVMontaChave(kMaio, 2));
 }
 
 TEST_F(MetasProducao, RemoveMarksTheTargetWhichReadsNoLonger) {
