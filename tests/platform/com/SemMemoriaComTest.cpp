@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -83,7 +84,14 @@ TEST_F(SemMemoriaCom, AnActivationThatRunsOutOfMemoryAnswersAnErrorAndTheNextOne
     [&](bool bFalhou) {
       if (FAILED(hr)) ++erros;
       EXPECT_TRUE(hr == S_OK || bFalhou) << std::hex << hr;
-      EXPECT_EQ(Cria(CLSID_Teste, CLSCTX_LOCAL_SERVER), S_OK);
+      // A run that the failure ended answers 0x800706BA until its thread is gone, as a server
+      // that dies does; the creation after that starts a new run.
+      HRESULT hrSeguinte = Cria(CLSID_Teste, CLSCTX_LOCAL_SERVER);
+      for (int i = 0; hrSeguinte == RPC_S_SERVER_UNAVAILABLE_HRESULT && i < 500; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        hrSeguinte = Cria(CLSID_Teste, CLSCTX_LOCAL_SERVER);
+      }
+      EXPECT_EQ(hrSeguinte, S_OK) << std::hex << hrSeguinte;
     }});
   EXPECT_GT(pontos, 0);
   EXPECT_GT(erros, 0);
