@@ -36,6 +36,7 @@
 // (ExpandEnvironmentStringsA: 0 with that last error), throws nothing and keeps no half-read file.
 #pragma once
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,13 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYT
 // With a null buffer, gives the size in *size; with a buffer too small, gives the needed size and
 // ERROR_MORE_DATA. A string's size counts its terminating zero.
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+
+// For a reader whose callers take any failure as an absent key or value: a memory failure goes on
+// as std::bad_alloc, for the caller's frame to answer, instead of reading as absence.
+inline LONG NoAbsenceForWantOfMemory(LONG result) {
+  if (result == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+  return result;
+}
 LONG RegDeleteValueA(HKEY key, LPCSTR name);
 
 // Subkeys come in the order of their names without regard to case, values in the order of their

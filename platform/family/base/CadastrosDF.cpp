@@ -15,16 +15,19 @@ const char kArquivoFeriados[] = "FERIADOS.DAT";
 const char kArquivoNotas[] = "NOTASFIS.DAT";
 const char kArquivoEstruturasCodigoBarras[] = "ESTRCODB.DAT";
 
-// The installation's registers directory (backslashes, a trailing one), or empty without it.
+// The installation's registers directory (backslashes, a trailing one), or empty without it; a
+// registry short of memory throws.
 std::string DiretorioCadastros() {
   HKEY chave = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV Rivovoda", 0, KEY_READ, &chave) != ERROR_SUCCESS) return {};
+  if (NoAbsenceForWantOfMemory(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV Rivovoda", 0, KEY_READ, &chave)) !=
+      ERROR_SUCCESS)
+    return {};
   DWORD tipo = REG_NONE;
   char valor[MAX_PATH + 1] = {};
   DWORD tamanho = MAX_PATH;
   const LONG erro = RegQueryValueExA(chave, "Cadastros", nullptr, &tipo, reinterpret_cast<BYTE*>(valor), &tamanho);
   RegCloseKey(chave);
-  if (erro != ERROR_SUCCESS || tipo != REG_SZ) return {};
+  if (NoAbsenceForWantOfMemory(erro) != ERROR_SUCCESS || tipo != REG_SZ) return {};
   std::string diretorio(valor, strnlen(valor, sizeof valor));
   if (!diretorio.empty() && diretorio.back() != '\\') diretorio += '\\';
   return diretorio;

@@ -7,10 +7,11 @@
 namespace {
 
 // A string value of a key of HKEY_LOCAL_MACHINE as a directory with a trailing backslash; empty when
-// the key or the value is missing.
+// the key or the value is missing. A registry short of memory is no missing directory: it throws.
 std::string DiretorioDoValor(const std::string& chave, const char* nome) {
   HKEY aberta = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, chave.c_str(), 0, KEY_READ, &aberta) != ERROR_SUCCESS) return {};
+  if (NoAbsenceForWantOfMemory(RegOpenKeyExA(HKEY_LOCAL_MACHINE, chave.c_str(), 0, KEY_READ, &aberta)) != ERROR_SUCCESS)
+    return {};
   DWORD tipo = REG_NONE;
   DWORD tamanho = 0;
   std::vector<char> valor;
@@ -20,6 +21,7 @@ std::string DiretorioDoValor(const std::string& chave, const char* nome) {
     erro = RegQueryValueExA(aberta, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(valor.data()), &tamanho);
   }
   RegCloseKey(aberta);
+  NoAbsenceForWantOfMemory(erro);
   if (erro != ERROR_SUCCESS || (tipo != REG_SZ && tipo != REG_EXPAND_SZ)) return {};
   std::string diretorio(valor.data());
   if (tipo == REG_EXPAND_SZ) {

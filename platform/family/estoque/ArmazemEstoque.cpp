@@ -34,7 +34,11 @@ constexpr uint32_t kLimiteDiario = 1 << 20;
 constexpr uint8_t kOperacaoEscreve = 1;
 constexpr uint8_t kOperacaoTamanho = 2;
 
-HRESULT ErroAtual() { return HRESULT_FROM_WIN32(GetLastError()); }
+// A file call short of memory answers as a COM caller expects it: E_OUTOFMEMORY.
+HRESULT ErroAtual() {
+  const DWORD erro = GetLastError();
+  return erro == ERROR_NOT_ENOUGH_MEMORY ? E_OUTOFMEMORY : HRESULT_FROM_WIN32(erro);
+}
 
 // FNV-1a: enough to tell a whole entry from one that a kill cut.
 uint32_t Soma(const uint8_t* bytes, size_t tamanho) {
