@@ -105,11 +105,73 @@ int CQVArqMarca::Marca(const char* diretorio, int numeroMarca) {
   const DWORD inicio = GetTickCount();
   if (m_hMarca) return kQVErroMarca;
   m_strNome = QVNomeArquivoMarca(diretorio, numeroMarca);
+  if (CQVMarcasRetidas::Empresta(m_strNome, &m_hMarca)) {
+    m_bEmprestada = true;
+    return 0;
+  }
   return QVTomaArquivoMarca(m_strNome, numeroMarca, inicio, true, &m_hMarca);
 }
 
 int CQVArqMarca::Desmarca() {
-  if (m_hMarca) CloseHandle(m_hMarca);
+  if (m_hMarca && !m_bEmprestada && !CQVMarcasRetidas::Recebe(m_strNome, m_hMarca)) CloseHandle(m_hMarca);
   m_hMarca = nullptr;
+  m_bEmprestada = false;
   return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CQVMarcasRetidas
+
+namespace {
+namespace ArqMarca {
+thread_local CQVMarcasRetidas* t_retidas = nullptr;
+}  // namespace ArqMarca
+}  // namespace
+
+CQVMarcasRetidas::CQVMarcasRetidas() {
+  if (ArqMarca::t_retidas) return;
+  ArqMarca::t_retidas = this;
+  m_bDaThread = true;
+}
+
+CQVMarcasRetidas::~CQVMarcasRetidas() {
+  Libera();
+  if (m_bDaThread) ArqMarca::t_retidas = nullptr;
+}
+
+std::string CQVMarcasRetidas::Chave(const CString& nome) {
+  // The file layer takes either separator and any case for one name.
+  CString chave(nome);
+  chave.Replace('/', '\\');
+  chave.MakeUpper();
+  return std::string(static_cast<const char*>(chave));
+}
+
+void CQVMarcasRetidas::Retem(const char* diretorio, int numeroMarca) {
+  if (m_bDaThread) m_pedidas.insert(Chave(QVNomeArquivoMarca(diretorio, numeroMarca)));
+}
+
+void CQVMarcasRetidas::Libera() {
+  for (const auto& [nome, marca] : m_retidas) CloseHandle(marca);
+  m_retidas.clear();
+  m_pedidas.clear();
+}
+
+bool CQVMarcasRetidas::DaThread() { return ArqMarca::t_retidas != nullptr; }
+
+bool CQVMarcasRetidas::Empresta(const CString& nome, HANDLE* marca) {
+  if (!ArqMarca::t_retidas) return false;
+  const auto achada = ArqMarca::t_retidas->m_retidas.find(Chave(nome));
+  if (achada == ArqMarca::t_retidas->m_retidas.end()) return false;
+  *marca = achada->second;
+  return true;
+}
+
+bool CQVMarcasRetidas::Recebe(const CString& nome, HANDLE marca) {
+  CQVMarcasRetidas* retidas = ArqMarca::t_retidas;
+  if (!retidas) return false;
+  const std::string chave = Chave(nome);
+  if (!retidas->m_pedidas.count(chave) || retidas->m_retidas.count(chave)) return false;
+  retidas->m_retidas[chave] = marca;
+  return true;
 }

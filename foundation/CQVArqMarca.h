@@ -9,7 +9,15 @@
 // CQVArqMarca is the handlers' stack object: Marca in the constructor or later, Desmarca in the
 // destructor. One object holds at most one lock and serves one thread at a time. CQVArqEx::Marca
 // offers the same lock, and the older scheme of a 2-byte mark file, on a record-file object.
+//
+// An operation that must stay invisible to the other writers of a file it changes under another
+// lock keeps that lock to its end (CQVMarcasRetidas): a CQVArqMarca of the operation's thread that
+// lets go of a kept lock hands it over instead, and one that takes it later gets it at once.
 #pragma once
+
+#include <map>
+#include <set>
+#include <string>
 
 #include "platform/mfc/CString.h"
 #include "platform/win32/base.h"
@@ -35,6 +43,37 @@ class CQVArqMarca {
  private:
   CString m_strNome;
   HANDLE m_hMarca = nullptr;
+  bool m_bEmprestada = false;  // the thread's kept lock, lent for this object's span
+};
+
+// The locks that the calling thread's operation keeps from its first change of a file they guard
+// to its end. One is the thread's from its construction (when the thread has none) to its
+// destruction or Libera, which lets every kept lock go; a second one of the same thread is inert.
+class CQVMarcasRetidas {
+ public:
+  CQVMarcasRetidas();
+  ~CQVMarcasRetidas();
+  CQVMarcasRetidas(const CQVMarcasRetidas&) = delete;
+  CQVMarcasRetidas& operator=(const CQVMarcasRetidas&) = delete;
+
+  // Keeps lock `numeroMarca` of `diretorio`, which the thread holds now or takes next, until the end.
+  void Retem(const char* diretorio, int numeroMarca);
+  void Libera();
+
+  // Whether the calling thread runs an operation that keeps its locks.
+  static bool DaThread();
+
+  // For CQVArqMarca: the kept lock of that file name, if any; and whether a lock let go of is kept
+  // (then it is this set's).
+  static bool Empresta(const CString& nome, HANDLE* marca);
+  static bool Recebe(const CString& nome, HANDLE marca);
+
+ private:
+  static std::string Chave(const CString& nome);
+
+  bool m_bDaThread = false;
+  std::set<std::string> m_pedidas;
+  std::map<std::string, HANDLE> m_retidas;
 };
 
 // The message that tells who holds lock `numeroMarca` (its low byte); 17396 for numbers without

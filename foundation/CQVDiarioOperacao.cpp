@@ -245,11 +245,34 @@ class ArquivosRestaurados {
   std::map<std::string, std::unique_ptr<CFile>> abertos_;
 };
 
-// Puts back one write of a guarded file (a Registro entry), unit by unit: a unit (a field that the
-// guard names, or the rest of a record) gets its old bytes only while it still holds what the
-// write wrote. The part that the write appended, when it still holds what was written, is cut off
-// at the file's end and zeroed elsewhere.
+// Puts back one write of a file that its lock guards, which nobody else wrote since: the bytes it
+// covered get their old ones, and what it appended goes (cut off at the file's end, zeroed short of
+// it, where a later write of the same operation appended more).
+void RestauraRegistroRetido(CFile& arquivo, const std::vector<uint8_t>& dados) {
+  const uint64_t deslocamento = Tira<uint64_t>(dados, 0);
+  const uint32_t tamanho = Tira<uint32_t>(dados, 8);
+  const uint32_t lidos = Tira<uint32_t>(dados, 12);
+  if (lidos < tamanho) {
+    if (arquivo.GetLength() <= deslocamento + tamanho) {
+      arquivo.SetLength(std::min<uint64_t>(arquivo.GetLength(), deslocamento + lidos));
+    } else {
+      const std::vector<uint8_t> zeros(tamanho - lidos);
+      arquivo.Seek(static_cast<LONGLONG>(deslocamento + lidos), CFile::begin);
+      arquivo.Write(zeros.data(), static_cast<UINT>(zeros.size()));
+    }
+  }
+  if (lidos == 0) return;
+  arquivo.Seek(static_cast<LONGLONG>(deslocamento), CFile::begin);
+  arquivo.Write(dados.data() + 16, lidos);
+}
+
+// Puts back one write of a file under its own opening (a Registro entry), which others change
+// between the operation's writes, unit by unit: a unit (a field that the guard names, or the rest
+// of a record) gets its old bytes only while it still holds what the write wrote. The part that
+// the write appended, when it still holds what was written, is cut off at the file's end and
+// zeroed elsewhere.
 void RestauraRegistro(CFile& arquivo, const CQVGuardaArquivo& guarda, const std::vector<uint8_t>& dados) {
+  if (guarda.numeroMarca != CQVGuardaArquivo::kPropria) return RestauraRegistroRetido(arquivo, dados);
   const uint64_t deslocamento = Tira<uint64_t>(dados, 0);
   const uint32_t tamanho = Tira<uint32_t>(dados, 8);
   const uint32_t lidos = Tira<uint32_t>(dados, 12);
@@ -425,6 +448,7 @@ HRESULT CQVDiarioOperacao::Esvazia() {
     return ErroDe(erro);  // the entries stay where they are, and so does the place of the next one
   }
   m_fim = 0;
+  m_marcas.Libera();
   return S_OK;
 }
 
@@ -478,6 +502,7 @@ int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint
       const std::vector<uint8_t> registro = DadosRegistro(arquivo, nome, deslocamento, tamanho, dados, *guarda);
       if (!registro.empty()) Monta(entradas, kRegistro, registro);
       if (!entradas.empty() && FAILED(Acrescenta(entradas))) return kQVErroArquivo;
+      Retem(nome, *guarda);
       Arquivo& tocado = m_arquivos[nome];
       tocado.tamanhoInicial = inicial;
       tocado.guarda = guarda;
@@ -507,7 +532,12 @@ int CQVDiarioOperacao::AntesDeCriar(const char* nome) {
   Arquivo& criado = m_arquivos[nome];
   criado.tamanhoInicial = 0;
   criado.guarda = Guarda(nome);
+  if (criado.guarda) Retem(nome, *criado.guarda);
   return 0;
+}
+
+void CQVDiarioOperacao::Retem(const std::string& nome, const CQVGuardaArquivo& guarda) {
+  if (guarda.numeroMarca != CQVGuardaArquivo::kPropria) m_marcas.Retem(QVGetDiretorio(nome.c_str()), guarda.numeroMarca);
 }
 
 const CQVGuardaArquivo* CQVDiarioOperacao::Guarda(const std::string& nome) const {

@@ -40,44 +40,47 @@
 // What a rollback may touch. Byte images and first lengths are right only for a file that every
 // writer changes under the module lock: while the operation holds it nobody else changes the
 // file, and the resolution after a kill runs under it before anybody else can. A file that another
-// lock guards (the module names them: CQVGuardaArquivo) is changed by other programs between the
-// operation's writes and after a kill, so it is journaled write by write, with the bytes before
-// and the bytes written (kRegistro), and put back under its own lock, unit by unit (a field that
-// the module names, or the rest of a record):
-//   - a unit gets its old bytes back only while it still holds what the operation wrote; one that
-//     another program changed since keeps their change (a value is not merged: a total of the
-//     module that others move is the module's to name and to justify, see its table);
-//   - a record that the operation appended and that still holds what it wrote is cut off when it is
-//     the file's last, else zeroed in place: records that another program appended after it are
-//     never cut away, so the guarded files must be ones where a zero record names nothing;
-//   - a guarded file that the operation created is removed only when nothing is left in it;
-//   - the control file of a directory (QVCTLARQ.DAT) is such a file: its lock is its own opening,
-//     which denies other writers, and a data file that the operation created leaves it by its own
-//     entry, the one the operation appended.
+// lock guards (the module names them: CQVGuardaArquivo) is journaled write by write, with the bytes
+// before and the bytes written (kRegistro), and its lock is kept from the operation's first change
+// of it to the operation's end (CQVMarcasRetidas), taken after the module lock as every holder of
+// both takes them:
+//   - while the operation runs, no other program reads to write back, or writes, what it wrote
+//     there: the module's writers of such a file, and its readers that write back what they read,
+//     take the lock first and wait for the operation's end;
+//   - after a kill the locks are free but the journal holds the entries: those writers and readers
+//     find it under the module lock, and have it resolved before they go on (the order server:
+//     PPMarcaAposDiarioOP in server/PPDiarioOperacao.h), so nobody builds on a dead operation's
+//     values;
+//   - so the bytes that a write covered are put back exactly as the operation found them, with no
+//     comparison of values (a value that another program wrote, equal or not, is never undone),
+//     what it appended is cut off (zeroed where a later write of its own appended more), and a
+//     guarded file that the operation created is removed when nothing is left in it.
+// The directory's control file (QVCTLARQ.DAT) is guarded by its own opening, which denies other
+// writers only for the moment of a change, and others append to it while the operation runs: it
+// is put back unit by unit (a field that the module names, or the rest of a record), a unit only
+// while it still holds what the operation wrote, and a record that the operation appended is cut
+// off when it is the file's last, else zeroed in place, so that records appended after it are
+// never cut away. Its records name files, and the operation's name files that only it created:
+// another program's write never leaves one of them as the operation wrote it. A data file that the
+// operation created leaves it by its own entry.
 // The order server's files, by the lock that guards them (its table: GuardaArquivo in
 // server/op/CPPServidorOPDiario.cpp):
 //   - the order lock (29): every period file of orders, reports, requirements and their lists and
 //     texts, which only the order operations write: byte images;
 //   - the resources' lock (6), "PPRECURS.DAT": a report's reading of a resource's counter
-//     (vContadorAtual). A counter is a reading, set and not added: one that another program set
-//     since is a later reading, and stands;
+//     (vContadorAtual);
 //   - the order types' lock (3), "PPTOPCAB.DAT": the type's last order number (lUltimaOP) and its
-//     flag that it numbered one. A number that another program set since (a type renumbered by
-//     hand) stands, and the type goes on from it;
-//   - the targets' lock (14), "PPMP<MMAA>.DAT": the quantities scheduled, produced and cancelled.
-//     Only holders of the order lock move them (the operations' postings, and the calculation,
-//     which takes the order lock before the targets'), so while an operation runs nobody else
-//     does; a quantity that differs from what the operation wrote was computed anew by a
-//     calculation, from the orders, and stands (a calculation run between a kill and the
-//     resolution computes from the files as the kill left them: the next calculation mends it).
-//     What others change of a target (its intended quantity, a new target) is theirs;
+//     flag that it numbered one;
+//   - the targets' lock (14), "PPMP<MMAA>.DAT": the quantities scheduled, produced and cancelled;
+//     the calculation takes the order lock before the targets', and resolves what a kill left
+//     before it sums the orders;
 //   - the directory's control file, "QVCTLARQ.DAT", under its own opening.
 // The other modules' files are their servers'; the operation's postings to them are the module's
 // notes, taken back or carried on by the module.
 //
-// Putting back runs newest write first, so that a unit that the operation wrote twice, or that
-// another program changed between two writes of it, ends as the other program left it. Run twice,
-// it does what it does once: a unit put back holds its old bytes, not the operation's.
+// Putting back runs newest write first, so that what the operation wrote twice ends as it found
+// it, and a control-file unit that another program changed between two of its writes ends as that
+// program left it. Run twice, it does what it does once.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +90,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/CQVArqMarca.h"
 #include "foundation/CQVDiarioEscritas.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
@@ -129,8 +133,8 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   static HRESULT Le(const CString& arquivo, CQVDiarioLido& lido);
   // Puts every file that the entries name back as the first generation found it: the images in
   // reverse order, then each file's first length; a file that was empty (one the operation
-  // created) is removed. A file of `guardas` is put back write by write under its lock, as the
-  // contract above says. Missing files stay missing. The Win32 error of a file that cannot be put
+  // created) is removed. A file of `guardas` is put back write by write under its lock (the
+  // thread's kept one, when it runs the operation), as the contract above says. Missing files stay missing. The Win32 error of a file that cannot be put
   // back, or the engine's error of a lock that cannot be taken (as an HRESULT).
   static HRESULT Restaura(const CQVDiarioLido& lido, CQVGuardas guardas = nullptr);
 
@@ -168,6 +172,9 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   HRESULT Acrescenta(const std::vector<uint8_t>& entradas);
   void Desativa();
   const CQVGuardaArquivo* Guarda(const std::string& nome) const;
+  // A guarded file's lock is kept from its first change on: no other program sees or builds on
+  // what the operation wrote there before it ends.
+  void Retem(const std::string& nome, const CQVGuardaArquivo& guarda);
 
   CFile m_arquivo;
   uint64_t m_fim = 0;
@@ -181,6 +188,8 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   };
   CQVGuardas m_guardas = nullptr;
   std::map<std::string, Arquivo> m_arquivos;
+  // The locks of the guarded files written, kept until the journal is emptied.
+  CQVMarcasRetidas m_marcas;
 };
 
 // For the journal of the calling thread's operation, if one runs: a note (CQVDiarioOperacao::Nota);

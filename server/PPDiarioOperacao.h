@@ -7,6 +7,7 @@
 
 #include "foundation/CQVDiarioOperacao.h"
 #include "model/PPNomesArquivos.h"
+#include "server/idl/VarmoRegistrosComuns.h"
 #include "platform/mfc/CString.h"
 
 // The journal of the data directory given (with its final separator).
@@ -36,6 +37,19 @@ enum class PPNotaOperacao : uint8_t {
 // The files that an order operation writes under a lock other than the order lock, for the
 // journal (CQVGuardas; the table is in server/op/CPPServidorOPDiario.cpp).
 const CQVGuardaArquivo* PPGuardaArquivoOP(const char* caminho);
+
+// For a writer of a file of PPGuardaArquivoOP: takes its lock (`numeroMarca` of `diretorio`) once
+// no order operation has its changes in flight there. An operation keeps the lock from its first
+// change of such a file to its end, so the lock alone shuts a live one out; one that a kill left
+// in the journal is resolved first, under the order lock, by a session of the order server opened
+// with `sessao`, before its changes can be read or built on. With `marcaOP`, the order lock is
+// taken first and held too (the targets' calculation, which sums the order files). The thread of
+// an order operation takes the lock as it is. 0 or the engine's or the resolution's error.
+// Whether the journal of that data directory holds entries: an operation in flight, or one that a
+// kill left (a damaged journal is the order server's to refuse).
+bool PPDiarioOPComEntradas(const CString& diretorio);
+HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& diretorio, int numeroMarca,
+                            CQVArqMarca& marca, CQVArqMarca* marcaOP = nullptr);
 
 // For the journal of the calling thread's operation, if one runs.
 inline HRESULT PPNotaDiario(PPNotaOperacao nota, const void* dados, uint32_t tamanho) {

@@ -5,6 +5,7 @@
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/PPDiarioOperacao.h"
 
 namespace {
 
@@ -289,8 +290,27 @@ HRESULT CPPServidorCadastro::VerificaInicializado() const {
   return m_bInicializado ? S_OK : PPErroHResult(kPPErroNaoInicializado);
 }
 
+bool CPPServidorCadastro::EscritoPelasOperacoesOP() const {
+  if (m_declaracao.iQuantArquivos == 0) return false;  // a handler of period files of its own
+  const CQVGuardaArquivo* guarda = PPGuardaArquivoOP(Caminho(0));
+  return guarda && guarda->numeroMarca == m_declaracao.iMarca;
+}
+
 HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) const {
+  // The order operations write some master files under their own lock (a resource's counter, an
+  // order type's last number): their writers wait for what an operation left there to end.
+  if (EscritoPelasOperacoesOP()) return PPMarcaAposDiarioOP(m_regPS, m_strDiretorio, m_declaracao.iMarca, *marca);
   return PPErroHResultMotor(marca->Marca(m_strDiretorio, m_declaracao.iMarca));
+}
+
+HRESULT CPPServidorCadastro::EsperaOperacoesOP() const {
+  // A record read here goes back whole with the next save: it must hold no value of an operation
+  // that has not ended, nor of one that a kill left. The thread of an operation reads its own; an
+  // empty journal tells that none is there, without a lock file (the checks take none).
+  if (!EscritoPelasOperacoesOP() || CQVMarcasRetidas::DaThread() || !PPDiarioOPComEntradas(m_strDiretorio))
+    return S_OK;
+  CQVArqMarca marca;
+  return Marca(&marca);
 }
 
 HRESULT CPPServidorCadastro::BuscaPonteirosFiltro(std::vector<uint32_t>* ponteiros) {
@@ -313,6 +333,7 @@ HRESULT CPPServidorCadastro::LeRegistros(int32_t lQtd, const int32_t* plPonteiro
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lQtd <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros) return E_POINTER;
+  if (HRESULT hr = EsperaOperacoesOP()) return hr;
   CPPArqEx arquivo;
   if (int erro = AbreFixo(arquivo, Caminho(0), 'L', m_declaracao.TamanhoRegistro())) return PPErroHResultMotor(erro);
   PPRegistroDisco disco(m_declaracao.TamanhoRegistro());

@@ -379,8 +379,9 @@ class CPPServidorCadastro {
     *plPntr = static_cast<Ponteiro>(ulPntr);
     return hr;
   }
-  // LePonteiros' frame: 1585, 1587 for lQtd <= 0, then each pointer's main record (1586 for a
-  // removed one) goes to converte(i, pointer, disco), in order; the first failure stops.
+  // LePonteiros' frame: 1585, 1587 for lQtd <= 0, EsperaOperacoesOP, then each pointer's main
+  // record (1586 for a removed one) goes to converte(i, pointer, disco), in order; the first
+  // failure stops.
   using PPConverteLido = std::function<HRESULT(int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco)>;
   HRESULT LeRegistros(int32_t lQtd, const int32_t* plPonteiros, const PPConverteLido& converte);
   // Grava's frame: 1585, 1587 for a negative pointer (unless bAceitaNegativo) or a code longer than
@@ -392,8 +393,14 @@ class CPPServidorCadastro {
   HRESULT GravaRegistro(int32_t lPntrIn, PPRegistroDisco& disco, const PPGravaDependentes& dependentes,
                         const CString& codigo, const CString& descricao, int32_t* plPntrOut,
                         bool bAceitaNegativo = false);
-  // Takes the entity's lock for an operation of the handler's own (counters, numbering).
+  // Takes the entity's lock for an operation of the handler's own (counters, numbering); for a
+  // file that the order operations write under it, once none has its changes there
+  // (PPMarcaAposDiarioOP).
   HRESULT Marca(CQVArqMarca* marca) const;
+  // Before a read of such a file: while the order operations' journal holds entries, the lock
+  // taken and let go, so that no operation's change in flight, or left by a kill, is read.
+  HRESULT EsperaOperacoesOP() const;
+  bool EscritoPelasOperacoesOP() const;
 
   const PPDeclaracaoCadastro& Declaracao() const { return m_declaracao; }
   CString Caminho(int iArquivo) const { return PPCaminhoCadastro(m_strDiretorio, m_declaracao, iArquivo); }

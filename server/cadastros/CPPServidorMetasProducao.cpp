@@ -1,6 +1,7 @@
 #include "server/cadastros/CPPServidorMetasProducao.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
@@ -10,6 +11,7 @@
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPServidorMestrePP.h"
+#include "server/PPDiarioOperacao.h"
 #include "server/PPDatas.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 
@@ -129,7 +131,15 @@ HRESULT CPPServidorMetasProducao::AbreArquivos(Arquivos& arquivos, CQVArqMarca* 
   if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao())) return hr;
   arquivos.SetArquivos(Arquivos::kArqMetasProducao);
   if (!marca) return S_OK;
-  return PPErroHResultMotor(marca->Marca(arquivos.GetDiretorio(), kPPMarcaMetas));
+  return PPMarcaAposDiarioOP(Sessao(), arquivos.GetDiretorio(), kPPMarcaMetas, *marca);
+}
+
+_REG_VARMO_INICIALIZAPS CPPServidorMetasProducao::Sessao() const {
+  _REG_VARMO_INICIALIZAPS sessao{};
+  std::snprintf(sessao.szEmpresa, sizeof sessao.szEmpresa, "%s", static_cast<const char*>(GetEmpresa()));
+  sessao.usUsuario = GetUsuario();
+  sessao.lNumeroSessao = GetNumeroSessao();
+  return sessao;
 }
 
 HRESULT CPPServidorMetasProducao::AbreMes(Arquivos& arquivos, uint16_t usMesAno, char cModo, bool bCria) {

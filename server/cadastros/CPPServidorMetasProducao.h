@@ -146,8 +146,11 @@ class CPPServidorMetasProducao : public CPPBufferDados {
   // 1649 when the month lies outside the open period.
   HRESULT VerificaMesAberto(uint16_t usMesAno);
   // The file set prepared with the session; with `marca`, entity lock 14 taken (held by the
-  // caller's object until it returns). No file opens here.
+  // caller's object until it returns) once no order operation has its changes in flight in the
+  // targets (PPMarcaAposDiarioOP). No file opens here.
   HRESULT AbreArquivos(Arquivos& arquivos, CQVArqMarca* marca);
+  // The session, for a session of the order server that resolves what a killed operation left.
+  _REG_VARMO_INICIALIZAPS Sessao() const;
   // The range of months of a calculation or chart filter: the start when inside the open period,
   // else the open start; the end when between that start and the open end, else the open end.
   HRESULT FaixaMeses(uint16_t usInicio, uint16_t usFim, uint16_t* pusInicio, uint16_t* pusFim);
@@ -200,7 +203,8 @@ class CPPServidorMetasProducao : public CPPBufferDados {
 
   // ---- (CPPServidorMetasProducaoCalculo.cpp) ------------------------------------------------------
   // The calculation's file set with its locks: the order family's (29), then the targets' (14),
-  // the order in which reporting, which holds 29, reaches 14. Held by the caller's objects.
+  // the order in which reporting, which holds 29, reaches 14. Held by the caller's objects. What a
+  // killed order operation left is resolved first: the sums are of whole operations.
   HRESULT MarcaCalculo(Arquivos& arquivos, CQVArqMarca& marcaOP, CQVArqMarca& marcaMetas);
   // The calculation of one target's key: its month, branch, project, product position and kind.
   static _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS CalculoDaChave(const _REG_PP_KEY_META_PRODUCAOPS& chave);

@@ -187,8 +187,7 @@ bool ConfereReplicacao(const _REG_PP_KEY_META_PRODUCAOPS& chave, const PPRegistr
 
 HRESULT CPPServidorMetasProducao::MarcaCalculo(Arquivos& arquivos, CQVArqMarca& marcaOP, CQVArqMarca& marcaMetas) {
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
-  if (int erro = marcaOP.Marca(arquivos.GetDiretorio(), kPPMarcaOP)) return PPErroHResultMotor(erro);
-  return PPErroHResultMotor(marcaMetas.Marca(arquivos.GetDiretorio(), kPPMarcaMetas));
+  return PPMarcaAposDiarioOP(Sessao(), arquivos.GetDiretorio(), kPPMarcaMetas, marcaMetas, &marcaOP);
 }
 
 _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS CPPServidorMetasProducao::CalculoDaChave(const _REG_PP_KEY_META_PRODUCAOPS& chave) {

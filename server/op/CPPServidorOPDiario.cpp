@@ -5,8 +5,8 @@
 // What the resolution does, in an order that makes running it again, after a kill of its own,
 // come to the same end:
 //   1. the record files are put back as the killed operation found them (the images of every
-//      generation, newest first), and the files of other locks (GuardaArquivo below) only where
-//      they still hold what it wrote;
+//      generation, newest first), the files of other locks (GuardaArquivo below) under their
+//      locks, which nobody took to write there since (PPMarcaAposDiarioOP);
 //   2. the inventory movements that it posted are taken back, those that still stand: by the keys
 //      it kept, and for a posting whose answer the kill lost by the posting's origin (those that
 //      no order file names); a movement that no longer stands was taken back already;
@@ -36,6 +36,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -97,9 +98,8 @@ HRESULT Deixa(CQVDiarioOperacao& diario, HRESULT hr) {
 }
 
 // The files that an order operation writes under a lock other than the order lock (the journal's
-// contract, foundation/CQVDiarioOperacao.h, says why and how they are put back). Each field named
-// is a value that others may set too: it gets its old value back only while it holds the
-// operation's.
+// contract, foundation/CQVDiarioOperacao.h, says why and how they are put back), with the fields
+// that it writes there.
 const CQVGuardaArquivo kRecursos{
     kPPMarcaRecurso, sizeof(PPRegistroRecurso), {{offsetof(PPRegistroRecurso, vContadorAtual), sizeof(CY)}}};
 const CQVGuardaArquivo kTiposOP{kPPMarcaTipoOP,
@@ -125,6 +125,45 @@ const CQVGuardaArquivo* PPGuardaArquivoOP(const char* caminho) {
   if (texto == "QVCTLARQ.DAT") return &ServidorOPDiario::kControle;
   if (texto.size() == 12 && texto.starts_with("PPMP") && texto.ends_with(".DAT")) return &ServidorOPDiario::kMetas;
   return nullptr;
+}
+
+bool PPDiarioOPComEntradas(const CString& diretorio) {
+  CQVDiarioLido lido;
+  return CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(diretorio), lido) == S_OK && !lido.entradas.empty();
+}
+
+HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& diretorio, int numeroMarca,
+                            CQVArqMarca& marca, CQVArqMarca* marcaOP) {
+  const auto comEntradas = [&] { return PPDiarioOPComEntradas(diretorio); };
+  if (CQVMarcasRetidas::DaThread()) {
+    if (marcaOP) {
+      if (int erro = marcaOP->Marca(diretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    }
+    return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca));
+  }
+  if (!marcaOP) {
+    // Most often no operation runs and none was left: the lock and an empty journal tell.
+    if (int erro = marca.Marca(diretorio, numeroMarca)) return PPErroHResultMotor(erro);
+    if (!comEntradas()) return S_OK;
+    marca.Desmarca();
+  }
+  // Entries with the order lock held are a killed operation's; the order lock goes before the
+  // other, as the operations take them.
+  CQVArqMarca propria;
+  CQVArqMarca& ordens = marcaOP ? *marcaOP : propria;
+  constexpr int kResolucoes = 3;
+  for (int resolucao = 0;; ++resolucao) {
+    if (int erro = ordens.Marca(diretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+    if (!comEntradas()) return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca));
+    ordens.Desmarca();
+    if (resolucao == kResolucoes) return PPErroHResultMotor(QVMensagemMarca(kPPMarcaOP, true));
+    // A session resolves what it finds left (CPPServidorOP::ResolveDiarioDeixado).
+    _REG_VARMO_INICIALIZAPS completa = sessao;
+    completa.cInicializarCompleto = 1;
+    // On the heap: the handler is large, and the callers' threads may have small stacks.
+    const auto op = std::make_unique<CPPServidorOP>();
+    if (HRESULT hr = op->Inicializa(completa); FAILED(hr)) return hr;
+  }
 }
 
 // The standing movements of a posting's origin (a 'p' note) that no order file names as posted now
@@ -443,6 +482,8 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
     // own changes with the rest. Any other failure leaves the entries for the next resolution.
     if (FAILED(hrAvanco)) {
       if (!ServidorOPDiario::Recusa(hrAvanco)) return ServidorOPDiario::Deixa(diario, hrAvanco);
+      // Nothing of it took effect: no line of what it removed goes out.
+      m_historico.DescartaRetidas();
       CQVDiarioLido tudo;
       if (HRESULT hr = diario.Interrompe(tudo); FAILED(hr)) return hr;
       return ResolveDiarioOperacao(diario, tudo, nullptr, true);

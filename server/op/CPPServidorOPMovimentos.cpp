@@ -58,7 +58,7 @@ HRESULT AbreGravacao(CPPArqEx& arquivo, const CString& caminho, uint32_t tamanho
 // when the read-back fails, since the movement exists then). *pResposta the read-back, its arrays
 // freed.
 HRESULT PostaMovimento(IQVES_Movimento* estoque, const _REG_ES_MOVIMENTOPS& movimento, const CString& texto,
-                       PPDiscoMovimento& disco, _REG_ES_MOVIMENTOPS* pResposta) {
+                       PPDiscoMovimento& disco, _REG_ES_MOVIMENTOPS* pResposta, int32_t lOpcao = 0) {
   const BSTR bsTexto = PPEmpresaBSTR(texto);
   if (!bsTexto) return E_OUTOFMEMORY;
   // Its origin first: a kill after the inventory posted it and before its answer was kept still
@@ -77,7 +77,7 @@ HRESULT PostaMovimento(IQVES_Movimento* estoque, const _REG_ES_MOVIMENTOPS& movi
     return hr;
   }
   uint32_t ulNumero = 0;
-  HRESULT hr = estoque->GravaMovimento(0, movimento, bsTexto, &ulNumero);
+  HRESULT hr = estoque->GravaMovimento(lOpcao, movimento, bsTexto, &ulNumero);
   SysFreeString(bsTexto);
   if (FAILED(hr)) return hr;
   disco.ulChaveMovimento = QVMontaChave(QVDataParaMesAno(movimento.iDataMovimento), ulNumero);
@@ -389,7 +389,9 @@ HRESULT CPPServidorOP::RepoeMovimentoEstornado(IQVES_Movimento* estoque, uint32_
       ServidorOPMovimentos::TextoMovimento(pszTexto, QVMontaChave(usMesAno, apontamento.ulRegistroOP));
   disco.cLancado = 0;
   _REG_ES_MOVIMENTOPS resposta{};
-  const HRESULT hr = ServidorOPMovimentos::PostaMovimento(estoque, movimento, texto, disco, &resposta);
+  // At the value it left with, so that the averages come back as they were before its removal.
+  const HRESULT hr = ServidorOPMovimentos::PostaMovimento(estoque, movimento, texto, disco, &resposta,
+                                                          IQVES_Movimento::kGravaNoValorDado);
   // Posted, it is the record's from then on, also when its read-back failed.
   if (disco.cLancado != 1) return hr;
   if (int erro = arquivo.Grava(&disco, &ulRegistro)) return FAILED(hr) ? hr : PPErroHResultMotor(erro);

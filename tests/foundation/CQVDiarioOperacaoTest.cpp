@@ -9,13 +9,16 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/CQVArqControle.h"
 #include "foundation/CQVArqDyn.h"
 #include "foundation/CQVArqEx.h"
+#include "foundation/CQVArqMarca.h"
 #include "foundation/CQVDiarioOperacao.h"
 #include "foundation/QVCaminho.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
 
@@ -245,8 +248,8 @@ std::string NomeControle(const std::string& nome) {
   return nome + std::string(CQVArqControle::kTamanhoNome - nome.size(), '\0');
 }
 
-// An operation writes a file of another lock and the directory's control file while another
-// program changes them too; the rollback puts back what the operation wrote and only that.
+// An operation writes a file of another lock and the directory's control file, which another
+// program changes too; the rollback puts back what the operation wrote and only that.
 class DiarioGuardado : public DiarioOperacao {
  protected:
   void SetUp() override {
@@ -301,30 +304,60 @@ TEST_F(DiarioGuardado, WithNobodyElseBetweenTheRollbackPutsEveryByteBack) {
   }
 }
 
-// Another program, after the operation's writes: changes record 1's second byte (the rest of the
-// record is no longer what the operation wrote; its field still is), appends record 4, lists and
-// creates a file of its own. All of it stands, once or twice put back.
-TEST_F(DiarioGuardado, WhatAnotherProgramChangedOrAppendedStandsAndOnlyTheOperationsOwnUnitsGoBack) {
+// Another program lists and creates a file of its own after the kill: the control file, which no
+// lock keeps, keeps its entry and loses only the operation's, zeroed in place; the guarded file,
+// which nobody writes before the journal is resolved, goes back byte for byte.
+TEST_F(DiarioGuardado, AfterAKillOnlyTheOperationsOwnControlEntryGoesAndTheGuardedFileGoesBackWhole) {
+  const std::string guardado = dados_.Le("PPGU0524.DAT");
   OperacaoMorta();
-  std::string outro = dados_.Le("PPGU0524.DAT");
-  outro[kTamanho + 1] = 'o';
-  outro += Registro(kTamanho, 'm');
-  dados_.Escreve("PPGU0524.DAT", outro);
   dados_.Escreve("QVCTLARQ.DAT", dados_.Le("QVCTLARQ.DAT") + NomeControle("PPOUTRO.DAT"));
   dados_.Escreve("PPOUTRO.DAT", Registro(kTamanho, 0));
   const CQVDiarioLido lido = Lido();
-  std::string esperado = Registro(kTamanho, 0) + Registro1('y', 'a') + Registro(kTamanho, 'b') +
-                         Registro(kTamanho, 0) + Registro(kTamanho, 'm');
-  esperado[kTamanho + 1] = 'o';
   const std::string controle = Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPGU0524.DAT") +
                                Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPOUTRO.DAT");
   for (int vez = 0; vez < 2; ++vez) {
     EXPECT_EQ(CQVDiarioOperacao::Restaura(lido, Guardas), S_OK);
-    EXPECT_EQ(dados_.Le("PPGU0524.DAT"), esperado) << "record 3, the operation's, zeroed in place";
+    EXPECT_EQ(dados_.Le("PPGU0524.DAT"), guardado) << vez;
     EXPECT_EQ(dados_.Le("QVCTLARQ.DAT"), controle) << "the operation's entry zeroed, the other's kept";
     EXPECT_FALSE(dados_.Existe("PPNV0524.DAT"));
     EXPECT_TRUE(dados_.Existe("PPOUTRO.DAT"));
   }
+}
+
+// The lock of a guarded file is the operation's from its first write there to its end: another
+// thread meets it held after the writer let it go, the operation's own thread takes it at once,
+// and the journal emptied lets it go.
+TEST_F(DiarioGuardado, AGuardedFilesLockIsKeptFromItsFirstWriteToTheOperationsEnd) {
+  TestClock relogio;  // the other thread's 50-second wait passes at once
+  const std::string diretorio = dados_.Caminho("");
+  const auto outraThread = [&] {
+    int erro = -1;
+    std::thread([&] {
+      CQVArqMarca marca;
+      erro = marca.Marca(diretorio.c_str(), kGuardado.numeroMarca);
+    }).join();
+    return erro;
+  };
+  CQVDiarioOperacao diario;
+  CQVDiarioLido deixado;
+  ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+  ASSERT_EQ(diario.Inicia('O', 0, Guardas), S_OK);
+  EXPECT_EQ(outraThread(), 0) << "free before the first write";
+  {
+    CQVArqMarca marca;
+    ASSERT_EQ(marca.Marca(diretorio.c_str(), kGuardado.numeroMarca), 0);
+    CQVArqEx arquivo;
+    ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPGU0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
+    uint32_t registro = 1;
+    ASSERT_EQ(arquivo.Grava(Registro1('y', 'x').data(), &registro), 0);
+  }
+  EXPECT_EQ(outraThread(), QVMensagemMarca(kGuardado.numeroMarca, true)) << "kept after its writer let it go";
+  {
+    CQVArqMarca denovo;
+    EXPECT_EQ(denovo.Marca(diretorio.c_str(), kGuardado.numeroMarca), 0) << "the operation's thread";
+  }
+  ASSERT_EQ(diario.Esvazia(), S_OK);
+  EXPECT_EQ(outraThread(), 0) << "free once the operation ended";
 }
 
 // The journal keeps of a guarded file only the part of a write that changes it, its fields whole.

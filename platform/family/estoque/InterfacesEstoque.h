@@ -61,7 +61,10 @@ struct IQVES_Armazenagem : IUnknown {
 struct IQVES_Movimento : IUnknown {
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao, int32_t lModulo) = 0;
   // Records a movement (lOpcao 0) with its text; *pulNumero is its number in the month of its date,
-  // and its key is that number << 12 | the month number.
+  // and its key is that number << 12 | the month number. With lOpcao kGravaNoValorDado it moves at
+  // its unit value also when it goes out, where one goes out at the average otherwise: a movement
+  // taken back and posted again as it first moved leaves every average as it was.
+  static constexpr int32_t kGravaNoValorDado = 1;
   virtual HRESULT GravaMovimento(int32_t lOpcao, _REG_ES_MOVIMENTOPS regMovimento, BSTR bsTexto,
                                  uint32_t* pulNumero) = 0;
   // The movement of a key, its arrays in blocks of the task allocator that the caller frees.

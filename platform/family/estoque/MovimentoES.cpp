@@ -720,7 +720,7 @@ HRESULT QVES_Movimento::GravaMovimento(int32_t lOpcao, _REG_ES_MOVIMENTOPS regMo
   if (const HRESULT hr = Entrada("GravaMovimento"); FAILED(hr)) return hr;
   if (!pulNumero) return E_POINTER;
   const int sinal = SinalTipoMovimentoES(regMovimento.cTipoMovimento);
-  if (lOpcao != 0 || sinal == 0 || regMovimento.regPosicaoProduto.lPonteiroProduto == 0 ||
+  if ((lOpcao != 0 && lOpcao != kGravaNoValorDado) || sinal == 0 || regMovimento.regPosicaoProduto.lPonteiroProduto == 0 ||
       regMovimento.iPonteiroFilial == 0 || regMovimento.v8ValorUnitario.int64 < 0)
     return E_INVALIDARG;
   std::vector<uint8_t> anexo;
@@ -792,12 +792,13 @@ HRESULT QVES_Movimento::GravaMovimento(int32_t lOpcao, _REG_ES_MOVIMENTOPS regMo
     std::memset(&gravado, 0, sizeof gravado);
     gravado.vMovido.int64 = sinal * m.vQuantidade.int64;
     // What comes in at a value of its own weighs in the average; the rest moves at the average,
-    // which the movement keeps as the value it moved at.
+    // which the movement keeps as the value it moved at. One posted again at the value it first
+    // moved at undoes, in the average, its removal.
     MudancaSaldos saldos(alteracao, diretorio);
     int64_t valor = m.v8ValorUnitario.int64;
     uint32_t registroSaldo = 0;
-    if (const HRESULT hr = saldos.Move(ChaveDoMovimento(m), gravado.vMovido.int64, gravado.vMovido.int64 > 0 && valor > 0,
-                                       valor, registroSaldo);
+    const bool pesa = lOpcao == kGravaNoValorDado || (gravado.vMovido.int64 > 0 && valor > 0);
+    if (const HRESULT hr = saldos.Move(ChaveDoMovimento(m), gravado.vMovido.int64, pesa, valor, registroSaldo);
         FAILED(hr))
       return hr;
     m.v8ValorUnitario.int64 = valor;

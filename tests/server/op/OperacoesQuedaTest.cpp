@@ -64,7 +64,10 @@
 #include "foundation/QVRelogio.h"
 #include "platform/com/apartment.h"
 #include "platform/win32/file.h"
+#include "server/CPPNomesArquivos.h"
+#include "server/PPDiarioOperacao.h"
 #include "server/PPTextosStatus.h"
+#include "server/cadastros/CPPServidorTipoOP.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/op/PPCodigosOP.h"
@@ -263,12 +266,18 @@ struct RetornoComTransito {
 // The report of the first process with a reading of its resource's counter, which the report
 // writes into the resource (PPRECURS.DAT, under the resources' own lock).
 HRESULT GravaApontamentoComContador(ObjetosFluxo& o, const ParametrosFluxo& p, const CadastrosFluxo& c,
-                                    uint32_t ulChaveOP, uint32_t& ulChave) {
+                                    uint32_t ulChaveOP, uint32_t& ulChave, int64_t vLeitura = kContadorLido,
+                                    int64_t vParte = 0) {
   AnexosRelato anexos;
   _REG_VARMO_OP_APONTAMENTO reg = RelatoProcesso(p, c, ulChaveOP, 0, anexos);
+  // A part of the order, without the input's consumption, when one is given.
+  if (vParte) {
+    reg.vQuantidadeApontada.int64 = vParte;
+    reg.usQtdMvtoEstoque = 0;
+  }
   _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS contador{};
   contador.vContadorInicial.int64 = 150 * kUm;
-  contador.vContadorFinal.int64 = kContadorLido;
+  contador.vContadorFinal.int64 = vLeitura;
   contador.cAtualizarContadorRecurso = 1;
   _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS operacao{};
   operacao.ulPonteiroOperacaoProducao = static_cast<uint32_t>(c.lOperacao);
@@ -895,34 +904,32 @@ class OperacoesQueda : public Fluxo {
 
   // Another program's changes of the company while (or after) a call runs, in a process of its
   // own with none of the flow's objects: `muda` under the locks of the files it changes, then a data
-  // file of its own created, which lists it in the control file. 0 when all of it answered S_OK.
-  int OutroPrograma(const std::function<HRESULT()>& muda) {
+  // file of its own created, which lists it in the control file. It exits with 0 when all of it
+  // answered S_OK.
+  pid_t LancaOutroPrograma(const std::function<HRESULT()>& muda) {
     const std::string diretorio = empresa_.GetInstalacao().DiretorioEmpresa();
     const pid_t outro = fork();
     if (outro == 0) {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
       if (FAILED(muda())) _exit(1);
       CQVArqEx proprio;
       _exit(proprio.Abre((diretorio + kArquivoDoOutro).c_str(), 'G', 32, true, true) == 0 ? 0 : 3);
     }
-    return Espera(outro);
+    return outro;
   }
 
   // The call paused right after its first write of the file whose name begins with `arquivo` (one
-  // that another lock guards) while another program changes that file (`muda`) and makes a data file of its own;
-  // then the call fails at its next change, or dies there (`bMata`: the other program then changes
-  // the files after the kill, and the next session resolves what the call left). The other
-  // program's changes stand: the file is as it left it but for the field at `campo` (offset, size)
-  // of record `registro`, which the call had written and which is as before the call; every other
-  // order file, the inventory and the flow's state are as before; no journal entry stays.
-  void OutroProgramaDurante(Operacao operacao, const std::string& arquivo, bool bMata, uint32_t tamanhoRegistro,
-                            const std::function<uint32_t()>& registro, std::pair<uint32_t, uint32_t> campo,
-                            const std::function<HRESULT()>& muda) {
+  // that another lock guards), and another program that changes the company (`muda`, then a data
+  // file of its own): started during the pause, it waits on the file's lock, which the call keeps
+  // to its end, while the call goes on and fails at its next change; or (`bMata`) the call dies
+  // there and the other program runs after the kill, resolving first what the call left. The other
+  // program must succeed. Gives the company's files before the call.
+  void ChamaComOutroPrograma(Operacao operacao, const std::string& arquivo, bool bMata,
+                             const std::function<HRESULT()>& muda, std::map<std::string, std::string>& antes) {
     ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
     ASSERT_NO_FATAL_FAILURE(Mede(operacao));
     // The files before the call as a session that read them leaves them (it may make a text file).
-    const auto antes = empresa_.ArquivosModulos();
-    const std::string chave = ArquivoPP(arquivo);
-    ASSERT_FALSE(chave.empty()) << arquivo;
+    antes = empresa_.ArquivosModulos();
     int pronta[2], segue[2];
     ASSERT_EQ(pipe(pronta), 0);
     ASSERT_EQ(pipe(segue), 0);
@@ -937,8 +944,8 @@ class OperacoesQueda : public Fluxo {
     char sinal = 0;
     const bool pausou = read(pronta[0], &sinal, 1) == 1;
     close(pronta[0]);
-    int outro = -1;
-    if (pausou && !bMata) outro = OutroPrograma(muda);
+    pid_t outro = -1;
+    if (pausou && !bMata) outro = LancaOutroPrograma(muda);
     const bool segueu = write(segue[1], &sinal, 1) == 1;
     close(segue[1]);
     const int estadoChamada = Espera(chamada);
@@ -946,13 +953,27 @@ class OperacoesQueda : public Fluxo {
     ASSERT_TRUE(pausou && segueu) << NomeOperacao(operacao) << " wrote no " << arquivo;
     if (bMata) {
       ASSERT_TRUE(WIFSIGNALED(estadoChamada) && WTERMSIG(estadoChamada) == SIGKILL);
-      outro = OutroPrograma(muda);
+      outro = LancaOutroPrograma(muda);
     } else {
       ASSERT_TRUE(WIFEXITED(estadoChamada));
       EXPECT_TRUE(FAILED(relato_->hrChamada)) << std::hex << relato_->hrChamada;
       EXPECT_EQ(relato_->ulChaveDada, 0u);
     }
-    ASSERT_TRUE(WIFEXITED(outro) && WEXITSTATUS(outro) == 0) << "the other program's changes";
+    const int estadoOutro = Espera(outro);
+    ASSERT_TRUE(WIFEXITED(estadoOutro) && WEXITSTATUS(estadoOutro) == 0) << "the other program's changes";
+  }
+
+  // ChamaComOutroPrograma, after which the other program's changes stand: the file is as it left it
+  // but for the field at `campo` (offset, size) of record `registro`, which the call had written and
+  // which is as before the call; every other order file, the inventory and the flow's state are as
+  // before; no journal entry stays.
+  void OutroProgramaDurante(Operacao operacao, const std::string& arquivo, bool bMata, uint32_t tamanhoRegistro,
+                            const std::function<uint32_t()>& registro, std::pair<uint32_t, uint32_t> campo,
+                            const std::function<HRESULT()>& muda) {
+    std::map<std::string, std::string> antes;
+    ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(operacao, arquivo, bMata, muda, antes));
+    const std::string chave = ArquivoPP(arquivo);
+    ASSERT_FALSE(chave.empty()) << arquivo;
     const auto deOutro = empresa_.ArquivosModulos();
     Estado estado;
     ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
@@ -1004,7 +1025,7 @@ class OperacoesQueda : public Fluxo {
   HRESULT MudaMetas() {
     const std::string diretorio = empresa_.GetInstalacao().DiretorioEmpresa();
     CQVArqMarca marca;
-    if (int erro = marca.Marca(diretorio.c_str(), kPPMarcaMetas)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = PPMarcaAposDiarioOP(SessaoTeste(), diretorio.c_str(), kPPMarcaMetas, marca)) return hr;
     CQVArqEx arquivo;
     const std::string nome = diretorio + fs::path(ArquivoPP("PPMP")).filename().string();
     if (int erro = arquivo.Abre(nome.c_str(), 'G', sizeof(PPRegistroMetaProducao), false, true))
@@ -1031,6 +1052,92 @@ class OperacoesQueda : public Fluxo {
         Operacao::UltimoApontamento, "PPMP", bMata, sizeof(PPRegistroMetaProducao),
         [&] { return QVGetNumeroDaChave(relato_->cadastros.ulMeta); },
         {offsetof(PPRegistroMetaProducao, vQuantProduzida), sizeof(CY)}, [&] { return MudaMetas(); });
+  }
+
+  // Another program marks the flow's resource as one with a counter and corrects the counter by
+  // hand to the very reading that the report writes.
+  HRESULT CorrigeContador() {
+    CPPServidorRecursos recursos;
+    if (HRESULT hr = MarcaComContador(recursos); FAILED(hr)) return hr;
+    _REG_PP_RECURSO_HISTORICO_CONTADORPS correcao{};
+    correcao.ulPonteiroRecurso = static_cast<uint32_t>(relato_->cadastros.lRecurso);
+    correcao.vContadorGravado.int64 = kContadorLido;
+    std::snprintf(correcao.szMotivo, sizeof correcao.szMotivo, "%s", "AFERICAO");
+    return recursos.AlteraManualContadorRecurso(correcao);
+  }
+
+  // The flow's resource marked, through `recursos`, as one with a counter.
+  HRESULT MarcaComContador(CPPServidorRecursos& recursos) {
+    if (HRESULT hr = recursos.Inicializa(SessaoTeste(), 0); FAILED(hr)) return hr;
+    _REG_PP_RECURSOPS recurso{};
+    if (HRESULT hr = recursos.Le(relato_->cadastros.lRecurso, &recurso, 0); FAILED(hr)) return hr;
+    recurso.cPossuiContador = 1;
+    int32_t lPonteiro = 0;
+    return recursos.Grava(relato_->cadastros.lRecurso, recurso, &lPonteiro);
+  }
+
+  // The report that reads the counter fails, or dies, while another program corrects the counter
+  // to the value the report wrote: the correction stands, the report leaves nothing.
+  void CorrecaoIgualAoRelato(bool bMata) {
+    std::map<std::string, std::string> antes;
+    ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(Operacao::PrimeiroApontamentoComContador, "PPRECURS.DAT", bMata,
+                                                  [&] { return CorrigeContador(); }, antes));
+    Estado estado;
+    ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
+    EXPECT_FALSE(DiarioComEntradas());
+    const auto depois = empresa_.ArquivosModulos();
+    const std::string& recursos = depois.at(ArquivoPP("PPRECURS.DAT"));
+    const auto recurso = Registro<PPRegistroRecurso>(recursos, static_cast<uint32_t>(relato_->cadastros.lRecurso));
+    const auto anterior =
+        Registro<PPRegistroRecurso>(antes.at(ArquivoPP("PPRECURS.DAT")), static_cast<uint32_t>(relato_->cadastros.lRecurso));
+    EXPECT_EQ(recurso.cPossuiContador, 1);
+    EXPECT_EQ(recurso.vContadorAtual.int64, kContadorLido) << "the correction's counter";
+    std::string correcoes;
+    for (const auto& [relativo, bytes] : depois)
+      if (Maiusculas(relativo) == "PP/" + Maiusculas(static_cast<const char*>(CPPNomesArquivos::ArqRecursoHistoricoContador())))
+        correcoes = bytes;
+    ASSERT_EQ(correcoes.size(), 2 * sizeof(PPRegistroCorrecaoContador)) << "its header and the one correction";
+    const auto correcao = Registro<PPRegistroCorrecaoContador>(correcoes, 1);
+    EXPECT_EQ(correcao.vContadorGravado.int64, kContadorLido);
+    EXPECT_EQ(correcao.vContadorAnterior.int64, anterior.vContadorAtual.int64) << "what the counter held without the report";
+    EXPECT_EQ(estado.saldos, estadoAntes_.saldos);
+    EXPECT_EQ(estado.movimentos, estadoAntes_.movimentos);
+    EXPECT_EQ(estado.fluxo, estadoAntes_.fluxo);
+  }
+
+  // Another program saves the flow's order type with last number 500, as the type's screen does.
+  HRESULT RenumeraTipo() {
+    CPPServidorTipoOP tipos;
+    if (HRESULT hr = tipos.Inicializa(SessaoTeste(), 0); FAILED(hr)) return hr;
+    _REG_VARMO_TIPO_OPPS tipo{};
+    if (HRESULT hr = tipos.Le(relato_->cadastros.lTipoOP, &tipo, 0); FAILED(hr)) return hr;
+    tipo.lUltimaOP = kUltimaOPDada;
+    int32_t lPonteiro = 0;
+    return tipos.Grava(relato_->cadastros.lTipoOP, tipo, &lPonteiro);
+  }
+  static constexpr uint32_t kUltimaOPDada = 500;
+
+  // The targets calculated by another program, for the flow's target's key.
+  HRESULT CalculaMetas() {
+    CPPServidorMetasProducao metas;
+    if (HRESULT hr = metas.Inicializa(SessaoTeste(), true); FAILED(hr)) return hr;
+    const std::string diretorio = empresa_.GetInstalacao().DiretorioEmpresa();
+    const auto registro = Registro<PPRegistroMetaProducao>(antes_.at(ArquivoPP("PPMP")), QVGetNumeroDaChave(relato_->cadastros.ulMeta));
+    _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS filtro{};
+    filtro.usMesAnoInicio = filtro.usMesAnoFim = QVGetMesAnoDaChave(relato_->cadastros.ulMeta);
+    filtro.ulPonteiroFilial = registro.ulPonteiroFilial;
+    filtro.regPosicaoProdutoServico = registro.regPosicaoProdutoServico;
+    filtro.cTipoProdutoServico = registro.cTipoProdutoServico;
+    return metas.CalcularMetasProducao(filtro);
+  }
+
+  template <class T>
+  static T Registro(const std::string& bytes, uint32_t registro) {
+    T valor{};
+    const size_t posicao = size_t{registro} * sizeof(T);
+    EXPECT_LE(posicao + sizeof(T), bytes.size()) << "record " << registro;
+    if (posicao + sizeof(T) <= bytes.size()) std::memcpy(static_cast<void*>(&valor), bytes.data() + posicao, sizeof(T));
+    return valor;
   }
 
   // The company's file "PP/<name>" whose name begins with `prefixo`, as the call found it; empty
@@ -1216,6 +1323,131 @@ TEST_F(OperacoesQueda, AReportThatFailsPutsBackItsTargetPostingAndKeepsWhatAnoth
 
 TEST_F(OperacoesQueda, AReportKilledIsResolvedKeepingWhatAnotherProgramDidToTheTargetsSince) {
   OutroNasMetas(true);
+}
+
+// A counter corrected by hand to the reading that a report in flight wrote: the report's rollback
+// cannot tell the two writes apart by their values, so the correction waits for the report's end
+// on the resources' lock, or, after a kill, resolves what the report left before it reads the
+// counter.
+TEST_F(OperacoesQueda, ACounterCorrectedToTheReadingOfAReportThatFailsKeepsTheCorrection) {
+  CorrecaoIgualAoRelato(false);
+}
+
+TEST_F(OperacoesQueda, ACounterCorrectedToTheReadingOfAReportKilledKeepsTheCorrection) {
+  CorrecaoIgualAoRelato(true);
+}
+
+// Two programs at once, 200 calls each: one records reports of the first process that read the
+// resource's counter (readings 1000 + i), the other renames the resource and corrects its counter
+// (to 5000 + j). None meets a lock's time-out, and the counter and the corrections end as one call
+// after the other would leave them: each correction found the one before it or a reading later
+// than any found before, and the counter holds the last correction or a later reading.
+TEST_F(OperacoesQueda, ReportsReadingTheCounterAndCorrectionsOfItSideBySideEndAsOneAfterTheOther) {
+  constexpr int kChamadas = 200;
+  constexpr int64_t kLeitura = 1000 * kUm;
+  constexpr int64_t kCorrecao = 5000 * kUm;
+  constexpr int64_t kParte = kUm / 100;  // the order's 10 units hold a thousand such reports
+  ASSERT_NO_FATAL_FAILURE(Prepara(Operacao::PrimeiroApontamento));
+  const int preparo = Espera(LancaOutroPrograma([&] {
+    CPPServidorRecursos recursos;
+    return MarcaComContador(recursos);
+  }));
+  ASSERT_TRUE(WIFEXITED(preparo) && WEXITSTATUS(preparo) == 0);
+  antes_ = empresa_.ArquivosModulos();
+
+  const pid_t relatos = Lanca(0, false, [&](ObjetosFluxo& o) {
+    for (int i = 1; i <= kChamadas; ++i) {
+      uint32_t ulChave = 0;
+      relato_->hrChamada = GravaApontamentoComContador(o, Parametros(), relato_->cadastros, relato_->ulChaveOP,
+                                                       ulChave, kLeitura + i * kUm, kParte);
+      if (FAILED(relato_->hrChamada)) return relato_->hrChamada;
+    }
+    return S_OK;
+  });
+  const pid_t correcoes = LancaOutroPrograma([&] {
+    CPPServidorRecursos recursos;
+    if (HRESULT hr = recursos.Inicializa(SessaoTeste(), 0); FAILED(hr)) return hr;
+    for (int j = 1; j <= kChamadas; ++j) {
+      _REG_PP_RECURSOPS recurso{};
+      if (HRESULT hr = recursos.Le(relato_->cadastros.lRecurso, &recurso, 0); FAILED(hr)) return hr;
+      std::snprintf(recurso.szDescricao, sizeof recurso.szDescricao, "PRENSA %d", j);
+      int32_t lPonteiro = 0;
+      if (HRESULT hr = recursos.Grava(relato_->cadastros.lRecurso, recurso, &lPonteiro); FAILED(hr)) return hr;
+      _REG_PP_RECURSO_HISTORICO_CONTADORPS correcao{};
+      correcao.ulPonteiroRecurso = static_cast<uint32_t>(relato_->cadastros.lRecurso);
+      correcao.vContadorGravado.int64 = kCorrecao + j * kUm;
+      relato_->hrEstado = recursos.AlteraManualContadorRecurso(correcao);
+      if (FAILED(relato_->hrEstado)) return relato_->hrEstado;
+    }
+    return S_OK;
+  });
+  const pid_t ambos[] = {relatos, correcoes};
+  const std::vector<int> estados = EsperaFilhos(ambos, std::chrono::minutes(20));
+  ASSERT_EQ(estados.size(), 2u);
+  EXPECT_TRUE(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0) << "the reports: 0x" << std::hex << relato_->hrChamada;
+  EXPECT_TRUE(WIFEXITED(estados[1]) && WEXITSTATUS(estados[1]) == 0) << "the corrections: 0x" << std::hex << relato_->hrEstado;
+  EXPECT_FALSE(DiarioComEntradas());
+
+  const auto depois = empresa_.ArquivosModulos();
+  const auto anterior = Registro<PPRegistroRecurso>(antes_.at(ArquivoPP("PPRECURS.DAT")),
+                                                    static_cast<uint32_t>(relato_->cadastros.lRecurso));
+  std::string historico;
+  for (const auto& [relativo, bytes] : depois)
+    if (Maiusculas(relativo) == "PP/" + Maiusculas(static_cast<const char*>(CPPNomesArquivos::ArqRecursoHistoricoContador())))
+      historico = bytes;
+  ASSERT_EQ(historico.size(), (kChamadas + 1) * sizeof(PPRegistroCorrecaoContador));
+  int64_t ultimaLeitura = 0;  // the latest reading that a correction found, 0 before any
+  for (int j = 1; j <= kChamadas; ++j) {
+    const auto correcao = Registro<PPRegistroCorrecaoContador>(historico, static_cast<uint32_t>(j));
+    SCOPED_TRACE(testing::Message() << "correction " << j);
+    EXPECT_EQ(correcao.vContadorGravado.int64, kCorrecao + j * kUm);
+    const int64_t achado = correcao.vContadorAnterior.int64;
+    const int64_t antesDela = j == 1 ? anterior.vContadorAtual.int64 : kCorrecao + (j - 1) * kUm;
+    if (achado == antesDela) continue;
+    EXPECT_TRUE(achado > kLeitura && achado <= kLeitura + kChamadas * kUm && achado > ultimaLeitura)
+        << "found " << achado << " after " << ultimaLeitura;
+    ultimaLeitura = achado;
+  }
+  const int64_t contador =
+      Registro<PPRegistroRecurso>(depois.at(ArquivoPP("PPRECURS.DAT")), static_cast<uint32_t>(relato_->cadastros.lRecurso))
+          .vContadorAtual.int64;
+  // The last call's: the last correction, or the last reading when no correction found it.
+  EXPECT_TRUE(contador == kCorrecao + kChamadas * kUm || (contador == kLeitura + kChamadas * kUm && ultimaLeitura < contador))
+      << contador << " after " << ultimaLeitura;
+}
+
+// An order type saved by hand after GravaOP numbered an order with it and was killed: the save
+// resolves first, so the type shows no order numbered and the number given stands.
+TEST_F(OperacoesQueda, AnOrderTypeRenumberedAfterAGravaOPKilledKeepsTheNumberGiven) {
+  std::map<std::string, std::string> antes;
+  ASSERT_NO_FATAL_FAILURE(
+      ChamaComOutroPrograma(Operacao::GravaOP, "PPTOPCAB.DAT", true, [&] { return RenumeraTipo(); }, antes));
+  Estado estado;
+  ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
+  EXPECT_FALSE(DiarioComEntradas());
+  const auto depois = empresa_.ArquivosModulos();
+  const auto tipo = Registro<PPRegistroTipoOP>(depois.at(ArquivoPP("PPTOPCAB.DAT")),
+                                               static_cast<uint32_t>(relato_->cadastros.lTipoOP));
+  EXPECT_EQ(tipo.lUltimaOP, kUltimaOPDada);
+  EXPECT_EQ(estado.movimentos, estadoAntes_.movimentos);
+  EXPECT_EQ(estado.reservas, estadoAntes_.reservas);
+}
+
+// The targets calculated after a report was killed right after it wrote its item: the
+// calculation resolves what the report left before it sums the orders, so the target holds what
+// the orders hold, as before the report.
+TEST_F(OperacoesQueda, TheTargetsCalculatedAfterAReportKilledSumTheOrdersAsTheyStand) {
+  std::map<std::string, std::string> antes;
+  ASSERT_NO_FATAL_FAILURE(
+      ChamaComOutroPrograma(Operacao::UltimoApontamento, "PPIT", true, [&] { return CalculaMetas(); }, antes));
+  EXPECT_FALSE(DiarioComEntradas()) << "the calculation resolved what the report left";
+  const auto calculada = Registro<PPRegistroMetaProducao>(empresa_.ArquivosModulos().at(ArquivoPP("PPMP")),
+                                                          QVGetNumeroDaChave(relato_->cadastros.ulMeta));
+  EXPECT_EQ(calculada.vQuantProduzida.int64, estadoAntes_.fluxo.vMetaProduzida);
+  Estado estado;
+  ASSERT_TRUE(LeEstado(estado));
+  EXPECT_EQ(estado.fluxo, estadoAntes_.fluxo);
+  EXPECT_EQ(estado.movimentos, estadoAntes_.movimentos);
 }
 
 // A session opened before the removal was killed retries it: its call takes the order lock, which

@@ -19,6 +19,8 @@
 #include "access/PPLiberaRegistro.h"
 #include "foundation/QVChave.h"
 #include "platform/com/classobject.h"
+#include "platform/com/taskmem.h"
+#include "platform/family/historico/StandInHistorico.h"
 #include "platform/family/filiais/ServidorFiliais.h"
 #include "platform/family/vendas/PedidoFT.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
@@ -171,6 +173,33 @@ class Remocao : public EmpresaOPRetornos {
     }
     std::erase_if(familia.metas, [](const auto& meta) { return meta.second == 0; });
     return familia;
+  }
+
+  // An outsourced report of the first of two processes whose return sent 4 back, three reports of
+  // the second process (each as `muda` makes it) and the report's transit return, which names the
+  // first of the three, and the second as made for it: what the report's removal takes back with
+  // it, to be refused (1596) once the transit reports are gone.
+  struct ComTransito {
+    uint32_t op = 0, ap = 0, ultimo = 0, gerado = 0;
+  };
+  void RelatoComTransito(const ItemOP& item, const std::function<void(_REG_VARMO_OP_APONTAMENTO&)>& muda,
+                         ComTransito& t) {
+    t.op = Ordem(item, {processos_[0], processos_[1]});
+    _REG_VARMO_OP_APONTAMENTO reg = Relato(t.op, processos_[0], 4, 0, item);
+    reg.cTipoProducao = 0;
+    reg.lPonteiroIndustrializador = 5;
+    ASSERT_EQ(op_.GravaApontamento(reg, &t.ap, 1), S_OK);
+    const RetornoTeste comum{.retornada = 4, .entrada = 91};
+    DaRetornos(t.ap, {comum});  // what lets the second process report
+    uint32_t proprio = 0;
+    for (uint32_t* chave : {&t.ultimo, &t.gerado, &proprio}) {
+      _REG_VARMO_OP_APONTAMENTO seguinte = Relato(t.op, processos_[1], 1, 0, item);
+      muda(seguinte);
+      ASSERT_EQ(op_.GravaApontamento(seguinte, chave, 1), S_OK);
+    }
+    const uint32_t up = Anexa("PPUP", 16, Q(1 * kUm) + U32(QVGetNumeroDaChave(t.ultimo)) + U16(0) + U16(0));
+    DaRetornos(t.ap, {comum, {.retornada = 0, .entrada = 92, .primeiroUP = up, .primeiraGerada = Chaves({t.gerado}),
+                              .up = 1, .geradas = 1, .transito = true}});
   }
 
   std::vector<std::string> Mes() const {
@@ -662,25 +691,13 @@ TEST_F(Remocao, ARemovalThatItsOwnRulesRefuseAfterItsTransitReturnsIsPutBackWhol
   for (const bool bRepostagemFalha : {false, true}) {
     SCOPED_TRACE(bRepostagemFalha ? "posting again refused once" : "posted again at once");
     const ItemOP item{kProdutoFabricado, Quantidade(10)};
-    const uint32_t op = Ordem(item, {processos_[0], processos_[1]});
-    _REG_VARMO_OP_APONTAMENTO reg = Relato(op, processos_[0], 4, 0, item);
-    reg.cTipoProducao = 0;
-    reg.lPonteiroIndustrializador = 5;
-    uint32_t ap = 0;
-    ASSERT_EQ(op_.GravaApontamento(reg, &ap, 1), S_OK);
-    const RetornoTeste comum{.retornada = 4, .entrada = 91};
-    DaRetornos(ap, {comum});  // what lets the second process report
-    uint32_t ultimo = 0, gerado = 0, proprio = 0;
     entrada_ = Movimento(11, kProdutoFabricado, 1);
-    for (uint32_t* chave : {&ultimo, &gerado, &proprio}) {
-      _REG_VARMO_OP_APONTAMENTO seguinte = Relato(op, processos_[1], 1, 0, item);
+    ComTransito t;
+    ASSERT_NO_FATAL_FAILURE(RelatoComTransito(item, [&](_REG_VARMO_OP_APONTAMENTO& seguinte) {
       seguinte.usQtdMvtoEntrada = 1;
       seguinte.pregMvtoEntrada = &entrada_;
-      ASSERT_EQ(op_.GravaApontamento(seguinte, chave, 1), S_OK);
-    }
-    const uint32_t up = Anexa("PPUP", 16, Q(1 * kUm) + U32(QVGetNumeroDaChave(ultimo)) + U16(0) + U16(0));
-    DaRetornos(ap, {comum, {.retornada = 0, .entrada = 92, .primeiroUP = up, .primeiraGerada = Chaves({gerado}),
-                            .up = 1, .geradas = 1, .transito = true}});
+    }, t));
+    const uint32_t op = t.op, ap = t.ap, ultimo = t.ultimo, gerado = t.gerado;
     const Familia antes = EstadoFamilia();
     const std::string itemAntes = ItemDa(op);
     const std::string relatorio = Relatorio(ap);
@@ -723,6 +740,77 @@ TEST_F(Remocao, ARemovalThatItsOwnRulesRefuseAfterItsTransitReturnsIsPutBackWhol
       });
     }
   }
+}
+
+// The same removal put back whole by the next operation, after another program posted an entry of
+// the input that the transit reports consumed, at a value of its own: the consumptions posted
+// again leave at the value they first left at, so the input's average is what that entry alone
+// makes of it; and no line of the removal, nor of the reports and returns it had removed, reaches
+// the history.
+TEST_F(Remocao, ARemovalPutBackWholeLeavesTheAveragesAsTheyWereAndNoLineInTheHistory) {
+  const ItemOP item{kProdutoFabricado, Quantidade(10)};
+  // 10 more of the input at 10.00 make it 20 at 5.00 before the reports; each consumes 1 at that
+  // average.
+  const auto media = [&] {
+    int64_t v8 = -1;
+    ComEstoque([&](IQVES_Movimento* estoque) {
+      _REG_ES_FILTRO_SALDOS_PRODUTOPS filtro{};
+      filtro.iFilial = kFilial;
+      _REG_ES_LISTA_SALDOS_PRODUTOSPS lista{};
+      ASSERT_EQ(estoque->LeSaldosProdutos(filtro, &lista), S_OK);
+      for (int32_t i = 0; i < lista.lQuantidade; ++i)
+        if (lista.pregSaldos[i].regPosicaoProduto.lPonteiroProduto == kProdutoInsumo)
+          v8 = lista.pregSaldos[i].v8ValorUnitario.int64;
+      CoTaskMemFree(lista.pregSaldos);
+    });
+    return v8;
+  };
+  const auto entradaInsumo = [&](int64_t unidades, int64_t v8Valor) {
+    ComEstoque([&](IQVES_Movimento* estoque) {
+      _REG_ES_MOVIMENTOPS entrada = Movimento(11, kProdutoInsumo, unidades);
+      entrada.v8ValorUnitario.int64 = v8Valor;
+      uint32_t numero = 0;
+      ASSERT_EQ(estoque->GravaMovimento(0, entrada, nullptr, &numero), S_OK);
+    });
+  };
+  constexpr int64_t kV8 = 100'000'000;
+  entradaInsumo(10, 10 * kV8);
+  baixas_[0] = Movimento(12, kProdutoInsumo, 1);
+  ComTransito t;
+  ASSERT_NO_FATAL_FAILURE(RelatoComTransito(item, [&](_REG_VARMO_OP_APONTAMENTO& seguinte) {
+    seguinte.usQtdMvtoEstoque = 1;
+    seguinte.pregMovimentos = baixas_;
+  }, t));
+  const Familia antes = EstadoFamilia();
+  const int64_t mediaAntes = media();
+  ASSERT_GT(mediaAntes, 0);
+  const auto linhas = [] {
+    std::vector<EntradaHistorico> entradas;
+    EXPECT_EQ(LeHistoricoEmpresa(Instalacao::kEmpresa, &entradas), S_OK);
+    std::vector<std::string> textos;
+    for (const EntradaHistorico& entrada : entradas)
+      if (entrada.tipo == EntradaHistorico::kLinha) textos.push_back(std::string(1, entrada.operacao) + " " + entrada.texto);
+    return textos;
+  };
+  const std::vector<std::string> linhasAntes = linhas();
+
+  // Posting again fails once: the journal keeps the removal, and the next session puts it back.
+  estoque_.Movimento.FalhaMetodo("GravaMovimento", 1, kNegado, 1);
+  EXPECT_EQ(op_.RemoveApontamento(t.ap, 1), Erro(1596));
+  ASSERT_FALSE(empresa_.Le("PPOPERACAO.DIA").empty());
+  // In between, an entry of the input at 50.00, which weighs in against the two consumptions taken
+  // back (at 5.00): the average is 7.25 until they are posted again.
+  entradaInsumo(1, 50 * kV8);
+  CPPServidorOP sessao;
+  ASSERT_EQ(sessao.Inicializa(Sessao()), S_OK);
+  EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), "");
+
+  EXPECT_EQ(EstadoFamilia().saldos[2], antes.saldos[2] + 1 * kUm) << "the input: the entry alone";
+  // What the input held before the removal (17 at 5.00), and the entry: 7.50.
+  ASSERT_EQ(antes.saldos[2], 17 * kUm);
+  ASSERT_EQ(mediaAntes, 5 * kV8);
+  EXPECT_EQ(media(), 75 * kV8 / 10) << "as if the removal had never run";
+  EXPECT_EQ(linhas(), linhasAntes) << "nothing of the removal, nor of what it had removed";
 }
 
 // ---- Retry ---------------------------------------------------------------------------------------------
