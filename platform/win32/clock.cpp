@@ -76,18 +76,7 @@ int64_t MillisecondsFromSystemTime(const SYSTEMTIME& time) {
 SYSTEMTIME RealLocalTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(local.tm_year + 1900);
-  time.wMonth = static_cast<WORD>(local.tm_mon + 1);
-  time.wDayOfWeek = static_cast<WORD>(local.tm_wday);
-  time.wDay = static_cast<WORD>(local.tm_mday);
-  time.wHour = static_cast<WORD>(local.tm_hour);
-  time.wMinute = static_cast<WORD>(local.tm_min);
-  time.wSecond = static_cast<WORD>(std::min(local.tm_sec, 59));  // no leap second in a SYSTEMTIME
-  time.wMilliseconds = static_cast<WORD>(now.tv_nsec / 1'000'000);
-  return time;
+  return LocalTimeOfMachineTime(now);
 }
 
 DWORD RealTickCount() {
@@ -192,6 +181,21 @@ void Sleep(DWORD milliseconds) {
     return;
   }
   WaitWithTimeout(lock, milliseconds, [] { return false; });
+}
+
+SYSTEMTIME LocalTimeOfMachineTime(const timespec& moment) {
+  tm local{};
+  localtime_r(&moment.tv_sec, &local);
+  SYSTEMTIME time{};
+  time.wYear = static_cast<WORD>(local.tm_year + 1900);
+  time.wMonth = static_cast<WORD>(local.tm_mon + 1);
+  time.wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  time.wDay = static_cast<WORD>(local.tm_mday);
+  time.wHour = static_cast<WORD>(local.tm_hour);
+  time.wMinute = static_cast<WORD>(local.tm_min);
+  time.wSecond = static_cast<WORD>(std::min(local.tm_sec, 59));  // no leap second in a SYSTEMTIME
+  time.wMilliseconds = static_cast<WORD>(moment.tv_nsec / 1'000'000);
+  return time;
 }
 
 void GetLocalTime(SYSTEMTIME* time) {

@@ -13,6 +13,8 @@
 // waiters. All functions here may be called from any thread.
 #pragma once
 
+#include <time.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,10 @@ DWORD GetTickCountLocked();
 // Blocks the calling thread for the given milliseconds of the current clock.
 void Sleep(DWORD milliseconds);
 void GetLocalTime(SYSTEMTIME* time);
+// The local time, in the machine's time zone, of a moment of the machine's clock (seconds and
+// nanoseconds since 01/01/1970 00:00 UTC): what GetLocalTime gives while no TestClock is in place.
+// The seconds are 64-bit, so the clock goes on past 19/01/2038.
+SYSTEMTIME LocalTimeOfMachineTime(const timespec& moment);
 
 // For the layer's waitable objects. Take the wait lock, change or test the object's state, and
 // either wake the waiters after a change or wait with the lock held.

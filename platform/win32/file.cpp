@@ -22,6 +22,9 @@
 
 // Positions past 4 GiB need the 64-bit off_t that _FILE_OFFSET_BITS=64 selects on i386.
 static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+// File times past 19/01/2038 need the 64-bit time_t that _TIME_BITS=64 selects: with a 32-bit one,
+// every stat() of such a file fails and no open, look-up or rename of it gets through.
+static_assert(sizeof(time_t) == 8, "build with _TIME_BITS=64");
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "foundation/QVRelogio.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "foundation/CQVException.h"
+#include "platform/family/comum/RelogioInstalacao.h"
+#include "tests/support/FusoHorario.h"
 #include "tests/support/Instalacao.h"
 
 namespace QVRelogioTest {
@@ -152,26 +152,21 @@ TEST_F(Relogio, ADateOutsideTheDayNumberWindowIsAnErrorRealOrOverridden) {
   EXPECT_THROW(GetCurrentTime_LocalTime(), CQVException);
 }
 
-namespace {
-
-// The machine's time zone for one test.
-struct Fuso {
-  explicit Fuso(const char* tz) : anterior(getenv("TZ") ? getenv("TZ") : ""), tinha(getenv("TZ") != nullptr) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~Fuso() {
-    tinha ? setenv("TZ", anterior.c_str(), 1) : unsetenv("TZ");
-    tzset();
-  }
-  std::string anterior;
-  bool tinha;
-};
-
-}  // namespace
+// What the installation writes as its override takes the machine's time as its reference: past
+// 19/01/2038 the reference is that date, and the pinned date goes on ticking from it.
+TEST_F(Relogio, APinnedDateKeepsTickingOnAMachineClockPast2038) {
+  SetLocal(2040, 1, 1, 0, 0);
+  const std::string override = OverrideDesdeAgora(SYSTEMTIME{2024, 1, 0, 15, 9, 0, 0, 0});
+  EXPECT_EQ(override, "1;15/1/2024;9:0:0:0;1/1/2040;0:0:0:0");
+  Override(override);
+  EXPECT_EQ(Agora(), "15/01/2024 09:00:00.000");
+  relogio_.Advance(90'500);
+  EXPECT_EQ(Agora(), "15/01/2024 09:01:30.500");
+  EXPECT_EQ(QVGetDataAtual(false), 64299);
+}
 
 TEST_F(Relogio, UniversalTimeTakesTheMachinesOffset) {
-  Fuso tresHorasAntes("<-03>3");
+  FusoHorario tresHorasAntes("<-03>3");
   SetLocal(2024, 1, 15, 9, 0);
   SYSTEMTIME universal = GetCurrentTime_SystemTime();
   EXPECT_EQ(universal.wDay * 100 + universal.wHour, 1512);
@@ -186,7 +181,7 @@ TEST_F(Relogio, UniversalTimeTakesTheMachinesOffset) {
 TEST_F(Relogio, SecondsSince1970TakeTheDaylightSavingOfTheBelievedDate) {
   // -03, and -02 from the third Sunday of October to the third Sunday of February. Whatever the
   // real season, one of the two believed dates lies in the other one.
-  Fuso comHorarioDeVerao("<-03>3<-02>,M10.3.0/0,M2.3.0/0");
+  FusoHorario comHorarioDeVerao("<-03>3<-02>,M10.3.0/0,M2.3.0/0");
   SetLocal(2024, 5, 10, 15, 30);
   Override("1;15/01/2018;12:00:00:000;10/05/2024;15:30:00:000");
   EXPECT_EQ(GetCurrentTime_time_t(), 1'516'024'800);  // 15/01/2018 14:00 UTC

@@ -1,5 +1,8 @@
 #include "tests/support/TempDir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,4 +41,11 @@ std::string TempDir::Read(const std::string& relative) const {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+void TempDir::SetTimes(const std::string& relative, int64_t seconds) const {
+  timespec times[2]{};
+  times[0].tv_sec = times[1].tv_sec = seconds;
+  if (utimensat(AT_FDCWD, (fs::path(path_) / relative).c_str(), times, 0) != 0)
+    throw std::runtime_error("utimensat failed");
 }

@@ -1,6 +1,7 @@
 // A fresh directory per test, removed with everything in it when the test ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class TempDir {
@@ -18,6 +19,9 @@ class TempDir {
   std::string Write(const std::string& relative, const std::string& bytes) const;
   // The whole content of a file under the directory; empty when it is missing.
   std::string Read(const std::string& relative) const;
+  // Sets the access and modification times of a file under the directory, in seconds since
+  // 01/01/1970 00:00 UTC, as `touch -d` would.
+  void SetTimes(const std::string& relative, int64_t seconds) const;
 
  private:
   std::string path_;

@@ -11,11 +11,23 @@
 
 #include "platform/win32/clock.h"
 #include "platform/win32/sync.h"
+#include "tests/support/FusoHorario.h"
 
 namespace {
 
 SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms) {
   return SYSTEMTIME{year, month, 0, day, hour, minute, second, ms};
+}
+
+void ExpectTime(const SYSTEMTIME& actual, const SYSTEMTIME& expected, WORD day_of_week) {
+  EXPECT_EQ(actual.wYear, expected.wYear);
+  EXPECT_EQ(actual.wMonth, expected.wMonth);
+  EXPECT_EQ(actual.wDay, expected.wDay);
+  EXPECT_EQ(actual.wHour, expected.wHour);
+  EXPECT_EQ(actual.wMinute, expected.wMinute);
+  EXPECT_EQ(actual.wSecond, expected.wSecond);
+  EXPECT_EQ(actual.wMilliseconds, expected.wMilliseconds);
+  EXPECT_EQ(actual.wDayOfWeek, day_of_week);
 }
 
 // Lets another thread run on for a moment, in real time, so that a wait that should still be
@@ -137,14 +149,8 @@ TEST(TestClock, LocalTimeMovesWithTheTicks) {
     clock.Advance(c.advance);
     SYSTEMTIME now;
     GetLocalTime(&now);
-    EXPECT_EQ(now.wYear, c.expected.wYear);
-    EXPECT_EQ(now.wMonth, c.expected.wMonth);
-    EXPECT_EQ(now.wDay, c.expected.wDay);
-    EXPECT_EQ(now.wHour, c.expected.wHour);
-    EXPECT_EQ(now.wMinute, c.expected.wMinute);
-    EXPECT_EQ(now.wSecond, c.expected.wSecond);
-    EXPECT_EQ(now.wMilliseconds, c.expected.wMilliseconds);
-    EXPECT_EQ(now.wDayOfWeek, c.day_of_week) << c.start.wYear << "-" << c.start.wMonth;
+    SCOPED_TRACE(testing::Message() << c.start.wYear << "-" << c.start.wMonth);
+    ExpectTime(now, c.expected, c.day_of_week);
   }
 }
 
@@ -175,6 +181,32 @@ TEST(TestClock, DestroyingItBringsBackTheRealClock) {
   local.tm_isdst = -1;
   EXPECT_LE(std::abs(static_cast<long>(mktime(&local) - time(nullptr))), 2L);
   EXPECT_EQ(now.wDayOfWeek, local.tm_wday);
+}
+
+// What the machine's clock reads, turned into local time as GetLocalTime turns it without a test
+// clock: seconds past 19/01/2038 03:14:07 UTC, the last that 32 bits hold, go on as dates.
+TEST(RealClock, MachineTimesPast2038ReadAsTheirLocalDate) {
+  constexpr int64_t k2040 = 2'208'988'800;  // 01/01/2040 00:00 UTC
+  struct Case {
+    const char* zone;
+    int64_t seconds;
+    long nanoseconds;
+    SYSTEMTIME expected;
+    WORD day_of_week;
+  } cases[] = {
+      {"UTC0", k2040, 250'000'000, Time(2040, 1, 1, 0, 0, 0, 250), 0},
+      {"<-03>3", k2040 + 3 * 3600, 0, Time(2040, 1, 1, 0, 0, 0, 0), 0},
+      {"<-03>3", k2040, 999'999'999, Time(2039, 12, 31, 21, 0, 0, 999), 6},
+      {"UTC0", 2'147'483'648, 0, Time(2038, 1, 19, 3, 14, 8, 0), 2},
+  };
+  for (const Case& c : cases) {
+    FusoHorario fuso(c.zone);
+    timespec moment{};
+    moment.tv_sec = c.seconds;
+    moment.tv_nsec = c.nanoseconds;
+    SCOPED_TRACE(testing::Message() << c.zone << " " << c.seconds);
+    ExpectTime(LocalTimeOfMachineTime(moment), c.expected, c.day_of_week);
+  }
 }
 
 // The server threads of a process wait on the wait lock, and a test forks its writers from such a

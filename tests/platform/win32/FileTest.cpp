@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/win32/errortext.h"
+#include "platform/win32/filetime.h"
 #include "platform/win32/sharing.h"
 #include "tests/support/TempDir.h"
 
@@ -351,6 +352,48 @@ TEST_F(FindTest, AttributeDataByNameGivesWhatASearchGives) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(GetFileAttributesExA(System("NADA\\X.DAT").c_str(), GetFileExInfoStandard, &dados));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// The date of a file time, in universal time.
+std::string Date(const FILETIME& time) {
+  SYSTEMTIME date;
+  if (!FileTimeToSystemTime(&time, &date)) return "invalid";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", date.wYear, date.wMonth, date.wDay, date.wHour,
+                date.wMinute, date.wSecond);
+  return text;
+}
+
+// Every file written after 19/01/2038 carries such a time: each call of the layer reads the status
+// of the file it names.
+TEST_F(FileTest, AFileDatedPast2038IsOpenedFoundReadForItsAttributesAndRenamed) {
+  dir_.Write("PPOP0140.DAT", "dados");
+  dir_.SetTimes("PPOP0140.DAT", 2'208'988'800);  // 01/01/2040 00:00 UTC
+  for (int open = 0; open < 2; ++open) {  // the second takes the descriptor that the first kept
+    HANDLE file = Open("ppop0140.dat", GENERIC_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "open " << open << ": " << GetLastError();
+    EXPECT_EQ(ReadRest(file), "dados");
+    CloseHandle(file);
+  }
+
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(System("ppop????.dat").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << GetLastError();
+  FindClose(search);
+  EXPECT_STREQ(found.cFileName, "PPOP0140.DAT");
+  EXPECT_EQ(Date(found.ftLastWriteTime), "2040-01-01 00:00:00");
+
+  EXPECT_EQ(GetFileAttributesA(System("PPOP0140.DAT").c_str()), FILE_ATTRIBUTE_ARCHIVE);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExA(System("PPOP0140.DAT").c_str(), GetFileExInfoStandard, &data)) << GetLastError();
+  EXPECT_EQ(data.nFileSizeLow, 5u);
+  EXPECT_EQ(Date(data.ftLastWriteTime), "2040-01-01 00:00:00");
+
+  ASSERT_TRUE(MoveFileA(System("PPOP0140.DAT").c_str(), System("PPOP0240.DAT").c_str())) << GetLastError();
+  ASSERT_TRUE(GetFileAttributesExA(System("PPOP0240.DAT").c_str(), GetFileExInfoStandard, &data)) << GetLastError();
+  EXPECT_EQ(Date(data.ftLastWriteTime), "2040-01-01 00:00:00");
+  EXPECT_TRUE(DeleteFileA(System("PPOP0240.DAT").c_str())) << GetLastError();
+  EXPECT_FALSE(fs::exists(Linux("PPOP0240.DAT")));
 }
 
 TEST_F(FindTest, NoMatchIs2AndAMissingDirectoryIs3) {

@@ -1,10 +1,8 @@
 #include "platform/win32/filetime.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <cstdlib>
-#include <string>
+#include "tests/support/FusoHorario.h"
 
 namespace {
 
@@ -15,24 +13,6 @@ SYSTEMTIME Hora(WORD ano, WORD mes, WORD dia, WORD hora = 0, WORD minuto = 0, WO
 uint64_t Unidades(const FILETIME& tempo) { return (uint64_t{tempo.dwHighDateTime} << 32) | tempo.dwLowDateTime; }
 
 FILETIME Tempo(uint64_t unidades) { return FILETIME{static_cast<DWORD>(unidades), static_cast<DWORD>(unidades >> 32)}; }
-
-// Sets TZ for the life of the object and puts the previous zone back.
-class FusoHorario {
- public:
-  explicit FusoHorario(const char* fuso) {
-    if (const char* atual = getenv("TZ")) anterior_ = atual, tinha_ = true;
-    setenv("TZ", fuso, 1);
-    tzset();
-  }
-  ~FusoHorario() {
-    tinha_ ? setenv("TZ", anterior_.c_str(), 1) : unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string anterior_;
-  bool tinha_ = false;
-};
 
 }  // namespace
 

@@ -145,6 +145,26 @@ TEST_F(RegistryTest, ReadsAHandWrittenExport) {
   EXPECT_EQ(Query(HKEY_CLASSES_ROOT, "x").error, ERROR_FILE_NOT_FOUND);
 }
 
+// Every file saved after 19/01/2038 carries such a time: reading its status must not fail.
+TEST_F(RegistryTest, AFileDatedPast2038IsReadAndWritten) {
+  constexpr int64_t k2040 = 2'208'988'800;  // 01/01/2040 00:00 UTC
+  registry_.dir().Write("registry.reg",
+                        "REGEDIT4\r\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV Rivovoda]\r\n"
+                        "\"PP\"=\"\\\\srv\\\\PP\\\\\"\r\n");
+  registry_.dir().SetTimes("registry.reg", k2040);
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kInstallation, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "PP").bytes, Z("\\srv\\PP\\"));
+  ASSERT_EQ(SetDword(key, "Codigo", 7), ERROR_SUCCESS);
+  // The saved file dated past 2038 too: the reader's look at it tells it apart and reads it again.
+  registry_.dir().SetTimes("registry.reg", k2040);
+  const Read read = Query(key, "Codigo");
+  EXPECT_EQ(read.error, ERROR_SUCCESS);
+  EXPECT_EQ(read.bytes, std::string("\x07\0\0\0", 4));
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheCaseTheyWereCreatedWith) {
   HKEY created = Create(HKEY_LOCAL_MACHINE, "Software\\QV Rivovoda\\Empresas\\001");
   ASSERT_EQ(SetString(created, "PP", "\\srv\\PP\\"), ERROR_SUCCESS);
