@@ -35,10 +35,12 @@
 // again at a length that ends inside a record by reading that record's range: the read waits for
 // the append under way to end, and then finds the record whole. With nobody writing there it
 // finds the same cut part, and the file is refused as a record really cut (a kill in the middle
-// of an append, a damaged disk). A file of whole records costs nothing more, and nothing waits on
-// the clock. Le reads its block under the same lock and GetQuantidadeRegistros counts whole
+// of an append, a damaged disk). The wait lasts one write at most (the layer holds a write's lock
+// for that write only), so it needs no time-out and no clock; a file of whole records costs
+// nothing more. Le reads its block under the same lock and GetQuantidadeRegistros counts whole
 // records, so neither meets a part of an append; the variable-record files (CQVArqDyn.h) are read
 // at offsets that fixed records name only once the append of the text has ended.
+//
 // A missing file is created on demand (create flag) unless the directory's control file
 // "QVCTLARQ.DAT" says that it existed once and is gone (CQVArqControle.h); creating never empties a
 // file that another opener made meanwhile.
