@@ -34,14 +34,11 @@ constexpr uint32_t kLeiturasOrdem = 400;  // of the order's reports, and of the 
 constexpr uint32_t kApontamentosPorEscritor = 150;
 
 struct Relato {
-  std::atomic<int32_t> hrPreparo;
   OrdemUmProcesso ordem;
   std::atomic<bool> fim;
   std::atomic<uint32_t> leiturasPeriodo, leiturasOrdem, falhas, acrescimos, apontamentos;
   std::atomic<int32_t> primeiraFalha, erro;  // of a read; of a child
 };
-
-std::string Registro(uint32_t marca) { return std::string(kTamanhoRegistro, static_cast<char>('a' + marca % 26)); }
 
 // What a writer or the reader runs in its child, on a clock of its own, with an order server of
 // the test user's session.
@@ -64,19 +61,21 @@ template <class Corpo>
   _exit(hr == S_OK ? 0 : 1);
 }
 
-// Appends one record after another, each under the period lock as the system's writers do.
+// Appends one record after another, each under the period lock as the system's writers do, with a
+// pause between them, so that the file grows by megabytes rather than hundreds of them.
 HRESULT AcrescentaAoPeriodo(const std::string& diretorio, const std::string& nome, int escritor, Relato& relato) {
-  const std::string registro = Registro(static_cast<uint32_t>(escritor));
+  const std::string registro(kTamanhoRegistro, static_cast<char>('a' + escritor));
   while (!relato.fim) {
-    CQVArqMarca marca;
-    if (int erro = marca.Marca(diretorio.c_str(), kMarcaPeriodo)) return PPErroHResultMotor(erro);
-    CPPArqEx arquivo;
-    uint32_t numero = 0;
-    int erro = arquivo.Abre(nome.c_str(), 'G', kTamanhoRegistro, true, true);
-    if (erro == 0) erro = arquivo.Grava(registro.data(), &numero);
-    if (erro) return PPErroHResultMotor(erro);
+    {
+      CQVArqMarca marca;
+      if (int erro = marca.Marca(diretorio.c_str(), kMarcaPeriodo)) return PPErroHResultMotor(erro);
+      CPPArqEx arquivo;  // closed before the lock is let go
+      uint32_t numero = 0;
+      int erro = arquivo.Abre(nome.c_str(), 'G', kTamanhoRegistro, true, true);
+      if (erro == 0) erro = arquivo.Grava(registro.data(), &numero);
+      if (erro) return PPErroHResultMotor(erro);
+    }
     ++relato.acrescimos;
-    marca.Desmarca();
     Sleep(1);
   }
   return S_OK;
