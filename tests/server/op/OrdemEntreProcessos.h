@@ -1,5 +1,5 @@
 // What the tests of an order that several processes work on at once share: a company prepared on
-// disk only (the open period of May 2024, order type 1 with its user record, the inventory's
+// disk only (the open period of May 2024, order type 1 "TOP1" without users, the inventory's
 // directory and class), so that the test process starts no server or COM thread before it forks;
 // an order of one receiving process, saved by a child; and a child's clock of its own.
 #pragma once
