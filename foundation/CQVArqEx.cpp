@@ -286,7 +286,28 @@ int CQVArqEx::GravaCabecalhoSeVazio() {
 }
 
 uint64_t CQVArqEx::GetComprimentoAberto() {
-  return m_comprimentoAberto ? *m_comprimentoAberto : GetLength();
+  return ComprimentoAteUltimoRegistro(m_comprimentoAberto ? *m_comprimentoAberto : GetLength());
+}
+
+// A length seen inside a record may be another program's append under way. The file layer keeps a
+// read and a write of one range apart (file.h), so a read of that record's range waits for such an
+// append to end and then finds the record whole; with nobody writing it there, it finds the cut
+// part again. The record is read apart from the block, which a read of Le may be about to serve.
+uint64_t CQVArqEx::ComprimentoAteUltimoRegistro(uint64_t comprimento) {
+  const uint64_t inicio = comprimento - comprimento % m_ulTamanhoRegistro;
+  if (inicio == comprimento) return comprimento;
+  const std::unique_ptr<uint8_t[], DevolveMemoria> registro(Reserva().Toma(), DevolveMemoria{true});
+  // Without memory for the record, or unreadable, the length stands as it was seen.
+  if (!registro) return comprimento;
+  try {
+    const ULONGLONG posicao = GetPosition();
+    Seek(static_cast<LONGLONG>(inicio), begin);
+    const UINT lidos = Read(registro.get(), m_ulTamanhoRegistro);
+    Seek(static_cast<LONGLONG>(posicao), begin);
+    return inicio + lidos;
+  } catch (const CFileException&) {
+    return comprimento;
+  }
 }
 
 void CQVArqEx::RegistraFalha(int causa) {

@@ -27,6 +27,20 @@
 // rewrite: a read may see a record half old and half new while another process rewrites it, unless
 // the file layer keeps a read and a write of one range apart (platform/win32/file.h says what it
 // keeps). The system is built on lock-free reads, and the engine keeps them so.
+//
+// A reader never takes another program's append under way for a cut record. An append is one
+// write of whole records, which the file layer keeps apart from a read of its range, but the
+// length that the system gives grows while the write is copied in, and may end inside the record
+// being appended. So the check of whole records (CPPArqEx's 1722, VerificaArquivo's 16230) looks
+// again at a length that ends inside a record by reading that record's range: the read waits for
+// the append under way to end, and then finds the record whole. With nobody writing there it
+// finds the same cut part, and the file is refused as a record really cut (a kill in the middle
+// of an append, a damaged disk). The wait lasts one write at most (the layer holds a write's lock
+// for that write only), so it needs no time-out and no clock; a file of whole records costs
+// nothing more. Le reads its block under the same lock and GetQuantidadeRegistros counts whole
+// records, so neither meets a part of an append; the variable-record files (CQVArqDyn.h) are read
+// at offsets that fixed records name only once the append of the text has ended.
+//
 // A missing file is created on demand (create flag) unless the directory's control file
 // "QVCTLARQ.DAT" says that it existed once and is gone (CQVArqControle.h); creating never empties a
 // file that another opener made meanwhile.
@@ -193,8 +207,13 @@ class CQVArqEx : public CFile {
  protected:
   const CString& GetNome() const { return m_strNome; }
   // The file's length, for AposAbrir: an open for writing has asked it already (and no other
-  // writer can change it while the file is open so), else GetLength.
+  // writer can change it while the file is open so), else GetLength; a length that ends inside a
+  // record is the one that ComprimentoAteUltimoRegistro gives.
   uint64_t GetComprimentoAberto();
+  // For a length that ends inside a record: the length that a read of that record finds, which
+  // waits for another program's append under way (see the contract above); never throws. A
+  // length of whole records is given back as it is, at no cost.
+  uint64_t ComprimentoAteUltimoRegistro(uint64_t comprimento);
 
  private:
   int AbreSeFechado() { return m_bAberto ? 0 : AbreFisico(); }

@@ -108,6 +108,7 @@ HRESULT CQVArqEx::VerificaArquivo(const char* nome, uint32_t tamanhoRegistro, bo
   CQVArqEx arquivo;
   arquivo.SetUsaArquivoControle(m_bUsaArquivoControle);
   if (int erro = arquivo.Abre(nome, 'L', tamanhoRegistro, true, true)) return ComoHResult(erro);
-  if (bVerificaTamanho && arquivo.GetComprimento() % tamanhoRegistro != 0) return ComoHResult(kQVErroTamanhoArquivo);
-  return 0;
+  if (!bVerificaTamanho) return 0;
+  const uint64_t comprimento = arquivo.ComprimentoAteUltimoRegistro(arquivo.GetComprimento());
+  return comprimento % tamanhoRegistro == 0 ? 0 : ComoHResult(kQVErroTamanhoArquivo);
 }

@@ -42,7 +42,10 @@
 // write wrote whole, as it was before the write or after it, and two writes of one range do not
 // mix. It costs a lock per call (sharing.h), which a handle skips where its share mode proves that
 // no other handle can interfere, or where its opener keeps them apart itself (OmitDataRangeLocks).
-// A handle and its duplicates are one handle here.
+// A handle and its duplicates are one handle here. The length is not atomic so: asked while a
+// write that extends the file is under way, it may end anywhere in that write; a reader that needs
+// whole entries reads the range of the entry that the length ends in, and that read waits for the
+// write.
 #pragma once
 
 #include "platform/win32/base.h"

@@ -1,11 +1,21 @@
 #include "server/CPPArqEx.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/win32/codepage.h"
+#include "platform/win32/file.h"
 #include "server/PPTextosStatus.h"
+#include "tests/crash/Queda.h"
 #include "tests/foundation/DiretorioDados.h"
 
 namespace CPPArqExTest {
@@ -41,6 +51,98 @@ TEST_F(CPPArqExTest, FileOfPartialRecordsIsRefusedWith1722AtEveryOpen) {
     EXPECT_EQ(arquivo.Le(1, registro.data()), 1722);
     EXPECT_EQ(dados.Le("PPTESTE.DAT"), conteudo);
   }
+}
+
+// A record cut in the middle with nobody appending it: refused however it is read, also while a
+// writer that does not append it holds the file open (a present writer is no append under way).
+TEST_F(CPPArqExTest, ARecordReallyCutIsRefusedAlsoWithAWriterHoldingTheFile) {
+  constexpr uint32_t kTamanho = 64;
+  const std::string nome = dados.Caminho("PPCORTE.DAT");
+  struct Caso {
+    const char* nome;
+    uint32_t registros;  // whole ones before the cut one, the header counted
+    std::function<int()> le;
+  } casos[] = {
+      {"opened for reading", 3, [&] { return CPPArqEx().Abre(nome.c_str(), 'L', kTamanho, false, true); }},
+      {"checked at a first read that fills its block", 1000,
+       [&] {
+         CPPArqEx arquivo;
+         std::string registro(kTamanho, '\0');
+         const int designado = arquivo.Designa(nome.c_str(), 'L', kTamanho, false);
+         return designado ? designado : arquivo.Le(1, registro.data());
+       }},
+      {"checked by VerificaArquivo", 3,
+       [&] { return static_cast<int>(CQVArqEx().VerificaArquivo(nome.c_str(), kTamanho, true)); }},
+  };
+  for (const Caso& caso : casos) {
+    dados.Escreve("PPCORTE.DAT", std::string(caso.registros * kTamanho + kTamanho / 2, 'r'));
+    for (bool comEscritor : {false, true}) {
+      CQVArqEx escritor;  // no check of its own: it keeps the file open for writing
+      if (comEscritor) ASSERT_EQ(escritor.Abre(nome.c_str(), 'G', kTamanho, false, true), 0);
+      const bool verifica = std::strcmp(caso.nome, "checked by VerificaArquivo") == 0;
+      EXPECT_EQ(caso.le(), verifica ? static_cast<int>(0x80040000u | 16230) : 1722) << caso.nome << comEscritor;
+    }
+  }
+}
+
+// What an appending child and the reader tell each other, in memory shared across fork.
+struct AcrescimoEmCurso {
+  std::atomic<bool> metadeVisivel, lendo;
+  std::atomic<int> resultado;
+};
+constexpr uint32_t kTamanhoAcrescimo = 64;
+AcrescimoEmCurso* g_acrescimo = nullptr;
+
+// The appending child's observer of its write, which holds the range of the record by now: the
+// record's first half reaches the file, as the system shows part of a write in progress, and the
+// write goes on once the reader has had time to meet it.
+DWORD MostraMetadeDoRegistro(const char* mudanca, const char* caminho) {
+  if (std::strcmp(mudanca, "WriteFile") != 0) return ERROR_SUCCESS;
+  const int fd = open(caminho, O_WRONLY | O_APPEND);
+  const std::string metade(kTamanhoAcrescimo / 2, 'n');
+  const bool escrita = fd >= 0 && write(fd, metade.data(), metade.size()) == static_cast<ssize_t>(metade.size());
+  if (fd >= 0) close(fd);
+  if (!escrita) return ERROR_GEN_FAILURE;
+  g_acrescimo->metadeVisivel = true;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!g_acrescimo->lendo && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return ERROR_SUCCESS;
+}
+
+TEST_F(CPPArqExTest, AReaderWaitsForAnotherProcesssAppendUnderWayInsteadOfRefusingTheFile) {
+  const std::string nome = dados.Caminho("PPACRESCIMO.DAT");
+  dados.Escreve("PPACRESCIMO.DAT", std::string(3 * kTamanhoAcrescimo, 'r'));
+  const std::string novo(kTamanhoAcrescimo, 'n');
+  Partilhado<AcrescimoEmCurso> acrescimo;
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    g_acrescimo = &*acrescimo;
+    SetFileChangeObserver(MostraMetadeDoRegistro);
+    CPPArqEx escritor;
+    uint32_t numero = 0;
+    int resultado = escritor.Abre(nome.c_str(), 'G', kTamanhoAcrescimo, false, true);
+    if (resultado == 0) resultado = escritor.Grava(novo.data(), &numero);
+    acrescimo->resultado = resultado == 0 && numero != 3 ? -1 : resultado;
+    _exit(0);
+  }
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!acrescimo->metadeVisivel && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  acrescimo->lendo = true;
+  EXPECT_EQ(dados.Le("PPACRESCIMO.DAT").size(), 3 * kTamanhoAcrescimo + kTamanhoAcrescimo / 2)
+      << "the reader meets a record in part";
+
+  CPPArqEx leitor;
+  EXPECT_EQ(leitor.Abre(nome.c_str(), 'L', kTamanhoAcrescimo, false, true), 0);
+  EXPECT_EQ(leitor.GetQuantidadeRegistros(), 3);
+  std::string lido(kTamanhoAcrescimo, '\0');
+  EXPECT_EQ(leitor.Le(3, lido.data()), 0);
+  EXPECT_EQ(lido, novo);
+  waitpid(filho, nullptr, 0);
+  EXPECT_EQ(acrescimo->resultado.load(), 0);
 }
 
 // Left so by a creator killed before the header: the open for writing completes it before the

@@ -25,12 +25,9 @@
 #include "server/op/PPCodigosOP.h"
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
+#include "tests/server/op/OrdemEntreProcessos.h"
 #include "tests/crash/Queda.h"
 #include "tests/support/EsperaFilhos.h"
-
-// Gives the company a directory of one of the family's modules (tests/support/VersoesAntigasOP.h,
-// whose other declarations clash with PeriodosOP.h).
-void RegistraDiretorioModulo(const Instalacao& instalacao, const char* modulo);
 
 namespace {
 
@@ -462,71 +459,14 @@ bool Espera(const std::atomic<bool>& sinal) {
   return sinal;
 }
 
-// A child's clock of its own, moved on in real time, so that waiting for the other's lock takes
-// real time (and never the lock's 50 s).
-class RelogioFilho {
- public:
-  RelogioFilho() : relogio_(TestClock::SleepMode::kBlocks), ponteiro_([this] {
-    while (!fim_) {
-      relogio_.Advance(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }) {}
-  ~RelogioFilho() {
-    fim_ = true;
-    ponteiro_.join();
-  }
-
- private:
-  TestClock relogio_;
-  std::atomic<bool> fim_{false};
-  std::thread ponteiro_;
-};
-
-_REG_VARMO_INICIALIZAPS SessaoCompleta() {
-  _REG_VARMO_INICIALIZAPS sessao = SessaoTeste();
-  sessao.cInicializarCompleto = 1;
-  return sessao;
-}
-
 // The first child: the production operation and an order of one receiving process, not started.
 [[noreturn]] void PreparaNoFilho(RelatoDoisProcessos& relato) {
   RelogioFilho relogio;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  HRESULT hr = S_OK;
-  {
-    CPPServidorOperacaoProducao operacoes;
-    hr = operacoes.Inicializa(SessaoTeste(), 0);
-    _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
-    std::strcpy(operacao.szCodigo, "PRODUZIR");
-    std::strcpy(operacao.szDescricao, "PRODUZIR");
-    operacao.cAtivo = 1;
-    operacao.cVisualizarEmApontamentoOP = 1;
-    if (hr == S_OK) hr = operacoes.Grava(0, operacao, &relato.operacao);
-    CPPServidorOP op;
-    if (hr == S_OK) hr = op.Inicializa(SessaoCompleta());
-    _REG_VARMO_OP_PROCESSOPS processo{};
-    processo.lPonteiroProcesso = 1;
-    processo.cRecebeApontamento = 1;
-    processo.cSituacao = 1;
-    _REG_VARMO_OP_ITEMPS item{};
-    item.regPosicaoProdutoServico.lPonteiroProduto = 1;
-    item.vQuantidadeProgramada.int64 = 10 * kUm;
-    item.cTipoItem = 1;
-    item.cTipoProdutoServico = 'P';
-    _REG_VARMO_OPPS registro{};
-    registro.lPonteiroTipoOP = 1;
-    registro.regPosicaoProdutoServico.lPonteiroProduto = 1;
-    registro.usPonteiroFilial = 1;
-    registro.cTipoProdutoServico = 'P';
-    registro.cSituacao = 1;
-    registro.usQtdProcessos = 1;
-    registro.pregProcessos = &processo;
-    registro.usQtdItens = 1;
-    registro.pregItens = &item;
-    if (hr == S_OK) hr = op.GravaOP(0, registro, &relato.chaveOP, 1);
-    op.Finaliza();
-  }
+  OrdemUmProcesso ordem{};
+  const HRESULT hr = GravaOrdemUmProcesso(&ordem);
+  relato.operacao = ordem.operacao;
+  relato.chaveOP = ordem.chaveOP;
   relato.hrPreparo = hr;
   CoUninitialize();
   _exit(hr == S_OK ? 0 : 1);
@@ -573,22 +513,11 @@ _REG_VARMO_INICIALIZAPS SessaoCompleta() {
   _exit(0);
 }
 
-class CancelamentoDoisProcessos : public EmpresaCadastros {};
+class CancelamentoDoisProcessos : public OrdemEntreProcessos {};
 
 TEST_F(CancelamentoDoisProcessos, ACancellationWaitsForAReportOfTheOrderAndThenFindsItStarted) {
   // Set up on disk only: the parent starts no server or COM thread before the children exist.
-  ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), Dia(31, 5, 2024), {}}), S_OK);
-  std::string tipo(256, '\0');
-  tipo.replace(32, 4, "TOP1");
-  tipo.replace(42, 5, "Corte");
-  tipo[218] = 1;
-  empresa_.Escreve("PPTOPCAB.DAT", std::string(256, '\0') + tipo);
-  empresa_.Escreve("PPTOPUSU.DAT", std::string(16, '\0'));
-  RegistraDiretorioModulo(empresa_.GetInstalacao(), "ES");
-  ServidorEstoque estoque;
-  ASSERT_EQ(estoque.Registra(), S_OK);
-  RegistraServidor();
-
+  ASSERT_NO_FATAL_FAILURE(PreparaEmpresa());
   Partilhado<RelatoDoisProcessos> relato;
   const pid_t preparo[] = {fork()};
   ASSERT_GE(preparo[0], 0);

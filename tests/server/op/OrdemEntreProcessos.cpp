@@ -1,0 +1,80 @@
+#include "tests/server/op/OrdemEntreProcessos.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/family/filiais/ServidorFiliais.h"
+#include "server/cadastros/CPPServidorOperacaoProducao.h"
+#include "server/op/CPPServidorOP.h"
+#include "tests/server/op/EmpresaOPFamilia.h"
+
+// Gives the company a directory of one of the family's modules (tests/support/VersoesAntigasOP.h,
+// whose other declarations clash with PeriodosOP.h).
+void RegistraDiretorioModulo(const Instalacao& instalacao, const char* modulo);
+
+RelogioFilho::RelogioFilho() : relogio_(TestClock::SleepMode::kBlocks), ponteiro_([this] {
+  while (!fim_) {
+    relogio_.Advance(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}) {}
+
+RelogioFilho::~RelogioFilho() {
+  fim_ = true;
+  ponteiro_.join();
+}
+
+_REG_VARMO_INICIALIZAPS SessaoCompleta() {
+  _REG_VARMO_INICIALIZAPS sessao = SessaoTeste();
+  sessao.cInicializarCompleto = 1;
+  return sessao;
+}
+
+HRESULT GravaOrdemUmProcesso(OrdemUmProcesso* ordem) {
+  CPPServidorOperacaoProducao operacoes;
+  HRESULT hr = operacoes.Inicializa(SessaoTeste(), 0);
+  _REG_VARMO_OPERACAO_PRODUCAOPS operacao{};
+  std::strcpy(operacao.szCodigo, "PRODUZIR");
+  std::strcpy(operacao.szDescricao, "PRODUZIR");
+  operacao.cAtivo = 1;
+  operacao.cVisualizarEmApontamentoOP = 1;
+  if (hr == S_OK) hr = operacoes.Grava(0, operacao, &ordem->operacao);
+  CPPServidorOP op;
+  if (hr == S_OK) hr = op.Inicializa(SessaoCompleta());
+  _REG_VARMO_OP_PROCESSOPS processo{};
+  processo.lPonteiroProcesso = 1;
+  processo.cRecebeApontamento = 1;
+  processo.cSituacao = 1;
+  _REG_VARMO_OP_ITEMPS item{};
+  item.regPosicaoProdutoServico.lPonteiroProduto = 1;
+  item.vQuantidadeProgramada.int64 = 10 * TesteOP::kUm;
+  item.cTipoItem = 1;
+  item.cTipoProdutoServico = 'P';
+  _REG_VARMO_OPPS registro{};
+  registro.lPonteiroTipoOP = 1;
+  registro.regPosicaoProdutoServico.lPonteiroProduto = 1;
+  registro.usPonteiroFilial = 1;
+  registro.cTipoProdutoServico = 'P';
+  registro.cSituacao = 1;
+  registro.usQtdProcessos = 1;
+  registro.pregProcessos = &processo;
+  registro.usQtdItens = 1;
+  registro.pregItens = &item;
+  if (hr == S_OK) hr = op.GravaOP(0, registro, &ordem->chaveOP, 1);
+  op.Finaliza();
+  return hr;
+}
+
+void OrdemEntreProcessos::PreparaEmpresa() {
+  ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), Dia(31, 5, 2024), {}}), S_OK);
+  std::string tipo(256, '\0');
+  tipo.replace(32, 4, "TOP1");
+  tipo.replace(42, 5, "Corte");
+  tipo[218] = 1;
+  empresa_.Escreve("PPTOPCAB.DAT", std::string(256, '\0') + tipo);
+  empresa_.Escreve("PPTOPUSU.DAT", std::string(16, '\0'));
+  RegistraDiretorioModulo(empresa_.GetInstalacao(), "ES");
+  ASSERT_EQ(estoque_.Registra(), S_OK);
+  RegistraServidor();
+}
