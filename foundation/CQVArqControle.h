@@ -34,7 +34,16 @@ class CQVArqControle {
   // `cria` or of the control file's open, read or write, and the name stays unlisted.
   int Cria(const CString& arquivo, const std::function<int()>& cria);
 
+  // Whether the data file `arquivo` of the directory was made whole: it exists, holds more than
+  // nothing, and the control file lists it. Read without taking the control file from creators (a
+  // name caught half appended reads as unlisted, which Cria then finds listed); a directory without
+  // a control file lists nothing. 0, or the error of the control file's open or read.
+  int Criado(const CString& arquivo, bool* criado);
+
  private:
+  // The record number of `arquivo` in the open control file, or 0 when it is not listed, and then
+  // the number after the last record in *fim.
+  int Procura(const CString& arquivo, uint32_t* numero, uint32_t* fim);
   // Opens the control file 'G', creating it when missing (the engine writes record 0 into one left
   // empty); a control file held by another creator is tried once more after kEsperaOcupado.
   int Abre();

@@ -45,12 +45,19 @@ CString PPCaminhoCadastro(const CString& diretorio, const PPDeclaracaoCadastro& 
 HRESULT PPCriaArquivosCadastro(const CString& diretorio, const PPDeclaracaoCadastro& declaracao) {
   for (int i = 0; i < declaracao.iQuantArquivos; ++i) {
     const CString caminho = PPCaminhoCadastro(diretorio, declaracao, i);
-    // A file that exists is not opened: a reader may hold it against writers (a consistency check
-    // does while it runs), and a session that only reads must still start.
-    if (QVTestaExistenciaArquivo(caminho)) continue;
     const uint32_t tamanho = declaracao.pArquivos[i].ulTamanhoRegistro;
     if (tamanho == 0) {
       if (PPCriaArquivoDyn(caminho)) return PPErroHResult(kPPErroCriaArquivoTexto);
+      continue;
+    }
+    // A file made whole is not opened: a reader may hold it against writers (a consistency check
+    // does while it runs), and a session that only reads must still start. One that an earlier
+    // session began to make and did not finish is finished as a creation leaves it; while another
+    // program holds it, by a later session.
+    if (QVTestaExistenciaArquivo(caminho)) {
+      CQVArqEx arquivo;
+      const int erro = arquivo.CompletaArquivo(caminho, tamanho);
+      if (erro && erro != kQVErroCompartilhamento) return PPErroHResultMotor(erro);
       continue;
     }
     CPPArqEx arquivo;
