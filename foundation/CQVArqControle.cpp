@@ -36,6 +36,14 @@ int CQVArqControle::Cria(const CString& arquivo, const std::function<int()>& cri
   return m_arquivo.Grava(NomeListado(arquivo).data(), &fim);
 }
 
+int CQVArqControle::Completa(const CString& arquivo, uint32_t tamanhoRegistro) {
+  bool bCriado = false;
+  if (int erro = Criado(arquivo, &bCriado); erro || bCriado) return erro;
+  CQVArqEx dados;
+  if (int erro = dados.CriaArquivo(m_strDiretorio + arquivo, 'G', tamanhoRegistro)) return erro;
+  return dados.Fecha();
+}
+
 int CQVArqControle::Criado(const CString& arquivo, bool* criado) {
   *criado = false;
   WIN32_FILE_ATTRIBUTE_DATA dados;
@@ -47,7 +55,7 @@ int CQVArqControle::Criado(const CString& arquivo, bool* criado) {
     *criado = true;
     return 0;
   }
-  if (int erro = m_arquivo.Abre(nome, 'L', kTamanhoNome, false, true)) return erro;
+  if (int erro = m_arquivo.Abre(nome, 'L', kTamanhoNome, false, false)) return erro;
   uint32_t numero = 0, fim = 0;
   const int erro = Procura(arquivo, &numero, &fim);
   const int fechamento = m_arquivo.Fecha();

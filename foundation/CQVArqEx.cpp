@@ -699,15 +699,6 @@ int CQVArqEx::CriaArquivo(const char* nome, char modo, uint32_t tamanhoRegistro)
   return AbreFisico();
 }
 
-int CQVArqEx::CompletaArquivo(const char* nome, uint32_t tamanhoRegistro) {
-  CString arquivo = QVGetNomeArquivo(nome);
-  arquivo.MakeUpper();
-  bool bCriado = false;
-  if (int erro = CQVArqControle(QVGetDiretorio(nome)).Criado(arquivo, &bCriado); erro || bCriado) return erro;
-  if (int erro = CriaArquivo(nome, 'G', tamanhoRegistro)) return erro;
-  return Fecha();
-}
-
 int CQVArqEx::CriaSemApagar() {
   if (int erro = QVAntesDeCriar(m_strNome)) return erro;
   if (int erro = AbreComTentativas(kFlagsCriacao, false, true)) return erro;

@@ -169,11 +169,6 @@ class CQVArqEx : public CFile {
   // exists again was made meanwhile by another creator and is just reopened. Called by AbreFisico;
   // an existing file is never emptied here.
   int CriaArquivo(const char* nome, char modo, uint32_t tamanhoRegistro);
-  // Finishes an existing data file that a creator began and did not finish (a failure or a kill
-  // between its making and its listing): one that is empty or that the control file does not list
-  // gets its header when empty and is listed, as CriaArquivo leaves a new one; its records are
-  // never touched. A file made whole is not opened. The object is left closed.
-  int CompletaArquivo(const char* nome, uint32_t tamanhoRegistro);
 
   // Byte and text helpers: offsets are bytes. LeBytes returns a plain number like Le; the others
   // return 0 or 0x80040000 | number.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "foundation/CQVArqControle.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
@@ -43,6 +44,7 @@ CString PPCaminhoCadastro(const CString& diretorio, const PPDeclaracaoCadastro& 
 }
 
 HRESULT PPCriaArquivosCadastro(const CString& diretorio, const PPDeclaracaoCadastro& declaracao) {
+  CQVArqControle controle(diretorio);
   for (int i = 0; i < declaracao.iQuantArquivos; ++i) {
     const CString caminho = PPCaminhoCadastro(diretorio, declaracao, i);
     const uint32_t tamanho = declaracao.pArquivos[i].ulTamanhoRegistro;
@@ -55,8 +57,9 @@ HRESULT PPCriaArquivosCadastro(const CString& diretorio, const PPDeclaracaoCadas
     // session began to make and did not finish is finished as a creation leaves it; while another
     // program holds it, by a later session.
     if (QVTestaExistenciaArquivo(caminho)) {
-      CQVArqEx arquivo;
-      const int erro = arquivo.CompletaArquivo(caminho, tamanho);
+      CString arquivo = declaracao.pArquivos[i].pNome();
+      arquivo.MakeUpper();
+      const int erro = controle.Completa(arquivo, tamanho);
       if (erro && erro != kQVErroCompartilhamento) return PPErroHResultMotor(erro);
       continue;
     }

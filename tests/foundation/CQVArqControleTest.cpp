@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/CQVArqControle.h"
 #include "foundation/CQVArqEx.h"
 #include "platform/win32/clock.h"
 #include "tests/foundation/DiretorioDados.h"
@@ -123,8 +124,8 @@ TEST_F(CQVArqControleTest, FailedCreationLeavesTheNameUnlistedSoALaterOpenCreate
 }
 
 // A creation cut short between making a file and listing it leaves the file empty, or with its
-// header, and unlisted; a file emptied after its creation stays listed. CompletaArquivo finishes
-// each as a creation leaves a new file, and keeps every byte of one that holds more than nothing.
+// header, and unlisted; a file emptied after its creation stays listed. Completa finishes each as
+// a creation leaves a new file, and keeps every byte of one that holds more than nothing.
 TEST_F(CQVArqControleTest, AFileThatACreatorDidNotFinishIsFinishedAndListedWithItsBytesKept) {
   const std::string outro = NomeControle("PPOUTRO.DAT");
   struct Caso {
@@ -144,9 +145,7 @@ TEST_F(CQVArqControleTest, AFileThatACreatorDidNotFinishIsFinishedAndListedWithI
     const std::string controle = Registro(32, 0) + outro + (caso.bListado ? NomeControle("PPMEIO.DAT") : "");
     dados.Escreve("QVCTLARQ.DAT", controle);
     dados.Escreve("ppmeio.dat", caso.bytes);
-    CQVArqEx arquivo;
-    EXPECT_EQ(arquivo.CompletaArquivo(dados.Caminho("ppmeio.dat").c_str(), 8), 0);
-    EXPECT_FALSE(arquivo.EstaAberto());
+    EXPECT_EQ(CQVArqControle(dados.Caminho("")).Completa("PPMEIO.DAT", 8), 0);
     EXPECT_EQ(dados.Le("ppmeio.dat"), caso.finalizado);
     EXPECT_EQ(dados.Le("QVCTLARQ.DAT"), Registro(32, 0) + outro + NomeControle("PPMEIO.DAT"));
   }
