@@ -597,25 +597,25 @@ bool TemRegistro(const char* arquivo, uint32_t tamanhoRegistro) {
   return SUCCEEDED(QVGetQuantidadeRegistrosArquivo(arquivo, tamanhoRegistro, &registros)) && registros >= 1;
 }
 
-bool TemAuditoria(const char* auditoria) {
-  return TemRegistro(auditoria, sizeof(PPCabecalhoHistorico) + sizeof(PPRegistroVersao));
-}
-
-// Record 1 as the first session writes it, never changed since: only its "I" audit record can be
-// missing, lost to a failure between the two writes.
-bool VersaoDaCriacao(const PPRegistroVersao& registro) {
+// Record 1 as the first session writes it, never changed since, without its "I" audit record (a
+// failure between the two writes lost it); read without a lock, as a session reads it.
+bool FaltaAuditoriaDaCriacao(const char* versao, PPRegistroVersao* registro) {
+  if (TemRegistro(QVTrocaExtensao(versao, "HIS"), sizeof(PPCabecalhoHistorico) + sizeof(PPRegistroVersao)))
+    return false;
+  CQVArqEx arquivo;
+  if (arquivo.LeRegistro(versao, kPPRegistroVersao, registro, kPPTamanhoRegistroVersao)) return false;
   for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo)
-    if (registro.usVersao[grupo] != kPPVersoesAlvo[grupo]) return false;
-  return registro.usVersaoOrvel == kPPVersaoOrvel && registro.usDataUltimaConversao == 0;
+    if (registro->usVersao[grupo] != kPPVersoesAlvo[grupo]) return false;
+  return registro->usVersaoOrvel == kPPVersaoOrvel && registro->usDataUltimaConversao == 0;
 }
 
 }  // namespace ServidorMestrePP
 }  // namespace
 
 HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
-  using ServidorMestrePP::TemAuditoria;
-  const CString auditoria = QVTrocaExtensao(m_strArquivoVersao, "HIS");
-  if (ServidorMestrePP::TemRegistro(m_strArquivoVersao, kPPTamanhoRegistroVersao) && TemAuditoria(auditoria))
+  PPRegistroVersao lido{};
+  if (ServidorMestrePP::TemRegistro(m_strArquivoVersao, kPPTamanhoRegistroVersao) &&
+      !ServidorMestrePP::FaltaAuditoriaDaCriacao(m_strArquivoVersao, &lido))
     return S_OK;
 
   // Two first sessions of a company take turns here, so that record 1 and its audit record are
@@ -628,18 +628,15 @@ HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
   arquivo.SetUsaArquivoControle(false);
   if (int erro = arquivo.Abre(m_strArquivoVersao, 'G', kPPTamanhoRegistroVersao, true, true))
     return PPErroHResultMotor(erro);
-  PPRegistroVersao registro{};
   if (arquivo.GetQuantidadeRegistros() >= static_cast<int32_t>(kPPRegistroVersao)) {
-    // An earlier first session may have written record 1 and lost its audit record; under the
-    // lock, no other session writes either meanwhile.
-    if (TemAuditoria(auditoria)) return S_OK;
-    if (int erro = arquivo.Le(kPPRegistroVersao, &registro)) return PPErroHResultMotor(erro);
+    // Asked again under the lock: another session may have written the audit record meanwhile.
     arquivo.Fecha();
-    if (ServidorMestrePP::VersaoDaCriacao(registro))
-      PPGravaHistoricoVersao(m_strArquivoVersao, registro, m_usUsuario, m_lSessao, kPPHistoricoInclusao);
+    if (ServidorMestrePP::FaltaAuditoriaDaCriacao(m_strArquivoVersao, &lido))
+      PPGravaHistoricoVersao(m_strArquivoVersao, lido, m_usUsuario, m_lSessao, kPPHistoricoInclusao);
     return S_OK;
   }
 
+  PPRegistroVersao registro{};
   for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo) registro.usVersao[grupo] = kPPVersoesAlvo[grupo];
   registro.usVersaoOrvel = kPPVersaoOrvel;
   uint16_t hoje = 0;
