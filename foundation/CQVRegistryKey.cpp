@@ -79,8 +79,8 @@ LONG CQVRegistryKey::Fecha() {
 }
 
 bool CQVRegistryKey::InformacaoChave(DWORD* subChaves, DWORD* maiorSubChave, DWORD* valores, DWORD* maiorValor) {
-  return NoAbsenceForWantOfMemory(RegQueryInfoKeyA(m_hChave, nullptr, nullptr, nullptr, subChaves, maiorSubChave, nullptr,
-                                            valores, maiorValor, nullptr, nullptr, nullptr)) == ERROR_SUCCESS;
+  return NoAbsenceForWantOfMemory(RegQueryInfoKeyA(m_hChave, nullptr, nullptr, nullptr, subChaves, maiorSubChave,
+                                                   nullptr, valores, maiorValor, nullptr, nullptr, nullptr)) == ERROR_SUCCESS;
 }
 
 DWORD CQVRegistryKey::GetQtdeSubChaves() {
@@ -126,7 +126,8 @@ LONG CQVRegistryKey::RemoveValores() {
 
 DWORD CQVRegistryKey::LeDword(const char* nome, DWORD padrao) {
   DWORD valor = 0, tipo = 0, tamanho = sizeof valor;
-  LONG r = NoAbsenceForWantOfMemory(RegQueryValueExA(m_hChave, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(&valor), &tamanho));
+  LONG r = NoAbsenceForWantOfMemory(
+      RegQueryValueExA(m_hChave, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(&valor), &tamanho));
   return r == ERROR_SUCCESS ? valor : padrao;
 }
 
