@@ -1,14 +1,23 @@
 #include "foundation/CQVArqControle.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "foundation/QVCaminho.h"
 #include "platform/win32/clock.h"
+#include "platform/win32/directory.h"
 
 namespace {
 
 const char kNomeControle[] = "QVCTLARQ.DAT";
+
+// The name as the control file holds it: zero-padded, cut at kTamanhoNome.
+std::array<char, CQVArqControle::kTamanhoNome> NomeListado(const CString& arquivo) {
+  std::array<char, CQVArqControle::kTamanhoNome> nome{};
+  std::memcpy(nome.data(), arquivo, std::min<size_t>(arquivo.GetLength(), nome.size()));
+  return nome;
+}
 
 }  // namespace
 
@@ -18,21 +27,56 @@ CQVArqControle::CQVArqControle(const CString& diretorio) : m_strDiretorio(direto
 
 int CQVArqControle::Cria(const CString& arquivo, const std::function<int()>& cria) {
   if (int erro = Abre()) return erro;
-  char procurado[kTamanhoNome] = {};
-  std::memcpy(procurado, arquivo, std::min<size_t>(arquivo.GetLength(), sizeof procurado));
-  char registro[kTamanhoNome];
-  uint32_t numero = 0;
-  for (;; ++numero) {
-    const int erro = m_arquivo.Le(numero, registro);
-    if (erro == kQVErroFimArquivo) break;
-    if (erro) return erro;
-    // A name is listed only after its file was made: if the file is there, another creator made it
-    // while we waited for the control file; if not, it existed once and is gone.
-    if (std::memcmp(registro, procurado, sizeof procurado) == 0)
-      return QVExisteArquivo(m_strDiretorio + arquivo) ? 0 : kQVErroArquivoInexistente;
-  }
+  uint32_t numero = 0, fim = 0;
+  if (int erro = Procura(arquivo, &numero, &fim)) return erro;
+  // A name is listed only after its file was made: if the file is there, another creator made it
+  // while we waited for the control file; if not, it existed once and is gone.
+  if (numero) return QVExisteArquivo(m_strDiretorio + arquivo) ? 0 : kQVErroArquivoInexistente;
   if (int erro = cria()) return erro;
-  return m_arquivo.Grava(procurado, &numero);
+  return m_arquivo.Grava(NomeListado(arquivo).data(), &fim);
+}
+
+int CQVArqControle::Completa(const CString& arquivo, uint32_t tamanhoRegistro) {
+  bool bCriado = false;
+  if (int erro = Criado(arquivo, &bCriado); erro || bCriado) return erro;
+  CQVArqEx dados;
+  if (int erro = dados.CriaArquivo(m_strDiretorio + arquivo, 'G', tamanhoRegistro)) return erro;
+  return dados.Fecha();
+}
+
+int CQVArqControle::Criado(const CString& arquivo, bool* criado) {
+  *criado = false;
+  WIN32_FILE_ATTRIBUTE_DATA dados;
+  if (!GetFileAttributesExA(m_strDiretorio + arquivo, GetFileExInfoStandard, &dados)) return 0;
+  if (dados.nFileSizeHigh == 0 && dados.nFileSizeLow == 0) return 0;
+  // A directory whose files were made before it kept a control file has nothing half made in it.
+  const CString nome = m_strDiretorio + kNomeControle;
+  if (!QVExisteArquivo(nome)) {
+    *criado = true;
+    return 0;
+  }
+  if (int erro = m_arquivo.Abre(nome, 'L', kTamanhoNome, false, false)) return erro;
+  uint32_t numero = 0, fim = 0;
+  const int erro = Procura(arquivo, &numero, &fim);
+  const int fechamento = m_arquivo.Fecha();
+  *criado = numero != 0;
+  return erro ? erro : fechamento;
+}
+
+int CQVArqControle::Procura(const CString& arquivo, uint32_t* numero, uint32_t* fim) {
+  const auto procurado = NomeListado(arquivo);
+  char registro[kTamanhoNome];
+  *numero = 0;
+  // Record 0 is zero and matches no name.
+  for (*fim = 0;; ++*fim) {
+    const int erro = m_arquivo.Le(*fim, registro);
+    if (erro == kQVErroFimArquivo) return 0;
+    if (erro) return erro;
+    if (std::memcmp(registro, procurado.data(), procurado.size()) == 0) {
+      *numero = *fim;
+      return 0;
+    }
+  }
 }
 
 int CQVArqControle::Abre() {

@@ -34,7 +34,21 @@ class CQVArqControle {
   // `cria` or of the control file's open, read or write, and the name stays unlisted.
   int Cria(const CString& arquivo, const std::function<int()>& cria);
 
+  // Finishes the existing data file `arquivo` of the directory if a creator began it and did not
+  // finish it (a failure or a kill between its making and its listing): one that is empty or that
+  // the control file does not list gets its header when empty and is listed, as a creation leaves
+  // a new file; its records are never touched. A file made whole is not opened. The control file
+  // is read without taking it from creators (a name caught half appended reads as unlisted, which
+  // Cria then finds listed), and its block is kept for the object's next call; in a directory
+  // without a control file nothing counts as half made. 0, or the error of the reads or of the
+  // creation's steps.
+  int Completa(const CString& arquivo, uint32_t tamanhoRegistro);
+
  private:
+  int Criado(const CString& arquivo, bool* criado);
+  // The record number of `arquivo` in the open control file, or 0 when it is not listed, and then
+  // the number after the last record in *fim.
+  int Procura(const CString& arquivo, uint32_t* numero, uint32_t* fim);
   // Opens the control file 'G', creating it when missing (the engine writes record 0 into one left
   // empty); a control file held by another creator is tried once more after kEsperaOcupado.
   int Abre();

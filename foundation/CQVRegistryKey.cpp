@@ -15,17 +15,9 @@ bool EhRaizPredefinida(HKEY chave) {
   return valor >= reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT) && valor <= reinterpret_cast<uintptr_t>(HKEY_DYN_DATA);
 }
 
-// The registry's answer to a reader that answers a default on failure, with a memory failure thrown
-// as the exception it is: taken for an absent value, it would give the clock the machine's date for
-// its override, or a path its default.
-LONG SemFaltaDeMemoria(LONG resultado) {
-  if (resultado == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
-  return resultado;
-}
-
 CString ExpandeAmbiente(const CString& texto) {
   DWORD tamanho = ExpandEnvironmentStringsA(texto, nullptr, 0);
-  if (tamanho == 0) SemFaltaDeMemoria(static_cast<LONG>(GetLastError()));
+  if (tamanho == 0) NoAbsenceForWantOfMemory(static_cast<LONG>(GetLastError()));
   if (tamanho == 0) return texto;
   CString expandido;
   ExpandEnvironmentStringsA(texto, expandido.GetBuffer(static_cast<int>(tamanho)), tamanho);
@@ -87,8 +79,8 @@ LONG CQVRegistryKey::Fecha() {
 }
 
 bool CQVRegistryKey::InformacaoChave(DWORD* subChaves, DWORD* maiorSubChave, DWORD* valores, DWORD* maiorValor) {
-  return SemFaltaDeMemoria(RegQueryInfoKeyA(m_hChave, nullptr, nullptr, nullptr, subChaves, maiorSubChave, nullptr,
-                                            valores, maiorValor, nullptr, nullptr, nullptr)) == ERROR_SUCCESS;
+  return NoAbsenceForWantOfMemory(RegQueryInfoKeyA(m_hChave, nullptr, nullptr, nullptr, subChaves, maiorSubChave,
+                                                   nullptr, valores, maiorValor, nullptr, nullptr, nullptr)) == ERROR_SUCCESS;
 }
 
 DWORD CQVRegistryKey::GetQtdeSubChaves() {
@@ -134,7 +126,8 @@ LONG CQVRegistryKey::RemoveValores() {
 
 DWORD CQVRegistryKey::LeDword(const char* nome, DWORD padrao) {
   DWORD valor = 0, tipo = 0, tamanho = sizeof valor;
-  LONG r = SemFaltaDeMemoria(RegQueryValueExA(m_hChave, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(&valor), &tamanho));
+  LONG r = NoAbsenceForWantOfMemory(
+      RegQueryValueExA(m_hChave, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(&valor), &tamanho));
   return r == ERROR_SUCCESS ? valor : padrao;
 }
 
@@ -146,7 +139,7 @@ CString CQVRegistryKey::LeString(const char* nome, const char* padrao, bool bExp
   LONG r = ERROR_MORE_DATA;
   for (int tentativa = 0; r == ERROR_MORE_DATA && tentativa < 8; ++tentativa) {
     DWORD tamanho = static_cast<DWORD>(bytes.size() - 1);
-    r = SemFaltaDeMemoria(
+    r = NoAbsenceForWantOfMemory(
         RegQueryValueExA(m_hChave, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(bytes.data()), &tamanho));
     if (r == ERROR_MORE_DATA) bytes.assign(tamanho + 1, '\0');
     else if (r == ERROR_SUCCESS) bytes.resize(tamanho);
@@ -158,7 +151,7 @@ CString CQVRegistryKey::LeString(const char* nome, const char* padrao, bool bExp
 
 DWORD CQVRegistryKey::LeTipoValor(const char* nome) {
   DWORD tipo = REG_NONE;
-  RegQueryValueExA(m_hChave, nome, nullptr, &tipo, nullptr, nullptr);
+  NoAbsenceForWantOfMemory(RegQueryValueExA(m_hChave, nome, nullptr, &tipo, nullptr, nullptr));
   return tipo;
 }
 
@@ -204,13 +197,13 @@ LONG QVGravaRegistroDword(HKEY raiz, const char* subChave, const char* nome, DWO
 
 CString QVLeRegistroString(HKEY raiz, const char* subChave, const char* nome, const char* padrao, bool bExpande) {
   CQVRegistryKey chave;
-  if (SemFaltaDeMemoria(chave.Abre(raiz, subChave, false)) != ERROR_SUCCESS) return CString(padrao);
+  if (NoAbsenceForWantOfMemory(chave.Abre(raiz, subChave, false)) != ERROR_SUCCESS) return CString(padrao);
   return chave.LeString(nome, padrao, bExpande);
 }
 
 DWORD QVLeRegistroDword(HKEY raiz, const char* subChave, const char* nome, DWORD padrao) {
   CQVRegistryKey chave;
-  if (SemFaltaDeMemoria(chave.Abre(raiz, subChave, false)) != ERROR_SUCCESS) return padrao;
+  if (NoAbsenceForWantOfMemory(chave.Abre(raiz, subChave, false)) != ERROR_SUCCESS) return padrao;
   return chave.LeDword(nome, padrao);
 }
 

@@ -17,10 +17,10 @@ CString ComBarraFinal(CString diretorio) {
   return diretorio;
 }
 
-// Reads one value of a key; false when the key or the value cannot be read.
+// Reads one value of a key; false when the key or the value is not there.
 bool LeValor(const char* subChave, const char* nome, CString& valor) {
   CQVRegistryKey chave;
-  if (chave.Abre(HKEY_LOCAL_MACHINE, subChave, false) != ERROR_SUCCESS) return false;
+  if (NoAbsenceForWantOfMemory(chave.Abre(HKEY_LOCAL_MACHINE, subChave, false)) != ERROR_SUCCESS) return false;
   DWORD tipo = chave.LeTipoValor(nome);
   if (tipo != REG_SZ && tipo != REG_EXPAND_SZ) return false;
   valor = chave.LeString(nome);
@@ -56,7 +56,8 @@ CString QVGetPathSistema(int indiceSistema) {
 
 CString QVGetDiretorioEmpresa(int indiceSistema, const char* empresa) {
   CQVRegistryKey chave;
-  if (chave.AbreMaquina(QVConcatenaCaminho("Empresas", empresa), false) != ERROR_SUCCESS) return CString();
+  if (NoAbsenceForWantOfMemory(chave.AbreMaquina(QVConcatenaCaminho("Empresas", empresa), false)) != ERROR_SUCCESS)
+    return CString();
   return Instalacao::ComBarraFinal(chave.LeString(QVGetCodigoSistema(indiceSistema)));
 }
 

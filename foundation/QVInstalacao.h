@@ -1,7 +1,8 @@
 // Where the installation and the companies keep their files, as the registry says under
 // HKEY_LOCAL_MACHINE "SOFTWARE\QV Rivovoda\". Every directory read gets a trailing backslash when it
 // is not empty and lacks one. The QVGet functions give an empty string when a value is missing; the
-// QVLe functions return 0 or 16217 and leave the output unchanged on failure.
+// QVLe functions return 0 or 16217 and leave the output unchanged on failure. A registry short of
+// memory is no missing value: every reader throws std::bad_alloc for the caller's frame to answer.
 #pragma once
 
 #include "platform/mfc/CString.h"

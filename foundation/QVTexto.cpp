@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/com/bstr.h"
@@ -86,7 +87,9 @@ CString QVSomenteDigitosTexto(const CString& texto) {
 char* QVValorParaDigitos(CY valor, char* buffer) {
   buffer[0] = 0;
   BSTR texto = nullptr;
-  if (FAILED(VarBstrFromCy(valor, kPortuguesBrasil, 0, &texto))) return buffer;
+  // The locale is fixed and the output given, so the conversion can fail only for want of memory:
+  // empty digits would print as zero, a figure that is not the value.
+  if (FAILED(VarBstrFromCy(valor, kPortuguesBrasil, 0, &texto))) throw std::bad_alloc();
   std::string ansi = AnsiFromWide(std::u16string_view(texto, SysStringLen(texto)));
   SysFreeString(texto);
   size_t virgula = ansi.find(',');

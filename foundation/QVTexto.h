@@ -1,5 +1,6 @@
 // Number and value texts of the system: digits only, and amounts written the Brazilian way
-// ("." between thousands, "," before the decimals). Pure functions.
+// ("." between thousands, "," before the decimals). Pure functions; a value that cannot be written
+// for want of memory throws std::bad_alloc, never a text of other digits.
 #pragma once
 
 #include <cstdint>

@@ -589,10 +589,33 @@ HRESULT CPPServidorMestrePP::ResolveDiarioAtualizacao(const PPTabelaConversores&
   return PPResolveDiarioAtualizacao(m_strEmpresa, m_usUsuario, conversores);
 }
 
-HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
+namespace {
+namespace ServidorMestrePP {
+
+bool TemRegistro(const char* arquivo, uint32_t tamanhoRegistro) {
   int32_t registros = 0;
-  if (SUCCEEDED(QVGetQuantidadeRegistrosArquivo(m_strArquivoVersao, kPPTamanhoRegistroVersao, &registros)) &&
-      registros >= static_cast<int32_t>(kPPRegistroVersao))
+  return SUCCEEDED(QVGetQuantidadeRegistrosArquivo(arquivo, tamanhoRegistro, &registros)) && registros >= 1;
+}
+
+// Record 1 as the first session writes it, never changed since, without its "I" audit record (a
+// failure between the two writes lost it); read without a lock, as a session reads it.
+bool FaltaAuditoriaDaCriacao(const char* versao, PPRegistroVersao* registro) {
+  if (TemRegistro(QVTrocaExtensao(versao, "HIS"), sizeof(PPCabecalhoHistorico) + sizeof(PPRegistroVersao)))
+    return false;
+  CQVArqEx arquivo;
+  if (arquivo.LeRegistro(versao, kPPRegistroVersao, registro, kPPTamanhoRegistroVersao)) return false;
+  for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo)
+    if (registro->usVersao[grupo] != kPPVersoesAlvo[grupo]) return false;
+  return registro->usVersaoOrvel == kPPVersaoOrvel && registro->usDataUltimaConversao == 0;
+}
+
+}  // namespace ServidorMestrePP
+}  // namespace
+
+HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
+  PPRegistroVersao lido{};
+  if (ServidorMestrePP::TemRegistro(m_strArquivoVersao, kPPTamanhoRegistroVersao) &&
+      !ServidorMestrePP::FaltaAuditoriaDaCriacao(m_strArquivoVersao, &lido))
     return S_OK;
 
   // Two first sessions of a company take turns here, so that record 1 and its audit record are
@@ -605,7 +628,13 @@ HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
   arquivo.SetUsaArquivoControle(false);
   if (int erro = arquivo.Abre(m_strArquivoVersao, 'G', kPPTamanhoRegistroVersao, true, true))
     return PPErroHResultMotor(erro);
-  if (arquivo.GetQuantidadeRegistros() >= static_cast<int32_t>(kPPRegistroVersao)) return S_OK;
+  if (arquivo.GetQuantidadeRegistros() >= static_cast<int32_t>(kPPRegistroVersao)) {
+    // Asked again under the lock: another session may have written the audit record meanwhile.
+    arquivo.Fecha();
+    if (ServidorMestrePP::FaltaAuditoriaDaCriacao(m_strArquivoVersao, &lido))
+      PPGravaHistoricoVersao(m_strArquivoVersao, lido, m_usUsuario, m_lSessao, kPPHistoricoInclusao);
+    return S_OK;
+  }
 
   PPRegistroVersao registro{};
   for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo) registro.usVersao[grupo] = kPPVersoesAlvo[grupo];

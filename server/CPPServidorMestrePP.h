@@ -194,8 +194,10 @@ class CPPServidorMestrePP {
   // Creates "PPVERSAO.DAT" when it is missing, or completes one that holds only its header (its
   // creator died before writing record 1): record 1 with every slot at its target, family version
   // 64 and today as the creation day, then the "I" audit record with the session. Under lock 1 and
-  // without truncating: a file that another process has made meanwhile is left as it is. Inicializa
-  // goes on whatever this returns; the driver's read of record 1 reports a file still incomplete.
+  // without truncating: a file that another process has made meanwhile is left as it is. A record 1
+  // as a first session writes it, never changed since, whose audit file holds no record (lost
+  // between the two writes) gets its "I" audit record now. Inicializa goes on whatever this
+  // returns; the driver's read of record 1 reports a file still incomplete.
   HRESULT CriaArquivoVersao();
   // The upgrade driver: 0 or a non-negative converter result; 1666 when a group is newer than the
   // program; 1615 when a group below its target has no converter; engine, lock and converter errors.

@@ -99,17 +99,20 @@ struct LocalServer {
   std::string module;
 };
 
+// A registry short of memory is not a class that is not registered: the failure goes on as
+// std::bad_alloc, which the activation answers as E_OUTOFMEMORY.
 LocalServer LocalServerOf(REFCLSID clsid) {
   const std::string key = "CLSID\\" + GuidToText(clsid) + "\\LocalServer32";
   HKEY server_key;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &server_key) != ERROR_SUCCESS)
+  if (NoAbsenceForWantOfMemory(RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &server_key)) !=
+      ERROR_SUCCESS)
     return {};
   char value[2048];
   DWORD size = sizeof value, type = REG_NONE;
   const LONG read =
       RegQueryValueExA(server_key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(server_key);
-  if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
+  if (NoAbsenceForWantOfMemory(read) != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
   std::string path(value);
   if (!path.empty() && path.front() == '"') path = path.substr(1, path.find('"', 1) - 1);
   const size_t separator = path.find_last_of("\\/");

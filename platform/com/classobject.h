@@ -30,7 +30,8 @@
 //    outside any run hold it back): RPC_S_SERVER_UNAVAILABLE_HRESULT (0x800706BA), the answer a
 //    client gets from a server that is shutting down.
 // 4. Without a local-server request, or without a LocalServer32 value under
-//    HKEY_CLASSES_ROOT\CLSID\{clsid}: REGDB_E_CLASSNOTREG. A LocalServer32 path whose file name
+//    HKEY_CLASSES_ROOT\CLSID\{clsid}: REGDB_E_CLASSNOTREG (a registry that cannot be read for want
+//    of memory answers E_OUTOFMEMORY instead). A LocalServer32 path whose file name
 //    (without ".exe", any case) is not a linked module: CO_E_SERVER_EXEC_FAILURE.
 // 5. A live run of that module that holds nothing back and does not offer the class: 0x800706BA
 //    when the run has registered the class (it is ending), CO_E_SERVER_EXEC_FAILURE otherwise. One

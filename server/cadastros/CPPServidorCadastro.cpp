@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "foundation/CQVArqControle.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
@@ -44,14 +45,23 @@ CString PPCaminhoCadastro(const CString& diretorio, const PPDeclaracaoCadastro& 
 }
 
 HRESULT PPCriaArquivosCadastro(const CString& diretorio, const PPDeclaracaoCadastro& declaracao) {
+  CQVArqControle controle(diretorio);
   for (int i = 0; i < declaracao.iQuantArquivos; ++i) {
     const CString caminho = PPCaminhoCadastro(diretorio, declaracao, i);
-    // A file that exists is not opened: a reader may hold it against writers (a consistency check
-    // does while it runs), and a session that only reads must still start.
-    if (QVTestaExistenciaArquivo(caminho)) continue;
     const uint32_t tamanho = declaracao.pArquivos[i].ulTamanhoRegistro;
     if (tamanho == 0) {
       if (PPCriaArquivoDyn(caminho)) return PPErroHResult(kPPErroCriaArquivoTexto);
+      continue;
+    }
+    // A file made whole is not opened: a reader may hold it against writers (a consistency check
+    // does while it runs), and a session that only reads must still start. One that an earlier
+    // session began to make and did not finish is finished as a creation leaves it; while another
+    // program holds it, by a later session.
+    if (QVTestaExistenciaArquivo(caminho)) {
+      CString arquivo = declaracao.pArquivos[i].pNome();
+      arquivo.MakeUpper();
+      const int erro = controle.Completa(arquivo, tamanho);
+      if (erro && erro != kQVErroCompartilhamento) return PPErroHResultMotor(erro);
       continue;
     }
     CPPArqEx arquivo;

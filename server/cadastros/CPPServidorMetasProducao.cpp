@@ -170,17 +170,22 @@ HRESULT CPPServidorMetasProducao::ProcuraMeta(CPPArqEx& arquivo, const _REG_PP_K
   });
 }
 
-void CPPServidorMetasProducao::GravaHistorico(char cOperacao, const PPRegistroMetaProducao& disco) {
-  if (!m_historico.EstaAberto()) return;
-  const _REG_POSICAO_PRODUTOPS posicao = disco.regPosicaoProdutoServico;
+CString CPPServidorMetasProducao::QuantidadeHistorico(const PPRegistroMetaProducao& disco) {
   CY quantidade{};
   quantidade.int64 = disco.vQuantPretendida.int64;
+  return QVFormataValorDecimais(quantidade, 4);
+}
+
+void CPPServidorMetasProducao::GravaHistorico(char cOperacao, const PPRegistroMetaProducao& disco,
+                                              const CString& quantidade) {
+  if (!m_historico.EstaAberto()) return;
+  const _REG_POSICAO_PRODUTOPS posicao = disco.regPosicaoProdutoServico;
   m_historico.GravaLinha(cOperacao, ServidorMetasProducao::kTextoHistorico, static_cast<int>(disco.ulPonteiroFilial),
                          static_cast<int>(disco.ulPonteiroProjeto),
                          static_cast<const char*>(PPTextoProdutoServico(disco.cTipoProdutoServico)),
                          static_cast<int>(posicao.lPonteiroProduto), posicao.iPonteiroItemGrade1,
                          posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3,
-                         static_cast<const char*>(QVFormataValorDecimais(quantidade, 4)));
+                         static_cast<const char*>(quantidade));
 }
 
 // ---- Session --------------------------------------------------------------------------------------
@@ -232,6 +237,7 @@ HRESULT CPPServidorMetasProducao::Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOP
   const _REG_PP_KEY_META_PRODUCAOPS chave = regPS.regKey;
   const uint16_t usMesAno = chave.usMesAno;
   const bool bAlteracao = ulChave != 0;
+  const CString quantidade = QuantidadeHistorico(MetaParaDisco(regPS));
   // A new target is saved with what the orders already scheduled, produced and cancelled for it:
   // under the calculation's locks, the orders are summed before anything is written, so that a
   // failure of the calculation leaves nothing saved.
@@ -288,7 +294,7 @@ HRESULT CPPServidorMetasProducao::Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOP
   if (int erro = arquivo.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
   *pulChave = QVMontaChave(usMesAno, registro);
 
-  GravaHistorico(bAlteracao ? kPPHistoricoAlteracao : kPPHistoricoInclusao, disco);
+  GravaHistorico(bAlteracao ? kPPHistoricoAlteracao : kPPHistoricoInclusao, disco, quantidade);
   if (HRESULT hr = arquivos.Fecha()) return hr;
   return PPErroHResultMotor(marca.Desmarca());
 }
@@ -306,12 +312,13 @@ HRESULT CPPServidorMetasProducao::Remove(uint32_t ulChave) {
   CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
   PPRegistroMetaProducao disco;
   if (int erro = arquivo.Le(ulRegistro, &disco)) return PPErroHResultMotor(erro);
+  const CString quantidade = QuantidadeHistorico(disco);
   disco.ulPonteiroUsuario = GetUsuario();
   disco.usDataAlteracao = QVGetDataAtual(false);
   disco.cRemovido = 1;
   uint32_t registro = ulRegistro;
   if (int erro = arquivo.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
-  GravaHistorico(kPPHistoricoExclusao, disco);
+  GravaHistorico(kPPHistoricoExclusao, disco, quantidade);
   if (HRESULT hr = arquivos.Fecha()) return hr;
   return PPErroHResultMotor(marca.Desmarca());
 }

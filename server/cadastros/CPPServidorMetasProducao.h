@@ -177,8 +177,11 @@ class CPPServidorMetasProducao : public CPPBufferDados {
                              uint32_t* pulRegistro, PPRegistroMetaProducao* pDisco);
   // The number of records after the header of the open month's file.
   static HRESULT QuantidadeRegistros(CPPArqEx& arquivo, uint32_t* pulQuantidade);
-  // The history line of Grava and Remove.
-  void GravaHistorico(char cOperacao, const PPRegistroMetaProducao& disco);
+  // The history line of Grava and Remove, with the intended quantity as QuantidadeHistorico wrote it
+  // before the call changed anything: a quantity that cannot be written for want of memory then
+  // fails the call with nothing saved, instead of a saved target with a line of another figure.
+  void GravaHistorico(char cOperacao, const PPRegistroMetaProducao& disco, const CString& quantidade);
+  static CString QuantidadeHistorico(const PPRegistroMetaProducao& disco);
 
   // ---- Reading (CPPServidorMetasProducao.cpp) ----------------------------------------------------
   // The target reader: one key into *pMeta, with the filter given; the month's file is selected

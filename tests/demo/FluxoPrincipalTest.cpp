@@ -95,6 +95,51 @@ TEST_F(Fluxo, TheFirstFailureEndsTheFlowWithItsHresult) {
   EXPECT_EQ(estado, r.aposOP);
 }
 
+bool Listado(const std::string& controle, const std::string& nome) {
+  for (size_t i = 0; i + 32 <= controle.size(); i += 32)
+    if (controle.compare(i, 32, nome + std::string(32 - nome.size(), '\0')) == 0) return true;
+  return false;
+}
+
+// A master file that an earlier first session began to make and left empty and unlisted (its
+// creation ran out of memory between making the file and listing it) is finished by the next
+// session as a first session leaves it, each of those the first session makes; one left with its
+// header and unlisted is listed, its bytes kept.
+TEST_F(Fluxo, TheNextSessionFinishesAMasterFileThatAnEarlierOneLeftEmptyOrUnlisted) {
+  const char* const arquivos[] = {"PPPRCREC.DAT", "PPFTCABE.DAT", "PPFTPROC.DAT", "PPFTPROD.DAT",
+                                  "PPFTGRPR.DAT", "PPFTPTLR.DAT", "PPFTETQT.DAT", "PPFTPPFT.DAT"};
+  // The first session of the flow's classes, in a child (no server thread runs in this process).
+  const auto PrimeiraSessao = [] {
+    CorreFilho(
+        [] {
+          CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+          ObjetosFluxo objetos;
+          std::ostringstream saida;
+          return objetos.Cria(Parametros(), saida);
+        },
+        std::chrono::minutes(2));
+  };
+  const auto antes = empresa_.ArquivosModulos();
+  ASSERT_NO_FATAL_FAILURE(PrimeiraSessao());
+  const auto normal = empresa_.ArquivosModulos();
+  for (const char* arquivo : arquivos) {
+    ASSERT_TRUE(normal.count(std::string("PP/") + arquivo)) << arquivo;
+    ASSERT_TRUE(Listado(normal.at("PP/QVCTLARQ.DAT"), arquivo)) << arquivo;
+  }
+  for (const bool bVazio : {true, false}) {
+    for (const char* arquivo : arquivos) {
+      SCOPED_TRACE(std::string(arquivo) + (bVazio ? " empty" : " with its header"));
+      const std::string relativo = std::string("PP/") + arquivo;
+      empresa_.RestauraModulos(antes);
+      empresa_.Escreve(arquivo, bVazio ? std::string() : normal.at(relativo));
+      ASSERT_NO_FATAL_FAILURE(PrimeiraSessao());
+      const auto depois = empresa_.ArquivosModulos();
+      EXPECT_EQ(depois.at(relativo), normal.at(relativo));
+      EXPECT_TRUE(Listado(depois.at("PP/QVCTLARQ.DAT"), arquivo));
+    }
+  }
+}
+
 // What the racing children report to the parent.
 struct Corridas {
   HRESULT cadastro;

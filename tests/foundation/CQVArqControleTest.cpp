@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/CQVArqControle.h"
 #include "foundation/CQVArqEx.h"
 #include "platform/win32/clock.h"
 #include "tests/foundation/DiretorioDados.h"
@@ -120,6 +121,34 @@ TEST_F(CQVArqControleTest, FailedCreationLeavesTheNameUnlistedSoALaterOpenCreate
   EXPECT_EQ(arquivo.AbreFisico(), 0);
   EXPECT_EQ(dados.Le("PPCHEIO.DAT"), Registro(8, 0));
   EXPECT_EQ(dados.Le("QVCTLARQ.DAT"), Registro(32, 0) + NomeControle("PPCHEIO.DAT"));
+}
+
+// A creation cut short between making a file and listing it leaves the file empty, or with its
+// header, and unlisted; a file emptied after its creation stays listed. Completa finishes each as
+// a creation leaves a new file, and keeps every byte of one that holds more than nothing.
+TEST_F(CQVArqControleTest, AFileThatACreatorDidNotFinishIsFinishedAndListedWithItsBytesKept) {
+  const std::string outro = NomeControle("PPOUTRO.DAT");
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    bool bListado;
+    std::string finalizado;
+  } casos[] = {
+      {"empty and unlisted", "", false, Registro(8, 0)},
+      {"empty and listed", "", true, Registro(8, 0)},
+      {"with its header, unlisted", Registro(8, 0), false, Registro(8, 0)},
+      {"with records, unlisted", Registro(8, 0) + Registro(8, 7), false, Registro(8, 0) + Registro(8, 7)},
+      {"with records, listed", Registro(8, 0) + Registro(8, 7), true, Registro(8, 0) + Registro(8, 7)},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const std::string controle = Registro(32, 0) + outro + (caso.bListado ? NomeControle("PPMEIO.DAT") : "");
+    dados.Escreve("QVCTLARQ.DAT", controle);
+    dados.Escreve("ppmeio.dat", caso.bytes);
+    EXPECT_EQ(CQVArqControle(dados.Caminho("")).Completa("PPMEIO.DAT", 8), 0);
+    EXPECT_EQ(dados.Le("ppmeio.dat"), caso.finalizado);
+    EXPECT_EQ(dados.Le("QVCTLARQ.DAT"), Registro(32, 0) + outro + NomeControle("PPMEIO.DAT"));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

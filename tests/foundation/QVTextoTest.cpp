@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include "platform/com/taskmem.h"
 
 namespace QVTextoTest {
 
@@ -46,6 +49,18 @@ TEST(QVTexto, AmountsWithAFixedNumberOfDecimals) {
       {150000000, 0, "1"},
   };
   for (const Caso8& c : casos8) EXPECT_STREQ(QVFormataValor8(c.bruto, c.n), c.texto) << c.bruto;
+}
+
+// The currency text comes from the task allocator: when it cannot be had, no text is made, since
+// empty digits would print as zero.
+TEST(QVTexto, AnAmountThatCannotBeWrittenForWantOfMemoryThrows) {
+  const TaskMemoryFailureForTests antes = SetTaskMemoryFailureForTests([] { return true; });
+  char digitos[32];
+  EXPECT_THROW(QVValorParaDigitos(Valor(1000000), digitos), std::bad_alloc);
+  EXPECT_THROW(QVFormataValorDecimais(Valor(1000000), 4), std::bad_alloc);
+  EXPECT_THROW(QVFormataValor(Valor(1000000)), std::bad_alloc);
+  SetTaskMemoryFailureForTests(antes);
+  EXPECT_STREQ(QVFormataValorDecimais(Valor(1000000), 4), "100,0000");
 }
 
 TEST(QVTexto, DigitsOnly) {

@@ -78,7 +78,9 @@ TEST_F(CPPArqExTest, ARecordReallyCutIsRefusedAlsoWithAWriterHoldingTheFile) {
     dados.Escreve("PPCORTE.DAT", std::string(caso.registros * kTamanho + kTamanho / 2, 'r'));
     for (bool comEscritor : {false, true}) {
       CQVArqEx escritor;  // no check of its own: it keeps the file open for writing
-      if (comEscritor) ASSERT_EQ(escritor.Abre(nome.c_str(), 'G', kTamanho, false, true), 0);
+      if (comEscritor) {
+        ASSERT_EQ(escritor.Abre(nome.c_str(), 'G', kTamanho, false, true), 0);
+      }
       const bool verifica = std::strcmp(caso.nome, "checked by VerificaArquivo") == 0;
       EXPECT_EQ(caso.le(), verifica ? static_cast<int>(0x80040000u | 16230) : 1722) << caso.nome << comEscritor;
     }

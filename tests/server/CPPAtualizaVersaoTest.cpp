@@ -103,7 +103,7 @@ TEST_F(Atualizacao, MissingVersionFileIsCreatedAtTheTargetsWithItsInsertAuditRec
   EXPECT_TRUE(empresa_.Linhas().empty());
 }
 
-TEST_F(Atualizacao, VersionFileLeftWithoutItsRecordIsCompletedAndAWholeOneIsLeftAlone) {
+TEST_F(Atualizacao, VersionFileLeftWithoutItsRecordOrItsAuditIsCompletedAndAWholeOneIsLeftAlone) {
   // A creator that died between making the file and writing record 1 left it empty or with its
   // header only; every session would fail reading record 1.
   for (const std::string& deixado : {std::string(), std::string(64, '\0')}) {
@@ -118,6 +118,19 @@ TEST_F(Atualizacao, VersionFileLeftWithoutItsRecordIsCompletedAndAWholeOneIsLeft
     EXPECT_EQ(empresa_.Servidor()->AtualizaVersaoArquivos(), S_OK);
   }
 
+  // Record 1 written and its audit lost, as a failure between the two writes leaves them: the next
+  // session writes the audit record (also over an audit file of its header alone), once.
+  const PPRegistroVersao registro = empresa_.LeVersao();
+  for (const bool bCabecalho : {false, true}) {
+    empresa_.Apaga("PPVERSAO.HIS");
+    if (bCabecalho) empresa_.Escreve("PPVERSAO.HIS", std::string(82, '\0'));
+    EXPECT_EQ(empresa_.Servidor()->CriaArquivoVersao(), S_OK);
+    EXPECT_EQ(empresa_.Servidor()->CriaArquivoVersao(), S_OK);
+    ASSERT_EQ(empresa_.AuditoriasVersao().size(), 1u) << bCabecalho;
+    VerificaAuditoria(empresa_.AuditoriasVersao()[0], 'I', kSessaoTeste, registro);
+  }
+
+  // A record that an upgrade or another program wrote has no creation audit to make up.
   empresa_.Apaga("PPVERSAO.HIS");
   empresa_.EscreveVersao(VersoesAlvoCom({{kPPGrupoOrdemProducao, 5}}), 64, 1234);
   const std::string inteiro = empresa_.Le("PPVERSAO.DAT");

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "server/CPPNomesArquivos.h"
 #include "server/CPPObjetoCOM.h"
 #include "server/PPTabelaClasses.h"
 #include "tests/server/FalhaDeAlocacao.h"
@@ -344,6 +345,32 @@ TEST_F(ObjetoCOMSemMemoria, EachClassAnswersAMemoryErrorOfItsHandlerWithE_OUTOFM
     }
     static_cast<IUnknown*>(objeto)->Release();
   }
+}
+
+// The company's data directory read with each allocation failing in turn: the directory, or the
+// memory failure thrown for the caller's frame; never an empty directory, which the handlers answer
+// as "no data directory" (975).
+TEST_F(ObjetoCOMSemMemoria, ADataDirectoryReadShortOfMemoryThrowsAndIsNeverMissing) {
+  const CString esperado = CPPNomesArquivos::GetDiretorioDados(Instalacao::kEmpresa);
+  ASSERT_FALSE(esperado.IsEmpty());
+  CString lido;
+  bool bLancou = false;
+  const int pontos = FalhaDeAlocacao::CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
+    [&] {
+      lido.Empty();
+      bLancou = false;
+    },
+    [&] {
+      try {
+        lido = CPPNomesArquivos::GetDiretorioDados(Instalacao::kEmpresa);
+      } catch (const std::bad_alloc&) {
+        bLancou = true;
+      }
+    },
+    [&](bool bFalhou) {
+      EXPECT_TRUE(bLancou ? bFalhou : lido == esperado) << static_cast<const char*>(lido);
+    }});
+  EXPECT_GT(pontos, 0);
 }
 
 }  // namespace CPPObjetoCOMTest

@@ -89,6 +89,13 @@ std::string Diferencas(const EstadoVarredura& referencia, const EstadoVarredura&
   return texto;
 }
 
+// The answers that say that something of the installation is not there: the call's company and
+// classes are all there, so at a point that ran out of memory they name the wrong fault.
+bool EhAusencia(HRESULT hr) {
+  constexpr HRESULT kSemDiretorioDados = static_cast<HRESULT>(0x800403CF);  // message 975
+  return hr == REGDB_E_CLASSNOTREG || hr == kSemDiretorioDados;
+}
+
 std::string Hex(HRESULT hr) {
   char texto[16];
   std::snprintf(texto, sizeof texto, "0x%08x", static_cast<unsigned>(hr));
@@ -161,6 +168,10 @@ int CorrePontos(const CenarioAlocacao& cenario, uint32_t primeiro, uint32_t pass
       return kFim;
     }
     ++c.pontos;
+    if (EhAusencia(hr)) {
+      ++c.ausencias;
+      std::cout << "  " << nome << ": answered " << Hex(hr) << ", an absence, for want of memory" << std::endl;
+    }
     if (FAILED(hr) && estado == antes) {
       ++c.erros;
       continue;
@@ -259,10 +270,12 @@ ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosS
             << c.inteiras << " whole, " << c.semLinha << " whole but for a history line or audit record, " << c.quedas
             << " crashes, " << c.danificados << " damaged, " << c.seguintesFalhas
             << " calls with memory enough that did not end as the whole run, " << c.excecoes
-            << " exceptions that reached the caller (" << segundos << " s)" << std::endl;
+            << " exceptions that reached the caller, " << c.ausencias << " absences answered for want of memory ("
+            << segundos << " s)" << std::endl;
   EXPECT_GT(c.pontos, 0u) << cenario.nome;
   EXPECT_EQ(c.quedas, 0u) << cenario.nome;
   EXPECT_EQ(c.danificados, 0u) << cenario.nome;
   EXPECT_EQ(c.seguintesFalhas, 0u) << cenario.nome;
+  EXPECT_EQ(c.ausencias, 0u) << cenario.nome;
   return c;
 }

@@ -62,6 +62,7 @@ struct ContagemAlocacao {
   uint32_t danificados = 0;    // the state neither before nor after, or an error with the state after
   uint32_t seguintesFalhas = 0;  // the call with memory enough did not answer or leave what the whole run did
   uint32_t excecoes = 0;       // an exception reached the caller (its own code's, or out of a call)
+  uint32_t ausencias = 0;      // answered an absence for want of memory ("class not registered", "no data directory")
 };
 
 // The stride of the points: QV_PASSO_ALOCACAO when set (1: every point), else one that tries about
@@ -70,6 +71,6 @@ uint32_t PassoAlocacao(uint32_t alocacoes, uint32_t pontosSemPasso);
 
 // Sweeps the call (the state as before it on entry, and so on exit), prints each point found
 // neither before nor after and the counts, fails the test when no point was tried or one crashed,
-// was damaged or left the call with memory enough wrong, and gives the counts. Call it inside
+// was damaged, answered an absence or left the call with memory enough wrong, and gives the counts. Call it inside
 // ASSERT_NO_FATAL_FAILURE.
 ContagemAlocacao VarreAlocacoes(const CenarioAlocacao& cenario, uint32_t pontosSemPasso);

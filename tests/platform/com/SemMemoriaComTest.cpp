@@ -15,6 +15,7 @@
 #include "platform/com/classobject.h"
 #include "platform/com/standin.h"
 #include "platform/win32/msgqueue.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/thread.h"
 #include "tests/platform/com/ComTestObjects.h"
@@ -84,6 +85,7 @@ TEST_F(SemMemoriaCom, AnActivationThatRunsOutOfMemoryAnswersAnErrorAndTheNextOne
     [&](bool bFalhou) {
       if (FAILED(hr)) ++erros;
       EXPECT_TRUE(hr == S_OK || bFalhou) << std::hex << hr;
+      EXPECT_NE(hr, REGDB_E_CLASSNOTREG) << "the class is registered: a registry short of memory says nothing else";
       // A run that the failure ended answers 0x800706BA until its thread is gone, as a server
       // that dies does; the creation after that starts a new run.
       HRESULT hrSeguinte = Cria(CLSID_Teste, CLSCTX_LOCAL_SERVER);
@@ -95,6 +97,29 @@ TEST_F(SemMemoriaCom, AnActivationThatRunsOutOfMemoryAnswersAnErrorAndTheNextOne
     }});
   EXPECT_GT(pontos, 0);
   EXPECT_GT(erros, 0);
+}
+
+// The registry's look-up of a class's local server, failed at each allocation: the class is
+// registered (for a program that is not linked here, which no run can serve), so the answer is
+// that failure or the want of memory, never "class not registered".
+TEST_F(SemMemoriaCom, ARegistryLookUpShortOfMemoryIsNeverAClassThatIsNotRegistered) {
+  TemporaryRegistry registry;
+  HKEY chave = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{A1B2C3D4-0003-4000-8000-00000000C0DE}\\LocalServer32", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &chave, nullptr),
+            ERROR_SUCCESS);
+  const char programa[] = "C:\\QV\\NaoLigado.exe";
+  ASSERT_EQ(RegSetValueExA(chave, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(programa), sizeof programa),
+            ERROR_SUCCESS);
+  RegCloseKey(chave);
+  HRESULT hr = S_OK;
+  const int pontos = FalhaDeAlocacao::CadaPonto(FalhaDeAlocacao::Alcance::Thread, {
+    [] {},
+    [&] { hr = Cria(CLSID_Teste, CLSCTX_LOCAL_SERVER); },
+    [&](bool bFalhou) {
+      EXPECT_EQ(hr, bFalhou ? E_OUTOFMEMORY : CO_E_SERVER_EXEC_FAILURE) << std::hex << hr;
+    }});
+  EXPECT_GT(pontos, 0);
 }
 
 TEST_F(SemMemoriaCom, AThreadThatCannotBeCreatedGivesNoHandleAndDoesNotRun) {

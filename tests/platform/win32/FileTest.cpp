@@ -358,7 +358,7 @@ TEST_F(FindTest, AttributeDataByNameGivesWhatASearchGives) {
 std::string Date(const FILETIME& time) {
   SYSTEMTIME date;
   if (!FileTimeToSystemTime(&time, &date)) return "invalid";
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", date.wYear, date.wMonth, date.wDay, date.wHour,
                 date.wMinute, date.wSecond);
   return text;

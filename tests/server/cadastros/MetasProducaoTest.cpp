@@ -319,6 +319,58 @@ TEST_F(MetasProducao, WritersWaitForTheTargetsLockAndANewTargetIsCalculatedUnder
   EXPECT_EQ(chave, QVMontaChave(kMaio, 2));
 }
 
+// The task allocations of the save, from this one on; the one that reaches 0 fails.
+int g_alocacoesAteAFalha = 0;
+
+// The month's records: a file of its header alone holds none, as no file.
+std::string RegistrosDoMes(const EmpresaTeste& empresa, const std::string& nome) {
+  return empresa.Existe(nome) ? empresa.Le(nome).substr(kTamanho) : std::string();
+}
+
+// Each task allocation of a new target's save through COM failed in turn (the intended quantity's
+// text among them): the call answers E_OUTOFMEMORY with the month's records and the history as
+// before, or S_OK with the target saved and its line, if the service took one, whole: never a line
+// of another figure.
+TEST_F(MetasProducao, ASaveShortOfTaskMemoryFailsWithNothingSavedOrSavesWithItsLineWhole) {
+  MULTI_QI resultado{&IID_IQVPP_MetasProducao, nullptr, E_FAIL};
+  ASSERT_EQ(CoCreateInstanceEx(CLSID_QVPP_MetasProducao, nullptr, CLSCTX_LOCAL_SERVER, nullptr, 1, &resultado), S_OK);
+  auto* metas = static_cast<IQVPP_MetasProducao*>(static_cast<void*>(resultado.pItf));
+  ASSERT_EQ(metas->Inicializa(SessaoTeste(), 64), S_OK);
+  int semMemoria = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("task allocation " + std::to_string(n));
+    const uint32_t produto = 100 + static_cast<uint32_t>(n);
+    const std::string antes = RegistrosDoMes(empresa_, Nome(kMaio));
+    const std::vector<LinhaCadastro> linhasAntes = Linhas();
+    g_alocacoesAteAFalha = n;
+    const TaskMemoryFailureForTests anterior = SetTaskMemoryFailureForTests([] { return --g_alocacoesAteAFalha == 0; });
+    uint32_t chave = 0;
+    const HRESULT hr = metas->Grava(0, MetaCOM(kMaio, 100, produto), &chave);
+    SetTaskMemoryFailureForTests(anterior);
+    const std::vector<LinhaCadastro> linhas = Linhas();
+    if (g_alocacoesAteAFalha > 0) {
+      EXPECT_EQ(hr, S_OK) << "with memory enough";
+      break;
+    }
+    if (FAILED(hr)) {
+      EXPECT_EQ(hr, E_OUTOFMEMORY);
+      EXPECT_EQ(RegistrosDoMes(empresa_, Nome(kMaio)), antes);
+      EXPECT_EQ(linhas, linhasAntes);
+      ++semMemoria;
+      continue;
+    }
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(Pega<uint32_t>(LeRegistro(kMaio, QVGetNumeroDaChave(chave)), 36), produto);
+    if (linhas.size() == linhasAntes.size()) continue;  // the service took no line
+    ASSERT_EQ(linhas.size(), linhasAntes.size() + 1);
+    EXPECT_EQ(linhas.back(), (LinhaCadastro{'I', std::string("Meta de Produção. Filial: 12; Projeto: 3; Produto: "_ansi) +
+                                                     std::to_string(produto) + "-1-2-0; Quant.: 100,0000"}));
+  }
+  EXPECT_GT(semMemoria, 0) << "no allocation of the save failed it";
+  EXPECT_EQ(metas->Finaliza(), S_OK);
+  metas->Release();
+}
+
 TEST_F(MetasProducao, RemoveMarksTheTargetWhichReadsNoLonger) {
   EscreveMes(kMaio, {{.pretendida = 3}});
   EXPECT_EQ(servidor_.Remove(kMaio), kSemChave) << "no record number";
