@@ -27,11 +27,12 @@ CQVArqControle::CQVArqControle(const CString& diretorio) : m_strDiretorio(direto
 
 int CQVArqControle::Cria(const CString& arquivo, const std::function<int()>& cria) {
   if (int erro = Abre()) return erro;
-  uint32_t numero = 0, fim = 0;
-  if (int erro = Procura(arquivo, &numero, &fim)) return erro;
+  bool listado = false;
+  uint32_t fim = 0;
+  if (int erro = Procura(arquivo, &listado, &fim)) return erro;
   // A name is listed only after its file was made: if the file is there, another creator made it
   // while we waited for the control file; if not, it existed once and is gone.
-  if (numero) return QVExisteArquivo(m_strDiretorio + arquivo) ? 0 : kQVErroArquivoInexistente;
+  if (listado) return QVExisteArquivo(m_strDiretorio + arquivo) ? 0 : kQVErroArquivoInexistente;
   if (int erro = cria()) return erro;
   return m_arquivo.Grava(NomeListado(arquivo).data(), &fim);
 }
@@ -56,24 +57,22 @@ int CQVArqControle::Criado(const CString& arquivo, bool* criado) {
     return 0;
   }
   if (int erro = m_arquivo.Abre(nome, 'L', kTamanhoNome, false, false)) return erro;
-  uint32_t numero = 0, fim = 0;
-  const int erro = Procura(arquivo, &numero, &fim);
+  uint32_t fim = 0;
+  const int erro = Procura(arquivo, criado, &fim);
   const int fechamento = m_arquivo.Fecha();
-  *criado = numero != 0;
   return erro ? erro : fechamento;
 }
 
-int CQVArqControle::Procura(const CString& arquivo, uint32_t* numero, uint32_t* fim) {
+int CQVArqControle::Procura(const CString& arquivo, bool* listado, uint32_t* fim) {
   const auto procurado = NomeListado(arquivo);
   char registro[kTamanhoNome];
-  *numero = 0;
-  // Record 0 is zero and matches no name.
+  *listado = false;
   for (*fim = 0;; ++*fim) {
     const int erro = m_arquivo.Le(*fim, registro);
     if (erro == kQVErroFimArquivo) return 0;
     if (erro) return erro;
     if (std::memcmp(registro, procurado.data(), procurado.size()) == 0) {
-      *numero = *fim;
+      *listado = true;
       return 0;
     }
   }

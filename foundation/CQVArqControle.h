@@ -46,9 +46,9 @@ class CQVArqControle {
 
  private:
   int Criado(const CString& arquivo, bool* criado);
-  // The record number of `arquivo` in the open control file, or 0 when it is not listed, and then
-  // the number after the last record in *fim.
-  int Procura(const CString& arquivo, uint32_t* numero, uint32_t* fim);
+  // Whether `arquivo` is listed in the open control file (record 0 included: a damaged file may
+  // hold a name there), and when it is not, the number after the last record in *fim.
+  int Procura(const CString& arquivo, bool* listado, uint32_t* fim);
   // Opens the control file 'G', creating it when missing (the engine writes record 0 into one left
   // empty); a control file held by another creator is tried once more after kEsperaOcupado.
   int Abre();
