@@ -50,7 +50,8 @@ int CQVArqControle::Criado(const CString& arquivo, bool* criado) {
   WIN32_FILE_ATTRIBUTE_DATA dados;
   if (!GetFileAttributesExA(m_strDiretorio + arquivo, GetFileExInfoStandard, &dados)) return 0;
   if (dados.nFileSizeHigh == 0 && dados.nFileSizeLow == 0) return 0;
-  // A directory whose files were made before it kept a control file has nothing half made in it.
+  // In a directory whose files were made before it kept a control file, a file with bytes was made
+  // whole.
   const CString nome = m_strDiretorio + kNomeControle;
   if (!QVExisteArquivo(nome)) {
     *criado = true;

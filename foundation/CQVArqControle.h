@@ -39,9 +39,10 @@ class CQVArqControle {
   // the control file does not list gets its header when empty and is listed, as a creation leaves
   // a new file; its records are never touched. A file made whole is not opened. The control file
   // is read without taking it from creators (a name caught half appended reads as unlisted, which
-  // Cria then finds listed), and its block is kept for the object's next call; in a directory
-  // without a control file nothing counts as half made. 0, or the error of the reads or of the
-  // creation's steps.
+  // Cria then finds listed), and its block is kept for the object's next call. In a directory
+  // without a control file only an empty file counts as half made: it gets its header, and a
+  // control file is made to list it; a file that holds bytes there counts as made whole. 0, or the
+  // error of the reads or of the creation's steps.
   int Completa(const CString& arquivo, uint32_t tamanhoRegistro);
 
  private:

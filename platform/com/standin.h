@@ -1,6 +1,6 @@
 // Stand-ins for the local servers of the family's other modules, served from inside the process
-// through the real activation path of classobject.h, so that a client's creation, its retries and
-// its failures are the ones it meets with the real servers.
+// through the activation path of classobject.h, so that a client's creation, its retries and its
+// failures are the ones it meets with the family's servers.
 //
 // A StandInServer is a linked local server (LinkLocalServer) under a module name of its own.
 // Register() writes HKEY_CLASSES_ROOT\CLSID\{clsid}\LocalServer32 for each of its classes with

@@ -88,8 +88,9 @@ void CPPImportacaoApontamento::FinalizaRegistro() {
   if (GetSemRegistro()) return;
   const int linha = GetLinhaInicioRegistro();
 
-  // What drops the report was logged at its line: the report is not checked (which would post its
-  // entries to accounting) nor saved, and its lines stay for the user to correct.
+  // What drops the report was logged at its line: the report is not checked (the rule would judge
+  // a date clamped by its converter, or quantities read without their decimals) nor saved, and its
+  // lines stay for the user to correct.
   if (bDescartaApontamento) {
     IniciaRegistro();
     return;

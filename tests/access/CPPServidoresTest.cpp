@@ -122,14 +122,14 @@ TEST_F(HubFamilia, EachFamilyGetterCreatesItsClassOnceAndSendsItsInitialisation)
        Registro(36, {{0, U16(7)}, {2, I32(1234)}, {6, T}}), "TESTE", 7, 1234, 0},
       {GETTER(Municipio), CLASSE(base, Municipio), "{C34B1804-02FB-11D3-AE44-00A0C99213AC}",
        "{C34B1803-02FB-11D3-AE44-00A0C99213AC}", "Inicializa", {}, "TESTE", 7, 1234, 0},
-      // the real interface's fifth method
+      // the fifth method of the family's interface
       {GETTER(InformacaoSuplementar), CLASSE(base, CTG), "{9A9B5F2A-8DDD-41D3-886E-465D1379B0B1}",
        "{18A67E8A-F139-4C39-B03B-5C6966FB3964}", "Inicializa",
        Registro(36, {{0, I32(1234)}, {4, U16(7)}, {6, T}}), "TESTE", 7, 1234, 0},
       // no arguments at all
       {GETTER(CodigoBarras), CLASSE(base, EstrCodBar), "{B947CD1F-1AA8-4C8E-9328-6FE86D2B0988}",
        "{66EAA6CC-A621-4D99-9432-963F5047A7FB}", "Inicializa", {}, "", 0, 0, 0},
-      // the real interface's second method
+      // the second method of the family's interface
       {GETTER(Mensagem), CLASSE(base, Mensagem), "{AE7E0798-20E1-11D4-841A-00A0C9ACA673}",
        "{AE7E0797-20E1-11D4-841A-00A0C9ACA673}", "Inicializa", {}, "TESTE", 7, 1234, 0},
       {GETTER(RequisicaoInterna), CLASSE(base, RequisicaoInterna), "{FCD09B13-5C5A-40DA-9A83-9EF352AAA1FE}",
@@ -146,7 +146,7 @@ TEST_F(HubFamilia, EachFamilyGetterCreatesItsClassOnceAndSendsItsInitialisation)
       {GETTER(NotaFiscalFT), CLASSE(base, NotasFiscais), "{0026C16C-45B0-11D4-9274-00A0C9ACA8C4}",
        "{0026C16B-45B0-11D4-9274-00A0C9ACA8C4}", "Inicializa",
        Registro(34, {{0, T}, {28, U16(7)}, {30, I32(1234)}}), "TESTE", 7, 1234, 0},
-      // the real interface's second method
+      // the second method of the family's interface
       {GETTER(Pedido), CLASSE(vendas, Pedido), "{C7F481DD-3E08-11D4-9267-00A0C9ACA8C4}",
        "{C7F481DC-3E08-11D4-9267-00A0C9ACA8C4}", "Inicializa",
        Registro(40, {{0, T}, {28, U16(7)}, {30, I32(1234)}}), "TESTE", 7, 1234, 0},

@@ -414,7 +414,7 @@ TEST_F(ImportacaoFichaTecnica, EdgeCasesAreLoggedAtTheirLinesAndNothingIsSaved) 
   }
 }
 
-TEST_F(ImportacaoFichaTecnica, ValuesKeptAsSpecified) {
+TEST_F(ImportacaoFichaTecnica, StandardTimeComesFromTheCapacityAndBreaksAreReadToTheHundredth) {
   struct Caso {
     const char* nome;
     std::string processo, insumo;

@@ -2,10 +2,10 @@
 // interface identifiers and the records that their initialisations take by value.
 //
 // An interface here names its methods; it holds the ones that this system calls, in no particular
-// order: the real interfaces' method numbers are not reproduced (a comment says which method of
-// the real interface each one stands for). Methods beyond the initialisation arrive with the
-// callers that need them. The records are packed on two bytes like every record of the family;
-// every initialisation record holds the session in fields named szEmpresa (zero-terminated
+// order: the method numbers of the family's interfaces are not kept (a comment says which
+// method of the family's interface each one stands for). Methods beyond the initialisation arrive
+// with the callers that need them. The records are packed on two bytes like every record of the
+// family; every initialisation record holds the session in fields named szEmpresa (zero-terminated
 // Windows-1252), usUsuario and lNumeroSessao, wherever its layout puts them.
 #pragma once
 
@@ -155,7 +155,7 @@ constexpr IID IID_IQVDF_CFOP = {
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 struct IQVDF_Usuario : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(_REG_DF_INICIALIZA_USUARIOPS regInicializa) = 0;
   // [m2] The user of a key.
   virtual HRESULT Le(int32_t lChave, REGUSU_PS* pRegUsuario) = 0;
@@ -170,7 +170,7 @@ struct IQVDF_Usuario : IUnknown {
 // ("AG") list the products or services that a grouping product or service stands for: a count,
 // then that many pointers into the caller's array of that count.
 struct IQVDF_Produto : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
   // [m7] "X" with 0: every product; "AG" with a type-'T' product: the products it groups.
   virtual HRESULT QuantidadeProdutos(BSTR bsBusca, int32_t lPonteiro, uint32_t* pulQtd) = 0;
@@ -225,7 +225,7 @@ struct IQVDF_Produto : IUnknown {
 };
 
 struct IQVDF_GradesProduto : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
   // [m7] A grid's item by its code.
   virtual HRESULT ExisteItemGrade(uint16_t usGrade, BSTR bsCodigo, int32_t* plPonteiro,
@@ -244,7 +244,7 @@ constexpr HRESULT kPlanoSemConta = S_FALSE;
 
 // One class serves both charts; each object serves the chart that its initialisation names.
 struct IQVDF_Plano : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(_REG_DF_INICIALIZA_PLANOPS regInicializa) = 0;
   // [m2] The account of a number (lIndCon).
   virtual HRESULT Le(int32_t lConta, _RegContaPS* pRegConta) = 0;
@@ -260,7 +260,7 @@ struct IQVDF_Plano : IUnknown {
 };
 
 struct IQVDF_Requerente : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(_REG_DF_INICIALIZA_REQUERENTEPS regInicializa) = 0;
   // [m3] The requester of a pointer (lPosicao).
   virtual HRESULT Le(int32_t lPosicao, tagREG_REQUERENTEPS* pRegRequerente) = 0;
@@ -269,7 +269,7 @@ struct IQVDF_Requerente : IUnknown {
 };
 
 struct IQVDF_Municipio : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
   // [m3] The municipality of a pointer (its place, from 1).
   virtual HRESULT Le(int32_t lPonteiro, _REG_MUNICIPIO_PS* pRegMunicipio) = 0;
@@ -278,7 +278,7 @@ struct IQVDF_Municipio : IUnknown {
 };
 
 struct IQVDF_CTG : IUnknown {
-  // The real interface's fifth method.
+  // The fifth method of the family's interface.
   virtual HRESULT Inicializa(_REG_DF_INICIALIZA_CTGPS regInicializa) = 0;
   // [m3] The pointers of every category (their places, from 1): two empty texts and 88 select
   // them all; the array comes from the task allocator.
@@ -291,14 +291,14 @@ struct IQVDF_CTG : IUnknown {
 
 // Initialised without arguments: the server is given no session.
 struct IQVDF_EstrCodBar : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa() = 0;
   // [m4] The structure of a pointer (its place, from 1).
   virtual HRESULT Le(int32_t lPonteiro, _REG_ESTRUTURA_CODIGO_BARRASPS* pRegEstrutura) = 0;
 };
 
 struct IQVDF_Mensagem : IUnknown {
-  // The real interface's second method.
+  // The second method of the family's interface.
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
   // [m4] The message of a pointer (its place, from 1).
   virtual HRESULT Le(int32_t lPonteiro, _REG_MENSAGEMPS* pRegMensagem) = 0;
@@ -308,7 +308,7 @@ struct IQVDF_Mensagem : IUnknown {
 // allocator, which the reader frees; a record passed in is read through its arrays, which stay the
 // caller's. Items are addressed by their index in the requisition's item array (0 = the first).
 struct IQVDF_RequisicaoInterna : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
   // [m2] The requisition of a key.
   virtual HRESULT Le(uint32_t ulChave, _REG_REQUISICAOINTERNAPS* pregRequisicao) = 0;
@@ -330,7 +330,7 @@ struct IQVDF_RequisicaoInterna : IUnknown {
 };
 
 struct IQVDF_Feriado : IUnknown {
-  // The real interface's first method: the company only.
+  // The first method of the family's interface: the company only.
   virtual HRESULT Inicializa(BSTR bsEmpresa) = 0;
   // [m2] Selects the holiday table that the next calls read.
   virtual HRESULT SelecionaTabela(int32_t lTabela) = 0;
@@ -342,7 +342,7 @@ struct IQVDF_Feriado : IUnknown {
 };
 
 struct IQVDF_NotasFiscais : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(_REG_DF_INICIALIZA_NOTASFISCAISPS regInicializa) = 0;
   // [m4] The short form of the invoice of a key; callers pass 3592 as lOpcao.
   virtual HRESULT LeLight(uint32_t ulChave, tagREG_NOTA_LIGHTPS* pRegNota, int32_t lOpcao) = 0;
@@ -350,7 +350,7 @@ struct IQVDF_NotasFiscais : IUnknown {
 
 // Document types (RegistrosDocumento.h).
 struct IQVDF_TipoDocumento : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(_REG_DF_INICIALIZA_TIPODOCUMENTOPS regInicializa) = 0;
   // [m3] The document type of a pointer; callers pass 0 as lReservado.
   virtual HRESULT Le(uint16_t iPonteiro, _REG_DF_TIPODOCUMENTOPS* pRegTipoDocumento, int32_t lReservado) = 0;
@@ -358,7 +358,7 @@ struct IQVDF_TipoDocumento : IUnknown {
 
 // Fiscal operations (RegistrosDocumento.h).
 struct IQVDF_CFOP : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
   // [m3] The operation of a pointer as it holds on day iData: its record with the latest
   // iDataValidade not after iData. Callers pass 0 as lReservado.

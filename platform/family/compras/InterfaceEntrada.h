@@ -34,7 +34,7 @@ constexpr IID IID_IQVCM_RegistroEntrada = {
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 struct IQVCM_RegistroEntrada : IUnknown {
-  // The real interface's first method.
+  // The first method of the family's interface.
   virtual HRESULT Inicializa(_REG_CM_INICIALIZA_ENTRADAPS regInicializa) = 0;
   // [m7] The short form of the receipt of a key.
   virtual HRESULT LeLight(uint32_t ulChave, tagREG_ENTRADA_LIGHTPS* pRegEntrada) = 0;

@@ -1,7 +1,7 @@
 // Where a company keeps the files of one module of the family: the value named by the module's
 // code ("PP", "DF", "ES", "CN", "FT", "CM") under the company's key HKEY_LOCAL_MACHINE
 // "SOFTWARE\QV Rivovoda\Empresas\<company>". The family's stand-ins find their own files through
-// it, as the real servers do; they never call the system's foundation library for it.
+// it, as the family's servers do; they never call the system's foundation library for it.
 #pragma once
 
 #include <string>

@@ -1,8 +1,8 @@
 // The frame of the family's stand-in servers. Every server of another module that this system
 // calls (base system DF, inventory ES, branches CN, sales FT, receipts CM) is stood in for by a COM
 // class of its module's StandInServer, created by its class identifier through the COM layer as the
-// real one is, so that a client's creation, its retries and its failures are the real ones. What
-// they all share is written here once; a module declares its classes over it (ServidorBase.cpp and
+// family's servers are, so that a client meets their creation, retries and failures. What they all
+// share is written here once; a module declares its classes over it (ServidorBase.cpp and
 // the others):
 //
 //   ClasseFamilia        one class: its identifiers and its module's code, what tests inject into

@@ -5,9 +5,10 @@
 // one. A reader or a changer that meets another's open waits for it (up to 10 s of the platform
 // clock, then ERROR_SHARING_VIOLATION as an HRESULT).
 //
-// Not kept from a real server: indexes, free-space reuse and crash recovery. A change rewrites the
-// file in place, so a process killed while it writes can leave the table damaged; a file whose
-// length is not a whole number of records is refused (ERROR_FILE_INVALID), never read in part.
+// What the family's servers have and a table lacks: indexes, free-space reuse and crash recovery.
+// A change rewrites the file in place, so a process killed while it writes can leave the table
+// damaged; a file whose length is not a whole number of records is refused (ERROR_FILE_INVALID),
+// never read in part.
 //
 // An object is a description (path and record size); it holds nothing open between calls and may
 // be used from any thread.

@@ -23,8 +23,8 @@
 // The journal holds every call of IniciaLancamentos, InformaLancamentoGerencial (one record per
 // split) and VerificaLancamento that passed its entry (an injected failure or a call before the
 // session's opening sends nothing and journals nothing), with what the call answered; it grows until
-// it is cleared. Not kept from the real server: histories, branches, the entries' storage and
-// the management-split checks.
+// it is cleared. What the family's server has and this one lacks: histories, branches, the
+// entries' storage and the management-split checks.
 #pragma once
 
 #include <cstdint>

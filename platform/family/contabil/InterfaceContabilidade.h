@@ -1,8 +1,8 @@
 // The interface of the family's accounting server (CT) that this system creates, and its
 // identifiers: the participants (customers, suppliers, representatives, carriers) with their
 // sub-records, and the tax-rate tables (records in RegistrosContabilidade.h). Methods are named,
-// not numbered; [mN] gives the method's place in the real interface, counted from 0 after the three
-// of IUnknown.
+// not numbered; [mN] gives the method's place in the family's interface, counted from 0 after the
+// three of IUnknown.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // check. The entries travel in the apportionment library's records (Kelmar's CRateioGerencial.h:
 // tagRegContabilidade_ps, 544 bytes, and tagRegGerencial_ps, 20 bytes), as the posting builds them.
 // Methods are named, not numbered (the slots between them that this system never calls are left
-// out); [op N] gives the method's entry in the real interface's table, counted from 0 with the
+// out); [op N] gives the method's entry in the family's interface table, counted from 0 with the
 // three of IUnknown.
 #pragma once
 

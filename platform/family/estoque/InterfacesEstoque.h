@@ -35,7 +35,7 @@ constexpr IID IID_IQVES_Movimento = {
 
 // Each is initialised with the company, the user, the session and the calling module's number.
 struct IQVES_Mestre : IUnknown {
-  // The real interface's third method.
+  // The third method of the family's interface.
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao, int32_t lModulo) = 0;
   // The master settings (the second argument is 0).
   virtual HRESULT LeMestre(_REG_ES_MESTREPS* pregMestre, int32_t lReservado) = 0;

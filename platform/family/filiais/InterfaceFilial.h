@@ -54,10 +54,11 @@ constexpr IID IID_IQVCN_Filial = {
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 struct IQVCN_Filial : IUnknown {
-  // The real interface's fifth method: company, user, session (the master settings use it).
+  // The fifth method of the family's interface: company, user, session (the master settings use
+  // it).
   virtual HRESULT Inicializa(BSTR bsEmpresa, uint16_t usUsuario, int32_t lNumeroSessao) = 0;
-  // The real interface's nineteenth method: the session record, and the company record that the
-  // server fills.
+  // The nineteenth method of the family's interface: the session record, and the company record
+  // that the server fills.
   virtual HRESULT InicializaEmpresa(_REG_CN_INICIALIZAPS regInicializa,
                                     _REG_CN_EMPRESAPS* pRegEmpresa) = 0;
   // [m1] The branch parameters of the session.

@@ -1,8 +1,8 @@
 // The stand-in of the family's history service (IQVServicoHistorico.h), served in the process as a
-// linked local server (platform/com/standin.h), so that a client meets the real creation path with
-// its retries and failures.
+// linked local server (platform/com/standin.h), so that a client meets the family service's
+// creation path with its retries and failures.
 //
-// What it keeps of the real service: every company has a history of its own, which the service
+// What it keeps of the family's service: every company has a history of its own, which the service
 // finds through the registry (the company's "PP" directory, platform/family/comum/DiretorioModulo.h)
 // and keeps in the file "HISTORICO\<company>.LOG" beside that directory (the PP directory
 // "\srv\qv\EMP\PP\" gives "\srv\qv\EMP\HISTORICO\EMP.LOG"). It stores each session opened and

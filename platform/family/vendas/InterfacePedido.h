@@ -1,6 +1,7 @@
 // The interface of the sales module's order server (FT) that this system creates, its identifiers
 // and its initialisation record. Methods are named, not numbered, as in InterfacesBase.h; each
-// notes where its callers reach it in the real interface (the three methods of IUnknown counted).
+// notes where its callers reach it in the family's interface (the three methods of IUnknown
+// counted).
 // Packed on two bytes like every record of the family; the order records are in RegistrosPedido.h.
 #pragma once
 
@@ -36,7 +37,7 @@ constexpr IID IID_IQVFT_Pedido = {
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 struct IQVFT_Pedido : IUnknown {
-  // The real interface's second method.
+  // The second method of the family's interface.
   virtual HRESULT Inicializa(_REG_FT_INICIALIZA_PEDIDOPS regInicializa) = 0;
   // Method 4: the order `ulChave` with its items, their releases and every other nested array, in
   // a record that the server allocates (*ppregPedido; LiberaRegistroPedidoFT, then CoTaskMemFree).
