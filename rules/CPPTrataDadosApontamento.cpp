@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "access/PPCodigoBSTR.h"
-#include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVRelogio.h"
 #include "rules/PPMensagensRegras.h"
@@ -48,6 +47,14 @@ constexpr uint16_t kNivelDetalheSaldo = 24;
 
 // A date and a minute of the day, compared as one instant.
 constexpr uint32_t Instante(uint16_t data, uint16_t minuto) { return (static_cast<uint32_t>(data) << 16) | minuto; }
+
+// An eight-decimal unit value rounded half away from zero to `casas` decimals; decimals outside
+// 0..8 give 0, as the eight-decimal value does. False when the rounded value passes the field.
+bool ArredondaUnitario(CY valor, int casas, CY& arredondado) {
+  arredondado = CY{};
+  if (casas < 0 || casas > 8) return true;
+  return PPMultiplicaFixo({valor.int64, 8}, {1, 0}, casas, 8, arredondado.int64);
+}
 
 // The movement record handed to the posting. CopiarPara gets an entry without accounting entries,
 // so the record holds no array of ours: whatever it holds afterwards the posting allocated (task
@@ -303,14 +310,16 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
       movimento.SetTipoValor(TrataDadosApontamento::kValorInformado);
     }
 
-    // The total from the unit value as given, then the unit value to the product's decimals.
-    CQVCurrencyEx8 total = Quantidade8(movimento.GetQuantidade()) * CQVCurrencyEx8(valorUnitario);
-    total.SetPrecisao(2, true);
-    CQVCurrencyEx8 unitario(valorUnitario);
-    unitario.SetPrecisao(static_cast<short>(produto.GetQuantidadeCasasDecimaisEstoque()), true);
-    movimento.Setv8ValorUnitario(unitario.GetCY());
-    // Eight decimals to four: exact, the total has two.
-    movimento.SetValorTotal(CYDeInt64(total.GetValorBruto() / 10000));
+    // The total from the unit value as given, to the cent, then the unit value to the product's
+    // decimals; either refused when the movement's field cannot hold it.
+    int64_t total = 0;
+    if (!PPMultiplicaFixo({movimento.GetQuantidade().int64, 4}, {valorUnitario.int64, 8}, 2, 4, total))
+      return falha(kValorExcedeCampo);
+    CY unitario{};
+    if (!TrataDadosApontamento::ArredondaUnitario(valorUnitario, produto.GetQuantidadeCasasDecimaisEstoque(), unitario))
+      return falha(kValorExcedeCampo);
+    movimento.Setv8ValorUnitario(unitario);
+    movimento.SetValorTotal(CYDeInt64(total));
     movimento.SetFormaValorizacao(mestreES.cFormaValorizacao);
 
     if (!ContabilizaMovimento(movimento, op)) return false;
