@@ -9,6 +9,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 namespace CalculoCapacidade {
@@ -345,8 +346,12 @@ HRESULT CPPCalculoCapacidade::CalcularTemposPrevistosOP(CPPDadosOP* op, T_Lista<
     const CPPDadosOPProcesso& processo = op->GetRefProcesso(p);
     const CY capacidade = processo.GetCapacidadeProdutiva();
     if ((*quantidades)[p].GetValorBruto() <= 0 || capacidade.int64 <= 0) continue;
-    CQVCurrencyEx necessarias = (*quantidades)[p];  // N
-    necessarias /= capacidade;
+    // N: the quantity over the units an hour, exact; hours past the four-decimal value are refused.
+    CQVCurrencyEx necessarias = (*quantidades)[p];
+    CY horas{};
+    if (!PPProdutoQuociente(necessarias.GetValorBruto(), CalculoCapacidade::kUm, capacidade.int64, 1, horas.int64))
+      return kPPErroValorExcedeCampo;
+    necessarias = horas;
     do {
       CPPDadosProcessoData* entrada = nullptr;
       const HRESULT hr = EntradaOcupacao(static_cast<uint32_t>(processo.GetPonteiroProcesso()), d, &entrada);

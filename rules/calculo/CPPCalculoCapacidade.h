@@ -78,7 +78,8 @@ class CPPCalculoCapacidade : public CPPInicializa {
   // The forecast start and finish of the order (SetDataPrevisaoInicio, SetHoraPrevisaoInicio,
   // SetDataPrevisaoConclusao, SetHoraPrevisaoConclusao) and 0; an order without processes, or one
   // that is not among the open orders of its branch, is left as it is with 0. The first failed
-  // read ends the forecast with its HRESULT and leaves the order as it was.
+  // read ends the forecast with its HRESULT and leaves the order as it was; so does a process whose
+  // hours (quantity over units an hour) pass the four-decimal value, with kPPErroValorExcedeCampo.
   HRESULT CalcularPrevisoesOP(CPPDadosOP& op);
 
   // What the last forecast left, for the tests and benchmarks that observe it.

@@ -27,6 +27,7 @@
 #include "access/CPPInicializa.h"
 #include "model/CPPDadosMestre.h"
 #include "model/CPPDadosOP.h"
+#include "rules/PPQuantidade.h"
 
 #pragma pack(push, 2)
 
@@ -61,8 +62,8 @@ class CPPCalculoCustoOP : public CPPInicializa {
  public:
   // 0x80040000 + message 1585: a calculation without a cache (never initialised, or finalised).
   static constexpr int32_t kNaoInicializado = static_cast<int32_t>(0x80040631);
-  // 0x80040000 + message 1066: a cost larger than its field.
-  static constexpr int32_t kValorExcedeCampo = static_cast<int32_t>(0x8004042A);
+  // A cost larger than its field (message 1066).
+  static constexpr int32_t kValorExcedeCampo = kPPErroValorExcedeCampo;
   // The reading kind of an order costed by key: its items and its reports with their movements,
   // returns and resources.
   static constexpr uint16_t kLeituraCustoRealizado = 0x1208;
