@@ -31,11 +31,15 @@ constexpr char kProducaoInterna = 1;
 
 CQVCurrencyEx Zero() { return CQVCurrencyEx(CYDeInt64(0)); }
 
-// The day's share of `capacidade` (hours): capacity x percentage / 10000, four decimals.
-CQVCurrencyEx HorasDoDia(CY capacidade, uint16_t usPercentual) {
-  CQVCurrencyEx horas(capacidade);
-  horas *= CYDeInt64(usPercentual);  // a CY of raw p is p / 10000
-  return horas;
+// The day's share of `capacidade` (hours): capacity x percentage / 10000, four decimals; false
+// when it passes the four-decimal value, where the currency product would keep the capacity.
+bool HorasDoDia(CY capacidade, uint16_t usPercentual, CQVCurrencyEx& horas) {
+  int64_t exatas = 0;
+  if (!PPProdutoQuociente(capacidade.int64, usPercentual, kUm, 1, exatas)) return false;
+  CQVCurrencyEx produto(capacidade);
+  produto *= CYDeInt64(usPercentual);  // a CY of raw p is p / 10000
+  horas = produto.GetCY();
+  return true;
 }
 
 // The last day of the month of a day of the window.
@@ -312,10 +316,14 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
     if (FAILED(hr = BufferDados.LeBufferDataCalendario({lCalendario, d}, &dia))) return hr;
     CQVCurrencyEx horas = CalculoCapacidade::Zero();
     if (!bComRecursos) {
-      horas = CalculoCapacidade::HorasDoDia(processo.GetCapacidadeDia(), dia.GetPercentual());
+      if (!CalculoCapacidade::HorasDoDia(processo.GetCapacidadeDia(), dia.GetPercentual(), horas))
+        return kPPErroValorExcedeCampo;
     } else {
       for (const RecursoDoDia& recurso : recursos) {
-        horas += CalculoCapacidade::HorasDoDia(recurso.vCapacidade, dia.GetPercentual()).GetCY();
+        CQVCurrencyEx doRecurso = CalculoCapacidade::Zero();
+        if (!CalculoCapacidade::HorasDoDia(recurso.vCapacidade, dia.GetPercentual(), doRecurso))
+          return kPPErroValorExcedeCampo;
+        horas += doRecurso.GetCY();
         CPPDadosPlanoManutencaoProgramacao parada;
         if (FAILED(hr = BufferDados.LeBufferPaOrvelecurso({recurso.lPonteiro, d}, &parada))) return hr;
         if (parada.GetTempoPrevisto().int64 > 0) paradaPendente += parada.GetTempoPrevisto();

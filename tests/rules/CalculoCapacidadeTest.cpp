@@ -556,6 +556,20 @@ TEST_F(CalculoCapacidade, HoursPastTheirFieldAreRefusedAndLeaveTheOrder) {
   }
 }
 
+// A day's hours at 500 % past the four-decimal value kept the day's capacity as its hours.
+TEST_F(CalculoCapacidade, ADaysHoursPastTheirFieldAreRefusedAndLeaveTheOrder) {
+  ASSERT_NO_FATAL_FAILURE(DefineDias(D, D, 50000));
+  const int32_t processo = GravaProcesso("PG", 200000000000000, {});
+  CPPDadosOP op = Ordem(GravaOrdem({{processo, 10}}, 80));
+  op.SetDataPrevisaoInicio(1);
+  op.SetHoraPrevisaoInicio(2);
+  op.SetDataPrevisaoConclusao(3);
+  op.SetHoraPrevisaoConclusao(4);
+  CPPCalculoCapacidade calculo;
+  calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  EXPECT_EQ(Resultado(calculo.CalcularPrevisoesOP(op), op), (Previsao{kPPErroValorExcedeCampo, 1, 2, 3, 4}));
+}
+
 // ---- Reads that fail -------------------------------------------------------------------------------
 
 TEST_F(CalculoCapacidade, EachReadThatFailsEndsTheForecastWithItsHResultAndLeavesTheOrder) {
