@@ -48,14 +48,6 @@ constexpr uint16_t kNivelDetalheSaldo = 24;
 // A date and a minute of the day, compared as one instant.
 constexpr uint32_t Instante(uint16_t data, uint16_t minuto) { return (static_cast<uint32_t>(data) << 16) | minuto; }
 
-// An eight-decimal unit value rounded half away from zero to `casas` decimals; decimals outside
-// 0..8 give 0, as the eight-decimal value does. False when the rounded value passes the field.
-bool ArredondaUnitario(CY valor, int casas, CY& arredondado) {
-  arredondado = CY{};
-  if (casas < 0 || casas > 8) return true;
-  return PPMultiplicaFixo({valor.int64, 8}, {1, 0}, casas, 8, arredondado.int64);
-}
-
 // The movement record handed to the posting. CopiarPara gets an entry without accounting entries,
 // so the record holds no array of ours: whatever it holds afterwards the posting allocated (task
 // allocator), and it goes back on every path.
@@ -316,7 +308,7 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
     if (!PPMultiplicaFixo({movimento.GetQuantidade().int64, 4}, {valorUnitario.int64, 8}, 2, 4, total))
       return falha(kValorExcedeCampo);
     CY unitario{};
-    if (!TrataDadosApontamento::ArredondaUnitario(valorUnitario, produto.GetQuantidadeCasasDecimaisEstoque(), unitario))
+    if (!PPArredondaOitoCasas(valorUnitario, produto.GetQuantidadeCasasDecimaisEstoque(), unitario))
       return falha(kValorExcedeCampo);
     movimento.Setv8ValorUnitario(unitario);
     movimento.SetValorTotal(CYDeInt64(total));

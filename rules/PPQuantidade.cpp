@@ -64,6 +64,14 @@ bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& res
   return true;
 }
 
+bool PPArredondaOitoCasas(CY valor, int casas, CY& arredondado) {
+  if (casas < 0 || casas > 8) {
+    arredondado = CY{};
+    return true;
+  }
+  return PPMultiplicaFixo({valor.int64, 8}, {1, 0}, casas, 8, arredondado.int64);
+}
+
 bool PPMultiplicaFixo(PPValorFixo a, PPValorFixo b, int casas, int escala, int64_t& resultado) {
   int64_t arredondado = 0;
   if (!PPProdutoQuociente(a.bruto, b.bruto, PotenciaDez(a.casas + b.casas - casas), 1, arredondado)) return false;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/com/currency.h"
 #include "rules/PPMensagensRegras.h"
 
 // 0x80040000 + message 1066: the answer of a calculation whose result passes its field.
@@ -27,3 +28,8 @@ struct PPValorFixo {
 // decimals (casas <= escala, casas <= a.casas + b.casas <= 18). False, `resultado` untouched, when
 // the result does not fit a signed 64-bit count.
 bool PPMultiplicaFixo(PPValorFixo a, PPValorFixo b, int casas, int escala, int64_t& resultado);
+
+// An eight-decimal value (a unit value) rounded half away from zero to `casas` decimals, as the
+// eight-decimal value class rounds it; decimals outside 0..8 give 0, as there. False when the
+// rounded value passes the field, where the class would wrap round.
+bool PPArredondaOitoCasas(CY valor, int casas, CY& arredondado);
