@@ -150,6 +150,9 @@ int32_t CPPTrataDados::CarregarListaGrades(_REG_POSICAO_PRODUTOPS posicao, T_Lis
                                            uint16_t& grade) {
   lista.RemoveAll();
   grade = 0;
+  // The check sets only what its failure names: an earlier call's HRESULT must not stand in for a
+  // check code, whose answer is 0.
+  UltimoErro() = PPMensagemErro{};
   _REG_PRODUTOLITEPS produto;
   if (!VerificaProduto(posicao, produto)) return UltimoErro().hr;
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "access/PPCodigoBSTR.h"
-#include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVRelogio.h"
 #include "rules/PPMensagensRegras.h"
@@ -303,14 +302,16 @@ bool CPPTrataDadosApontamento::ConsistirApontamentoImportacao(CPPDadosOPProcesso
       movimento.SetTipoValor(TrataDadosApontamento::kValorInformado);
     }
 
-    // The total from the unit value as given, then the unit value to the product's decimals.
-    CQVCurrencyEx8 total = Quantidade8(movimento.GetQuantidade()) * CQVCurrencyEx8(valorUnitario);
-    total.SetPrecisao(2, true);
-    CQVCurrencyEx8 unitario(valorUnitario);
-    unitario.SetPrecisao(static_cast<short>(produto.GetQuantidadeCasasDecimaisEstoque()), true);
-    movimento.Setv8ValorUnitario(unitario.GetCY());
-    // Eight decimals to four: exact, the total has two.
-    movimento.SetValorTotal(CYDeInt64(total.GetValorBruto() / 10000));
+    // The total from the unit value as given, to the cent, then the unit value to the product's
+    // decimals; either refused when the movement's field cannot hold it.
+    int64_t total = 0;
+    if (!PPMultiplicaFixo({movimento.GetQuantidade().int64, 4}, {valorUnitario.int64, 8}, 2, 4, total))
+      return falha(kValorExcedeCampo);
+    CY unitario{};
+    if (!PPArredondaOitoCasas(valorUnitario, produto.GetQuantidadeCasasDecimaisEstoque(), unitario))
+      return falha(kValorExcedeCampo);
+    movimento.Setv8ValorUnitario(unitario);
+    movimento.SetValorTotal(CYDeInt64(total));
     movimento.SetFormaValorizacao(mestreES.cFormaValorizacao);
 
     if (!ContabilizaMovimento(movimento, op)) return false;

@@ -5,6 +5,9 @@
 // settings' open period and the stock data, and completed on the way: its derived fields reset,
 // its resource lines filled from the resources, each stock entry valued and given its accounting
 // entries (CESContabilizacao), which then travel with the report to IQVPP_OP::GravaApontamento.
+// An entry's total is the exact product of its quantity and unit value to the cent; a total, or a
+// unit value rounded to the product's stock decimals, that its field cannot hold refuses the
+// report with 1066 before the entry is posted.
 //
 // The check stops at its first failure even when the rule accumulates (the importer switches that
 // on): a report is saved whole or not at all. A report that fails keeps what the steps before the

@@ -190,6 +190,9 @@ constexpr int32_t kUltimoProcesso = 1060;
 constexpr int32_t kPesoBrutoInvalido = 1061;
 constexpr int32_t kQuantidadeDiferentePeso = 1062;
 constexpr int32_t kInfSuplementarObrigatoria[] = {1063, 1064, 1065};
+// A product of the figures sent (a movement's total, its unit value at the product's decimals)
+// larger than the field that keeps it; the order cost answers it as an HRESULT too.
+constexpr int32_t kValorExcedeCampo = 1066;
 constexpr int32_t kInfoServidorNaoLida = 1067;
 constexpr int32_t kSaldoNaoLido = 1068;
 constexpr int32_t kMestreESNaoLido = 1069;

@@ -9,6 +9,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 namespace CalculoCapacidade {
@@ -30,11 +31,15 @@ constexpr char kProducaoInterna = 1;
 
 CQVCurrencyEx Zero() { return CQVCurrencyEx(CYDeInt64(0)); }
 
-// The day's share of `capacidade` (hours): capacity x percentage / 10000, four decimals.
-CQVCurrencyEx HorasDoDia(CY capacidade, uint16_t usPercentual) {
-  CQVCurrencyEx horas(capacidade);
-  horas *= CYDeInt64(usPercentual);  // a CY of raw p is p / 10000
-  return horas;
+// The day's share of `capacidade` (hours): capacity x percentage / 10000, four decimals; false
+// when it passes the four-decimal value, where the currency product would keep the capacity.
+bool HorasDoDia(CY capacidade, uint16_t usPercentual, CQVCurrencyEx& horas) {
+  int64_t exatas = 0;
+  if (!PPProdutoQuociente(capacidade.int64, usPercentual, kUm, 1, exatas)) return false;
+  CQVCurrencyEx produto(capacidade);
+  produto *= CYDeInt64(usPercentual);  // a CY of raw p is p / 10000
+  horas = produto.GetCY();
+  return true;
 }
 
 // The last day of the month of a day of the window.
@@ -311,10 +316,14 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
     if (FAILED(hr = BufferDados.LeBufferDataCalendario({lCalendario, d}, &dia))) return hr;
     CQVCurrencyEx horas = CalculoCapacidade::Zero();
     if (!bComRecursos) {
-      horas = CalculoCapacidade::HorasDoDia(processo.GetCapacidadeDia(), dia.GetPercentual());
+      if (!CalculoCapacidade::HorasDoDia(processo.GetCapacidadeDia(), dia.GetPercentual(), horas))
+        return kPPErroValorExcedeCampo;
     } else {
       for (const RecursoDoDia& recurso : recursos) {
-        horas += CalculoCapacidade::HorasDoDia(recurso.vCapacidade, dia.GetPercentual()).GetCY();
+        CQVCurrencyEx doRecurso = CalculoCapacidade::Zero();
+        if (!CalculoCapacidade::HorasDoDia(recurso.vCapacidade, dia.GetPercentual(), doRecurso))
+          return kPPErroValorExcedeCampo;
+        horas += doRecurso.GetCY();
         CPPDadosPlanoManutencaoProgramacao parada;
         if (FAILED(hr = BufferDados.LeBufferPaOrvelecurso({recurso.lPonteiro, d}, &parada))) return hr;
         if (parada.GetTempoPrevisto().int64 > 0) paradaPendente += parada.GetTempoPrevisto();
@@ -345,8 +354,12 @@ HRESULT CPPCalculoCapacidade::CalcularTemposPrevistosOP(CPPDadosOP* op, T_Lista<
     const CPPDadosOPProcesso& processo = op->GetRefProcesso(p);
     const CY capacidade = processo.GetCapacidadeProdutiva();
     if ((*quantidades)[p].GetValorBruto() <= 0 || capacidade.int64 <= 0) continue;
-    CQVCurrencyEx necessarias = (*quantidades)[p];  // N
-    necessarias /= capacidade;
+    // N: the quantity over the units an hour, exact; hours past the four-decimal value are refused.
+    CQVCurrencyEx necessarias = (*quantidades)[p];
+    CY horas{};
+    if (!PPProdutoQuociente(necessarias.GetValorBruto(), CalculoCapacidade::kUm, capacidade.int64, 1, horas.int64))
+      return kPPErroValorExcedeCampo;
+    necessarias = horas;
     do {
       CPPDadosProcessoData* entrada = nullptr;
       const HRESULT hr = EntradaOcupacao(static_cast<uint32_t>(processo.GetPonteiroProcesso()), d, &entrada);

@@ -78,7 +78,9 @@ class CPPCalculoCapacidade : public CPPInicializa {
   // The forecast start and finish of the order (SetDataPrevisaoInicio, SetHoraPrevisaoInicio,
   // SetDataPrevisaoConclusao, SetHoraPrevisaoConclusao) and 0; an order without processes, or one
   // that is not among the open orders of its branch, is left as it is with 0. The first failed
-  // read ends the forecast with its HRESULT and leaves the order as it was.
+  // read ends the forecast with its HRESULT and leaves the order as it was; so does, with
+  // kPPErroValorExcedeCampo, a process whose hours (quantity over units an hour) or a day's hours of
+  // a process or resource (capacity times the calendar's percentage) pass the four-decimal value.
   HRESULT CalcularPrevisoesOP(CPPDadosOP& op);
 
   // What the last forecast left, for the tests and benchmarks that observe it.

@@ -14,8 +14,39 @@ namespace {
 // loss, concluded, interrupted.
 bool ProcessoEncerrado(char situacao) { return situacao == 49 || situacao == 50 || situacao == 62; }
 
-// A raw 8-decimal count as a value.
-CQVCurrencyEx8 Valor8(CY bruto) { return CQVCurrencyEx8(bruto); }
+using Campo = CY _REG_PP_CUSTO_OPPS::*;
+
+// valor added to total; false, total as it was, when the sum passes 64 bits.
+bool SomaExata(int64_t& total, int64_t valor) {
+  int64_t soma = 0;
+  if (__builtin_add_overflow(total, valor, &soma)) return false;
+  total = soma;
+  return true;
+}
+
+// valor added to a field of the record (packed: through a copy).
+bool Soma(_REG_PP_CUSTO_OPPS* custo, Campo campo, int64_t valor) {
+  int64_t total = (custo->*campo).int64;
+  if (!SomaExata(total, valor)) return false;
+  (custo->*campo).int64 = total;
+  return true;
+}
+
+// An 8-decimal cost or unit value times a 4-decimal quantity (or a count with no decimals), exact
+// and rounded half away from zero to 8 decimals, added to a field; false when the product or the
+// sum passes the field.
+bool SomaProduto(_REG_PP_CUSTO_OPPS* custo, Campo campo, CY valor8, PPValorFixo quantidade) {
+  int64_t produto = 0;
+  return PPMultiplicaFixo({valor8.int64, 8}, quantidade, 8, 8, produto) && Soma(custo, campo, produto);
+}
+
+PPValorFixo Quantidade4(CY quantidade) { return {quantidade.int64, 4}; }
+
+// A cost that passes its field: the record all zero, and kValorExcedeCampo.
+int32_t Excede(_REG_PP_CUSTO_OPPS* custo) {
+  std::memset(custo, 0, sizeof *custo);
+  return CPPCalculoCustoOP::kValorExcedeCampo;
+}
 
 // Programmed less cancelled, over the order's items (4 decimals).
 CY QuantidadeLiquida(CPPDadosOP& op) {
@@ -27,30 +58,32 @@ CY QuantidadeLiquida(CPPDadosOP& op) {
   return quantidade;
 }
 
-// A resource costed per unit produced: quantity x cost / the process's capacity (units an hour);
-// a capacity not above 0 costs nothing.
-CQVCurrencyEx8 CustoPorCapacidade(const CQVCurrencyEx8& quantidade, CY v8Custo, CY capacidade) {
-  if (capacidade.int64 <= 0) return CQVCurrencyEx8();
-  return quantidade * Valor8(v8Custo) / capacidade;
+// Cost type 1 is direct, any other indirect.
+Campo CampoRecurso(uint8_t tipoCusto) {
+  return tipoCusto == 1 ? &_REG_PP_CUSTO_OPPS::v8CustoDiretoRecursos : &_REG_PP_CUSTO_OPPS::v8CustoIndiretoRecursos;
 }
 
-// Cost type 1 is direct, any other indirect.
-void SomaRecurso(_REG_PP_CUSTO_OPPS* custo, uint8_t tipoCusto, const CQVCurrencyEx8& valor) {
-  if (tipoCusto == 1)
-    custo->v8CustoDiretoRecursos.int64 += valor.GetValorBruto();
-  else
-    custo->v8CustoIndiretoRecursos.int64 += valor.GetValorBruto();
+// A resource costed per unit produced: quantity x cost / the process's capacity (units an hour),
+// exact and rounded half away from zero to 8 decimals; a capacity not above 0 costs nothing.
+bool SomaCustoPorCapacidade(_REG_PP_CUSTO_OPPS* custo, uint8_t tipoCusto, CY quantidade, CY v8Custo, CY capacidade) {
+  if (capacidade.int64 <= 0) return true;
+  // (q / 10^4) x (c / 10^8) / (k / 10^4) in counts of 10^-8: q x c / k.
+  int64_t valor = 0;
+  return PPProdutoQuociente(quantidade.int64, v8Custo.int64, capacidade.int64, 1, valor) &&
+         Soma(custo, CampoRecurso(tipoCusto), valor);
 }
 
 // The stock movements of a report or of a return, those of storage type 0 at their own unit values.
 template <class Dono>
-void SomaMovimentos(Dono& dono, _REG_PP_CUSTO_OPPS* custo) {
+bool SomaMovimentos(Dono& dono, _REG_PP_CUSTO_OPPS* custo) {
   for (int i = 0; i < dono.GetQuantidadeMovimento(); ++i) {
     CPPDadosOPMovimento& movimento = dono.GetRefMovimento(i);
     if (movimento.GetTipoEstoqueArmazenagem() != 0) continue;
-    const CQVCurrencyEx8 valor = Quantidade8(movimento.GetQuantidade()) * Valor8(movimento.Getv8ValorUnitario());
-    custo->v8CustoInsumos.int64 += valor.GetValorBruto();
+    if (!SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoInsumos, movimento.Getv8ValorUnitario(),
+                     Quantidade4(movimento.GetQuantidade())))
+      return false;
   }
+  return true;
 }
 
 // The hours a reported resource worked: its operations' (those of type 0x50 left out for a
@@ -72,19 +105,32 @@ CY HorasRecurso(CPPDadosApontamentoRecurso& recurso, const CPPDadosOPProcessoApo
   return horas;
 }
 
-void SomaComponentes(_REG_PP_CUSTO_OPPS* custo, const _REG_PP_CUSTO_OPPS& outro) {
-  custo->v8CustoDiretoProcessos.int64 += outro.v8CustoDiretoProcessos.int64;
-  custo->v8CustoIndiretoProcessos.int64 += outro.v8CustoIndiretoProcessos.int64;
-  custo->v8CustoInsumos.int64 += outro.v8CustoInsumos.int64;
-  custo->v8CustoIndiretoRecursos.int64 += outro.v8CustoIndiretoRecursos.int64;
-  custo->v8CustoDiretoRecursos.int64 += outro.v8CustoDiretoRecursos.int64;
+constexpr Campo kComponentes[] = {&_REG_PP_CUSTO_OPPS::v8CustoDiretoProcessos, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoProcessos,
+                                  &_REG_PP_CUSTO_OPPS::v8CustoInsumos, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoRecursos,
+                                  &_REG_PP_CUSTO_OPPS::v8CustoDiretoRecursos};
+
+bool SomaComponentes(_REG_PP_CUSTO_OPPS* custo, const _REG_PP_CUSTO_OPPS& outro) {
+  for (Campo campo : kComponentes)
+    if (!Soma(custo, campo, (outro.*campo).int64)) return false;
+  return true;
 }
 
-void CalculaTotais(_REG_PP_CUSTO_OPPS* custo) {
-  custo->v8CustoDireto.int64 = custo->v8CustoDiretoProcessos.int64 + custo->v8CustoDiretoRecursos.int64;
-  custo->v8CustoIndireto.int64 = custo->v8CustoIndiretoProcessos.int64 + custo->v8CustoIndiretoRecursos.int64;
-  custo->v8CustoRecursos.int64 = custo->v8CustoDiretoRecursos.int64 + custo->v8CustoIndiretoRecursos.int64;
-  custo->v8CustoTotal.int64 = custo->v8CustoDireto.int64 + custo->v8CustoIndireto.int64 + custo->v8CustoInsumos.int64;
+// Each total from zero, the sum of its fields.
+bool CalculaTotais(_REG_PP_CUSTO_OPPS* custo) {
+  using R = _REG_PP_CUSTO_OPPS;
+  const struct {
+    Campo total;
+    Campo partes[3];
+  } totais[] = {{&R::v8CustoDireto, {&R::v8CustoDiretoProcessos, &R::v8CustoDiretoRecursos}},
+                {&R::v8CustoIndireto, {&R::v8CustoIndiretoProcessos, &R::v8CustoIndiretoRecursos}},
+                {&R::v8CustoRecursos, {&R::v8CustoDiretoRecursos, &R::v8CustoIndiretoRecursos}},
+                {&R::v8CustoTotal, {&R::v8CustoDireto, &R::v8CustoIndireto, &R::v8CustoInsumos}}};
+  for (const auto& total : totais) {
+    (custo->*total.total).int64 = 0;
+    for (Campo parte : total.partes)
+      if (parte != nullptr && !Soma(custo, total.total, (custo->*parte).int64)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -163,25 +209,26 @@ int32_t CPPCalculoCustoOP::CalcularPrevisaoCustos(CPPDadosOP* op, _REG_PP_CUSTO_
   if (FAILED(hr)) return hr;
 
   // Nothing to make, nothing to cost.
-  const CQVCurrencyEx8 quantidade = Quantidade8(QuantidadeLiquida(*op));
-  if (quantidade.GetValorBruto() == 0) return 0;
+  const CY quantidade = QuantidadeLiquida(*op);
+  if (quantidade.int64 == 0) return 0;
 
   // The processes.
   const bool soProcessosApontados = op->GetCustearSoProcessoApontado() != 0;
-  CQVCurrencyEx8 diretoPorUnidade;
+  int64_t diretoPorUnidade = 0;
   for (int i = 0; i < op->GetQuantidadeProcesso(); ++i) {
     CPPDadosOPProcesso& processo = op->GetRefProcesso(i);
-    if (!(processo.GetRecebeApontamento() == 0 && soProcessosApontados)) {
-      custo->v8CustoIndiretoProcessos.int64 += processo.Getv8CustoIndireto().int64;
-      diretoPorUnidade += Valor8(processo.Getv8CustoDireto());
-    }
+    if (!(processo.GetRecebeApontamento() == 0 && soProcessosApontados) &&
+        (!Soma(custo, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoProcessos, processo.Getv8CustoIndireto().int64) ||
+         !SomaExata(diretoPorUnidade, processo.Getv8CustoDireto().int64)))
+      return Excede(custo);
     for (int r = 0; r < processo.GetQuantidadeRecurso(); ++r) {
       CPPDadosOPProcessoRecurso& recurso = processo.GetRefRecurso(r);
-      const CQVCurrencyEx8 valor =
+      const bool somado =
           recurso.GetCustoTempoPorUnidade() != 0
-              ? CustoPorCapacidade(quantidade, recurso.Getv8Custo(), processo.GetCapacidadeProdutiva())
-              : Valor8(recurso.Getv8Custo());
-      SomaRecurso(custo, recurso.GetTipoCusto(), valor);
+              ? SomaCustoPorCapacidade(custo, recurso.GetTipoCusto(), quantidade, recurso.Getv8Custo(),
+                                       processo.GetCapacidadeProdutiva())
+              : Soma(custo, CampoRecurso(recurso.GetTipoCusto()), recurso.Getv8Custo().int64);
+      if (!somado) return Excede(custo);
     }
     if (processo.GetQuantidadeInsumo() > 0) {
       const uint16_t filial = op->GetPonteiroFilial();
@@ -195,13 +242,16 @@ int32_t CPPCalculoCustoOP::CalcularPrevisaoCustos(CPPDadosOP* op, _REG_PP_CUSTO_
         FilialSaldos = filial;
       }
       hr = CalcularPrevisaoCustoInsumos(processo, custo);
+      if (hr == kValorExcedeCampo) return Excede(custo);
       if (FAILED(hr)) return hr;
     }
   }
 
   // The direct cost per unit over the quantity, then the totals.
-  custo->v8CustoDiretoProcessos.int64 = (diretoPorUnidade * quantidade).GetValorBruto();
-  CalculaTotais(custo);
+  if (!SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoDiretoProcessos, CYDeInt64(diretoPorUnidade),
+                   Quantidade4(quantidade)) ||
+      !CalculaTotais(custo))
+    return Excede(custo);
   return hr;
 }
 
@@ -210,9 +260,9 @@ int32_t CPPCalculoCustoOP::CalcularPrevisaoCustoInsumos(CPPDadosOPProcesso& proc
   const bool valorDaFicha = Mestre.GetUsarVlrUnitFichaTecnicaEmPrevisoes() != 0;
   for (int i = 0; i < processo.GetQuantidadeInsumo(); ++i) {
     CPPDadosOPProcessoInsumo& insumo = processo.GetRefInsumo(i);
-    CQVCurrencyEx8 valorUnitario;
+    CY valorUnitario{};
     if (valorDaFicha) {
-      valorUnitario = Valor8(insumo.GetV8ValorUnitario());
+      valorUnitario = insumo.GetV8ValorUnitario();
     } else {
       if (insumo.GetTipoEstoque() != 0) continue;
       _REG_ES_KEY_SALDOS_PRODUTOSPS chave;
@@ -224,10 +274,11 @@ int32_t CPPCalculoCustoOP::CalcularPrevisaoCustoInsumos(CPPDadosOPProcesso& proc
       hr = BufferDados->LeBufferSaldosProdutosES(chave, &saldo);
       if (FAILED(hr)) return hr;
       const _REG_ES_SALDOS_PRODUTOSPS registro = saldo.GetSaldoProduto();
-      valorUnitario = Valor8(registro.v8ValorUnitario.int64 != 0 ? registro.v8ValorUnitario
-                                                                  : registro.v8ValorUnitarioAlternativo);
+      valorUnitario = registro.v8ValorUnitario.int64 != 0 ? registro.v8ValorUnitario
+                                                           : registro.v8ValorUnitarioAlternativo;
     }
-    custo->v8CustoInsumos.int64 += (valorUnitario * insumo.GetQuantidadeTotal()).GetValorBruto();
+    if (!SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoInsumos, valorUnitario, Quantidade4(insumo.GetQuantidadeTotal())))
+      return kValorExcedeCampo;
   }
   return hr;
 }
@@ -275,23 +326,25 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
           _REG_PP_CUSTO_OPPS reprocesso;
           std::memset(&reprocesso, 0, sizeof reprocesso);
           hrReprocesso = CalcularCustoRealizado(chave, &reprocesso);
+          if (hrReprocesso == kValorExcedeCampo) return Excede(custo);
           if (FAILED(hrReprocesso)) return hrReprocesso;
-          SomaComponentes(custo, reprocesso);
+          if (!SomaComponentes(custo, reprocesso)) return Excede(custo);
         }
       }
       // The inputs it consumed.
-      SomaMovimentos(apontamento, custo);
+      if (!SomaMovimentos(apontamento, custo)) return Excede(custo);
       if (apontamento.GetTipoProducao() == 0) {
         // Outside processing: what came back and what it cost.
         CY retornadaAqui{};
         for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
           CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
-          SomaMovimentos(retorno, custo);
+          if (!SomaMovimentos(retorno, custo)) return Excede(custo);
           retornadaAqui.int64 += retorno.GetQuantidadeRetornada().int64;
           retornada.int64 += retorno.GetQuantidadeRetornada().int64;
         }
-        custo->v8CustoDiretoProcessos.int64 +=
-            (Valor8(apontamento.Getv8CustoTerceirizacao()) * retornadaAqui).GetValorBruto();
+        if (!SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoDiretoProcessos, apontamento.Getv8CustoTerceirizacao(),
+                         Quantidade4(retornadaAqui)))
+          return Excede(custo);
         continue;
       }
       // An internal report and its reported resources.
@@ -299,10 +352,12 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
       apontada.int64 += apontamento.GetQuantidadeApontada().int64;
       for (int r = 0; r < apontamento.GetQuantidadeRecurso(); ++r) {
         CPPDadosApontamentoRecurso& recurso = apontamento.GetRefRecurso(r);
-        const CQVCurrencyEx8 valor = recurso.GetCustoTempoPorUnidade() == 1
-                                         ? Valor8(recurso.Getv8Custo()) * HorasRecurso(recurso, apontamento)
-                                         : Valor8(recurso.Getv8Custo());
-        SomaRecurso(custo, recurso.GetTipoCusto(), valor);
+        const Campo campo = CampoRecurso(recurso.GetTipoCusto());
+        const bool somado = recurso.GetCustoTempoPorUnidade() == 1
+                                ? SomaProduto(custo, campo, recurso.Getv8Custo(),
+                                              Quantidade4(HorasRecurso(recurso, apontamento)))
+                                : Soma(custo, campo, recurso.Getv8Custo().int64);
+        if (!somado) return Excede(custo);
       }
       // Its resources not reported, costed on an earlier process of theirs.
       for (int r = 0; r < apontamento.GetQuantidadeRecursoNaoApontado(); ++r) {
@@ -311,12 +366,12 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
         while (anterior < k && op->GetRefProcesso(anterior).GetPonteiroProcesso() != recurso.GetPonteiroProcesso())
           ++anterior;
         if (anterior == k) continue;
-        const CQVCurrencyEx8 valor =
+        const bool somado =
             recurso.GetCustoTempoPorUnidade() == 1
-                ? CustoPorCapacidade(Quantidade8(apontamento.GetQuantidadeApontada()), recurso.Getv8Custo(),
-                                     op->GetRefProcesso(anterior).GetCapacidadeProdutiva())
-                : Valor8(recurso.Getv8Custo());
-        SomaRecurso(custo, recurso.GetTipoCusto(), valor);
+                ? SomaCustoPorCapacidade(custo, recurso.GetTipoCusto(), apontamento.GetQuantidadeApontada(),
+                                         recurso.Getv8Custo(), op->GetRefProcesso(anterior).GetCapacidadeProdutiva())
+                : Soma(custo, CampoRecurso(recurso.GetTipoCusto()), recurso.Getv8Custo().int64);
+        if (!somado) return Excede(custo);
       }
     }
 
@@ -325,21 +380,19 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
     if (processo.GetRecebeApontamento() == 1) {
       base.int64 = apontada.int64 + retornada.int64;
       if (apontada.int64 > 0) {
-        CQVCurrencyEx8 indireto = Valor8(processo.Getv8CustoIndireto());
-        if (processo.GetCustoPorApontamento() == 1) {
-          CY vezes{};
-          vezes.int64 = static_cast<int64_t>(apontamentosInternos) * 10000;
-          indireto = indireto * vezes;
-        }
-        custo->v8CustoIndiretoProcessos.int64 += indireto.GetValorBruto();
-        custo->v8CustoDiretoProcessos.int64 += (Valor8(processo.Getv8CustoDireto()) * apontada).GetValorBruto();
+        const PPValorFixo vezes{processo.GetCustoPorApontamento() == 1 ? apontamentosInternos : 1, 0};
+        if (!SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoProcessos, processo.Getv8CustoIndireto(), vezes) ||
+            !SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoDiretoProcessos, processo.Getv8CustoDireto(),
+                         Quantidade4(apontada)))
+          return Excede(custo);
       }
     } else if (!soProcessosApontados) {
-      custo->v8CustoIndiretoProcessos.int64 += processo.Getv8CustoIndireto().int64;
-      custo->v8CustoDiretoProcessos.int64 += (Valor8(processo.Getv8CustoDireto()) * base).GetValorBruto();
+      if (!Soma(custo, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoProcessos, processo.Getv8CustoIndireto().int64) ||
+          !SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoDiretoProcessos, processo.Getv8CustoDireto(), Quantidade4(base)))
+        return Excede(custo);
     }
   }
 
-  CalculaTotais(custo);
+  if (!CalculaTotais(custo)) return Excede(custo);
   return hrReprocesso;
 }

@@ -14,7 +14,9 @@
 // own starts with none.
 //
 // Values: quantities and capacities have 4 decimals, costs and unit values 8; products and
-// quotients are worked out on doubles and kept to 8 decimals; sums are exact. One thread at a time.
+// quotients are exact and rounded half away from zero to 8 decimals; sums are exact. A cost that
+// passes its 8-decimal field (92.233.720.368,54775807), a component or a total, is refused: the
+// calculation answers kValorExcedeCampo with an all-zero record. One thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,7 @@
 #include "access/CPPInicializa.h"
 #include "model/CPPDadosMestre.h"
 #include "model/CPPDadosOP.h"
+#include "rules/PPQuantidade.h"
 
 #pragma pack(push, 2)
 
@@ -59,6 +62,8 @@ class CPPCalculoCustoOP : public CPPInicializa {
  public:
   // 0x80040000 + message 1585: a calculation without a cache (never initialised, or finalised).
   static constexpr int32_t kNaoInicializado = static_cast<int32_t>(0x80040631);
+  // A cost larger than its field (message 1066).
+  static constexpr int32_t kValorExcedeCampo = kPPErroValorExcedeCampo;
   // The reading kind of an order costed by key: its items and its reports with their movements,
   // returns and resources.
   static constexpr uint16_t kLeituraCustoRealizado = 0x1208;

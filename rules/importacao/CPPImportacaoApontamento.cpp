@@ -15,6 +15,7 @@
 #include "model/CPPDadosRecurso.h"
 #include "model/CPPDadosUnMedida.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 namespace ImportacaoApontamento {
@@ -319,8 +320,14 @@ void CPPImportacaoApontamento::TrataLinhaMovimento() {
     movimento.SetQuantidade(quantidade);
   CQVCurrencyEx8 valorUnitario;
   if (LeCampo(kCampoValorUnitario, valorUnitario)) {
-    valorUnitario.SetPrecisao(static_cast<short>(produto.GetQuantidadeCasasDecimaisEstoque()), true);
-    movimento.Setv8ValorUnitario(valorUnitario.GetCY());
+    CY arredondado{};
+    // One that passes its field once rounded to the product's decimals drops the report.
+    if (PPArredondaOitoCasas(valorUnitario.GetCY(), produto.GetQuantidadeCasasDecimaisEstoque(), arredondado)) {
+      movimento.Setv8ValorUnitario(arredondado);
+    } else {
+      RegistraValorInvalido(kCampoValorUnitario);
+      bDescartaApontamento = true;
+    }
   }
   CPPDadosLocalES local;
   if (ImportacaoApontamento::LeObrigatorio(*this, kCampoLocal, texto)) {

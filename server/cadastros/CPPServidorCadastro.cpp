@@ -392,6 +392,10 @@ HRESULT CPPServidorCadastro::Remove(int32_t lPntr) {
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
   if (HRESULT hr = VerificaUso(static_cast<uint32_t>(lPntr))) return hr;
-  if (HRESULT hr = RemoveDependentes(static_cast<uint32_t>(lPntr))) return hr;
-  return PPMarcaRemovidoCadastro(m_strDiretorio, m_declaracao, static_cast<uint32_t>(lPntr), &m_historico);
+  // The mark first: a record whose mark fails keeps what goes with it. A removed record is removed
+  // again without a mark or a history line, so a removal whose dependents failed is finished by
+  // the next one.
+  if (HRESULT hr = PPMarcaRemovidoCadastro(m_strDiretorio, m_declaracao, static_cast<uint32_t>(lPntr), &m_historico))
+    return hr;
+  return RemoveDependentes(static_cast<uint32_t>(lPntr));
 }

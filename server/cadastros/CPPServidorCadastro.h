@@ -349,8 +349,8 @@ class CPPServidorCadastro {
   virtual void AposBusca() {}
   // Before a removal, under the lock: PPErroHResult(1588) when the record is in use.
   virtual HRESULT VerificaUso(uint32_t /*ulPntr*/) { return S_OK; }
-  // A removal, under the lock, after the usage checks and before the mark: what goes with the
-  // record (a resource's maintenance plans). A failure is answered with the record as it was.
+  // A removal, under the lock, after the mark: what goes with the record (a resource's maintenance
+  // plans). A failure is answered with the record removed; removing it again runs this again.
   virtual HRESULT RemoveDependentes(uint32_t /*ulPntr*/) { return S_OK; }
   // A rewrite, under the lock, before the dependent data: what the new record keeps of the stored
   // one, `gravado`, which is not removed (an order type's numbering).

@@ -14,8 +14,9 @@
 // - Grava does not refuse a negative pointer (the engine's error answers) and takes the counter
 //   from the COM record like every other field;
 // - Remove refuses a resource with movement (processes, maintenance, orders, production reports)
-//   and removes its maintenance plans, under lock 6 before the resource's mark, so that a failure
-//   there leaves the resource as it was.
+//   and then, still under lock 6, marks the resource removed and removes its maintenance plans:
+//   a mark that fails leaves the plans; plans that fail leave the resource removed, and removing
+//   it again removes them.
 //
 // One thread at a time.
 #pragma once

@@ -378,6 +378,23 @@ TEST_F(RegraBase, TheOpenGridIsExpandedInTheGridsOrder) {
   EXPECT_EQ(regra_.CarregarListaGrades({11, 0, 0, 0}, lista, grade), kNaoEncontrado);
 }
 
+TEST_F(RegraBase, ACheckCodeAfterAFailedReadIsAnswered0NotWithTheEarlierHResult) {
+  T_Lista<CPPDadosGradeProduto> lista;
+  uint16_t grade = 0;
+  struct Caso {
+    _REG_POSICAO_PRODUTOPS posicao;
+    int32_t lCodigo;
+  };
+  const Caso casos[] = {{{kProdutoSemGrade, 1, 0, 0}, 12}, {{0, 0, 0, 0}, 10}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.lCodigo);
+    ASSERT_EQ(regra_.CarregarListaGrades({11, 0, 0, 0}, lista, grade), kNaoEncontrado);
+    EXPECT_EQ(regra_.CarregarListaGrades(caso.posicao, lista, grade), S_OK);
+    EXPECT_EQ(regra_.UltimoErro().lCodigo, caso.lCodigo);
+    EXPECT_EQ(regra_.UltimoErro().hr, S_OK);
+  }
+}
+
 TEST_F(RegraBase, AFailedItemReadEndsTheExpansionAndTheArrayStillGoesBack) {
   T_Lista<CPPDadosGradeProduto> lista;
   uint16_t grade = 0;

@@ -4,6 +4,7 @@
 // resources that count and their maintenance stops, the reports already made (also by another
 // process), the processes that the order class concludes, interrupts and cancels, the order keys of
 // two months, the planning horizon, and each read failing in turn.
+#include "rules/PPQuantidade.h"
 #include "rules/calculo/CPPCalculoCapacidade.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ struct EtapaOP {
   int64_t porHora;  // units per hour
   uint8_t cSituacao = 1;
   uint8_t cRecebeApontamento = 1;
+  int64_t porHoraBruto = 0;  // when not 0, the units per hour as a raw four-decimal count
 };
 
 // One report: quantity, scrap, and its start and end (day, minute).
@@ -179,7 +181,7 @@ class CalculoCapacidade : public EmpresaRegras {
     for (const EtapaOP& etapa : etapas) {
       auto processo = Zerado<_REG_VARMO_OP_PROCESSOPS>();
       processo.lPonteiroProcesso = etapa.processo;
-      processo.vCapacidadeProdutiva = Valor(etapa.porHora);
+      processo.vCapacidadeProdutiva = etapa.porHoraBruto ? CY{.int64 = etapa.porHoraBruto} : Valor(etapa.porHora);
       processo.cRecebeApontamento = etapa.cRecebeApontamento;
       processo.cSituacao = etapa.cSituacao;
       processos.push_back(processo);
@@ -527,6 +529,45 @@ TEST_F(CalculoCapacidade, AProcessThatMakesNegativeUnitsPerHourTakesNoHoursAndFr
   const uint32_t pedida = GravaOrdem({{semRecursos_, 10}}, 120);
   EXPECT_EQ(Preve(negativa), Dias(0, 0));
   EXPECT_EQ(Preve(pedida), Dias(D, D + 2)) << "12 hours: D's 8 were not raised";
+}
+
+// Hours worked out on doubles that passed the four-decimal value kept the quantity as the hours.
+TEST_F(CalculoCapacidade, HoursPastTheirFieldAreRefusedAndLeaveTheOrder) {
+  struct Caso {
+    const char* nome;
+    int64_t quantidade, porHoraBruto;
+    HRESULT resultado;
+  };
+  const Caso casos[] = {
+      // At 0,0001 units an hour: 922.337.203.680.000 hours, and 10.000 more.
+      {"just below", 92233720368, 1, S_OK},
+      {"just past", 92233720369, 1, kPPErroValorExcedeCampo},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    DefineHorizonte(D);  // the hours that fit are placed no further than the first day
+    const uint32_t chave = GravaOrdem({{semRecursos_, 0, 1, 1, caso.porHoraBruto}}, caso.quantidade);
+    CPPDadosOP op = Ordem(chave);
+    op.SetDataPrevisaoInicio(1);
+    CPPCalculoCapacidade calculo;
+    calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    EXPECT_EQ(calculo.CalcularPrevisoesOP(op), caso.resultado);
+    EXPECT_EQ(op.GetDataPrevisaoInicio(), caso.resultado == S_OK ? D : 1);
+  }
+}
+
+// A day's hours at 500 % past the four-decimal value kept the day's capacity as its hours.
+TEST_F(CalculoCapacidade, ADaysHoursPastTheirFieldAreRefusedAndLeaveTheOrder) {
+  ASSERT_NO_FATAL_FAILURE(DefineDias(D, D, 50000));
+  const int32_t processo = GravaProcesso("PG", 200000000000000, {});
+  CPPDadosOP op = Ordem(GravaOrdem({{processo, 10}}, 80));
+  op.SetDataPrevisaoInicio(1);
+  op.SetHoraPrevisaoInicio(2);
+  op.SetDataPrevisaoConclusao(3);
+  op.SetHoraPrevisaoConclusao(4);
+  CPPCalculoCapacidade calculo;
+  calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  EXPECT_EQ(Resultado(calculo.CalcularPrevisoesOP(op), op), (Previsao{kPPErroValorExcedeCampo, 1, 2, 3, 4}));
 }
 
 // ---- Reads that fail -------------------------------------------------------------------------------

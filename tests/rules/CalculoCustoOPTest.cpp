@@ -279,6 +279,30 @@ TEST_F(CalculoCustoOP, ForecastVariants) {
   }
 }
 
+// A product of quantity and cost is exact up to the largest 8-decimal value and refused past it,
+// with the record all zero; worked out on doubles it came back as 0.
+TEST_F(CalculoCustoOP, ACostPastItsFieldIsRefusedAndOneJustBelowIsExact) {
+  struct Caso {
+    const char* nome;
+    double quantidade, direto;
+    int32_t resultado;
+    int64_t total;
+  };
+  const Caso casos[] = {
+      {"just below", 1000000, 92233.72, 0, 9223372000000000000},
+      {"just past", 1000000, 92233.73, CPPCalculoCustoOP::kValorExcedeCampo, 0},
+      {"far past", 2, 50000000000, CPPCalculoCustoOP::kValorExcedeCampo, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    CPPDadosOP op = Ordem({Item(caso.quantidade)}, {Processo(1, caso.direto, 1, 4, 1)});
+    _REG_PP_CUSTO_OPPS custo = Zero();
+    EXPECT_EQ(calculo_.CalcularPrevisaoCustos(&op, &custo), caso.resultado);
+    EXPECT_EQ(custo.v8CustoDiretoProcessos.int64, caso.total);
+    EXPECT_EQ(custo.v8CustoIndiretoProcessos.int64, caso.resultado == 0 ? V8(1).int64 : 0);
+  }
+}
+
 TEST_F(CalculoCustoOP, InputsTakeTheBalanceAt96ElseAt104AndOnlyStockType0) {
   ASSERT_NO_FATAL_FAILURE(UsaValorDaFicha(false));
   CPPDadosOP op = OrdemPrevista();

@@ -316,6 +316,10 @@ TEST_F(ImportacaoApontamento, EdgeCasesOfTheLinesAreLoggedWhereTheyHappen) {
       {"a manufacturing date of 31/04 is logged and its report not saved",
        {Cabecalho(), "I;P50;;;;LOTE-1;31/04/2024;;;2;1,5;ALM;I", Cabecalho("P2"), Entrada()},
        {Linha(2, Invalido(Campo::kCampoDataFabricacao))}, 1},
+      // Rounded to P50's two stock decimals it passes the eight-decimal value.
+      {"a unit value of 92.233.720.368,547 is logged and its report not saved",
+       {Cabecalho(), "I;P50;;;;LOTE-1;;;;2;92233720368,547;ALM;I", Cabecalho("P2"), Entrada()},
+       {Linha(2, Invalido(Campo::kCampoValorUnitario))}, 1},
       {"an expiry date in month 00 is logged and its report not saved",
        {Cabecalho(), "I;P50;;;;LOTE-1;;10/00/2025;;2;1,5;ALM;I", Cabecalho("P2"), Entrada()},
        {Linha(2, Invalido(Campo::kCampoDataValidade))}, 1},

@@ -172,6 +172,48 @@ TEST_F(RegrasApontamento, AReportThatPassesIsCompletedValuedAndPosted) {
   EXPECT_EQ(informado.GetValorTotal().int64, 50000);
 }
 
+// The total is worked out to the cent however large the figures, and posted as it is, up to the
+// largest value the movement's four-decimal total holds; past it the report is refused with 1066
+// and the entry keeps nothing. The eight-decimal product that the total went through stopped at
+// ninety-two billion.
+TEST_F(RegrasApontamento, ALargeTotalIsExactUpToItsFieldAndRefusedPastIt) {
+  struct Caso {
+    const char* nome;
+    int64_t quantidade;  // units
+    int64_t valor8;      // raw unit value
+    int32_t codigo;
+    int64_t total;  // raw, four decimals
+  };
+  const Caso casos[] = {
+      {"just below the eight-decimal limit", 92233720368, 100000000, 0, 922337203680000},
+      {"just past the eight-decimal limit", 92233720369, 100000000, 0, 922337203690000},
+      {"2 x 50.000.000.000,00", 2, 5000000000000000000, 0, 1000000000000000},
+      {"1.000.000 x 100.000,00", 1000000, 10000000000000, 0, 1000000000000000},
+      {"1.000 x 1.000.000,00", 1000, 100000000000000, 0, 10000000000000},
+      {"just below the total's limit", 922337203685477, 100000000, 0, 9223372036854770000},
+      {"just past the total's limit", 922337203685477, 100000001, 1066, 0},
+      // The product keeps no stock decimals: 92.233.720.368,54775807 becomes 92.233.720.369.
+      {"a unit value whose rounding passes its field", 1, INT64_MAX, 1066, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    CPPDadosOPProcessoApontamento relato = Relato();
+    relato.SetMovimento(0, Entrada(caso.quantidade, caso.valor8));
+    ASSERT_EQ(Consiste(relato), caso.codigo);
+    const CPPDadosOPMovimento& entrada = relato.GetRefMovimento(0);
+    EXPECT_EQ(entrada.GetValorTotal().int64, caso.total);
+    if (caso.codigo != 0) {
+      EXPECT_EQ(entrada.GetQuantidadeContabil(), 0) << "a refused entry is not stored back";
+      continue;
+    }
+    ASSERT_EQ(entrada.GetQuantidadeContabil(), 1);
+    _REG_ES_CONTABILIZACAOPS lancamento;
+    relato.GetRefMovimento(0).GetRefContabil(0).CopiarPara(&lancamento);
+    CPPDadosMovimentoContabilizacao::LiberaArraysDeCopiarPara(&lancamento);
+    EXPECT_EQ(lancamento.vValor.int64, caso.total);
+  }
+}
+
 TEST_F(RegrasApontamento, EachFailedCheckGivesItsCode) {
   using Ajuste = std::function<void(CPPDadosOPProcessoApontamento&)>;
   const struct {

@@ -11,6 +11,7 @@
 #include "foundation/CQVArqMarca.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
+#include "platform/win32/directory.h"
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/cadastros/CQVPP_Recursos.h"
@@ -440,18 +441,39 @@ TEST_F(MovimentoRecursos, RemoveRefusesAResourceOfAnActiveOrderAndRemovesAFreeOn
   EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
 }
 
-TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockBeforeTheMarkAndTheirFailureLeavesTheResourceLive) {
+TEST_F(MovimentoRecursos, AMarkThatCannotBeWrittenLeavesTheResourceAndItsPlans) {
+  CosturasFalsas costuras(Costuras());
+  const std::string recursos = empresa_.Diretorio() + "PPRECURS.DAT";
+  const std::string antes = empresa_.Le("PPRECURS.DAT");
+  const size_t linhas = Linhas().size();
+  ASSERT_TRUE(SetFileAttributesA(recursos.c_str(), FILE_ATTRIBUTE_READONLY));
+  const HRESULT hr = recursos_.Remove(1);
+  ASSERT_TRUE(SetFileAttributesA(recursos.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+  EXPECT_TRUE(planosRemovidos_.empty()) << "the plans stay with a resource that stays";
+  EXPECT_EQ(empresa_.Le("PPRECURS.DAT"), antes);
+  EXPECT_EQ(Linhas().size(), linhas);
+}
+
+TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndARemovalAgainFinishesThem) {
   PPCosturasCadastros falsas = Costuras();
   falsas.pRemovePlanosRecurso = &PlanosFalham;
-  CosturasFalsas costuras(falsas);
-  empresaPlanos_ = &empresa_;
-  const size_t linhas = Linhas().size();
-  EXPECT_EQ(recursos_.Remove(1), kFalhaPlanos);
+  {
+    CosturasFalsas costuras(falsas);
+    empresaPlanos_ = &empresa_;
+    EXPECT_EQ(recursos_.Remove(1), kFalhaPlanos);
+  }
   EXPECT_TRUE(bMarcaPresa_) << "lock 6 is held while the plans go";
-  EXPECT_TRUE(bRecursoVivo_) << "the resource is marked after its plans";
+  EXPECT_FALSE(bRecursoVivo_) << "the resource is marked before its plans";
+  const size_t linhas = Linhas().size();
+  EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
+
+  CosturasFalsas costuras(Costuras());
+  ASSERT_EQ(recursos_.Remove(1), S_OK);
+  EXPECT_EQ(planosRemovidos_, std::vector<int32_t>({1}));
+  EXPECT_EQ(Linhas().size(), linhas) << "no second history line";
   _REG_PP_RECURSOPS lido{};
-  EXPECT_EQ(recursos_.Le(1, &lido, 0), S_OK);
-  EXPECT_EQ(Linhas().size(), linhas);
+  EXPECT_EQ(recursos_.Le(1, &lido, 0), kRemovido);
 }
 
 TEST_F(ServidorRecursos, TheCOMClassChecksTheVersionAnswersFuncaoGenericaWithSuccessAndBracketsExiste) {
