@@ -101,8 +101,9 @@ CQVArqMarca::CQVArqMarca(int* resultado, const char* diretorio, int numeroMarca)
 
 CQVArqMarca::~CQVArqMarca() { Desmarca(); }
 
-int CQVArqMarca::Marca(const char* diretorio, int numeroMarca) {
-  const DWORD inicio = GetTickCount();
+int CQVArqMarca::Marca(const char* diretorio, int numeroMarca) { return Marca(diretorio, numeroMarca, GetTickCount()); }
+
+int CQVArqMarca::Marca(const char* diretorio, int numeroMarca, DWORD inicio) {
   if (m_hMarca) return kQVErroMarca;
   m_strNome = QVNomeArquivoMarca(diretorio, numeroMarca);
   if (CQVMarcasRetidas::Empresta(m_strNome, &m_hMarca)) {

@@ -37,6 +37,8 @@ class CQVArqMarca {
   // for 50 s; the holder table's number when another holder keeps it for 50 s; 0x80070000 | error
   // for an unexpected system error.
   int Marca(const char* diretorio, int numeroMarca);
+  // The same with the 50 s counted from the tick count `inicio`: the takes of one call share one wait.
+  int Marca(const char* diretorio, int numeroMarca, DWORD inicio);
   int Desmarca();
   bool EstaMarcado() const { return m_hMarca != nullptr; }
 

@@ -340,6 +340,16 @@ HRESULT CQVDiarioOperacao::Le(const CString& nome, CQVDiarioLido& lido) {
   return Valida(lido);
 }
 
+std::string CQVDiarioOperacao::ArquivoDaEntrada(const CQVDiarioLido::Entrada& entrada) {
+  const std::vector<uint8_t>& dados = entrada.dados;
+  switch (entrada.tipo) {
+    case kTamanho: return Caminho(dados, 8);
+    case kImagem: return Caminho(dados, 12 + Tira<uint32_t>(dados, 8));
+    case kRegistro: return Caminho(dados, 16 + Tira<uint32_t>(dados, 8) + Tira<uint32_t>(dados, 12));
+  }
+  return {};
+}
+
 HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guardas) {
   ArquivosRestaurados arquivos(guardas);
   try {

@@ -46,11 +46,14 @@
 // both takes them:
 //   - while the operation runs, no other program reads to write back, or writes, what it wrote
 //     there: the module's writers of such a file, and its readers that write back what they read,
-//     take the lock first and wait for the operation's end;
-//   - after a kill the locks are free but the journal holds the entries: those writers and readers
-//     find it under the module lock, and have it resolved before they go on (the order server:
-//     PPMarcaAposDiarioOP in server/PPDiarioOperacao.h), so nobody builds on a dead operation's
-//     values;
+//     take the file's lock first, read and write under it, and so wait for the end of an operation
+//     that wrote there, and only of one that did (another operation in flight, which has not
+//     written there, waits for their lock if it comes to write there);
+//   - after a kill the locks are free but the journal holds the entries: those writers and readers,
+//     holding the file's lock, find an entry that names one of its files, and have the journal
+//     resolved under the module lock, taken after letting the file's go, before they take the
+//     file's lock again and go on (the order server: PPMarcaAposDiarioOP in
+//     server/PPDiarioOperacao.h), so nobody builds on a dead operation's values;
 //   - so the bytes that a write covered are put back exactly as the operation found them, with no
 //     comparison of values (a value that another program wrote, equal or not, is never undone),
 //     what it appended is cut off (zeroed where a later write of its own appended more), and a
@@ -131,6 +134,9 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // HRESULT_FROM_WIN32(ERROR_FILE_INVALID) when it cannot be taken for one (a first entry that is
   // whole but no beginning, a payload that its kind cannot hold).
   static HRESULT Le(const CString& arquivo, CQVDiarioLido& lido);
+  // The path of the file that an entry of the journal's own kinds names as the operation wrote it
+  // (T, I, R); empty for a beginning or a note.
+  static std::string ArquivoDaEntrada(const CQVDiarioLido::Entrada& entrada);
   // Puts every file that the entries name back as the first generation found it: the images in
   // reverse order, then each file's first length; a file that was empty (one the operation
   // created) is removed. A file of `guardas` is put back write by write under its lock (the

@@ -38,16 +38,24 @@ enum class PPNotaOperacao : uint8_t {
 // journal (CQVGuardas; the table is in server/op/CPPServidorOPDiario.cpp).
 const CQVGuardaArquivo* PPGuardaArquivoOP(const char* caminho);
 
-// For a writer of a file of PPGuardaArquivoOP: takes its lock (`numeroMarca` of `diretorio`) once
-// no order operation has its changes in flight there. An operation keeps the lock from its first
-// change of such a file to its end, so the lock alone shuts a live one out; one that a kill left
-// in the journal is resolved first, under the order lock, by a session of the order server opened
-// with `sessao`, before its changes can be read or built on. With `marcaOP`, the order lock is
-// taken first and held too (the targets' calculation, which sums the order files). The thread of
-// an order operation takes the lock as it is. 0 or the engine's or the resolution's error.
 // Whether the journal of that data directory holds entries: an operation in flight, or one that a
 // kill left (a damaged journal is the order server's to refuse).
 bool PPDiarioOPComEntradas(const CString& diretorio);
+// For a writer of a file of PPGuardaArquivoOP, and for a reader of one whose record a save may
+// write back (the handlers' reads of resources and order types): takes its lock (`numeroMarca` of
+// `diretorio`), under which it then reads and writes. Who waits for whom:
+//   - an operation keeps that lock from its first change of such a file to its end, so a live one
+//     that wrote there holds the caller up until it ends, and one that wrote no file of that lock
+//     does not (it waits for the caller's lock instead, if it comes to write there);
+//   - with the lock taken, the journal is read: an entry that names a file of that lock is a
+//     killed operation's (a live one would hold the lock). The lock is then let go, the order lock
+//     taken (every order operation ends first), a session of the order server opened with
+//     `sessao` resolves the journal under it, and the lock is taken again after it;
+//   - with `marcaOP`, the order lock is taken first and held too, and what a kill left resolved
+//     under it (the targets' calculation, which sums the order files).
+// All the takes of one call share one wait of the lock's 50 s. The order lock always goes before
+// the other, as the operations take them. The thread of an order operation takes the lock as it
+// is. 0 or the engine's or the resolution's error.
 HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& diretorio, int numeroMarca,
                             CQVArqMarca& marca, CQVArqMarca* marcaOP = nullptr);
 

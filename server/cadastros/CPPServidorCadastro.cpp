@@ -308,19 +308,18 @@ bool CPPServidorCadastro::EscritoPelasOperacoesOP() const {
 
 HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) const {
   // The order operations write some master files under their own lock (a resource's counter, an
-  // order type's last number): their writers wait for what an operation left there to end.
+  // order type's last number): their writers wait for an operation that wrote there to end, and
+  // have what a killed one left there resolved.
   if (EscritoPelasOperacoesOP()) return PPMarcaAposDiarioOP(m_regPS, m_strDiretorio, m_declaracao.iMarca, *marca);
   return PPErroHResultMotor(marca->Marca(m_strDiretorio, m_declaracao.iMarca));
 }
 
-HRESULT CPPServidorCadastro::EsperaOperacoesOP() const {
-  // A record read here goes back whole with the next save: it must hold no value of an operation
-  // that has not ended, nor of one that a kill left. The thread of an operation reads its own; an
-  // empty journal tells that none is there, without a lock file (the checks take none).
-  if (!EscritoPelasOperacoesOP() || CQVMarcasRetidas::DaThread() || !PPDiarioOPComEntradas(m_strDiretorio))
-    return S_OK;
-  CQVArqMarca marca;
-  return Marca(&marca);
+HRESULT CPPServidorCadastro::MarcaLeitura(CQVArqMarca* marca) const {
+  // A record read here goes back whole with the next save: it is read under the lock that shuts an
+  // operation's writes out, so it holds no value of an operation that has not ended, nor of one
+  // that a kill left. The thread of an operation reads its own.
+  if (!EscritoPelasOperacoesOP() || CQVMarcasRetidas::DaThread()) return S_OK;
+  return Marca(marca);
 }
 
 HRESULT CPPServidorCadastro::BuscaPonteirosFiltro(std::vector<uint32_t>* ponteiros) {
@@ -343,7 +342,8 @@ HRESULT CPPServidorCadastro::LeRegistros(int32_t lQtd, const int32_t* plPonteiro
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lQtd <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros) return E_POINTER;
-  if (HRESULT hr = EsperaOperacoesOP()) return hr;
+  CQVArqMarca marca;
+  if (HRESULT hr = MarcaLeitura(&marca)) return hr;
   CPPArqEx arquivo;
   if (int erro = AbreFixo(arquivo, Caminho(0), 'L', m_declaracao.TamanhoRegistro())) return PPErroHResultMotor(erro);
   PPRegistroDisco disco(m_declaracao.TamanhoRegistro());

@@ -379,7 +379,7 @@ class CPPServidorCadastro {
     *plPntr = static_cast<Ponteiro>(ulPntr);
     return hr;
   }
-  // LePonteiros' frame: 1585, 1587 for lQtd <= 0, EsperaOperacoesOP, then each pointer's main
+  // LePonteiros' frame: 1585, 1587 for lQtd <= 0, MarcaLeitura, then each pointer's main
   // record (1586 for a removed one) goes to converte(i, pointer, disco), in order; the first
   // failure stops.
   using PPConverteLido = std::function<HRESULT(int32_t i, uint32_t ulPntr, const PPRegistroDisco& disco)>;
@@ -394,12 +394,13 @@ class CPPServidorCadastro {
                         const CString& codigo, const CString& descricao, int32_t* plPntrOut,
                         bool bAceitaNegativo = false);
   // Takes the entity's lock for an operation of the handler's own (counters, numbering); for a
-  // file that the order operations write under it, once none has its changes there
+  // file that the order operations write under it, once no operation has its changes there
   // (PPMarcaAposDiarioOP).
   HRESULT Marca(CQVArqMarca* marca) const;
-  // Before a read of such a file: while the order operations' journal holds entries, the lock
-  // taken and let go, so that no operation's change in flight, or left by a kill, is read.
-  HRESULT EsperaOperacoesOP() const;
+  // For a read of such a file outside an order operation: Marca, held by the caller while it
+  // reads, so that no operation's change in flight, or left by a kill, is read. Nothing for the
+  // other files.
+  HRESULT MarcaLeitura(CQVArqMarca* marca) const;
   bool EscritoPelasOperacoesOP() const;
 
   const PPDeclaracaoCadastro& Declaracao() const { return m_declaracao; }

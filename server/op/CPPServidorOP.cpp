@@ -31,7 +31,11 @@ static_assert(std::size(kPrefixos) == static_cast<size_t>(PPArquivoPeriodoOP::NF
 
 CPPServidorOP::~CPPServidorOP() { Finaliza(); }
 
-HRESULT CPPServidorOP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
+HRESULT CPPServidorOP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) { return Inicializa(RegPS, false); }
+
+HRESULT CPPServidorOP::InicializaComMarcaOP(_REG_VARMO_INICIALIZAPS RegPS) { return Inicializa(RegPS, true); }
+
+HRESULT CPPServidorOP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS, bool bMarcaOPTomada) {
   if (m_cInicializado) Finaliza();
   if (HRESULT hr = InicializaSessao(RegPS)) return hr;
   if (HRESULT hr = m_mestre.Inicializa(RegPS); FAILED(hr)) return hr;
@@ -43,7 +47,7 @@ HRESULT CPPServidorOP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   if (HRESULT hr = m_historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao); FAILED(hr)) return hr;
   m_buffer.Inicializa(m_strEmpresa, m_usUsuario, m_lSessao);
   m_cInicializado = 1;
-  if (HRESULT hr = ResolveDiarioDeixado(); FAILED(hr)) {
+  if (HRESULT hr = ResolveDiarioDeixado(bMarcaOPTomada); FAILED(hr)) {
     Finaliza();
     return hr;
   }

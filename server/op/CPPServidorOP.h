@@ -54,6 +54,9 @@ class CPPServidorOP : public CPPServidorOPUso {
 
   // ---- Session, filter and paths (CPPServidorOP.cpp) ----------------------------------------------
   HRESULT Inicializa(_REG_VARMO_INICIALIZAPS RegPS);
+  // Inicializa for a caller of this thread that holds the order lock (PPMarcaAposDiarioOP): what
+  // a killed operation left is resolved under that lock, which is not taken again.
+  HRESULT InicializaComMarcaOP(_REG_VARMO_INICIALIZAPS RegPS);
   HRESULT Finaliza();
   HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS);
   HRESULT LimpaFiltro();
@@ -493,9 +496,11 @@ class CPPServidorOP : public CPPServidorOPUso {
   // Cancels the open requisitions made for the order of that key that its record, as it now
   // stands, does not name (all of them when the order is not there).
   HRESULT CancelaRequisicoesSemOrdem(uint32_t ulChaveOP);
+  // Inicializa's steps; with bMarcaOPTomada the caller holds the order lock.
+  HRESULT Inicializa(_REG_VARMO_INICIALIZAPS RegPS, bool bMarcaOPTomada);
   // After a session's initialisation: a journal that a killed operation left is resolved before
-  // the session serves anything.
-  HRESULT ResolveDiarioDeixado();
+  // the session serves anything, under the order lock (taken here unless bMarcaOPTomada).
+  HRESULT ResolveDiarioDeixado(bool bMarcaOPTomada);
 
   // ---- Reading (CPPServidorOPLeitura.cpp) ---------------------------------------------------------
   // One search or reading: the order filter with its pre-selection, and the readers of an order's

@@ -132,38 +132,63 @@ bool PPDiarioOPComEntradas(const CString& diretorio) {
   return CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(diretorio), lido) == S_OK && !lido.entradas.empty();
 }
 
+namespace {
+namespace ServidorOPDiario {
+
+// Whether the journal may hold a change of a file of lock `numeroMarca`: an entry names one, or
+// the journal cannot be read whole (an operation appending to it, or one emptying it). Asked with
+// that lock held: a live operation that wrote such a file keeps the lock to its end, so an entry
+// found is a dead one's.
+bool NomeiaArquivoDaMarca(const CString& diretorio, int numeroMarca) {
+  CQVDiarioLido lido;
+  const HRESULT hr = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(diretorio), lido);
+  if (hr == S_FALSE) return false;
+  if (hr != S_OK) return true;
+  return std::any_of(lido.entradas.begin(), lido.entradas.end(), [&](const CQVDiarioLido::Entrada& entrada) {
+    const std::string arquivo = CQVDiarioOperacao::ArquivoDaEntrada(entrada);
+    const CQVGuardaArquivo* guarda = arquivo.empty() ? nullptr : PPGuardaArquivoOP(arquivo.c_str());
+    return guarda && guarda->numeroMarca == numeroMarca;
+  });
+}
+
+// Under the order lock, which `ordens` holds: what a killed operation left is resolved by a
+// session of the order server opened with `sessao` (CPPServidorOP::ResolveDiarioDeixado).
+HRESULT ResolveSobMarcaOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& diretorio) {
+  if (!PPDiarioOPComEntradas(diretorio)) return S_OK;
+  _REG_VARMO_INICIALIZAPS completa = sessao;
+  completa.cInicializarCompleto = 1;
+  // On the heap: the handler is large, and the callers' threads may have small stacks.
+  const auto op = std::make_unique<CPPServidorOP>();
+  return op->InicializaComMarcaOP(completa);
+}
+
+}  // namespace ServidorOPDiario
+}  // namespace
+
 HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& diretorio, int numeroMarca,
                             CQVArqMarca& marca, CQVArqMarca* marcaOP) {
-  const auto comEntradas = [&] { return PPDiarioOPComEntradas(diretorio); };
+  // Every take of the call counts its 50 s from here.
+  const DWORD inicio = GetTickCount();
   if (CQVMarcasRetidas::DaThread()) {
     if (marcaOP) {
-      if (int erro = marcaOP->Marca(diretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
+      if (int erro = marcaOP->Marca(diretorio, kPPMarcaOP, inicio)) return PPErroHResultMotor(erro);
     }
-    return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca));
+    return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca, inicio));
   }
   if (!marcaOP) {
-    // Most often no operation runs and none was left: the lock and an empty journal tell.
-    if (int erro = marca.Marca(diretorio, numeroMarca)) return PPErroHResultMotor(erro);
-    if (!comEntradas()) return S_OK;
+    // An operation in flight that has not written the file does not hold it up: the lock shuts its
+    // writes there out from here on.
+    if (int erro = marca.Marca(diretorio, numeroMarca, inicio)) return PPErroHResultMotor(erro);
+    if (!ServidorOPDiario::NomeiaArquivoDaMarca(diretorio, numeroMarca)) return S_OK;
     marca.Desmarca();
   }
-  // Entries with the order lock held are a killed operation's; the order lock goes before the
+  // A killed operation's changes there: resolved under the order lock, which goes before the
   // other, as the operations take them.
   CQVArqMarca propria;
   CQVArqMarca& ordens = marcaOP ? *marcaOP : propria;
-  constexpr int kResolucoes = 3;
-  for (int resolucao = 0;; ++resolucao) {
-    if (int erro = ordens.Marca(diretorio, kPPMarcaOP)) return PPErroHResultMotor(erro);
-    if (!comEntradas()) return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca));
-    ordens.Desmarca();
-    if (resolucao == kResolucoes) return PPErroHResultMotor(QVMensagemMarca(kPPMarcaOP, true));
-    // A session resolves what it finds left (CPPServidorOP::ResolveDiarioDeixado).
-    _REG_VARMO_INICIALIZAPS completa = sessao;
-    completa.cInicializarCompleto = 1;
-    // On the heap: the handler is large, and the callers' threads may have small stacks.
-    const auto op = std::make_unique<CPPServidorOP>();
-    if (HRESULT hr = op->Inicializa(completa); FAILED(hr)) return hr;
-  }
+  if (int erro = ordens.Marca(diretorio, kPPMarcaOP, inicio)) return PPErroHResultMotor(erro);
+  if (HRESULT hr = ServidorOPDiario::ResolveSobMarcaOP(sessao, diretorio); FAILED(hr)) return hr;
+  return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca, inicio));
 }
 
 // The standing movements of a posting's origin (a 'p' note) that no order file names as posted now
@@ -303,7 +328,7 @@ HRESULT CPPServidorOP::OperacaoTravada::Marco() {
   return S_OK;
 }
 
-HRESULT CPPServidorOP::ResolveDiarioDeixado() {
+HRESULT CPPServidorOP::ResolveDiarioDeixado(bool bMarcaOPTomada) {
   CQVDiarioLido deixado;
   const HRESULT hr = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(m_strDiretorio), deixado);
   if (FAILED(hr)) return hr;
@@ -311,7 +336,7 @@ HRESULT CPPServidorOP::ResolveDiarioDeixado() {
   // A lock that stays held belongs to a live operation, whose journal this is: its end empties it,
   // and a session need not wait for that.
   CQVArqMarca marca;
-  if (marca.Marca(m_strDiretorio, kPPMarcaOP)) return S_OK;
+  if (!bMarcaOPTomada && marca.Marca(m_strDiretorio, kPPMarcaOP)) return S_OK;
   CQVDiarioOperacao diario;
   if (HRESULT hrAbre = diario.Abre(PPArquivoDiarioOperacao(m_strDiretorio), deixado); FAILED(hrAbre)) return hrAbre;
   return ResolveDiarioOperacao(diario, deixado);

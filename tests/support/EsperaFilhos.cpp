@@ -55,6 +55,29 @@ void CorreFilho(const std::function<HRESULT()>& corpo, Relogio::duration limite)
   EXPECT_TRUE(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0) << "child: 0x" << std::hex << erro->load();
 }
 
+RelogioTempoReal::RelogioTempoReal() : agora_([] {
+  SYSTEMTIME agora;
+  GetLocalTime(&agora);
+  return agora;
+}()), relogio_(TestClock::SleepMode::kBlocks) {
+  relogio_.SetLocalTime(agora_);
+  ponteiro_ = std::thread([this] {
+    Relogio::time_point contado = Relogio::now();
+    while (!fim_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto passados = std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - contado);
+      if (passados.count() == 0) continue;
+      relogio_.Advance(static_cast<DWORD>(passados.count()));
+      contado += passados;
+    }
+  });
+}
+
+RelogioTempoReal::~RelogioTempoReal() {
+  fim_ = true;
+  ponteiro_.join();
+}
+
 DoisFilhosEmEspera::~DoisFilhosEmEspera() { Encerra(std::chrono::seconds(10)); }
 
 void DoisFilhosEmEspera::Bifurca(const CorridaFilho& corrida, Relogio::duration limiteBarreira) {
@@ -84,16 +107,7 @@ void DoisFilhosEmEspera::CorreNoFilho(int indice, const CorridaFilho& corrida, R
   close(canal_[1]);
   char palavra = 0;
   if (read(canal_[0], &palavra, 1) != 1) _exit(2);
-  SYSTEMTIME agora;
-  GetLocalTime(&agora);
-  TestClock relogio(TestClock::SleepMode::kBlocks);
-  relogio.SetLocalTime(agora);
-  std::thread ponteiro([&] {
-    for (;;) {
-      relogio.Advance(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
+  RelogioTempoReal relogio;
   const HRESULT hr = corrida(indice, [&] {
     ++relato_->prontos;
     const Relogio::time_point limite = Relogio::now() + limiteBarreira;

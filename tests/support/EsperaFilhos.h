@@ -7,9 +7,11 @@
 #include <chrono>
 #include <functional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/base.h"
+#include "platform/win32/clock.h"
 #include "tests/crash/Queda.h"
 
 // Waits for the children until `limite` from now and gives their wait statuses, in their order. A
@@ -23,6 +25,23 @@ std::vector<int> EsperaFilhos(std::span<const pid_t> filhos, std::chrono::steady
 // or a COM thread. Call it inside ASSERT_NO_FATAL_FAILURE.
 void CorreFilho(const std::function<HRESULT()>& corpo, std::chrono::steady_clock::duration limite);
 
+// A clock for a forked child that waits for another process's lock as long as that really takes:
+// a TestClock whose sleepers block, at the local time of the clock that was in place, moved on as
+// real time passes by a thread of its own for as long as it lives.
+class RelogioTempoReal {
+ public:
+  RelogioTempoReal();
+  ~RelogioTempoReal();
+  RelogioTempoReal(const RelogioTempoReal&) = delete;
+  RelogioTempoReal& operator=(const RelogioTempoReal&) = delete;
+
+ private:
+  SYSTEMTIME agora_;
+  TestClock relogio_;
+  std::atomic<bool> fim_{false};
+  std::thread ponteiro_;
+};
+
 // What a racing child runs: its preparation, then barreira(), which returns once both children
 // reached it (or after the barrier's time-out), then the race; its answer is the child's result.
 using CorridaFilho = std::function<HRESULT(int indice, const std::function<void()>& barreira)>;
@@ -31,9 +50,8 @@ using CorridaFilho = std::function<HRESULT(int indice, const std::function<void(
 // on after they exist: the parent should start no server or COM thread before it forks (a child
 // of a process with threads is unreliable, under the emulator above all).
 //
-// Each child waits on a pipe until Libera, then runs its race on a clock of its own that starts at
-// the parent's local time and that a thread of its own moves on in real time, so that waiting for
-// the other process's lock takes real time; it leaves with _exit (the threads of its clock and of
+// Each child waits on a pipe until Libera, then runs its race on a RelogioTempoReal, so that
+// waiting for the other process's lock takes real time; it leaves with _exit (the threads of its clock and of
 // the stand-ins still running), 0 when its race answered S_OK. A parent that gives up (or is
 // destroyed) closes the pipe, and the children leave without running.
 class DoisFilhosEmEspera {

@@ -3,18 +3,24 @@
 // frame's own cases run on it in QuadroCadastrosTest.cpp.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
+#include "foundation/CQVDiarioOperacao.h"
+#include "platform/com/apartment.h"
 #include "platform/com/bstr.h"
 #include "platform/com/taskmem.h"
 #include "platform/win32/directory.h"
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/cadastros/CQVPP_Recursos.h"
+#include "server/PPDiarioOperacao.h"
+#include "server/op/PPCodigosOP.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
 #include "tests/support/CamposTeste.h"
@@ -287,6 +293,61 @@ TEST_F(ServidorRecursos, AtualizaContadorStoresTheReadingWithoutCorrectionOrHist
   EXPECT_EQ(ContadorGravado(1), 1300000);
   EXPECT_FALSE(empresa_.Existe("PPRCHSCN.DAT")) << "no correction";
   EXPECT_EQ(Linhas().size(), linhas);
+}
+
+// An order operation of another thread, in flight with the order lock held and its journal open:
+// until it writes a resource, a resource is read and saved without waiting for it; once it has
+// written the resource's counter, a read waits for its end (which the test clock runs past, to the
+// lock's time-out), and after its end finds its value.
+TEST_F(ServidorRecursos, AReadAndASaveWaitOnlyForAnOrderOperationThatWroteTheResources) {
+  const int32_t lRecurso = GravaComContador("R1", 100);
+  const std::string diretorio = empresa_.Diretorio();
+  std::atomic<int> passo{0};
+  HRESULT hrOperacao = S_OK;
+  const auto espera = [&](int ate) {
+    while (passo < ate) std::this_thread::yield();
+  };
+  std::thread operacao([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    CQVArqMarca ordens;
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    const bool iniciada = ordens.Marca(diretorio.c_str(), kPPMarcaOP) == 0 &&
+                          diario.Abre((diretorio + "PPOPERACAO.DIA").c_str(), deixado) == S_OK &&
+                          diario.Inicia('O', 0, PPGuardaArquivoOP) == S_OK;
+    passo = iniciada ? 1 : -1;
+    espera(2);
+    CPPServidorRecursos recursos;
+    hrOperacao = recursos.Inicializa(SessaoTeste(), 0);
+    if (hrOperacao == S_OK) hrOperacao = recursos.AtualizaContador(static_cast<uint32_t>(lRecurso), {Unidades(150)});
+    passo = hrOperacao == S_OK ? 3 : -3;
+    espera(4);
+    diario.Esvazia();
+    recursos.Finaliza();
+    CoUninitialize();
+  });
+  // Whether the operation reached that step rather than failed.
+  const auto chega = [&](int ate) {
+    while (passo != ate && passo >= 0) std::this_thread::yield();
+    return passo == ate;
+  };
+  _REG_PP_RECURSOPS lido{};
+  int32_t ponteiro = 0;
+  if (chega(1)) {
+    EXPECT_EQ(recursos_.Le(lRecurso, &lido, 0), S_OK);
+    std::strcpy(lido.szDescricao, "Prensa");
+    EXPECT_EQ(recursos_.Grava(lRecurso, lido, &ponteiro), S_OK);
+  }
+  passo = 2;
+  if (chega(3)) {
+    EXPECT_EQ(recursos_.Le(lRecurso, &lido, 0), PPErroHResultMotor(QVMensagemMarca(kPPMarcaRecurso, true)));
+  }
+  EXPECT_EQ(passo, 3) << "the operation began and wrote the counter: 0x" << std::hex << hrOperacao;
+  passo = 4;
+  operacao.join();
+  ASSERT_EQ(recursos_.Le(lRecurso, &lido, 0), S_OK);
+  EXPECT_EQ(lido.vContadorAtual.int64, 1500000);
+  EXPECT_STREQ(lido.szDescricao, "Prensa");
 }
 
 // The filter's fields, each against records that differ in it; the user may work in branches 1

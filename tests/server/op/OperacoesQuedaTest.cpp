@@ -54,6 +54,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/CQVArqControle.h"
@@ -903,14 +904,19 @@ class OperacoesQueda : public Fluxo {
   }
 
   // Another program's changes of the company while (or after) a call runs, in a process of its
-  // own with none of the flow's objects: `muda` under the locks of the files it changes, then a data
-  // file of its own created, which lists it in the control file. It exits with 0 when all of it
-  // answered S_OK.
-  pid_t LancaOutroPrograma(const std::function<HRESULT()>& muda) {
+  // own with none of the flow's objects, on a clock that moves in real time, so that a wait for
+  // another program's lock lasts as long as that program holds it: `muda` under the locks of the
+  // files it changes, then a data file of its own created, which lists it in the control file. It
+  // writes a byte to `comecou` (when given) as it starts, and exits with 0 when all of it answered
+  // S_OK.
+  pid_t LancaOutroPrograma(const std::function<HRESULT()>& muda, int comecou = -1) {
     const std::string diretorio = empresa_.GetInstalacao().DiretorioEmpresa();
     const pid_t outro = fork();
     if (outro == 0) {
+      RelogioTempoReal relogio;
       CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      const char sinal = 1;
+      if (comecou >= 0 && write(comecou, &sinal, 1) != 1) _exit(2);
       if (FAILED(muda())) _exit(1);
       CQVArqEx proprio;
       _exit(proprio.Abre((diretorio + kArquivoDoOutro).c_str(), 'G', 32, true, true) == 0 ? 0 : 3);
@@ -918,14 +924,28 @@ class OperacoesQueda : public Fluxo {
     return outro;
   }
 
-  // The call paused right after its first write of the file whose name begins with `arquivo` (one
-  // that another lock guards), and another program that changes the company (`muda`, then a data
-  // file of its own): started during the pause, it waits on the file's lock, which the call keeps
-  // to its end, while the call goes on and fails at its next change; or (`bMata`) the call dies
-  // there and the other program runs after the kill, resolving first what the call left. The other
-  // program must succeed. Gives the company's files before the call.
-  void ChamaComOutroPrograma(Operacao operacao, const std::string& arquivo, bool bMata,
+  // What the other program of ChamaComOutroPrograma meets.
+  enum class Outro {
+    Espera,    // the call, paused, keeps the lock of a file that the other changes: the other waits
+    Passa,     // the call, paused, wrote nothing that the other changes: the other ends meanwhile
+    AposQueda  // the call dies at its pause, and the other runs after it
+  };
+  // A call that writes the file that the other program changes holds it up, or dies first.
+  static Outro QuemEspera(bool bMata) { return bMata ? Outro::AposQueda : Outro::Espera; }
+  // How long the paused call holds up another program that must wait for it, in real time.
+  static constexpr auto kEsperaOutro = std::chrono::seconds(4);
+
+  // The call paused right after its first write of the file whose path holds `arquivo`, and
+  // another program that changes the company (`muda`, then a data file of its own; LancaOutroPrograma).
+  // Started during the pause, the other program either waits on a lock that the call keeps to its
+  // end (Outro::Espera: it must still be waiting a few seconds after it started, the call paused
+  // all along) or ends without waiting for the call (Outro::Passa: before the call goes on); the
+  // call then goes on and fails at its next change. Or (Outro::AposQueda) the call dies there and
+  // the other program runs after the kill, resolving first what the call left. The other program
+  // must succeed. Gives the company's files before the call.
+  void ChamaComOutroPrograma(Operacao operacao, const std::string& arquivo, Outro outroPrograma,
                              const std::function<HRESULT()>& muda, std::map<std::string, std::string>& antes) {
+    const bool bMata = outroPrograma == Outro::AposQueda;
     ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
     ASSERT_NO_FATAL_FAILURE(Mede(operacao));
     // The files before the call as a session that read them leaves them (it may make a text file).
@@ -945,7 +965,28 @@ class OperacoesQueda : public Fluxo {
     const bool pausou = read(pronta[0], &sinal, 1) == 1;
     close(pronta[0]);
     pid_t outro = -1;
-    if (pausou && !bMata) outro = LancaOutroPrograma(muda);
+    // Whether the other program started, and then was still running (Espera) or had ended with 0
+    // (Passa) while the call stayed paused.
+    bool comecou = false;
+    bool comoDevia = false;
+    if (pausou && !bMata) {
+      int aviso[2];
+      if (pipe(aviso) == 0) {
+        outro = LancaOutroPrograma(muda, aviso[1]);
+        close(aviso[1]);
+        comecou = read(aviso[0], &sinal, 1) == 1;
+        close(aviso[0]);
+      }
+      if (comecou && outroPrograma == Outro::Espera) {
+        std::this_thread::sleep_for(kEsperaOutro);
+        int estado = 0;
+        comoDevia = waitpid(outro, &estado, WNOHANG) == 0;
+      } else if (comecou) {
+        const int estado = Espera(outro);
+        outro = -1;
+        comoDevia = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+      }
+    }
     const bool segueu = write(segue[1], &sinal, 1) == 1;
     close(segue[1]);
     const int estadoChamada = Espera(chamada);
@@ -955,10 +996,15 @@ class OperacoesQueda : public Fluxo {
       ASSERT_TRUE(WIFSIGNALED(estadoChamada) && WTERMSIG(estadoChamada) == SIGKILL);
       outro = LancaOutroPrograma(muda);
     } else {
+      ASSERT_TRUE(comecou) << "the other program started";
+      EXPECT_TRUE(comoDevia) << (outroPrograma == Outro::Espera
+                                     ? "the other program waited for the paused call"
+                                     : "the other program ended while the call was paused");
       ASSERT_TRUE(WIFEXITED(estadoChamada));
       EXPECT_TRUE(FAILED(relato_->hrChamada)) << std::hex << relato_->hrChamada;
       EXPECT_EQ(relato_->ulChaveDada, 0u);
     }
+    if (outro < 0) return;
     const int estadoOutro = Espera(outro);
     ASSERT_TRUE(WIFEXITED(estadoOutro) && WEXITSTATUS(estadoOutro) == 0) << "the other program's changes";
   }
@@ -967,11 +1013,11 @@ class OperacoesQueda : public Fluxo {
   // but for the field at `campo` (offset, size) of record `registro`, which the call had written and
   // which is as before the call; every other order file, the inventory and the flow's state are as
   // before; no journal entry stays.
-  void OutroProgramaDurante(Operacao operacao, const std::string& arquivo, bool bMata, uint32_t tamanhoRegistro,
-                            const std::function<uint32_t()>& registro, std::pair<uint32_t, uint32_t> campo,
+  void OutroProgramaDurante(Operacao operacao, const std::string& arquivo, Outro outroPrograma,
+                            uint32_t tamanhoRegistro, const std::function<uint32_t()>& registro, std::pair<uint32_t, uint32_t> campo,
                             const std::function<HRESULT()>& muda) {
     std::map<std::string, std::string> antes;
-    ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(operacao, arquivo, bMata, muda, antes));
+    ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(operacao, arquivo, outroPrograma, muda, antes));
     const std::string chave = ArquivoPP(arquivo);
     ASSERT_FALSE(chave.empty()) << arquivo;
     const auto deOutro = empresa_.ArquivosModulos();
@@ -1043,13 +1089,13 @@ class OperacoesQueda : public Fluxo {
 
   void OutroNosRecursos(bool bMata) {
     OutroProgramaDurante(
-        Operacao::PrimeiroApontamentoComContador, "PPRECURS.DAT", bMata, sizeof(PPRegistroRecurso),
+        Operacao::PrimeiroApontamentoComContador, "PPRECURS.DAT", QuemEspera(bMata), sizeof(PPRegistroRecurso),
         [&] { return static_cast<uint32_t>(relato_->cadastros.lRecurso); },
         {offsetof(PPRegistroRecurso, vContadorAtual), sizeof(CY)}, [&] { return MudaRecursos(); });
   }
   void OutroNasMetas(bool bMata) {
     OutroProgramaDurante(
-        Operacao::UltimoApontamento, "PPMP", bMata, sizeof(PPRegistroMetaProducao),
+        Operacao::UltimoApontamento, "PPMP", QuemEspera(bMata), sizeof(PPRegistroMetaProducao),
         [&] { return QVGetNumeroDaChave(relato_->cadastros.ulMeta); },
         {offsetof(PPRegistroMetaProducao, vQuantProduzida), sizeof(CY)}, [&] { return MudaMetas(); });
   }
@@ -1080,7 +1126,8 @@ class OperacoesQueda : public Fluxo {
   // to the value the report wrote: the correction stands, the report leaves nothing.
   void CorrecaoIgualAoRelato(bool bMata) {
     std::map<std::string, std::string> antes;
-    ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(Operacao::PrimeiroApontamentoComContador, "PPRECURS.DAT", bMata,
+    ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(Operacao::PrimeiroApontamentoComContador, "PPRECURS.DAT",
+                                                  QuemEspera(bMata),
                                                   [&] { return CorrigeContador(); }, antes));
     Estado estado;
     ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
@@ -1337,6 +1384,34 @@ TEST_F(OperacoesQueda, ACounterCorrectedToTheReadingOfAReportKilledKeepsTheCorre
   CorrecaoIgualAoRelato(true);
 }
 
+// A report that reads no counter writes no resource: paused after its first write of the order's
+// reports, with the order lock held and its journal open, it does not hold up another program that
+// reads the flow's resource and saves it renamed, and saves a new one. The report then fails and
+// is put back, and what the other program saved stands.
+TEST_F(OperacoesQueda, AResourceIsReadAndSavedWithoutWaitingForAReportThatWritesNoResource) {
+  std::map<std::string, std::string> antes;
+  ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(Operacao::PrimeiroApontamento, "PPAP", Outro::Passa,
+                                                [&] { return MudaRecursos(); }, antes));
+  Estado estado;
+  ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
+  EXPECT_FALSE(DiarioComEntradas());
+  const std::string chave = ArquivoPP("PPRECURS.DAT");
+  const std::string recursos = empresa_.ArquivosModulos().at(chave);
+  const auto ponteiro = static_cast<uint32_t>(relato_->cadastros.lRecurso);
+  const auto recurso = Registro<PPRegistroRecurso>(recursos, ponteiro);
+  const auto anterior = Registro<PPRegistroRecurso>(antes.at(chave), ponteiro);
+  EXPECT_EQ(std::string(recurso.szDescricao, strnlen(recurso.szDescricao, sizeof recurso.szDescricao)), "RENOMEADA");
+  EXPECT_EQ(recurso.vContadorAtual.int64, anterior.vContadorAtual.int64);
+  ASSERT_EQ(recursos.size(), antes.at(chave).size() + sizeof(PPRegistroRecurso)) << "the new resource appended";
+  const auto ultimo = static_cast<uint32_t>(recursos.size() / sizeof(PPRegistroRecurso) - 1);
+  const auto novo = Registro<PPRegistroRecurso>(recursos, ultimo);
+  EXPECT_EQ(std::string(novo.szCodigo, strnlen(novo.szCodigo, sizeof novo.szCodigo)), "MAQ02");
+  EXPECT_EQ(estado.saldos, estadoAntes_.saldos);
+  EXPECT_EQ(estado.movimentos, estadoAntes_.movimentos);
+  EXPECT_EQ(estado.reservas, estadoAntes_.reservas);
+  EXPECT_EQ(estado.fluxo, estadoAntes_.fluxo);
+}
+
 // Two programs at once, 200 calls each: one records reports of the first process that read the
 // resource's counter (readings 1000 + i), the other renames the resource and corrects its counter
 // (to 5000 + j). None meets a lock's time-out, and the counter and the corrections end as one call
@@ -1421,7 +1496,8 @@ TEST_F(OperacoesQueda, ReportsReadingTheCounterAndCorrectionsOfItSideBySideEndAs
 TEST_F(OperacoesQueda, AnOrderTypeRenumberedAfterAGravaOPKilledKeepsTheNumberGiven) {
   std::map<std::string, std::string> antes;
   ASSERT_NO_FATAL_FAILURE(
-      ChamaComOutroPrograma(Operacao::GravaOP, "PPTOPCAB.DAT", true, [&] { return RenumeraTipo(); }, antes));
+      ChamaComOutroPrograma(Operacao::GravaOP, "PPTOPCAB.DAT", Outro::AposQueda, [&] { return RenumeraTipo(); },
+                            antes));
   Estado estado;
   ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
   EXPECT_FALSE(DiarioComEntradas());
@@ -1439,7 +1515,8 @@ TEST_F(OperacoesQueda, AnOrderTypeRenumberedAfterAGravaOPKilledKeepsTheNumberGiv
 TEST_F(OperacoesQueda, TheTargetsCalculatedAfterAReportKilledSumTheOrdersAsTheyStand) {
   std::map<std::string, std::string> antes;
   ASSERT_NO_FATAL_FAILURE(
-      ChamaComOutroPrograma(Operacao::UltimoApontamento, "PPIT", true, [&] { return CalculaMetas(); }, antes));
+      ChamaComOutroPrograma(Operacao::UltimoApontamento, "PPIT", Outro::AposQueda, [&] { return CalculaMetas(); },
+                            antes));
   EXPECT_FALSE(DiarioComEntradas()) << "the calculation resolved what the report left";
   const auto calculada = Registro<PPRegistroMetaProducao>(empresa_.ArquivosModulos().at(ArquivoPP("PPMP")),
                                                           QVGetNumeroDaChave(relato_->cadastros.ulMeta));
