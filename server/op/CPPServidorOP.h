@@ -76,9 +76,10 @@ class CPPServidorOP : public CPPServidorOPUso {
   void SetTrabalho2(uint8_t cValor) { m_cTrabalho2 = cValor; }
 
   // ---- Reading and lists (CPPServidorOPLeitura.cpp) -----------------------------------------------
-  // The searches and the readers of whole orders, of a process's reports, of a report by key (with
-  // files of its own) and of its returns read again, once, when they meet a record past the end
-  // beside the put-back of a killed or failed operation (PPLeituraOP, server/PPDiarioOperacao.h).
+  // The searches, the reporting balance and the readers of whole orders, of a process's reports, of
+  // a report by key (with files of its own) and of its returns read again, once, when they meet a
+  // record past the end beside the put-back of a killed or failed operation (PPLeituraOP,
+  // server/PPDiarioOperacao.h).
   // The searches list, month then record, the keys of the orders whose emission date lies between
   // the two days (both included) and that pass the order filter of SetFiltro; a start after the
   // end lists nothing. With the filter's initialisation key (usTipoChaveInicializacao 2: a report
