@@ -59,6 +59,25 @@ bool PPDiarioOPComEntradas(const CString& diretorio);
 HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& diretorio, int numeroMarca,
                             CQVArqMarca& marca, CQVArqMarca* marcaOP = nullptr);
 
+// What a reader sees while a killed or failed operation is put back. The readers of an order's
+// files take no lock and write nothing back, and the put-back changes the files one after the
+// other, under the order lock, until the journal is emptied: a read that follows a pointer from
+// one record into another file (a process's list of reports, an order's processes and items, a
+// report's lists) may read the pointer while the operation's records stand and the record after
+// the put-back cut it, and find it past the end (16021). Such a read goes through PPLeituraOP:
+// when it answers past the end, outside the thread of an operation, it waits for the order lock
+// while the journal holds entries (the put-back holds the lock to its end), lets it go at once and
+// reads again, once, with its files opened afresh. So it answers the company with the operation's
+// records or without them, never a mix; a record really missing is still past the end at the
+// second read. Any other answer costs nothing more: no lock, no look at the journal.
+// True when the read that answered hr is to be read again.
+bool PPReleituraOP(const CString& diretorio, HRESULT hr);
+template <class Leitura>
+HRESULT PPLeituraOP(const CString& diretorio, Leitura&& leitura) {
+  const HRESULT hr = leitura();
+  return hr != S_OK && PPReleituraOP(diretorio, hr) ? leitura() : hr;
+}
+
 // For the journal of the calling thread's operation, if one runs.
 inline HRESULT PPNotaDiario(PPNotaOperacao nota, const void* dados, uint32_t tamanho) {
   return QVNotaDiario(static_cast<uint8_t>(nota), dados, tamanho);

@@ -79,6 +79,10 @@ class CPPServidorOP : public CPPServidorOPUso {
   void SetTrabalho2(uint8_t cValor) { m_cTrabalho2 = cValor; }
 
   // ---- Reading and lists (CPPServidorOPLeitura.cpp) -----------------------------------------------
+  // The searches, the reporting balance and the readers of whole orders, of a process's reports, of
+  // a report by key (with files of its own) and of its returns read again, once, when they meet a
+  // record past the end beside the put-back of a killed or failed operation (PPLeituraOP,
+  // server/PPDiarioOperacao.h).
   // The searches list, month then record, the keys of the orders whose emission date lies between
   // the two days (both included) and that pass the order filter of SetFiltro; a start after the
   // end lists nothing. With the filter's initialisation key (usTipoChaveInicializacao 2: a report
@@ -506,6 +510,8 @@ class CPPServidorOP : public CPPServidorOPUso {
   // One search or reading: the order filter with its pre-selection, and the readers of an order's
   // parts.
   class Leitura;
+  // LeItensPendentesOP once its arguments are checked: one reading, with files of its own.
+  HRESULT LeItensPendentes(uint32_t lPntr, REG_VARMO_LISTA_DADO_ITEM_PEDIDO_OPPS* pRegPS);
 
   // ---- Saving (CPPServidorOPGravacao.cpp) ---------------------------------------------------------
   // One GravaOP: the state that its steps share, and the steps.
@@ -636,6 +642,9 @@ class CPPServidorOP : public CPPServidorOPUso {
   // its own; an order without that process has none. 1616 when the order's month has no PPOP.
   HRESULT LeApontamentosProcessoOP(uint32_t ulChaveOP, int32_t lPonteiroProcesso, uint8_t cTerceirizado,
                                    _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS);
+  // Its reading once the key is checked, which PPLeituraOP may run twice.
+  HRESULT LeApontamentosProcessoMes(uint32_t ulChaveOP, int32_t lPonteiroProcesso, uint8_t cTerceirizado,
+                                    _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS);
   // ---- Reporting (CPPServidorOPApontamento.cpp) ---------------------------------------------------
   // One GravaApontamento: the state that its steps share, and the steps.
   // The target a service order's report posts (and its reversal takes back): the order's branch
@@ -847,6 +856,8 @@ class CPPServidorOP : public CPPServidorOPUso {
   // ---- end of reversal ----
 
   // ---- Returns from outsourced processing taken back (CPPServidorOPRemocaoRetorno.cpp) -----------
+  // LeRetornosIndustExterna once the key is checked: one reading of the report and its returns.
+  HRESULT LeListaRetornos(uint32_t ulChave, _REG_VARMO_LISTA_RETORNO_IND_EXTPS* pRegPS);
   // What one return posted, taken back: the reports it consumed flagged pending again (offset
   // 184 = 1), its stock movements and its scrap entry (with cPossuiRefugo) through
   // EstornaListaMovimentos.

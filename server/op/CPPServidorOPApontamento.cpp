@@ -587,7 +587,8 @@ HRESULT CPPServidorOP::BuscaSaldoParaApontamento(_REG_PP_KEY_ITEM_APONTAMENTOPS 
   reg.usIdxItemPedido = regKey.usIdxItemPedido;
   reg.cTipoItem = regKey.cTipoItem;
   SaldoProcesso saldo;
-  if (HRESULT hr = CalculaSaldoProcesso(reg, &saldo)) return hr;
+  // The balance follows the processes' lists of reports.
+  if (HRESULT hr = PPLeituraOP(m_strDiretorio, [&] { return CalculaSaldoProcesso(reg, &saldo); })) return hr;
   pRegPS->vApontamentoProcessoAnterior.int64 = saldo.vApontadoAnterior.int64;
   pRegPS->vApontamentoProcessoAtual.int64 = saldo.vApontadoAtual.int64;
   pRegPS->vApontamentoProcessoPosterior.int64 = saldo.vApontadoPosterior.int64;

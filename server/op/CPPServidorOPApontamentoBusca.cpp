@@ -187,15 +187,17 @@ HRESULT CPPServidorOP::BuscaApontamentosRecursos(_REG_PP_FILTRO_APONTAMENTO_RECU
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!pRegPS) return E_POINTER;
   *pRegPS = _REG_PP_LISTA_RESUMO_APONTAMENTO_RECURSOPS{};
-  std::vector<_REG_PP_RESUMO_APONTAMENTO_RECURSOPS> resumos;
-  HRESULT hr = PercorreMesesApontamento(
-      nullptr, ServidorOPApontamentoBusca::kArquivosResumos, 0,
-      [&](CPPArquivosOP& arquivos, uint16_t) { return ResumeApontamentosRecursosMes(arquivos, regFiltro, resumos); });
-  if (hr == S_OK) hr = ServidorOPApontamentoBusca::EntregaResumos(resumos, pRegPS);
-  if (hr) {
-    for (_REG_PP_RESUMO_APONTAMENTO_RECURSOPS& resumo : resumos) LiberaRegistroResumoApontamentoRecurso(&resumo, 0);
-  }
-  return hr;
+  return PPLeituraOP(m_strDiretorio, [&]() -> HRESULT {
+    std::vector<_REG_PP_RESUMO_APONTAMENTO_RECURSOPS> resumos;
+    HRESULT hr = PercorreMesesApontamento(
+        nullptr, ServidorOPApontamentoBusca::kArquivosResumos, 0,
+        [&](CPPArquivosOP& arquivos, uint16_t) { return ResumeApontamentosRecursosMes(arquivos, regFiltro, resumos); });
+    if (hr == S_OK) hr = ServidorOPApontamentoBusca::EntregaResumos(resumos, pRegPS);
+    if (hr) {
+      for (_REG_PP_RESUMO_APONTAMENTO_RECURSOPS& resumo : resumos) LiberaRegistroResumoApontamentoRecurso(&resumo, 0);
+    }
+    return hr;
+  });
 }
 
 HRESULT CPPServidorOP::ResumeApontamentosRecursosMes(CPPArquivosOP& arquivos,
@@ -287,32 +289,34 @@ HRESULT CPPServidorOP::BuscaApontamentosRecursoPeriodo(_REG_PP_DISPONIBILIDADE_R
   const CQVPeriodo periodo(CQVDataHora(d.usDataInicioPeriodo, d.usHoraInicioPeriodo),
                            CQVDataHora(d.usDataFimPeriodo, d.usHoraFimPeriodo));
   const auto lPonteiroRecurso = static_cast<int32_t>(d.ulPonteiroRecurso);
-  CPPArquivosOP arquivos;
-  if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosRecursoPeriodo);
-  // Every month of the files, not the open period only; removed reports held the resource too.
-  std::vector<uint32_t> chaves;
-  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(
-      arquivos, ServidorOPApontamentoBusca::kArquivosRecursoPeriodo, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
-        return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(
-            mes, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
-              if (apontamento.usQtdRecursos == 0 || apontamento.cTipoOperacao != 'O') return S_OK;
-              const CQVPeriodo doApontamento(
-                  CQVDataHora(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio),
-                  CQVDataHora(apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim));
-              if (!periodo.Intersecta(doApontamento)) return S_OK;
-              // S_FALSE: the resource is among the report's, which is listed once.
-              const HRESULT hrRecursos = PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
-                  mes.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos,
-                  [&](const PPDiscoApontamentoRecurso& recurso) {
-                    return recurso.lPonteiroRecurso == lPonteiroRecurso ? S_FALSE : S_OK;
-                  });
-              if (hrRecursos == S_FALSE) chaves.push_back(QVMontaChave(usMesAno, registro));
-              return hrRecursos == S_FALSE ? S_OK : hrRecursos;
-            });
-      });
-  if (hr) return hr;
-  return PPEntregaPonteiros(chaves, pRegPS);
+  return PPLeituraOP(m_strDiretorio, [&]() -> HRESULT {
+    CPPArquivosOP arquivos;
+    if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
+    arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosRecursoPeriodo);
+    // Every month of the files, not the open period only; removed reports held the resource too.
+    std::vector<uint32_t> chaves;
+    const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(
+        arquivos, ServidorOPApontamentoBusca::kArquivosRecursoPeriodo, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
+          return ServidorOPApontamentoBusca::PercorreRegistrosApontamento(
+              mes, [&](uint32_t registro, const PPDiscoApontamento& apontamento) {
+                if (apontamento.usQtdRecursos == 0 || apontamento.cTipoOperacao != 'O') return S_OK;
+                const CQVPeriodo doApontamento(
+                    CQVDataHora(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio),
+                    CQVDataHora(apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim));
+                if (!periodo.Intersecta(doApontamento)) return S_OK;
+                // S_FALSE: the resource is among the report's, which is listed once.
+                const HRESULT hrRecursos = PPPercorreSequenciaOP<PPDiscoApontamentoRecurso>(
+                    mes.m_arqApontamentoRecurso, apontamento.ulPrimeiroRecurso, apontamento.usQtdRecursos,
+                    [&](const PPDiscoApontamentoRecurso& recurso) {
+                      return recurso.lPonteiroRecurso == lPonteiroRecurso ? S_FALSE : S_OK;
+                    });
+                if (hrRecursos == S_FALSE) chaves.push_back(QVMontaChave(usMesAno, registro));
+                return hrRecursos == S_FALSE ? S_OK : hrRecursos;
+              });
+        });
+    if (hr) return hr;
+    return PPEntregaPonteiros(chaves, pRegPS);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -333,23 +337,25 @@ HRESULT CPPServidorOP::BuscaOPsDoLote(const _REG_PP_ENTRADA_PRODUCAOPS& entrada,
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (!pRegPS) return E_POINTER;
   *pRegPS = _REG_VARMO_PONTEIROS_ULONGPS{};
-  CPPArquivosOP arquivos;
-  if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosLote);
-  std::vector<uint32_t> ordens;
-  std::unordered_set<uint32_t> vistas;
-  const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(
-      arquivos, ServidorOPApontamentoBusca::Arquivos::kArqApontamento, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
-        return PercorreApontamentosMes(mes, [&](uint32_t, const PPDiscoApontamento& apontamento, const PPDiscoOP&) {
-          const HRESULT hrConfere = confere(mes, entrada, apontamento);
-          if (hrConfere != S_FALSE) return hrConfere;
-          const uint32_t ulChaveOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
-          if (vistas.insert(ulChaveOP).second) ordens.push_back(ulChaveOP);
-          return S_OK;
+  return PPLeituraOP(m_strDiretorio, [&]() -> HRESULT {
+    CPPArquivosOP arquivos;
+    if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
+    arquivos.SetArquivos(ServidorOPApontamentoBusca::kArquivosLote);
+    std::vector<uint32_t> ordens;
+    std::unordered_set<uint32_t> vistas;
+    const HRESULT hr = ServidorOPApontamentoBusca::PercorreTodosMeses(
+        arquivos, ServidorOPApontamentoBusca::Arquivos::kArqApontamento, [&](CPPArquivosOP& mes, uint16_t usMesAno) {
+          return PercorreApontamentosMes(mes, [&](uint32_t, const PPDiscoApontamento& apontamento, const PPDiscoOP&) {
+            const HRESULT hrConfere = confere(mes, entrada, apontamento);
+            if (hrConfere != S_FALSE) return hrConfere;
+            const uint32_t ulChaveOP = QVMontaChave(usMesAno, apontamento.ulRegistroOP);
+            if (vistas.insert(ulChaveOP).second) ordens.push_back(ulChaveOP);
+            return S_OK;
+          });
         });
-      });
-  if (hr) return hr;
-  return PPEntregaPonteiros(ordens, pRegPS);
+    if (hr) return hr;
+    return PPEntregaPonteiros(ordens, pRegPS);
+  });
 }
 
 HRESULT CPPServidorOP::ConfereEntradasGeradas(CPPArquivosOP& arquivos, const _REG_PP_ENTRADA_PRODUCAOPS& entrada,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "access/PPLiberaRegistro.h"
@@ -460,10 +461,15 @@ HRESULT CPPServidorOP::LeApontamento(uint32_t ulChave, _REG_VARMO_OP_APONTAMENTO
   if (!pRegPS) return E_POINTER;
   std::memset(static_cast<void*>(pRegPS), 0, sizeof *pRegPS);
   if (arquivos) return LeApontamentoNoConjunto(*arquivos, ulChave, usTipoLeitura, pRegPS);
-  CPPArquivosOP proprios;
-  if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  proprios.SetArquivos(ServidorOPApontamentoLeitura::ArquivosLeitura(usTipoLeitura));
-  return LeApontamentoNoConjunto(proprios, ulChave, usTipoLeitura, pRegPS);
+  return PPLeituraOP(m_strDiretorio, [&]() -> HRESULT {
+    // What a first reading gave the record goes before the second.
+    LiberaRegistroApontamento(pRegPS, 0);
+    std::memset(static_cast<void*>(pRegPS), 0, sizeof *pRegPS);
+    CPPArquivosOP proprios;
+    if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
+    proprios.SetArquivos(ServidorOPApontamentoLeitura::ArquivosLeitura(usTipoLeitura));
+    return LeApontamentoNoConjunto(proprios, ulChave, usTipoLeitura, pRegPS);
+  });
 }
 
 HRESULT CPPServidorOP::LeApontamentoNoConjunto(CPPArquivosOP& arquivos, uint32_t ulChave, uint16_t usTipoLeitura,
@@ -649,17 +655,24 @@ HRESULT CPPServidorOP::LePonteirosApontamento(uint32_t ulQtd, const uint32_t* pu
                                               uint16_t usTipoLeituraApontamento) {
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (ulQtd && (!pulPonteiros || !pregApontamentosps)) return E_POINTER;
-  CPPArquivosOP proprios;
-  if (!arquivos) {
+  uint32_t i = 0;
+  const auto le = [&](CPPArquivosOP& conjunto) -> HRESULT {
+    for (; i < ulQtd; ++i) {
+      const HRESULT hr = LeApontamento(pulPonteiros[i], &pregApontamentosps[i], &conjunto, usTipoLeituraApontamento);
+      if (hr) return hr;
+    }
+    return S_OK;
+  };
+  if (arquivos) return le(*arquivos);
+  // Read again after a put-back from the report that met it on, the reports before it standing.
+  bool bReleitura = false;
+  return PPLeituraOP(m_strDiretorio, [&]() -> HRESULT {
+    if (std::exchange(bReleitura, true)) LiberaRegistroApontamento(&pregApontamentosps[i], 0);
+    CPPArquivosOP proprios;
     if (HRESULT hr = proprios.Inicializa(m_strEmpresa, 0, 0)) return hr;
     proprios.SetArquivos(ServidorOPApontamentoLeitura::ArquivosLeitura(usTipoLeituraApontamento));
-    arquivos = &proprios;
-  }
-  for (uint32_t i = 0; i < ulQtd; ++i) {
-    const HRESULT hr = LeApontamento(pulPonteiros[i], &pregApontamentosps[i], arquivos, usTipoLeituraApontamento);
-    if (hr) return hr;
-  }
-  return S_OK;
+    return le(proprios);
+  });
 }
 
 HRESULT CPPServidorOP::LeApontamentosProcesso(uint32_t lPntrOP, int32_t lPntrProcesso,
@@ -680,6 +693,14 @@ HRESULT CPPServidorOP::LeApontamentosProcessoOP(uint32_t ulChaveOP, int32_t lPon
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
   const uint32_t ulRegistroOP = QVGetNumeroDaChave(ulChaveOP);
   if (usMesAno == 0 || ulRegistroOP == 0) return PPErroHResult(kPPErroChaveAusente);
+  return PPLeituraOP(m_strDiretorio, [&] {
+    return LeApontamentosProcessoMes(ulChaveOP, lPonteiroProcesso, cTerceirizado, pRegPS);
+  });
+}
+
+HRESULT CPPServidorOP::LeApontamentosProcessoMes(uint32_t ulChaveOP, int32_t lPonteiroProcesso, uint8_t cTerceirizado,
+                                                 _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS) {
+  const uint16_t usMesAno = QVGetMesAnoDaChave(ulChaveOP);
   CPPArquivosOP arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   arquivos.SetArquivos(kArquivosApontamento);
@@ -692,7 +713,7 @@ HRESULT CPPServidorOP::LeApontamentosProcessoOP(uint32_t ulChaveOP, int32_t lPon
   }
   if (HRESULT hr = arquivos.SetModo(usMesAno, 'L')) return hr;
   PPDiscoOP op;
-  if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, ulRegistroOP, &op)) return hr;
+  if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqOP, QVGetNumeroDaChave(ulChaveOP), &op)) return hr;
   // S_FALSE: the process was found and its reports read.
   const HRESULT hr = PPPercorreSequenciaOP<PPDiscoProcesso>(
       arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, [&](uint32_t, const PPDiscoProcesso& processo) {

@@ -740,6 +740,19 @@ HRESULT CPPServidorOP::Leitura::SaldosFontes(_REG_VARMO_SALDO_ITEM_OPPS* saldos,
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Reading beside a put-back (server/PPDiarioOperacao.h)
+
+bool PPReleituraOP(const CString& diretorio, HRESULT hr) {
+  // The thread of an operation holds the order lock, or resolves the journal itself: no put-back
+  // runs beside it.
+  if (hr != PPErroHResult(kQVErroFimArquivo) || CQVMarcasRetidas::DaThread()) return false;
+  // Without entries, a put-back that met the read has ended since.
+  if (!PPDiarioOPComEntradas(diretorio)) return true;
+  CQVArqMarca ordens;
+  return ordens.Marca(diretorio, kPPMarcaOP) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The operations
 
 HRESULT CPPServidorOP::BuscaPonteiros(_REG_VARMO_PONTEIROS_ULONGPS* pRegPS) {
@@ -757,10 +770,13 @@ HRESULT CPPServidorOP::BuscaPonteirosPeriodo(uint16_t usDataInicial, uint16_t us
   if (!pRegPS) return E_POINTER;
   *pRegPS = {};
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
-  std::vector<uint32_t> chaves;
-  Leitura leitura(*this);
-  if (HRESULT hr = leitura.Busca(usDataInicial, usDataFinal, &chaves)) return hr;
-  return PPEntregaPonteiros(chaves, pRegPS);
+  // The filter follows the orders' processes and items.
+  return PPLeituraOP(m_strDiretorio, [&]() -> HRESULT {
+    std::vector<uint32_t> chaves;
+    Leitura leitura(*this);
+    if (HRESULT hr = leitura.Busca(usDataInicial, usDataFinal, &chaves)) return hr;
+    return PPEntregaPonteiros(chaves, pRegPS);
+  });
 }
 
 HRESULT CPPServidorOP::BuscaPonteirosFiltro(_REG_VARMO_FILTROPS RegPS, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) {
@@ -781,16 +797,21 @@ HRESULT CPPServidorOP::LePonteiros(uint32_t lQtd, const uint32_t* plPntrs, _REG_
   if (lQtd == 0) return S_OK;
   if (!plPntrs || !pRegPS) return E_POINTER;
   for (uint32_t i = 0; i < lQtd; ++i) pRegPS[i] = _REG_VARMO_OPPS{};
-  ServidorOPLeitura::Arquivos arquivos;
-  if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
-  Leitura leitura(*this);
-  for (uint32_t i = 0; i < lQtd; ++i) {
-    if (HRESULT hr = leitura.LeOrdem(arquivos, plPntrs[i], pRegPS[i], usTipoLeitura)) {
-      ServidorOPLeitura::LiberaLeitura(pRegPS[i]);
-      return hr;
+  // Read again after a put-back from the order that met it on, the orders before it standing.
+  uint32_t i = 0;
+  return PPLeituraOP(m_strDiretorio, [&]() -> HRESULT {
+    ServidorOPLeitura::Arquivos arquivos;
+    if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
+    Leitura leitura(*this);
+    for (; i < lQtd; ++i) {
+      if (HRESULT hr = leitura.LeOrdem(arquivos, plPntrs[i], pRegPS[i], usTipoLeitura)) {
+        ServidorOPLeitura::LiberaLeitura(pRegPS[i]);
+        pRegPS[i] = _REG_VARMO_OPPS{};
+        return hr;
+      }
     }
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 HRESULT CPPServidorOP::LePonteirosSomenteCabecalho(uint32_t lQtd, const uint32_t* plPntrs, _REG_VARMO_OPPS* pRegPS) {
@@ -822,6 +843,10 @@ HRESULT CPPServidorOP::LeItensPendentesOP(uint32_t lPntr, REG_VARMO_LISTA_DADO_I
   *pRegPS = {};
   if (!m_cInicializado) return PPErroHResult(kPPErroNaoInicializado);
   if (lPntr == 0) return S_OK;
+  return PPLeituraOP(m_strDiretorio, [&] { return LeItensPendentes(lPntr, pRegPS); });
+}
+
+HRESULT CPPServidorOP::LeItensPendentes(uint32_t lPntr, REG_VARMO_LISTA_DADO_ITEM_PEDIDO_OPPS* pRegPS) {
   ServidorOPLeitura::Arquivos arquivos;
   if (HRESULT hr = arquivos.Inicializa(m_strEmpresa, 0, 0)) return hr;
   arquivos.SetArquivos(ServidorOPLeitura::Arquivos::kArqOP | ServidorOPLeitura::Arquivos::kArqItem);

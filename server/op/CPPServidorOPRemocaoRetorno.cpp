@@ -304,6 +304,10 @@ HRESULT CPPServidorOP::LeRetornosIndustExterna(uint32_t ulChave, _REG_VARMO_LIST
   if (!pRegPS) return E_POINTER;
   *pRegPS = {};
   if (!PPChaveCompleta(ulChave)) return PPErroHResult(kPPErroChaveAusente);
+  return PPLeituraOP(m_strDiretorio, [&] { return LeListaRetornos(ulChave, pRegPS); });
+}
+
+HRESULT CPPServidorOP::LeListaRetornos(uint32_t ulChave, _REG_VARMO_LISTA_RETORNO_IND_EXTPS* pRegPS) {
   const uint16_t usMesAno = QVGetMesAnoDaChave(ulChave);
   PPDiscoApontamento apontamento;
   if (HRESULT hr = PPLeRegistroMesOP(CaminhoArquivo(PPArquivoPeriodoOP::AP, usMesAno), QVGetNumeroDaChave(ulChave),
