@@ -126,3 +126,16 @@ function(qv_add_test name)
     set_tests_properties(${tests} PROPERTIES COST 1000)
   endif()
 endfunction()
+
+# qv_add_dense_sweeps(<program> <stride> <GoogleTest cases...>): out-of-memory sweeps of the
+# program (tests/server/VarreduraAlocacao.h) tried at every <stride>-th point, one test per case
+# (<program>.<case>), so that a window of that many allocations in a row always has a point tried.
+# Labelled "sweep" and started first, as long as the random kills; the sanitizer stage leaves them
+# out, and its run of the whole program tries those cases at the usual stride.
+function(qv_add_dense_sweeps program stride)
+  foreach(caso ${ARGN})
+    add_test(NAME ${program}.${caso} COMMAND ${program} --gtest_filter=${caso})
+    set_tests_properties(${program}.${caso} PROPERTIES LABELS sweep TIMEOUT 1800 COST 1000
+                         ENVIRONMENT QV_PASSO_ALOCACAO=${stride})
+  endforeach()
+endfunction()

@@ -1,5 +1,6 @@
 #include "foundation/CQVArqMarca.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/CQVArqEx.h"
@@ -113,7 +114,7 @@ int CQVArqMarca::Marca(const char* diretorio, int numeroMarca, DWORD inicio) {
   return QVTomaArquivoMarca(m_strNome, numeroMarca, inicio, true, &m_hMarca);
 }
 
-int CQVArqMarca::Desmarca() {
+int CQVArqMarca::Desmarca() noexcept {
   if (m_hMarca && !m_bEmprestada && !CQVMarcasRetidas::Recebe(m_strNome, m_hMarca)) CloseHandle(m_hMarca);
   m_hMarca = nullptr;
   m_bEmprestada = false;
@@ -126,6 +127,16 @@ int CQVArqMarca::Desmarca() {
 namespace {
 namespace ArqMarca {
 thread_local CQVMarcasRetidas* t_retidas = nullptr;
+
+char Normal(char c) {
+  if (c == '/') return '\\';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string_view Vista(const CString& nome) {
+  return {static_cast<const char*>(nome), static_cast<size_t>(nome.GetLength())};
+}
+
 }  // namespace ArqMarca
 }  // namespace
 
@@ -140,39 +151,37 @@ CQVMarcasRetidas::~CQVMarcasRetidas() {
   if (m_bDaThread) ArqMarca::t_retidas = nullptr;
 }
 
-std::string CQVMarcasRetidas::Chave(const CString& nome) {
-  // The file layer takes either separator and any case for one name.
-  CString chave(nome);
-  chave.Replace('/', '\\');
-  chave.MakeUpper();
-  return std::string(static_cast<const char*>(chave));
+bool CQVMarcasRetidas::MesmoArquivo::operator()(std::string_view a, std::string_view b) const noexcept {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(ArqMarca::Normal(x)) < static_cast<unsigned char>(ArqMarca::Normal(y));
+  });
 }
 
 void CQVMarcasRetidas::Retem(const char* diretorio, int numeroMarca) {
-  if (m_bDaThread) m_pedidas.insert(Chave(QVNomeArquivoMarca(diretorio, numeroMarca)));
+  if (m_bDaThread) m_retidas.try_emplace(static_cast<const char*>(QVNomeArquivoMarca(diretorio, numeroMarca)), nullptr);
 }
 
-void CQVMarcasRetidas::Libera() {
-  for (const auto& [nome, marca] : m_retidas) CloseHandle(marca);
+void CQVMarcasRetidas::Libera() noexcept {
+  for (const auto& [nome, marca] : m_retidas)
+    if (marca) CloseHandle(marca);
   m_retidas.clear();
-  m_pedidas.clear();
 }
 
 bool CQVMarcasRetidas::DaThread() { return ArqMarca::t_retidas != nullptr; }
 
-bool CQVMarcasRetidas::Empresta(const CString& nome, HANDLE* marca) {
+bool CQVMarcasRetidas::Empresta(const CString& nome, HANDLE* marca) noexcept {
   if (!ArqMarca::t_retidas) return false;
-  const auto achada = ArqMarca::t_retidas->m_retidas.find(Chave(nome));
-  if (achada == ArqMarca::t_retidas->m_retidas.end()) return false;
+  const auto achada = ArqMarca::t_retidas->m_retidas.find(ArqMarca::Vista(nome));
+  if (achada == ArqMarca::t_retidas->m_retidas.end() || !achada->second) return false;
   *marca = achada->second;
   return true;
 }
 
-bool CQVMarcasRetidas::Recebe(const CString& nome, HANDLE marca) {
+bool CQVMarcasRetidas::Recebe(const CString& nome, HANDLE marca) noexcept {
   CQVMarcasRetidas* retidas = ArqMarca::t_retidas;
   if (!retidas) return false;
-  const std::string chave = Chave(nome);
-  if (!retidas->m_pedidas.count(chave) || retidas->m_retidas.count(chave)) return false;
-  retidas->m_retidas[chave] = marca;
+  const auto achada = retidas->m_retidas.find(ArqMarca::Vista(nome));
+  if (achada == retidas->m_retidas.end() || achada->second) return false;
+  achada->second = marca;
   return true;
 }

@@ -16,8 +16,8 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/mfc/CString.h"
 #include "platform/win32/base.h"
@@ -39,7 +39,8 @@ class CQVArqMarca {
   int Marca(const char* diretorio, int numeroMarca);
   // The same with the 50 s counted from the tick count `inicio`: the takes of one call share one wait.
   int Marca(const char* diretorio, int numeroMarca, DWORD inicio);
-  int Desmarca();
+  // Neither allocates nor throws: the destructor lets the lock go, also for want of memory.
+  int Desmarca() noexcept;
   bool EstaMarcado() const { return m_hMarca != nullptr; }
 
  private:
@@ -59,23 +60,30 @@ class CQVMarcasRetidas {
   CQVMarcasRetidas& operator=(const CQVMarcasRetidas&) = delete;
 
   // Keeps lock `numeroMarca` of `diretorio`, which the thread holds now or takes next, until the end.
+  // The room for its handle is made here (it may throw std::bad_alloc), so that the lock's hand-over
+  // needs none.
   void Retem(const char* diretorio, int numeroMarca);
-  void Libera();
+  void Libera() noexcept;
 
   // Whether the calling thread runs an operation that keeps its locks.
   static bool DaThread();
 
   // For CQVArqMarca: the kept lock of that file name, if any; and whether a lock let go of is kept
-  // (then it is this set's).
-  static bool Empresta(const CString& nome, HANDLE* marca);
-  static bool Recebe(const CString& nome, HANDLE marca);
+  // (then it is this set's). Neither allocates.
+  static bool Empresta(const CString& nome, HANDLE* marca) noexcept;
+  static bool Recebe(const CString& nome, HANDLE marca) noexcept;
 
  private:
-  static std::string Chave(const CString& nome);
+  // One lock file's names: the file layer takes either separator and any case for one name. Compares
+  // in place, so that a name is looked up without a copy.
+  struct MesmoArquivo {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
 
   bool m_bDaThread = false;
-  std::set<std::string> m_pedidas;
-  std::map<std::string, HANDLE> m_retidas;
+  // Each lock to keep, with its handle once the thread let go of it (null before).
+  std::map<std::string, HANDLE, MesmoArquivo> m_retidas;
 };
 
 // The message that tells who holds lock `numeroMarca` (its low byte); 17396 for numbers without

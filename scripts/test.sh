@@ -59,7 +59,8 @@ echo "== sanitizer build (after $SECONDS s)"
 timed "sanitizer build" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror \
   -DQV_TEST_OBJECTS="$root/build"
 # The tests that kill writers at random check what is left on disk, which the normal run has shown;
-# under the sanitizers they would take a large share of the run for nothing more.
-timed "sanitizer tests" in_dir build-asan env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" -LE crash
+# under the sanitizers they would take a large share of the run for nothing more. So would the
+# out-of-memory sweeps at every fourth point (label "sweep"), whose programs run at a wider stride there.
+timed "sanitizer tests" in_dir build-asan env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" -LE 'crash|sweep'
 printf 'tests: %s\n' "${times[@]}"
 echo "tests: done after $SECONDS s"

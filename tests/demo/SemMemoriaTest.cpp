@@ -8,7 +8,8 @@
 // The company is compared as ArquivosVigentes and EstoqueVigente see it (every file of its modules,
 // the history service's lines among them: a call whose history line or audit record (".HIS") ran
 // out of memory is whole without it, since the calls ignore their answer). In CI each call tries about
-// kPontosCI points at a stride; scripts/sem_memoria.sh runs every point.
+// kPontosCI points at a stride, and GravaOP, the last report and its removal every fourth point in
+// the normal stage (tests/demo/CMakeLists.txt); scripts/sem_memoria.sh runs every point of each.
 #include <gtest/gtest.h>
 
 #include <cstring>

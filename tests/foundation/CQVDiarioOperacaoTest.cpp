@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
+#include "tests/server/FalhaDeAlocacao.h"
 
 namespace CQVDiarioOperacaoTest {
 
@@ -325,8 +327,9 @@ TEST_F(DiarioGuardado, AfterAKillOnlyTheOperationsOwnControlEntryGoesAndTheGuard
 }
 
 // The lock of a guarded file is the operation's from its first write there to its end: another
-// thread meets it held after the writer let it go, the operation's own thread takes it at once,
-// and the journal emptied lets it go.
+// thread meets it held after the writer let it go, the operation's own thread takes it at once
+// under any spelling of its name, and the journal emptied lets it go. The writer hands it over
+// without allocating: a destructor that lets it go for want of memory would end the process.
 TEST_F(DiarioGuardado, AGuardedFilesLockIsKeptFromItsFirstWriteToTheOperationsEnd) {
   TestClock relogio;  // the other thread's 50-second wait passes at once
   const std::string diretorio = dados_.Caminho("");
@@ -346,15 +349,25 @@ TEST_F(DiarioGuardado, AGuardedFilesLockIsKeptFromItsFirstWriteToTheOperationsEn
   {
     CQVArqMarca marca;
     ASSERT_EQ(marca.Marca(diretorio.c_str(), kGuardado.numeroMarca), 0);
-    CQVArqEx arquivo;
-    ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPGU0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
-    uint32_t registro = 1;
-    ASSERT_EQ(arquivo.Grava(Registro1('y', 'x').data(), &registro), 0);
+    {
+      CQVArqEx arquivo;
+      ASSERT_EQ(arquivo.Abre(dados_.Caminho("PPGU0524.DAT").c_str(), 'G', kTamanho, false, true), 0);
+      uint32_t registro = 1;
+      ASSERT_EQ(arquivo.Grava(Registro1('y', 'x').data(), &registro), 0);
+    }
+    FalhaDeAlocacao::Arma(1);
+    EXPECT_EQ(marca.Desmarca(), 0);
+    EXPECT_FALSE(FalhaDeAlocacao::Desarma()) << "the hand-over allocated";
   }
   EXPECT_EQ(outraThread(), QVMensagemMarca(kGuardado.numeroMarca, true)) << "kept after its writer let it go";
-  {
+  // Lower case, and the other separator but for the last one, which the lock file's name follows.
+  std::string outraGrafia = diretorio;
+  std::transform(outraGrafia.begin(), outraGrafia.end() - 1, outraGrafia.begin(), [](char c) {
+    return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
+  for (const std::string& grafia : {diretorio, outraGrafia}) {
     CQVArqMarca denovo;
-    EXPECT_EQ(denovo.Marca(diretorio.c_str(), kGuardado.numeroMarca), 0) << "the operation's thread";
+    EXPECT_EQ(denovo.Marca(grafia.c_str(), kGuardado.numeroMarca), 0) << "the operation's thread, as " << grafia;
   }
   ASSERT_EQ(diario.Esvazia(), S_OK);
   EXPECT_EQ(outraThread(), 0) << "free once the operation ended";
