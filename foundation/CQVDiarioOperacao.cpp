@@ -224,6 +224,19 @@ class ArquivosRestaurados {
     return aberto.get();
   }
 
+  // Whether the file is listed in its directory's control file by another program: asked once the
+  // operation's own listings of it are put back, which only a control file that the module guards
+  // under its own opening ensures (its writes are put back one by one, newest first, and a creation
+  // lists its file after making it). The control file then stays open to the end, denying the
+  // creators, who make a file and list it under that denial: none is half way while it is read.
+  bool ListadoPorOutro(const std::string& nome) {
+    const std::string controle(static_cast<const char*>(CQVArqControle::Caminho(QVGetDiretorio(nome.c_str()))));
+    const CQVGuardaArquivo* guarda = Guarda(controle);
+    if (!guarda || guarda->numeroMarca != CQVGuardaArquivo::kPropria) return false;
+    CFile* arquivo = Abre(controle);
+    return arquivo && CQVArqControle::Lista(LeTudo(*arquivo), QVGetNomeArquivo(nome.c_str()));
+  }
+
   void Remove(const std::string& nome) {
     abertos_.erase(nome);
     if (!DeleteFileA(nome.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
@@ -370,9 +383,10 @@ HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guarda
           if (CFile* arquivo = arquivos.Abre(nome)) arquivo->SetLength(tamanho);
           continue;
         }
-        // A file that the operation created goes again: left empty, the next opener would complete
-        // its creation (header, control file) as if the operation had made it.
-        arquivos.Remove(nome);
+        // A file that the operation made goes again, unless another program listed it meanwhile:
+        // then it is that program's, with what it put there, which is all that it holds (the
+        // operation lists a file that it makes before it writes a record there).
+        if (!arquivos.ListadoPorOutro(nome)) arquivos.Remove(nome);
       }
     }
   } catch (const CFileException& erro) {
@@ -526,13 +540,17 @@ int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint
 }
 
 int CQVDiarioOperacao::AntesDeCriar(const char* nome) {
-  // A file that is there already is kept by its first write's entry.
-  if (m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
+  // A file of the module lock is journaled by its first write, which finds it empty when the
+  // operation made it: an entry here would outlive a kill before the creation, and take away a file
+  // that another program made since (the contract in the header). A guarded file's lock is kept
+  // from before its creation. A file that is there already is kept by its first write's entry.
+  const CQVGuardaArquivo* guarda = Guarda(nome);
+  if (!guarda || m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
   if (FAILED(Escreve(kTamanho, DadosTamanho(nome, 0)))) return kQVErroArquivo;
   Arquivo& criado = m_arquivos[nome];
   criado.tamanhoInicial = 0;
-  criado.guarda = Guarda(nome);
-  if (criado.guarda) Retem(nome, *criado.guarda);
+  criado.guarda = guarda;
+  Retem(nome, *guarda);
   return 0;
 }
 
