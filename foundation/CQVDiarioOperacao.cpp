@@ -83,6 +83,7 @@ bool Valida(const CQVDiarioLido::Entrada& entrada) {
   switch (entrada.tipo) {
     case CQVDiarioOperacao::kInicio: return n == 5;
     case CQVDiarioOperacao::kTamanho: return n > 8;
+    case CQVDiarioOperacao::kCriacao: return n > 0;
     case CQVDiarioOperacao::kImagem: return n > 12 && n - 12 > Tira<uint32_t>(entrada.dados, 8);
     case CQVDiarioOperacao::kRegistro: {
       if (n <= 16) return false;
@@ -369,6 +370,12 @@ HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guarda
         const CQVGuardaArquivo* guarda = arquivos.Guarda(nome);
         if (!guarda) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a table that no longer guards it
         if (CFile* arquivo = arquivos.Abre(nome)) RestauraRegistro(*arquivo, *guarda, dados);
+      } else if (entrada->tipo == kCriacao) {
+        // Made and never written (the kill came before its first write), or another program's.
+        const std::string nome = Caminho(dados, 0);
+        if (arquivos.ListadoPorOutro(nome)) continue;
+        CFile* arquivo = arquivos.Abre(nome);
+        if (arquivo && arquivo->GetLength() == 0) arquivos.Remove(nome);
       } else if (entrada->tipo == kTamanho) {
         const std::string nome = Caminho(dados, 8);
         const uint64_t tamanho = Tira<uint64_t>(dados, 0);
@@ -540,12 +547,16 @@ int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint
 }
 
 int CQVDiarioOperacao::AntesDeCriar(const char* nome) {
-  // A file of the module lock is journaled by its first write, which finds it empty when the
-  // operation made it: an entry here would outlive a kill before the creation, and take away a file
-  // that another program made since (the contract in the header). A guarded file's lock is kept
-  // from before its creation. A file that is there already is kept by its first write's entry.
+  // A file that is there already is kept by its first write's entry.
+  if (m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
   const CQVGuardaArquivo* guarda = Guarda(nome);
-  if (!guarda || m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
+  if (!guarda) {
+    // A file of the module lock: a note, and its first write keeps its length (the contract in the
+    // header says why).
+    const std::vector<uint8_t> dados(nome, nome + std::strlen(nome));
+    return FAILED(Escreve(kCriacao, dados)) ? kQVErroArquivo : 0;
+  }
+  // A guarded file's lock is kept from before its creation.
   if (FAILED(Escreve(kTamanho, DadosTamanho(nome, 0)))) return kQVErroArquivo;
   Arquivo& criado = m_arquivos[nome];
   criado.tamanhoInicial = 0;
