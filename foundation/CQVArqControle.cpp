@@ -45,6 +45,18 @@ int CQVArqControle::Completa(const CString& arquivo, uint32_t tamanhoRegistro) {
   return dados.Fecha();
 }
 
+CString CQVArqControle::Caminho(const CString& diretorio) { return diretorio + kNomeControle; }
+
+bool CQVArqControle::Lista(const std::vector<uint8_t>& controle, const CString& arquivo) {
+  CString nome = arquivo;
+  nome.MakeUpper();
+  const auto procurado = NomeListado(nome);
+  for (size_t inicio = 0; controle.size() - inicio >= kTamanhoNome; inicio += kTamanhoNome) {
+    if (std::memcmp(controle.data() + inicio, procurado.data(), procurado.size()) == 0) return true;
+  }
+  return false;
+}
+
 int CQVArqControle::Criado(const CString& arquivo, bool* criado) {
   *criado = false;
   WIN32_FILE_ATTRIBUTE_DATA dados;
@@ -52,7 +64,7 @@ int CQVArqControle::Criado(const CString& arquivo, bool* criado) {
   if (dados.nFileSizeHigh == 0 && dados.nFileSizeLow == 0) return 0;
   // In a directory whose files were made before it kept a control file, a file with bytes was made
   // whole.
-  const CString nome = m_strDiretorio + kNomeControle;
+  const CString nome = Caminho(m_strDiretorio);
   if (!QVExisteArquivo(nome)) {
     *criado = true;
     return 0;
@@ -80,7 +92,7 @@ int CQVArqControle::Procura(const CString& arquivo, bool* listado, uint32_t* fim
 }
 
 int CQVArqControle::Abre() {
-  const CString nome = m_strDiretorio + kNomeControle;
+  const CString nome = Caminho(m_strDiretorio);
   int erro = m_arquivo.Abre(nome, 'G', kTamanhoNome, false, true);
   if (erro == kQVErroArquivoInexistente) erro = m_arquivo.CriaArquivo(nome, 'G', kTamanhoNome);
   if (erro == kQVErroCompartilhamento) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/CQVArqEx.h"
 
@@ -44,6 +45,12 @@ class CQVArqControle {
   // control file is made to list it; a file that holds bytes there counts as made whole. 0, or the
   // error of the reads or of the creation's steps.
   int Completa(const CString& arquivo, uint32_t tamanhoRegistro);
+
+  // The control file of `diretorio` (with its final separator).
+  static CString Caminho(const CString& diretorio);
+  // Whether the bytes of a control file list the data file `arquivo` (a name without directory, in
+  // any case), record 0 included, as the search of Cria finds it.
+  static bool Lista(const std::vector<uint8_t>& controle, const CString& arquivo);
 
  private:
   int Criado(const CString& arquivo, bool* criado);

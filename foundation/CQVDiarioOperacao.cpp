@@ -83,6 +83,7 @@ bool Valida(const CQVDiarioLido::Entrada& entrada) {
   switch (entrada.tipo) {
     case CQVDiarioOperacao::kInicio: return n == 5;
     case CQVDiarioOperacao::kTamanho: return n > 8;
+    case CQVDiarioOperacao::kCriacao: return n > 0;
     case CQVDiarioOperacao::kImagem: return n > 12 && n - 12 > Tira<uint32_t>(entrada.dados, 8);
     case CQVDiarioOperacao::kRegistro: {
       if (n <= 16) return false;
@@ -222,6 +223,19 @@ class ArquivosRestaurados {
       throw erro;
     }
     return aberto.get();
+  }
+
+  // Whether the file is listed in its directory's control file by another program: asked once the
+  // operation's own listings of it are put back, which only a control file that the module guards
+  // under its own opening ensures (its writes are put back one by one, newest first, and a creation
+  // lists its file after making it). The control file then stays open to the end, denying the
+  // creators, who make a file and list it under that denial: none is half way while it is read.
+  bool ListadoPorOutro(const std::string& nome) {
+    const std::string controle(static_cast<const char*>(CQVArqControle::Caminho(QVGetDiretorio(nome.c_str()))));
+    const CQVGuardaArquivo* guarda = Guarda(controle);
+    if (!guarda || guarda->numeroMarca != CQVGuardaArquivo::kPropria) return false;
+    CFile* arquivo = Abre(controle);
+    return arquivo && CQVArqControle::Lista(LeTudo(*arquivo), QVGetNomeArquivo(nome.c_str()));
   }
 
   void Remove(const std::string& nome) {
@@ -366,6 +380,12 @@ HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guarda
         const CQVGuardaArquivo* guarda = arquivos.Guarda(nome);
         if (!guarda) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a table that no longer guards it
         if (CFile* arquivo = arquivos.Abre(nome)) RestauraRegistro(*arquivo, *guarda, dados);
+      } else if (entrada->tipo == kCriacao) {
+        // Made and never written (the kill came before its first write), or another program's.
+        const std::string nome = Caminho(dados, 0);
+        if (arquivos.ListadoPorOutro(nome)) continue;
+        CFile* arquivo = arquivos.Abre(nome);
+        if (arquivo && arquivo->GetLength() == 0) arquivos.Remove(nome);
       } else if (entrada->tipo == kTamanho) {
         const std::string nome = Caminho(dados, 8);
         const uint64_t tamanho = Tira<uint64_t>(dados, 0);
@@ -380,9 +400,10 @@ HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guarda
           if (CFile* arquivo = arquivos.Abre(nome)) arquivo->SetLength(tamanho);
           continue;
         }
-        // A file that the operation created goes again: left empty, the next opener would complete
-        // its creation (header, control file) as if the operation had made it.
-        arquivos.Remove(nome);
+        // A file that the operation made goes again, unless another program listed it meanwhile:
+        // then it is that program's, with what it put there, which is all that it holds (the
+        // operation lists a file that it makes before it writes a record there).
+        if (!arquivos.ListadoPorOutro(nome)) arquivos.Remove(nome);
       }
     }
   } catch (const CFileException& erro) {
@@ -538,11 +559,19 @@ int CQVDiarioOperacao::AntesDeGravar(CFile& arquivo, uint64_t deslocamento, uint
 int CQVDiarioOperacao::AntesDeCriar(const char* nome) {
   // A file that is there already is kept by its first write's entry.
   if (m_arquivos.count(nome) || QVExisteArquivo(nome)) return 0;
+  const CQVGuardaArquivo* guarda = Guarda(nome);
+  if (!guarda) {
+    // A file of the module lock: a note, and its first write keeps its length (the contract in the
+    // header says why).
+    const std::vector<uint8_t> dados(nome, nome + std::strlen(nome));
+    return FAILED(Escreve(kCriacao, dados)) ? kQVErroArquivo : 0;
+  }
+  // A guarded file's lock is kept from before its creation.
   if (FAILED(Escreve(kTamanho, DadosTamanho(nome, 0)))) return kQVErroArquivo;
   Arquivo& criado = m_arquivos[nome];
   criado.tamanhoInicial = 0;
-  criado.guarda = Guarda(nome);
-  if (criado.guarda) Retem(nome, *criado.guarda);
+  criado.guarda = guarda;
+  Retem(nome, *guarda);
   return 0;
 }
 

@@ -8,7 +8,8 @@
 //   - the operation begins it, before its first change, with its kind and a parameter;
 //   - before every write of a record file (CQVArqEx, CQVArqDyn) of its thread, through the seam of
 //     CQVDiarioEscritas.h, it keeps the file's length at its first touch and the bytes the write
-//     will cover below that length (once per file and range);
+//     will cover below that length (once per file and range); before it makes a file, it notes
+//     that it will, and the file's first write (its header or signature) then finds it empty;
 //   - it keeps the module's notes of each posting to another module that a kill would have to
 //     take back or carry on;
 //   - the operation empties it when it has done all it does: that emptying is the moment it takes
@@ -81,6 +82,26 @@
 // The other modules' files are their servers'; the operation's postings to them are the module's
 // notes, taken back or carried on by the module.
 //
+// What a put-back may remove: only a file that the operation made and that nobody else made or
+// listed since; every other file keeps its name, cut back to its first length or put back write
+// by write. A note that the operation will make a file does not show that it did: a kill between
+// the note and the creation lets another program make the file (a reader's file set makes the
+// missing files of the month that it reads, and lists them in the control file) before the
+// resolution runs. So the note (kCriacao) takes away only an empty file, which holds nothing of
+// anybody's (the operation's, made and killed before its first write); the file's first write,
+// which finds it empty, shows that the operation made it, and takes it away. Either keeps a file
+// that its directory's control file still lists once the operation's own listings are put back
+// (the module guards the control file, whose writes are put back newest first, and the operation
+// lists a file after making it and before writing a record there): another program listed it, a
+// creator that found it missing, waited for the control file while the operation held it, and
+// listed it after the kill. It stays, with the header that it holds, or every later open of it
+// would find it listed and absent (16055). The control file is read under its own opening, which
+// denies the creators, who make and list a file under that denial: none is half way then. A
+// guarded file that the operation created (its lock kept from before the creation) goes only when
+// nothing is left in it. The texts, which no control file lists, are made by the others with their
+// signature alone: the note leaves such a file, and the operation's first write finds its length.
+// The other modules' files (the inventory's, under its own journal) are not the journal's.
+//
 // Putting back runs newest write first, so that what the operation wrote twice ends as it found
 // it, and a control-file unit that another program changed between two of its writes ends as that
 // program left it. Run twice, it does what it does once.
@@ -129,6 +150,13 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // A write of a guarded file: offset (8), size (4), how many of its bytes were there (4), those
   // bytes before and all the bytes written, its name.
   static constexpr uint8_t kRegistro = 'R';
+  // A file of the module lock about to be made: its name. Its first write, which finds it empty,
+  // then keeps its length (0) as any first touch does.
+  static constexpr uint8_t kCriacao = 'N';
+  // Whether an entry of that kind is one of the journal's own above, not a note.
+  static bool Propria(uint8_t tipo) {
+    return tipo == kInicio || tipo == kTamanho || tipo == kImagem || tipo == kRegistro || tipo == kCriacao;
+  }
 
   // The journal of that name: S_FALSE when there is none, S_OK with its whole entries;
   // HRESULT_FROM_WIN32(ERROR_FILE_INVALID) when it cannot be taken for one (a first entry that is
@@ -139,7 +167,7 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   static std::string ArquivoDaEntrada(const CQVDiarioLido::Entrada& entrada);
   // Puts every file that the entries name back as the first generation found it: the images in
   // reverse order, then each file's first length; a file that was empty (one the operation
-  // created) is removed. A file of `guardas` is put back write by write under its lock (the
+  // created) is removed, unless another program made or listed it meanwhile (the contract above). A file of `guardas` is put back write by write under its lock (the
   // thread's kept one, when it runs the operation), as the contract above says. Missing files stay missing. The Win32 error of a file that cannot be put
   // back, or the engine's error of a lock that cannot be taken (as an HRESULT).
   static HRESULT Restaura(const CQVDiarioLido& lido, CQVGuardas guardas = nullptr);

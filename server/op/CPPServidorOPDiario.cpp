@@ -398,8 +398,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       requisitadas.push_back(ServidorOPDiario::Le<uint32_t>(dados));
     } else if (tamanhoDe(PPNotaOperacao::Reservas, 6)) {
       reservas.insert({ServidorOPDiario::Le<uint32_t>(dados), ServidorOPDiario::Le<uint16_t>(dados, 4)});
-    } else if (entrada.tipo != CQVDiarioOperacao::kInicio && entrada.tipo != CQVDiarioOperacao::kTamanho &&
-               entrada.tipo != CQVDiarioOperacao::kImagem && entrada.tipo != CQVDiarioOperacao::kRegistro) {
+    } else if (!CQVDiarioOperacao::Propria(entrada.tipo)) {
       return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a note this server never writes
     }
   }

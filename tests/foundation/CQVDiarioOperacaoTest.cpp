@@ -326,6 +326,86 @@ TEST_F(DiarioGuardado, AfterAKillOnlyTheOperationsOwnControlEntryGoesAndTheGuard
   }
 }
 
+// An operation killed right before it makes a file, which another program makes before the
+// resolution: a data file, listed in the control file, or a text file, which no control file
+// lists. The resolution leaves it to that program, with what it holds.
+TEST_F(DiarioGuardado, AFileThatAnotherProgramMadeAfterTheOperationDiedBeforeMakingItStays) {
+  const struct {
+    const char* nome;
+    void (*faz)(const std::string& caminho);
+  } casos[] = {
+      {"PPME0524.DAT",
+       [](const std::string& caminho) {
+         CQVArqEx arquivo;
+         ASSERT_EQ(arquivo.Abre(caminho.c_str(), 'L', kTamanho, true, true), 0);
+       }},
+      {"PPIE0524.DAT",
+       [](const std::string& caminho) {
+         CQVArqDyn(caminho.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite).Fecha();
+       }},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const std::string caminho = dados_.Caminho(caso.nome);
+    dados_.Escreve("PPOPERACAO.DIA", "");
+    {
+      CQVDiarioOperacao diario;
+      CQVDiarioLido deixado;
+      ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+      ASSERT_EQ(diario.Inicia('O', 0, Guardas), S_OK);
+      ASSERT_EQ(diario.AntesDeCriar(caminho.c_str()), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(caso.faz(caminho));
+    const std::string feito = dados_.Le(caso.nome);
+    const std::string controle = dados_.Le("QVCTLARQ.DAT");
+    ASSERT_FALSE(feito.empty());
+    EXPECT_EQ(CQVDiarioOperacao::Restaura(Lido(), Guardas), S_OK);
+    ASSERT_TRUE(dados_.Existe(caso.nome));
+    EXPECT_EQ(dados_.Le(caso.nome), feito);
+    EXPECT_EQ(dados_.Le("QVCTLARQ.DAT"), controle);
+  }
+}
+
+// A data file that the operation made and had not listed yet when it died goes with it, written
+// (its header) or not yet (killed right after making it), unless a creator that had found it
+// missing, and waited for the control file that the operation held, listed it after the kill:
+// then it is that creator's, and stays.
+TEST_F(DiarioGuardado, AFileThatTheOperationMadeGoesUnlessAnotherProgramListedIt) {
+  const std::string caminho = dados_.Caminho("PPNV0524.DAT");
+  for (bool bEscrito : {true, false}) {
+    for (bool bListado : {false, true}) {
+      SCOPED_TRACE(std::string(bEscrito ? "its header written, " : "never written, ") +
+                   (bListado ? "listed by another" : "unlisted"));
+      dados_.Escreve("PPOPERACAO.DIA", "");
+      {
+        CQVDiarioOperacao diario;
+        CQVDiarioLido deixado;
+        ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+        ASSERT_EQ(diario.Inicia('O', 0, Guardas), S_OK);
+        if (bEscrito) {
+          CQVArqEx novo;
+          novo.SetUsaArquivoControle(false);  // made, and the listing never comes
+          ASSERT_EQ(novo.Abre(caminho.c_str(), 'G', kTamanho, true, true), 0);
+        } else {
+          ASSERT_EQ(diario.AntesDeCriar(caminho.c_str()), 0);
+          dados_.Escreve("PPNV0524.DAT", "");
+        }
+      }
+      if (bListado) dados_.Escreve("QVCTLARQ.DAT", dados_.Le("QVCTLARQ.DAT") + NomeControle("PPNV0524.DAT"));
+      const std::string feito = dados_.Le("PPNV0524.DAT");
+      for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(CQVDiarioOperacao::Restaura(Lido(), Guardas), S_OK);
+        EXPECT_EQ(dados_.Existe("PPNV0524.DAT"), bListado) << vez;
+      }
+      if (bListado) {
+        EXPECT_EQ(dados_.Le("PPNV0524.DAT"), feito);
+        dados_.Escreve("QVCTLARQ.DAT", Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPGU0524.DAT"));
+        std::filesystem::remove(dados_.Linux("PPNV0524.DAT"));
+      }
+    }
+  }
+}
+
 // The lock of a guarded file is the operation's from its first write there to its end: another
 // thread meets it held after the writer let it go, the operation's own thread takes it at once
 // under any spelling of its name, and the journal emptied lets it go. The writer hands it over

@@ -83,7 +83,7 @@ std::vector<std::string> ListadosAusentes(const std::string& controle, const std
   std::vector<std::string> ausentes;
   for (size_t inicio = kTamanho; inicio + kTamanho <= controle.size(); inicio += kTamanho) {
     const std::string nome = controle.substr(inicio, kTamanho).c_str();
-    if (!presentes.count(nome)) ausentes.push_back(nome);
+    if (!nome.empty() && !presentes.count(nome)) ausentes.push_back(nome);
   }
   std::sort(ausentes.begin(), ausentes.end());
   return ausentes;

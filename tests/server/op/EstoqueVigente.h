@@ -44,5 +44,6 @@ std::string Maiusculas(std::string texto);
 // The names that the control file lists of files that are not there, sorted: a creation of one
 // of them is refused (16055), so they are what the control file means for the company. Which
 // existing files it lists, and in what order sessions created them (a reading session makes a
-// month's missing files too), changes nothing.
+// month's missing files too), changes nothing; nor does a record zeroed by a put-back, which
+// names no file.
 std::vector<std::string> ListadosAusentes(const std::string& controle, const std::set<std::string>& presentes);

@@ -10,13 +10,15 @@
 // change, and a second child opens a new session (the flow's objects' Inicializa, which resolves
 // what a killed operation left) and reads the state. It must be the state before the call or the
 // state after it; from before, the call run again in a new session must give the state after.
-// Two more cases: the removal retried, after each kill, by a session that was open before it (its
-// call takes the order lock, which resolves what the kill left), which must find it done once; and
-// the session that recovers a last report killed half way, itself killed at each of its changes,
-// after which the next session must still find the report whole or not at all (skipped while a
-// kill leaves no operation journal, "PPOPERACAO.DIA", to recover from). Each case prints its kill
-// points, how many were found before and after the call, and each point found in neither state
-// with the parts in which it differs.
+// More cases: the removal retried, after each kill, by a session that was open before it (its
+// call takes the order lock, which resolves what the kill left), which must find it done once; the
+// session that recovers a last report killed half way, itself killed at each of its changes, after
+// which the next session must still find the report whole or not at all (skipped while a kill
+// leaves no operation journal, "PPOPERACAO.DIA", to recover from); and the first report of a month
+// killed right before it makes each of the month's files, with a reader between the kill and the
+// resolution whose file set makes them, after which the month must read and check whole. Each case
+// prints its kill points, how many were found before and after the call, and each point found in
+// neither state with the parts in which it differs.
 //
 // The same operations fail on their own instead of dying: each of their changes in turn fails as a
 // full disk or a failing device would (the observer answers the error and the process goes on),
@@ -57,6 +59,7 @@
 #include <thread>
 #include <vector>
 
+#include "access/PPLiberaRegistro.h"
 #include "foundation/CQVArqControle.h"
 #include "foundation/CQVArqEx.h"
 #include "foundation/CQVArqMarca.h"
@@ -64,6 +67,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/com/apartment.h"
+#include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/PPDiarioOperacao.h"
@@ -73,6 +77,7 @@
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPRegistrosOP.h"
+#include "tests/checks/HostChecks.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/server/op/EstoqueVigente.h"
@@ -138,6 +143,9 @@ struct Relato {
   uint32_t ulChaveOP;           // the flow's order (of three processes for the return)
   uint32_t ulChaveApontamento;  // the report of its last process; the outsourced one
   uint32_t ulChaveDada;         // what the call answered
+  HRESULT hrLeitura;            // a read of the reports of the order's first process
+  int32_t apontamentosLidos;    // how many it found
+  char linhasChecks[8192];      // the error lines of a run of the checks, one a line
   MudancaListada lista[kMudancasListadas];
 };
 
@@ -903,6 +911,78 @@ class OperacoesQueda : public Fluxo {
     EXPECT_EQ(c.repeticoesErradas, 0);
   }
 
+  // A session that opens before `entre` runs in the test process, and then runs `depois`: the wait
+  // status of its process, and in `aberta` whether it opened.
+  int AbertaAntes(const std::function<void()>& entre, const std::function<void(ObjetosFluxo&)>& depois, bool& aberta) {
+    aberta = false;
+    int pronto[2], vai[2];
+    if (pipe(pronto) != 0 || pipe(vai) != 0) {
+      ADD_FAILURE() << "pipes";
+      return -1;
+    }
+    const pid_t sessao = fork();
+    if (sessao == 0) {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      ObjetosFluxo objetos;
+      std::ostringstream saida;
+      const bool abriu = SUCCEEDED(objetos.Cria(Parametros(), saida));
+      char sinal = abriu ? 1 : 0;
+      if (write(pronto[1], &sinal, 1) != 1 || read(vai[0], &sinal, 1) != 1 || !abriu) _exit(2);
+      depois(objetos);
+      _exit(0);
+    }
+    close(pronto[1]);
+    close(vai[0]);
+    char sinal = 0;
+    aberta = read(pronto[0], &sinal, 1) == 1 && sinal == 1;
+    close(pronto[0]);
+    if (aberta) entre();
+    if (write(vai[1], &sinal, 1) != 1) sinal = 0;
+    close(vai[1]);
+    return Espera(sessao);
+  }
+
+  // The reports of the order's first process, read as a client reads them, into relato_.
+  void LeApontamentos(ObjetosFluxo& o) {
+    _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
+    relato_->hrLeitura = o.op->LeApontamentosProcesso(relato_->ulChaveOP, relato_->cadastros.lProcessos[0], &lista);
+    relato_->apontamentosLidos = lista.lQuantidade;
+    for (int32_t i = 0; i < lista.lQuantidade; ++i) LiberaRegistroApontamento(&lista.pregApontamentos[i], 0);
+    CoTaskMemFree(lista.pregApontamentos);
+  }
+
+  // The error lines of a run of the checks over the company as it stands, as a host runs them (in a
+  // process of its own, as the other programs).
+  std::vector<std::string> LinhasDosChecks() {
+    relato_->linhasChecks[0] = '\0';
+    const pid_t checks = fork();
+    if (checks == 0) {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      HostChecks host;
+      if (!host.Carrega()) _exit(2);
+      host.Sessao(Instalacao::kEmpresa, false);
+      std::string linhas;
+      for (const LinhaCheck& linha : host.linhas)
+        if (linha.nivel == 2) linhas += Utf8FromAnsi(linha.texto) + "\n";
+      std::snprintf(relato_->linhasChecks, sizeof relato_->linhasChecks, "%s", linhas.c_str());
+      _exit(0);
+    }
+    const int estado = Espera(checks);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the checks' run";
+    std::vector<std::string> linhas;
+    std::istringstream texto(relato_->linhasChecks);
+    for (std::string linha; std::getline(texto, linha);) linhas.push_back(linha);
+    return linhas;
+  }
+
+  // The change of the uninterrupted run that makes the file of the month whose name begins with
+  // `prefixo`: its number, 0 when none.
+  int Criacao(const std::string& prefixo) const {
+    for (size_t i = 0; i < mudancas_.size(); ++i)
+      if (mudancas_[i].starts_with("CreateFileA PP/" + prefixo)) return static_cast<int>(i + 1);
+    return 0;
+  }
+
   // Another program's changes of the company while (or after) a call runs, in a process of its
   // own with none of the flow's objects, on a clock that moves in real time, so that a wait for
   // another program's lock lasts as long as that program holds it: `muda` under the locks of the
@@ -1536,31 +1616,15 @@ TEST_F(OperacoesQueda, ARemovalKilledAtEachChangeAndRetriedByASessionOpenedBefor
   Contagem contagem;
   for (int ponto : Pontos(static_cast<int>(mudancas_.size()))) {
     empresa_.RestauraModulos(antes_);
-    int pronto[2], vai[2];
-    ASSERT_EQ(pipe(pronto), 0);
-    ASSERT_EQ(pipe(vai), 0);
-    const pid_t aberta = fork();
-    if (aberta == 0) {
-      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-      ObjetosFluxo objetos;
-      std::ostringstream saida;
-      const bool abriu = SUCCEEDED(objetos.Cria(Parametros(), saida));
-      char sinal = abriu ? 1 : 0;
-      if (write(pronto[1], &sinal, 1) != 1 || read(vai[0], &sinal, 1) != 1 || !abriu) _exit(2);
-      relato_->hrChamada = objetos.op->RemoveApontamento(relato_->ulChaveApontamento);
-      LeFluxo(objetos);
-      _exit(0);
-    }
-    close(pronto[1]);
-    close(vai[0]);
-    char sinal = 0;
-    const bool pronta = read(pronto[0], &sinal, 1) == 1 && sinal == 1;
-    close(pronto[0]);
     int morto = -1;
-    if (pronta) morto = Filho(ponto, false, [&](ObjetosFluxo& o) { return Chama(Operacao::RemoveApontamento, o); });
-    if (write(vai[1], &sinal, 1) != 1) sinal = 0;
-    close(vai[1]);
-    const int retomada = Espera(aberta);
+    bool pronta = false;
+    const int retomada = AbertaAntes(
+        [&] { morto = Filho(ponto, false, [&](ObjetosFluxo& o) { return Chama(Operacao::RemoveApontamento, o); }); },
+        [&](ObjetosFluxo& o) {
+          relato_->hrChamada = o.op->RemoveApontamento(relato_->ulChaveApontamento);
+          LeFluxo(o);
+        },
+        pronta);
     ASSERT_TRUE(pronta) << "the session opened before the kill";
     ASSERT_TRUE(WIFSIGNALED(morto) && WTERMSIG(morto) == SIGKILL) << "change " << ponto << " did not come";
     const Estado estado = EstadoNoDisco();
@@ -1571,6 +1635,59 @@ TEST_F(OperacoesQueda, ARemovalKilledAtEachChangeAndRetriedByASessionOpenedBefor
           contagem, inicio);
   EXPECT_EQ(contagem.outros, 0);
   EXPECT_EQ(contagem.antes, 0) << "a retried removal must be done";
+}
+
+// The first report of a month killed right before it makes each of the month's files in turn,
+// while a session opened before the kill reads the order's reports: the reader's file set makes the
+// month's missing files and lists them in the control file, and the resolution that follows leaves
+// them to it (it takes away only what the report made), so that none is left listed and absent.
+// The report made again, the read of the reports and the order read answer S_OK, and the checks
+// say what they say after the report uninterrupted.
+TEST_F(OperacoesQueda, AFirstReportKilledBeforeItMakesAMonthFileLeavesTheFileThatAReaderMadeMeanwhile) {
+  // The report that reads the resource's counter makes all seven: the month's movements, and its
+  // resource's report, operations, counters, quantities, intervals and details.
+  constexpr Operacao kRelato = Operacao::PrimeiroApontamentoComContador;
+  ASSERT_NO_FATAL_FAILURE(Prepara(kRelato));
+  ASSERT_NO_FATAL_FAILURE(Mede(kRelato));
+  const auto relata = [&](ObjetosFluxo& o) { return Chama(kRelato, o); };
+  empresa_.RestauraModulos(antes_);
+  ASSERT_EQ(Filho(0, false, relata), 0);
+  const std::vector<std::string> esperadas = LinhasDosChecks();
+  for (const std::string& linha : esperadas) EXPECT_EQ(linha.find("Não foi possível abrir"), std::string::npos) << linha;
+  for (const char* prefixo : {"PPME", "PPAR", "PPAO", "PPAC", "PPAQ", "PPAI", "PPAD"}) {
+    SCOPED_TRACE(prefixo);
+    const int ponto = Criacao(prefixo);
+    ASSERT_GT(ponto, 0) << "the report makes no " << prefixo << " file";
+    empresa_.RestauraModulos(antes_);
+    relato_->hrLeitura = E_UNEXPECTED;
+    int morto = -1;
+    bool aberta = false;
+    const int leitor = AbertaAntes([&] { morto = Filho(ponto, false, relata); }, [&](ObjetosFluxo& o) { LeApontamentos(o); },
+                                   aberta);
+    ASSERT_TRUE(aberta) << "the reader's session opened before the kill";
+    ASSERT_TRUE(WIFSIGNALED(morto) && WTERMSIG(morto) == SIGKILL) << "change " << NomePonto(ponto, mudancas_);
+    ASSERT_TRUE(WIFEXITED(leitor) && WEXITSTATUS(leitor) == 0);
+    EXPECT_EQ(relato_->hrLeitura, S_OK) << "the read beside the journal left";
+    bool bFeito = false;
+    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos())
+      bFeito |= Maiusculas(relativo).starts_with(std::string("PP/") + prefixo);
+    ASSERT_TRUE(bFeito) << "the reader made the file";
+
+    relato_->hrLeitura = E_UNEXPECTED;
+    const int depois = Filho(0, false, [&](ObjetosFluxo& o) {
+      if (HRESULT hr = relata(o); FAILED(hr)) return hr;
+      LeApontamentos(o);
+      return LeFluxo(o);
+    });
+    EXPECT_TRUE(WIFEXITED(depois) && WEXITSTATUS(depois) == 0) << "the report again: 0x" << std::hex << relato_->hrChamada;
+    EXPECT_EQ(relato_->hrLeitura, S_OK) << "the read of the reports";
+    EXPECT_EQ(relato_->apontamentosLidos, 1);
+    EXPECT_EQ(relato_->hrEstado, S_OK) << "the order read";
+    EXPECT_EQ(relato_->estado, estadoDepois_.fluxo);
+    EXPECT_FALSE(DiarioComEntradas());
+    EXPECT_EQ(EstadoNoDisco().listadosAusentes, std::vector<std::string>{});
+    EXPECT_EQ(LinhasDosChecks(), esperadas);
+  }
 }
 
 // The opening of a session that resolves what a report killed half way left, itself killed at
