@@ -82,6 +82,37 @@ function(qv_add_test_library name)
   endif()
 endfunction()
 
+# The test programs that do not link the order server, labelled "no-server" and built by the target
+# qv_no_server_tests: the platform layer, the foundation, the family's stand-ins, the class library
+# and the controls. Where i386 programs run through the emulator, the sanitizer stage builds and runs
+# only these: the server's sanitized compilation and its programs would take most of the run there.
+add_custom_target(qv_no_server_tests)
+
+# Sets <var> to TRUE when <target> links the order server, itself or through what it links.
+function(qv_links_server var target)
+  set(${var} FALSE PARENT_SCOPE)
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+    if(current STREQUAL "varmo_server")
+      set(${var} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET "${current}" OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libraries ${current} ${property})
+      if(libraries)
+        list(APPEND pending ${libraries})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # qv_add_test(<name> SOURCES <files...> LIBS <libs...> [DEFINITIONS <definitions...>] [LABEL <label>]
 # [TIMEOUT <seconds>] [FIRST <GoogleTest filter>]): one test executable, registered with CTest as one
 # test that runs all its cases in one process; it carries the label when one is given, and may run
@@ -119,6 +150,11 @@ function(qv_add_test name)
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABEL)
     set_tests_properties(${tests} PROPERTIES LABELS ${T_LABEL})
+  endif()
+  qv_links_server(server ${name})
+  if(NOT server)
+    set_property(TEST ${tests} APPEND PROPERTY LABELS no-server)
+    add_dependencies(qv_no_server_tests ${name})
   endif()
   # The long ones (the random kills, those given more time) start first, so that a parallel run
   # does not end waiting for one of them alone.

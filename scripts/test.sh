@@ -15,12 +15,22 @@ werror=OFF
 # An undefined operation traps (see CMakeLists.txt): the sanitizer prints the trap's stack.
 asan_options=malloc_context_size=2:detect_odr_violation=1:handle_sigill=1
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:$asan_options)
+normal_options=(-DQV_BENCH=ON)
+sanitizer_targets=()
+sanitizer_tests=(-LE 'crash|sweep')
 if qv_i386_emulated; then
   echo "tests: i386 programs run through the qemu-i386 emulator (binfmt_misc)"
   # LeakSanitizer cannot stop the world under the emulator. And the address sanitizer takes the
   # top gigabyte for the kernel's, as on a 32-bit kernel, while the emulator would place large
   # mappings there once the space below is taken: give the programs a 32-bit kernel's 3 GB.
   sanitizer_env=(ASAN_OPTIONS=detect_leaks=0:$asan_options QEMU_RESERVED_VA=0xbffff000)
+  # Figures measured under the emulator mean nothing: the benchmarks are not built. The sanitizer
+  # stage builds and runs the programs that do not link the order server (label "no-server"): the
+  # server's sanitized compilation and its programs, all slower many times over when emulated, would
+  # take a two-core machine past the run's time; a native machine sanitizes them.
+  normal_options=(-DQV_BENCH=OFF)
+  sanitizer_targets=(qv_no_server_tests)
+  sanitizer_tests=(-L no-server -LE 'crash|sweep')
 else
   echo "tests: i386 programs run natively"
 fi
@@ -44,7 +54,7 @@ in_dir() {
 bash "$root/scripts/check_layers.sh"
 bash "$root/scripts/check_comments.sh"
 echo "== normal build (after $SECONDS s)"
-timed "normal build" bash "$root/scripts/build.sh" build -DQV_WERROR=$werror
+timed "normal build" bash "$root/scripts/build.sh" build -DQV_WERROR=$werror "${normal_options[@]}"
 timed "normal tests" in_dir build ctest --output-on-failure -j "$jobs"
 
 # The sanitizer build links the test programs from the objects of the normal build's test code and
@@ -57,10 +67,10 @@ fi
 
 echo "== sanitizer build (after $SECONDS s)"
 timed "sanitizer build" bash "$root/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_WERROR=$werror \
-  -DQV_TEST_OBJECTS="$root/build"
+  -DQV_TEST_OBJECTS="$root/build" "${sanitizer_targets[@]}"
 # The tests that kill writers at random check what is left on disk, which the normal run has shown;
 # under the sanitizers they would take a large share of the run for nothing more. So would the
 # out-of-memory sweeps at every fourth point (label "sweep"), whose programs run at a wider stride there.
-timed "sanitizer tests" in_dir build-asan env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" -LE 'crash|sweep'
+timed "sanitizer tests" in_dir build-asan env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" "${sanitizer_tests[@]}"
 printf 'tests: %s\n' "${times[@]}"
 echo "tests: done after $SECONDS s"

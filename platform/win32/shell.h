@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "platform/win32/base.h"
+#include "platform/win32/window.h"  // HINSTANCE and the show commands, as the window layer has them
 
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*;
 using INT = int;
-
-constexpr INT SW_HIDE = 0;
-constexpr INT SW_SHOWNORMAL = 1;
 
 // Results up to 32 are errors, as on Windows.
 constexpr int SE_ERR_NOASSOC = 31;
