@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
-#include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "model/CPPDadosProduto.h"
 #include "model/CPPDadosTipoOP.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
@@ -36,17 +36,19 @@ constexpr uint8_t kNecessidadeOP = 1;  // cTipoRegistro of a requirement made by
 using Arquivos = CPPArquivosOP;
 
 // The product (or, for packaging, the quotient) of a unit quantity and the order's total, kept to
-// the input's decimals (the OLE rounding; four or more keep the value).
-int64_t QuantidadeInsumo(int64_t unitaria, int64_t total, bool bEmbalagem, uint8_t casas) {
+// the input's decimals (the OLE rounding; four or more keep the value). Both are exact; false when
+// the figure passes the four-decimal field. A packaging input of no unit quantity takes nothing.
+bool QuantidadeInsumo(int64_t unitaria, int64_t total, bool bEmbalagem, uint8_t casas, int64_t& quantidade) {
   CY resultado = CYDeInt64(0);
   if (bEmbalagem) {
-    QVDivideCY(CYDeInt64(total), CYDeInt64(unitaria), resultado);
-  } else {
-    QVMultiplicaCY(CYDeInt64(unitaria), CYDeInt64(total), resultado);
+    if (unitaria != 0 && !PPProdutoQuociente(total, 10000, unitaria, 1, resultado.int64)) return false;
+  } else if (FAILED(VarCyMul(CYDeInt64(unitaria), CYDeInt64(total), &resultado))) {
+    return false;
   }
   CY arredondado = resultado;
-  if (casas < 4) VarCyRound(resultado, casas, &arredondado);
-  return arredondado.int64;
+  if (casas < 4 && FAILED(VarCyRound(resultado, casas, &arredondado))) return false;
+  quantidade = arredondado.int64;
+  return true;
 }
 
 // A count of labels: the order's total times the labels per unit, the fraction cut off.
@@ -545,10 +547,14 @@ HRESULT CPPServidorOP::Gravacao::GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& pr
     PPConverteParaDisco(processo.pregInsumos[j], insumo);
     const bool bEmbalagem = novo_.cTratarInsumoEmbalagem && insumo.cEhEmbalagem;
     const uint8_t casas = insumo.cCasasDecimais;
-    insumo.vQuantidadeTotal.int64 =
-        ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas);
-    insumo.vQuantTotalComQuebra.int64 =
-        ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, total_, bEmbalagem, casas);
+    int64_t quantidade = 0, comQuebra = 0;
+    if (!ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas,
+                                              quantidade) ||
+        !ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, total_, bEmbalagem, casas,
+                                              comQuebra))
+      return kPPErroValorExcedeCampo;
+    insumo.vQuantidadeTotal.int64 = quantidade;
+    insumo.vQuantTotalComQuebra.int64 = comQuebra;
     insumo.ulRegistroNecessidade = 0;
     insumo.cNecessidadeVinculada = 0;
     if (bGeraNecessidade_) {

@@ -5,7 +5,9 @@
 //
 // Both read only. A valuation opens its month's files read-only and only those that exist, so
 // that valuing never makes a file. Amounts are kept to eight decimals; a quotient whose divisor is
-// not above 0 gives 0.
+// not above 0 gives 0. Products, quotients and sums are exact on the counts: one whose result passes
+// the eight-decimal field ends the valuation with 0x8004042A (message 1066) and an all-zero output,
+// never a figure that kept its old value or wrapped round.
 //
 // The links between orders are stored data and may close a circle (a reprocess order's report
 // naming as its origin a report of an order higher up its own chain): a valuation whose arguments,
@@ -19,6 +21,7 @@
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/CQVDataHora.h"
 #include "foundation/QVChave.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/CPPNomesArquivos.h"
@@ -44,19 +47,7 @@ constexpr uint32_t kArquivosValoracao = Arquivos::kArqOP | Arquivos::kArqItem | 
 constexpr uint8_t kTipoOperacaoProducao = 'P';
 constexpr uint8_t kTipoRecursoSemProducao = 2;  // a resource of this type is not costed for 'P' operations
 
-// A four-decimal quantity at eight decimals.
-Valor Oito(CY quatro) {
-  Valor valor;
-  valor += quatro;
-  return valor;
-}
-
-Valor Produto(Valor a, const Valor& b) { return a *= b; }
-
-Valor Quociente(Valor a, const Valor& b) {
-  if (b.GetValorBruto() <= 0) return Valor();
-  return a /= b;
-}
+constexpr int64_t kUm = 100000000;  // 1 at eight decimals
 
 // Hours from one date-time to the other, at eight decimals.
 Valor Horas(uint16_t usDataInicio, uint16_t usHoraInicio, uint16_t usDataFim, uint16_t usHoraFim) {
@@ -93,6 +84,52 @@ struct SomasProcesso {
 
 class CPPServidorOP::ValoracaoEntrada {
  public:
+  // The valuation's arithmetic on the counts of 10^-8. A result past the field gives 0 and is
+  // remembered, so that the valuation answers kPPErroValorExcedeCampo.
+  class Conta {
+   public:
+    using Valor = ServidorOPValorEntrada::Valor;
+    static constexpr int64_t kUm = ServidorOPValorEntrada::kUm;
+
+    // A four-decimal quantity at eight decimals.
+    Valor Oito(CY quatro) {
+      int64_t bruto = 0;
+      const bool cabe = !__builtin_mul_overflow(quatro.int64, int64_t{10000}, &bruto);
+      return Guarda(cabe, bruto);
+    }
+    Valor Produto(const Valor& a, const Valor& b) {
+      int64_t bruto = 0;
+      const bool cabe = PPProdutoQuociente(a.GetValorBruto(), b.GetValorBruto(), kUm, 1, bruto);
+      return Guarda(cabe, bruto);
+    }
+    // A divisor not above 0 gives 0.
+    Valor Quociente(const Valor& a, const Valor& b) {
+      if (b.GetValorBruto() <= 0) return Valor();
+      int64_t bruto = 0;
+      const bool cabe = PPProdutoQuociente(a.GetValorBruto(), kUm, b.GetValorBruto(), 1, bruto);
+      return Guarda(cabe, bruto);
+    }
+    void Soma(Valor& total, const Valor& parcela) {
+      int64_t bruto = 0;
+      const bool cabe = !__builtin_add_overflow(total.GetValorBruto(), parcela.GetValorBruto(), &bruto);
+      total = Guarda(cabe, bruto);
+    }
+    void Subtrai(Valor& total, const Valor& parcela) {
+      int64_t bruto = 0;
+      const bool cabe = !__builtin_sub_overflow(total.GetValorBruto(), parcela.GetValorBruto(), &bruto);
+      total = Guarda(cabe, bruto);
+    }
+    bool Excedeu() const { return excedeu_; }
+
+   private:
+    Valor Guarda(bool cabe, int64_t bruto) {
+      excedeu_ = excedeu_ || !cabe;
+      return Valor(CYDeInt64(cabe ? bruto : 0));
+    }
+
+    bool excedeu_ = false;
+  };
+
   using Caminho = std::vector<ServidorOPValorEntrada::Entrada>;
 
   ValoracaoEntrada(CPPServidorOP& op, const ServidorOPValorEntrada::Entrada& entrada, Caminho& caminho)
@@ -100,7 +137,7 @@ class CPPServidorOP::ValoracaoEntrada {
         entrada_(entrada),
         caminho_(caminho),
         usMesAno_(QVGetMesAnoDaChave(entrada.lChaveOP)),
-        quantidade_(ServidorOPValorEntrada::Oito(entrada.vQuantidade)) {}
+        quantidade_(conta_.Oito(entrada.vQuantidade)) {}
 
   HRESULT Executa(ServidorOPValorEntrada::Arquivos* arquivos, _REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut);
 
@@ -143,12 +180,13 @@ class CPPServidorOP::ValoracaoEntrada {
     return processo.lPonteiroProcesso == entrada_.lPonteiroProcesso;
   }
   // K: the process's indirect cost, once per internal report when it is costed per report.
-  static ServidorOPValorEntrada::Valor CustoIndireto(const PPDiscoProcesso& processo, uint32_t internos);
+  ServidorOPValorEntrada::Valor CustoIndireto(const PPDiscoProcesso& processo, uint32_t internos);
 
   CPPServidorOP& op_;
   const ServidorOPValorEntrada::Entrada entrada_;
   Caminho& caminho_;
   const uint16_t usMesAno_;
+  Conta conta_;
   const ServidorOPValorEntrada::Valor quantidade_;  // vQ
   ServidorOPValorEntrada::Arquivos* arquivos_ = nullptr;
   std::unique_ptr<ServidorOPValorEntrada::Arquivos> proprios_;
@@ -169,6 +207,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::Executa(ServidorOPValorEntrada::Arquivo
   bool bFim = false;
   for (uint16_t i = 0; hr == S_OK && !bFim && i < ordem_.usQtdProcessos; ++i) hr = ValoraProcesso(i, &bFim);
   caminho_.pop_back();
+  if (hr == S_OK && conta_.Excedeu()) hr = kPPErroValorExcedeCampo;
   if (hr != S_OK) return hr;
   Fecha(pRegOut);
   return S_OK;
@@ -196,8 +235,8 @@ HRESULT CPPServidorOP::ValoracaoEntrada::LeOrdem() {
   if (HRESULT hr = PPLeRegistroOP(arquivos_->m_arqOP, QVGetNumeroDaChave(entrada_.lChaveOP), &ordem_)) return hr;
   return PPPercorreSequenciaOP<PPDiscoItem>(arquivos_->m_arqItem, ordem_.ulPrimeiroItem, ordem_.usQtdItens,
                                             [&](const PPDiscoItem& item) {
-                                              base_ += item.vQuantidadeProgramada;
-                                              base_ -= item.vQuantidadeCancelada;
+                                              conta_.Soma(base_, conta_.Oito(item.vQuantidadeProgramada));
+                                              conta_.Subtrai(base_, conta_.Oito(item.vQuantidadeCancelada));
                                               return S_OK;
                                             });
 }
@@ -231,13 +270,13 @@ HRESULT CPPServidorOP::ValoracaoEntrada::QuantidadeApontada(const PPDiscoProcess
           return hr;
         if (apontamento.cExcluido) return S_OK;
         if (apontamento.cTipoProducao != kProducaoExterna) {
-          apontada += apontamento.vQuantidadeApontada;
+          conta_.Soma(apontada, conta_.Oito(apontamento.vQuantidadeApontada));
           return S_OK;
         }
         return PPPercorreSequenciaOP<PPDiscoRetorno>(arquivos_->m_arqRetornoIndExterna,
                                                      apontamento.ulPrimeiroRetorno, apontamento.usQtdRetornoIndustExt,
                                                      [&](const PPDiscoRetorno& retorno) {
-                                                       apontada += retorno.vQuantidadeRetornada;
+                                                       conta_.Soma(apontada, conta_.Oito(retorno.vQuantidadeRetornada));
                                                        return S_OK;
                                                      });
       });
@@ -278,7 +317,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaApontamento(uint16_t usIndice, cons
   }
   if (apontamento.cTipoProducao != kProducaoExterna) {
     somas.internos += 1;
-    somas.quantidadeInterna += apontamento.vQuantidadeApontada;
+    conta_.Soma(somas.quantidadeInterna, conta_.Oito(apontamento.vQuantidadeApontada));
   } else if (HRESULT hr = SomaRetornos(apontamento, somas)) {
     return hr;
   }
@@ -307,8 +346,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraReprocesso(const PPDiscoApontamen
   }
   _REG_VARMO_VALOR_ENTRADA_OUTPS valor;
   if (HRESULT hr = ValoraRecursivo(entrada, &valor)) return hr;
-  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_,
-                                                   ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
+  Acumula(valor, conta_.Quociente(quantidade_, conta_.Oito(apontamento.vQuantidadeApontada)));
   return S_OK;
 }
 
@@ -328,8 +366,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraOrigemApontamento(const PPDiscoAp
   entrada.cCalculoES = 1;
   _REG_VARMO_VALOR_ENTRADA_OUTPS valor;
   if (HRESULT hr = ValoraRecursivo(entrada, &valor)) return hr;
-  Acumula(valor, ServidorOPValorEntrada::Quociente(quantidade_,
-                                                   ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada)));
+  Acumula(valor, conta_.Quociente(quantidade_, conta_.Oito(apontamento.vQuantidadeApontada)));
   return S_OK;
 }
 
@@ -341,13 +378,13 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRetornos(const PPDiscoApontamento& 
   const HRESULT hr = PPPercorreSequenciaOP<PPDiscoRetorno>(
       arquivos_->m_arqRetornoIndExterna, apontamento.ulPrimeiroRetorno, apontamento.usQtdRetornoIndustExt,
       [&](const PPDiscoRetorno& retorno) {
-        retornada += retorno.vQuantidadeRetornada;
+        conta_.Soma(retornada, conta_.Oito(retorno.vQuantidadeRetornada));
         return SomaMovimentos(retorno.ulPrimeiroMovimento, retorno.usQtdMvtoEstoque, somas.insumos);
       });
   if (hr) return hr;
-  somas.quantidadeExterna += retornada;
-  somas.terceirizacao +=
-      ServidorOPValorEntrada::Produto(retornada, ServidorOPValorEntrada::Valor(apontamento.v8CustoTerceirizacao));
+  conta_.Soma(somas.quantidadeExterna, retornada);
+  conta_.Soma(somas.terceirizacao,
+              conta_.Produto(retornada, ServidorOPValorEntrada::Valor(apontamento.v8CustoTerceirizacao)));
   return S_OK;
 }
 
@@ -358,7 +395,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursos(uint16_t usIndice, const P
       [&](const PPDiscoApontamentoRecurso& recurso) {
         ServidorOPValorEntrada::Valor custo;
         if (HRESULT hr = CustoRecurso(apontamento, recurso, &custo)) return hr;
-        (recurso.cTipoCusto == 1 ? somas.direto : somas.indireto) += custo;
+        conta_.Soma(recurso.cTipoCusto == 1 ? somas.direto : somas.indireto, custo);
         return S_OK;
       });
   if (hr) return hr;
@@ -375,7 +412,7 @@ HRESULT CPPServidorOP::ValoracaoEntrada::CustoRecurso(const PPDiscoApontamento& 
     return S_OK;
   }
   if (recurso.ulPrimeiraOperacao == 0 || recurso.usQuantidadeApontamentoOperacao == 0) {
-    *pCusto = ServidorOPValorEntrada::Produto(
+    *pCusto = conta_.Produto(
         ServidorOPValorEntrada::Horas(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio,
                                       apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim),
         custo);
@@ -392,10 +429,10 @@ HRESULT CPPServidorOP::ValoracaoEntrada::CustoRecurso(const PPDiscoApontamento& 
     if (operacao.cTipoOperacaoProducao == ServidorOPValorEntrada::kTipoOperacaoProducao &&
         recurso.cTipo == ServidorOPValorEntrada::kTipoRecursoSemProducao)
       continue;
-    soma += ServidorOPValorEntrada::Produto(
-        ServidorOPValorEntrada::Horas(operacao.usDataApontamentoInicial, operacao.usHoraApontamentoInicial,
-                                      operacao.usDataApontamentoFinal, operacao.usHoraApontamentoFinal),
-        custo);
+    conta_.Soma(soma, conta_.Produto(ServidorOPValorEntrada::Horas(
+                                         operacao.usDataApontamentoInicial, operacao.usHoraApontamentoInicial,
+                                         operacao.usDataApontamentoFinal, operacao.usHoraApontamentoFinal),
+                                     custo));
   }
   *pCusto = soma;
   return S_OK;
@@ -415,10 +452,9 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaRecursosNaoApontados(uint16_t usInd
           if (anterior.lPonteiroProcesso != recurso.lPonteiroProcesso) continue;
           ServidorOPValorEntrada::Valor valor(recurso.v8Custo);
           if (recurso.cCustoTempoPorUnidade == 1)
-            valor = ServidorOPValorEntrada::Quociente(
-                ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(apontamento.vQuantidadeApontada), valor),
-                ServidorOPValorEntrada::Oito(anterior.vCapacidadeProdutiva));
-          (recurso.cTipoCusto == 1 ? somas.direto : somas.indireto) += valor;
+            valor = conta_.Quociente(conta_.Produto(conta_.Oito(apontamento.vQuantidadeApontada), valor),
+                                     conta_.Oito(anterior.vCapacidadeProdutiva));
+          conta_.Soma(recurso.cTipoCusto == 1 ? somas.direto : somas.indireto, valor);
           return S_OK;
         }
         return S_OK;
@@ -440,47 +476,47 @@ HRESULT CPPServidorOP::ValoracaoEntrada::SomaMovimentos(uint32_t ulPrimeiro, uin
         hr = estoque->LeMovimento(disco.ulChaveMovimento, &movimento);
         LiberaRegistroMovimentoES(&movimento, 0);
         if (FAILED(hr)) return hr;
-        insumos += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Oito(movimento.vQuantidade),
-                                                   ServidorOPValorEntrada::Valor(movimento.v8ValorUnitario));
+        conta_.Soma(insumos, conta_.Produto(conta_.Oito(movimento.vQuantidade),
+                                            ServidorOPValorEntrada::Valor(movimento.v8ValorUnitario)));
         return S_OK;
       });
 }
 
 ServidorOPValorEntrada::Valor CPPServidorOP::ValoracaoEntrada::CustoIndireto(const PPDiscoProcesso& processo,
                                                                              uint32_t internos) {
-  ServidorOPValorEntrada::Valor custo(processo.v8CustoIndireto);
-  if (processo.cCustoPorApontamento) custo *= ServidorOPValorEntrada::Valor(static_cast<double>(internos));
-  return custo;
+  const ServidorOPValorEntrada::Valor custo(processo.v8CustoIndireto);
+  if (!processo.cCustoPorApontamento) return custo;
+  const int64_t vezes = int64_t{internos} * ServidorOPValorEntrada::kUm;
+  return conta_.Produto(custo, ServidorOPValorEntrada::Valor(CYDeInt64(vezes)));
 }
 
 // The process's sums shared out over the quantity valued.
 void CPPServidorOP::ValoracaoEntrada::ReparteProcesso(const PPDiscoProcesso& processo,
                                                       const ServidorOPValorEntrada::SomasProcesso& somas) {
   ServidorOPValorEntrada::Valor total = somas.quantidadeExterna;
-  total += somas.quantidadeInterna;
-  const ServidorOPValorEntrada::Valor parte = ServidorOPValorEntrada::Quociente(quantidade_, total);  // t
+  conta_.Soma(total, somas.quantidadeInterna);
+  const ServidorOPValorEntrada::Valor parte = conta_.Quociente(quantidade_, total);  // t
   ServidorOPValorEntrada::Valor indiretoProcesso = CustoIndireto(processo, somas.internos);
-  indiretoProcesso += somas.indireto;  // K + INDp
+  conta_.Soma(indiretoProcesso, somas.indireto);  // K + INDp
+  const ServidorOPValorEntrada::Valor custoDireto(processo.v8CustoDireto);
   if (!EhProcessoEntrada(processo)) {
     ServidorOPValorEntrada::Valor indireto, direto;  // X1, X2
     if (somas.quantidadeInterna.GetValorBruto() > 0) {
-      const ServidorOPValorEntrada::Valor fracao =
-          ServidorOPValorEntrada::Quociente(somas.quantidadeInterna, base_);  // s
-      indireto += ServidorOPValorEntrada::Produto(fracao, indiretoProcesso);
-      direto += ServidorOPValorEntrada::Produto(fracao, somas.direto);
-      direto += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto),
-                                                somas.quantidadeInterna);
+      const ServidorOPValorEntrada::Valor fracao = conta_.Quociente(somas.quantidadeInterna, base_);  // s
+      conta_.Soma(indireto, conta_.Produto(fracao, indiretoProcesso));
+      conta_.Soma(direto, conta_.Produto(fracao, somas.direto));
+      conta_.Soma(direto, conta_.Produto(custoDireto, somas.quantidadeInterna));
     }
-    if (somas.quantidadeExterna.GetValorBruto() > 0) direto += somas.terceirizacao;
-    indireto_ += ServidorOPValorEntrada::Produto(parte, indireto);
-    direto_ += ServidorOPValorEntrada::Produto(parte, direto);
+    if (somas.quantidadeExterna.GetValorBruto() > 0) conta_.Soma(direto, somas.terceirizacao);
+    conta_.Soma(indireto_, conta_.Produto(parte, indireto));
+    conta_.Soma(direto_, conta_.Produto(parte, direto));
   } else {
-    const ServidorOPValorEntrada::Valor fracao = ServidorOPValorEntrada::Quociente(quantidade_, base_);  // f
-    indireto_ += ServidorOPValorEntrada::Produto(fracao, indiretoProcesso);
-    direto_ += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto), quantidade_);
-    direto_ += ServidorOPValorEntrada::Produto(fracao, somas.direto);
+    const ServidorOPValorEntrada::Valor fracao = conta_.Quociente(quantidade_, base_);  // f
+    conta_.Soma(indireto_, conta_.Produto(fracao, indiretoProcesso));
+    conta_.Soma(direto_, conta_.Produto(custoDireto, quantidade_));
+    conta_.Soma(direto_, conta_.Produto(fracao, somas.direto));
   }
-  insumos_ += ServidorOPValorEntrada::Produto(parte, somas.insumos);
+  conta_.Soma(insumos_, conta_.Produto(parte, somas.insumos));
 }
 
 // A process without reports of its own, or the entry's process of a new entry: its own cost data,
@@ -505,10 +541,10 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraSemApontamentos(const PPDiscoProc
   if (!processo.cRecebeApontamento && ordem_.cCustearSoProcessoApontado) return S_OK;
   const ServidorOPValorEntrada::Valor custoIndireto(processo.v8CustoIndireto);
   if (processo.cRecebeApontamento && processo.cCustoPorApontamento)
-    indireto_ += custoIndireto;
+    conta_.Soma(indireto_, custoIndireto);
   else
-    indireto_ += ServidorOPValorEntrada::Produto(custoIndireto, ServidorOPValorEntrada::Quociente(quantidade_, base_));
-  direto_ += ServidorOPValorEntrada::Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto), quantidade_);
+    conta_.Soma(indireto_, conta_.Produto(custoIndireto, conta_.Quociente(quantidade_, base_)));
+  conta_.Soma(direto_, conta_.Produto(ServidorOPValorEntrada::Valor(processo.v8CustoDireto), quantidade_));
   return S_OK;
 }
 
@@ -518,7 +554,7 @@ void CPPServidorOP::ValoracaoEntrada::Fecha(_REG_VARMO_VALOR_ENTRADA_OUTPS* pReg
     indireto_.SetPrecisao(2, true);
     insumos_.SetPrecisao(2, true);
   }
-  pRegOut->v8PercentualApontado = ServidorOPValorEntrada::Quociente(quantidade_, base_).GetCY();
+  pRegOut->v8PercentualApontado = conta_.Quociente(quantidade_, base_).GetCY();
   pRegOut->v8ValorCustoDireto = direto_.GetCY();
   pRegOut->v8ValorCustoIndireto = indireto_.GetCY();
   pRegOut->v8ValorCustoInsumos = insumos_.GetCY();
@@ -531,16 +567,16 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraRecursivo(const ServidorOPValorEn
 }
 
 void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor) {
-  direto_ += ServidorOPValorEntrada::Valor(valor.v8ValorCustoDireto);
-  indireto_ += ServidorOPValorEntrada::Valor(valor.v8ValorCustoIndireto);
-  insumos_ += ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos);
+  conta_.Soma(direto_, ServidorOPValorEntrada::Valor(valor.v8ValorCustoDireto));
+  conta_.Soma(indireto_, ServidorOPValorEntrada::Valor(valor.v8ValorCustoIndireto));
+  conta_.Soma(insumos_, ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos));
 }
 
 void CPPServidorOP::ValoracaoEntrada::Acumula(const _REG_VARMO_VALOR_ENTRADA_OUTPS& valor,
                                               const ServidorOPValorEntrada::Valor& fator) {
-  direto_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoDireto));
-  indireto_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoIndireto));
-  insumos_ += ServidorOPValorEntrada::Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos));
+  conta_.Soma(direto_, conta_.Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoDireto)));
+  conta_.Soma(indireto_, conta_.Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoIndireto)));
+  conta_.Soma(insumos_, conta_.Produto(fator, ServidorOPValorEntrada::Valor(valor.v8ValorCustoInsumos)));
 }
 
 template <class Disco>
@@ -582,7 +618,8 @@ HRESULT CPPServidorOP::CalcularValorRecursosNaoApontados(_REG_VARMO_VALOR_ENTRAD
                                       ordem.usQtdProcessos, processos))
     return hr;
 
-  const ServidorOPValorEntrada::Valor quantidade = ServidorOPValorEntrada::Oito(regIn.vQuantidade);
+  ValoracaoEntrada::Conta conta;
+  const ServidorOPValorEntrada::Valor quantidade = conta.Oito(regIn.vQuantidade);
   const ServidorOPValorEntrada::Valor percentual(regIn.v8PercentualApontado);
   ServidorOPValorEntrada::Valor direto, indireto;
   for (const PPDiscoProcesso& processo : processos) {
@@ -599,12 +636,12 @@ HRESULT CPPServidorOP::CalcularValorRecursosNaoApontados(_REG_VARMO_VALOR_ENTRAD
       const ServidorOPValorEntrada::Valor custo(recurso.v8Custo);
       const ServidorOPValorEntrada::Valor valor =
           recurso.cCustoTempoPorUnidade == 1
-              ? ServidorOPValorEntrada::Quociente(ServidorOPValorEntrada::Produto(quantidade, custo),
-                                                  ServidorOPValorEntrada::Oito(processo.vCapacidadeProdutiva))
-              : ServidorOPValorEntrada::Produto(percentual, custo);
-      (recurso.cTipoCusto == 1 ? direto : indireto) += valor;
+              ? conta.Quociente(conta.Produto(quantidade, custo), conta.Oito(processo.vCapacidadeProdutiva))
+              : conta.Produto(percentual, custo);
+      conta.Soma(recurso.cTipoCusto == 1 ? direto : indireto, valor);
     }
   }
+  if (conta.Excedeu()) return kPPErroValorExcedeCampo;
   pRegOut->v8ValorCustoDireto = direto.GetCY();
   pRegOut->v8ValorCustoIndireto = indireto.GetCY();
   return S_OK;

@@ -8,6 +8,7 @@
 #include "model/CPPDadosMestre.h"
 #include "platform/com/currency.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 
@@ -258,8 +259,12 @@ int32_t CPPRelatorioDemandaProducao::ExplodeDemandas(std::vector<_REG_VARMO_QTDS
         const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& insumo = processo.pregProdutos[i];
         CY quantidade{};
         CY quantidadeComQuebra{};
-        VarCyMul(insumo.vQuantidade, demanda.vSaldoProduzir, &quantidade);
-        VarCyMul(insumo.vQtdComQuebra, demanda.vSaldoProduzir, &quantidadeComQuebra);
+        // A need past the four-decimal field ends the report rather than count as 0.
+        if (FAILED(VarCyMul(insumo.vQuantidade, demanda.vSaldoProduzir, &quantidade)) ||
+            FAILED(VarCyMul(insumo.vQtdComQuebra, demanda.vSaldoProduzir, &quantidadeComQuebra))) {
+          CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
+          return kPPErroValorExcedeCampo;
+        }
         acumula(insumo.regPosicaoProduto, ficha.usPonteiroFilial, demanda.lPonteiroColecao, quantidade,
                 quantidadeComQuebra);
       }

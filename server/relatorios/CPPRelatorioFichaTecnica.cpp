@@ -8,6 +8,7 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosProduto.h"
 #include "model/CPPDadosUnMedida.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 
@@ -97,6 +98,13 @@ const PPColunaRelatorio<Linha> kColunasProcessoInsumo[] = {
     {313, 16, kTipoCampoValor, kLeValoresEstoque, [](const Linha& l) { return ValorEstoque(l, l.v8ValorEstoque2); }},
     {314, 62, kTipoCampoTexto, 0, [](const Linha& l) { return l.produtoInsumo.GetReferencia(); }},
 };
+
+// A child's quantity: the parent's times the child's (the currency product), or for packaging over
+// it, exact. False when it passes the four-decimal field, where the value classes kept the old one.
+bool QuantidadeFilho(CY pai, CY filho, bool bDivide, CY& resultado) {
+  if (bDivide) return PPProdutoQuociente(pai.int64, 10000, filho.int64, 1, resultado.int64);
+  return SUCCEEDED(VarCyMul(pai, filho, &resultado));
+}
 
 }  // namespace RelatorioFichaTecnica
 }  // namespace
@@ -323,18 +331,17 @@ int32_t CPPRelatorioFichaTecnica::ExplodeFilhos(const RelatorioFichaTecnica::Lin
       hr = buffer_.LeBufferUnMedida(produto.GetPonteiroUnidadeMedidaEstoque(), &unidade);
       if (hr < 0) return hr;
 
-      CQVCurrencyEx q(qtd.GetCY());
-      CQVCurrencyEx qq(qtdComQuebra.GetCY());
-      if (bTrataEmbalagem && produto.GetEmbalagem() != 0) {
-        // A packaging input of no quantity has nothing to divide by, as the sheets' composition says.
-        if (filho.GetQuantidade().int64 == 0 || qtdComQuebraFilho.GetCY().int64 == 0)
-          return PPErroHResult(kPPErroArgumentoInvalido);
-        q /= filho.GetQuantidade();
-        qq /= qtdComQuebraFilho.GetCY();
-      } else {
-        q *= filho.GetQuantidade();
-        qq *= qtdComQuebraFilho.GetCY();
-      }
+      const bool bDivide = bTrataEmbalagem && produto.GetEmbalagem() != 0;
+      // A packaging input of no quantity has nothing to divide by, as the sheets' composition says.
+      if (bDivide && (filho.GetQuantidade().int64 == 0 || qtdComQuebraFilho.GetCY().int64 == 0))
+        return PPErroHResult(kPPErroArgumentoInvalido);
+      CY quantidade{}, comQuebra{};
+      if (!RelatorioFichaTecnica::QuantidadeFilho(qtd.GetCY(), filho.GetQuantidade(), bDivide, quantidade) ||
+          !RelatorioFichaTecnica::QuantidadeFilho(qtdComQuebra.GetCY(), qtdComQuebraFilho.GetCY(), bDivide,
+                                                  comQuebra))
+        return kPPErroValorExcedeCampo;
+      CQVCurrencyEx q(quantidade);
+      CQVCurrencyEx qq(comQuebra);
       const short casas = static_cast<short>(2 * unidade.GetCasasDecimais());
       q.SetCasasDecimais(casas);
       qq.SetCasasDecimais(casas);

@@ -384,6 +384,44 @@ TEST_F(GravaOP, AKeptProcessTakesNewInputsAndResourcesAndItsLabelsFollowTheTotal
   EXPECT_FALSE(empresa_.Existe(MesOP::Nome("PPOP", kMes + 1)));
 }
 
+// An input's total is the exact product (for packaging, the quotient) of its unit quantity and the
+// order's total up to the largest four-decimal value; one past it refuses the save, and the files
+// stay as they were.
+TEST_F(GravaOP, AnInputsTotalPastItsFieldRefusesTheSave) {
+  DefineMestre([](PPRegistroMestre& mestre) { mestre.cTratarInsumoEmbalagem = 1; });
+  OPTeste primeira = Simples();
+  GravaNova(primeira);
+  struct Caso {
+    const char* caso;
+    bool embalagem;
+    int64_t unitaria, programada;  // as the records hold them
+    HRESULT esperado;
+    int64_t total;
+  };
+  const Caso casos[] = {
+      {"product just below", false, 922337203685477580, 100000, S_OK, 9223372036854775800},
+      {"product just past", false, 922337203685477581, 100000, static_cast<HRESULT>(0x8004042A), 0},
+      {"quotient just below", true, 1, 922337203685477, S_OK, 9223372036854770000},
+      {"quotient just past", true, 1, 922337203685478, static_cast<HRESULT>(0x8004042A), 0},
+  };
+  for (const Caso& caso : casos) {
+    OPTeste op = NovaOP({{processos_[0], true, {{kProdutoTerceiros, CYDeInt64(caso.unitaria)}}}},
+                        {{kProdutoFabricado, CYDeInt64(caso.programada)}});
+    op.insumos[0][0].cEhEmbalagem = caso.embalagem ? 1 : 0;
+    const std::map<std::string, std::string> antes = empresa_.Arquivos();
+    uint32_t saida = 0;
+    ASSERT_EQ(Grava(op, 0, &saida), caso.esperado) << caso.caso;
+    if (caso.esperado != S_OK) {
+      EXPECT_EQ(empresa_.Arquivos(), antes) << caso.caso;
+      continue;
+    }
+    const uint32_t processo = U32De(Registro("PPOP", kOP, saida >> 12), 60);
+    const std::string insumo = Registro("PPMT", kMT, U32De(Registro("PPPR", kPR, processo), 48));
+    EXPECT_EQ(QDe(insumo, 8), caso.total) << caso.caso;
+    EXPECT_EQ(QDe(insumo, 24), caso.total) << caso.caso;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // One order byte by byte
 

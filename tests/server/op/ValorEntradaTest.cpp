@@ -430,6 +430,37 @@ TEST_F(ValorEntrada, ResourcesNotReportedCountOnlyTheRunJustBeforeTheReportedPro
   Confere(saida, 0, 1.5, 7.5, 0);
 }
 
+// A direct cost whose product with the quantity reaches the eight-decimal field: exact just below
+// it, and one past it refuses both valuations with 0x8004042A and an all-zero output.
+TEST_F(ValorEntrada, ACostPastTheEightDecimalFieldRefusesTheValuation) {
+  op = Ordem({false, true});
+  const uint32_t recurso = U32De(Processo(op, 0), 56);
+  Altera("PPRP", kTamanhoRP, recurso, 38, U8(0) + U8(1));
+  struct Caso {
+    const char* caso;
+    int64_t custo;
+    HRESULT esperado;
+    int64_t direto;
+  };
+  const Caso casos[] = {
+      {"just below", 4611686018427387903, S_OK, 9223372036854775806},
+      {"just past", 4611686018427387904, static_cast<HRESULT>(0x8004042A), 0},
+  };
+  for (const Caso& caso : casos) {
+    AlteraProcesso(op, 1, 8, Q(caso.custo));  // x the entry's 2
+    Altera("PPRP", kTamanhoRP, recurso, 16, Q(caso.custo));
+    _REG_VARMO_VALOR_ENTRADA_INPS entrada = Entrada(op, PonteiroProcesso(op, 1), 2, 0);
+    entrada.v8PercentualApontado.int64 = V8(2);
+    _REG_VARMO_VALOR_ENTRADA_OUTPS saida;
+    std::memset(&saida, 0x5a, sizeof saida);
+    EXPECT_EQ(op_.CalcularValorEntrada(entrada, &saida, nullptr), caso.esperado) << caso.caso;
+    EXPECT_EQ(saida.v8ValorCustoDireto.int64, caso.direto) << caso.caso;
+    std::memset(&saida, 0x5a, sizeof saida);
+    EXPECT_EQ(op_.CalcularValorRecursosNaoApontados(entrada, &saida), caso.esperado) << caso.caso;
+    EXPECT_EQ(saida.v8ValorCustoDireto.int64, caso.direto) << caso.caso;
+  }
+}
+
 // ---- Failures ----------------------------------------------------------------------------------------
 
 TEST_F(ValorEntrada, BeforeInicializaBothAnswer1585AndAFailedInventoryReadEndsTheValuation) {

@@ -72,6 +72,34 @@ TEST_F(RelatorioDemandaProducao, ExplodedEachInputIsOneLineSummedOverProductsAnd
   EXPECT_EQ(r.linhas, esperadas);
 }
 
+// Botão given a sheet of Q of Tecido: its demand of 3 needs 3 x Q, exact up to the largest
+// four-decimal value; a second demand of 4 needs more than the field holds and ends the report
+// with 0x8004042A and no file.
+TEST_F(RelatorioDemandaProducao, AnInputsNeedPastItsFieldEndsTheReport) {
+  ASSERT_NO_FATAL_FAILURE(
+      GravaFichaComInsumos(kProdutoSemFicha, {{kProdutoDeTerceiros, CYDeInt64(3074457345618240000), 0}}));
+  auto filtro = Filtro(true);
+  filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemFicha;
+  struct Caso {
+    const char* nome;
+    HRESULT hr;
+    Tabela linhas;
+  };
+  const Caso casos[] = {
+      {"abaixo", S_OK, {{"TER-30", "922.337.203.685.472,0000"}}},
+      {"acima", static_cast<HRESULT>(0x8004042A), {}},
+  };
+  for (const Caso& caso : casos) {
+    if (caso.hr != S_OK) {
+      ASSERT_NE(GravaNecessidade({kProdutoSemFicha, 0, 0, kFilial, 40000}), 0u);
+    }
+    const Resultado r = Relata(caso.nome, {102, 107}, filtro);
+    ASSERT_EQ(r.hr, caso.hr) << caso.nome;
+    EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.nome;
+    EXPECT_EQ(r.linhas, caso.linhas) << caso.nome;
+  }
+}
+
 TEST_F(RelatorioDemandaProducao, TheOutsideDemandIsWhatTheUnfilteredReadAddsForTheSameProductAndBranch) {
   auto filtro = Filtro(true);
   filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemGrade;

@@ -3,6 +3,7 @@
 // KG 2, PC 0); stock values with the product's stock decimals (Madeira 3, Parafuso 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/family/estoque/ServidorEstoque.h"
@@ -145,6 +146,34 @@ TEST_F(RelatorioFichaTecnica, APackagingChildDividesWhenTheMasterSettingsSaySo) 
     EXPECT_EQ(r.linhas[8], (std::vector<std::string>{"MESA", "MONTAGEM", "  Caixa", embalagem ? "0,2500" : "4,0000",
                                                      embalagem ? "0,2500" : "4,0000"}));
     EXPECT_EQ(r.linhas[12][3], "2,0000") << embalagem;
+  }
+}
+
+// Perna under a sheet of Q units: its Parafuso (3 a Perna) is 3 x Q, exact up to the largest
+// four-decimal value; past it the report ends with 0x8004042A and no file. Each case is the sheet
+// of a product of its own.
+TEST_F(RelatorioFichaTecnica, AChildsQuantityPastItsFieldEndsTheReport) {
+  struct Caso {
+    const char* nome;
+    int32_t produto;
+    int64_t perna;  // ten-thousandths
+    HRESULT hr;
+    const char* parafuso;
+  };
+  const Caso casos[] = {
+      {"abaixo", kQuebrado, 3074457345618240000, S_OK, "922.337.203.685.472"},
+      {"acima", kCaixa, 3074457345618560000, static_cast<HRESULT>(0x8004042A), ""},
+  };
+  for (const Caso& caso : casos) {
+    GravaFicha({caso.produto, kFilial, {{kPerna, caso.perna}}, {}});
+    const Resultado r = Relata(caso.nome, Filtro(caso.produto, true, kFilial), "Explosao");
+    ASSERT_EQ(r.hr, caso.hr) << caso.nome;
+    EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.nome;
+    if (caso.hr != S_OK) continue;
+    const auto parafuso = std::find_if(r.linhas.begin(), r.linhas.end(),
+                                       [](const std::vector<std::string>& l) { return l[2] == "  Parafuso"; });
+    ASSERT_NE(parafuso, r.linhas.end()) << caso.nome;
+    EXPECT_EQ((*parafuso)[3], caso.parafuso) << caso.nome;
   }
 }
 
