@@ -10,6 +10,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "model/CPPDadosFichaTecnica.h"
+#include "rules/PPQuantidade.h"
 #include "server/cadastros/CPPCalculoPrevisaoProducaoInterno.h"
 
 using namespace pp_previsao;
@@ -20,8 +21,10 @@ constexpr HRESULT kFichaSemProcessos = static_cast<HRESULT>(0x00040000u | 1617u)
 // Order reads with resources and reports for the resources.
 constexpr uint16_t kLeituraRecursos = 0x1A9;
 
-// Currency products, four decimals, rounded half away from zero through doubles.
-int64_t Produto(int64_t a, int64_t b) { return std::llround(static_cast<double>(a) * static_cast<double>(b) / kUm); }
+// Currency products, four decimals, exact and rounded half away from zero. False when the product
+// passes the field (a capacity or a quantity that large), which ends the calculation with
+// kPPErroValorExcedeCampo.
+bool Produto(int64_t a, int64_t b, int64_t& produto) { return PPProdutoQuociente(a, b, kUm, 1, produto); }
 
 }  // namespace
 
@@ -65,8 +68,12 @@ HRESULT CPPCalculoPrevisaoProducao::CapacidadeFicha(_REG_PP_OCUPACAO_FABRICA_OUT
     for (const _REG_PP_DATA_CALENDARIOPS& dia : *dias)
       if (dia.usData >= m_pFaixa->usDataInicio && dia.usData <= m_pFaixa->usDataFim) diasUteis += dia.usPercentual;
     const int64_t capacidadeDia = dados ? dados->capacidadeDia : 0;
-    const int64_t disponivel = Produto(diasUteis, capacidadeDia);
-    const int64_t unidades = Produto(processo.vCapacidadeProdutiva.int64, disponivel);
+    int64_t disponivel = 0, unidades = 0;
+    if (!Produto(diasUteis, capacidadeDia, disponivel) ||
+        !Produto(processo.vCapacidadeProdutiva.int64, disponivel, unidades)) {
+      hr = kPPErroValorExcedeCampo;
+      break;
+    }
     _REG_PP_OCUPACAO_FABRICA_PROCESSO_OUTPS& linha = linhas[p];
     linha.vQtdDiasUteis = CYDeInt64(diasUteis);
     linha.vCapacProcessoDia = CYDeInt64(capacidadeDia);
@@ -77,8 +84,11 @@ HRESULT CPPCalculoPrevisaoProducao::CapacidadeFicha(_REG_PP_OCUPACAO_FABRICA_OUT
     menorDisponivel = p == 0 ? disponivel : std::min(menorDisponivel, disponivel);
     if (unidades > 0) somaInversos += static_cast<double>(kUm) / static_cast<double>(unidades);
   }
+  // The quantity through every process grows past the units of each: 2^63 is past its field.
+  const double quantidade = somaInversos > 0 ? menorDisponivel / somaInversos : 0;
+  if (hr == S_OK && !(std::fabs(quantidade) < 9223372036854775808.0)) hr = kPPErroValorExcedeCampo;
   if (hr == S_OK) {
-    pResultado->vQuantidade = CYDeInt64(somaInversos > 0 ? std::llround(menorDisponivel / somaInversos) : 0);
+    pResultado->vQuantidade = CYDeInt64(std::llround(quantidade));
     pResultado->usNroDias = static_cast<uint16_t>(DiasFaixa());
     pResultado->usQtdProcessos = ficha.usQuantidadeProcessos;
     pResultado->pregProcessos = linhas;
@@ -265,13 +275,18 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
       if (!uso.bUsa) continue;
       _REG_PP_CAPACIDADE_RECURSO_OPPS entrada{};
       const int64_t capacidade = processo.vCapacidadeProdutiva.int64;
-      const int64_t efetiva = uso.bListado ? std::llround(Produto(capacidade, uso.eficiencia) / 100.0) : 0;
+      // The efficiency is a percentage: capacity x efficiency / 100.
+      int64_t efetiva = 0;
+      if (uso.bListado && !PPProdutoQuociente(capacidade, uso.eficiencia, kUm, 100, efetiva))
+        return kPPErroValorExcedeCampo;
       const int64_t previstas = efetiva > 0 ? Quociente(quantidade, efetiva) + uso.setup : 0;
       int64_t atingida = 0;
       if (uso.horas > uso.setup && efetiva > 0) {
         // A divisor that rounds to nothing gives no efficiency rather than a division by zero.
-        const int64_t divisor = Produto(efetiva, uso.horas - uso.setup);
-        if (divisor != 0) atingida = Quociente(Produto(uso.eficiencia, uso.quantidade), divisor);
+        int64_t divisor = 0, apontada = 0;
+        if (!Produto(efetiva, uso.horas - uso.setup, divisor) || !Produto(uso.eficiencia, uso.quantidade, apontada))
+          return kPPErroValorExcedeCampo;
+        if (divisor != 0) atingida = Quociente(apontada, divisor);
       }
       entrada.vQuantidadeProgramada = CYDeInt64(quantidade);
       entrada.vQuantidadeApontada = CYDeInt64(uso.quantidade);

@@ -127,8 +127,9 @@ class CPPServidorFichaTecnica : public CPPServidorCadastroFiltro<_REG_VARMO_FILT
   static HRESULT MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto, ProcessoComposto* composto);
   // The two break chains of every process, then the loss rule over the inputs.
   static HRESULT AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaComposta* ficha);
-  // Rounds halves away from zero to `casas` decimals (at most four).
-  static CY Arredonda(double valor, int casas);
+  // Rounds halves away from zero to `casas` decimals (at most four). False, `arredondado` untouched,
+  // when the value passes the four-decimal field.
+  static bool Arredonda(double valor, int casas, CY& arredondado);
   // Into the COM record, every array from the task allocator (freed again when one fails).
   static HRESULT Converte(const FichaComposta& ficha, _REG_VARMO_FICHA_TECNICAPS* pRegPS);
 

@@ -10,6 +10,7 @@
 #include "model/CPPDadosTipoOP.h"
 #include "model/CPPDadosUnMedida.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/PPMovimentacaoProduto.h"
 #include "server/PPTextosStatus.h"
@@ -87,11 +88,13 @@ _REG_VARMO_PROCESSO_FICHA_TECNICAPS SemFilhos(_REG_VARMO_PROCESSO_FICHA_TECNICAP
 
 // ---- Pure steps of the composition -----------------------------------------------------------------
 
-CY CPPServidorFichaTecnica::Arredonda(double valor, int casas) {
+bool CPPServidorFichaTecnica::Arredonda(double valor, int casas, CY& arredondado) {
   const double escala = std::pow(10.0, casas);
-  CY cy{};
-  cy.int64 = static_cast<int64_t>(std::llround(std::round(valor * escala) * (10000.0 / escala)));
-  return cy;
+  const double bruto = std::round(valor * escala) * (10000.0 / escala);
+  // 2^63: past it (or not a number) the conversion has no defined result.
+  if (!(std::fabs(bruto) < 9223372036854775808.0)) return false;
+  arredondado.int64 = std::llround(bruto);
+  return true;
 }
 
 HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto,
@@ -100,8 +103,12 @@ HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TE
   // A break of 100 % or more leaves nothing of the input: the quantity with break has no value.
   if (produto.usPercentualQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento)
     return PPErroHResult(kPPErroArgumentoInvalido);
-  const CY vComQuebra = Arredonda(
-      ServidorFichaTecnicaComposicao::Valor(produto.vQuantidade) / (1.0 - produto.usPercentualQuebra * 0.0001), 4);
+  // quantity / (1 - break), exact: a large quantity under a break near 100 % can pass the field.
+  CY vComQuebra{};
+  if (!PPProdutoQuociente(produto.vQuantidade.int64, ServidorFichaTecnicaComposicao::kCemPorCento,
+                          ServidorFichaTecnicaComposicao::kCemPorCento - produto.usPercentualQuebra, 1,
+                          vComQuebra.int64))
+    return kPPErroValorExcedeCampo;
   auto igual = [&](const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& p) {
     return PPMesmaPosicao(p.regPosicaoProduto, produto.regPosicaoProduto);
   };
@@ -203,8 +210,8 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
     double f = 1.0;
     if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &f)) return hr;
     for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos)
-      produto.vQtdComQuebra.int64 =
-          (Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQtdComQuebra) * f, 4)).int64;
+      if (!Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQtdComQuebra) * f, 4, produto.vQtdComQuebra))
+        return kPPErroValorExcedeCampo;
   }
   return S_OK;
 }
@@ -455,9 +462,9 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
                                       ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra)
                                 : ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) *
                                       ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra);
-      if ((hr = ExpandeInsumo(chave, arquivos, sub, Arredonda(q, casas), Arredonda(qb, casas), iNovo, caminho,
-                              resultado)))
-        return hr;
+      CY quantidade{}, comQuebra{};
+      if (!Arredonda(q, casas, quantidade) || !Arredonda(qb, casas, comQuebra)) return kPPErroValorExcedeCampo;
+      if ((hr = ExpandeInsumo(chave, arquivos, sub, quantidade, comQuebra, iNovo, caminho, resultado))) return hr;
     }
   }
   return bTeveInsumo ? S_OK : folha();

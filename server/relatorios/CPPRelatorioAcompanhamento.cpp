@@ -7,6 +7,7 @@
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 #include "server/relatorios/PPColunasOP.h"
@@ -433,10 +434,14 @@ int32_t CPPRelatorioAcompanhamento::RelataProcesso(CPPDadosOPProcesso& processo,
   int32_t hr = buffer_.LeBufferProcesso(processo.GetPonteiroProcesso(), &linha_.mestreProcesso, 0);
   if (hr < 0) return hr;
 
+  // A large total over a small capacity can pass the four-decimal field: that ends a report that
+  // shows the planned hours.
   const CY capacidade = processo.GetCapacidadeProdutiva();
-  if (capacidade.int64 > 0) {
-    linha_.horasPrevistas = linha_.totalOP;
-    linha_.horasPrevistas /= capacidade;
+  if (capacidade.int64 > 0 && CampoEscolhidoEntre(205, 205)) {
+    CY horas{};
+    if (!PPProdutoQuociente(linha_.totalOP.GetCY().int64, 10000, capacidade.int64, 1, horas.int64))
+      return kPPErroValorExcedeCampo;
+    linha_.horasPrevistas = CQVCurrencyEx(horas);
   }
   for (int k = 0; k < RelatorioAcompanhamento::QuantidadeApontamentos(processo); ++k) {
     const CPPDadosOPProcessoApontamento& apontamento = RelatorioAcompanhamento::Apontamento(processo, k);

@@ -1,6 +1,5 @@
 #include "server/relatorios/CPPRelatorioDemandaProducao.h"
 
-#include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
@@ -36,17 +35,25 @@ CY LiquidoProduzir(const Relatorio& r) {
   return CYDeInt64(liquido > 0 ? liquido : 0);
 }
 
-// (balance with scrap / balance - 1) x 100 at eight decimals. A balance of 0 has no percentage:
-// the cell stays empty rather than show a quotient by zero.
+// (balance with scrap / balance - 1) x 100, exact at four decimals. False when it passes the field
+// (a balance with scrap far above a tiny balance); a balance of 0 gives 0.
+bool PercentualQuebraDe(const CPPDadosQtdsNecessarias& demanda, CY& percentual) {
+  constexpr int64_t kCem = 100 * kUm;
+  percentual.int64 = 0;
+  const int64_t saldo = demanda.GetSaldoProduzir().int64;
+  if (saldo == 0) return true;
+  int64_t razao = 0;
+  return PPProdutoQuociente(demanda.GetSaldoProduzirComQuebra().int64, kCem, saldo, 1, razao) &&
+         !__builtin_sub_overflow(razao, kCem, &percentual.int64);
+}
+
+// A balance of 0 has no percentage: the cell stays empty rather than show a quotient by zero. A
+// percentage that does not fit never reaches here: the report ends first.
 CString PercentualQuebra(const Relatorio& r) {
-  const CY saldo = r.GetDemanda().GetSaldoProduzir();
-  if (saldo.int64 == 0) return CString();
-  CQVCurrencyEx8 percentual;
-  percentual = CQVCurrencyEx(r.GetDemanda().GetSaldoProduzirComQuebra());
-  percentual /= saldo;
-  percentual -= CYDeInt64(kUm);
-  percentual *= CYDeInt64(100 * kUm);
-  return QVFormataValorDecimais(percentual.ParaCurrencyEx().GetCY(), 4);
+  CY percentual{};
+  if (r.GetDemanda().GetSaldoProduzir().int64 == 0 || !PercentualQuebraDe(r.GetDemanda(), percentual))
+    return CString();
+  return QVFormataValorDecimais(percentual, 4);
 }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
@@ -179,6 +186,8 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
 
   // A line per demand entry, with the items behind it unless the demand is taken to the inputs.
   const bool bItens = GetTemLinhaSub() && detalhe_->GetBaseNosInsumos() == 0;
+  // A scrap percentage shown that does not fit ends the report.
+  const bool bPercentual = CampoEscolhidoEntre(116, 116);
   for (const _REG_VARMO_QTDS_NECESSARIASPS& demanda : demandas_) {
     LimpaPrincipal();
     LimpaItem();
@@ -187,6 +196,9 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
     demanda_.CopiarDe(&demanda);
     hr = LeLinha(leituras);
     if (hr < 0) return hr;
+    CY percentual{};
+    if (bPercentual && !RelatorioDemandaProducao::PercentualQuebraDe(demanda_, percentual))
+      return kPPErroValorExcedeCampo;
     hr = bItens ? AdicionaItens() : AdicionaLinhaRelatorio();
     if (hr < 0) return hr;
   }

@@ -8,6 +8,7 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosOP.h"
 #include "model/CPPDadosProcesso.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 
@@ -144,8 +145,12 @@ int32_t CPPRelatorioInsumoPorOP::AdicionaTotal(const _REG_ES_KEY_SALDOS_PRODUTOS
                                        : produto.GetPonteiroUnidadeMedidaEstoque();
   hr = buffer_.LeBufferUnMedida(usUnidadeCompra, &unidadeCompra_);
   if (hr < 0) return hr;
+  // A large total over a conversion factor below 1 can pass the four-decimal field: that ends the report.
   const CY fator = produto.GetConversaoUnidadeMedidaCompra();
-  quantidadeCompra_ = fator.int64 > 0 ? total / fator : total;
+  CY compra = total;
+  if (fator.int64 > 0 && !PPProdutoQuociente(total.int64, 10000, fator.int64, 1, compra.int64))
+    return kPPErroValorExcedeCampo;
+  quantidadeCompra_ = compra;
   if (chave.ulValor12 != 0) {
     hr = buffer_.LeBufferLoteES(static_cast<int32_t>(chave.ulValor12), &lote_);
     if (hr < 0) return hr;

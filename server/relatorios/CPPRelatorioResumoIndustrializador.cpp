@@ -5,23 +5,30 @@
 #include <utility>
 
 #include "access/PPLiberaRegistro.h"
-#include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosNotaFiscalFT.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 namespace RelatorioResumoIndustrializador {
 
 using Relatorio = CPPRelatorioResumoIndustrializador;
 
-// A share of what was sent, in percent with two decimals; nothing when nothing was sent.
+// A share of what was sent in percent, exact at four decimals. False when it passes the field (a
+// large return over a tiny quantity sent); nothing sent gives 0.
+bool PercentualDoEnviado(int64_t parte, int64_t enviada, CY& percentual) {
+  percentual.int64 = 0;
+  return enviada == 0 || PPProdutoQuociente(parte, 100 * 10000, enviada, 1, percentual.int64);
+}
+
+// The share printed with two decimals; nothing when nothing was sent. A line whose share does not
+// fit never reaches here: EscreveResumo ends the report first.
 CString Percentual(const Relatorio& r, int64_t parte) {
-  const int64_t enviada = r.GetResumo().enviada;
-  if (enviada == 0) return CString();
-  const CQVCurrencyEx percentual(static_cast<double>(parte) * 100.0 / static_cast<double>(enviada));
-  return QVFormataValorDecimais(percentual.GetCY(), 2);
+  CY percentual{};
+  if (r.GetResumo().enviada == 0 || !PercentualDoEnviado(parte, r.GetResumo().enviada, percentual)) return CString();
+  return QVFormataValorDecimais(percentual, 2);
 }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
@@ -186,6 +193,13 @@ void CPPRelatorioResumoIndustrializador::Agrupa() {
 }
 
 int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) {
+  // A share shown that does not fit ends the report.
+  CY percentual{};
+  if ((CampoEscolhidoEntre(312, 312) &&
+       !RelatorioResumoIndustrializador::PercentualDoEnviado(resumo.retornada, resumo.enviada, percentual)) ||
+      (CampoEscolhidoEntre(313, 313) &&
+       !RelatorioResumoIndustrializador::PercentualDoEnviado(resumo.refugo, resumo.enviada, percentual)))
+    return kPPErroValorExcedeCampo;
   LimpaLinha();
   SetModoSubordinado(false);
   resumo_ = resumo;

@@ -576,6 +576,31 @@ TEST_F(CalculoPrevisao, Mode0GivesEachSheetProcessItsHoursAndUnits) {
   EXPECT_LT(ocupacao.quantidade, 10670 * kHora);
 }
 
+// One process of P units an hour over 40 hours: its units are 40 P and the quantity through it
+// 40 x 40 P, which passes the four-decimal field from P = 576.460.752.304 on: the calculation
+// ends with 0x8004042A and no rows.
+TEST_F(CalculoPrevisao, Mode0QuantityPastItsFieldEndsTheCalculation) {
+  const struct {
+    const char* fluxo;
+    int64_t porHora;
+    HRESULT hr;
+  } casos[] = {{"FA", 576460752303, S_OK}, {"FB", 576460752304, static_cast<HRESULT>(0x8004042A)}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.fluxo);
+    const int32_t fluxo = Fluxo(caso.fluxo, {prensa_});
+    Ficha(kProdutoFabricado, fluxo, {{prensa_, caso.porHora}});
+    const Ocupacao ocupacao = Capacidade(Faixa(hoje_, hoje_ + 4, fluxo), 0);
+    ASSERT_EQ(ocupacao.hr, caso.hr);
+    if (caso.hr != S_OK) {
+      EXPECT_TRUE(ocupacao.linhas.empty());
+      continue;
+    }
+    ASSERT_EQ(ocupacao.linhas.size(), 1u);
+    EXPECT_EQ(ocupacao.linhas[0].registro.vQtdProdutoProcesso.int64, 40 * caso.porHora * kHora);
+    EXPECT_NEAR(static_cast<double>(ocupacao.quantidade), 1600.0 * caso.porHora * kHora, 1e6);
+  }
+}
+
 TEST_F(CalculoPrevisao, Mode0OfASheetWithoutProcessesIsTheSuccessCode1617WithNoRows) {
   const int32_t vazio = Fluxo("F0", {});
   Ficha(kProdutoFabricado, vazio, {});

@@ -43,7 +43,12 @@ class FichaTecnicaComposicaoTest : public ::testing::Test {
     }
   };
 
-  static CY Arredonda(double valor, int casas) { return CPPServidorFichaTecnica::Arredonda(valor, casas); }
+  static bool Arredonda(double valor, int casas, CY& cy) { return CPPServidorFichaTecnica::Arredonda(valor, casas, cy); }
+  static CY Arredonda(double valor, int casas) {
+    CY cy{};
+    EXPECT_TRUE(Arredonda(valor, casas, cy)) << valor;
+    return cy;
+  }
   static CY Cy(double valor) { return Arredonda(valor, 4); }
   static _REG_VARMO_PRODUTO_FICHA_TECNICAPS Insumo(uint32_t produto, double quantidade, uint16_t quebra = 0) {
     _REG_VARMO_PRODUTO_FICHA_TECNICAPS insumo{};
@@ -99,6 +104,25 @@ TEST_F(FichaTecnicaComposicaoTest, InputBreakGivesQuantityWithBreak) {
   ASSERT_EQ(ficha[0].produtos.size(), 1u);
   EXPECT_EQ(ficha[0].produtos[0].vQtdComQuebra.int64, 111111);
   EXPECT_EQ(ficha[0].produtos[0].pregGradeProduto, nullptr);
+}
+
+// A break of 99,99 % takes the quantity ten thousand times, exact up to the largest four-decimal
+// value; one ten-thousandth more is refused with 0x8004042A.
+TEST_F(FichaTecnicaComposicaoTest, AQuantityWithBreakPastItsFieldIsRefused) {
+  const struct {
+    int64_t bruto;
+    HRESULT hr;
+  } casos[] = {{922337203685477, S_OK}, {922337203685478, static_cast<HRESULT>(0x8004042A)}};
+  for (const auto& caso : casos) {
+    Camada camada(1);
+    camada.produtos[0] = {Insumo(5, 0, 9999)};
+    camada.produtos[0][0].vQuantidade.int64 = caso.bruto;
+    Ficha ficha;
+    ASSERT_EQ(Mescla(camada, &ficha), caso.hr) << caso.bruto;
+    if (caso.hr == S_OK) {
+      EXPECT_EQ(ficha[0].produtos[0].vQtdComQuebra.int64, caso.bruto * 10000);
+    }
+  }
 }
 
 TEST_F(FichaTecnicaComposicaoTest, LossRulesScaleTheQuantityWithBreak) {
@@ -217,6 +241,11 @@ TEST_F(FichaTecnicaComposicaoTest, RoundsHalvesAwayFromZero) {
   } casos[] = {{2.5, 0, 30000}, {-2.5, 0, -30000}, {1.125, 2, 11300}, {1.23456, 4, 12346}, {0.33333, 2, 3300}};
   for (const Caso& caso : casos)
     EXPECT_EQ(Arredonda(caso.valor, caso.casas).int64, caso.esperado) << caso.valor;
+  // Past the four-decimal field the value is refused and the output kept.
+  CY cy{};
+  cy.int64 = 7;
+  EXPECT_FALSE(Arredonda(-1e15, 4, cy));
+  EXPECT_EQ(cy.int64, 7);
 }
 
 TEST_F(FichaTecnicaComposicaoTest, ConversionHandsTaskAllocatedArrays) {

@@ -150,6 +150,29 @@ TEST_F(RelatorioAcompanhamento, ReportLinesShowEachReportOfTheProcess) {
   EXPECT_EQ(*std::next(a), (std::vector<std::string>{"sub", "", "", "4,00"}));
 }
 
+// Planned hours are the total over the capacity, exact up to the largest four-decimal value: a
+// capacity of 0,0001 takes the total past it one ten-thousandth further, which ends the report
+// with 0x8004042A and no file.
+TEST_F(RelatorioAcompanhamento, PlannedHoursPastTheirFieldEndTheReport) {
+  auto processo = Zerado<_REG_VARMO_OP_PROCESSOPS>();
+  processo.lPonteiroProcesso = processo_[0];
+  processo.cSituacao = 1;
+  processo.vCapacidadeProdutiva.int64 = 1;
+  auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
+  item.cTipoItem = 1;
+  item.vQuantidadeProgramada.int64 = 922337203685477;
+  const std::string abaixo = Chave(GravaOP(item, kProdutoSemGrade, &processo, 1));
+  const Resultado r = Relata("abaixo", {101, 205});
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(LinhasDe(r, abaixo), (Tabela{{abaixo, "922.337.203.685.477,0000"}}));
+
+  item.vQuantidadeProgramada.int64 += 1;
+  ASSERT_NE(GravaOP(item, kProdutoSemGrade, &processo, 1), 0u);
+  const Resultado acima = Relata("acima", {101, 205});
+  EXPECT_EQ(acima.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(acima.arquivo);
+}
+
 TEST_F(RelatorioAcompanhamento, AFailureOfTheBranchPositionsEndsTheReportWithItAndNoFile) {
   for (const char* metodo : {"QuantidadeSaldosFilial", "LeSaldosFilial"}) {
     estoque_.Movimento.FalhaMetodo(metodo, 1, kNegado);

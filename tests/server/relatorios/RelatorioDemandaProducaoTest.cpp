@@ -64,7 +64,7 @@ TEST_F(RelatorioDemandaProducao, ExplodedEachInputIsOneLineSummedOverProductsAnd
   // Camisa's sheet has no inputs. Calça's 12: Tecido 24 and, through Linha's sheet, 12 x 0,5 x 1 = 6
   // more; Linha's own 4: Tecido 4 more. So Tecido 34. With scrap, the sheet handler makes Calça's 2
   // of Tecido 2 / (1 - 25 %) = 2,6667, so 32,0004 + 6 + 4 = 42,0004, and the scrap percentage
-  // (42,0004 / 34 - 1) x 100 = 23,530588 at eight decimals, 23,5306 as money. Botão has no sheet.
+  // (42,0004 / 34 - 1) x 100 = 23,530588..., 23,5306 at four decimals. Botão has no sheet.
   const Tabela esperadas = {
       {"1", "TER-30", "", "", "34,0000", "0,0000", "42,0004", "0,0000", "42,0004", "23,5306"},
       {"1", "BOT-40", "", "", "3,0000", "1,0000", "2,0000", "0,0000", "3,0000", "0,0000"},
@@ -73,8 +73,9 @@ TEST_F(RelatorioDemandaProducao, ExplodedEachInputIsOneLineSummedOverProductsAnd
 }
 
 // Botão given a sheet of Q of Tecido: its demand of 3 needs 3 x Q, exact up to the largest
-// four-decimal value; a second demand of 4 needs more than the field holds and ends the report
-// with 0x8004042A and no file.
+// four-decimal value, and so is its scrap percentage (none) past what eight decimals hold; a
+// second demand of 4 needs more than the field holds and ends the report with 0x8004042A and no
+// file.
 TEST_F(RelatorioDemandaProducao, AnInputsNeedPastItsFieldEndsTheReport) {
   ASSERT_NO_FATAL_FAILURE(
       GravaFichaComInsumos(kProdutoSemFicha, {{kProdutoDeTerceiros, CYDeInt64(3074457345618240000), 0}}));
@@ -86,14 +87,14 @@ TEST_F(RelatorioDemandaProducao, AnInputsNeedPastItsFieldEndsTheReport) {
     Tabela linhas;
   };
   const Caso casos[] = {
-      {"abaixo", S_OK, {{"TER-30", "922.337.203.685.472,0000"}}},
+      {"abaixo", S_OK, {{"TER-30", "922.337.203.685.472,0000", "0,0000"}}},
       {"acima", static_cast<HRESULT>(0x8004042A), {}},
   };
   for (const Caso& caso : casos) {
     if (caso.hr != S_OK) {
       ASSERT_NE(GravaNecessidade({kProdutoSemFicha, 0, 0, kFilial, 40000}), 0u);
     }
-    const Resultado r = Relata(caso.nome, {102, 107}, filtro);
+    const Resultado r = Relata(caso.nome, {102, 107, 116}, filtro);
     ASSERT_EQ(r.hr, caso.hr) << caso.nome;
     EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.nome;
     EXPECT_EQ(r.linhas, caso.linhas) << caso.nome;
