@@ -16,6 +16,7 @@ werror=OFF
 asan_options=malloc_context_size=2:detect_odr_violation=1:handle_sigill=1
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:$asan_options)
 normal_options=(-DQV_BENCH=ON)
+sanitize=yes
 sanitizer_targets=()
 sanitizer_tests=(-LE 'crash|sweep')
 if qv_i386_emulated; then
@@ -27,10 +28,12 @@ if qv_i386_emulated; then
   # Figures measured under the emulator mean nothing: the benchmarks are not built. The sanitizer
   # stage builds and runs the programs that do not link the order server (label "no-server"): the
   # server's sanitized compilation and its programs, all slower many times over when emulated, would
-  # take a two-core machine past the run's time; a native machine sanitizes them.
+  # take a two-core machine past the run's time; a native machine sanitizes them. Below four
+  # processors even those would: the normal stage alone fills most of the run's time there.
   normal_options=(-DQV_BENCH=OFF)
   sanitizer_targets=(qv_no_server_tests)
   sanitizer_tests=(-L no-server -LE 'crash|sweep')
+  ((jobs >= 4)) || sanitize=
 else
   echo "tests: i386 programs run natively"
 fi
@@ -63,6 +66,13 @@ timed "normal tests" in_dir build ctest --output-on-failure -j "$jobs"
 if [ -n "${CI:-}" ]; then
   find "$root/build" -type f ! -path "$root/build/tests/*.o" ! -path "$root/build/googletest/*.o" \
     ! -path "$root/build/test-objects/*" -delete
+fi
+
+if [ -z "$sanitize" ]; then
+  echo "tests: no sanitizer stage on $jobs emulated processors"
+  printf 'tests: %s\n' "${times[@]}"
+  echo "tests: done after $SECONDS s"
+  exit 0
 fi
 
 echo "== sanitizer build (after $SECONDS s)"
