@@ -4,7 +4,8 @@
 // holder closes it or dies (also by SIGKILL); the file's content means nothing and a file left on
 // disk is no lock. A second taker retries for 50 seconds of the process clock (GetTickCount, which
 // tests replace) and then gets the number of the holder table (QVMensagemMarca). Two objects of one
-// process exclude each other like two processes. Readers never take the lock.
+// process exclude each other like two processes. Readers take it only to read what a save may
+// write back (the handlers of resources and order types), for the moment of the read.
 //
 // CQVArqMarca is the handlers' stack object: Marca in the constructor or later, Desmarca in the
 // destructor. One object holds at most one lock and serves one thread at a time. CQVArqEx::Marca

@@ -37,8 +37,12 @@ constexpr size_t kMaiorRegistroZero = 512;
 // The module's settings.
 constexpr const char* kArquivoMestre = "PPMESTRE.DAT";
 
+// The lock files that the handlers' reads of resources and order types take: every taker writes
+// its own, so they are neither data to damage nor a change of a run.
+bool EhArquivoMarca(const std::string& nome) { return nome.rfind("XXMARCA", 0) == 0; }
+
 bool EhArquivoDados(const std::string& nome) {
-  if (nome.size() < 4 || nome == kArquivoControle) return false;
+  if (nome.size() < 4 || nome == kArquivoControle || EhArquivoMarca(nome)) return false;
   std::string extensao = nome.substr(nome.size() - 4);
   std::transform(extensao.begin(), extensao.end(), extensao.begin(), ::toupper);
   return extensao == ".DAT";
@@ -138,7 +142,7 @@ TYPED_TEST(ChecksFuzz, DamagedFilesNeverCrashARunAndChangeOnlyWhatARunMay) {
     const auto depois = this->Arquivos();
     for (const auto& [nome, bytes] : antes) EXPECT_TRUE(depois.count(nome)) << nome << " was deleted";
     for (const auto& [nome, bytes] : depois) {
-      if (nome == kArquivoControle) continue;
+      if (nome == kArquivoControle || EhArquivoMarca(nome)) continue;
       // A reference read starts the module's servers, and a starting server mends a damaged
       // settings record as every session's start does.
       if (nome == kArquivoMestre && danificado == kArquivoMestre) continue;

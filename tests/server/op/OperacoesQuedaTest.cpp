@@ -674,10 +674,7 @@ class OperacoesQueda : public Fluxo {
     // taken effect (its journal emptied): a kill between the two loses those not sent yet.
     Estado semLinhas = estado;
     semLinhas.linhas = estadoDepois_.linhas;
-    const auto& linhas = estado.linhas;
-    const bool bLinhasEnviadas = linhas.size() >= estadoAntes_.linhas.size() && linhas.size() < estadoDepois_.linhas.size() &&
-                                 std::equal(linhas.begin(), linhas.end(), estadoDepois_.linhas.begin());
-    if (semLinhas == estadoDepois_ && bLinhasEnviadas && DepoisDoEsvaziamento(ponto)) {
+    if (semLinhas == estadoDepois_ && FaltamUltimasLinhas(estado) && DepoisDoEsvaziamento(ponto)) {
       ++contagem.depoisSemLinhas;
       std::cout << "  " << ponto << ": after, its history lines not sent\n";
       return;
@@ -849,6 +846,13 @@ class OperacoesQueda : public Fluxo {
                   inicio);
   }
 
+  // Whether the history holds the lines of before and the first of the operation's, not all of them.
+  bool FaltamUltimasLinhas(const Estado& estado) const {
+    const auto& linhas = estado.linhas;
+    return linhas.size() >= estadoAntes_.linhas.size() && linhas.size() < estadoDepois_.linhas.size() &&
+           std::equal(linhas.begin(), linhas.end(), estadoDepois_.linhas.begin());
+  }
+
   // The call with the failure that relato_ names, on the company as it was before the call, and
   // what it answered and left. A write of the history that fails (`bHistorico`) leaves the
   // operation whole without the line, since the operations ignore the history's answer.
@@ -857,6 +861,7 @@ class OperacoesQueda : public Fluxo {
     relato_->falhouHistorico = false;
     const int filho = Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
     const bool bHistorico = relato_->falhouHistorico;
+    const bool bPersiste = relato_->falhaPersiste;
     relato_->falhaNa = 0;
     relato_->falhaDepois = 0;
     relato_->falhaPersiste = false;
@@ -881,8 +886,9 @@ class OperacoesQueda : public Fluxo {
     }
     Estado semLinhas = estado;
     semLinhas.linhas = estadoDepois_.linhas;
-    if (bHistorico && abriu && !bDiario && SUCCEEDED(hr) && semLinhas == estadoDepois_ &&
-        estado.linhas.size() + 1 == estadoDepois_.linhas.size()) {
+    // A disk that stays full fails every line from the first that fails on.
+    const bool bSemLinhas = bPersiste ? FaltamUltimasLinhas(estado) : estado.linhas.size() + 1 == estadoDepois_.linhas.size();
+    if (bHistorico && abriu && !bDiario && SUCCEEDED(hr) && semLinhas == estadoDepois_ && bSemLinhas) {
       ++c.sucessoSemLinha;
       return;
     }
