@@ -243,6 +243,16 @@ class CalculoCapacidade : public EmpresaRegras {
     return op;
   }
 
+  // The order of `chave` with a forecast of 1, 2, 3, 4: a refused calculation must leave it so.
+  CPPDadosOP OrdemMarcada(uint32_t chave) {
+    CPPDadosOP op = Ordem(chave);
+    op.SetDataPrevisaoInicio(1);
+    op.SetHoraPrevisaoInicio(2);
+    op.SetDataPrevisaoConclusao(3);
+    op.SetHoraPrevisaoConclusao(4);
+    return op;
+  }
+
   static Previsao Resultado(HRESULT hr, const CPPDadosOP& op) {
     return {hr, op.GetDataPrevisaoInicio(), op.GetHoraPrevisaoInicio(), op.GetDataPrevisaoConclusao(),
             op.GetHoraPrevisaoConclusao()};
@@ -560,11 +570,7 @@ TEST_F(CalculoCapacidade, HoursPastTheirFieldAreRefusedAndLeaveTheOrder) {
 TEST_F(CalculoCapacidade, ADaysHoursPastTheirFieldAreRefusedAndLeaveTheOrder) {
   ASSERT_NO_FATAL_FAILURE(DefineDias(D, D, 50000));
   const int32_t processo = GravaProcesso("PG", 200000000000000, {});
-  CPPDadosOP op = Ordem(GravaOrdem({{processo, 10}}, 80));
-  op.SetDataPrevisaoInicio(1);
-  op.SetHoraPrevisaoInicio(2);
-  op.SetDataPrevisaoConclusao(3);
-  op.SetHoraPrevisaoConclusao(4);
+  CPPDadosOP op = OrdemMarcada(GravaOrdem({{processo, 10}}, 80));
   CPPCalculoCapacidade calculo;
   calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
   EXPECT_EQ(Resultado(calculo.CalcularPrevisoesOP(op), op), (Previsao{kPPErroValorExcedeCampo, 1, 2, 3, 4}));
@@ -600,11 +606,7 @@ TEST_F(CalculoCapacidade, EachReadThatFailsEndsTheForecastWithItsHResultAndLeave
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    CPPDadosOP op = Ordem(chave);
-    op.SetDataPrevisaoInicio(1);
-    op.SetHoraPrevisaoInicio(2);
-    op.SetDataPrevisaoConclusao(3);
-    op.SetHoraPrevisaoConclusao(4);
+    CPPDadosOP op = OrdemMarcada(chave);
     CPPCalculoCapacidade calculo;
     calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
     HRESULT hr;
