@@ -29,7 +29,8 @@ if qv_i386_emulated; then
   # stage builds and runs the programs that do not link the order server (label "no-server"): the
   # server's sanitized compilation and its programs, all slower many times over when emulated, would
   # take a two-core machine past the run's time; a native machine sanitizes them. Below four
-  # processors even those would: the normal stage alone fills most of the run's time there.
+  # processors the stage is left out, so that the run keeps within 45 minutes on a machine twice as
+  # slow as a quiet one (docs/testing.md has the figures).
   normal_options=(-DQV_BENCH=OFF)
   sanitizer_targets=(qv_no_server_tests)
   sanitizer_tests=(-L no-server -LE 'crash|sweep')
