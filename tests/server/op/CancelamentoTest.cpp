@@ -461,7 +461,7 @@ bool Espera(const std::atomic<bool>& sinal) {
 
 // The first child: the production operation and an order of one receiving process, not started.
 [[noreturn]] void PreparaNoFilho(RelatoDoisProcessos& relato) {
-  RelogioFilho relogio;
+  RelogioTempoReal relogio;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   OrdemUmProcesso ordem{};
   const HRESULT hr = GravaOrdemUmProcesso(&ordem);
@@ -475,7 +475,7 @@ bool Espera(const std::atomic<bool>& sinal) {
 // The reporting child records its report inside the lock it took first; the cancelling child
 // starts while that lock is held.
 [[noreturn]] void ConcorreNoFilho(bool bApontamento, const std::string& diretorio, RelatoDoisProcessos& relato) {
-  RelogioFilho relogio;
+  RelogioTempoReal relogio;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   HRESULT hr = S_OK;
   {

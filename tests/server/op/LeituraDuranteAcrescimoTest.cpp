@@ -57,7 +57,7 @@ struct Relato {
 // the test user's session.
 template <class Filho, class Corpo>
 [[noreturn]] void NoFilho(Filho& relato, Corpo corpo) {
-  RelogioFilho relogio;
+  RelogioTempoReal relogio;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   HRESULT hr;
   {

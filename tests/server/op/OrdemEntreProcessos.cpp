@@ -1,6 +1,5 @@
 #include "tests/server/op/OrdemEntreProcessos.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -12,18 +11,6 @@
 // Gives the company a directory of one of the family's modules (tests/support/VersoesAntigasOP.h,
 // whose other declarations clash with PeriodosOP.h).
 void RegistraDiretorioModulo(const Instalacao& instalacao, const char* modulo);
-
-RelogioFilho::RelogioFilho() : relogio_(TestClock::SleepMode::kBlocks), ponteiro_([this] {
-  while (!fim_) {
-    relogio_.Advance(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}) {}
-
-RelogioFilho::~RelogioFilho() {
-  fim_ = true;
-  ponteiro_.join();
-}
 
 _REG_VARMO_INICIALIZAPS SessaoCompleta() {
   _REG_VARMO_INICIALIZAPS sessao = SessaoTeste();

@@ -1,30 +1,12 @@
 // What the tests of an order that several processes work on at once share: a company prepared on
 // disk only (the open period of May 2024, order type 1 "TOP1" without users, the inventory's
 // directory and class), so that the test process starts no server or COM thread before it forks;
-// an order of one receiving process, saved by a child; and a child's clock of its own.
+// an order of one receiving process, saved by a child.
 #pragma once
-
-#include <atomic>
-#include <thread>
 
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "server/idl/Varmo.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
-
-// A child's clock of its own, moved on in real time, so that waiting for another process's lock
-// takes real time (and never the lock's 50 s).
-class RelogioFilho {
- public:
-  RelogioFilho();
-  ~RelogioFilho();
-  RelogioFilho(const RelogioFilho&) = delete;
-  RelogioFilho& operator=(const RelogioFilho&) = delete;
-
- private:
-  TestClock relogio_;
-  std::atomic<bool> fim_{false};
-  std::thread ponteiro_;
-};
 
 // The test user's session, initialised completely.
 _REG_VARMO_INICIALIZAPS SessaoCompleta();
