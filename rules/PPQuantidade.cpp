@@ -51,6 +51,13 @@ int64_t PotenciaDez(int expoente) {
 
 }  // namespace
 
+bool PPSoma(int64_t a, int64_t b, int64_t& resultado) {
+  int64_t soma = 0;
+  if (__builtin_add_overflow(a, b, &soma)) return false;
+  resultado = soma;
+  return true;
+}
+
 bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& resultado) {
   const bool negativo = ((a < 0) != (b < 0)) != ((c < 0) != (d < 0));
   const U128 divisor = Produto(Magnitude(c), Magnitude(d));

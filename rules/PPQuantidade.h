@@ -14,6 +14,11 @@
 // 0x80040000 + message 1066: the answer of a calculation whose result passes its field.
 constexpr int32_t kPPErroValorExcedeCampo = static_cast<int32_t>(0x80040000u | PPMensagensRegras::kValorExcedeCampo);
 
+// a + b, exact. False, `resultado` untouched, when the sum does not fit a signed 64-bit count: every
+// sum of money, quantities or hours goes through it, since a signed overflow is no wrap-around but
+// undefined.
+bool PPSoma(int64_t a, int64_t b, int64_t& resultado);
+
 // (a x b) / (c x d), rounded half away from zero, exact on 128 bits; c x d must not be 0. False,
 // `resultado` untouched, when the quotient does not fit a signed 64-bit count.
 bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& resultado);

@@ -11,6 +11,24 @@ namespace {
 constexpr int64_t kMaximo = INT64_MAX;
 constexpr int64_t kMinimo = INT64_MIN;
 
+TEST(Quantidade, ASumIsExactToTheEdgeOfTheCountAndRefusedPastIt) {
+  struct Caso {
+    int64_t a, b;
+    bool cabe;
+    int64_t resultado;
+  };
+  const Caso casos[] = {
+      {kMaximo - 1, 1, true, kMaximo}, {kMaximo, 1, false, 0},       {kMinimo + 1, -1, true, kMinimo},
+      {kMinimo, -1, false, 0},         {kMaximo, kMinimo, true, -1}, {kMaximo, kMaximo, false, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(testing::Message() << caso.a << " + " << caso.b);
+    int64_t resultado = 77;
+    EXPECT_EQ(PPSoma(caso.a, caso.b, resultado), caso.cabe);
+    EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77) << "a refusal leaves the result as it was";
+  }
+}
+
 TEST(Quantidade, TheProductQuotientIsExactRoundsHalfAwayFromZeroAndRefusesWhatPasses64Bits) {
   struct Caso {
     int64_t a, b, c, d;
