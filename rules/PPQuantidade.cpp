@@ -49,12 +49,48 @@ int64_t PotenciaDez(int expoente) {
   return potencia;
 }
 
+// valor x 10^casas, checked.
+bool Escala(int64_t valor, int casas, int64_t& resultado) {
+  int64_t escalado = 0;
+  if (__builtin_mul_overflow(valor, PotenciaDez(casas), &escalado)) return false;
+  resultado = escalado;
+  return true;
+}
+
 }  // namespace
 
 bool PPSoma(int64_t a, int64_t b, int64_t& resultado) {
   int64_t soma = 0;
   if (__builtin_add_overflow(a, b, &soma)) return false;
   resultado = soma;
+  return true;
+}
+
+bool PPDiferenca(int64_t a, int64_t b, int64_t& resultado) {
+  int64_t diferenca = 0;
+  if (__builtin_sub_overflow(a, b, &diferenca)) return false;
+  resultado = diferenca;
+  return true;
+}
+
+PPSomaExata& PPSomaExata::Mais(int64_t parcela) {
+  if (__builtin_add_overflow(parcial_, parcela, &parcial_)) voltas_ += parcela > 0 ? 1 : -1;
+  return *this;
+}
+
+PPSomaExata& PPSomaExata::Menos(int64_t parcela) {
+  if (__builtin_sub_overflow(parcial_, parcela, &parcial_)) voltas_ += parcela > 0 ? -1 : 1;
+  return *this;
+}
+
+int PPSomaExata::Sinal() const {
+  if (voltas_ != 0) return voltas_ > 0 ? 1 : -1;
+  return parcial_ > 0 ? 1 : parcial_ < 0 ? -1 : 0;
+}
+
+bool PPSomaExata::Resultado(int64_t& resultado) const {
+  if (voltas_ != 0) return false;
+  resultado = parcial_;
   return true;
 }
 
@@ -82,8 +118,11 @@ bool PPArredondaOitoCasas(CY valor, int casas, CY& arredondado) {
 bool PPMultiplicaFixo(PPValorFixo a, PPValorFixo b, int casas, int escala, int64_t& resultado) {
   int64_t arredondado = 0;
   if (!PPProdutoQuociente(a.bruto, b.bruto, PotenciaDez(a.casas + b.casas - casas), 1, arredondado)) return false;
-  int64_t escalado = 0;
-  if (__builtin_mul_overflow(arredondado, PotenciaDez(escala - casas), &escalado)) return false;
-  resultado = escalado;
-  return true;
+  return Escala(arredondado, escala - casas, resultado);
+}
+
+bool PPDivideFixo(int64_t a, int64_t b, int casas, int escala, int64_t& resultado) {
+  int64_t arredondado = 0;
+  if (!PPProdutoQuociente(a, PotenciaDez(casas), b, 1, arredondado)) return false;
+  return Escala(arredondado, escala - casas, resultado);
 }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "access/PPPosicaoProduto.h"
@@ -23,8 +22,6 @@ constexpr uint8_t kAtivo = 'A';
 constexpr uint32_t kCemPorCento = 10000;  // breaks are hundredths of a percent
 constexpr uint8_t kPerdaDiminui = 1;
 constexpr uint8_t kPerdaAtende = 2;
-
-double Valor(CY cy) { return static_cast<double>(cy.int64) / 10000.0; }
 
 // Each grade item of the sheet is 0 or the key's.
 bool GradeCompativel(const PPDiscoFichaCabecalho& cabecalho, const _REG_POSICAO_PRODUTOPS& posicao) {
@@ -88,27 +85,12 @@ _REG_VARMO_PROCESSO_FICHA_TECNICAPS SemFilhos(_REG_VARMO_PROCESSO_FICHA_TECNICAP
 
 // ---- Pure steps of the composition -----------------------------------------------------------------
 
-bool CPPServidorFichaTecnica::Arredonda(double valor, int casas, CY& arredondado) {
-  const double escala = std::pow(10.0, casas);
-  const double bruto = std::round(valor * escala) * (10000.0 / escala);
-  // 2^63: past it (or not a number) the conversion has no defined result.
-  if (!(std::fabs(bruto) < 9223372036854775808.0)) return false;
-  arredondado.int64 = std::llround(bruto);
-  return true;
-}
-
 HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto,
                                                ProcessoComposto* composto) {
   if (produto.vQuantidade.int64 == 0) return S_OK;
-  // A break of 100 % or more leaves nothing of the input: the quantity with break has no value.
-  if (produto.usPercentualQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento)
-    return PPErroHResult(kPPErroArgumentoInvalido);
-  // quantity / (1 - break), exact: a large quantity under a break near 100 % can pass the field.
+  // A large quantity under a break near 100 % can pass the field.
   CY vComQuebra{};
-  if (!PPProdutoQuociente(produto.vQuantidade.int64, ServidorFichaTecnicaComposicao::kCemPorCento,
-                          ServidorFichaTecnicaComposicao::kCemPorCento - produto.usPercentualQuebra, 1,
-                          vComQuebra.int64))
-    return kPPErroValorExcedeCampo;
+  if (HRESULT hr = QuantidadeComQuebra(produto.vQuantidade, produto.usPercentualQuebra, &vComQuebra)) return hr;
   auto igual = [&](const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& p) {
     return PPMesmaPosicao(p.regPosicaoProduto, produto.regPosicaoProduto);
   };
@@ -183,16 +165,38 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
   return S_OK;
 }
 
+HRESULT CPPServidorFichaTecnica::QuantidadeComQuebra(CY vQuantidade, uint32_t ulQuebra, CY* pComQuebra) {
+  // A break of 100 % or more leaves nothing of the input: the quantity with break has no value.
+  if (ulQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (!PPProdutoQuociente(vQuantidade.int64, ServidorFichaTecnicaComposicao::kCemPorCento,
+                          ServidorFichaTecnicaComposicao::kCemPorCento - ulQuebra, 1, pComQuebra->int64))
+    return kPPErroValorExcedeCampo;
+  return S_OK;
+}
+
 HRESULT CPPServidorFichaTecnica::FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
-                                                  double* pFator) {
-  *pFator = 1.0;
+                                                  FatorPerda* pFator) {
+  // (1 - before) under rule 1, 1 / (1 - from here on) under rule 2.
+  constexpr int64_t kCem = ServidorFichaTecnicaComposicao::kCemPorCento;
+  *pFator = {kCem, kCem};
   if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaDiminui) {
-    if (ulDiminui > ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-    *pFator = 1.0 - ulDiminui * 0.0001;
+    if (ulDiminui > kCem) return PPErroHResult(kPPErroArgumentoInvalido);
+    pFator->multiplicador = kCem - ulDiminui;
   } else if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaAtende) {
-    if (ulAtende >= ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-    *pFator = 1.0 / (1.0 - ulAtende * 0.0001);
+    if (ulAtende >= kCem) return PPErroHResult(kPPErroArgumentoInvalido);
+    pFator->divisor = kCem - ulAtende;
   }
+  return S_OK;
+}
+
+bool CPPServidorFichaTecnica::QuantidadeFilho(CY pai, CY filho, bool bDivide, int casas, CY& resultado) {
+  return bDivide ? PPDivideFixo(pai.int64, filho.int64, casas, 4, resultado.int64)
+                 : PPMultiplicaFixo({pai.int64, 4}, {filho.int64, 4}, casas, 4, resultado.int64);
+}
+
+HRESULT CPPServidorFichaTecnica::FatorPerda::Aplica(CY* pQuantidade) const {
+  if (!PPProdutoQuociente(pQuantidade->int64, multiplicador, divisor, 1, pQuantidade->int64))
+    return kPPErroValorExcedeCampo;
   return S_OK;
 }
 
@@ -207,11 +211,13 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
     ulAntes += c.processo.usPercentualQuebra;
     c.processo.usPercCalcDiminuiQuant = static_cast<uint16_t>(std::min<uint32_t>(ulDiminui, 0xFFFF));
     c.processo.usPercCalcAtendeQuant = static_cast<uint16_t>(std::min<uint32_t>(ulAtende, 0xFFFF));
-    double f = 1.0;
-    if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &f)) return hr;
-    for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos)
-      if (!Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQtdComQuebra) * f, 4, produto.vQtdComQuebra))
-        return kPPErroValorExcedeCampo;
+    FatorPerda fator{};
+    if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &fator)) return hr;
+    for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos) {
+      CY vComQuebra = produto.vQtdComQuebra;
+      if (HRESULT hr = fator.Aplica(&vComQuebra)) return hr;
+      produto.vQtdComQuebra = vComQuebra;
+    }
   }
   return S_OK;
 }
@@ -454,16 +460,10 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
       // A packaging input whose quantities are zero has nothing to divide by.
       if (bDivide && (sub.vQuantidade.int64 == 0 || sub.vQtdComQuebra.int64 == 0))
         return PPErroHResult(kPPErroArgumentoInvalido);
-      const double q =
-          bDivide
-              ? ServidorFichaTecnicaComposicao::Valor(vQtd) / ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade)
-              : ServidorFichaTecnicaComposicao::Valor(vQtd) * ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade);
-      const double qb = bDivide ? ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) /
-                                      ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra)
-                                : ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) *
-                                      ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra);
       CY quantidade{}, comQuebra{};
-      if (!Arredonda(q, casas, quantidade) || !Arredonda(qb, casas, comQuebra)) return kPPErroValorExcedeCampo;
+      if (!QuantidadeFilho(vQtd, sub.vQuantidade, bDivide, casas, quantidade) ||
+          !QuantidadeFilho(vQtdQuebra, sub.vQtdComQuebra, bDivide, casas, comQuebra))
+        return kPPErroValorExcedeCampo;
       if ((hr = ExpandeInsumo(chave, arquivos, sub, quantidade, comQuebra, iNovo, caminho, resultado))) return hr;
     }
   }
