@@ -26,12 +26,19 @@ U128 Diferenca(const U128& a, const U128& b) {
 
 U128 Dobro(const U128& a) { return {(a.alto << 1) | (a.baixo >> 63), a.baixo << 1}; }
 
-// Long division, one bit at a time. Both operands are products of magnitudes up to 2^63, so
-// below 2^126: the remainder, below the divisor, still fits when doubled.
+// Long division, one bit at a time from the dividend's highest one. Both operands are products of
+// magnitudes up to 2^63, so below 2^126: the remainder, below the divisor, still fits when doubled.
+// Operands of 64 bits, the figures of every day, take the processor's division instead.
 void Divide(const U128& dividendo, const U128& divisor, U128& quociente, U128& resto) {
+  if (dividendo.alto == 0 && divisor.alto == 0) {
+    quociente = {0, dividendo.baixo / divisor.baixo};
+    resto = {0, dividendo.baixo % divisor.baixo};
+    return;
+  }
   quociente = {};
   resto = {};
-  for (int bit = 127; bit >= 0; --bit) {
+  const int primeiro = dividendo.alto != 0 ? 127 - __builtin_clzll(dividendo.alto) : 63;
+  for (int bit = primeiro; bit >= 0; --bit) {
     const uint64_t metade = bit >= 64 ? dividendo.alto : dividendo.baixo;
     resto = Dobro(resto);
     resto.baixo |= (metade >> (bit % 64)) & 1u;

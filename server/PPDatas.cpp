@@ -44,6 +44,10 @@ uint16_t PPCalculaProximaData(uint16_t usData, char cPeriodicidade) {
   return QVMontaData(dia, mes, ano);
 }
 
+// The hours step through doubles, each step kept to four decimals, as the forecast and the reports
+// have always counted them. Their range is safe: 65,535 days are 1,572,840 hours and a time of day
+// is under 24, far below the 2^53 that a double holds to the unit, and minutes / 60 is never a tie at
+// the fourth decimal (its ten-thousandths end in thirds), so each step rounds to the exact value.
 CQVCurrencyEx PPCalculaHoras(uint16_t usData1, uint16_t usMinutos1, uint16_t usData2, uint16_t usMinutos2) {
   CQVCurrencyEx horas(false, kQVModoArredonda, CQVCurrencyEx());
   if (usData1 == usData2) {
