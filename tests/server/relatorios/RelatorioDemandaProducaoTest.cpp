@@ -96,6 +96,9 @@ TEST_F(RelatorioDemandaProducao, TheNetToProduceIsExactAndOnePastItsFieldEndsThe
       {"passa", INT64_MIN, static_cast<HRESULT>(0x8004042A), {}},
   };
   for (const Caso& caso : casos) {
+    // Through 0: the inventory stand-in keeps a position's sum, which one step from the largest
+    // stock to the smallest would take past its count.
+    ASSERT_NO_FATAL_FAILURE(GravaEstoque(kProdutoSemFicha, kFilial, CY{}));
     ASSERT_NO_FATAL_FAILURE(GravaEstoque(kProdutoSemFicha, kFilial, CYDeInt64(caso.estoque)));
     const Resultado r = Relata(caso.nome, {111, 113}, filtro);
     ASSERT_EQ(r.hr, caso.hr) << caso.nome;
