@@ -38,7 +38,8 @@ class EmpresaRelatoriosCustos : public EmpresaRelatorios {
   void AjustaProdutos(CadastroProdutosDF& cadastro) override;
 
   // Saves the order not started, reports on it and then concludes it in project colecao_.
-  uint32_t GravaOrdemComMovimentos(int32_t produto, int64_t programada, const std::vector<MovimentoCustoTeste>& movimentos);
+  uint32_t GravaOrdemComMovimentos(int32_t produto, int64_t programada,
+                                   const std::vector<MovimentoCustoTeste>& movimentos);
 
   uint32_t ordemA_ = 0;
   uint32_t ordemB_ = 0;
