@@ -348,8 +348,8 @@ HRESULT CPPServidorCalendario::GravaDatasCalendario(uint32_t lPntrCalendario, ui
     RegistroMesCalendario mes;
     if (HRESULT hr = PPLeRegistroOP(meses, registroMes, &mes)) return hr;
     if (usQtd != mes.usQtdDias) return PPErroHResult(kPPErroArgumentoInvalido);
-    if (HRESULT hr = PPAnexaRegistros(m_strArqData, sizeof(RegistroDia), reinterpret_cast<const uint8_t*>(pRegPS), usQtd,
-                                      PPCampoSaida(&mes.ulPrimeiroDia)))
+    const auto* dias = reinterpret_cast<const uint8_t*>(pRegPS);
+    if (HRESULT hr = PPAnexaRegistros(m_strArqData, sizeof(RegistroDia), dias, usQtd, PPCampoSaida(&mes.ulPrimeiroDia)))
       return hr;
     if (HRESULT hr = PPRegravaRegistroOP(meses, registroMes, mes)) return hr;
     return PPErroHResultMotor(meses.Fecha());

@@ -10,6 +10,7 @@
 #include "platform/com/currency.h"
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
+#include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/PPDiarioOperacao.h"
 #include "server/PPDatas.h"
@@ -218,7 +219,7 @@ HRESULT CPPServidorMetasProducao::Inicializa(_REG_VARMO_INICIALIZAPS regPS, bool
     }
   }
   m_regFiltro = _REG_PP_FILTRO_META_PRODUCAOPS{};
-  return S_OK;
+  return PPResolveSessaoCadastro(CPPNomesArquivos::GetDiretorioDados(GetEmpresa()), kPPMarcaMetas, &m_historico);
 }
 
 int32_t CPPServidorMetasProducao::Finaliza() {

@@ -153,7 +153,8 @@ HRESULT CPPServidorOperacaoProducao::GravaDetalhe(int32_t lPntr, BSTR bsDetalhe)
   // The text and the record that names it are one operation.
   return Opera([&]() -> HRESULT {
     CPPArqEx arquivo;
-    if (int erro = arquivo.Abre(Caminho(0), 'G', sizeof(PPRegistroOperacao), true, true)) return PPErroHResultMotor(erro);
+    if (int erro = arquivo.Abre(Caminho(0), 'G', sizeof(PPRegistroOperacao), true, true))
+      return PPErroHResultMotor(erro);
     PPRegistroOperacao registro;
     uint32_t ulPntr = static_cast<uint32_t>(lPntr);
     if (int erro = arquivo.Le(ulPntr, &registro)) return PPErroHResultMotor(erro);

@@ -335,14 +335,17 @@ HRESULT CPPServidorTipoRecurso::Inicializa(_REG_VARMO_INICIALIZAPS RegPS, uint8_
 }
 
 HRESULT CPPServidorTipoRecurso::InicializaPassos(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM) {
-  // Finaliza runs first. No file opens here: each operation's file set finds the data directory
-  // (975 without one). A company too long for the record, which names no directory, leaves the
-  // session unstarted.
+  // Finaliza runs first. No record file opens here: each operation's file set finds the data
+  // directory (975 without one). A company too long for the record, which names no directory,
+  // leaves the session unstarted.
   CPPBufferDados::Inicializa(PPTextoCampo(regPS.szEmpresa), regPS.usUsuario, regPS.lNumeroSessao);
   if (!GetInicializado()) return PPErroHResult(kPPErroDiretorioEmpresa);
-  if (!chamadaCOM) return S_OK;
-  if (!GetIMestrePP()) return GetHR();
-  return m_historico.Abre(GetEmpresa(), GetUsuario(), GetNumeroSessao());
+  if (chamadaCOM) {
+    if (!GetIMestrePP()) return GetHR();
+    if (HRESULT hr = m_historico.Abre(GetEmpresa(), GetUsuario(), GetNumeroSessao()); FAILED(hr)) return hr;
+  }
+  return PPResolveSessaoCadastro(CPPNomesArquivos::GetDiretorioDados(GetEmpresa()),
+                                 ServidorTipoRecurso::kDeclaracao.iMarca, &m_historico);
 }
 
 int32_t CPPServidorTipoRecurso::Finaliza() {

@@ -91,7 +91,8 @@ class ServidorCalendario : public EmpresaCadastros {
   // leaves as it found them but made: empty, they hold nothing.
   std::map<std::string, std::string> Arquivos() const {
     std::map<std::string, std::string> arquivos = empresa_.Arquivos();
-    std::erase_if(arquivos, [](const auto& arquivo) { return arquivo.first.ends_with(".DIA") && arquivo.second.empty(); });
+    std::erase_if(arquivos,
+                  [](const auto& arquivo) { return arquivo.first.ends_with(".DIA") && arquivo.second.empty(); });
     return arquivos;
   }
 
