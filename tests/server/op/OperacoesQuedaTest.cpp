@@ -20,6 +20,13 @@
 // prints its kill points, how many were found before and after the call, and each point found in
 // neither state with the parts in which it differs.
 //
+// The master data's changes of several records or files (kCadastros: a counter's correction, saves
+// of a resource, process, order type, target, maintenance plan, maintenance order and resource
+// type, a resource's removal with its plans, a change of many calendar days) are killed at each
+// change in the same way, and after each kill the checks, run as a host runs them, must say what
+// they say of the company before the call or after it; those whose answer follows their own files
+// alone also fail at each change.
+//
 // The same operations fail on their own instead of dying: each of their changes in turn fails as a
 // full disk or a failing device would (the observer answers the error and the process goes on),
 // and each of their calls to another module's server in turn fails. The call must answer an error
@@ -219,6 +226,13 @@ constexpr Operacao kCadastros[] = {Operacao::CorrigeContador,   Operacao::GravaR
                                    Operacao::GravaProcesso,     Operacao::GravaTipoOP,       Operacao::GravaMeta,
                                    Operacao::GravaPlano,        Operacao::ConcluiManutencao, Operacao::AlteraCalendario,
                                    Operacao::GravaTipoRecurso};
+// Those whose answer follows the operation's files alone: a maintenance order concluded answers
+// S_OK whatever its plan's update answers, and a change of many days answers what its history line
+// answers, so a failure of those writes leaves them done with S_OK, or with the error.
+constexpr Operacao kCadastrosRespostaPropria[] = {Operacao::CorrigeContador, Operacao::GravaRecurso,
+                                                 Operacao::RemoveRecurso,   Operacao::GravaProcesso,
+                                                 Operacao::GravaTipoOP,     Operacao::GravaMeta,
+                                                 Operacao::GravaPlano,      Operacao::GravaTipoRecurso};
 constexpr int64_t kContadorCorrigido = 3000000 * kUm;
 
 const char* NomeOperacao(Operacao operacao) {
@@ -830,10 +844,13 @@ class OperacoesQueda : public Fluxo {
     return false;
   }
 
-  // Whether the journal holds entries: an operation that has not ended, or one that was not resolved.
+  // Whether a journal holds entries (the order operations' or a master-data lock's): an operation
+  // that has not ended, or one that was not resolved.
   bool DiarioComEntradas() const {
-    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos())
-      if (Maiusculas(relativo) == std::string("PP/") + kDiario) return !bytes.empty();
+    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos()) {
+      const std::string nome = Maiusculas(relativo);
+      if (nome.starts_with("PP/") && nome.ends_with(".DIA") && !bytes.empty()) return true;
+    }
     return false;
   }
 
@@ -1552,13 +1569,23 @@ TEST_P(CadastrosQueda, KilledAtEachChangeItIsFoundBeforeOrAfterItAndTheChecksFin
   MataEmCada(GetParam(), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(MasterData, CadastrosQueda, ::testing::ValuesIn(kCadastros),
-                         [](const ::testing::TestParamInfo<Operacao>& info) {
-                           std::string nome;
-                           for (char c : std::string(NomeOperacao(info.param)))
-                             if (std::isalnum(static_cast<unsigned char>(c))) nome += c;
-                           return nome;
-                         });
+// The same changes failing at each change as a full disk or a failing device would: an error with
+// the company as before, or S_OK with it as after (a removal carried on to its end).
+class CadastrosFalha : public CadastrosQueda {};
+
+TEST_P(CadastrosFalha, FailingAtEachChangeItAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(GetParam());
+}
+
+std::string NomeParametro(const ::testing::TestParamInfo<Operacao>& info) {
+  std::string nome;
+  for (char c : std::string(NomeOperacao(info.param)))
+    if (std::isalnum(static_cast<unsigned char>(c))) nome += c;
+  return nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(MasterData, CadastrosQueda, ::testing::ValuesIn(kCadastros), NomeParametro);
+INSTANTIATE_TEST_SUITE_P(MasterData, CadastrosFalha, ::testing::ValuesIn(kCadastrosRespostaPropria), NomeParametro);
 
 TEST_F(OperacoesQueda, GravaOPKilledAtEachChangeIsFoundBeforeOrAfterIt) {
   MataEmCada(Operacao::GravaOP);
