@@ -458,8 +458,10 @@ HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) {
 }
 
 PPProssegueRemocao CPPServidorCadastro::Prossegue() {
-  // In an order operation's thread a removal's dependents would be written under its journal.
-  if (CQVMarcasRetidas::DaThread()) return nullptr;
+  // Inside an operation (an order operation's, or a master-data one that reads or builds this
+  // handler) a removal's dependents would be written under its journal, and their lock may be one
+  // that the thread holds already: the removal is left to a taker outside it.
+  if (CQVMarcasRetidas::DaThread() || QVDiarioEscritas()) return nullptr;
   return [this](const CQVDiarioLido& lido, uint32_t ulPntr) { return ProssegueRemocao(lido, ulPntr); };
 }
 

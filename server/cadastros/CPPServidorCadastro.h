@@ -131,12 +131,14 @@ HRESULT PPAnexaRegistros(CPPArqEx& arquivo, const uint8_t* registros, uint32_t q
 //     record (a resource's maintenance plans, themselves one operation of their own lock) is
 //     removed, and the removal's line goes out; one whose mark does not stand changed nothing.
 // Inside an order operation (its thread keeps its locks) the order's journal covers what a master-
-// data routine writes, and none of these begins; such a thread puts back what a kill left in a
-// master-data journal but leaves a removal to carry on for a taker outside it, since the
-// removal's dependents would be written under the order's journal.
+// data routine writes, and none of these begins. A thread inside an operation (the order's, or a
+// master-data one that takes another entity's lock, as a maintenance order reads its resource)
+// puts back what a kill left in a master-data journal but leaves a removal for a taker outside
+// it: the removal's dependents would be written under that operation's journal, and their lock
+// may be one that the thread holds.
 // The locks' order: an operation holds its entity's lock from before its journal opens to after it
-// is emptied; a removal carried on takes its dependents' lock after it (resources 6, then the plans'),
-// as the removal itself does.
+// is emptied; a removal carried on takes its dependents' lock after it (resources 6, then the
+// plans' 12), as the removal itself does, and only outside any operation of its thread.
 enum class PPTipoOperacaoCadastro : uint8_t {
   PoeDeVolta = 'P',  // put back when left half way
   Remocao = 'R',     // parameter: the record's pointer; carried on once its mark stands
@@ -475,7 +477,7 @@ class CPPServidorCadastro {
   // A removal that a kill or a failure left with its mark standing: RemoveDependentes, and the
   // removal's line when the operation wrote the mark (its journal imaged the main file).
   HRESULT ProssegueRemocao(const CQVDiarioLido& lido, uint32_t ulPntr);
-  // ProssegueRemocao for the resolutions, but in an order operation's thread (none there).
+  // ProssegueRemocao for the resolutions, but inside an operation of the thread (none there).
   PPProssegueRemocao Prossegue();
   HRESULT InicializaPassos(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM);
   void FinalizaFrame();
