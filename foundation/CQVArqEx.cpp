@@ -199,7 +199,7 @@ int CQVArqEx::AbreFisico(bool bAdiaVerificacao) {
 int CQVArqEx::AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro, bool bAdiaVerificacao) {
   for (uint32_t tentativa = 0; tentativa < kTentativas; ++tentativa) {
     CFileException erro;
-    if (Open(m_strNome, flags, &erro))
+    if (QVAbreArquivoDaMarca(*this, m_strNome, flags, &erro))
       return AposAberturaFisica(flags == kFlagsGravacao, bLimpaErro, bAdiaVerificacao);
     if (erro.m_cause == CFileException::fileNotFound) {
       if (!bPodeCriar) {
