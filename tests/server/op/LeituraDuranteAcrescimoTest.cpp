@@ -94,21 +94,6 @@ HRESULT AcrescentaAoPeriodo(const std::string& diretorio, const std::string& nom
   return S_OK;
 }
 
-// A report of 0.01 of the order's only process, which enters the product into stock.
-_REG_VARMO_OP_APONTAMENTO Apontamento(const OrdemUmProcesso& ordem) {
-  _REG_VARMO_OP_APONTAMENTO reg{};
-  reg.lPonteiroOP = ordem.chaveOP;
-  reg.lPonteiroProcesso = 1;
-  reg.lPonteiroOperacaoProducao = ordem.operacao;
-  reg.vQuantidadeApontada.int64 = kUm / 100;
-  reg.cTipoProducao = 1;
-  reg.cTipoItem = 1;
-  reg.usDataApontamentoInicio = reg.usDataApontamentoFim = DiaFixado();
-  reg.usHoraApontamentoInicio = 8 * 60;
-  reg.usHoraApontamentoFim = 9 * 60;
-  return reg;
-}
-
 HRESULT ApontaNaOrdem(CPPServidorOP& op, Relato& relato) {
   const _REG_VARMO_OP_APONTAMENTO reg = Apontamento(relato.ordem);
   for (uint32_t n = 0; n < kApontamentosPorEscritor && !relato.fim; ++n) {
@@ -222,36 +207,6 @@ struct RelatoReposicao {
 
 RelatoReposicao* g_reposicao = nullptr;
 
-// A report that consumes 0.01 of the product from stock: a movement of the inventory, listed in
-// the month's movements (PPME), which the put-back cuts before it puts the process's list back.
-struct ApontamentoComConsumo {
-  explicit ApontamentoComConsumo(const OrdemUmProcesso& ordem) : reg(Apontamento(ordem)) {
-    consumo.regPosicaoProduto.lPonteiroProduto = 1;
-    consumo.vQuantidade.int64 = kUm / 100;
-    consumo.cTipoMovimento = 12;
-    consumo.iPonteiroFilial = 1;
-    consumo.iPonteiroLocalArmazenagem = 1;
-    consumo.iDataMovimento = DiaFixado();
-    reg.usQtdMvtoEstoque = 1;
-    reg.pregMovimentos = &consumo;
-  }
-  ApontamentoComConsumo(const ApontamentoComConsumo&) = delete;
-  ApontamentoComConsumo& operator=(const ApontamentoComConsumo&) = delete;
-
-  _REG_ES_MOVIMENTOPS consumo{};
-  _REG_VARMO_OP_APONTAMENTO reg;
-};
-
-// Until the flag is set (or the other one, when given), in real time, or the time runs out.
-bool EsperaSinal(const std::atomic<bool>& sinal, const std::atomic<bool>* outro = nullptr) {
-  const auto fim = std::chrono::steady_clock::now() + kLimiteReposicao;
-  while (!sinal && !(outro && *outro)) {
-    if (std::chrono::steady_clock::now() > fim) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 // The killed report: dies as its journal is emptied, all its records written.
 DWORD MorreAoEsvaziarDiario(const char* chamada, const char* caminho) {
   if (std::strcmp(chamada, "SetEndOfFile") == 0 && std::strstr(caminho, kPPArquivoDiarioOperacao)) raise(SIGKILL);
@@ -307,16 +262,6 @@ DWORD ParaNoItem(const char* chamada, const char* caminho) {
   }
   if (FAILED(hr)) relato.erro = hr;
   _exit(hr == S_OK ? 0 : 1);
-}
-
-template <class Corpo>
-pid_t Forka(Corpo corpo) {
-  const pid_t filho = fork();
-  if (filho == 0) {
-    corpo();
-    _exit(1);
-  }
-  return filho;
 }
 
 TEST_F(LeituraDuranteAcrescimo, AReaderBesideAPutBackWaitsForItInsteadOfMeetingARecordPastTheEnd) {
