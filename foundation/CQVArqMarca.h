@@ -8,8 +8,9 @@
 // write back (the handlers of resources and order types), for the moment of the read.
 //
 // CQVArqMarca is the handlers' stack object: Marca in the constructor or later, Desmarca in the
-// destructor. One object holds at most one lock and serves one thread at a time. CQVArqEx::Marca
-// offers the same lock, and the older scheme of a 2-byte mark file, on a record-file object.
+// destructor. One object holds at most one lock and serves one thread at a time; the thread that
+// took the lock lets it go. CQVArqEx::Marca offers the same lock, and the older scheme of a 2-byte
+// mark file, on a record-file object.
 //
 // An operation that must stay invisible to the other writers of a file it changes under another
 // lock keeps that lock to its end (CQVMarcasRetidas): a CQVArqMarca of the operation's thread that
@@ -66,7 +67,7 @@ class CQVArqMarca {
 };
 
 // For a file of the directory of a lock that the calling thread holds (a CQVArqMarca of its own or
-// lent), which an open, a delete or a rename met held against it (ERROR_SHARING_VIOLATION): pauses
+// lent), which an open or a delete met held against it (ERROR_SHARING_VIOLATION): pauses
 // a moment and answers true while the 50 s of that lock's take last, so that the caller tries
 // again; false when the thread holds no lock of that directory, or the time has run out, and the
 // violation stands. The writers of a lock's files open them against other writers only while they

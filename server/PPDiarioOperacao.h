@@ -64,17 +64,16 @@ HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString
 // other, under the order lock, until the journal is emptied: a read that follows a pointer from
 // one record into another file (a process's list of reports, an order's processes and items, a
 // report's lists) may read the pointer while the operation's records stand and the record after
-// the put-back cut it, and find it past the end (16021); so may a read of what a killed operation
-// left half written, before its put-back comes. Such a read goes through PPLeituraOP: when it
-// answers past the end, outside the thread of an operation, it takes the order lock, which a
-// put-back (and an operation in flight) holds to its end, and reads again with its files opened
-// afresh:
+// the put-back cut it, and find it past the end (16021); so may a read after a put-back killed
+// half way, until the next one ends it. Such a read goes through PPLeituraOP: when it answers past
+// the end, outside the thread of an operation, it takes the order lock, which a put-back (and an
+// operation in flight) holds to its end, and reads again with its files opened afresh:
 //   - with the journal empty the company is whole, and the read again runs under the lock, where
 //     no put-back can cut what it reads: its answer stands, past the end only for a record really
 //     missing;
-//   - with entries left by a killed operation, whose put-back the next operation or session runs,
-//     it lets the lock go, pauses and reads again, for as long as a put-back explains the missing
-//     record, within the lock's 50 s from its first read; then it answers past the end.
+//   - with entries left by a killed operation or put-back, which the next operation or session
+//     puts back, it lets the lock go, pauses and reads again, for as long as a put-back explains
+//     the missing record, within the lock's 50 s from its first read; then it answers past the end.
 // So it answers the company with the operations' records or without them, never a mix, however
 // many put-backs follow one another. Any other answer costs nothing more: no lock, no look at the
 // journal.
