@@ -399,24 +399,25 @@ void ReposicaoMorta(RelatoReposicao& relato) {
   ASSERT_TRUE(Morto(EsperaFilhos(std::vector<pid_t>{reposicao}, kLimiteReposicao)[0])) << "its put-back";
 }
 
-// The reader meets the first put-back and waits for it. When that has ended, another report is
-// killed and its put-back killed half way: the reader, taking the lock, finds their entries, reads
-// again and again meets the missing record, and goes on reading (its clock moves 10 s meanwhile)
-// until the next report puts them back. It then answers S_OK, with the reports that stand. With
-// nobody to put them back, it answers past the end once the lock's 50 s are over.
+// A report killed and its put-back killed half way: the reader, taking the lock, finds their
+// entries, reads again and again meets the missing record, and goes on reading (its clock moves
+// 10 s meanwhile) until the next report puts them back. It then answers S_OK, with the reports that
+// stand. With nobody to put them back, it answers past the end once the lock's 50 s are over. (A
+// reader that met one put-back and waited for it: the case above. Its read may end as soon as that
+// put-back does, before a second one, however its clock is held.)
 TEST_F(LeituraDuranteAcrescimo, AReaderReadsAgainForAsLongAsAPutBackExplainsTheMissingRecord) {
   Partilhado<RelatoReposicao> relato;
   g_reposicao = &*relato;
   ASSERT_NO_FATAL_FAILURE(PreparaOrdem(&relato->ordem));
   const std::string diretorio = empresa_.Diretorio();
-  pid_t filhoLeitor = 0, filhoReposicao = 0;
-  ASSERT_NO_FATAL_FAILURE(AteLeituraNaReposicao(*relato, diretorio, &filhoLeitor, &filhoReposicao));
-  ASSERT_FALSE(relato->lido) << "the read did not meet the put-back: 0x" << std::hex << relato->hrLeitura.load();
-  relato->reposicaoSegue = true;
-  EXPECT_EQ(EsperaFilhos(std::vector<pid_t>{filhoReposicao}, kLimiteReposicao)[0], 0) << "the first put-back";
+  ASSERT_EQ(ApontaEmFilho(*relato, nullptr), 0) << "a report that stays";
+  pid_t filhoLeitor = Forka([&] { LeitorDaReposicao(*relato); });
+  ASSERT_GT(filhoLeitor, 0);
+  ASSERT_TRUE(EsperaSinal(relato->sessaoAberta));
 
   ASSERT_NO_FATAL_FAILURE(ReposicaoMorta(*relato));
   relato->relogioAte = 10000;
+  relato->leia = true;
   relato->leitorSegue = true;
   ASSERT_TRUE(EsperaSinal(relato->releu, &relato->lido));
   EXPECT_FALSE(relato->lido) << "answered 0x" << std::hex << relato->hrLeitura.load()
