@@ -1,40 +1,11 @@
-// Quantities and money in the rules and the planning calculations: quantities and capacities
-// have 4 decimals, unit values and costs 8, and their products are stored in fields of 2, 4 or 8.
-//
-// The value classes' products and quotients go through doubles and keep their old value when the
-// result overflows; a figure that a caller sends (a quantity, a unit value, a cost) can be that
-// large. The products below are exact on 128 bits and say when their result does not fit.
+// The arithmetic of figures (foundation/QVAritmetica.h) with the answer of the rules and the
+// planning calculations when a figure passes its field.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/com/currency.h"
+#include "foundation/QVAritmetica.h"
 #include "rules/PPMensagensRegras.h"
 
 // 0x80040000 + message 1066: the answer of a calculation whose result passes its field.
 constexpr int32_t kPPErroValorExcedeCampo = static_cast<int32_t>(0x80040000u | PPMensagensRegras::kValorExcedeCampo);
-
-// a + b, exact. False, `resultado` untouched, when the sum does not fit a signed 64-bit count: every
-// sum of money, quantities or hours goes through it, since a signed overflow is no wrap-around but
-// undefined.
-bool PPSoma(int64_t a, int64_t b, int64_t& resultado);
-
-// (a x b) / (c x d), rounded half away from zero, exact on 128 bits; c x d must not be 0. False,
-// `resultado` untouched, when the quotient does not fit a signed 64-bit count.
-bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& resultado);
-
-// A fixed-point count and the number of decimals it implies.
-struct PPValorFixo {
-  int64_t bruto;
-  int casas;
-};
-
-// a x b rounded half away from zero to `casas` decimals and written as a count of `escala`
-// decimals (casas <= escala, casas <= a.casas + b.casas <= 18). False, `resultado` untouched, when
-// the result does not fit a signed 64-bit count.
-bool PPMultiplicaFixo(PPValorFixo a, PPValorFixo b, int casas, int escala, int64_t& resultado);
-
-// An eight-decimal value (a unit value) rounded half away from zero to `casas` decimals, as the
-// eight-decimal value class rounds it; decimals outside 0..8 give 0, as there. False when the
-// rounded value passes the field, where the class would wrap round.
-bool PPArredondaOitoCasas(CY valor, int casas, CY& arredondado);
