@@ -1,5 +1,6 @@
 // The arithmetic of figures (foundation/QVAritmetica.h) with the answer of the rules and the
-// planning calculations when a figure passes its field.
+// planning calculations when a figure passes its field, and the one reckoning of an input's
+// quantity that the order's save, its reservations and the packaging inputs share.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +10,24 @@
 
 // 0x80040000 + message 1066: the answer of a calculation whose result passes its field.
 constexpr int32_t kPPErroValorExcedeCampo = static_cast<int32_t>(0x80040000u | PPMensagensRegras::kValorExcedeCampo);
+
+// An input's quantity for `total` units of the product (4 decimals each): the unit quantity times
+// the total, or, for packaging, the total over the unit quantity (none for a unit quantity of 0),
+// rounded once, half away from zero, to the input's decimals (four or more keep four). False when
+// the quantity passes the field.
+[[nodiscard]] inline bool PPQuantidadeInsumo(int64_t unitaria, int64_t total, bool bEmbalagem, int casas,
+                                             int64_t& quantidade) {
+  constexpr int64_t kPotencias[] = {1, 10, 100, 1000, 10000};
+  const int decimais = casas < 4 ? casas : 4;
+  int64_t arredondada = 0, escalada = 0;
+  if (bEmbalagem && unitaria == 0) {
+    quantidade = 0;
+    return true;
+  }
+  // Counts of 10^-decimais: (u / 10^4) x (t / 10^4) x 10^d, or (t / 10^4) / (u / 10^4) x 10^d.
+  const bool cabe = bEmbalagem ? PPProdutoQuociente(total, kPotencias[decimais], unitaria, 1, arredondada)
+                               : PPProdutoQuociente(unitaria, total, kPotencias[4 - decimais], kPotencias[4], arredondada);
+  if (!cabe || !PPProdutoQuociente(arredondada, kPotencias[4 - decimais], 1, 1, escalada)) return false;
+  quantidade = escalada;
+  return true;
+}
