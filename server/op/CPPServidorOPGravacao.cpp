@@ -888,13 +888,17 @@ HRESULT CPPServidorOP::AjustaNecessidade(ServidorOPGravacao::Arquivos& necessida
   const uint32_t registro = QVGetNumeroDaChave(ulChave);
   PPDiscoNecessidade necessidade;
   if (int erro = necessidades.m_arqNecessidade.Le(registro, &necessidade)) return PPErroHResultMotor(erro);
-  necessidade.vQtdProgramada.int64 += diferenca;
+  int64_t programada = 0;
+  if (!PPSoma(necessidade.vQtdProgramada.int64, diferenca, programada)) return kPPErroValorExcedeCampo;
+  necessidade.vQtdProgramada.int64 = programada;
   if (diferenca < 0) {
     bool bCancelada = necessidade.usDataCancelamentoManual != 0;
     if (!bCancelada) {
       if (HRESULT hr = OrdemCancelada(mes, necessidade.lPonteiroOPGeradora, &bCancelada)) return hr;
     }
-    if (bCancelada) necessidade.vQtdCancelada.int64 -= diferenca;
+    int64_t cancelada = 0;
+    if (bCancelada && !PPSubtrai(necessidade.vQtdCancelada.int64, diferenca, cancelada)) return kPPErroValorExcedeCampo;
+    if (bCancelada) necessidade.vQtdCancelada.int64 = cancelada;
   }
   return PPRegravaRegistroOP(necessidades.m_arqNecessidade, registro, necessidade);
 }

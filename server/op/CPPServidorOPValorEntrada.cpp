@@ -94,7 +94,7 @@ class CPPServidorOP::ValoracaoEntrada {
     // A four-decimal quantity at eight decimals.
     Valor Oito(CY quatro) {
       int64_t bruto = 0;
-      const bool cabe = !__builtin_mul_overflow(quatro.int64, int64_t{10000}, &bruto);
+      const bool cabe = PPProdutoQuociente(quatro.int64, 10000, 1, 1, bruto);
       return Guarda(cabe, bruto);
     }
     Valor Produto(const Valor& a, const Valor& b) {
@@ -111,12 +111,12 @@ class CPPServidorOP::ValoracaoEntrada {
     }
     void Soma(Valor& total, const Valor& parcela) {
       int64_t bruto = 0;
-      const bool cabe = !__builtin_add_overflow(total.GetValorBruto(), parcela.GetValorBruto(), &bruto);
+      const bool cabe = PPSoma(total.GetValorBruto(), parcela.GetValorBruto(), bruto);
       total = Guarda(cabe, bruto);
     }
     void Subtrai(Valor& total, const Valor& parcela) {
       int64_t bruto = 0;
-      const bool cabe = !__builtin_sub_overflow(total.GetValorBruto(), parcela.GetValorBruto(), &bruto);
+      const bool cabe = PPSubtrai(total.GetValorBruto(), parcela.GetValorBruto(), bruto);
       total = Guarda(cabe, bruto);
     }
     bool Excedeu() const { return excedeu_; }
