@@ -48,6 +48,17 @@ seams=(server/op/PPConsultaMovimentacaoOP.h server/op/PPClasseOP.h server/op/PPR
 # Includes that go up the table on purpose, "file:included": the product and service look-up is a
 # rule object that validates nothing, as the rules' base derives from the caches it lies beside.
 upward=(access/CPPProdutoServico.h:rules/CPPTrataDadosGeral.h)
+# The value classes' forms through doubles and their wrapping sums: business code sums, multiplies
+# and divides figures only through foundation/QVAritmetica.h, so only the tests (which pin those
+# forms) and the files below include the header that declares them. Each is a figure not yet made
+# exact, and leaves the list when it is: the counter difference of the resource report's column
+# (server/PPDatas.cpp), which has no way yet to refuse a figure, and the reports' sums and doubles.
+lossy=foundation/CQVCurrencyExAproximado.h
+lossy_users=(foundation/CQVCurrencyEx.cpp server/PPDatas.cpp
+             server/relatorios/CPPRelatorioAcompanhamento.cpp server/relatorios/CPPRelatorioApontamentoExterno.cpp
+             server/relatorios/CPPRelatorioCustoProducao.cpp server/relatorios/CPPRelatorioCustoProjeto.cpp
+             server/relatorios/CPPRelatorioFichaTecnica.cpp server/relatorios/CPPRelatorioProgramadoXProduzido.cpp
+             server/relatorios/CPPRelatorioRegistroHoras.cpp)
 
 # Sets `layer` to the layer of the path $1, or to nothing.
 layer_of() {
@@ -77,6 +88,13 @@ done
 is_upward() {
   local pair
   for pair in "${upward[@]}"; do [[ "$1" == "$pair" ]] && return 0; done
+  return 1
+}
+
+may_be_lossy() {
+  local user
+  [[ "$1" == tests/* ]] && return 0
+  for user in "${lossy_users[@]}"; do [[ "$1" == "$user" ]] && return 0; done
   return 1
 }
 
@@ -111,7 +129,9 @@ while IFS=: read -r file line included; do
   layer_of "$included"
   to="$layer"
   where="$file:$line: includes $included"
-  if [[ -z "$to" ]]; then
+  if [[ "$included" == "$lossy" ]] && ! may_be_lossy "$file"; then
+    report "$where: figures go through foundation/QVAritmetica.h; only the files listed in scripts/check_layers.sh include $lossy"
+  elif [[ -z "$to" ]]; then
     report "$where, which lies outside every layer of scripts/check_layers.sh"
   elif [[ "$from" == server && ("$to" == server/op || "$to" == server/cadastros || "$to" == server/relatorios) ]]; then
     is_seam "$included" || report "$where: server/ reaches $to/ only through the seams listed in scripts/check_layers.sh"

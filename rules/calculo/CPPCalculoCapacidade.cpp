@@ -37,20 +37,6 @@ bool HorasDoDia(CY capacidade, uint16_t usPercentual, int64_t& horas) {
   return PPProdutoQuociente(capacidade.int64, usPercentual, kUm, 1, horas);
 }
 
-// total + valor, exact; false, total as it was, past the field.
-bool Soma(CQVCurrencyEx& total, CY valor) {
-  int64_t soma = 0;
-  if (!PPSoma(total.GetValorBruto(), valor.int64, soma)) return false;
-  total = CYDeInt64(soma);
-  return true;
-}
-
-bool Subtrai(CQVCurrencyEx& total, CY valor) {
-  int64_t diferenca = 0;
-  if (!PPSubtrai(total.GetValorBruto(), valor.int64, diferenca)) return false;
-  total = CYDeInt64(diferenca);
-  return true;
-}
 
 // The last day of the month of a day of the window.
 uint16_t UltimoDiaDoMes(uint16_t usData) {
@@ -132,8 +118,8 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
     CQVCurrencyEx quantidade = CalculoCapacidade::Zero();
     for (int i = 0; i < atual.GetQuantidadeItem(); ++i) {
       const CPPDadosOPItem& item = atual.GetRefItem(i);
-      if (!CalculoCapacidade::Soma(quantidade, item.GetQuantidadeProgramada()) ||
-          !CalculoCapacidade::Subtrai(quantidade, item.GetQuantidadeCancelada()))
+      if (!quantidade.Soma(item.GetQuantidadeProgramada()) ||
+          !quantidade.Subtrai(item.GetQuantidadeCancelada()))
         return kPPErroValorExcedeCampo;
     }
     CQVCurrencyEx entrando = quantidade;
@@ -153,7 +139,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
         if (FAILED(hr)) return hr;
       }
       CQVCurrencyEx falta = entrando;
-      if (!CalculoCapacidade::Subtrai(falta, apontada.GetCY())) return kPPErroValorExcedeCampo;
+      if (!falta.Subtrai(apontada.GetCY())) return kPPErroValorExcedeCampo;
       if (falta.GetValorBruto() < 0) falta = CYDeInt64(0);
       switch (processo.GetSituacao()) {
         case CalculoCapacidade::kConcluidoComPerda:
@@ -227,17 +213,16 @@ HRESULT CPPCalculoCapacidade::CarregarOPsParaPrevisao(T_Lista<CPPDadosOP>* ops) 
 
 HRESULT CPPCalculoCapacidade::AnalisaApontamentoEfetuado(CPPDadosOPProcessoApontamento& apontamento,
                                                          CQVCurrencyEx& apontada, CQVCurrencyEx& repassada) {
-  using CalculoCapacidade::Soma, CalculoCapacidade::Subtrai;
-  bool cabe = Soma(apontada, apontamento.GetQuantidadeApontada());
+  bool cabe = apontada.Soma(apontamento.GetQuantidadeApontada());
   if (apontamento.GetTipoProducao() == CalculoCapacidade::kProducaoInterna) {
     cabe = cabe && (apontamento.GetGerouReprocesso()
-                        ? Soma(repassada, apontamento.GetQuantidadeReprocessada())
-                        : Soma(repassada, apontamento.GetQuantidadeApontada()) &&
-                              Subtrai(repassada, apontamento.GetQuantidadeRefugo()));
+                        ? repassada.Soma(apontamento.GetQuantidadeReprocessada())
+                        : repassada.Soma(apontamento.GetQuantidadeApontada()) &&
+                              repassada.Subtrai(apontamento.GetQuantidadeRefugo()));
   } else {
     for (int r = 0; cabe && r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
       const CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
-      cabe = Soma(repassada, retorno.GetQuantidadeRetornada()) && Subtrai(repassada, retorno.GetQuantidadeRefugo());
+      cabe = repassada.Soma(retorno.GetQuantidadeRetornada()) && repassada.Subtrai(retorno.GetQuantidadeRefugo());
     }
   }
   if (!cabe) return kPPErroValorExcedeCampo;
@@ -335,7 +320,7 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
           return kPPErroValorExcedeCampo;
         CPPDadosPlanoManutencaoProgramacao parada;
         if (FAILED(hr = BufferDados.LeBufferPaOrvelecurso({recurso.lPonteiro, d}, &parada))) return hr;
-        if (parada.GetTempoPrevisto().int64 > 0 && !CalculoCapacidade::Soma(paradaPendente, parada.GetTempoPrevisto()))
+        if (parada.GetTempoPrevisto().int64 > 0 && !paradaPendente.Soma(parada.GetTempoPrevisto()))
           return kPPErroValorExcedeCampo;
       }
       int64_t resto = 0;
@@ -372,25 +357,24 @@ HRESULT CPPCalculoCapacidade::CalcularTemposPrevistosOP(CPPDadosOP* op, T_Lista<
       const HRESULT hr = EntradaOcupacao(static_cast<uint32_t>(processo.GetPonteiroProcesso()), d, &entrada);
       if (FAILED(hr)) return hr;
       if (!entrada) break;  // past the planning horizon
-      using CalculoCapacidade::Soma, CalculoCapacidade::Subtrai;
-      CQVCurrencyEx livre = entrada->GetCapacProcessoDia();         // F
+          CQVCurrencyEx livre = entrada->GetCapacProcessoDia();         // F
       CQVCurrencyEx ocupada = entrada->GetCapacTotalDisponivel();   // P
       CQVCurrencyEx usaveis = livre;                                // U
       if (ocupada.GetValorBruto() <= transportada.GetValorBruto() &&
-          (!Subtrai(usaveis, transportada.GetCY()) || !Soma(usaveis, ocupada.GetCY())))
+          (!usaveis.Subtrai(transportada.GetCY()) || !usaveis.Soma(ocupada.GetCY())))
         return kPPErroValorExcedeCampo;
       if (usaveis.GetValorBruto() < 0) usaveis = CYDeInt64(0);
       if (usaveis.GetValorBruto() > 0 && inicio.GetData() == 0) inicio.SetDataHora(d, 0);
 
-      if (!Soma(ocupada, transportada.GetCY()) || !Soma(ocupada, necessarias.GetCY())) return kPPErroValorExcedeCampo;
+      if (!ocupada.Soma(transportada.GetCY()) || !ocupada.Soma(necessarias.GetCY())) return kPPErroValorExcedeCampo;
       if (usaveis.GetValorBruto() > necessarias.GetValorBruto()) {
-        if (!Subtrai(livre, necessarias.GetCY()) || !Soma(transportada, necessarias.GetCY()))
+        if (!livre.Subtrai(necessarias.GetCY()) || !transportada.Soma(necessarias.GetCY()))
           return kPPErroValorExcedeCampo;
         necessarias = CYDeInt64(0);
       } else {
         livre = CYDeInt64(0);
         transportada = CYDeInt64(0);
-        if (!Subtrai(necessarias, usaveis.GetCY())) return kPPErroValorExcedeCampo;
+        if (!necessarias.Subtrai(usaveis.GetCY())) return kPPErroValorExcedeCampo;
       }
       entrada->SetCapacProcessoDia(livre);
       entrada->SetCapacTotalDisponivel(ocupada);

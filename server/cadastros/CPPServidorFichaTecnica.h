@@ -54,9 +54,13 @@ class CPPServidorFichaTecnica : public CPPServidorCadastroFiltro<_REG_VARMO_FILT
                                       CPPArquivosFichaTecnica* arquivos = nullptr);
   // The factor of a process's input quantities under the master settings' loss rule
   // (`cTipoPerdaInsumo`: 1 takes off the breaks of the processes before, 2 raises by those from this
-  // one on), from the process's two break chains in hundredths of a percent. A chain that would
-  // negate the quantities (rule 1 over 100 %) or divide by zero (rule 2 from 100 %) is 1587; rule 1
-  // at exactly 100 % gives 0.
+  // one on), from the process's two break chains in hundredths of a percent, as the exact fraction
+  // *pNumerador / *pDenominador. A chain that would negate the quantities (rule 1 over 100 %) or
+  // divide by zero (rule 2 from 100 %) is 1587; rule 1 at exactly 100 % gives 0.
+  static HRESULT FracaoPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
+                                   int64_t* pNumerador, int64_t* pDenominador);
+  // The same factor as a double, for the technical-sheet report's column that still takes it so
+  // (its reckoning is the reports' to make exact).
   static HRESULT FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende, double* pFator);
 
  private:
@@ -127,9 +131,6 @@ class CPPServidorFichaTecnica : public CPPServidorCadastroFiltro<_REG_VARMO_FILT
   static HRESULT MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto, ProcessoComposto* composto);
   // The two break chains of every process, then the loss rule over the inputs.
   static HRESULT AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaComposta* ficha);
-  // Rounds halves away from zero to `casas` decimals (at most four). False, `arredondado` untouched,
-  // when the value passes the four-decimal field.
-  static bool Arredonda(double valor, int casas, CY& arredondado);
   // Into the COM record, every array from the task allocator (freed again when one fails).
   static HRESULT Converte(const FichaComposta& ficha, _REG_VARMO_FICHA_TECNICAPS* pRegPS);
 

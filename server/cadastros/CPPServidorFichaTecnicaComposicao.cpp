@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "access/PPPosicaoProduto.h"
@@ -23,8 +22,6 @@ constexpr uint8_t kAtivo = 'A';
 constexpr uint32_t kCemPorCento = 10000;  // breaks are hundredths of a percent
 constexpr uint8_t kPerdaDiminui = 1;
 constexpr uint8_t kPerdaAtende = 2;
-
-double Valor(CY cy) { return static_cast<double>(cy.int64) / 10000.0; }
 
 // Each grade item of the sheet is 0 or the key's.
 bool GradeCompativel(const PPDiscoFichaCabecalho& cabecalho, const _REG_POSICAO_PRODUTOPS& posicao) {
@@ -87,15 +84,6 @@ _REG_VARMO_PROCESSO_FICHA_TECNICAPS SemFilhos(_REG_VARMO_PROCESSO_FICHA_TECNICAP
 }  // namespace
 
 // ---- Pure steps of the composition -----------------------------------------------------------------
-
-bool CPPServidorFichaTecnica::Arredonda(double valor, int casas, CY& arredondado) {
-  const double escala = std::pow(10.0, casas);
-  const double bruto = std::round(valor * escala) * (10000.0 / escala);
-  // 2^63: past it (or not a number) the conversion has no defined result.
-  if (!(std::fabs(bruto) < 9223372036854775808.0)) return false;
-  arredondado.int64 = std::llround(bruto);
-  return true;
-}
 
 HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto,
                                                ProcessoComposto* composto) {
@@ -183,17 +171,28 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
   return S_OK;
 }
 
-HRESULT CPPServidorFichaTecnica::FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
-                                                  double* pFator) {
-  *pFator = 1.0;
+HRESULT CPPServidorFichaTecnica::FracaoPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
+                                                   int64_t* pNumerador, int64_t* pDenominador) {
+  constexpr int64_t kCem = ServidorFichaTecnicaComposicao::kCemPorCento;
+  *pNumerador = *pDenominador = 1;
   if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaDiminui) {
-    if (ulDiminui > ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-    *pFator = 1.0 - ulDiminui * 0.0001;
+    if (ulDiminui > kCem) return PPErroHResult(kPPErroArgumentoInvalido);
+    *pNumerador = kCem - ulDiminui;  // 1 - d
+    *pDenominador = kCem;
   } else if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaAtende) {
-    if (ulAtende >= ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-    *pFator = 1.0 / (1.0 - ulAtende * 0.0001);
+    if (ulAtende >= kCem) return PPErroHResult(kPPErroArgumentoInvalido);
+    *pNumerador = kCem;  // 1 / (1 - a)
+    *pDenominador = kCem - ulAtende;
   }
   return S_OK;
+}
+
+HRESULT CPPServidorFichaTecnica::FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
+                                                  double* pFator) {
+  int64_t numerador = 1, denominador = 1;
+  const HRESULT hr = FracaoPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &numerador, &denominador);
+  *pFator = static_cast<double>(numerador) / static_cast<double>(denominador);
+  return hr;
 }
 
 HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaComposta* ficha) {
@@ -207,11 +206,15 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
     ulAntes += c.processo.usPercentualQuebra;
     c.processo.usPercCalcDiminuiQuant = static_cast<uint16_t>(std::min<uint32_t>(ulDiminui, 0xFFFF));
     c.processo.usPercCalcAtendeQuant = static_cast<uint16_t>(std::min<uint32_t>(ulAtende, 0xFFFF));
-    double f = 1.0;
-    if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &f)) return hr;
-    for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos)
-      if (!Arredonda(ServidorFichaTecnicaComposicao::Valor(produto.vQtdComQuebra) * f, 4, produto.vQtdComQuebra))
+    int64_t numerador = 1, denominador = 1;
+    if (HRESULT hr = FracaoPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &numerador, &denominador)) return hr;
+    // The quantity with break times the factor, exact and rounded half away from zero.
+    for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos) {
+      int64_t comQuebra = 0;
+      if (!PPProdutoQuociente(produto.vQtdComQuebra.int64, numerador, denominador, 1, comQuebra))
         return kPPErroValorExcedeCampo;
+      produto.vQtdComQuebra.int64 = comQuebra;
+    }
   }
   return S_OK;
 }
@@ -454,16 +457,12 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
       // A packaging input whose quantities are zero has nothing to divide by.
       if (bDivide && (sub.vQuantidade.int64 == 0 || sub.vQtdComQuebra.int64 == 0))
         return PPErroHResult(kPPErroArgumentoInvalido);
-      const double q =
-          bDivide
-              ? ServidorFichaTecnicaComposicao::Valor(vQtd) / ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade)
-              : ServidorFichaTecnicaComposicao::Valor(vQtd) * ServidorFichaTecnicaComposicao::Valor(sub.vQuantidade);
-      const double qb = bDivide ? ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) /
-                                      ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra)
-                                : ServidorFichaTecnicaComposicao::Valor(vQtdQuebra) *
-                                      ServidorFichaTecnicaComposicao::Valor(sub.vQtdComQuebra);
+      // The parent's quantity times (or, for packaging, over) the input's, exact and rounded once to
+      // the unit's decimals, as an order reckons its inputs.
       CY quantidade{}, comQuebra{};
-      if (!Arredonda(q, casas, quantidade) || !Arredonda(qb, casas, comQuebra)) return kPPErroValorExcedeCampo;
+      if (!PPQuantidadeInsumo(sub.vQuantidade.int64, vQtd.int64, bDivide, casas, quantidade.int64) ||
+          !PPQuantidadeInsumo(sub.vQtdComQuebra.int64, vQtdQuebra.int64, bDivide, casas, comQuebra.int64))
+        return kPPErroValorExcedeCampo;
       if ((hr = ExpandeInsumo(chave, arquivos, sub, quantidade, comQuebra, iNovo, caminho, resultado))) return hr;
     }
   }

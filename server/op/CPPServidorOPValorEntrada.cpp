@@ -49,11 +49,13 @@ constexpr uint8_t kTipoRecursoSemProducao = 2;  // a resource of this type is no
 
 constexpr int64_t kUm = 100000000;  // 1 at eight decimals
 
-// Hours from one date-time to the other, at eight decimals.
+// Hours from one date-time to the other, at eight decimals: the four-decimal hours times 10.000,
+// which the day numbers' span (below 2^40 hours' counts) keeps far inside the field.
 Valor Horas(uint16_t usDataInicio, uint16_t usHoraInicio, uint16_t usDataFim, uint16_t usHoraFim) {
-  Valor horas;
-  horas = CQVDataHora(usDataInicio, usHoraInicio).CalculaDiferencaHoras(CQVDataHora(usDataFim, usHoraFim));
-  return horas;
+  const CQVCurrencyEx horas =
+      CQVDataHora(usDataInicio, usHoraInicio).CalculaDiferencaHoras(CQVDataHora(usDataFim, usHoraFim));
+  Valor oito;
+  return oito.SetValorBruto(horas.GetValorBruto() * 10000);
 }
 
 bool ConcluidoOuParado(uint8_t cSituacao) {

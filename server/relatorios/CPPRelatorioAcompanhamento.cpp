@@ -4,6 +4,7 @@
 
 #include "access/PPContagemServidor.h"
 #include "access/PPLiberaRegistro.h"
+#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"

@@ -1,5 +1,6 @@
 #include "server/relatorios/CPPRelatorioApontamentoExterno.h"
 
+#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
 

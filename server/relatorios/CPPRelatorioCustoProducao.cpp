@@ -1,6 +1,7 @@
 #include "server/relatorios/CPPRelatorioCustoProducao.h"
 
 #include "access/PPLiberaRegistro.h"
+#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "model/CPPDadosDetRelatorio.h"
 #include "platform/com/taskmem.h"
 #include "server/relatorios/PPColunasOP.h"

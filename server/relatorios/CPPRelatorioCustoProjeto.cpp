@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "access/PPLiberaRegistro.h"
+#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "platform/com/taskmem.h"

@@ -4,6 +4,7 @@
 
 #include "access/PPContagemServidor.h"
 #include "access/PPPosicaoProduto.h"
+#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosProduto.h"
@@ -72,7 +73,7 @@ const PPColunaRelatorio<Linha> kColunasProcessoInsumo[] = {
      [](const Linha& l) {
        if (!TemProcesso(l)) return CString();
        const double custo = static_cast<double>(l.processoFicha.Getv8CustoProcesso().int64) / 10000.0;
-       return QVFormataValor8(CQVCurrencyEx8(custo).GetValorBruto(), 8);
+       return QVFormataValor8(QVCurrencyEx8DeDouble(custo).GetValorBruto(), 8);
      }},
     {204, 4, kTipoCampoTexto, 0,
      [](const Linha& l) {
@@ -279,7 +280,7 @@ int32_t CPPRelatorioFichaTecnica::QtdComQuebra(const CPPDadosFichaTecnicaProcess
   const uint16_t usQuebra = insumo.GetPercentualQuebra();
   if (usQuebra >= RelatorioFichaTecnica::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
   const double qtd = static_cast<double>(insumo.GetQuantidade().int64) / 10000.0;
-  *qtdComQuebra = CQVCurrencyEx(qtd * fator / (1.0 - usQuebra * 0.0001));
+  *qtdComQuebra = QVCurrencyExDeDouble(qtd * fator / (1.0 - usQuebra * 0.0001));
   return 0;
 }
 

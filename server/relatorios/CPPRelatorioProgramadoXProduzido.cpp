@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "access/PPLiberaRegistro.h"
+#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "model/CPPDadosDetRelatorio.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"

@@ -4,6 +4,8 @@
 // the suggestion's second pass without collection, and the questions of other handlers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <vector>
 
@@ -43,13 +45,8 @@ class FichaTecnicaComposicaoTest : public ::testing::Test {
     }
   };
 
-  static bool Arredonda(double valor, int casas, CY& cy) { return CPPServidorFichaTecnica::Arredonda(valor, casas, cy); }
-  static CY Arredonda(double valor, int casas) {
-    CY cy{};
-    EXPECT_TRUE(Arredonda(valor, casas, cy)) << valor;
-    return cy;
-  }
-  static CY Cy(double valor) { return Arredonda(valor, 4); }
+  // A quantity of the tests' tables (few decimals, small) as a four-decimal value.
+  static CY Cy(double valor) { return CYDeInt64(std::llround(valor * 10000)); }
   static _REG_VARMO_PRODUTO_FICHA_TECNICAPS Insumo(uint32_t produto, double quantidade, uint16_t quebra = 0) {
     _REG_VARMO_PRODUTO_FICHA_TECNICAPS insumo{};
     insumo.regPosicaoProduto.lPonteiroProduto = produto;
@@ -125,19 +122,28 @@ TEST_F(FichaTecnicaComposicaoTest, AQuantityWithBreakPastItsFieldIsRefused) {
   }
 }
 
+// Exact, rounded half away from zero: 0,0002 at 20 % under rule 2 is 0,00025, 0,0003; 0,0006 is
+// 0,00075, 0,0008; a quantity whose raise passes the field is refused.
 TEST_F(FichaTecnicaComposicaoTest, LossRulesScaleTheQuantityWithBreak) {
   struct Caso {
     uint8_t cTipo;
     std::initializer_list<uint16_t> quebras;
-    int64_t esperado;  // of the first process's input of 10
-  } casos[] = {{2, {5000}, 200000}, {1, {0, 2500}, 100000}, {3, {5000}, 100000}};
+    int64_t quantidade;  // raw, of the first process's input
+    HRESULT hr;
+    int64_t esperado;
+  } casos[] = {{2, {5000}, 100000, S_OK, 200000},     {1, {0, 2500}, 100000, S_OK, 100000},
+               {3, {5000}, 100000, S_OK, 100000},     {2, {2000}, 2, S_OK, 3},
+               {2, {2000}, 6, S_OK, 8},
+               {2, {5000}, INT64_MAX / 2 + 1, static_cast<HRESULT>(0x8004042A), 0}};
   for (const Caso& caso : casos) {
     Ficha ficha = ComQuebras(caso.quebras);
     ficha[0].produtos.push_back(Insumo(5, 10));
-    ficha[0].produtos[0].vQtdComQuebra = Cy(10);
+    ficha[0].produtos[0].vQtdComQuebra = CYDeInt64(caso.quantidade);
     ficha.back().produtos.push_back(ficha[0].produtos[0]);
-    ASSERT_EQ(Perdas(caso.cTipo, &ficha), S_OK);
-    EXPECT_EQ(ficha[0].produtos[0].vQtdComQuebra.int64, caso.esperado) << int(caso.cTipo);
+    ASSERT_EQ(Perdas(caso.cTipo, &ficha), caso.hr) << int(caso.cTipo) << " " << caso.quantidade;
+    if (caso.hr == S_OK) {
+      EXPECT_EQ(ficha[0].produtos[0].vQtdComQuebra.int64, caso.esperado) << int(caso.cTipo);
+    }
   }
   // Rule 1 on the second process: 25 % fewer.
   Ficha ficha = ComQuebras({2500, 0});
@@ -231,21 +237,6 @@ TEST_F(FichaTecnicaComposicaoTest, MultiGradeSplitsInputsByTheNextLayersItem) {
   EXPECT_EQ(ficha[0].produtos[0].vQuantidade.int64, Cy(2).int64);
   EXPECT_EQ(ficha[0].produtos[1].regPosicaoProduto.iPonteiroItemGrade2, 41);
   EXPECT_EQ(ficha[0].produtos[1].vQuantidade.int64, Cy(6).int64);
-}
-
-TEST_F(FichaTecnicaComposicaoTest, RoundsHalvesAwayFromZero) {
-  struct Caso {
-    double valor;
-    int casas;
-    int64_t esperado;
-  } casos[] = {{2.5, 0, 30000}, {-2.5, 0, -30000}, {1.125, 2, 11300}, {1.23456, 4, 12346}, {0.33333, 2, 3300}};
-  for (const Caso& caso : casos)
-    EXPECT_EQ(Arredonda(caso.valor, caso.casas).int64, caso.esperado) << caso.valor;
-  // Past the four-decimal field the value is refused and the output kept.
-  CY cy{};
-  cy.int64 = 7;
-  EXPECT_FALSE(Arredonda(-1e15, 4, cy));
-  EXPECT_EQ(cy.int64, 7);
 }
 
 TEST_F(FichaTecnicaComposicaoTest, ConversionHandsTaskAllocatedArrays) {
