@@ -36,8 +36,9 @@
 // to produce. The order's quantity is the programme; a receiving process has made what its live
 // reports without pending import withdrawals say (scrap included); the remaining quantity, never
 // below zero, times the input's unit quantity with loss (divided by it for packaging when the order
-// treats packaging apart), rounded to the input's decimals as the order's save rounds its totals
-// (half to even), is the input's reservation. The reservations are always dropped before they are
+// treats packaging apart), exact and rounded once to the input's decimals (half away from zero) by
+// the reckoning the order's save gives its totals (PPQuantidadeInsumo), is the input's reservation;
+// one past its field refuses the refresh with 0x8004042A. The reservations are always dropped before they are
 // written, also for a reprocess order not yet confirmed, so that a second run never doubles them.
 //
 // None of these operations takes the order lock: their callers hold it, and FuncaoGenerica takes it.
