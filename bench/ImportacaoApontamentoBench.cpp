@@ -1,10 +1,11 @@
 // The production-report importer over files of 1,000 and 10,000 reports of one order, each a 'P'
 // header on the order's first process and two 'I' stock entries of product P50 at location ALM with
 // a unit value: reading and the look-ups of each field, the rule's check of each report (which
-// values its entries and posts them to accounting through the accounting side's stand-ins) and the
-// save through IQVPP_OP::GravaApontamento, which moves the inventory stand-in's balances. Each run
+// values its entries and works out their accounting entries, checked by the accounting side's
+// stand-ins and written nowhere but in the movements) and the save through
+// IQVPP_OP::GravaApontamento, which moves the inventory stand-in's balances. Each run
 // prints reports per second and the shares of the time: checking (the rule's TrataGravacao, the
-// accounting posting included: the rule posts each entry from a private step, which no subclass can
+// accounting entries included: the rule works them out in a private step, which no subclass can
 // time apart), saving (the rest of the report's closing: GravaApontamento and the record's copy) and
 // reading (the rest of the run). The last line is the ratio of the two rates (1 when the import
 // grows linearly with the file).

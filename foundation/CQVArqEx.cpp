@@ -197,10 +197,17 @@ int CQVArqEx::AbreFisico(bool bAdiaVerificacao) {
 }
 
 int CQVArqEx::AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro, bool bAdiaVerificacao) {
+  bool bCriacaoCompletada = false;
   for (uint32_t tentativa = 0; tentativa < kTentativas; ++tentativa) {
     CFileException erro;
-    if (Open(m_strNome, flags, &erro))
-      return AposAberturaFisica(flags == kFlagsGravacao, bLimpaErro, bAdiaVerificacao);
+    if (Open(m_strNome, flags, &erro)) {
+      const bool bIncompleta = flags == kFlagsGravacao && CriacaoIncompleta();
+      if (!bIncompleta || bCriacaoCompletada)
+        return AposAberturaFisica(flags == kFlagsGravacao, bLimpaErro, bAdiaVerificacao);
+      bCriacaoCompletada = true;
+      if (int conclusao = CompletaCriacao()) return conclusao;
+      continue;  // opened again, with its header
+    }
     if (erro.m_cause == CFileException::fileNotFound) {
       if (!bPodeCriar) {
         RegistraErro('A');
@@ -230,7 +237,9 @@ int CQVArqEx::AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro, bool bA
   m_bAberto = true;
   if (bLimpaErro) LimpaErro();
   if (bCompletaCriacao) {
-    if (const int conclusao = CompletaCriacao()) {
+    // The length that the open asked for already (CriacaoIncompleta), when it did.
+    const bool bComCabecalho = m_comprimentoAberto && *m_comprimentoAberto != 0;
+    if (const int conclusao = bComCabecalho ? 0 : GravaCabecalhoSeVazio()) {
       m_comprimentoAberto.reset();
       FechaSemErro();
       return conclusao;
@@ -255,20 +264,30 @@ int CQVArqEx::ConcluiAbertura() {
 
 // A creator killed between making the file and writing its header leaves it empty, and an append
 // there would become record 0. The open for writing finishes that creation before anything else:
-// the header is written and the name listed under the control file, as a creation does, while the
-// open itself keeps other writers out.
-int CQVArqEx::CompletaCriacao() {
-  if (!m_bUsaArquivoControle) return GravaCabecalhoSeVazio();
-  if (const uint64_t comprimento = GetComprimento(); comprimento != 0) {
-    m_comprimentoAberto = comprimento;
-    return 0;
+// the header is written and the name listed under the control file, as a creation does. Like every
+// creator it takes the control file before the data file, so it lets the file go first: held open,
+// the file would stall a creator of it that holds the control file, each waiting for the other until
+// its attempts ran out (a reader of a month makes its missing files).
+bool CQVArqEx::CriacaoIncompleta() {
+  m_comprimentoAberto.reset();
+  if (!m_bUsaArquivoControle) return false;
+  try {
+    m_comprimentoAberto = GetLength();
+  } catch (const CFileException&) {
+    return false;  // the open's own checks meet the failure
   }
+  return *m_comprimentoAberto == 0;
+}
+
+int CQVArqEx::CompletaCriacao() {
+  FechaSemErro();
   CString arquivo = QVGetNomeArquivo(m_strNome);
   arquivo.MakeUpper();
-  const auto completa = [this] { return GravaCabecalhoSeVazio(); };
+  const auto completa = [this] { return CriaComCabecalho(); };
   if (int erro = CQVArqControle(QVGetDiretorio(m_strNome)).Cria(arquivo, completa)) return erro;
-  // A name listed already is not given to `completa`: its file was emptied after its creation.
-  return completa();
+  // A name listed already is not given to `completa`: its file was emptied after its creation, and
+  // the open for writing writes its header (AposAberturaFisica).
+  return 0;
 }
 
 int CQVArqEx::GravaCabecalhoSeVazio() {
@@ -722,6 +741,10 @@ int CQVArqEx::CriaArquivo(const char* nome, char modo, uint32_t tamanhoRegistro)
 
 int CQVArqEx::CriaSemApagar() {
   if (int erro = QVAntesDeCriar(m_strNome)) return erro;
+  return CriaComCabecalho();
+}
+
+int CQVArqEx::CriaComCabecalho() {
   if (int erro = AbreComTentativas(kFlagsCriacao, false, true)) return erro;
   const int resultado = GravaCabecalhoSeVazio();
   const int fechamento = Fecha();

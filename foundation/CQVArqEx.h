@@ -222,6 +222,10 @@ class CQVArqEx : public CFile {
   int AposAberturaFisica(bool bCompletaCriacao, bool bLimpaErro, bool bAdiaVerificacao);
   // AposAbrir of the open, if AbreFisico left it to be run: a file that it refuses is closed.
   int ConcluiAbertura();
+  // Whether the file just opened for writing is empty, as a creator killed before its header left
+  // it (its length, asked once, kept for the open); CompletaCriacao then lets it go and completes
+  // its creation under the control file.
+  bool CriacaoIncompleta();
   int CompletaCriacao();
   int GravaCabecalhoSeVazio();
   // The "Erros" note of a failed read, close or position: every cause but the end of the file.
@@ -238,6 +242,8 @@ class CQVArqEx : public CFile {
   // Creates the file of the stored name without emptying an existing one; a new (empty) file gets
   // one zero record of L bytes.
   int CriaSemApagar();
+  // The same without the journal's note: a creation that another creator began.
+  int CriaComCabecalho();
   int MarcaAntiga(const char* diretorio, int numeroMarca, int usuario, const char* sistema);
   bool LeMarcaAntiga(const CString& nome, QVRegistroMarca* lido);
 

@@ -11,8 +11,9 @@ struct Sistema {
   int ano;
 };
 
-// Only the base system's display name is fixed by the installations in the field; the others name
-// their systems' registry keys in this installation. No system carries a version year here.
+// The base system's display name is the one this module relies on: its registry key holds the
+// index directory ("QVIndice"). The others only name their systems' keys in this installation, read
+// through the same table. No system carries a version year here.
 constexpr Sistema kSistemas[] = {
     {"DF", "Orvel Empresarial", 3, 0},      {"CN", "Controle de Filiais", 4, 0},
     {"ES", "Estoque", 15, 0},               {"FN", "Financeiro", 12, 0},

@@ -53,7 +53,14 @@ int Incrementa(const char* diretorio, const char* nome, uint32_t contador, bool 
                                  Relato* relato) {
   for (int i = 0; i < incrementos; ++i) {
     const uint32_t contador = 1 + static_cast<uint32_t>(processo + i) % kContadores;
-    if (int erro = Incrementa(diretorio.c_str(), nome.c_str(), contador, processo % 2 == 0)) {
+    int erro;
+    // The lock is not fair: on a busy machine a process may wait past its 50 s and get the holder's
+    // message, having changed nothing. It tries again, as a user would: what counts here is that
+    // no increment is lost, not how long one waits.
+    do {
+      erro = Incrementa(diretorio.c_str(), nome.c_str(), contador, processo % 2 == 0);
+    } while (erro == QVMensagemMarca(kNumeroMarca, true));
+    if (erro) {
       relato->erro = erro;
       _exit(1);
     }
@@ -67,7 +74,7 @@ TEST(MarcaConcorrente, EightProcessesIncrementingUnderTheLockFilesLoseNoUpdate) 
   dados.Escreve("PPCONTA.DAT", std::string((kContadores + 1) * kTamanho, 0));
   // The lock is not fair: a holder that takes it again at once keeps it while the others sleep
   // between tries, so the last process waits about as long as the whole run, and past 50 s it
-  // gives up (CQVArqMarca.h). The run is kept to a few seconds on every machine.
+  // gives up (CQVArqMarca.h) and tries again. The run is kept to a few seconds on every machine.
   const int incrementos = QuantidadeNestaMaquina(kIncrementos);
   Partilhado<Relato> relato;
   const auto inicio = std::chrono::steady_clock::now();

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/win32/clock.h"
@@ -194,6 +196,49 @@ TEST_F(CQVArqExTest, FileOfACreatorKilledBeforeItsHeaderIsCompletedAndListedByTh
   std::filesystem::remove(dados.Linux("MORTO.DAT"));
   CQVArqEx depois;
   EXPECT_EQ(depois.Abre(nome.c_str(), 'G', 8, true, true), 16055);
+}
+
+// A writer that finds the file empty completes its creation under the control file, which a creator
+// of that very file may hold: it waits for it without holding the file, so that the creator gets
+// the file in the meantime instead of both waiting until their attempts run out.
+TEST_F(CQVArqExTest, AWriterCompletingACreationWaitsForTheControlFileWithoutHoldingTheFile) {
+  CQVArqEx outro;  // makes the control file
+  ASSERT_EQ(outro.Abre(dados.Caminho("OUTRO.DAT").c_str(), 'G', 8, true, false), 0);
+  ASSERT_EQ(outro.Fecha(), 0);
+  dados.Escreve("VAZIO.DAT", "");
+  const std::string nome = dados.Caminho("VAZIO.DAT");
+  const auto abre = [](const std::string& caminho) {
+    return CreateFileA(caminho.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+  };
+  HANDLE controle = abre(dados.Caminho("QVCTLARQ.DAT"));  // a creator's, before it makes its file
+  ASSERT_NE(controle, INVALID_HANDLE_VALUE);
+
+  TestClock relogio(TestClock::SleepMode::kBlocks);
+  std::atomic<bool> aberto{false};
+  int resultado = -1;
+  CQVArqEx gravacao;
+  std::thread escritor([&] {
+    resultado = gravacao.Abre(nome.c_str(), 'G', 8, true, true);
+    aberto = true;
+  });
+  relogio.AwaitWaiters(1);  // the writer waits for the control file
+  HANDLE criador = abre(nome);
+  EXPECT_NE(criador, INVALID_HANDLE_VALUE) << "the waiting writer holds the file";
+  if (criador != INVALID_HANDLE_VALUE) CloseHandle(criador);
+  CloseHandle(controle);
+  while (!aberto) {
+    relogio.Advance(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  escritor.join();
+
+  ASSERT_EQ(resultado, 0);
+  EXPECT_EQ(dados.Le("VAZIO.DAT"), Registro(8, 0));
+  ASSERT_EQ(gravacao.Fecha(), 0);
+  std::filesystem::remove(dados.Linux("VAZIO.DAT"));
+  CQVArqEx depois;
+  EXPECT_EQ(depois.Abre(nome.c_str(), 'G', 8, true, true), 16055) << "listed as its creation would have listed it";
 }
 
 // An append cut short by a crash leaves a partial last record. The next append must give back a

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "foundation/QVCaminho.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
+#include "tests/crash/Queda.h"
 #include "tests/foundation/DiretorioDados.h"
 #include "tests/server/FalhaDeAlocacao.h"
 
@@ -204,6 +206,10 @@ TEST_F(DiarioOperacao, AJournalNoOperationWritesIsRefused) {
 // stream of operations, finds a journal that it can take (whole entries from a beginning, a cut
 // last one dropped), never one that it refuses.
 TEST_F(DiarioOperacao, AReaderBesideTheAppendsOfLiveOperationsNeverFindsADamagedJournal) {
+  // The writer goes on until the reader has read that often beside it, whoever the machine runs
+  // first (a cap ends a reader that never gets to read).
+  constexpr int kLeituras = 200, kOperacoesNoMaximo = 100000;
+  Partilhado<std::atomic<int>> leituras;
   const pid_t escritor = fork();
   ASSERT_GE(escritor, 0);
   if (escritor == 0) {
@@ -211,22 +217,23 @@ TEST_F(DiarioOperacao, AReaderBesideTheAppendsOfLiveOperationsNeverFindsADamaged
     CQVDiarioOperacao diario;
     CQVDiarioLido deixado;
     bool certo = diario.Abre(Diario(), deixado) == S_OK;
-    for (int operacao = 0; certo && operacao < 200; ++operacao) {
+    for (int operacao = 0; certo && (operacao < 200 || *leituras < kLeituras) && operacao < kOperacoesNoMaximo;
+         ++operacao) {
       certo = diario.Inicia('O', operacao) == S_OK;
       for (int i = 0; certo && i < 5; ++i) certo = QVNotaDiario('P', nota.data(), 1 + 1000 * i) == S_OK;
       certo = certo && diario.Esvazia() == S_OK;
     }
     _exit(certo ? 0 : 1);
   }
-  int leituras = 0, recusas = 0, status = 0;
+  int recusas = 0, status = 0;
   while (waitpid(escritor, &status, WNOHANG) == 0) {
     CQVDiarioLido lido;
     if (FAILED(CQVDiarioOperacao::Le(Diario(), lido))) ++recusas;
-    ++leituras;
+    ++*leituras;
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_GT(leituras, 0);
+  EXPECT_GE(leituras->load(), kLeituras);
   EXPECT_EQ(recusas, 0);
 }
 

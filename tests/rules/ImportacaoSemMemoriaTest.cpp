@@ -1,7 +1,8 @@
 // The production-report import run through the host's entry points out of memory at each of its
 // allocations in turn (VarreduraAlocacao.h), over the company of EmpresaApontamentos: a file of one
 // report (its header, a resource and two stock entries of P50 at ALM), which a whole run checks,
-// values, posts to the inventory and to accounting and saves through the order class.
+// values (with the accounting entries of its stock entries worked out), posts to the inventory and
+// saves through the order class.
 //
 // The file holds one report because the importer saves each report as it closes it and keeps those
 // saved when a later one fails: a run out of memory at a second report would rightly leave the

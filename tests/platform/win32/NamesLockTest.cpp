@@ -179,7 +179,8 @@ TEST_F(NamesLockTest, TwoDeletersNeverDeleteAFileThatAnOpenerHoldsDenyingDeletes
       }
       _exit(0);
     }
-    for (uint64_t cycle = 1; cycle <= kCycles; ++cycle) {
+    // However the machine shares itself out, the deleters get some deletes in between.
+    for (uint64_t cycle = 1; cycle <= kCycles || (race->deletes == 0 && cycle <= 100 * kCycles); ++cycle) {
       HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_ALWAYS, 0, nullptr);
       if (file == INVALID_HANDLE_VALUE) {

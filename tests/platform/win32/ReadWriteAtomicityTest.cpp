@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/file.h"
@@ -28,6 +30,10 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // Few records, so that each one is hot: a torn read shows within a few hundred reads when the
 // layer does not prevent it.
 constexpr DWORD kRecords = 2;
+// Reads in a stretch, each of which must see a new version of a record; and how many pauses of a
+// millisecond a stretch waits for one at most (half a minute: writers that never get in fail it).
+constexpr long kStretch = 500;
+constexpr int kPausesAtMost = 30000;
 
 // Record reads per case. QV_TEST_RECORD_READS sets it; the sanitizer build reads fewer, as it runs
 // emulated on some machines and each read costs many times more there.
@@ -109,6 +115,13 @@ class ReadWriteAtomicityTest : public ::testing::TestWithParam<AtomicityCase> {
   TempDir dir_;
 };
 
+// Reads record `number` whole into `record`; false when the read fails or comes short.
+bool ReadRecord(HANDLE reader, DWORD number, std::string& record) {
+  DWORD got = 0;
+  SetFilePointer(reader, static_cast<LONG>(number * record.size()), nullptr, FILE_BEGIN);
+  return ReadFile(reader, record.data(), static_cast<DWORD>(record.size()), &got, nullptr) && got == record.size();
+}
+
 TEST_P(ReadWriteAtomicityTest, AReaderSeesEveryRecordWholeWhileWritersRewriteIt) {
   const AtomicityCase c = GetParam();
   dir_.Write("PPMESTRE.DAT", std::string(kRecords * c.length, '\x01'));
@@ -119,26 +132,37 @@ TEST_P(ReadWriteAtomicityTest, AReaderSeesEveryRecordWholeWhileWritersRewriteIt)
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   std::string record(c.length, '\0');
   char last[kRecords] = {};
-  long mixed = 0, changes = 0;
-  const long reads = RecordReads();
-  for (long n = 0; n < reads; ++n) {
-    const DWORD number = static_cast<DWORD>(n % kRecords);
-    DWORD got = 0;
-    SetFilePointer(reader, static_cast<LONG>(number * c.length), nullptr, FILE_BEGIN);
-    ASSERT_TRUE(ReadFile(reader, record.data(), c.length, &got, nullptr));
-    ASSERT_EQ(got, c.length);
+  long mixed = 0, changes = 0, stretches = 0;
+  const auto see = [&](DWORD number) {
     if (record.find_first_not_of(record[0]) != std::string::npos) ++mixed;
     changes += record[0] != last[number];
     last[number] = record[0];
+  };
+  const long reads = RecordReads();
+  long changes_before = 0;
+  for (long n = 0; n < reads; ++n) {
+    const DWORD number = static_cast<DWORD>(n % kRecords);
+    ASSERT_TRUE(ReadRecord(reader, number, record));
+    see(number);
+    // A reader that reads without pause can hold the writers back for a whole stretch (a waiting
+    // writer does not stop the next shared lock), the more so on a busy machine. A stretch that saw
+    // no new version lets them in: the reader pauses until a read of the record sees one.
+    if ((n + 1) % kStretch != 0) continue;
+    ++stretches;
+    for (int pause = 0; changes == changes_before && pause < kPausesAtMost; ++pause) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(ReadRecord(reader, number, record));
+      see(number);
+    }
+    changes_before = changes;
   }
   CloseHandle(reader);
 
   EXPECT_EQ(writers.ended(), 0);
   EXPECT_EQ(mixed, 0) << "of " << reads << " record reads, " << changes << " of which saw a new version";
-  // The writers were rewriting the records while they were read, or the test proves nothing. A
-  // reader that reads without pause holds a writer back (a waiting writer does not stop the next
-  // shared lock), so the share of reads that see a new version varies from run to run.
-  EXPECT_GT(changes, reads / 1000);
+  // The writers rewrote the records all along the reads, or the test proves nothing: every stretch
+  // saw a new version.
+  EXPECT_GE(changes, stretches);
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordLengthsAndWriters, ReadWriteAtomicityTest,

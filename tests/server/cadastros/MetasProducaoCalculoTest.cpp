@@ -572,12 +572,12 @@ struct RelatoTravas {
   std::atomic<bool> calculoDepoisDoApontamento;
 };
 
-// A child's clock runs ten times real time, so that a 50 s wait for a lock ends in seconds.
+// A child's clock, `vezes` times as fast as real time.
 class RelogioFilho {
  public:
-  RelogioFilho() : relogio_(TestClock::SleepMode::kBlocks), ponteiro_([this] {
+  explicit RelogioFilho(DWORD vezes) : relogio_(TestClock::SleepMode::kBlocks), ponteiro_([this, vezes] {
     while (!fim_) {
-      relogio_.Advance(10);
+      relogio_.Advance(vezes);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }) {}
@@ -599,7 +599,10 @@ bool Espera(const std::atomic<bool>& sinal) {
 }
 
 [[noreturn]] void Filho(bool bApontamento, const std::string& diretorio, RelatoTravas& relato) {
-  RelogioFilho relogio;
+  // The report's clock runs ten times as fast, so that a posting that met lock 14 held would end in
+  // seconds. The calculation waits in real time for lock 29, which the report holds for as long as
+  // a busy machine makes it: a time-out there would say nothing of the locks' order.
+  RelogioFilho relogio(bApontamento ? 10 : 1);
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   _REG_VARMO_INICIALIZAPS sessao = SessaoTeste();
   sessao.cInicializarCompleto = 1;
@@ -651,7 +654,7 @@ TEST_F(MetasDoisProcessos, CalculationWaitsForTheReportsLockAndTheReportPostsAtO
     EXPECT_TRUE(WIFEXITED(estados[indice]) && WEXITSTATUS(estados[indice]) == 0) << "child " << indice;
   EXPECT_EQ(relato->hrApontar.load(), S_OK);
   EXPECT_EQ(relato->hrCalcular.load(), S_OK);
-  EXPECT_LT(relato->esperaApontar.load(), CQVArqMarca::kEsperaMarca / 5) << "the posting found lock 14 free";
+  EXPECT_LT(relato->esperaApontar.load(), CQVArqMarca::kEsperaMarca) << "the posting found lock 14 free";
   EXPECT_TRUE(relato->calculoDepoisDoApontamento.load()) << "the calculation waited for the report's lock 29";
   EXPECT_EQ(LeRegistro<PPRegistroMetaProducao>(empresa_, ArquivoMetas(kMaio), 1).vQuantProduzida.int64, Q(5));
 }

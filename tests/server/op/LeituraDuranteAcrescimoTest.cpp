@@ -45,11 +45,16 @@ constexpr int kMarcaPeriodo = 40;  // the period file's writers take turns under
 constexpr uint32_t kLeiturasPeriodo = 20000;
 constexpr uint32_t kLeiturasOrdem = 400;  // of the order's reports, and of the order with them
 constexpr uint32_t kApontamentosPorEscritor = 150;
+// Appends of the period file that the reader sees in the course of its reads, at least: it reads on
+// until they came, however the machine shares itself out (up to ten times its reads).
+constexpr uint32_t kAcrescimosDuranteLeitura = 20;
 
 struct Relato {
   OrdemUmProcesso ordem;
   std::atomic<bool> fim;
   std::atomic<uint32_t> leiturasPeriodo, leiturasOrdem, falhas, acrescimos, apontamentos;
+  std::atomic<uint32_t> escritoresProntos;  // those that wrote their first: then the reader starts
+  std::atomic<uint32_t> acrescimosDuranteLeitura;
   std::atomic<int32_t> primeiraFalha, erro;  // of a read; of a child
 };
 
@@ -88,7 +93,7 @@ HRESULT AcrescentaAoPeriodo(const std::string& diretorio, const std::string& nom
       if (erro == 0) erro = arquivo.Grava(registro.data(), &numero);
       if (erro) return PPErroHResultMotor(erro);
     }
-    ++relato.acrescimos;
+    if (++relato.acrescimos <= kEscritoresPeriodo) ++relato.escritoresProntos;
     Sleep(1);
   }
   return S_OK;
@@ -113,7 +118,8 @@ HRESULT ApontaNaOrdem(CPPServidorOP& op, Relato& relato) {
   const _REG_VARMO_OP_APONTAMENTO reg = Apontamento(relato.ordem);
   for (uint32_t n = 0; n < kApontamentosPorEscritor && !relato.fim; ++n) {
     uint32_t chave = 0;
-    if (HRESULT hr = op.GravaApontamento(reg, &chave, 0)) return hr;
+    if (HRESULT hr = op.GravaApontamento(reg, &chave, 1)) return hr;
+    if (n == 0) ++relato.escritoresProntos;
     ++relato.apontamentos;
   }
   return S_OK;
@@ -151,12 +157,18 @@ void LeOrdem(CPPServidorOP& op, Relato& relato) {
   ++relato.leiturasOrdem;
 }
 
+// Starts once every writer wrote, so that the writes run beside the reads, and reads on until the
+// period's writers appended enough meanwhile.
 HRESULT Le(CPPServidorOP& op, const std::string& nome, Relato& relato) {
+  while (relato.escritoresProntos < kEscritoresPeriodo + kEscritoresApontamento && !relato.fim) Sleep(1);
   const uint32_t intervalo = kLeiturasPeriodo / kLeiturasOrdem;
-  while (relato.leiturasPeriodo < kLeiturasPeriodo && !relato.fim) {
+  const uint32_t antes = relato.acrescimos;
+  while (!relato.fim && relato.leiturasPeriodo < 10 * kLeiturasPeriodo &&
+         (relato.leiturasPeriodo < kLeiturasPeriodo || relato.acrescimos - antes < kAcrescimosDuranteLeitura)) {
     Conta(relato, LePeriodo(nome));
     if (++relato.leiturasPeriodo % intervalo == 0) LeOrdem(op, relato);
   }
+  relato.acrescimosDuranteLeitura = relato.acrescimos - antes;
   relato.fim = true;
   return S_OK;
 }
@@ -192,10 +204,10 @@ TEST_F(LeituraDuranteAcrescimo, NoReadOfAnotherProcessFailsWhileWritersAppend) {
   ASSERT_NO_FATAL_FAILURE(EsperaFilhos(filhos, std::chrono::minutes(5)));
 
   EXPECT_EQ(relato->erro.load(), S_OK);
-  EXPECT_EQ(relato->leiturasPeriodo.load(), kLeiturasPeriodo);
-  EXPECT_EQ(relato->leiturasOrdem.load(), kLeiturasOrdem);
+  EXPECT_GE(relato->leiturasPeriodo.load(), kLeiturasPeriodo);
+  EXPECT_GE(relato->leiturasOrdem.load(), kLeiturasOrdem);
   EXPECT_EQ(relato->falhas.load(), 0u) << "first: 0x" << std::hex << relato->primeiraFalha.load();
-  EXPECT_GT(relato->acrescimos.load(), 0u);
+  EXPECT_GE(relato->acrescimosDuranteLeitura.load(), kAcrescimosDuranteLeitura);
   EXPECT_GT(relato->apontamentos.load(), 0u);
   std::cout << relato->acrescimos.load() << " records and " << relato->apontamentos.load() << " reports appended\n";
 }
