@@ -38,6 +38,9 @@ using Arquivos = CPPArquivosOP;
 // A count of labels: the order's total times the labels per unit, the fraction cut off.
 uint32_t TotalEtiquetas(int64_t total, uint16_t porUnidade) {
   if (total <= 0) return 0;
+  // Past 2^32 whole units the count is held at its largest anyway; below, the product stays far
+  // inside 64 bits (2^32 x 65535).
+  if (porUnidade != 0 && total / 10000 > UINT32_MAX) return UINT32_MAX;
   const int64_t inteiro = total / 10000 * porUnidade + total % 10000 * porUnidade / 10000;
   return inteiro > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(inteiro);
 }

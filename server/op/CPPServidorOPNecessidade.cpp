@@ -515,7 +515,8 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
       uint32_t ulRegistro = 0;
       if (int erro = membros->Grava(&registro, &ulRegistro)) return PPErroHResultMotor(erro);
       if (i == 0) ulPrimeiroMembro = ulRegistro;
-      soma += ServidorOPNecessidade::Valor(membro.vQtdSolicitada);
+      // A group past its field is refused, and the operation puts back the members written.
+      if (!PPSoma(soma, ServidorOPNecessidade::Valor(membro.vQtdSolicitada), soma)) return kPPErroValorExcedeCampo;
     }
 
     // The first member's position, collection and branch are every member's.
