@@ -35,7 +35,15 @@ U128 Dobro(const U128& a) { return {(a.alto << 1) | (a.baixo >> 63), a.baixo << 
 void Divide(const U128& dividendo, const U128& divisor, U128& quociente, U128& resto) {
   quociente = {};
   resto = {};
-  for (int bit = 127; bit >= 0; --bit) {
+  // Both within 64 bits, as nearly every figure is: the machine's division is as exact.
+  if (dividendo.alto == 0 && divisor.alto == 0) {
+    quociente.baixo = dividendo.baixo / divisor.baixo;
+    resto.baixo = dividendo.baixo - quociente.baixo * divisor.baixo;
+    return;
+  }
+  // The leading zero bits of the dividend add nothing to the quotient.
+  const int primeiro = dividendo.alto != 0 ? 127 - __builtin_clzll(dividendo.alto) : 63 - __builtin_clzll(dividendo.baixo | 1);
+  for (int bit = primeiro; bit >= 0; --bit) {
     const uint64_t metade = bit >= 64 ? dividendo.alto : dividendo.baixo;
     resto = Dobro(resto);
     resto.baixo |= (metade >> (bit % 64)) & 1u;
