@@ -16,6 +16,7 @@ uint64_t Magnitude(int64_t valor) { return valor < 0 ? 0 - static_cast<uint64_t>
 
 // a x b from four 32-bit partial products.
 U128 Produto(uint64_t a, uint64_t b) {
+  if ((a | b) >> 32 == 0) return {0, a * b};  // one machine product, as for most figures
   const uint64_t aBaixo = a & 0xFFFFFFFFu, aAlto = a >> 32, bBaixo = b & 0xFFFFFFFFu, bAlto = b >> 32;
   const uint64_t bb = aBaixo * bBaixo, ab = aAlto * bBaixo, ba = aBaixo * bAlto, aa = aAlto * bAlto;
   const uint64_t meio = (bb >> 32) + (ab & 0xFFFFFFFFu) + (ba & 0xFFFFFFFFu);
@@ -130,20 +131,6 @@ int Compara(const Grande& a, const Grande& b) {
 }  // namespace
 
 using Aritmetica::U128;
-
-bool PPSoma(int64_t a, int64_t b, int64_t& resultado) {
-  int64_t soma = 0;
-  if (__builtin_add_overflow(a, b, &soma)) return false;
-  resultado = soma;
-  return true;
-}
-
-bool PPSubtrai(int64_t a, int64_t b, int64_t& resultado) {
-  int64_t diferenca = 0;
-  if (__builtin_sub_overflow(a, b, &diferenca)) return false;
-  resultado = diferenca;
-  return true;
-}
 
 bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& resultado) {
   const bool negativo = ((a < 0) != (b < 0)) != ((c < 0) != (d < 0));

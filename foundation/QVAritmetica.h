@@ -15,9 +15,20 @@
 #include "platform/com/currency.h"
 
 // a + b, exact. False, `resultado` untouched, when the sum does not fit a signed 64-bit count.
-[[nodiscard]] bool PPSoma(int64_t a, int64_t b, int64_t& resultado);
+// Inline: the calculations sum in their innermost loops.
+[[nodiscard]] inline bool PPSoma(int64_t a, int64_t b, int64_t& resultado) {
+  int64_t soma = 0;
+  if (__builtin_add_overflow(a, b, &soma)) return false;
+  resultado = soma;
+  return true;
+}
 // a - b, as PPSoma.
-[[nodiscard]] bool PPSubtrai(int64_t a, int64_t b, int64_t& resultado);
+[[nodiscard]] inline bool PPSubtrai(int64_t a, int64_t b, int64_t& resultado) {
+  int64_t diferenca = 0;
+  if (__builtin_sub_overflow(a, b, &diferenca)) return false;
+  resultado = diferenca;
+  return true;
+}
 
 // (a x b) / (c x d), rounded half away from zero, exact on 128 bits; c x d must not be 0. False,
 // `resultado` untouched, when the quotient does not fit a signed 64-bit count.
