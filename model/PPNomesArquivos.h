@@ -51,6 +51,8 @@
 // The order server's operation journal (foundation/CQVDiarioOperacao.h): no record file, so none of
 // the tables.
 constexpr const char kPPArquivoDiarioOperacao[] = "PPOPERACAO.DIA";
+// The master data's operation journals, one per lock: "PPCAD<lock, three digits>.DIA".
+constexpr const char kPPPrefixoDiarioCadastro[] = "PPCAD";
 
 // Period files: name of the entry, four-letter prefix.
 #define PP_PREFIXOS_PERIODO(X)         \

@@ -1,9 +1,11 @@
 #include "server/cadastros/CPPServidorCadastro.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "foundation/CQVArqControle.h"
 #include "platform/win32/codepage.h"
+#include "platform/win32/directory.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/PPDiarioOperacao.h"
@@ -39,6 +41,143 @@ HRESULT NoArquivoPrincipal(const CString& diretorio, const PPDeclaracaoCadastro&
 }
 
 }  // namespace
+
+// ---- Operations whole or absent ------------------------------------------------------------------
+
+namespace {
+namespace DiarioCadastro {
+
+// Whether the journal holds anything: one look at its length. A journal that an operation emptied
+// stays, empty; a missing one holds nothing.
+bool ComEntradas(const CString& arquivo) {
+  WIN32_FILE_ATTRIBUTE_DATA dados{};
+  if (!GetFileAttributesExA(arquivo, GetFileExInfoStandard, &dados)) return false;
+  return dados.nFileSizeLow != 0 || dados.nFileSizeHigh != 0;
+}
+
+// The lines of an operation or of a resolution, kept until the journal is emptied.
+class LinhasRetidas {
+ public:
+  explicit LinhasRetidas(CPPHistorico* historico) : m_historico(historico) {
+    if (m_historico) m_historico->RetemLinhas();
+  }
+  ~LinhasRetidas() {
+    if (m_historico) m_historico->DescartaRetidas();
+  }
+  LinhasRetidas(const LinhasRetidas&) = delete;
+  LinhasRetidas& operator=(const LinhasRetidas&) = delete;
+  void Envia() {
+    if (m_historico) m_historico->EnviaRetidas();
+    m_historico = nullptr;
+  }
+
+ private:
+  CPPHistorico* m_historico;
+};
+
+// What the journal holds, resolved (the header says how) and emptied: S_OK when a removal was
+// carried on to its end, S_FALSE when the files were put back or nothing was left; a failure leaves
+// the entries for the next taker of the lock.
+HRESULT Resolve(CQVDiarioOperacao& diario, const CQVDiarioLido& lido, CPPHistorico* historico,
+                const PPProssegueRemocao& prossegue) {
+  if (lido.entradas.empty()) return S_FALSE;
+  for (const CQVDiarioLido::Entrada& entrada : lido.entradas)
+    if (!CQVDiarioOperacao::Propria(entrada.tipo)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+  const std::vector<uint8_t>& inicio = lido.entradas.front().dados;
+  LinhasRetidas linhas(historico);
+  HRESULT hrResolvida = S_FALSE;
+  switch (static_cast<PPTipoOperacaoCadastro>(inicio[0])) {
+    case PPTipoOperacaoCadastro::PoeDeVolta:
+      if (HRESULT hr = CQVDiarioOperacao::Restaura(lido, PPGuardaArquivoCadastro); FAILED(hr)) return hr;
+      break;
+    case PPTipoOperacaoCadastro::Remocao: {
+      if (!prossegue) return S_FALSE;  // for a taker that can carry it on
+      uint32_t ulPntr = 0;
+      std::memcpy(&ulPntr, inicio.data() + 1, sizeof ulPntr);
+      hrResolvida = prossegue(lido, ulPntr);
+      if (FAILED(hrResolvida)) return hrResolvida;
+      break;
+    }
+    default:
+      return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+  }
+  if (HRESULT hr = diario.Esvazia(); FAILED(hr)) return hr;
+  linhas.Envia();
+  return hrResolvida;
+}
+
+}  // namespace DiarioCadastro
+}  // namespace
+
+CString PPArquivoDiarioCadastro(const CString& diretorio, int numeroMarca) {
+  CString nome;
+  nome.Format("%s%s%03d.DIA", static_cast<const char*>(diretorio), kPPPrefixoDiarioCadastro, numeroMarca & 0xFF);
+  return nome;
+}
+
+const CQVGuardaArquivo* PPGuardaArquivoCadastro(const char* caminho) {
+  // The order operations' table names the control file with the files of their other locks; these
+  // are the master-data lock's own here.
+  const CQVGuardaArquivo* guarda = PPGuardaArquivoOP(caminho);
+  return guarda && guarda->numeroMarca == CQVGuardaArquivo::kPropria ? guarda : nullptr;
+}
+
+HRESULT PPResolveDiarioCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
+                                const PPProssegueRemocao& prossegue) {
+  const CString arquivo = PPArquivoDiarioCadastro(diretorio, numeroMarca);
+  if (!DiarioCadastro::ComEntradas(arquivo)) return S_OK;
+  CQVDiarioOperacao diario;
+  CQVDiarioLido deixado;
+  if (HRESULT hr = diario.Abre(arquivo, deixado); FAILED(hr)) return hr;
+  const HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT PPMarcaCadastro(const CString& diretorio, int numeroMarca, CQVArqMarca& marca) {
+  if (int erro = marca.Marca(diretorio, numeroMarca)) return PPErroHResultMotor(erro);
+  return PPResolveDiarioCadastro(diretorio, numeroMarca);
+}
+
+HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
+                                const PPProssegueRemocao& prossegue) {
+  if (!DiarioCadastro::ComEntradas(PPArquivoDiarioCadastro(diretorio, numeroMarca))) return S_OK;
+  // One try: a start counted a whole wait ago.
+  CQVArqMarca marca;
+  if (marca.Marca(diretorio, numeroMarca, GetTickCount() - CQVArqMarca::kEsperaMarca)) return S_OK;
+  return PPResolveDiarioCadastro(diretorio, numeroMarca, historico, prossegue);
+}
+
+HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
+                           const std::function<HRESULT()>& corpo, uint32_t ulRemocao,
+                           const PPProssegueRemocao& prossegue) {
+  if (CQVMarcasRetidas::DaThread()) return corpo();  // the order operation's journal covers it
+  CQVDiarioOperacao diario;
+  CQVDiarioLido deixado;
+  if (HRESULT hr = diario.Abre(PPArquivoDiarioCadastro(diretorio, numeroMarca), deixado); FAILED(hr)) return hr;
+  if (HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue); FAILED(hr)) return hr;
+  const auto tipo = ulRemocao ? PPTipoOperacaoCadastro::Remocao : PPTipoOperacaoCadastro::PoeDeVolta;
+  if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(tipo), ulRemocao, PPGuardaArquivoCadastro); FAILED(hr))
+    return hr;
+  HRESULT hr = S_OK;
+  {
+    DiarioCadastro::LinhasRetidas linhas(historico);
+    hr = corpo();
+    if (SUCCEEDED(hr)) {
+      const HRESULT hrFim = diario.Esvazia();
+      if (SUCCEEDED(hrFim)) {
+        linhas.Envia();
+        return hr;
+      }
+      hr = hrFim;
+    }
+  }
+  CQVDiarioLido lido;
+  if (FAILED(diario.Interrompe(lido))) return hr;
+  // A removal carried on to its end has taken effect.
+  return DiarioCadastro::Resolve(diario, lido, historico, prossegue) == S_OK ? S_OK : hr;
+}
+
+// ---- Record routines -------------------------------------------------------------------------------
 
 CString PPCaminhoCadastro(const CString& diretorio, const PPDeclaracaoCadastro& declaracao, int iArquivo) {
   return diretorio + declaracao.pArquivos[iArquivo].pNome();
@@ -277,7 +416,8 @@ HRESULT CPPServidorCadastro::InicializaPassos(const _REG_VARMO_INICIALIZAPS& reg
   if (chamadaCOM || m_declaracao.bHistoricoSemCOM) {
     if (HRESULT hr = m_historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao); FAILED(hr)) return hr;
   }
-  return InicializaMembros(regPS, chamadaCOM);
+  if (HRESULT hr = InicializaMembros(regPS, chamadaCOM)) return hr;
+  return PPResolveSessaoCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, Prossegue());
 }
 
 HRESULT CPPServidorCadastro::Finaliza() {
@@ -306,15 +446,53 @@ bool CPPServidorCadastro::EscritoPelasOperacoesOP() const {
   return guarda && guarda->numeroMarca == m_declaracao.iMarca;
 }
 
-HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) const {
+HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) {
   // The order operations write some master files under their own lock (a resource's counter, an
   // order type's last number): their writers wait for an operation that wrote there to end, and
   // have what a killed one left there resolved.
-  if (EscritoPelasOperacoesOP()) return PPMarcaAposDiarioOP(m_regPS, m_strDiretorio, m_declaracao.iMarca, *marca);
-  return PPErroHResultMotor(marca->Marca(m_strDiretorio, m_declaracao.iMarca));
+  const HRESULT hr = EscritoPelasOperacoesOP()
+                         ? PPMarcaAposDiarioOP(m_regPS, m_strDiretorio, m_declaracao.iMarca, *marca)
+                         : PPErroHResultMotor(marca->Marca(m_strDiretorio, m_declaracao.iMarca));
+  if (hr) return hr;
+  return PPResolveDiarioCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, Prossegue());
 }
 
-HRESULT CPPServidorCadastro::MarcaLeitura(CQVArqMarca* marca) const {
+PPProssegueRemocao CPPServidorCadastro::Prossegue() {
+  // Inside an operation (an order operation's, or a master-data one that reads or builds this
+  // handler) a removal's dependents would be written under its journal, and their lock may be one
+  // that the thread holds already: the removal is left to a taker outside it.
+  if (CQVMarcasRetidas::DaThread() || QVDiarioEscritas()) return nullptr;
+  return [this](const CQVDiarioLido& lido, uint32_t ulPntr) { return ProssegueRemocao(lido, ulPntr); };
+}
+
+HRESULT CPPServidorCadastro::Opera(const std::function<HRESULT()>& corpo, uint32_t ulRemocao) {
+  CQVArqMarca marca;
+  if (HRESULT hr = Marca(&marca)) return hr;
+  return PPOperacaoCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, corpo, ulRemocao, Prossegue());
+}
+
+HRESULT CPPServidorCadastro::ProssegueRemocao(const CQVDiarioLido& lido, uint32_t ulPntr) {
+  // Only a mark that the operation wrote: the journal imaged the main file before it.
+  const CString principal = Caminho(0);
+  const bool bMarcou = std::any_of(lido.entradas.begin(), lido.entradas.end(), [&](const CQVDiarioLido::Entrada& e) {
+    return e.tipo == CQVDiarioOperacao::kImagem &&
+           principal.CompareNoCase(CQVDiarioOperacao::ArquivoDaEntrada(e).c_str()) == 0;
+  });
+  if (!bMarcou) return S_FALSE;
+  CPPArqEx arquivo;
+  PPRegistroDisco disco(m_declaracao.TamanhoRegistro());
+  if (int erro = arquivo.LeRegistro(principal, ulPntr, disco.data(), m_declaracao.TamanhoRegistro()))
+    return PPErroHResultMotor(erro);
+  if (!PPRegistroRemovido(m_declaracao, disco)) return S_FALSE;
+  if (HRESULT hr = RemoveDependentes(ulPntr)) return hr;
+  if (m_historico.EstaAberto() && m_declaracao.szHistorico)
+    m_historico.GravaLinha(kPPHistoricoExclusao, m_declaracao.szHistorico,
+                           static_cast<const char*>(PPCodigoDisco(m_declaracao, disco)),
+                           static_cast<const char*>(PPDescricaoDisco(m_declaracao, disco)));
+  return S_OK;
+}
+
+HRESULT CPPServidorCadastro::MarcaLeitura(CQVArqMarca* marca) {
   // A record read here goes back whole with the next save: it is read under the lock that shuts an
   // operation's writes out, so it holds no value of an operation that has not ended, nor of one
   // that a kill left. The thread of an operation reads its own.
@@ -363,39 +541,45 @@ HRESULT CPPServidorCadastro::GravaRegistro(int32_t lPntrIn, PPRegistroDisco& dis
   if (!plPntrOut) return E_POINTER;
   if (lPntrIn < 0 && !bAceitaNegativo) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPVerificaCodigo(m_declaracao, codigo)) return hr;
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  CPPArqEx arquivo;
-  if (int erro = AbreFixo(arquivo, Caminho(0), 'G', m_declaracao.TamanhoRegistro())) return PPErroHResultMotor(erro);
-  if (lPntrIn != 0 && m_declaracao.bRegravaSemLer) {
-    if (lPntrIn > arquivo.GetQuantidadeRegistros()) return PPErroHResult(kPPErroArgumentoInvalido);
-  } else if (lPntrIn != 0) {
-    PPRegistroDisco gravado(m_declaracao.TamanhoRegistro());
-    if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), gravado.data())) return PPErroHResultMotor(erro);
-    if (PPRegistroRemovido(m_declaracao, gravado)) return PPErroHResult(kPPErroRegistroRemovido);
-    MantemGravado(gravado, disco);
-  }
-  if (HRESULT hr = dependentes(disco)) return hr;
   uint32_t registro = static_cast<uint32_t>(lPntrIn);
-  if (int erro = arquivo.Grava(disco.data(), &registro)) return PPErroHResultMotor(erro);
-  if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
+  if (HRESULT hr = Opera([&]() -> HRESULT {
+        CPPArqEx arquivo;
+        if (int erro = AbreFixo(arquivo, Caminho(0), 'G', m_declaracao.TamanhoRegistro()))
+          return PPErroHResultMotor(erro);
+        if (lPntrIn != 0 && m_declaracao.bRegravaSemLer) {
+          if (lPntrIn > arquivo.GetQuantidadeRegistros()) return PPErroHResult(kPPErroArgumentoInvalido);
+        } else if (lPntrIn != 0) {
+          PPRegistroDisco gravado(m_declaracao.TamanhoRegistro());
+          if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), gravado.data())) return PPErroHResultMotor(erro);
+          if (PPRegistroRemovido(m_declaracao, gravado)) return PPErroHResult(kPPErroRegistroRemovido);
+          MantemGravado(gravado, disco);
+        }
+        if (HRESULT hr = dependentes(disco)) return hr;
+        if (int erro = arquivo.Grava(disco.data(), &registro)) return PPErroHResultMotor(erro);
+        if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
+        if (m_historico.EstaAberto() && m_declaracao.szHistorico)
+          m_historico.GravaLinha(lPntrIn == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao,
+                                 m_declaracao.szHistorico, static_cast<const char*>(codigo),
+                                 static_cast<const char*>(descricao));
+        return S_OK;
+      }))
+    return hr;
   *plPntrOut = static_cast<int32_t>(registro);
-  if (m_historico.EstaAberto() && m_declaracao.szHistorico)
-    m_historico.GravaLinha(lPntrIn == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao, m_declaracao.szHistorico,
-                           static_cast<const char*>(codigo), static_cast<const char*>(descricao));
   return S_OK;
 }
 
 HRESULT CPPServidorCadastro::Remove(int32_t lPntr) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lPntr <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  if (HRESULT hr = VerificaUso(static_cast<uint32_t>(lPntr))) return hr;
-  // The mark first: a record whose mark fails keeps what goes with it. A removed record is removed
-  // again without a mark or a history line, so a removal whose dependents failed is finished by
-  // the next one.
-  if (HRESULT hr = PPMarcaRemovidoCadastro(m_strDiretorio, m_declaracao, static_cast<uint32_t>(lPntr), &m_historico))
-    return hr;
-  return RemoveDependentes(static_cast<uint32_t>(lPntr));
+  const uint32_t ulPntr = static_cast<uint32_t>(lPntr);
+  // The mark first: a record whose mark fails keeps what goes with it, and one whose mark stands
+  // has the rest carried on after a failure or a kill (ProssegueRemocao). A removed record is
+  // marked again without a change or a history line.
+  return Opera(
+      [&]() -> HRESULT {
+        if (HRESULT hr = VerificaUso(ulPntr)) return hr;
+        if (HRESULT hr = PPMarcaRemovidoCadastro(m_strDiretorio, m_declaracao, ulPntr, &m_historico)) return hr;
+        return RemoveDependentes(ulPntr);
+      },
+      ulPntr);
 }

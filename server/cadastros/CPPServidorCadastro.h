@@ -11,9 +11,9 @@
 //
 // Each change runs under the entity's lock file, held from before the first read to after the last
 // write, so two processes never interleave their appends; reads take no lock. Nothing is cached
-// between calls but the filter: each operation opens and closes its files. A change that fails
-// half-way leaves what it appended unreferenced (a list run, a text) and the main record as it
-// was: the main record is written last.
+// between calls but the filter: each operation opens and closes its files. A change of several
+// records or files is one operation of the lock's journal (below, "Operations whole or absent"):
+// after a failure or a kill it is found whole or not at all.
 //
 // The record routines (PP...Cadastro) are free functions too, for the handler that lives on
 // another base (resource types derive from the cache frame) and must still be declarations over
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
+#include "foundation/CQVDiarioOperacao.h"
 #include "foundation/QVCom.h"
 #include "platform/family/base/InterfacesBase.h"
 #include "platform/com/bstr.h"
@@ -114,6 +115,59 @@ HRESULT PPMarcaRemovidoCadastro(CPPArqEx& arquivo, const PPDeclaracaoCadastro& d
                                 CPPHistorico* historico);
 // Records of the file's own length.
 HRESULT PPAnexaRegistros(CPPArqEx& arquivo, const uint8_t* registros, uint32_t quantidade, uint32_t* pulPrimeiro);
+
+// ---- Operations whole or absent ------------------------------------------------------------------
+// A change of master data that writes more than one record or file runs as one operation of its
+// entity's lock, through the operation journal of that lock (foundation/CQVDiarioOperacao.h),
+// "PPCAD<lock>.DIA" in the data directory: the record files that it writes are imaged before each
+// write, the directory's control file under its own opening, and its history lines go out once the
+// journal is emptied, so that a line follows what stood. A change that fails half way is resolved
+// as a kill leaves it. What a kill leaves is resolved, under the lock, by whoever takes the lock
+// next (PPResolveDiarioCadastro: the handlers' writers, their readers that take it, the order
+// operations that write a file of it through the handlers) and by the next session of a handler
+// of that lock (its Inicializa):
+//   - an operation is put back as it found the files (the journal's Restaura);
+//   - a record's removal whose mark stands is carried on to its end instead: what goes with the
+//     record (a resource's maintenance plans, themselves one operation of their own lock) is
+//     removed, and the removal's line goes out; one whose mark does not stand changed nothing.
+// Inside an order operation (its thread keeps its locks) the order's journal covers what a master-
+// data routine writes, and none of these begins. A thread inside an operation (the order's, or a
+// master-data one that takes another entity's lock, as a maintenance order reads its resource)
+// puts back what a kill left in a master-data journal but leaves a removal for a taker outside
+// it: the removal's dependents would be written under that operation's journal, and their lock
+// may be one that the thread holds.
+// The locks' order: an operation holds its entity's lock from before its journal opens to after it
+// is emptied; a removal carried on takes its dependents' lock after it (resources 6, then the
+// plans' 12), as the removal itself does, and only outside any operation of its thread.
+enum class PPTipoOperacaoCadastro : uint8_t {
+  PoeDeVolta = 'P',  // put back when left half way
+  Remocao = 'R',     // parameter: the record's pointer; carried on once its mark stands
+};
+
+CString PPArquivoDiarioCadastro(const CString& diretorio, int numeroMarca);
+// The files of a master-data journal that another lock guards: the directory's control file.
+const CQVGuardaArquivo* PPGuardaArquivoCadastro(const char* caminho);
+// Carries a removal on (the handler's): S_OK when done or when its mark does not stand.
+using PPProssegueRemocao = std::function<HRESULT(const CQVDiarioLido& lido, uint32_t ulPntr)>;
+// With lock `numeroMarca` held: what a kill left in its journal, resolved as above; `prossegue`
+// null leaves a removal's entries for a taker that can carry it on. Costs one look at the
+// journal's length when it is empty. `historico` (may be null) takes a carried-on removal's line.
+HRESULT PPResolveDiarioCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico = nullptr,
+                                const PPProssegueRemocao& prossegue = nullptr);
+// Takes lock `numeroMarca` and resolves its journal: for the handlers on other bases.
+HRESULT PPMarcaCadastro(const CString& diretorio, int numeroMarca, CQVArqMarca& marca);
+// For a session's start: when the journal of lock `numeroMarca` holds entries, takes the lock if
+// it is free at once and resolves them. A lock held belongs to a live operation, whose end empties
+// its journal (or to this thread's own, a handler built inside it), so the session does not wait.
+HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico = nullptr,
+                                const PPProssegueRemocao& prossegue = nullptr);
+// With lock `numeroMarca` held (and its journal resolved): corpo() as one operation. Its lines to
+// `historico` (may be null) go out once it has taken effect. A failure of corpo is resolved as a
+// kill would be, and answered; a removal (`ulRemocao`, its record's pointer, with `prossegue`)
+// carried on to its end then answers S_OK.
+HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
+                           const std::function<HRESULT()>& corpo, uint32_t ulRemocao = 0,
+                           const PPProssegueRemocao& prossegue = nullptr);
 
 // Hands the pointers to a caller's list (_REG_VARMO_PONTEIROSPS or _REG_VARMO_PONTEIROS_ULONGPS):
 // an array from the task allocator, none when the list is empty.
@@ -350,7 +404,8 @@ class CPPServidorCadastro {
   // Before a removal, under the lock: PPErroHResult(1588) when the record is in use.
   virtual HRESULT VerificaUso(uint32_t /*ulPntr*/) { return S_OK; }
   // A removal, under the lock, after the mark: what goes with the record (a resource's maintenance
-  // plans). A failure is answered with the record removed; removing it again runs this again.
+  // plans). A failure or a kill after the mark has it run again, to its end, by the next taker of
+  // the lock, so it finds part of its work done.
   virtual HRESULT RemoveDependentes(uint32_t /*ulPntr*/) { return S_OK; }
   // A rewrite, under the lock, before the dependent data: what the new record keeps of the stored
   // one, `gravado`, which is not removed (an order type's numbering).
@@ -395,12 +450,16 @@ class CPPServidorCadastro {
                         bool bAceitaNegativo = false);
   // Takes the entity's lock for an operation of the handler's own (counters, numbering); for a
   // file that the order operations write under it, once no operation has its changes there
-  // (PPMarcaAposDiarioOP).
-  HRESULT Marca(CQVArqMarca* marca) const;
+  // (PPMarcaAposDiarioOP). What a killed master-data operation left in the lock's journal is
+  // resolved under it (PPResolveDiarioCadastro).
+  HRESULT Marca(CQVArqMarca* marca);
+  // corpo() as one master-data operation (PPOperacaoCadastro) under the entity's lock, taken here;
+  // a removal names its record's pointer.
+  HRESULT Opera(const std::function<HRESULT()>& corpo, uint32_t ulRemocao = 0);
   // For a read of such a file outside an order operation: Marca, held by the caller while it
   // reads, so that no operation's change in flight, or left by a kill, is read. Nothing for the
   // other files.
-  HRESULT MarcaLeitura(CQVArqMarca* marca) const;
+  HRESULT MarcaLeitura(CQVArqMarca* marca);
   bool EscritoPelasOperacoesOP() const;
 
   const PPDeclaracaoCadastro& Declaracao() const { return m_declaracao; }
@@ -415,6 +474,11 @@ class CPPServidorCadastro {
 
  private:
   HRESULT Existe(const CString& codigo, uint8_t cUtilizaFiltro, uint32_t* pulPntr);
+  // A removal that a kill or a failure left with its mark standing: RemoveDependentes, and the
+  // removal's line when the operation wrote the mark (its journal imaged the main file).
+  HRESULT ProssegueRemocao(const CQVDiarioLido& lido, uint32_t ulPntr);
+  // ProssegueRemocao for the resolutions, but inside an operation of the thread (none there).
+  PPProssegueRemocao Prossegue();
   HRESULT InicializaPassos(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM);
   void FinalizaFrame();
 

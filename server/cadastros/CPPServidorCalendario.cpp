@@ -163,6 +163,7 @@ HRESULT CPPServidorCalendario::InicializaPassos(const _REG_VARMO_INICIALIZAPS& r
     CPPServidorMestrePP mestre;
     if (HRESULT hr = mestre.Inicializa(regPS); FAILED(hr)) return hr;
   }
+  if (HRESULT hr = PPResolveSessaoCadastro(m_strDiretorio, kMarcaCalendario)) return hr;
   if (HRESULT hr = GaranteCalendarioPadrao()) return hr;
   if (!QVExisteArquivo(m_strArqMesAno) || !QVExisteArquivo(m_strArqData))
     return PPErroHResult(kPPErroArquivoCalendario);
@@ -191,7 +192,7 @@ HRESULT CPPServidorCalendario::VerificaInicializado() const {
 HRESULT CPPServidorCalendario::GaranteCalendarioPadrao() {
   if (TemCalendario(m_strArqCalendario)) return S_OK;
   CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kMarcaCalendario)) return PPErroHResultMotor(erro);
+  if (HRESULT hr = PPMarcaCadastro(m_strDiretorio, kMarcaCalendario, marca)) return hr;
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(m_strArqCalendario, 'G', sizeof(RegistroCalendario), true, true))
     return PPErroHResultMotor(erro);
@@ -305,23 +306,27 @@ HRESULT CPPServidorCalendario::GravaCalendario(uint32_t lPntrIn, _REG_PP_CALENDA
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (!plPntrOut) return E_POINTER;
   CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kMarcaCalendario)) return PPErroHResultMotor(erro);
-  CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(m_strArqCalendario, 'G', sizeof(RegistroCalendario), true, true))
-    return PPErroHResultMotor(erro);
-  RegistroCalendario calendario{};
-  // A pointer past the last calendar fails the read here, so the file is never padded.
-  if (lPntrIn > 0) {
-    if (HRESULT hr = PPLeRegistroOP(arquivo, lPntrIn, &calendario)) return hr;
-  }
-  PPCopiaCampoDisco(calendario.szNome, PPTextoCampo(RegPS.szNome));
-  if (lPntrIn == 0) {
-    calendario.usQtdMeses = kQtdMeses;
-    if (HRESULT hr = CriaMeses(PPCampoSaida(&calendario.ulPrimeiroMes))) return hr;
-  }
+  if (HRESULT hr = PPMarcaCadastro(m_strDiretorio, kMarcaCalendario, marca)) return hr;
   uint32_t gravado = lPntrIn;
-  if (int erro = arquivo.Grava(&calendario, &gravado)) return PPErroHResultMotor(erro);
-  if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
+  // A new calendar's months and days with its record, in one operation.
+  if (HRESULT hr = PPOperacaoCadastro(m_strDiretorio, kMarcaCalendario, nullptr, [&]() -> HRESULT {
+        CPPArqEx arquivo;
+        if (int erro = arquivo.Abre(m_strArqCalendario, 'G', sizeof(RegistroCalendario), true, true))
+          return PPErroHResultMotor(erro);
+        RegistroCalendario calendario{};
+        // A pointer past the last calendar fails the read here, so the file is never padded.
+        if (lPntrIn > 0) {
+          if (HRESULT hr = PPLeRegistroOP(arquivo, lPntrIn, &calendario)) return hr;
+        }
+        PPCopiaCampoDisco(calendario.szNome, PPTextoCampo(RegPS.szNome));
+        if (lPntrIn == 0) {
+          calendario.usQtdMeses = kQtdMeses;
+          if (HRESULT hr = CriaMeses(PPCampoSaida(&calendario.ulPrimeiroMes))) return hr;
+        }
+        if (int erro = arquivo.Grava(&calendario, &gravado)) return PPErroHResultMotor(erro);
+        return PPErroHResultMotor(arquivo.Fecha());
+      }))
+    return hr;
   *plPntrOut = gravado;
   return S_OK;
 }
@@ -332,35 +337,27 @@ HRESULT CPPServidorCalendario::GravaDatasCalendario(uint32_t lPntrCalendario, ui
   if (HRESULT hr = VerificaMes(lPntrCalendario, usMesAno)) return hr;
   if (HRESULT hr = PPVerificaLista(usQtd, pRegPS)) return hr;
   CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kMarcaCalendario)) return PPErroHResultMotor(erro);
-  uint32_t registroMes = 0;
-  if (HRESULT hr = RegistroMes(lPntrCalendario, usMesAno, &registroMes)) return hr;
-  CPPArqEx meses;
-  if (int erro = meses.Abre(m_strArqMesAno, 'G', sizeof(RegistroMesCalendario), true, true))
-    return PPErroHResultMotor(erro);
-  RegistroMesCalendario mes;
-  if (HRESULT hr = PPLeRegistroOP(meses, registroMes, &mes)) return hr;
-  if (usQtd != mes.usQtdDias) return PPErroHResult(kPPErroArgumentoInvalido);
-  if (HRESULT hr = PPAnexaRegistros(m_strArqData, sizeof(RegistroDia), reinterpret_cast<const uint8_t*>(pRegPS), usQtd,
-                                    PPCampoSaida(&mes.ulPrimeiroDia)))
-    return hr;
-  if (HRESULT hr = PPRegravaRegistroOP(meses, registroMes, mes)) return hr;
-  return PPErroHResultMotor(meses.Fecha());
+  if (HRESULT hr = PPMarcaCadastro(m_strDiretorio, kMarcaCalendario, marca)) return hr;
+  // The month's days and the month record that names them, in one operation.
+  return PPOperacaoCadastro(m_strDiretorio, kMarcaCalendario, nullptr, [&]() -> HRESULT {
+    uint32_t registroMes = 0;
+    if (HRESULT hr = RegistroMes(lPntrCalendario, usMesAno, &registroMes)) return hr;
+    CPPArqEx meses;
+    if (int erro = meses.Abre(m_strArqMesAno, 'G', sizeof(RegistroMesCalendario), true, true))
+      return PPErroHResultMotor(erro);
+    RegistroMesCalendario mes;
+    if (HRESULT hr = PPLeRegistroOP(meses, registroMes, &mes)) return hr;
+    if (usQtd != mes.usQtdDias) return PPErroHResult(kPPErroArgumentoInvalido);
+    const auto* dias = reinterpret_cast<const uint8_t*>(pRegPS);
+    if (HRESULT hr = PPAnexaRegistros(m_strArqData, sizeof(RegistroDia), dias, usQtd, PPCampoSaida(&mes.ulPrimeiroDia)))
+      return hr;
+    if (HRESULT hr = PPRegravaRegistroOP(meses, registroMes, mes)) return hr;
+    return PPErroHResultMotor(meses.Fecha());
+  });
 }
 
-HRESULT CPPServidorCalendario::GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA_CALENDARIO regAlteracaoMultiplaPS) {
-  const auto& alteracao = regAlteracaoMultiplaPS;
-  if (HRESULT hr = VerificaInicializado()) return hr;
-  if (alteracao.ulPonteiroCalendario == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  const uint16_t inicio = alteracao.usDataInicio ? alteracao.usDataInicio : PrimeiroDiaCalendario();
-  const uint16_t fim = alteracao.usDataFim ? alteracao.usDataFim : UltimoDiaCalendario();
-  // Months before or after the calendars' range have no records of this calendar: the run of a
-  // neighbouring calendar lies there.
-  const uint16_t mesInicio = std::max(QVDataParaMesAno(inicio), kPPMesAnoInicialCalendario);
-  const uint16_t mesFim = std::min(QVDataParaMesAno(fim), kPPMesAnoFinalCalendario);
-
-  CQVArqMarca marca;
-  if (int erro = marca.Marca(m_strDiretorio, kMarcaCalendario)) return PPErroHResultMotor(erro);
+HRESULT CPPServidorCalendario::AlteraDias(const _REG_PP_ALTERACAO_MULTIPLA_CALENDARIO& alteracao, uint16_t inicio,
+                                          uint16_t fim, uint16_t mesInicio, uint16_t mesFim) {
   RegistroCalendario calendario;
   if (HRESULT hr = PPLeRegistroMesOP(m_strArqCalendario, alteracao.ulPonteiroCalendario, &calendario)) return hr;
   CPPArqEx meses;
@@ -385,8 +382,26 @@ HRESULT CPPServidorCalendario::GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA
     if (hr) return hr;
   }
   if (int erro = dias.Fecha()) return PPErroHResultMotor(erro);
-  if (int erro = meses.Fecha()) return PPErroHResultMotor(erro);
+  return PPErroHResultMotor(meses.Fecha());
+}
 
+HRESULT CPPServidorCalendario::GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA_CALENDARIO regAlteracaoMultiplaPS) {
+  const auto& alteracao = regAlteracaoMultiplaPS;
+  if (HRESULT hr = VerificaInicializado()) return hr;
+  if (alteracao.ulPonteiroCalendario == 0) return PPErroHResult(kPPErroArgumentoInvalido);
+  const uint16_t inicio = alteracao.usDataInicio ? alteracao.usDataInicio : PrimeiroDiaCalendario();
+  const uint16_t fim = alteracao.usDataFim ? alteracao.usDataFim : UltimoDiaCalendario();
+  // Months before or after the calendars' range have no records of this calendar: the run of a
+  // neighbouring calendar lies there.
+  const uint16_t mesInicio = std::max(QVDataParaMesAno(inicio), kPPMesAnoInicialCalendario);
+  const uint16_t mesFim = std::min(QVDataParaMesAno(fim), kPPMesAnoFinalCalendario);
+
+  CQVArqMarca marca;
+  if (HRESULT hr = PPMarcaCadastro(m_strDiretorio, kMarcaCalendario, marca)) return hr;
+  // Every day of the range or none: its line follows what stood.
+  if (HRESULT hr = PPOperacaoCadastro(m_strDiretorio, kMarcaCalendario, nullptr,
+                                      [&] { return AlteraDias(alteracao, inicio, fim, mesInicio, mesFim); }))
+    return hr;
   CPPHistorico historico;
   if (HRESULT hr = historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao); FAILED(hr)) return hr;
   char textoInicio[16];

@@ -76,6 +76,9 @@ class CPPServidorCalendario {
   // Appends the days and then the months of a new calendar; *pulPrimeiroMes gets the month run's
   // first record. The caller holds the lock.
   HRESULT CriaMeses(uint32_t* pulPrimeiroMes);
+  // GravaAlteracaoMultipla's days, from month mesInicio to mesFim, under the lock.
+  HRESULT AlteraDias(const _REG_PP_ALTERACAO_MULTIPLA_CALENDARIO& alteracao, uint16_t inicio, uint16_t fim,
+                     uint16_t mesInicio, uint16_t mesFim);
   // The record of the calendar's month usMesAno in the month file; 1587 for pointer 0 or a month
   // out of range.
   HRESULT RegistroMes(uint32_t lPntrCalendario, uint16_t usMesAno, uint32_t* pulRegistroMes);

@@ -295,20 +295,24 @@ HRESULT CPPServidorFichaTecnica::Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICA
   if (!plPntrOut) return E_POINTER;
   if (lPntrIn < 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = ServidorFichaTecnica::VerificaRegistro(RegPS)) return hr;
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  CPPArquivosFichaTecnica arquivos;
-  if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), 0, 0)) return hr;
-  if (HRESULT hr = arquivos.SetModo('G')) return hr;
-  // A pointer past the end would make the engine pad the file with zero headers that read as sheets.
-  if (lPntrIn > arquivos.m_arqCabecalho.GetQuantidadeRegistros()) return PPErroHResult(kPPErroArgumentoInvalido);
-  PPDiscoFichaCabecalho cabecalho = ServidorFichaTecnica::CabecalhoParaDisco(RegPS);
-  if (HRESULT hr = GravaProcessos(arquivos, RegPS, PPCampoSaida(&cabecalho.ulPrimeiroProcesso))) return hr;
   uint32_t registro = static_cast<uint32_t>(lPntrIn);
-  if (int erro = arquivos.m_arqCabecalho.Grava(&cabecalho, &registro)) return PPErroHResultMotor(erro);
-  if (HRESULT hr = arquivos.Fecha()) return hr;
+  // The header, its processes and all that they name are one operation.
+  if (HRESULT hr = Opera([&]() -> HRESULT {
+        CPPArquivosFichaTecnica arquivos;
+        if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), 0, 0)) return hr;
+        if (HRESULT hr = arquivos.SetModo('G')) return hr;
+        // A pointer past the end would make the engine pad the file with zero headers that read as sheets.
+        if (lPntrIn > arquivos.m_arqCabecalho.GetQuantidadeRegistros())
+          return PPErroHResult(kPPErroArgumentoInvalido);
+        PPDiscoFichaCabecalho cabecalho = ServidorFichaTecnica::CabecalhoParaDisco(RegPS);
+        if (HRESULT hr = GravaProcessos(arquivos, RegPS, PPCampoSaida(&cabecalho.ulPrimeiroProcesso))) return hr;
+        if (int erro = arquivos.m_arqCabecalho.Grava(&cabecalho, &registro)) return PPErroHResultMotor(erro);
+        if (HRESULT hr = arquivos.Fecha()) return hr;
+        GravaHistorico(lPntrIn == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao, cabecalho);
+        return S_OK;
+      }))
+    return hr;
   *plPntrOut = static_cast<int32_t>(registro);
-  GravaHistorico(lPntrIn == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao, cabecalho);
   return S_OK;
 }
 
@@ -372,26 +376,27 @@ HRESULT CPPServidorFichaTecnica::GravaProcesso(CPPArquivosFichaTecnica& arquivos
 HRESULT CPPServidorFichaTecnica::GravaImagens(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lPntrIn <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  CPPArquivosFichaTecnica arquivos;
-  if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), 0, 0)) return hr;
-  if (HRESULT hr = arquivos.SetModo('G')) return hr;
-  PPDiscoFichaCabecalho cabecalho{};
-  if (int erro = arquivos.m_arqCabecalho.Le(static_cast<uint32_t>(lPntrIn), &cabecalho))
-    return PPErroHResultMotor(erro);
-  // The record's processes stand for the stored ones, one by one: any other count would read past
-  // the caller's array or leave processes out.
-  if (HRESULT hr = ServidorFichaTecnica::VerificaImagens(RegPS, cabecalho.usQuantidadeProcessos)) return hr;
-  for (uint16_t i = 0; i < cabecalho.usQuantidadeProcessos; ++i) {
-    const uint32_t ulProcesso = cabecalho.ulPrimeiroProcesso + i;
-    PPDiscoFichaProcesso disco{};
-    if (int erro = arquivos.m_arqProcesso.Le(ulProcesso, &disco)) return PPErroHResultMotor(erro);
-    if (HRESULT hr = GravaImagensProcesso(arquivos, RegPS.pregProcessos[i], &disco)) return hr;
-    uint32_t registro = ulProcesso;
-    if (int erro = arquivos.m_arqProcesso.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
-  }
-  return arquivos.Fecha();
+  // Every process's images in one operation.
+  return Opera([&]() -> HRESULT {
+    CPPArquivosFichaTecnica arquivos;
+    if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), 0, 0)) return hr;
+    if (HRESULT hr = arquivos.SetModo('G')) return hr;
+    PPDiscoFichaCabecalho cabecalho{};
+    if (int erro = arquivos.m_arqCabecalho.Le(static_cast<uint32_t>(lPntrIn), &cabecalho))
+      return PPErroHResultMotor(erro);
+    // The record's processes stand for the stored ones, one by one: any other count would read past
+    // the caller's array or leave processes out.
+    if (HRESULT hr = ServidorFichaTecnica::VerificaImagens(RegPS, cabecalho.usQuantidadeProcessos)) return hr;
+    for (uint16_t i = 0; i < cabecalho.usQuantidadeProcessos; ++i) {
+      const uint32_t ulProcesso = cabecalho.ulPrimeiroProcesso + i;
+      PPDiscoFichaProcesso disco{};
+      if (int erro = arquivos.m_arqProcesso.Le(ulProcesso, &disco)) return PPErroHResultMotor(erro);
+      if (HRESULT hr = GravaImagensProcesso(arquivos, RegPS.pregProcessos[i], &disco)) return hr;
+      uint32_t registro = ulProcesso;
+      if (int erro = arquivos.m_arqProcesso.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
+    }
+    return arquivos.Fecha();
+  });
 }
 
 HRESULT CPPServidorFichaTecnica::GravaImagensProcesso(CPPArquivosFichaTecnica& arquivos,

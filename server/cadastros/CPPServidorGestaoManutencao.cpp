@@ -341,11 +341,12 @@ HRESULT CPPServidorGestaoManutencao::Grava(uint32_t lPntrIn, _REG_PP_MANUTENCAOP
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (HRESULT hr = PPVerificaLista(RegPS.usQtdComponentes, RegPS.pregComponentes)) return hr;
   *plPntrOut = 0;
-  CQVArqMarca marca;
-  if (bMarca) {
-    if (HRESULT hr = Marca(&marca)) return hr;
-  }
-  return GravaMarcado(lPntrIn, RegPS, plPntrOut);
+  uint32_t ulChave = 0;
+  const auto grava = [&] { return GravaMarcado(lPntrIn, RegPS, &ulChave); };
+  // Its texts, components, record and plan in one operation; without the lock, in the caller's.
+  if (HRESULT hr = bMarca ? Opera(grava) : grava()) return hr;
+  *plPntrOut = ulChave;
+  return S_OK;
 }
 
 HRESULT CPPServidorGestaoManutencao::VerificaAtendidos(const std::vector<PPDiscoManutencaoComponente>& gravados,

@@ -356,32 +356,32 @@ HRESULT CPPServidorManutencao::GravaPlano(int32_t lPntrIn, const _REG_PP_PLANO_M
   if (lPntrIn < 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (HRESULT hr = PPVerificaCodigo(ServidorManutencao::kDeclaracao, PPTextoCampo(regPS.szCodigo))) return hr;
   if (HRESULT hr = PPVerificaLista(regPS.usQuantComponentes, regPS.pregComponentes)) return hr;
-  CQVArqMarca marca;
-  if (bMarca) {
-    if (HRESULT hr = Marca(&marca)) return hr;
-  }
-  CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G',
-                              sizeof(ServidorManutencao::RegistroPlano), true, true))
-    return PPErroHResultMotor(erro);
-  ServidorManutencao::RegistroPlano plano{};
-  ServidorManutencao::Campos(plano, regPS, kPPTextoParaDisco);
-  if (lPntrIn != 0) {
-    ServidorManutencao::RegistroPlano gravado;
-    if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), &gravado)) return PPErroHResultMotor(erro);
-    if (gravado.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
-    // The last maintenance is the orders' to set; once there is one, the start is history too.
-    plano.usDataUltimaManutencao = gravado.usDataUltimaManutencao;
-    if (gravado.usDataUltimaManutencao != 0) plano.usDataInicio = gravado.usDataInicio;
-  }
-  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorManutencao::kArquivoDetalhe), PPTextoCampo(regPS.szDetalhamento),
-                                     PPCampoSaida(&plano.ulPonteiroDetalhe)))
-    return hr;
-  PPRegistroDisco disco = PPDiscoDoRegistro(plano);
-  if (HRESULT hr = GravaComponentes(regPS, disco)) return hr;
   uint32_t registro = static_cast<uint32_t>(lPntrIn);
-  if (int erro = arquivo.Grava(disco.data(), &registro)) return PPErroHResultMotor(erro);
-  if (int erro = arquivo.Fecha()) return PPErroHResultMotor(erro);
+  const auto grava = [&]() -> HRESULT {
+    CPPArqEx arquivo;
+    if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G',
+                                sizeof(ServidorManutencao::RegistroPlano), true, true))
+      return PPErroHResultMotor(erro);
+    ServidorManutencao::RegistroPlano plano{};
+    ServidorManutencao::Campos(plano, regPS, kPPTextoParaDisco);
+    if (lPntrIn != 0) {
+      ServidorManutencao::RegistroPlano gravado;
+      if (int erro = arquivo.Le(static_cast<uint32_t>(lPntrIn), &gravado)) return PPErroHResultMotor(erro);
+      if (gravado.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
+      // The last maintenance is the orders' to set; once there is one, the start is history too.
+      plano.usDataUltimaManutencao = gravado.usDataUltimaManutencao;
+      if (gravado.usDataUltimaManutencao != 0) plano.usDataInicio = gravado.usDataInicio;
+    }
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorManutencao::kArquivoDetalhe),
+                                       PPTextoCampo(regPS.szDetalhamento), PPCampoSaida(&plano.ulPonteiroDetalhe)))
+      return hr;
+    PPRegistroDisco disco = PPDiscoDoRegistro(plano);
+    if (HRESULT hr = GravaComponentes(regPS, disco)) return hr;
+    if (int erro = arquivo.Grava(disco.data(), &registro)) return PPErroHResultMotor(erro);
+    return PPErroHResultMotor(arquivo.Fecha());
+  };
+  // Without the lock the caller's operation holds it, and this is part of it.
+  if (HRESULT hr = bMarca ? Opera(grava) : grava()) return hr;
   *plPntrOut = static_cast<int32_t>(registro);
   return S_OK;
 }
@@ -444,31 +444,32 @@ HRESULT CPPServidorManutencao::GravaListaPlanoManutencao(int32_t lPonteiroRecurs
                                                          _REG_PP_PLANO_MANUTENCAOPS* pregPS) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (HRESULT hr = PPVerificaLista(usQuant, pregPS)) return hr;
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  std::set<uint32_t> mantidos;
-  for (uint16_t i = 0; i < usQuant; ++i) {
-    // Every plan's code before the resource's other plans are removed.
-    if (HRESULT hr = PPVerificaCodigo(ServidorManutencao::kDeclaracao, PPTextoCampo(pregPS[i].szCodigo))) return hr;
-    if (pregPS[i].lPosicao > 0) mantidos.insert(static_cast<uint32_t>(pregPS[i].lPosicao));
-  }
-  std::vector<uint32_t> removidos;
-  if (HRESULT hr = PPBuscaPonteirosCadastro(
-          GetDiretorio(), ServidorManutencao::kDeclaracao,
-          [&](uint32_t p, const PPRegistroDisco& disco) {
-            return ServidorManutencao::Plano(disco).lPonteiroRecurso == lPonteiroRecurso && !mantidos.count(p);
-          },
-          &removidos))
-    return hr;
-  // A plan that an order names stays: its refusal is not the list's failure.
-  for (uint32_t p : removidos) RemovePlano(static_cast<int32_t>(p), 0, false);
-  for (uint16_t i = 0; i < usQuant; ++i) {
-    _REG_PP_PLANO_MANUTENCAOPS plano = pregPS[i];
-    plano.lPonteiroRecurso = lPonteiroRecurso;
-    int32_t lGravado = 0;
-    if (HRESULT hr = GravaPlano(plano.lPosicao, plano, &lGravado, false)) return hr;
-  }
-  return S_OK;
+  // The plans left out removed and the list saved, in one operation.
+  return Opera([&]() -> HRESULT {
+    std::set<uint32_t> mantidos;
+    for (uint16_t i = 0; i < usQuant; ++i) {
+      // Every plan's code before the resource's other plans are removed.
+      if (HRESULT hr = PPVerificaCodigo(ServidorManutencao::kDeclaracao, PPTextoCampo(pregPS[i].szCodigo))) return hr;
+      if (pregPS[i].lPosicao > 0) mantidos.insert(static_cast<uint32_t>(pregPS[i].lPosicao));
+    }
+    std::vector<uint32_t> removidos;
+    if (HRESULT hr = PPBuscaPonteirosCadastro(
+            GetDiretorio(), ServidorManutencao::kDeclaracao,
+            [&](uint32_t p, const PPRegistroDisco& disco) {
+              return ServidorManutencao::Plano(disco).lPonteiroRecurso == lPonteiroRecurso && !mantidos.count(p);
+            },
+            &removidos))
+      return hr;
+    // A plan that an order names stays: its refusal is not the list's failure.
+    for (uint32_t p : removidos) RemovePlano(static_cast<int32_t>(p), 0, false);
+    for (uint16_t i = 0; i < usQuant; ++i) {
+      _REG_PP_PLANO_MANUTENCAOPS plano = pregPS[i];
+      plano.lPonteiroRecurso = lPonteiroRecurso;
+      int32_t lGravado = 0;
+      if (HRESULT hr = GravaPlano(plano.lPosicao, plano, &lGravado, false)) return hr;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT CPPServidorManutencao::AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MANUTENCAOPS RegPS, uint8_t cMarca) {
@@ -493,20 +494,21 @@ HRESULT CPPServidorManutencao::AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MA
 
 HRESULT CPPServidorManutencao::RemovePlanosRecurso(int32_t lPonteiroRecurso) {
   if (HRESULT hr = VerificaInicializado()) return hr;
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G',
-                              sizeof(ServidorManutencao::RegistroPlano), true, true))
-    return PPErroHResultMotor(erro);
-  const int32_t quantidade = arquivo.GetQuantidadeRegistros();
-  for (uint32_t p = 1; p <= static_cast<uint32_t>(quantidade); ++p) {
-    ServidorManutencao::RegistroPlano plano;
-    if (int erro = arquivo.Le(p, &plano)) return PPErroHResultMotor(erro);
-    if (plano.lPonteiroRecurso != lPonteiroRecurso) continue;
-    plano.cRemovido = 1;
-    uint32_t registro = p;
-    if (int erro = arquivo.Grava(&plano, &registro)) return PPErroHResultMotor(erro);
-  }
-  return PPErroHResultMotor(arquivo.Fecha());
+  // Every plan of the resource, or none.
+  return Opera([&]() -> HRESULT {
+    CPPArqEx arquivo;
+    if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'G',
+                                sizeof(ServidorManutencao::RegistroPlano), true, true))
+      return PPErroHResultMotor(erro);
+    const int32_t quantidade = arquivo.GetQuantidadeRegistros();
+    for (uint32_t p = 1; p <= static_cast<uint32_t>(quantidade); ++p) {
+      ServidorManutencao::RegistroPlano plano;
+      if (int erro = arquivo.Le(p, &plano)) return PPErroHResultMotor(erro);
+      if (plano.lPonteiroRecurso != lPonteiroRecurso) continue;
+      plano.cRemovido = 1;
+      uint32_t registro = p;
+      if (int erro = arquivo.Grava(&plano, &registro)) return PPErroHResultMotor(erro);
+    }
+    return PPErroHResultMotor(arquivo.Fecha());
+  });
 }

@@ -10,6 +10,7 @@
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
 #include "rules/PPQuantidade.h"
+#include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/PPDiarioOperacao.h"
 #include "server/PPDatas.h"
@@ -134,7 +135,17 @@ HRESULT CPPServidorMetasProducao::AbreArquivos(Arquivos& arquivos, CQVArqMarca* 
   if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao())) return hr;
   arquivos.SetArquivos(Arquivos::kArqMetasProducao);
   if (!marca) return S_OK;
-  return PPMarcaAposDiarioOP(Sessao(), arquivos.GetDiretorio(), kPPMarcaMetas, *marca);
+  if (HRESULT hr = PPMarcaAposDiarioOP(Sessao(), arquivos.GetDiretorio(), kPPMarcaMetas, *marca)) return hr;
+  return PPResolveDiarioCadastro(arquivos.GetDiretorio(), kPPMarcaMetas);
+}
+
+HRESULT CPPServidorMetasProducao::Opera(Arquivos& arquivos, const std::function<HRESULT()>& corpo) {
+  return PPOperacaoCadastro(arquivos.GetDiretorio(), kPPMarcaMetas, &m_historico, [&] {
+    const HRESULT hr = corpo();
+    // The put-back of a failure opens the files that the set holds.
+    if (FAILED(hr)) arquivos.Fecha();
+    return hr;
+  });
 }
 
 _REG_VARMO_INICIALIZAPS CPPServidorMetasProducao::Sessao() const {
@@ -211,7 +222,7 @@ HRESULT CPPServidorMetasProducao::Inicializa(_REG_VARMO_INICIALIZAPS regPS, bool
     }
   }
   m_regFiltro = _REG_PP_FILTRO_META_PRODUCAOPS{};
-  return S_OK;
+  return PPResolveSessaoCadastro(CPPNomesArquivos::GetDiretorioDados(GetEmpresa()), kPPMarcaMetas, &m_historico);
 }
 
 int32_t CPPServidorMetasProducao::Finaliza() {
@@ -252,53 +263,59 @@ HRESULT CPPServidorMetasProducao::Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOP
   std::vector<_REG_PP_META_PRODUCAOPS> somas;
   if (!bAlteracao)
     if (HRESULT hr = SomaOrdens(CalculoDaChave(chave), &somas)) return hr;
-  if (HRESULT hr = AbreMes(arquivos, usMesAno, 'G', true)) return hr;
-  CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
+  // The sums of other keys and the target in one operation.
+  uint32_t ulChaveGravada = 0;
+  const auto grava = [&]() -> HRESULT {
+    if (HRESULT hr = AbreMes(arquivos, usMesAno, 'G', true)) return hr;
+    CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
 
-  // A key of another month names no record of this one: it cannot exempt one from the check.
-  const uint32_t ulRegistro = bAlteracao && QVGetMesAnoDaChave(ulChave) == usMesAno ? QVGetNumeroDaChave(ulChave) : 0;
-  uint32_t ulDuplicado = 0;
-  PPRegistroMetaProducao duplicado;
-  if (HRESULT hr = ProcuraMeta(arquivo, chave, ulRegistro, &ulDuplicado, &duplicado)) return hr;
-  if (ulDuplicado != 0) return PPErroHResult(kPPErroMetaDuplicada);
+    // A key of another month names no record of this one: it cannot exempt one from the check.
+    const uint32_t ulRegistro = bAlteracao && QVGetMesAnoDaChave(ulChave) == usMesAno ? QVGetNumeroDaChave(ulChave) : 0;
+    uint32_t ulDuplicado = 0;
+    PPRegistroMetaProducao duplicado;
+    if (HRESULT hr = ProcuraMeta(arquivo, chave, ulRegistro, &ulDuplicado, &duplicado)) return hr;
+    if (ulDuplicado != 0) return PPErroHResult(kPPErroMetaDuplicada);
 
-  PPRegistroMetaProducao disco = MetaParaDisco(regPS);
-  const uint16_t hoje = QVGetDataAtual(false);
-  if (bAlteracao) {
-    if (ulRegistro == 0) return PPErroHResult(kPPErroQtdLimitada);
-    PPRegistroMetaProducao gravado;
-    if (int erro = arquivo.Le(ulRegistro, &gravado)) return PPErroHResultMotor(erro);
-    if (gravado.cRemovido != 0) return PPErroHResult(kPPErroRegistroRemovido);
-    if (!MesmaChave(ChaveDoDisco(gravado), chave)) return PPErroHResult(kPPErroQtdLimitada);
-    disco.vQuantProgramada.int64 = gravado.vQuantProgramada.int64;
-    disco.vQuantProduzida.int64 = gravado.vQuantProduzida.int64;
-    disco.vQuantCancelada.int64 = gravado.vQuantCancelada.int64;
-    disco.usDataInclusao = gravado.usDataInclusao;
-  } else {
-    disco.vQuantProgramada.int64 = 0;
-    disco.vQuantProduzida.int64 = 0;
-    disco.vQuantCancelada.int64 = 0;
-    disco.usDataInclusao = hoje;
-  }
-  // The sums of other keys (a target of no branch or project reaches the orders of every one) bring
-  // their targets to what the orders give, as a calculation does; the new target takes its own.
-  for (const _REG_PP_META_PRODUCAOPS& soma : somas) {
-    if (!MesmaChave(soma.regKey, chave)) {
-      if (HRESULT hr = GravaSoma(arquivos, soma)) return hr;
-      continue;
+    PPRegistroMetaProducao disco = MetaParaDisco(regPS);
+    const uint16_t hoje = QVGetDataAtual(false);
+    if (bAlteracao) {
+      if (ulRegistro == 0) return PPErroHResult(kPPErroQtdLimitada);
+      PPRegistroMetaProducao gravado;
+      if (int erro = arquivo.Le(ulRegistro, &gravado)) return PPErroHResultMotor(erro);
+      if (gravado.cRemovido != 0) return PPErroHResult(kPPErroRegistroRemovido);
+      if (!MesmaChave(ChaveDoDisco(gravado), chave)) return PPErroHResult(kPPErroQtdLimitada);
+      disco.vQuantProgramada.int64 = gravado.vQuantProgramada.int64;
+      disco.vQuantProduzida.int64 = gravado.vQuantProduzida.int64;
+      disco.vQuantCancelada.int64 = gravado.vQuantCancelada.int64;
+      disco.usDataInclusao = gravado.usDataInclusao;
+    } else {
+      disco.vQuantProgramada.int64 = 0;
+      disco.vQuantProduzida.int64 = 0;
+      disco.vQuantCancelada.int64 = 0;
+      disco.usDataInclusao = hoje;
     }
-    disco.vQuantProgramada.int64 = soma.vQuantProgramada.int64;
-    disco.vQuantProduzida.int64 = soma.vQuantProduzida.int64;
-    disco.vQuantCancelada.int64 = soma.vQuantCancelada.int64;
-  }
-  disco.ulPonteiroUsuario = GetUsuario();
-  disco.usDataAlteracao = hoje;
-  uint32_t registro = ulRegistro;
-  if (int erro = arquivo.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
-  *pulChave = QVMontaChave(usMesAno, registro);
+    // The sums of other keys (a target of no branch or project reaches the orders of every one) bring
+    // their targets to what the orders give, as a calculation does; the new target takes its own.
+    for (const _REG_PP_META_PRODUCAOPS& soma : somas) {
+      if (!MesmaChave(soma.regKey, chave)) {
+        if (HRESULT hr = GravaSoma(arquivos, soma)) return hr;
+        continue;
+      }
+      disco.vQuantProgramada.int64 = soma.vQuantProgramada.int64;
+      disco.vQuantProduzida.int64 = soma.vQuantProduzida.int64;
+      disco.vQuantCancelada.int64 = soma.vQuantCancelada.int64;
+    }
+    disco.ulPonteiroUsuario = GetUsuario();
+    disco.usDataAlteracao = hoje;
+    uint32_t registro = ulRegistro;
+    if (int erro = arquivo.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
+    ulChaveGravada = QVMontaChave(usMesAno, registro);
 
-  GravaHistorico(bAlteracao ? kPPHistoricoAlteracao : kPPHistoricoInclusao, disco, quantidade);
-  if (HRESULT hr = arquivos.Fecha()) return hr;
+    GravaHistorico(bAlteracao ? kPPHistoricoAlteracao : kPPHistoricoInclusao, disco, quantidade);
+    return arquivos.Fecha();
+  };
+  if (HRESULT hr = Opera(arquivos, grava)) return hr;
+  *pulChave = ulChaveGravada;
   return PPErroHResultMotor(marca.Desmarca());
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "access/CPPBufferDados.h"
@@ -147,8 +148,12 @@ class CPPServidorMetasProducao : public CPPBufferDados {
   HRESULT VerificaMesAberto(uint16_t usMesAno);
   // The file set prepared with the session; with `marca`, entity lock 14 taken (held by the
   // caller's object until it returns) once no order operation has its changes in flight in the
-  // targets (PPMarcaAposDiarioOP). No file opens here.
+  // targets (PPMarcaAposDiarioOP), and what a killed master-data operation left in the targets'
+  // journal resolved (PPResolveDiarioCadastro). No file opens here.
   HRESULT AbreArquivos(Arquivos& arquivos, CQVArqMarca* marca);
+  // corpo() as one master-data operation of the targets' lock, which the caller holds
+  // (PPOperacaoCadastro); a failure closes the set's files before it is put back.
+  HRESULT Opera(Arquivos& arquivos, const std::function<HRESULT()>& corpo);
   // The session, for a session of the order server that resolves what a killed operation left.
   _REG_VARMO_INICIALIZAPS Sessao() const;
   // The range of months of a calculation or chart filter: the start when inside the open period,

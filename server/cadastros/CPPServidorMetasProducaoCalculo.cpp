@@ -198,7 +198,9 @@ bool ConfereReplicacao(const _REG_PP_KEY_META_PRODUCAOPS& chave, const PPRegistr
 
 HRESULT CPPServidorMetasProducao::MarcaCalculo(Arquivos& arquivos, CQVArqMarca& marcaOP, CQVArqMarca& marcaMetas) {
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
-  return PPMarcaAposDiarioOP(Sessao(), arquivos.GetDiretorio(), kPPMarcaMetas, marcaMetas, &marcaOP);
+  if (HRESULT hr = PPMarcaAposDiarioOP(Sessao(), arquivos.GetDiretorio(), kPPMarcaMetas, marcaMetas, &marcaOP))
+    return hr;
+  return PPResolveDiarioCadastro(arquivos.GetDiretorio(), kPPMarcaMetas);
 }
 
 _REG_PP_FILTRO_CALCULO_META_PRODUCAOPS CPPServidorMetasProducao::CalculoDaChave(const _REG_PP_KEY_META_PRODUCAOPS& chave) {
@@ -241,10 +243,12 @@ HRESULT CPPServidorMetasProducao::CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_M
   if (HRESULT hr = MarcaCalculo(arquivos, marcaOP, marcaMetas)) return hr;
   std::vector<_REG_PP_META_PRODUCAOPS> somas;
   if (HRESULT hr = SomaOrdens(regFiltro, &somas)) return hr;
-  // Each sum written over its key's stored target, or as a new target.
-  for (const _REG_PP_META_PRODUCAOPS& soma : somas)
-    if (HRESULT hr = GravaSoma(arquivos, soma)) return hr;
-  return arquivos.Fecha();
+  // Each sum written over its key's stored target, or as a new target: all of them, or none.
+  return Opera(arquivos, [&]() -> HRESULT {
+    for (const _REG_PP_META_PRODUCAOPS& soma : somas)
+      if (HRESULT hr = GravaSoma(arquivos, soma)) return hr;
+    return arquivos.Fecha();
+  });
 }
 
 HRESULT CPPServidorMetasProducao::GravaSoma(Arquivos& arquivos, const _REG_PP_META_PRODUCAOPS& soma) {
@@ -354,24 +358,27 @@ HRESULT CPPServidorMetasProducao::CopiaMetas(const _REG_PP_KEY_META_PRODUCAOPS& 
     int64_t& pretendida = pretendidas[std::string(reinterpret_cast<const char*>(&chave), sizeof chave)];
     if (!PPSoma(pretendida, coletada.vQuantPretendida.int64, pretendida)) return kPPErroValorExcedeCampo;
   }
-  // The live targets of the destination that the key matches are removed first.
-  if (HRESULT hr = AbreMes(arquivos, destino.usMesAno, 'G', true)) return hr;
-  CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
-  HRESULT hrRemove = S_OK;
-  const HRESULT hrPercorre = PercorreMetas(arquivo, [&](uint32_t ulRegistro, PPRegistroMetaProducao disco) {
-    if (!ServidorMetasProducaoCalculo::ConfereReplicacao(destino, disco)) return true;
-    disco.ulPonteiroUsuario = GetUsuario();
-    disco.usDataAlteracao = usHoje;
-    disco.cRemovido = 1;
-    hrRemove = PPErroHResultMotor(arquivo.Grava(&disco, &ulRegistro));
-    return hrRemove == S_OK;
+  // The destination's targets removed and the copies made in one operation.
+  return Opera(arquivos, [&]() -> HRESULT {
+    // The live targets of the destination that the key matches are removed first.
+    if (HRESULT hr = AbreMes(arquivos, destino.usMesAno, 'G', true)) return hr;
+    CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
+    HRESULT hrRemove = S_OK;
+    const HRESULT hrPercorre = PercorreMetas(arquivo, [&](uint32_t ulRegistro, PPRegistroMetaProducao disco) {
+      if (!ServidorMetasProducaoCalculo::ConfereReplicacao(destino, disco)) return true;
+      disco.ulPonteiroUsuario = GetUsuario();
+      disco.usDataAlteracao = usHoje;
+      disco.cRemovido = 1;
+      hrRemove = PPErroHResultMotor(arquivo.Grava(&disco, &ulRegistro));
+      return hrRemove == S_OK;
+    });
+    if (FAILED(hrPercorre) || FAILED(hrRemove)) return FAILED(hrPercorre) ? hrPercorre : hrRemove;
+    // Copies that come to share a key (an origin of every branch onto one branch) make one
+    // target: two live targets of one key would leave the second out of every posting.
+    for (const PPRegistroMetaProducao& coletada : coletadas)
+      if (HRESULT hr = AcrescentaCopia(arquivo, copiaDe(coletada), pCopias)) return hr;
+    return arquivos.Fecha();
   });
-  if (FAILED(hrPercorre) || FAILED(hrRemove)) return FAILED(hrPercorre) ? hrPercorre : hrRemove;
-  // Copies that come to share a key (an origin of every branch onto one branch) make one
-  // target: two live targets of one key would leave the second out of every posting.
-  for (const PPRegistroMetaProducao& coletada : coletadas)
-    if (HRESULT hr = AcrescentaCopia(arquivo, copiaDe(coletada), pCopias)) return hr;
-  return arquivos.Fecha();
 }
 
 HRESULT CPPServidorMetasProducao::ColetaMetas(Arquivos& arquivos, const _REG_PP_KEY_META_PRODUCAOPS& origem,

@@ -150,21 +150,23 @@ HRESULT CPPServidorOperacaoProducao::Existe(BSTR bsCodigo, int32_t* plPntr, uint
 HRESULT CPPServidorOperacaoProducao::GravaDetalhe(int32_t lPntr, BSTR bsDetalhe) {
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lPntr <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  CPPArqEx arquivo;
-  if (int erro = arquivo.Abre(Caminho(0), 'G', sizeof(PPRegistroOperacao), true, true)) return PPErroHResultMotor(erro);
-  PPRegistroOperacao registro;
-  uint32_t ulPntr = static_cast<uint32_t>(lPntr);
-  if (int erro = arquivo.Le(ulPntr, &registro)) return PPErroHResultMotor(erro);
-  if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
-  uint32_t ulDetalhe = registro.ulDetalhe;
-  if (HRESULT hr =
-          PPGravaTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe))
-    return hr;
-  registro.ulDetalhe = ulDetalhe;
-  if (int erro = arquivo.Grava(&registro, &ulPntr)) return PPErroHResultMotor(erro);
-  return PPErroHResultMotor(arquivo.Fecha());
+  // The text and the record that names it are one operation.
+  return Opera([&]() -> HRESULT {
+    CPPArqEx arquivo;
+    if (int erro = arquivo.Abre(Caminho(0), 'G', sizeof(PPRegistroOperacao), true, true))
+      return PPErroHResultMotor(erro);
+    PPRegistroOperacao registro;
+    uint32_t ulPntr = static_cast<uint32_t>(lPntr);
+    if (int erro = arquivo.Le(ulPntr, &registro)) return PPErroHResultMotor(erro);
+    if (registro.cRemovido == 1) return PPErroHResult(kPPErroRegistroRemovido);
+    uint32_t ulDetalhe = registro.ulDetalhe;
+    if (HRESULT hr =
+            PPGravaTextoLivre(Caminho(ServidorOperacaoProducao::kArquivoDetalhe), PPTextoBSTR(bsDetalhe), &ulDetalhe))
+      return hr;
+    registro.ulDetalhe = ulDetalhe;
+    if (int erro = arquivo.Grava(&registro, &ulPntr)) return PPErroHResultMotor(erro);
+    return PPErroHResultMotor(arquivo.Fecha());
+  });
 }
 
 HRESULT CPPServidorOperacaoProducao::LeDetalhe(int32_t lPntr, BSTR* pbsDetalhe) {

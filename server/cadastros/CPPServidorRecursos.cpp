@@ -229,41 +229,43 @@ HRESULT CPPServidorRecursos::AlteraManualContadorRecurso(_REG_PP_RECURSO_HISTORI
   if (HRESULT hr = VerificaInicializado()) return hr;
   const uint32_t ulPonteiroRecurso = RegPS.ulPonteiroRecurso;
   if (ulPonteiroRecurso == 0) return PPErroHResult(kPPErroArgumentoInvalido);
-  CQVArqMarca marca;
-  if (HRESULT hr = Marca(&marca)) return hr;
-  CPPArqEx recursos;
-  if (int erro = recursos.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true))
-    return PPErroHResultMotor(erro);
-  CPPArqEx correcoes;
-  if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'G', ServidorRecursos::kTamanhoCorrecao, true, true))
-    return PPErroHResultMotor(erro);
-  PPRegistroRecurso recurso;
-  if (HRESULT hr = ServidorRecursos::LeRecursoAlteravel(recursos, ulPonteiroRecurso, &recurso)) return hr;
-  if (recurso.cPossuiContador == 0) return PPErroHResult(kPPErroRecursoSemContador);
+  // The reason, the correction and the counter are one operation: never a correction recorded
+  // with the counter as it was.
+  return Opera([&]() -> HRESULT {
+    CPPArqEx recursos;
+    if (int erro = recursos.Abre(Caminho(0), 'G', ServidorRecursos::kTamanhoRecurso, true, true))
+      return PPErroHResultMotor(erro);
+    CPPArqEx correcoes;
+    if (int erro = correcoes.Abre(CaminhoCorrecoes(), 'G', ServidorRecursos::kTamanhoCorrecao, true, true))
+      return PPErroHResultMotor(erro);
+    PPRegistroRecurso recurso;
+    if (HRESULT hr = ServidorRecursos::LeRecursoAlteravel(recursos, ulPonteiroRecurso, &recurso)) return hr;
+    if (recurso.cPossuiContador == 0) return PPErroHResult(kPPErroRecursoSemContador);
 
-  PPRegistroCorrecaoContador correcao{};
-  correcao.vContadorAnterior = recurso.vContadorAtual;
-  correcao.vContadorGravado = RegPS.vContadorGravado;
-  correcao.ulPonteiroRecurso = ulPonteiroRecurso;
-  correcao.ulPonteiroUsuario = GetUsuario();
-  uint16_t usData = 0;
-  uint16_t usHora = 0;
-  if (HRESULT hr = ServidorRecursos::Agora(&usData, &usHora)) return hr;
-  correcao.usData = usData;
-  correcao.usHora = usHora;
-  uint32_t ulPonteiroMotivo = 0;
-  if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorRecursos::kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo),
-                                     &ulPonteiroMotivo))
-    return hr;
-  correcao.ulPonteiroMotivo = ulPonteiroMotivo;
+    PPRegistroCorrecaoContador correcao{};
+    correcao.vContadorAnterior = recurso.vContadorAtual;
+    correcao.vContadorGravado = RegPS.vContadorGravado;
+    correcao.ulPonteiroRecurso = ulPonteiroRecurso;
+    correcao.ulPonteiroUsuario = GetUsuario();
+    uint16_t usData = 0;
+    uint16_t usHora = 0;
+    if (HRESULT hr = ServidorRecursos::Agora(&usData, &usHora)) return hr;
+    correcao.usData = usData;
+    correcao.usHora = usHora;
+    uint32_t ulPonteiroMotivo = 0;
+    if (HRESULT hr = PPGravaTextoLivre(Caminho(ServidorRecursos::kArquivoDetalhe), PPTextoCampo(RegPS.szMotivo),
+                                       &ulPonteiroMotivo))
+      return hr;
+    correcao.ulPonteiroMotivo = ulPonteiroMotivo;
 
-  uint32_t registro = 0;
-  if (int erro = correcoes.Grava(&correcao, &registro)) return PPErroHResultMotor(erro);
-  if (int erro = correcoes.Fecha()) return PPErroHResultMotor(erro);
-  recurso.vContadorAtual = RegPS.vContadorGravado;
-  registro = ulPonteiroRecurso;
-  if (int erro = recursos.Grava(&recurso, &registro)) return PPErroHResultMotor(erro);
-  return PPErroHResultMotor(recursos.Fecha());
+    uint32_t registro = 0;
+    if (int erro = correcoes.Grava(&correcao, &registro)) return PPErroHResultMotor(erro);
+    if (int erro = correcoes.Fecha()) return PPErroHResultMotor(erro);
+    recurso.vContadorAtual = RegPS.vContadorGravado;
+    registro = ulPonteiroRecurso;
+    if (int erro = recursos.Grava(&recurso, &registro)) return PPErroHResultMotor(erro);
+    return PPErroHResultMotor(recursos.Fecha());
+  });
 }
 
 HRESULT CPPServidorRecursos::BuscaHistoricoAlteracaoManualContador(

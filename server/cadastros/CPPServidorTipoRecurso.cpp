@@ -335,14 +335,17 @@ HRESULT CPPServidorTipoRecurso::Inicializa(_REG_VARMO_INICIALIZAPS RegPS, uint8_
 }
 
 HRESULT CPPServidorTipoRecurso::InicializaPassos(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM) {
-  // Finaliza runs first. No file opens here: each operation's file set finds the data directory
-  // (975 without one). A company too long for the record, which names no directory, leaves the
-  // session unstarted.
+  // Finaliza runs first. No record file opens here: each operation's file set finds the data
+  // directory (975 without one). A company too long for the record, which names no directory,
+  // leaves the session unstarted.
   CPPBufferDados::Inicializa(PPTextoCampo(regPS.szEmpresa), regPS.usUsuario, regPS.lNumeroSessao);
   if (!GetInicializado()) return PPErroHResult(kPPErroDiretorioEmpresa);
-  if (!chamadaCOM) return S_OK;
-  if (!GetIMestrePP()) return GetHR();
-  return m_historico.Abre(GetEmpresa(), GetUsuario(), GetNumeroSessao());
+  if (chamadaCOM) {
+    if (!GetIMestrePP()) return GetHR();
+    if (HRESULT hr = m_historico.Abre(GetEmpresa(), GetUsuario(), GetNumeroSessao()); FAILED(hr)) return hr;
+  }
+  return PPResolveSessaoCadastro(CPPNomesArquivos::GetDiretorioDados(GetEmpresa()),
+                                 ServidorTipoRecurso::kDeclaracao.iMarca, &m_historico);
 }
 
 int32_t CPPServidorTipoRecurso::Finaliza() {
@@ -359,8 +362,8 @@ HRESULT CPPServidorTipoRecurso::AbreArquivos(ServidorTipoRecurso::Arquivos& arqu
                                              CQVArqMarca* marca) {
   if (HRESULT hr = arquivos.Inicializa(GetEmpresa(), GetUsuario(), GetNumeroSessao())) return hr;
   if (marca) {
-    if (int erro = marca->Marca(arquivos.GetDiretorio(), ServidorTipoRecurso::kDeclaracao.iMarca))
-      return PPErroHResultMotor(erro);
+    if (HRESULT hr = PPMarcaCadastro(arquivos.GetDiretorio(), ServidorTipoRecurso::kDeclaracao.iMarca, *marca))
+      return hr;
   }
   arquivos.SetArquivos(lBits);
   return arquivos.SetModo(cModo);
@@ -379,32 +382,41 @@ HRESULT CPPServidorTipoRecurso::Grava(uint32_t ulPonteiro, _REG_PP_TIPO_RECURSOP
   if (HRESULT hr = ServidorTipoRecurso::VerificaListas(regTipoRecursops)) return hr;
   if (HRESULT hr = PPVerificaCodigo(ServidorTipoRecurso::kDeclaracao, PPTextoCampo(regTipoRecursops.szCodigo)))
     return hr;
+  const CString diretorio = CPPNomesArquivos::GetDiretorioDados(GetEmpresa());
   CQVArqMarca marca;  // held until the files are closed
-  ServidorTipoRecurso::Arquivos arquivos;
-  if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::kArqTodos, 'G', &marca)) return hr;
-  if (ulPonteiro != 0) {
-    PPRegistroDisco gravado(ServidorTipoRecurso::kDeclaracao.TamanhoRegistro());
-    if (int erro = arquivos.m_arqTipoRecurso.Le(ulPonteiro, gravado.data())) return PPErroHResultMotor(erro);
-    if (PPRegistroRemovido(ServidorTipoRecurso::kDeclaracao, gravado)) return PPErroHResult(kPPErroRegistroRemovido);
-  }
-  PPRegistroTipoRecurso disco = ServidorTipoRecurso::TipoParaDisco(regTipoRecursops);
-  uint32_t ulTexto = 0;
-  if (HRESULT hr = PPErroTexto(
-          PPGravaTextoDyn(&arquivos.m_arqTXDT, PPTextoCampo(regTipoRecursops.szDetalhamento), &ulTexto)))
-    return hr;
-  uint32_t ulPrimeira = 0;
-  if (HRESULT hr = ServidorTipoRecurso::GravaOperacoes(arquivos, regTipoRecursops, &ulPrimeira)) return hr;
-  disco.ulPonteiroDetalhamento = ulTexto;
-  disco.ulPrimeiraOperacao = ulPrimeira;
+  if (HRESULT hr = PPMarcaCadastro(diretorio, ServidorTipoRecurso::kDeclaracao.iMarca, marca)) return hr;
   uint32_t registro = ulPonteiro;
-  if (int erro = arquivos.m_arqTipoRecurso.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
-  if (HRESULT hr = arquivos.Fecha()) return hr;
+  // The text, the operations with their lists and the record in one operation, its files closed
+  // before a failure is put back.
+  const auto grava = [&]() -> HRESULT {
+    ServidorTipoRecurso::Arquivos arquivos;
+    if (HRESULT hr = AbreArquivos(arquivos, ServidorTipoRecurso::kArqTodos, 'G', nullptr)) return hr;
+    if (ulPonteiro != 0) {
+      PPRegistroDisco gravado(ServidorTipoRecurso::kDeclaracao.TamanhoRegistro());
+      if (int erro = arquivos.m_arqTipoRecurso.Le(ulPonteiro, gravado.data())) return PPErroHResultMotor(erro);
+      if (PPRegistroRemovido(ServidorTipoRecurso::kDeclaracao, gravado)) return PPErroHResult(kPPErroRegistroRemovido);
+    }
+    PPRegistroTipoRecurso disco = ServidorTipoRecurso::TipoParaDisco(regTipoRecursops);
+    uint32_t ulTexto = 0;
+    if (HRESULT hr = PPErroTexto(
+            PPGravaTextoDyn(&arquivos.m_arqTXDT, PPTextoCampo(regTipoRecursops.szDetalhamento), &ulTexto)))
+      return hr;
+    uint32_t ulPrimeira = 0;
+    if (HRESULT hr = ServidorTipoRecurso::GravaOperacoes(arquivos, regTipoRecursops, &ulPrimeira)) return hr;
+    disco.ulPonteiroDetalhamento = ulTexto;
+    disco.ulPrimeiraOperacao = ulPrimeira;
+    if (int erro = arquivos.m_arqTipoRecurso.Grava(&disco, &registro)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = arquivos.Fecha()) return hr;
+    if (m_historico.EstaAberto())
+      m_historico.GravaLinha(ulPonteiro == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao,
+                             ServidorTipoRecurso::kDeclaracao.szHistorico,
+                             static_cast<const char*>(PPTextoCampo(regTipoRecursops.szCodigo)),
+                             static_cast<const char*>(PPTextoCampo(regTipoRecursops.szDescricao)));
+    return S_OK;
+  };
+  if (HRESULT hr = PPOperacaoCadastro(diretorio, ServidorTipoRecurso::kDeclaracao.iMarca, &m_historico, grava))
+    return hr;
   *pulPonteiroOut = registro;
-  if (m_historico.EstaAberto())
-    m_historico.GravaLinha(ulPonteiro == 0 ? kPPHistoricoInclusao : kPPHistoricoAlteracao,
-                           ServidorTipoRecurso::kDeclaracao.szHistorico,
-                           static_cast<const char*>(PPTextoCampo(regTipoRecursops.szCodigo)),
-                           static_cast<const char*>(PPTextoCampo(regTipoRecursops.szDescricao)));
   return S_OK;
 }
 

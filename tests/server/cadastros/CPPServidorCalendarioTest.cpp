@@ -87,7 +87,14 @@ class ServidorCalendario : public EmpresaCadastros {
     ADD_FAILURE() << "day " << dia << " not found";
     return {};
   }
-  std::map<std::string, std::string> Arquivos() const { return empresa_.Arquivos(); }
+  // The company's files but the empty operation journals, which a call refused after it began
+  // leaves as it found them but made: empty, they hold nothing.
+  std::map<std::string, std::string> Arquivos() const {
+    std::map<std::string, std::string> arquivos = empresa_.Arquivos();
+    std::erase_if(arquivos,
+                  [](const auto& arquivo) { return arquivo.first.ends_with(".DIA") && arquivo.second.empty(); });
+    return arquivos;
+  }
 
   CPPServidorCalendario servidor_;
 };

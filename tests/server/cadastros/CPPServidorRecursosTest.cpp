@@ -278,8 +278,8 @@ TEST_F(ServidorRecursos, CountersRefuseResourcesWithoutCounterRemovedOrUnnamedAn
   EXPECT_EQ(recursos_.AtualizaContador(0, atualizacao), kArgumentoInvalido);
   EXPECT_EQ(empresa_.Le("PPRECURS.DAT"), recursosAntes);
   EXPECT_EQ(empresa_.Le("PPRECDET.DAT"), textosAntes);
-  // The corrections file is made at its first opening, with its header alone.
-  EXPECT_EQ(empresa_.Le("PPRCHSCN.DAT"), std::string(kTamanhoCorrecao, '\0'));
+  // A refused correction is put back whole: the corrections file that its opening made goes too.
+  EXPECT_EQ(empresa_.Le("PPRCHSCN.DAT"), "");
 
   CPPServidorRecursos novo;
   EXPECT_EQ(novo.AtualizaContador(1, atualizacao), kNaoInicializado);
@@ -516,9 +516,12 @@ TEST_F(MovimentoRecursos, AMarkThatCannotBeWrittenLeavesTheResourceAndItsPlans) 
   EXPECT_EQ(Linhas().size(), linhas);
 }
 
-TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndARemovalAgainFinishesThem) {
+// A removal whose plans fail keeps its mark and is carried on by the next taker of lock 6 (here a
+// read, which takes it): the plans go then, and the removal's line goes out once, when it stood.
+TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndTheNextTakerOfTheLockFinishesThem) {
   PPCosturasCadastros falsas = Costuras();
   falsas.pRemovePlanosRecurso = &PlanosFalham;
+  const size_t linhas = Linhas().size();
   {
     CosturasFalsas costuras(falsas);
     empresaPlanos_ = &empresa_;
@@ -526,15 +529,16 @@ TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndARemovalAgainFini
   }
   EXPECT_TRUE(bMarcaPresa_) << "lock 6 is held while the plans go";
   EXPECT_FALSE(bRecursoVivo_) << "the resource is marked before its plans";
-  const size_t linhas = Linhas().size();
-  EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
+  EXPECT_EQ(Linhas().size(), linhas) << "no line of a removal that has not stood";
+  EXPECT_EQ(Registro(empresa_.Le("PPRECURS.DAT"), kTamanhoRecurso, 1)[164], 1) << "the mark stands";
 
   CosturasFalsas costuras(Costuras());
-  ASSERT_EQ(recursos_.Remove(1), S_OK);
-  EXPECT_EQ(planosRemovidos_, std::vector<int32_t>({1}));
-  EXPECT_EQ(Linhas().size(), linhas) << "no second history line";
   _REG_PP_RECURSOPS lido{};
   EXPECT_EQ(recursos_.Le(1, &lido, 0), kRemovido);
+  EXPECT_EQ(planosRemovidos_, std::vector<int32_t>({1}));
+  ASSERT_EQ(Linhas().size(), linhas + 1);
+  EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
+  EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), "") << "the journal emptied";
 }
 
 TEST_F(ServidorRecursos, TheCOMClassChecksTheVersionAnswersFuncaoGenericaWithSuccessAndBracketsExiste) {

@@ -20,6 +20,13 @@
 // prints its kill points, how many were found before and after the call, and each point found in
 // neither state with the parts in which it differs.
 //
+// The master data's changes of several records or files (kCadastros: a counter's correction, saves
+// of a resource, process, order type, target, maintenance plan, maintenance order and resource
+// type, a resource's removal with its plans, a change of many calendar days) are killed at each
+// change in the same way, and after each kill the checks, run as a host runs them, must say what
+// they say of the company before the call or after it; those whose answer follows their own files
+// alone also fail at each change.
+//
 // The same operations fail on their own instead of dying: each of their changes in turn fails as a
 // full disk or a failing device would (the observer answers the error and the process goes on),
 // and each of their calls to another module's server in turn fails. The call must answer an error
@@ -43,6 +50,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +82,8 @@
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
+#include "server/cadastros/CPPServidorGestaoManutencao.h"
+#include "server/cadastros/CPPServidorManutencao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPRegistrosOP.h"
@@ -143,6 +153,7 @@ struct Relato {
   uint32_t ulChaveOP;           // the flow's order (of three processes for the return)
   uint32_t ulChaveApontamento;  // the report of its last process; the outsourced one
   uint32_t ulChaveDada;         // what the call answered
+  int32_t lCadastro;            // the master record that the call changes (a resource, a plan)
   HRESULT hrLeitura;            // a read of the reports of the order's first process
   int32_t apontamentosLidos;    // how many it found
   char linhasChecks[8192];      // the error lines of a run of the checks, one a line
@@ -198,7 +209,31 @@ enum class Operacao {
   RemoveApontamento,
   RetornoComTransito,
   RemoveRetorno,
+  // The master-data changes of several records or files, each one operation of its lock's journal.
+  CorrigeContador,    // AlteraManualContadorRecurso: the reason, the correction and the counter
+  GravaRecurso,       // a new resource with its detail
+  RemoveRecurso,      // a resource with two maintenance plans: the mark, then the plans
+  GravaProcesso,      // a new process with its resource and observation
+  GravaTipoOP,        // a new order type with two users
+  GravaMeta,          // a new target of the input, with what the orders give it
+  GravaPlano,         // a maintenance plan of the flow's resource, its detail and two components
+  ConcluiManutencao,  // a maintenance order concluded, its texts and the date of its plan
+  AlteraCalendario,   // every day of the flow's month made a holiday
+  GravaTipoRecurso,   // a new resource type with its detail
 };
+
+constexpr Operacao kCadastros[] = {Operacao::CorrigeContador,   Operacao::GravaRecurso,      Operacao::RemoveRecurso,
+                                   Operacao::GravaProcesso,     Operacao::GravaTipoOP,       Operacao::GravaMeta,
+                                   Operacao::GravaPlano,        Operacao::ConcluiManutencao, Operacao::AlteraCalendario,
+                                   Operacao::GravaTipoRecurso};
+// Those whose answer follows the operation's files alone: a maintenance order concluded answers
+// S_OK whatever its plan's update answers, and a change of many days answers what its history line
+// answers, so a failure of those writes leaves them done with S_OK, or with the error.
+constexpr Operacao kCadastrosRespostaPropria[] = {Operacao::CorrigeContador, Operacao::GravaRecurso,
+                                                 Operacao::RemoveRecurso,   Operacao::GravaProcesso,
+                                                 Operacao::GravaTipoOP,     Operacao::GravaMeta,
+                                                 Operacao::GravaPlano,      Operacao::GravaTipoRecurso};
+constexpr int64_t kContadorCorrigido = 3000000 * kUm;
 
 const char* NomeOperacao(Operacao operacao) {
   switch (operacao) {
@@ -209,6 +244,16 @@ const char* NomeOperacao(Operacao operacao) {
     case Operacao::RemoveApontamento: return "RemoveApontamento";
     case Operacao::RetornoComTransito: return "GravaApontamentoRetornoIndustrializacao (transit)";
     case Operacao::RemoveRetorno: return "RemoveApontamentoRetornoIndustrializacao";
+    case Operacao::CorrigeContador: return "AlteraManualContadorRecurso";
+    case Operacao::GravaRecurso: return "Grava (resource)";
+    case Operacao::RemoveRecurso: return "Remove (resource with plans)";
+    case Operacao::GravaProcesso: return "Grava (process)";
+    case Operacao::GravaTipoOP: return "Grava (order type)";
+    case Operacao::GravaMeta: return "Grava (new target)";
+    case Operacao::GravaPlano: return "Grava (maintenance plan)";
+    case Operacao::ConcluiManutencao: return "Grava (maintenance order concluded)";
+    case Operacao::AlteraCalendario: return "GravaAlteracaoMultipla";
+    case Operacao::GravaTipoRecurso: return "Grava (resource type)";
   }
   return "";
 }
@@ -485,6 +530,13 @@ class OperacoesQueda : public Fluxo {
   // The call, counted, in a session that is already open.
   HRESULT Chama(Operacao operacao, ObjetosFluxo& objetos) {
     Relato& r = *relato_;
+    // The maintenance handlers, which the flow's objects do not hold, open before the count.
+    CPPServidorManutencao planos;
+    CPPServidorGestaoManutencao gestao;
+    HRESULT hrSessao = S_OK;
+    if (operacao == Operacao::GravaPlano) hrSessao = planos.Inicializa(SessaoTeste(), 1);
+    if (operacao == Operacao::ConcluiManutencao) hrSessao = gestao.Inicializa(SessaoTeste(), 1);
+    if (FAILED(hrSessao)) return r.hrChamada = hrSessao;
     const auto servidores = Servidores();
     std::vector<int> chamadasAntes;
     for (const auto& servidor : servidores) chamadasAntes.push_back(servidor.second->ChamadasTodas());
@@ -524,12 +576,177 @@ class OperacoesQueda : public Fluxo {
         r.hrChamada = objetos.op->RemoveApontamentoRetornoIndustrializacao(retorno.reg);
         break;
       }
+      default:
+        r.hrChamada = ChamaCadastro(operacao, objetos, planos, gestao);
+        break;
     }
     r.contando = false;
     return r.hrChamada;
   }
 
+  // A master-data change of kCadastros, with what Prepara made for it.
+  HRESULT ChamaCadastro(Operacao operacao, ObjetosFluxo& o, CPPServidorManutencao& planos,
+                        CPPServidorGestaoManutencao& gestao) {
+    const CadastrosFluxo& c = relato_->cadastros;
+    int32_t lPonteiro = 0;
+    uint32_t ulPonteiro = 0;
+    switch (operacao) {
+      case Operacao::CorrigeContador: {
+        _REG_PP_RECURSO_HISTORICO_CONTADORPS correcao{};
+        correcao.ulPonteiroRecurso = static_cast<uint32_t>(c.lRecurso);
+        correcao.vContadorGravado.int64 = kContadorCorrigido;
+        std::snprintf(correcao.szMotivo, sizeof correcao.szMotivo, "%s", "AFERICAO");
+        return o.recursos->AlteraManualContadorRecurso(correcao);
+      }
+      case Operacao::GravaRecurso:
+        return o.recursos->Grava(0, RecursoNovo("PRENSA"), &lPonteiro);
+      case Operacao::RemoveRecurso:
+        return o.recursos->Remove(relato_->lCadastro);
+      case Operacao::GravaProcesso: {
+        _REG_PP_PROCESSO_RECURSOPS recurso{};
+        recurso.lPonteiroRecurso = c.lRecurso;
+        _REG_VARMO_PROCESSOPS processo{};
+        std::snprintf(processo.szCodigo, sizeof processo.szCodigo, "%s", "PASSADORIA");
+        std::snprintf(processo.szDescricao, sizeof processo.szDescricao, "%s", "PASSADORIA");
+        std::snprintf(processo.szObservacao, sizeof processo.szObservacao, "%s", "A VAPOR");
+        processo.cAtivo = 'A';
+        processo.lPonteiroSecao = c.ulSecao;
+        processo.usQtdRecursos = 1;
+        processo.pregRecursos = &recurso;
+        return o.processo->Grava(0, processo, &lPonteiro);
+      }
+      case Operacao::GravaTipoOP: {
+        _REG_VARMO_TIPO_OP_USUARIOPS usuarios[2] = {{kUsuarioTeste, 1, 1, 1, {}}, {kUsuarioTeste + 1, 1, 0, 0, {}}};
+        _REG_VARMO_TIPO_OPPS tipo{};
+        std::snprintf(tipo.szCodigo, sizeof tipo.szCodigo, "%s", "REPOSICAO");
+        std::snprintf(tipo.szDescricao, sizeof tipo.szDescricao, "%s", "REPOSICAO");
+        tipo.usQtdUsuarios = 2;
+        tipo.pregTipoOPUsuario = usuarios;
+        return o.tipoOP->Grava(0, tipo, &lPonteiro);
+      }
+      case Operacao::GravaMeta: {
+        _REG_PP_META_PRODUCAOPS meta{};
+        meta.regKey.ulPonteiroFilial = kFilial;
+        meta.regKey.usMesAno = QVDataParaMesAno(QVGetDataAtual(false));
+        meta.regKey.regPosicaoProdutoServico.lPonteiroProduto = kInsumo;
+        meta.regKey.cTipoProdutoServico = 'P';
+        meta.vQuantPretendida.int64 = 40 * kUm;
+        return o.metas->Grava(0, meta, &ulPonteiro);
+      }
+      case Operacao::GravaPlano:
+        return planos.Grava(0, PlanoNovo("LUBRIFICA", c.lRecurso), &lPonteiro);
+      case Operacao::ConcluiManutencao: {
+        _REG_PP_MANUTENCAOPS ordem{};
+        ordem.lPonteiroRecurso = c.lRecurso;
+        ordem.lPonteiroPlano = relato_->lCadastro;
+        ordem.cTipoManutencao = 1;
+        ordem.cSituacao = kPPManutencaoConcluida;
+        ordem.usDataInicio = ordem.usDataFim = QVGetDataAtual(false);
+        ordem.usHoraInicio = 8 * 60;
+        ordem.usHoraFim = 9 * 60;
+        ordem.vContadorEncerramento.int64 = 120 * kUm;
+        std::snprintf(ordem.szDescricao, sizeof ordem.szDescricao, "%s", "TROCA DE AGULHA");
+        std::snprintf(ordem.szComplemento, sizeof ordem.szComplemento, "%s", "AGULHA 90");
+        return gestao.Grava(0, ordem, &ulPonteiro);
+      }
+      case Operacao::AlteraCalendario: {
+        _REG_PP_ALTERACAO_MULTIPLA_CALENDARIO alteracao{};
+        alteracao.ulPonteiroCalendario = 1;
+        alteracao.usDataInicio = Dia(1, 5, 2024);
+        alteracao.usDataFim = Dia(31, 5, 2024);
+        alteracao.cDomingo = alteracao.cSegundaFeira = alteracao.cTercaFeira = alteracao.cQuartaFeira = 1;
+        alteracao.cQuintaFeira = alteracao.cSextaFeira = alteracao.cSabado = 1;
+        alteracao.cTipoData = 2;
+        return o.calendario->GravaAlteracaoMultipla(alteracao);
+      }
+      case Operacao::GravaTipoRecurso: {
+        _REG_PP_TIPO_RECURSOPS tipo{};
+        std::snprintf(tipo.szCodigo, sizeof tipo.szCodigo, "%s", "CALDEIRA");
+        std::snprintf(tipo.szDescricao, sizeof tipo.szDescricao, "%s", "CALDEIRA");
+        std::snprintf(tipo.szDetalhamento, sizeof tipo.szDetalhamento, "%s", "A LENHA");
+        return o.tipoRecurso->Grava(0, tipo, &ulPonteiro);
+      }
+      default:
+        return E_UNEXPECTED;
+    }
+  }
+
+  // A resource of the flow's section and branch, with a detail.
+  _REG_PP_RECURSOPS RecursoNovo(const char* codigo) const {
+    const CadastrosFluxo& c = relato_->cadastros;
+    _REG_PP_RECURSOPS recurso{};
+    std::snprintf(recurso.szCodigo, sizeof recurso.szCodigo, "%s", codigo);
+    std::snprintf(recurso.szDescricao, sizeof recurso.szDescricao, "%s", codigo);
+    std::snprintf(recurso.szDetalhe, sizeof recurso.szDetalhe, "%s", "DE BANCADA");
+    recurso.cAtivo = 'A';
+    recurso.usPonteiroFilial = kFilial;
+    recurso.lPonteiroSecao = c.ulSecao;
+    recurso.ulPonteiroTipoRecurso = c.ulTipoRecurso;
+    return recurso;
+  }
+
+  // A monthly plan of the resource, with its detail and two components. The record points into the
+  // object, which therefore stays where it is made.
+  struct PlanoNovo {
+    PlanoNovo(const char* codigo, int32_t lRecurso) {
+      std::snprintf(plano.szCodigo, sizeof plano.szCodigo, "%s", codigo);
+      std::snprintf(plano.szDescricao, sizeof plano.szDescricao, "%s", codigo);
+      std::snprintf(plano.szDetalhamento, sizeof plano.szDetalhamento, "%s", "OLEO FINO");
+      plano.lPonteiroRecurso = lRecurso;
+      plano.cTipoPeriodicidade = 'M';
+      plano.usDataInicio = Dia(1, 5, 2024);
+      plano.cAtivo = 1;
+      for (int i = 0; i < 2; ++i) {
+        componentes[i].vQuantidade.int64 = (i + 1) * kUm;
+        componentes[i].regProdutoServico.lPonteiroProduto = kInsumo;
+        componentes[i].cTipoProdutoServico = 'P';
+        std::snprintf(componentes[i].szComplemento, sizeof componentes[i].szComplemento, "%s", "LATA");
+      }
+      plano.usQuantComponentes = 2;
+      plano.pregComponentes = componentes;
+    }
+    PlanoNovo(const PlanoNovo&) = delete;
+    PlanoNovo& operator=(const PlanoNovo&) = delete;
+    operator const _REG_PP_PLANO_MANUTENCAOPS&() const { return plano; }
+    _REG_PP_PLANO_MANUTENCAO_COMPONENTEPS componentes[2]{};
+    _REG_PP_PLANO_MANUTENCAOPS plano{};
+  };
+
+  // What a master-data change needs before it: the flow's resource with a counter to correct, a
+  // resource with two plans to remove, a plan for the maintenance order to date.
+  HRESULT PreparaCadastro(Operacao operacao, ObjetosFluxo& o) {
+    Relato& r = *relato_;
+    if (operacao == Operacao::CorrigeContador) {
+      CPPServidorRecursos recursos;
+      return MarcaComContador(recursos);
+    }
+    if (operacao == Operacao::GravaPlano) {
+      CPPServidorManutencao planos;  // its session makes its files, as every state's reader's does
+      return planos.Inicializa(SessaoTeste(), 1);
+    }
+    if (operacao != Operacao::RemoveRecurso && operacao != Operacao::ConcluiManutencao) return S_OK;
+    int32_t lRecurso = r.cadastros.lRecurso;
+    if (operacao == Operacao::RemoveRecurso) {
+      if (HRESULT hr = o.recursos->Grava(0, RecursoNovo("TORNO"), &lRecurso); FAILED(hr)) return hr;
+      r.lCadastro = lRecurso;
+    }
+    CPPServidorManutencao planos;
+    if (HRESULT hr = planos.Inicializa(SessaoTeste(), 1); FAILED(hr)) return hr;
+    int32_t lPlano = 0;
+    for (const char* codigo : {"REVISAO", "LIMPEZA"}) {
+      if (HRESULT hr = planos.Grava(0, PlanoNovo(codigo, lRecurso), &lPlano); FAILED(hr)) return hr;
+      if (operacao == Operacao::ConcluiManutencao) r.lCadastro = lPlano;
+    }
+    return S_OK;
+  }
+
+  // The state that the flow reads, in a session that opens the maintenance classes too (the flow's
+  // objects leave them out), so that it opens every master-data class of the company.
   HRESULT LeFluxo(ObjetosFluxo& objetos) {
+    CPPServidorManutencao planos;
+    CPPServidorGestaoManutencao gestao;
+    if (HRESULT hr = planos.Inicializa(SessaoTeste(), 1); FAILED(hr)) return relato_->hrEstado = hr;
+    if (HRESULT hr = gestao.Inicializa(SessaoTeste(), 1); FAILED(hr)) return relato_->hrEstado = hr;
     relato_->hrEstado = LeEstadoFluxo(objetos, Parametros(), relato_->cadastros, relato_->ulChaveOP, relato_->estado);
     return S_OK;
   }
@@ -549,6 +766,8 @@ class OperacoesQueda : public Fluxo {
   // processes and its outsourced report, and for the return's removal the return too.
   HRESULT PreparaChamada(Operacao operacao, ObjetosFluxo& o) {
     Relato& r = *relato_;
+    if (std::find(std::begin(kCadastros), std::end(kCadastros), operacao) != std::end(kCadastros))
+      return PreparaCadastro(operacao, o);
     HRESULT hr = S_OK;
     if (operacao == Operacao::RetornoComTransito || operacao == Operacao::RemoveRetorno) {
       int32_t lProcessoFinal = 0;
@@ -625,10 +844,13 @@ class OperacoesQueda : public Fluxo {
     return false;
   }
 
-  // Whether the journal holds entries: an operation that has not ended, or one that was not resolved.
+  // Whether a journal holds entries (the order operations' or a master-data lock's): an operation
+  // that has not ended, or one that was not resolved.
   bool DiarioComEntradas() const {
-    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos())
-      if (Maiusculas(relativo) == std::string("PP/") + kDiario) return !bytes.empty();
+    for (const auto& [relativo, bytes] : empresa_.ArquivosModulos()) {
+      const std::string nome = Maiusculas(relativo);
+      if (nome.starts_with("PP/") && nome.ends_with(".DIA") && !bytes.empty()) return true;
+    }
     return false;
   }
 
@@ -697,9 +919,10 @@ class OperacoesQueda : public Fluxo {
   // uninterrupted run.
   bool DepoisDoEsvaziamento(const std::string& ponto) const {
     const int numero = std::atoi(ponto.c_str());
-    const std::string esvaziamento = std::string("SetEndOfFile PP/") + kDiario;
+    // The order operations' journal, or a master-data lock's ("PPCAD<lock>.DIA").
     for (size_t i = mudancas_.size(); i-- > 0;) {
-      if (Maiusculas(mudancas_[i]) == Maiusculas(esvaziamento)) return numero > static_cast<int>(i + 1);
+      const std::string mudanca = Maiusculas(mudancas_[i]);
+      if (mudanca.starts_with("SETENDOFFILE PP/") && mudanca.ends_with(".DIA")) return numero > static_cast<int>(i + 1);
     }
     return false;
   }
@@ -728,11 +951,20 @@ class OperacoesQueda : public Fluxo {
               << " runs again from before that did not end as after (" << segundos << " s)\n";
   }
 
-  // Kills the call at each of its changes and checks what a new session finds.
-  void MataEmCada(Operacao operacao) {
+  // Kills the call at each of its changes and checks what a new session finds; with `bChecks`, a
+  // run of the checks after that session must say what it says of the company before the call or
+  // after it.
+  void MataEmCada(Operacao operacao, bool bChecks = false) {
     const auto inicio = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(Prepara(operacao));
     ASSERT_NO_FATAL_FAILURE(Mede(operacao));
+    std::vector<std::string> checksAntes;
+    std::vector<std::string> checksDepois;
+    if (bChecks) {
+      checksAntes = LinhasDosChecks();
+      ASSERT_EQ(Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); }), 0);
+      checksDepois = LinhasDosChecks();
+    }
     Contagem contagem;
     for (int ponto : Pontos(static_cast<int>(mudancas_.size()))) {
       empresa_.RestauraModulos(antes_);
@@ -741,6 +973,10 @@ class OperacoesQueda : public Fluxo {
       Estado estado;
       const bool abriu = LeEstado(estado);
       Classifica(operacao, abriu, estado, NomePonto(ponto, mudancas_), true, contagem);
+      if (!bChecks) continue;
+      const std::vector<std::string> linhas = LinhasDosChecks();
+      EXPECT_TRUE(linhas == checksAntes || linhas == checksDepois)
+          << NomePonto(ponto, mudancas_) << ": the checks say " << ::testing::PrintToString(linhas);
     }
     Imprime(NomeOperacao(operacao), static_cast<int>(mudancas_.size()), contagem, inicio);
     EXPECT_EQ(contagem.outros, 0);
@@ -1323,6 +1559,33 @@ class AmbienteAquecido : public ::testing::Environment {
 };
 
 [[maybe_unused]] ::testing::Environment* const kAmbiente = ::testing::AddGlobalTestEnvironment(new AmbienteAquecido);
+
+// The master-data changes of several records or files, each killed before each of its changes:
+// the next session finds it whole or not at all (a removal carried on to its end), and the checks
+// say of it what they say before or after it.
+class CadastrosQueda : public OperacoesQueda, public ::testing::WithParamInterface<Operacao> {};
+
+TEST_P(CadastrosQueda, KilledAtEachChangeItIsFoundBeforeOrAfterItAndTheChecksFindNothingElse) {
+  MataEmCada(GetParam(), true);
+}
+
+// The same changes failing at each change as a full disk or a failing device would: an error with
+// the company as before, or S_OK with it as after (a removal carried on to its end).
+class CadastrosFalha : public CadastrosQueda {};
+
+TEST_P(CadastrosFalha, FailingAtEachChangeItAnswersAnErrorWithNothingChangedOrIsWhole) {
+  FalhaEmCada(GetParam());
+}
+
+std::string NomeParametro(const ::testing::TestParamInfo<Operacao>& info) {
+  std::string nome;
+  for (char c : std::string(NomeOperacao(info.param)))
+    if (std::isalnum(static_cast<unsigned char>(c))) nome += c;
+  return nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(MasterData, CadastrosQueda, ::testing::ValuesIn(kCadastros), NomeParametro);
+INSTANTIATE_TEST_SUITE_P(MasterData, CadastrosFalha, ::testing::ValuesIn(kCadastrosRespostaPropria), NomeParametro);
 
 TEST_F(OperacoesQueda, GravaOPKilledAtEachChangeIsFoundBeforeOrAfterIt) {
   MataEmCada(Operacao::GravaOP);
