@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/CQVArqMarca.h"
 #include "foundation/CQVDiarioEscritas.h"
 #include "foundation/CQVException.h"
 #include "platform/win32/codepage.h"
@@ -24,7 +25,7 @@ CQVArqDyn::CQVArqDyn(const char* nome, UINT flags) { Abre(nome, flags); }
 void CQVArqDyn::Abre(const char* nome, UINT flags) {
   if ((flags & CFile::modeCreate) && QVAntesDeCriar(nome)) throw CQVException("Falha ao gravar arquivo", kSistemaArquivo, 0);
   CFileException erro;
-  if (!m_arquivo.Open(nome, flags, &erro)) throw erro;
+  if (!QVAbreArquivoDaMarca(m_arquivo, nome, flags, &erro)) throw erro;
   try {
     if (AbreParaGravar(flags) && m_arquivo.GetLength() == 0) {
       // The signature of a new file too is an operation's write: undone, the file is empty again.

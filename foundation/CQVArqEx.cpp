@@ -200,7 +200,7 @@ int CQVArqEx::AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro, bo
   bool bCriacaoCompletada = false;
   for (uint32_t tentativa = 0; tentativa < kTentativas; ++tentativa) {
     CFileException erro;
-    if (Open(m_strNome, flags, &erro)) {
+    if (QVAbreArquivoDaMarca(*this, m_strNome, flags, &erro)) {
       const bool bIncompleta = flags == kFlagsGravacao && CriacaoIncompleta();
       if (!bIncompleta || bCriacaoCompletada)
         return AposAberturaFisica(flags == kFlagsGravacao, bLimpaErro, bAdiaVerificacao);

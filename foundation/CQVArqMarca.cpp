@@ -16,6 +16,33 @@ CString ComBarraFinal(const char* diretorio) {
   return texto;
 }
 
+// The locks that the thread holds (CQVArqMarca::Liga), newest first.
+thread_local CQVArqMarca* t_marcas = nullptr;
+
+// A pause between two tries of a file that a dead holder of its lock still holds: the system lets
+// go of a killed process's descriptors within milliseconds.
+constexpr DWORD kPausaArquivoDaMarca = 10;  // ms
+
+char Normal(char c) {
+  if (c == '/') return '\\';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether two paths name files of one directory: their parts before the last separator are one
+// name, in any case and with either separator. Allocates nothing.
+bool MesmoDiretorio(const char* a, const char* b) {
+  const auto fim = [](const char* caminho) {
+    const char* ultimo = nullptr;
+    for (const char* c = caminho; *c; ++c)
+      if (*c == '\\' || *c == '/') ultimo = c;
+    return ultimo;
+  };
+  const char* fimA = fim(a);
+  const char* fimB = fim(b);
+  if (!fimA || !fimB || fimA - a != fimB - b) return false;
+  return std::equal(a, fimA, b, [](char x, char y) { return Normal(x) == Normal(y); });
+}
+
 // "DF\marcanovo.dat" in place of the last component of the data directory.
 CString CaminhoMarcaNova(const char* diretorio) {
   CString texto(diretorio);
@@ -107,18 +134,60 @@ int CQVArqMarca::Marca(const char* diretorio, int numeroMarca) { return Marca(di
 int CQVArqMarca::Marca(const char* diretorio, int numeroMarca, DWORD inicio) {
   if (m_hMarca) return kQVErroMarca;
   m_strNome = QVNomeArquivoMarca(diretorio, numeroMarca);
+  m_inicio = inicio;
   if (CQVMarcasRetidas::Empresta(m_strNome, &m_hMarca)) {
     m_bEmprestada = true;
+    Liga();
     return 0;
   }
-  return QVTomaArquivoMarca(m_strNome, numeroMarca, inicio, true, &m_hMarca);
+  const int erro = QVTomaArquivoMarca(m_strNome, numeroMarca, inicio, true, &m_hMarca);
+  if (erro == 0) Liga();
+  return erro;
 }
 
 int CQVArqMarca::Desmarca() noexcept {
+  if (m_hMarca) Desliga();
   if (m_hMarca && !m_bEmprestada && !CQVMarcasRetidas::Recebe(m_strNome, m_hMarca)) CloseHandle(m_hMarca);
   m_hMarca = nullptr;
   m_bEmprestada = false;
   return 0;
+}
+
+void CQVArqMarca::Liga() {
+  m_pAnterior = nullptr;
+  m_pProxima = ArqMarca::t_marcas;
+  if (m_pProxima) m_pProxima->m_pAnterior = this;
+  ArqMarca::t_marcas = this;
+}
+
+void CQVArqMarca::Desliga() noexcept {
+  if (m_pAnterior) {
+    m_pAnterior->m_pProxima = m_pProxima;
+  } else if (ArqMarca::t_marcas == this) {
+    ArqMarca::t_marcas = m_pProxima;
+  }
+  if (m_pProxima) m_pProxima->m_pAnterior = m_pAnterior;
+  m_pAnterior = m_pProxima = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The files of a dead holder
+
+bool QVEsperaArquivoDaMarca(const char* arquivo) {
+  for (const CQVArqMarca* marca = ArqMarca::t_marcas; marca; marca = marca->m_pProxima) {
+    if (!ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo)) continue;
+    if (GetTickCount() - marca->m_inicio >= CQVArqMarca::kEsperaMarca) continue;
+    Sleep(ArqMarca::kPausaArquivoDaMarca);
+    return true;
+  }
+  return false;
+}
+
+BOOL QVAbreArquivoDaMarca(CFile& arquivo, const char* nome, UINT flags, CFileException* erro) {
+  while (!arquivo.Open(nome, flags, erro)) {
+    if (erro->m_cause != CFileException::sharingViolation || !QVEsperaArquivoDaMarca(nome)) return FALSE;
+  }
+  return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -127,11 +196,6 @@ int CQVArqMarca::Desmarca() noexcept {
 namespace {
 namespace ArqMarca {
 thread_local CQVMarcasRetidas* t_retidas = nullptr;
-
-char Normal(char c) {
-  if (c == '/') return '\\';
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string_view Vista(const CString& nome) {
   return {static_cast<const char*>(nome), static_cast<size_t>(nome.GetLength())};

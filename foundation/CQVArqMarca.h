@@ -8,18 +8,26 @@
 // write back (the handlers of resources and order types), for the moment of the read.
 //
 // CQVArqMarca is the handlers' stack object: Marca in the constructor or later, Desmarca in the
-// destructor. One object holds at most one lock and serves one thread at a time. CQVArqEx::Marca
-// offers the same lock, and the older scheme of a 2-byte mark file, on a record-file object.
+// destructor. One object holds at most one lock and serves one thread at a time; the thread that
+// took the lock lets it go. CQVArqEx::Marca offers the same lock, and the older scheme of a 2-byte
+// mark file, on a record-file object.
 //
 // An operation that must stay invisible to the other writers of a file it changes under another
 // lock keeps that lock to its end (CQVMarcasRetidas): a CQVArqMarca of the operation's thread that
 // lets go of a kept lock hands it over instead, and one that takes it later gets it at once.
+//
+// A holder that dies lets go of its files one after the other: the system closes a killed
+// process's descriptors in turn, the lock file's maybe long before the journal's or a data file's
+// that it held against other writers. So the next taker may find such a file still held, by nobody
+// alive: QVEsperaArquivoDaMarca has the opens and deletes of a thread that holds a lock of the
+// file's directory wait for it within that lock's 50 s, instead of answering a sharing violation.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/base.h"
 
@@ -45,10 +53,32 @@ class CQVArqMarca {
   bool EstaMarcado() const { return m_hMarca != nullptr; }
 
  private:
+  friend bool QVEsperaArquivoDaMarca(const char* arquivo);
+  // The thread's held locks, for QVEsperaArquivoDaMarca: linked while this object holds one.
+  void Liga();
+  void Desliga() noexcept;
+
   CString m_strNome;
   HANDLE m_hMarca = nullptr;
   bool m_bEmprestada = false;  // the thread's kept lock, lent for this object's span
+  DWORD m_inicio = 0;          // the tick count from which the take's 50 s ran
+  CQVArqMarca* m_pAnterior = nullptr;
+  CQVArqMarca* m_pProxima = nullptr;
 };
+
+// For a file of the directory of a lock that the calling thread holds (a CQVArqMarca of its own or
+// lent), which an open or a delete met held against it (ERROR_SHARING_VIOLATION): pauses
+// a moment and answers true while the 50 s of that lock's take last, so that the caller tries
+// again; false when the thread holds no lock of that directory, or the time has run out, and the
+// violation stands. The writers of a lock's files open them against other writers only while they
+// hold it, so under the lock such a file is a dead holder's, let go once the system has closed the
+// rest of its descriptors. Others that hold one for a moment (the creator of a missing file, the
+// control file's creators) or for a step (the checks) are waited for the same way, as a retry
+// would. Allocates nothing.
+bool QVEsperaArquivoDaMarca(const char* arquivo);
+
+// CFile::Open that waits, as above, for a file that a dead holder of its lock still holds.
+BOOL QVAbreArquivoDaMarca(CFile& arquivo, const char* nome, UINT flags, CFileException* erro);
 
 // The locks that the calling thread's operation keeps from its first change of a file they guard
 // to its end. One is the thread's from its construction (when the thread has none) to its

@@ -211,7 +211,8 @@ class ArquivosRestaurados {
     const UINT flags = CFile::modeReadWrite | (bPropria ? CFile::shareDenyWrite : CFile::shareDenyNone);
     auto arquivo = std::make_unique<CFile>();
     CFileException erro;
-    bool aberta = arquivo->Open(nome.c_str(), flags, &erro);
+    // A file that the killed operation held against others is waited for while its descriptors go.
+    bool aberta = QVAbreArquivoDaMarca(*arquivo, nome.c_str(), flags, &erro);
     if (!aberta && bPropria && erro.m_cause == CFileException::sharingViolation) {
       // Held by a creator for the moment of its listing, as CQVArqControle waits for it.
       Sleep(CQVArqControle::kEsperaOcupado);
@@ -240,8 +241,12 @@ class ArquivosRestaurados {
 
   void Remove(const std::string& nome) {
     abertos_.erase(nome);
-    if (!DeleteFileA(nome.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
-      CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), nome.c_str());
+    while (!DeleteFileA(nome.c_str())) {
+      const DWORD erro = GetLastError();
+      if (erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND) return;
+      if (erro != ERROR_SHARING_VIOLATION || !QVEsperaArquivoDaMarca(nome.c_str()))
+        CFileException::ThrowOsError(static_cast<LONG>(erro), nome.c_str());
+    }
   }
 
  private:
@@ -390,10 +395,10 @@ HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guarda
         const std::string nome = Caminho(dados, 8);
         const uint64_t tamanho = Tira<uint64_t>(dados, 0);
         if (arquivos.Guarda(nome)) {
-          // Others' records stay: a guarded file goes only when the operation made it and nothing
-          // is left in it.
+          // Others' records stay: a guarded file goes only when the operation made it, nothing is
+          // left in it and nobody else listed it.
           CFile* arquivo = tamanho == 0 ? arquivos.Abre(nome) : nullptr;
-          if (arquivo && arquivo->GetLength() == 0) arquivos.Remove(nome);
+          if (arquivo && arquivo->GetLength() == 0 && !arquivos.ListadoPorOutro(nome)) arquivos.Remove(nome);
           continue;
         }
         if (tamanho > 0) {
@@ -435,9 +440,10 @@ void CQVDiarioOperacao::Desativa() {
 HRESULT CQVDiarioOperacao::Abre(const CString& nome, CQVDiarioLido& deixado) {
   deixado.entradas.clear();
   CFileException erro;
-  if (!m_arquivo.Open(nome, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
-                                           CFile::shareDenyWrite,
-                      &erro))
+  // Held still by a holder of the module lock that died, it is waited for (QVEsperaArquivoDaMarca).
+  if (!QVAbreArquivoDaMarca(m_arquivo, nome,
+                            CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareDenyWrite,
+                            &erro))
     return ErroDe(erro);
   // Only the holder of the module lock writes the journal, and only by appends until it empties it;
   // a reader (Le) drops a cut last entry as one never written, which is what it would have seen

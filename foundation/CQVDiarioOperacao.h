@@ -25,6 +25,15 @@
 //     own rules refuse the carrying on, since they would refuse it at every retry and stop every
 //     later operation: the order server puts such a removal back whole, and posts again, under
 //     new keys that its records then name, what it took back from stock.
+// The next taker of the module lock after a kill (the next operation, or a session, which resolves
+// what the journal holds first) may find the journal, and the files that the dead holder held
+// against other writers, still held by nobody alive: the system closes a killed process's
+// descriptors one after the other, the lock file's maybe long before the others. Its opens and
+// deletes of the files of the lock's directory wait for them on the process clock, within the
+// lock's 50 s (QVEsperaArquivoDaMarca, foundation/CQVArqMarca.h), and it goes on as usual: a
+// sharing violation that only a dying holder caused is never answered. The takers of a guarded
+// file's lock (below) wait for it the same way.
+//
 // Each entry carries its length and checksum, and is written before the change it guards, the
 // entries that guard one change (a file's first length and its image) in one write: a kill in the
 // middle of that write leaves whole entries and a cut last one, whose change never happened, and
@@ -58,7 +67,8 @@
 //   - so the bytes that a write covered are put back exactly as the operation found them, with no
 //     comparison of values (a value that another program wrote, equal or not, is never undone),
 //     what it appended is cut off (zeroed where a later write of its own appended more), and a
-//     guarded file that the operation created is removed when nothing is left in it.
+//     guarded file that the operation created is removed when nothing is left in it and no other
+//     program listed it meanwhile (below).
 // The directory's control file (QVCTLARQ.DAT) is guarded by its own opening, which denies other
 // writers only for the moment of a change, and others append to it while the operation runs: it
 // is put back unit by unit (a field that the module names, or the rest of a record), a unit only
@@ -98,13 +108,22 @@
 // would find it listed and absent (16055). The control file is read under its own opening, which
 // denies the creators, who make and list a file under that denial: none is half way then. A
 // guarded file that the operation created (its lock kept from before the creation) goes only when
-// nothing is left in it. The texts, which no control file lists, are made by the others with their
-// signature alone: the note leaves such a file, and the operation's first write finds its length.
+// nothing is left in it, its writes put back one by one, and, as any other, only when nobody else
+// listed it: one listed stays, empty, as a creation that the next open for writing completes. The
+// texts, which no control file lists, are made by the others with their signature alone: the note
+// leaves such a file, and the operation's first write finds its length.
 // The other modules' files (the inventory's, under its own journal) are not the journal's.
 //
 // Putting back runs newest write first, so that what the operation wrote twice ends as it found
 // it, and a control-file unit that another program changed between two of its writes ends as that
 // program left it. Run twice, it does what it does once.
+//
+// What a reader sees: the readers of the record files take no lock, and a put-back changes the
+// files one after the other, so a read that follows a pointer into another file may find the
+// record past the end while a put-back runs, or after one was killed half way and before the next
+// resolution. The order server's reads then read again for as long as a put-back explains it
+// (PPLeituraOP, server/PPDiarioOperacao.h), and answer past the end only for a record really
+// missing.
 #pragma once
 
 #include <cstdint>

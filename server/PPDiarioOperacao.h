@@ -64,18 +64,37 @@ HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString
 // other, under the order lock, until the journal is emptied: a read that follows a pointer from
 // one record into another file (a process's list of reports, an order's processes and items, a
 // report's lists) may read the pointer while the operation's records stand and the record after
-// the put-back cut it, and find it past the end (16021). Such a read goes through PPLeituraOP:
-// when it answers past the end, outside the thread of an operation, it waits for the order lock
-// while the journal holds entries (the put-back holds the lock to its end), lets it go at once and
-// reads again, once, with its files opened afresh. So it answers the company with the operation's
-// records or without them, never a mix; a record really missing is still past the end at the
-// second read. Any other answer costs nothing more: no lock, no look at the journal.
-// True when the read that answered hr is to be read again.
-bool PPReleituraOP(const CString& diretorio, HRESULT hr);
+// the put-back cut it, and find it past the end (16021); so may a read after a put-back killed
+// half way, until the next one ends it. Such a read goes through PPLeituraOP: when it answers past
+// the end, outside the thread of an operation, it takes the order lock, which a put-back (and an
+// operation in flight) holds to its end, and reads again with its files opened afresh:
+//   - with the journal empty the company is whole, and the read again runs under the lock, where
+//     no put-back can cut what it reads: its answer stands, past the end only for a record really
+//     missing;
+//   - with entries left by a killed operation or put-back, which the next operation or session
+//     puts back, it lets the lock go, pauses and reads again, for as long as a put-back explains
+//     the missing record, within the lock's 50 s from its first read; then it answers past the end.
+// So it answers the company with the operations' records or without them, never a mix, however
+// many put-backs follow one another. Any other answer costs nothing more: no lock, no look at the
+// journal.
+class PPReleituraOP {
+ public:
+  explicit PPReleituraOP(const CString& diretorio);
+  // Whether the read that answered hr is to be read again (with the lock held or not, as above).
+  bool Outra(HRESULT hr);
+
+ private:
+  const CString& m_strDiretorio;
+  DWORD m_inicio;
+  CQVArqMarca m_ordens;
+};
 template <class Leitura>
 HRESULT PPLeituraOP(const CString& diretorio, Leitura&& leitura) {
-  const HRESULT hr = leitura();
-  return hr != S_OK && PPReleituraOP(diretorio, hr) ? leitura() : hr;
+  HRESULT hr = leitura();
+  if (hr == S_OK) return hr;
+  PPReleituraOP releitura(diretorio);
+  while (releitura.Outra(hr)) hr = leitura();
+  return hr;
 }
 
 // For the journal of the calling thread's operation, if one runs.

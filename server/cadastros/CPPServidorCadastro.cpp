@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/CQVArqControle.h"
+#include "platform/com/nothrow.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/directory.h"
 #include "server/CPPNomesArquivos.h"
@@ -161,7 +162,8 @@ HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistori
   HRESULT hr = S_OK;
   {
     DiarioCadastro::LinhasRetidas linhas(historico);
-    hr = corpo();
+    // A body that runs out of memory ends as one that answers the error: put back.
+    hr = HresultOfCall(corpo);
     if (SUCCEEDED(hr)) {
       const HRESULT hrFim = diario.Esvazia();
       if (SUCCEEDED(hrFim)) {

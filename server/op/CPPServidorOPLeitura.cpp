@@ -32,6 +32,10 @@ using Arquivos = CPPArquivosOP;
 // A search reads the headers with what the filter may look at: items, processes, their resources.
 constexpr uint32_t kArquivosBusca = Arquivos::kArqOP | Arquivos::kArqItem | Arquivos::kArqProcesso | Arquivos::kArqRP;
 
+// Between two reads that a killed operation's entries explain: its put-back comes with the next
+// operation or session of the company.
+constexpr DWORD kPausaReleitura = 100;  // ms
+
 // The kinds of the filter's initialisation key.
 constexpr uint16_t kChaveRemessa = 1;
 constexpr uint16_t kChaveApontamento = 2;
@@ -742,14 +746,19 @@ HRESULT CPPServidorOP::Leitura::SaldosFontes(_REG_VARMO_SALDO_ITEM_OPPS* saldos,
 // ---------------------------------------------------------------------------------------------------
 // Reading beside a put-back (server/PPDiarioOperacao.h)
 
-bool PPReleituraOP(const CString& diretorio, HRESULT hr) {
-  // The thread of an operation holds the order lock, or resolves the journal itself: no put-back
-  // runs beside it.
-  if (hr != PPErroHResult(kQVErroFimArquivo) || CQVMarcasRetidas::DaThread()) return false;
-  // Without entries, a put-back that met the read has ended since.
-  if (!PPDiarioOPComEntradas(diretorio)) return true;
-  CQVArqMarca ordens;
-  return ordens.Marca(diretorio, kPPMarcaOP) == 0;
+PPReleituraOP::PPReleituraOP(const CString& diretorio) : m_strDiretorio(diretorio), m_inicio(GetTickCount()) {}
+
+bool PPReleituraOP::Outra(HRESULT hr) {
+  // A read under the lock stands. The thread of an operation holds the order lock, or resolves the
+  // journal itself: no put-back runs beside it.
+  if (hr != PPErroHResult(kQVErroFimArquivo) || m_ordens.EstaMarcado() || CQVMarcasRetidas::DaThread()) return false;
+  if (m_ordens.Marca(m_strDiretorio, kPPMarcaOP, m_inicio)) return false;
+  if (!PPDiarioOPComEntradas(m_strDiretorio)) return true;
+  // A killed operation's entries (or a killed put-back's): its put-back is still to come.
+  m_ordens.Desmarca();
+  if (GetTickCount() - m_inicio >= CQVArqMarca::kEsperaMarca) return false;
+  Sleep(ServidorOPLeitura::kPausaReleitura);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

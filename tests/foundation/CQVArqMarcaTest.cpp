@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "foundation/CQVArqDyn.h"
 #include "foundation/CQVArqEx.h"
+#include "foundation/CQVDiarioOperacao.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
@@ -152,6 +156,89 @@ TEST_F(CQVArqMarcaTest, LockOfAnotherProcessIsWaitedForAndFreedWhenItsHolderIsKi
   EXPECT_EQ(GetTickCount(), morto);
   close(pronto[0]);
   close(pronto[1]);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The files of a holder that died
+
+// The opens of a lock's files that deny other writers: each answers whether it opened.
+struct AberturaSobMarca {
+  const char* arquivo;
+  std::string conteudo;
+  bool (*abre)(const std::string& caminho);
+};
+const AberturaSobMarca kAberturasSobMarca[] = {
+    {"PPAP0524.DAT", std::string(8, '\0'),
+     [](const std::string& caminho) {
+       CQVArqEx arquivo;
+       return arquivo.Abre(caminho.c_str(), 'G', 8, false, true) == 0;
+     }},
+    {"PPTX0524.DAT", "QV",
+     [](const std::string& caminho) {
+       try {
+         CQVArqDyn(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite).Fecha();
+         return true;
+       } catch (const CFileException&) {
+         return false;
+       }
+     }},
+    {"PPOPERACAO.DIA", "",
+     [](const std::string& caminho) {
+       CQVDiarioOperacao diario;
+       CQVDiarioLido deixado;
+       return diario.Abre(CString(caminho.c_str()), deixado) == S_OK;
+     }},
+};
+
+// A killed holder's descriptors close one after the other, its lock's maybe long before those of
+// the files that it held against other writers (here another object of the process holds such a
+// file, as the dead holder's last descriptors would). The next taker of the lock waits for it on
+// the clock, and opens it once it is let go; past the lock's 50 s, or under the lock of another
+// directory only, the open answers the sharing violation.
+TEST_F(CQVArqMarcaTest, AFileThatADeadHolderStillHoldsIsWaitedForByTheNextTakerOfItsLock) {
+  const std::string outroDiretorio = dados.Caminho("OUTRO\\");
+  std::filesystem::create_directory(dados.Linux("OUTRO"));
+  for (const AberturaSobMarca& abertura : kAberturasSobMarca) {
+    SCOPED_TRACE(abertura.arquivo);
+    const std::string caminho = dados.Caminho(abertura.arquivo);
+    dados.Escreve(abertura.arquivo, abertura.conteudo);
+    CFile morto;
+    ASSERT_TRUE(morto.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    for (const std::string& diretorio : {dados.Diretorio(), outroDiretorio}) {
+      TestClock relogio;
+      CQVArqMarca marca;
+      ASSERT_EQ(marca.Marca(diretorio.c_str(), 29), 0);
+      const DWORD inicio = GetTickCount();
+      EXPECT_FALSE(abertura.abre(caminho)) << diretorio;
+      if (diretorio == outroDiretorio) {
+        EXPECT_LT(GetTickCount() - inicio, 1000u) << "a file of another lock's directory";
+      } else {
+        EXPECT_GE(GetTickCount() - inicio, CQVArqMarca::kEsperaMarca) << "the lock's whole wait";
+      }
+    }
+
+    TestClock relogio(TestClock::SleepMode::kBlocks);
+    std::atomic<bool> fim{false};
+    bool aberto = false;
+    std::thread proximo([&] {
+      CQVArqMarca marca;
+      if (marca.Marca(dados.Diretorio().c_str(), 29) == 0) aberto = abertura.abre(caminho);
+      fim = true;
+      Sleep(1);  // on the clock all the same: an open that answers at once does not hold the test up
+    });
+    relogio.AwaitWaiters(1);
+    relogio.Advance(CQVArqMarca::kEsperaMarca - 5000);
+    EXPECT_FALSE(fim) << "answered while the file was held, within the lock's wait";
+    morto.Close();
+    while (!fim) {
+      relogio.Advance(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    relogio.AwaitWaiters(1);
+    relogio.Advance(1);
+    proximo.join();
+    EXPECT_TRUE(aberto);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -249,7 +249,7 @@ const CQVGuardaArquivo kControle{CQVGuardaArquivo::kPropria, CQVArqControle::kTa
 
 const CQVGuardaArquivo* Guardas(const char* caminho) {
   const std::string nome(static_cast<const char*>(QVGetNomeArquivo(caminho)));
-  if (nome == "PPGU0524.DAT") return &kGuardado;
+  if (nome == "PPGU0524.DAT" || nome == "PPGN0524.DAT") return &kGuardado;
   return nome == "QVCTLARQ.DAT" ? &kControle : nullptr;
 }
 
@@ -376,38 +376,43 @@ TEST_F(DiarioGuardado, AFileThatAnotherProgramMadeAfterTheOperationDiedBeforeMak
 // A data file that the operation made and had not listed yet when it died goes with it, written
 // (its header) or not yet (killed right after making it), unless a creator that had found it
 // missing, and waited for the control file that the operation held, listed it after the kill:
-// then it is that creator's, and stays.
+// then it is that creator's, and stays. So for a file of the module lock and for a guarded one,
+// whose writes are put back one by one (its header too: it stays empty, as a creation that the
+// next open for writing completes).
 TEST_F(DiarioGuardado, AFileThatTheOperationMadeGoesUnlessAnotherProgramListedIt) {
-  const std::string caminho = dados_.Caminho("PPNV0524.DAT");
-  for (bool bEscrito : {true, false}) {
-    for (bool bListado : {false, true}) {
-      SCOPED_TRACE(std::string(bEscrito ? "its header written, " : "never written, ") +
-                   (bListado ? "listed by another" : "unlisted"));
-      dados_.Escreve("PPOPERACAO.DIA", "");
-      {
-        CQVDiarioOperacao diario;
-        CQVDiarioLido deixado;
-        ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
-        ASSERT_EQ(diario.Inicia('O', 0, Guardas), S_OK);
-        if (bEscrito) {
-          CQVArqEx novo;
-          novo.SetUsaArquivoControle(false);  // made, and the listing never comes
-          ASSERT_EQ(novo.Abre(caminho.c_str(), 'G', kTamanho, true, true), 0);
-        } else {
-          ASSERT_EQ(diario.AntesDeCriar(caminho.c_str()), 0);
-          dados_.Escreve("PPNV0524.DAT", "");
+  for (const char* nome : {"PPNV0524.DAT", "PPGN0524.DAT"}) {
+    const std::string caminho = dados_.Caminho(nome);
+    const bool bGuardado = Guardas(caminho.c_str()) != nullptr;
+    for (bool bEscrito : {true, false}) {
+      for (bool bListado : {false, true}) {
+        SCOPED_TRACE(std::string(nome) + (bEscrito ? ", its header written, " : ", never written, ") +
+                     (bListado ? "listed by another" : "unlisted"));
+        dados_.Escreve("PPOPERACAO.DIA", "");
+        {
+          CQVDiarioOperacao diario;
+          CQVDiarioLido deixado;
+          ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+          ASSERT_EQ(diario.Inicia('O', 0, Guardas), S_OK);
+          if (bEscrito) {
+            CQVArqEx novo;
+            novo.SetUsaArquivoControle(false);  // made, and the listing never comes
+            ASSERT_EQ(novo.Abre(caminho.c_str(), 'G', kTamanho, true, true), 0);
+          } else {
+            ASSERT_EQ(diario.AntesDeCriar(caminho.c_str()), 0);
+            dados_.Escreve(nome, "");
+          }
         }
-      }
-      if (bListado) dados_.Escreve("QVCTLARQ.DAT", dados_.Le("QVCTLARQ.DAT") + NomeControle("PPNV0524.DAT"));
-      const std::string feito = dados_.Le("PPNV0524.DAT");
-      for (int vez = 0; vez < 2; ++vez) {
-        EXPECT_EQ(CQVDiarioOperacao::Restaura(Lido(), Guardas), S_OK);
-        EXPECT_EQ(dados_.Existe("PPNV0524.DAT"), bListado) << vez;
-      }
-      if (bListado) {
-        EXPECT_EQ(dados_.Le("PPNV0524.DAT"), feito);
-        dados_.Escreve("QVCTLARQ.DAT", Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPGU0524.DAT"));
-        std::filesystem::remove(dados_.Linux("PPNV0524.DAT"));
+        if (bListado) dados_.Escreve("QVCTLARQ.DAT", dados_.Le("QVCTLARQ.DAT") + NomeControle(nome));
+        const std::string feito = bGuardado ? "" : dados_.Le(nome);
+        for (int vez = 0; vez < 2; ++vez) {
+          EXPECT_EQ(CQVDiarioOperacao::Restaura(Lido(), Guardas), S_OK);
+          EXPECT_EQ(dados_.Existe(nome), bListado) << vez;
+        }
+        if (bListado) {
+          EXPECT_EQ(dados_.Le(nome), feito);
+          dados_.Escreve("QVCTLARQ.DAT", Registro(CQVArqControle::kTamanhoNome, 0) + NomeControle("PPGU0524.DAT"));
+          std::filesystem::remove(dados_.Linux(nome));
+        }
       }
     }
   }

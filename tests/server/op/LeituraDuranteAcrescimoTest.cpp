@@ -8,7 +8,9 @@
 // killed at its end is put back by the next session, held where the movements' file is cut and
 // the process's list still names the report, and a reader of another process reads the process's
 // reports there. It must wait for the put-back and answer the reports without the killed one; a
-// list that names a record really missing still answers past the end.
+// list that names a record really missing still answers past the end. When a second put-back,
+// killed half way, follows the first, the reader reads again until the next operation puts it
+// back, and only the lock's 50 s end that.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -97,21 +99,6 @@ HRESULT AcrescentaAoPeriodo(const std::string& diretorio, const std::string& nom
     Sleep(1);
   }
   return S_OK;
-}
-
-// A report of 0.01 of the order's only process, which enters the product into stock.
-_REG_VARMO_OP_APONTAMENTO Apontamento(const OrdemUmProcesso& ordem) {
-  _REG_VARMO_OP_APONTAMENTO reg{};
-  reg.lPonteiroOP = ordem.chaveOP;
-  reg.lPonteiroProcesso = 1;
-  reg.lPonteiroOperacaoProducao = ordem.operacao;
-  reg.vQuantidadeApontada.int64 = kUm / 100;
-  reg.cTipoProducao = 1;
-  reg.cTipoItem = 1;
-  reg.usDataApontamentoInicio = reg.usDataApontamentoFim = DiaFixado();
-  reg.usHoraApontamentoInicio = 8 * 60;
-  reg.usHoraApontamentoFim = 9 * 60;
-  return reg;
 }
 
 HRESULT ApontaNaOrdem(CPPServidorOP& op, Relato& relato) {
@@ -224,45 +211,20 @@ struct RelatoReposicao {
   std::atomic<bool> sessaoAberta;      // the reader's
   std::atomic<bool> reposicaoParada;   // the put-back holds, the movements' file cut
   std::atomic<bool> reposicaoSegue;
+  std::atomic<bool> reposicaoMorre;    // the put-back dies there instead
   std::atomic<bool> leia;              // the reader's word to read
   std::atomic<bool> leitorEspera;      // the reader waits on its clock: for the order lock
   std::atomic<bool> leitorSegue;       // the put-back has ended: its clock may move on
+  std::atomic<uint32_t> relogioAte;    // how far its clock may move then (ms), 0 for no end
+  std::atomic<uint32_t> relogioMovido;
+  std::atomic<int32_t> tomadas;        // of the order lock by the reader
+  std::atomic<bool> releu;             // it took the lock a second time: it read again, and again
   std::atomic<bool> lido;
   std::atomic<int32_t> hrLeitura;
   std::atomic<int32_t> apontamentosLidos;
 };
 
 RelatoReposicao* g_reposicao = nullptr;
-
-// A report that consumes 0.01 of the product from stock: a movement of the inventory, listed in
-// the month's movements (PPME), which the put-back cuts before it puts the process's list back.
-struct ApontamentoComConsumo {
-  explicit ApontamentoComConsumo(const OrdemUmProcesso& ordem) : reg(Apontamento(ordem)) {
-    consumo.regPosicaoProduto.lPonteiroProduto = 1;
-    consumo.vQuantidade.int64 = kUm / 100;
-    consumo.cTipoMovimento = 12;
-    consumo.iPonteiroFilial = 1;
-    consumo.iPonteiroLocalArmazenagem = 1;
-    consumo.iDataMovimento = DiaFixado();
-    reg.usQtdMvtoEstoque = 1;
-    reg.pregMovimentos = &consumo;
-  }
-  ApontamentoComConsumo(const ApontamentoComConsumo&) = delete;
-  ApontamentoComConsumo& operator=(const ApontamentoComConsumo&) = delete;
-
-  _REG_ES_MOVIMENTOPS consumo{};
-  _REG_VARMO_OP_APONTAMENTO reg;
-};
-
-// Until the flag is set (or the other one, when given), in real time, or the time runs out.
-bool EsperaSinal(const std::atomic<bool>& sinal, const std::atomic<bool>* outro = nullptr) {
-  const auto fim = std::chrono::steady_clock::now() + kLimiteReposicao;
-  while (!sinal && !(outro && *outro)) {
-    if (std::chrono::steady_clock::now() > fim) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // The killed report: dies as its journal is emptied, all its records written.
 DWORD MorreAoEsvaziarDiario(const char* chamada, const char* caminho) {
@@ -272,34 +234,49 @@ DWORD MorreAoEsvaziarDiario(const char* chamada, const char* caminho) {
 
 // The put-back goes newest change first: the target, the movements (PPME) cut, then the item
 // (PPIT), the process's list, the report. It holds at the item's write, whose file the reader
-// does not read.
+// does not read, or dies there.
 DWORD ParaNoItem(const char* chamada, const char* caminho) {
   static bool parada = false;
   if (parada || std::strcmp(chamada, "WriteFile") != 0) return ERROR_SUCCESS;
   if (!std::strstr(caminho, MesOP::Nome("PPIT", kMes).c_str())) return ERROR_SUCCESS;
   parada = true;
+  if (g_reposicao->reposicaoMorre) raise(SIGKILL);
   g_reposicao->reposicaoParada = true;
   if (!EsperaSinal(g_reposicao->reposicaoSegue)) raise(SIGKILL);
   return ERROR_SUCCESS;
 }
 
-// The reader: its session opened before the kill; then, on a clock that only it moves, the
-// process's reports, read on a thread of their own so that this one sees when the read waits.
+// The reader's takes of the order lock, each of which empties its lock file.
+DWORD ContaTomadas(const char* chamada, const char* caminho) {
+  if (std::strcmp(chamada, "CreateFileA") == 0 && std::strstr(caminho, "XXMARCA29"))
+    g_reposicao->releu = ++g_reposicao->tomadas >= 2;
+  return ERROR_SUCCESS;
+}
+
+// The reader: its session opened, and the process's reports read once, before the kill (the read
+// makes the month's files that the reports did not need: the put-back holds the control file that
+// their making waits for); then, on a clock that only it moves, the process's reports, read on a
+// thread of their own so that this one sees when the read waits.
 [[noreturn]] void LeitorDaReposicao(RelatoReposicao& relato) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   HRESULT hr = S_OK;
   {
     CPPServidorOP op;
+    const auto le = [&] {
+      _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
+      relato.hrLeitura = op.LeApontamentosProcesso(relato.ordem.chaveOP, 1, &lista);
+      relato.apontamentosLidos = lista.lQuantidade;
+      for (int32_t i = 0; i < lista.lQuantidade; ++i) LiberaRegistroApontamento(&lista.pregApontamentos[i], 0);
+      CoTaskMemFree(lista.pregApontamentos);
+    };
     hr = op.Inicializa(SessaoCompleta());
+    if (hr == S_OK) le();
     relato.sessaoAberta = true;
     if (hr == S_OK && EsperaSinal(relato.leia)) {
       TestClock relogio(TestClock::SleepMode::kBlocks);
+      SetFileChangeObserver(ContaTomadas);
       std::thread leitor([&] {
-        _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
-        relato.hrLeitura = op.LeApontamentosProcesso(relato.ordem.chaveOP, 1, &lista);
-        relato.apontamentosLidos = lista.lQuantidade;
-        for (int32_t i = 0; i < lista.lQuantidade; ++i) LiberaRegistroApontamento(&lista.pregApontamentos[i], 0);
-        CoTaskMemFree(lista.pregApontamentos);
+        le();
         relato.lido = true;
       });
       std::thread vigia([&] {
@@ -308,9 +285,10 @@ DWORD ParaNoItem(const char* chamada, const char* caminho) {
       });
       vigia.detach();  // never ends when the read does not wait
       if (EsperaSinal(relato.leitorEspera, &relato.lido) && !relato.lido && EsperaSinal(relato.leitorSegue)) {
-        while (!relato.lido) {
+        for (uint32_t movido = 0; !relato.lido; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+          if (relato.relogioAte && movido >= relato.relogioAte) continue;
           relogio.Advance(100);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          relato.relogioMovido = movido += 100;
         }
       }
       leitor.join();
@@ -321,70 +299,64 @@ DWORD ParaNoItem(const char* chamada, const char* caminho) {
   _exit(hr == S_OK ? 0 : 1);
 }
 
-template <class Corpo>
-pid_t Forka(Corpo corpo) {
-  const pid_t filho = fork();
-  if (filho == 0) {
-    corpo();
-    _exit(1);
-  }
-  return filho;
-}
-
-TEST_F(LeituraDuranteAcrescimo, AReaderBesideAPutBackWaitsForItInsteadOfMeetingARecordPastTheEnd) {
-  ASSERT_NO_FATAL_FAILURE(PreparaEmpresa());
-  ASSERT_NO_FATAL_FAILURE(DefineAcessoTotal(false, {1}));  // the reader sees the order's branch
-  Partilhado<RelatoReposicao> relato;
-  g_reposicao = &*relato;
-  // The order with a report that stays.
-  ASSERT_NO_FATAL_FAILURE(CorreFilho(
-      [&] {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        HRESULT hr = GravaOrdemUmProcesso(&relato->ordem);
-        CPPServidorOP op;
-        if (hr == S_OK) hr = op.Inicializa(SessaoCompleta());
-        uint32_t chave = 0;
-        ApontamentoComConsumo apontamento(relato->ordem);
-        if (hr == S_OK) hr = op.GravaApontamento(apontamento.reg, &chave, 1);
-        op.Finaliza();
-        CoUninitialize();
-        return hr;
-      },
-      kLimiteReposicao));
-  const std::string diretorio = empresa_.Diretorio();
-  std::vector<pid_t> filhos{Forka([&] { LeitorDaReposicao(*relato); })};
-  ASSERT_GT(filhos.back(), 0);
-  ASSERT_TRUE(EsperaSinal(relato->sessaoAberta));
-
-  const pid_t morto = Forka([&] {
-    NoFilho(*relato, [&](CPPServidorOP& op) {
-      SetFileChangeObserver(MorreAoEsvaziarDiario);
-      ApontamentoComConsumo apontamento(relato->ordem);
+// A report of the order that consumes from stock, by a child with that file change observer
+// (nullptr: none); the child's wait status.
+int ApontaEmFilho(RelatoReposicao& relato, FileChangeObserver observador) {
+  const pid_t filho = Forka([&] {
+    NoFilho(relato, [&](CPPServidorOP& op) {
+      SetFileChangeObserver(observador);
+      ApontamentoComConsumo apontamento(relato.ordem);
       uint32_t chave = 0;
       return op.GravaApontamento(apontamento.reg, &chave, 1);
     });
   });
-  ASSERT_GT(morto, 0);
-  const std::vector<int> fim = EsperaFilhos(std::vector<pid_t>{morto}, kLimiteReposicao);
-  ASSERT_TRUE(WIFSIGNALED(fim[0]) && WTERMSIG(fim[0]) == SIGKILL) << "the report was not killed: " << fim[0];
+  return filho > 0 ? EsperaFilhos(std::vector<pid_t>{filho}, kLimiteReposicao)[0] : -1;
+}
+
+bool Morto(int estado) { return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL; }
+
+// The next session, which puts back what a killed report left: held (or killed) at the item.
+pid_t Repoe(RelatoReposicao& relato) {
+  return Forka([&] {
+    SetFileChangeObserver(ParaNoItem);
+    NoFilho(relato, [](CPPServidorOP&) { return S_OK; });
+  });
+}
+
+// Once the order is saved: a report that stays, the reader's session opened (*leitor), a report
+// killed as its journal is emptied, the next session (*reposicao) putting it back and held where
+// the process's list names a report that the movements' file no longer holds, and the reader's
+// read then, which waits for the order lock (leitorEspera) or has answered (lido).
+void AteLeituraNaReposicao(RelatoReposicao& relato, const std::string& diretorio, pid_t* leitor, pid_t* reposicao) {
+  ASSERT_EQ(ApontaEmFilho(relato, nullptr), 0) << "a report that stays";
+  *leitor = Forka([&] { LeitorDaReposicao(relato); });
+  ASSERT_GT(*leitor, 0);
+  ASSERT_TRUE(EsperaSinal(relato.sessaoAberta));
+
+  const int fim = ApontaEmFilho(relato, MorreAoEsvaziarDiario);
+  ASSERT_TRUE(Morto(fim)) << "the report was not killed: " << fim;
   ASSERT_TRUE(PPDiarioOPComEntradas(diretorio.c_str()));
 
-  // The next session puts it back, and holds.
-  filhos.push_back(Forka([&] {
-    SetFileChangeObserver(ParaNoItem);
-    NoFilho(*relato, [](CPPServidorOP&) { return S_OK; });
-  }));
-  ASSERT_GT(filhos.back(), 0);
-  ASSERT_TRUE(EsperaSinal(relato->reposicaoParada));
-  relato->leia = true;
-  ASSERT_TRUE(EsperaSinal(relato->leitorEspera, &relato->lido));
+  *reposicao = Repoe(relato);
+  ASSERT_GT(*reposicao, 0);
+  ASSERT_TRUE(EsperaSinal(relato.reposicaoParada));
+  relato.leia = true;
+  ASSERT_TRUE(EsperaSinal(relato.leitorEspera, &relato.lido));
+}
+
+TEST_F(LeituraDuranteAcrescimo, AReaderBesideAPutBackWaitsForItInsteadOfMeetingARecordPastTheEnd) {
+  Partilhado<RelatoReposicao> relato;
+  g_reposicao = &*relato;
+  ASSERT_NO_FATAL_FAILURE(PreparaOrdem(&relato->ordem));  // the reader sees the order's branch
+  const std::string diretorio = empresa_.Diretorio();
+  pid_t filhoLeitor = 0, filhoReposicao = 0;
+  ASSERT_NO_FATAL_FAILURE(AteLeituraNaReposicao(*relato, diretorio, &filhoLeitor, &filhoReposicao));
   const bool bEsperou = relato->leitorEspera;
   relato->reposicaoSegue = true;
-  const std::vector<int> reposicao = EsperaFilhos(std::vector<pid_t>{filhos.back()}, kLimiteReposicao);
+  const std::vector<int> reposicao = EsperaFilhos(std::vector<pid_t>{filhoReposicao}, kLimiteReposicao);
   relato->leitorSegue = true;
-  filhos.pop_back();
   std::vector<int> leitor;
-  ASSERT_NO_FATAL_FAILURE(leitor = EsperaFilhos(filhos, kLimiteReposicao));
+  ASSERT_NO_FATAL_FAILURE(leitor = EsperaFilhos(std::vector<pid_t>{filhoLeitor}, kLimiteReposicao));
 
   EXPECT_EQ(reposicao[0], 0) << "the put-back's session";
   EXPECT_EQ(leitor[0], 0) << "the reader's session";
@@ -411,6 +383,69 @@ TEST_F(LeituraDuranteAcrescimo, AReaderBesideAPutBackWaitsForItInsteadOfMeetingA
       },
       kLimiteReposicao));
   EXPECT_EQ(relato->hrLeitura.load(), PPErroHResult(kQVErroFimArquivo));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A reader beside one put-back after another
+
+// A killed report, and the put-back of the next session killed where the process's list names the
+// report and the movements' file no longer holds its movement: what a reader then meets stays
+// until a later operation or session puts it back.
+void ReposicaoMorta(RelatoReposicao& relato) {
+  ASSERT_TRUE(Morto(ApontaEmFilho(relato, MorreAoEsvaziarDiario))) << "the report";
+  relato.reposicaoMorre = true;
+  const pid_t reposicao = Repoe(relato);
+  ASSERT_GT(reposicao, 0);
+  ASSERT_TRUE(Morto(EsperaFilhos(std::vector<pid_t>{reposicao}, kLimiteReposicao)[0])) << "its put-back";
+}
+
+// The reader meets the first put-back and waits for it. When that has ended, another report is
+// killed and its put-back killed half way: the reader, taking the lock, finds their entries, reads
+// again and again meets the missing record, and goes on reading (its clock moves 10 s meanwhile)
+// until the next report puts them back. It then answers S_OK, with the reports that stand. With
+// nobody to put them back, it answers past the end once the lock's 50 s are over.
+TEST_F(LeituraDuranteAcrescimo, AReaderReadsAgainForAsLongAsAPutBackExplainsTheMissingRecord) {
+  Partilhado<RelatoReposicao> relato;
+  g_reposicao = &*relato;
+  ASSERT_NO_FATAL_FAILURE(PreparaOrdem(&relato->ordem));
+  const std::string diretorio = empresa_.Diretorio();
+  pid_t filhoLeitor = 0, filhoReposicao = 0;
+  ASSERT_NO_FATAL_FAILURE(AteLeituraNaReposicao(*relato, diretorio, &filhoLeitor, &filhoReposicao));
+  ASSERT_FALSE(relato->lido) << "the read did not meet the put-back: 0x" << std::hex << relato->hrLeitura.load();
+  relato->reposicaoSegue = true;
+  EXPECT_EQ(EsperaFilhos(std::vector<pid_t>{filhoReposicao}, kLimiteReposicao)[0], 0) << "the first put-back";
+
+  ASSERT_NO_FATAL_FAILURE(ReposicaoMorta(*relato));
+  relato->relogioAte = 10000;
+  relato->leitorSegue = true;
+  ASSERT_TRUE(EsperaSinal(relato->releu, &relato->lido));
+  EXPECT_FALSE(relato->lido) << "answered 0x" << std::hex << relato->hrLeitura.load()
+                             << " beside the killed put-back's entries";
+  EXPECT_EQ(ApontaEmFilho(*relato, nullptr), 0) << "the next report, which puts the killed one back";
+  relato->relogioAte = 0;
+  EXPECT_EQ(EsperaFilhos(std::vector<pid_t>{filhoLeitor}, kLimiteReposicao)[0], 0) << "the reader's session";
+  EXPECT_EQ(relato->erro.load(), S_OK);
+  EXPECT_EQ(relato->hrLeitura.load(), S_OK);
+  // The first report, with the last or without it as the read came after it or before it (reads
+  // take no lock), the killed one put back.
+  EXPECT_GE(relato->apontamentosLidos.load(), 1);
+  EXPECT_LE(relato->apontamentosLidos.load(), 2);
+  EXPECT_FALSE(PPDiarioOPComEntradas(diretorio.c_str()));
+
+  // Nobody puts them back: the reader stops at the end of the lock's wait.
+  Partilhado<RelatoReposicao> sozinho;
+  g_reposicao = &*sozinho;
+  sozinho->ordem = relato->ordem;
+  filhoLeitor = Forka([&] { LeitorDaReposicao(*sozinho); });
+  ASSERT_GT(filhoLeitor, 0);
+  ASSERT_TRUE(EsperaSinal(sozinho->sessaoAberta));
+  ASSERT_NO_FATAL_FAILURE(ReposicaoMorta(*sozinho));
+  sozinho->leia = true;
+  sozinho->leitorSegue = true;
+  EXPECT_EQ(EsperaFilhos(std::vector<pid_t>{filhoLeitor}, kLimiteReposicao)[0], 0) << "the reader's session";
+  EXPECT_EQ(sozinho->hrLeitura.load(), PPErroHResult(kQVErroFimArquivo));
+  EXPECT_GE(sozinho->relogioMovido.load(), CQVArqMarca::kEsperaMarca) << "it read again while the entries stood";
+  EXPECT_LT(sozinho->relogioMovido.load(), CQVArqMarca::kEsperaMarca + 1000);
 }
 
 }  // namespace

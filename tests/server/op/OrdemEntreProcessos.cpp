@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/family/filiais/ServidorFiliais.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
 #include "server/op/CPPServidorOP.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
+#include "tests/support/EsperaFilhos.h"
 
 // Gives the company a directory of one of the family's modules (tests/support/VersoesAntigasOP.h,
 // whose other declarations clash with PeriodosOP.h).
@@ -53,6 +55,41 @@ HRESULT GravaOrdemUmProcesso(OrdemUmProcesso* ordem) {
   return hr;
 }
 
+_REG_VARMO_OP_APONTAMENTO Apontamento(const OrdemUmProcesso& ordem) {
+  _REG_VARMO_OP_APONTAMENTO reg{};
+  reg.lPonteiroOP = ordem.chaveOP;
+  reg.lPonteiroProcesso = 1;
+  reg.lPonteiroOperacaoProducao = ordem.operacao;
+  reg.vQuantidadeApontada.int64 = TesteOP::kUm / 100;
+  reg.cTipoProducao = 1;
+  reg.cTipoItem = 1;
+  reg.usDataApontamentoInicio = reg.usDataApontamentoFim = DiaFixado();
+  reg.usHoraApontamentoInicio = 8 * 60;
+  reg.usHoraApontamentoFim = 9 * 60;
+  return reg;
+}
+
+ApontamentoComConsumo::ApontamentoComConsumo(const OrdemUmProcesso& ordem) : reg(Apontamento(ordem)) {
+  consumo.regPosicaoProduto.lPonteiroProduto = 1;
+  consumo.vQuantidade.int64 = TesteOP::kUm / 100;
+  consumo.cTipoMovimento = 12;
+  consumo.iPonteiroFilial = 1;
+  consumo.iPonteiroLocalArmazenagem = 1;
+  consumo.iDataMovimento = DiaFixado();
+  reg.usQtdMvtoEstoque = 1;
+  reg.pregMovimentos = &consumo;
+}
+
+bool EsperaSinal(const std::atomic<bool>& sinal, const std::atomic<bool>* outro,
+                 std::chrono::steady_clock::duration limite) {
+  const auto fim = std::chrono::steady_clock::now() + limite;
+  while (!sinal && !(outro && *outro)) {
+    if (std::chrono::steady_clock::now() > fim) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void OrdemEntreProcessos::PreparaEmpresa() {
   ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), Dia(31, 5, 2024), {}}), S_OK);
   std::string tipo(256, '\0');
@@ -64,4 +101,17 @@ void OrdemEntreProcessos::PreparaEmpresa() {
   RegistraDiretorioModulo(empresa_.GetInstalacao(), "ES");
   ASSERT_EQ(estoque_.Registra(), S_OK);
   RegistraServidor();
+}
+
+void OrdemEntreProcessos::PreparaOrdem(OrdemUmProcesso* ordem) {
+  ASSERT_NO_FATAL_FAILURE(PreparaEmpresa());
+  ASSERT_NO_FATAL_FAILURE(DefineAcessoTotal(false, {1}));
+  ASSERT_NO_FATAL_FAILURE(CorreFilho(
+      [&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        const HRESULT hr = GravaOrdemUmProcesso(ordem);
+        CoUninitialize();
+        return hr;
+      },
+      std::chrono::minutes(2)));
 }

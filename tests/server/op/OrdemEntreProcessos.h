@@ -4,6 +4,11 @@
 // an order of one receiving process, saved by a child.
 #pragma once
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "server/idl/Varmo.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
@@ -20,10 +25,42 @@ struct OrdemUmProcesso {
 // started. Run in a child, after the company's preparation, inside CoInitializeEx.
 HRESULT GravaOrdemUmProcesso(OrdemUmProcesso* ordem);
 
+// A report of 0.01 of the order's only process, which enters the product into stock.
+_REG_VARMO_OP_APONTAMENTO Apontamento(const OrdemUmProcesso& ordem);
+
+// The same report consuming 0.01 of the product from stock: a movement of the inventory, listed in
+// the month's movements (PPME), which a put-back cuts before it puts the process's list back.
+struct ApontamentoComConsumo {
+  explicit ApontamentoComConsumo(const OrdemUmProcesso& ordem);
+  ApontamentoComConsumo(const ApontamentoComConsumo&) = delete;
+  ApontamentoComConsumo& operator=(const ApontamentoComConsumo&) = delete;
+
+  _REG_ES_MOVIMENTOPS consumo{};
+  _REG_VARMO_OP_APONTAMENTO reg;
+};
+
+// Until the flag is set (or the other one, when given), in real time, or the time runs out.
+bool EsperaSinal(const std::atomic<bool>& sinal, const std::atomic<bool>* outro = nullptr,
+                 std::chrono::steady_clock::duration limite = std::chrono::minutes(2));
+
+// A child that runs `corpo`, which leaves with _exit (with 1 when it returns).
+template <class Corpo>
+pid_t Forka(Corpo corpo) {
+  const pid_t filho = fork();
+  if (filho == 0) {
+    corpo();
+    _exit(1);
+  }
+  return filho;
+}
+
 class OrdemEntreProcessos : public EmpresaCadastros {
  protected:
   // The company on disk, with the inventory's class registered (it lives as long as the test).
   void PreparaEmpresa();
+  // The company, with the test user allowed the order's branch (1), and the order saved into
+  // `ordem` (memory that the children share) by a child.
+  void PreparaOrdem(OrdemUmProcesso* ordem);
 
   ServidorEstoque estoque_;
 };
