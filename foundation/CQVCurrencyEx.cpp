@@ -157,7 +157,7 @@ bool CQVCurrencyEx::Soma(CY valor) {
 
 bool CQVCurrencyEx::Subtrai(CY valor) {
   int64_t diferenca = 0;
-  if (!PPSubtrai(m_valor.int64, valor.int64, diferenca)) return false;
+  if (!PPDiferenca(m_valor.int64, valor.int64, diferenca)) return false;
   Guarda(CYDeInt64(diferenca));
   return true;
 }

@@ -12,7 +12,9 @@ struct U128 {
   uint64_t baixo = 0;
 };
 
-uint64_t Magnitude(int64_t valor) { return valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor); }
+uint64_t Magnitude(int64_t valor) {
+  return valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+}
 
 // a x b from four 32-bit partial products.
 U128 Produto(uint64_t a, uint64_t b) {
@@ -43,7 +45,8 @@ void Divide(const U128& dividendo, const U128& divisor, U128& quociente, U128& r
     return;
   }
   // The leading zero bits of the dividend add nothing to the quotient.
-  const int primeiro = dividendo.alto != 0 ? 127 - __builtin_clzll(dividendo.alto) : 63 - __builtin_clzll(dividendo.baixo | 1);
+  const int primeiro =
+      dividendo.alto != 0 ? 127 - __builtin_clzll(dividendo.alto) : 63 - __builtin_clzll(dividendo.baixo | 1);
   for (int bit = primeiro; bit >= 0; --bit) {
     const uint64_t metade = bit >= 64 ? dividendo.alto : dividendo.baixo;
     resto = Dobro(resto);
@@ -60,6 +63,14 @@ int64_t PotenciaDez(int expoente) {
   int64_t potencia = 1;
   while (expoente-- > 0) potencia *= 10;
   return potencia;
+}
+
+// valor x 10^casas, checked.
+bool Escala(int64_t valor, int casas, int64_t& resultado) {
+  int64_t escalado = 0;
+  if (__builtin_mul_overflow(valor, PotenciaDez(casas), &escalado)) return false;
+  resultado = escalado;
+  return true;
 }
 
 U128 Soma128(const U128& a, const U128& b) {
@@ -132,11 +143,33 @@ int Compara(const Grande& a, const Grande& b) {
 
 using Aritmetica::U128;
 
+PPSomaExata& PPSomaExata::Mais(int64_t parcela) {
+  if (__builtin_add_overflow(parcial_, parcela, &parcial_)) voltas_ += parcela > 0 ? 1 : -1;
+  return *this;
+}
+
+PPSomaExata& PPSomaExata::Menos(int64_t parcela) {
+  if (__builtin_sub_overflow(parcial_, parcela, &parcial_)) voltas_ += parcela > 0 ? -1 : 1;
+  return *this;
+}
+
+int PPSomaExata::Sinal() const {
+  if (voltas_ != 0) return voltas_ > 0 ? 1 : -1;
+  return parcial_ > 0 ? 1 : parcial_ < 0 ? -1 : 0;
+}
+
+bool PPSomaExata::Resultado(int64_t& resultado) const {
+  if (voltas_ != 0) return false;
+  resultado = parcial_;
+  return true;
+}
+
 bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& resultado) {
   const bool negativo = ((a < 0) != (b < 0)) != ((c < 0) != (d < 0));
   const U128 divisor = Aritmetica::Produto(Aritmetica::Magnitude(c), Aritmetica::Magnitude(d));
   U128 quociente, resto;
-  Aritmetica::Divide(Aritmetica::Produto(Aritmetica::Magnitude(a), Aritmetica::Magnitude(b)), divisor, quociente, resto);
+  const U128 dividendo = Aritmetica::Produto(Aritmetica::Magnitude(a), Aritmetica::Magnitude(b));
+  Aritmetica::Divide(dividendo, divisor, quociente, resto);
   return Aritmetica::ArredondaQuociente(quociente, resto, divisor, negativo, resultado);
 }
 
@@ -158,7 +191,8 @@ bool PPMediaPonderada(const std::vector<PPValorPeso>& parcelas, int64_t& resulta
     return true;
   }
   const bool negativo = !Aritmetica::MaiorOuIgual(positivos, negativos);
-  const U128 liquido = negativo ? Aritmetica::Diferenca(negativos, positivos) : Aritmetica::Diferenca(positivos, negativos);
+  const U128 liquido =
+      negativo ? Aritmetica::Diferenca(negativos, positivos) : Aritmetica::Diferenca(positivos, negativos);
   // The divisor is below 2^63: the remainder, below it, still fits when doubled.
   const U128 divisor{0, static_cast<uint64_t>(pesos)};
   U128 quociente, resto;
@@ -179,7 +213,8 @@ bool PPQuocienteSomaInversos(int64_t a, int64_t escala, const std::vector<int64_
     resultado = 0;
     return true;
   }
-  const Aritmetica::Grande dividendo = Aritmetica::Multiplica(m, Aritmetica::Magnitude(a)), divisor = Aritmetica::Multiplica(n, Aritmetica::Magnitude(escala));
+  const Aritmetica::Grande dividendo = Aritmetica::Multiplica(m, Aritmetica::Magnitude(a));
+  const Aritmetica::Grande divisor = Aritmetica::Multiplica(n, Aritmetica::Magnitude(escala));
   if (divisor.empty()) return false;
   // The quotient q, below 2^63, by halving: divisor x q <= dividendo < divisor x (q + 1).
   uint64_t abaixo = 0, acima = uint64_t{1} << 63;
@@ -190,7 +225,8 @@ bool PPQuocienteSomaInversos(int64_t a, int64_t escala, const std::vector<int64_
   }
   // Half away from zero: up when 2 x dividendo >= divisor x (2q + 1).
   uint64_t quociente = abaixo;
-  if (Aritmetica::Compara(Aritmetica::Multiplica(dividendo, 2), Aritmetica::Multiplica(divisor, 2 * quociente + 1)) >= 0) ++quociente;
+  if (Aritmetica::Compara(Aritmetica::Multiplica(dividendo, 2), Aritmetica::Multiplica(divisor, 2 * quociente + 1)) >= 0)
+    ++quociente;
   const bool negativo = (a < 0) != (escala < 0);
   const uint64_t limite = negativo ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   if (quociente > limite) return false;
@@ -208,9 +244,13 @@ bool PPArredondaOitoCasas(CY valor, int casas, CY& arredondado) {
 
 bool PPMultiplicaFixo(PPValorFixo a, PPValorFixo b, int casas, int escala, int64_t& resultado) {
   int64_t arredondado = 0;
-  if (!PPProdutoQuociente(a.bruto, b.bruto, Aritmetica::PotenciaDez(a.casas + b.casas - casas), 1, arredondado)) return false;
-  int64_t escalado = 0;
-  if (__builtin_mul_overflow(arredondado, Aritmetica::PotenciaDez(escala - casas), &escalado)) return false;
-  resultado = escalado;
-  return true;
+  if (!PPProdutoQuociente(a.bruto, b.bruto, Aritmetica::PotenciaDez(a.casas + b.casas - casas), 1, arredondado))
+    return false;
+  return Aritmetica::Escala(arredondado, escala - casas, resultado);
+}
+
+bool PPDivideFixo(int64_t a, int64_t b, int casas, int escala, int64_t& resultado) {
+  int64_t arredondado = 0;
+  if (!PPProdutoQuociente(a, Aritmetica::PotenciaDez(casas), b, 1, arredondado)) return false;
+  return Aritmetica::Escala(arredondado, escala - casas, resultado);
 }

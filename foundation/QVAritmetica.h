@@ -22,13 +22,31 @@
   resultado = soma;
   return true;
 }
-// a - b, as PPSoma.
-[[nodiscard]] inline bool PPSubtrai(int64_t a, int64_t b, int64_t& resultado) {
+// a - b, exact, as PPSoma: every difference goes through it, since a - b cannot be written as
+// PPSoma(a, -b) when b is the most negative count, whose negation does not fit.
+[[nodiscard]] inline bool PPDiferenca(int64_t a, int64_t b, int64_t& resultado) {
   int64_t diferenca = 0;
   if (__builtin_sub_overflow(a, b, &diferenca)) return false;
   resultado = diferenca;
   return true;
 }
+
+// A sum of several terms added and taken off, exact whatever their order and signs: it passes the
+// field only when its result does, never because a partial sum did (a net figure of stocks and
+// demands, whose terms can be large of either sign). One thread at a time.
+class PPSomaExata {
+ public:
+  PPSomaExata& Mais(int64_t parcela);
+  PPSomaExata& Menos(int64_t parcela);
+  // The sign of the exact sum: -1, 0 or 1, also when it does not fit.
+  int Sinal() const;
+  // False, `resultado` untouched, when the sum does not fit a signed 64-bit count.
+  bool Resultado(int64_t& resultado) const;
+
+ private:
+  int64_t parcial_ = 0;  // the sum modulo 2^64
+  int32_t voltas_ = 0;   // how many times 2^64 the sum lies above the partial one
+};
 
 // (a x b) / (c x d), rounded half away from zero, exact on 128 bits; c x d must not be 0. False,
 // `resultado` untouched, when the quotient does not fit a signed 64-bit count.
@@ -44,6 +62,11 @@ struct PPValorFixo {
 // decimals (casas <= escala, casas <= a.casas + b.casas <= 18). False, `resultado` untouched, when
 // the result does not fit a signed 64-bit count.
 [[nodiscard]] bool PPMultiplicaFixo(PPValorFixo a, PPValorFixo b, int casas, int escala, int64_t& resultado);
+
+// a / b, two counts of the same decimals, rounded half away from zero to `casas` decimals and
+// written as a count of `escala` decimals (casas <= escala <= 18); b must not be 0. False,
+// `resultado` untouched, when the result does not fit a signed 64-bit count.
+[[nodiscard]] bool PPDivideFixo(int64_t a, int64_t b, int casas, int escala, int64_t& resultado);
 
 // An eight-decimal value (a unit value) rounded half away from zero to `casas` decimals, as the
 // eight-decimal value class rounds it; decimals outside 0..8 give 0, as there. False when the

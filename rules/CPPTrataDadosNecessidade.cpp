@@ -74,8 +74,8 @@ CString CPPTrataDadosNecessidade::GetSituacao(const CPPDadosNecessidade& necessi
   // requirement whose figures pass the 64-bit count together has no situation to tell.
   int64_t atendida = 0, encerrada = 0, pendente = 0, aProgramar = 0;
   if (!PPSoma(necessidade.GetQtdProduzida().int64, necessidade.GetQtdRefugo().int64, atendida) ||
-      !PPSoma(atendida, cancelada, encerrada) || !PPSubtrai(solicitada, cancelada, aProgramar) ||
-      !PPSubtrai(aProgramar, programada, pendente) || !PPSubtrai(pendente, agrupada, pendente))
+      !PPSoma(atendida, cancelada, encerrada) || !PPDiferenca(solicitada, cancelada, aProgramar) ||
+      !PPDiferenca(aProgramar, programada, pendente) || !PPDiferenca(pendente, agrupada, pendente))
     return "";
 
   if (pendente > 0) return "Pendente";

@@ -17,17 +17,11 @@ constexpr int32_t kPPErroValorExcedeCampo = static_cast<int32_t>(0x80040000u | P
 // the quantity passes the field.
 [[nodiscard]] inline bool PPQuantidadeInsumo(int64_t unitaria, int64_t total, bool bEmbalagem, int casas,
                                              int64_t& quantidade) {
-  constexpr int64_t kPotencias[] = {1, 10, 100, 1000, 10000};
   const int decimais = casas < 4 ? casas : 4;
-  int64_t arredondada = 0, escalada = 0;
-  if (bEmbalagem && unitaria == 0) {
+  if (!bEmbalagem) return PPMultiplicaFixo({unitaria, 4}, {total, 4}, decimais, 4, quantidade);
+  if (unitaria == 0) {
     quantidade = 0;
     return true;
   }
-  // Counts of 10^-decimais: (u / 10^4) x (t / 10^4) x 10^d, or (t / 10^4) / (u / 10^4) x 10^d.
-  const bool cabe = bEmbalagem ? PPProdutoQuociente(total, kPotencias[decimais], unitaria, 1, arredondada)
-                               : PPProdutoQuociente(unitaria, total, kPotencias[4 - decimais], kPotencias[4], arredondada);
-  if (!cabe || !PPProdutoQuociente(arredondada, kPotencias[4 - decimais], 1, 1, escalada)) return false;
-  quantidade = escalada;
-  return true;
+  return PPDivideFixo(total, unitaria, decimais, 4, quantidade);
 }

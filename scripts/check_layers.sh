@@ -50,46 +50,9 @@ seams=(server/op/PPConsultaMovimentacaoOP.h server/op/PPClasseOP.h server/op/PPR
 upward=(access/CPPProdutoServico.h:rules/CPPTrataDadosGeral.h)
 # The value classes' forms through doubles and their wrapping sums: business code sums, multiplies
 # and divides figures only through foundation/QVAritmetica.h, so only the tests (which pin those
-# forms) and the files below include the header that declares them. Each is a figure not yet made
-# exact, and leaves the list when it is: the counter difference of the resource report's column
-# (server/PPDatas.cpp), which has no way yet to refuse a figure, and the reports' sums and doubles.
+# forms) and the value classes' own source include the header that declares them.
 lossy=foundation/CQVCurrencyExAproximado.h
-lossy_users=(foundation/CQVCurrencyEx.cpp server/PPDatas.cpp
-             server/relatorios/CPPRelatorioAcompanhamento.cpp server/relatorios/CPPRelatorioApontamentoExterno.cpp
-             server/relatorios/CPPRelatorioCustoProducao.cpp server/relatorios/CPPRelatorioCustoProjeto.cpp
-             server/relatorios/CPPRelatorioFichaTecnica.cpp server/relatorios/CPPRelatorioProgramadoXProduzido.cpp
-             server/relatorios/CPPRelatorioRegistroHoras.cpp)
-
-# Sets `layer` to the layer of the path $1, or to nothing.
-layer_of() {
-  for layer in "${layers[@]}"; do
-    [[ "$1" == "$layer"/* ]] && return
-  done
-  layer=""
-}
-
-# allowed[L] = L, what L uses, and what those may use, to a fixed point.
-declare -A allowed
-for user in "${layers[@]}"; do allowed[$user]=" $user ${uses[$user]} "; done
-changed=1
-while ((changed)); do
-  changed=0
-  for user in "${layers[@]}"; do
-    for used in ${allowed[$user]}; do
-      for further in ${allowed[$used]}; do
-        [[ "${allowed[$user]}" == *" $further "* ]] && continue
-        allowed[$user]+="$further "
-        changed=1
-      done
-    done
-  done
-done
-
-is_upward() {
-  local pair
-  for pair in "${upward[@]}"; do [[ "$1" == "$pair" ]] && return 0; done
-  return 1
-}
+lossy_users=(foundation/CQVCurrencyEx.cpp)
 
 may_be_lossy() {
   local user

@@ -1,16 +1,11 @@
 #include "server/PPDatas.h"
 
-#include <cmath>
-
-// The counter's difference still wraps and goes through a double: its one caller, a report column,
-// has no way yet to refuse a figure (listed in scripts/check_layers.sh).
-#include "foundation/CQVCurrencyExAproximado.h"
 #include "foundation/CQVException.h"
-#include "foundation/QVAritmetica.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/mfc/CFile.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 
@@ -69,10 +64,17 @@ CQVCurrencyEx PPCalculaHoras(uint16_t usData1, uint16_t usMinutos1, uint16_t usD
   return CQVCurrencyEx(false, kQVModoArredonda, CQVCurrencyEx(CYDeInt64(horas)));
 }
 
-CQVCurrencyEx PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos) {
-  CQVCurrencyEx diferenca(false, kQVModoArredonda, CQVCurrencyEx(leituraFinal - leituraInicial));
-  if (diferenca.GetCY() < CY{}) diferenca += std::pow(10.0, digitos);
-  return diferenca;
+bool PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos, CY& diferenca) {
+  // The largest range whose count of ten-thousandths, 10^(digitos + 4), fits 64 bits.
+  constexpr uint16_t kDigitosMaximos = 14;
+  PPSomaExata soma;
+  soma.Mais(leituraFinal.int64).Menos(leituraInicial.int64);
+  if (soma.Sinal() < 0) {
+    int64_t faixa = 0;
+    if (digitos > kDigitosMaximos || !PPMultiplicaFixo({1, 0}, {1, 0}, 0, digitos + 4, faixa)) return false;
+    soma.Mais(faixa);
+  }
+  return soma.Resultado(diferenca.int64);
 }
 
 int PPMinutosDoDia(const COleDateTime& momento) { return momento.GetHour() * 60 + momento.GetMinute(); }

@@ -33,9 +33,11 @@ uint16_t PPCalculaProximaData(uint16_t usData, char cPeriodicidade);
 // Hours from the first date-time to the second (negative when the second is earlier), four
 // decimals, each step of the computation kept to four decimals.
 CQVCurrencyEx PPCalculaHoras(uint16_t usData1, uint16_t usMinutos1, uint16_t usData2, uint16_t usMinutos2);
-// leituraFinal - leituraInicial of a counter of `digitos` digits; a negative difference means the
-// counter wrapped round, and 10^digitos is added.
-CQVCurrencyEx PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos);
+// leituraFinal - leituraInicial of a counter of `digitos` digits, exact, into `diferenca`; a negative
+// difference means the counter wrapped round, and 10^digitos is added. False, `diferenca`
+// untouched, when the difference (or a range of more than 14 digits) does not fit the four-decimal
+// field.
+bool PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos, CY& diferenca);
 
 int PPMinutosDoDia(const COleDateTime& momento);
 // The minute of the day of the overridable clock.

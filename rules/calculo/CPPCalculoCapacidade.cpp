@@ -324,7 +324,7 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
           return kPPErroValorExcedeCampo;
       }
       int64_t resto = 0;
-      if (!PPSubtrai(horas, paradaPendente.GetValorBruto(), resto)) return kPPErroValorExcedeCampo;
+      if (!PPDiferenca(horas, paradaPendente.GetValorBruto(), resto)) return kPPErroValorExcedeCampo;
       paradaPendente = CYDeInt64(resto < 0 ? -resto : 0);
       horas = resto < 0 ? 0 : resto;
     }

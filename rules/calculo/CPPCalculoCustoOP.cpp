@@ -49,7 +49,7 @@ bool QuantidadeLiquida(CPPDadosOP& op, CY& quantidade) {
   for (int i = 0; i < op.GetQuantidadeItem(); ++i) {
     CPPDadosOPItem& item = op.GetRefItem(i);
     int64_t liquida = 0;
-    if (!PPSubtrai(item.GetQuantidadeProgramada().int64, item.GetQuantidadeCancelada().int64, liquida) ||
+    if (!PPDiferenca(item.GetQuantidadeProgramada().int64, item.GetQuantidadeCancelada().int64, liquida) ||
         !SomaExata(quantidade, liquida))
       return false;
   }

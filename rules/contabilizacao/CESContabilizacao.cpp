@@ -419,7 +419,7 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
       regLancamento.iContaCredito = iCredito;
 
       // The balance counts the sides that have an account.
-      if ((iDebito != 0 && !PPSubtrai(vSaldo.int64, vValor.int64, vSaldo.int64)) ||
+      if ((iDebito != 0 && !PPDiferenca(vSaldo.int64, vValor.int64, vSaldo.int64)) ||
           (iCredito != 0 && !PPSoma(vSaldo.int64, vValor.int64, vSaldo.int64)))
         return ExcedeCampo(erro);
 

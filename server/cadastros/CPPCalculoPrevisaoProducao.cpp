@@ -209,10 +209,10 @@ HRESULT CPPCalculoPrevisaoProducao::MontaDias(DadosProcesso& dados) {
     int64_t horas = 0;
     if (!PPProdutoQuociente(dados.capacidadeDia, dia.usPercentual, kUm, 1, horas)) return kPPErroValorExcedeCampo;
     if (parada > horas) {
-      if (!PPSubtrai(parada, horas, parada)) return kPPErroValorExcedeCampo;
+      if (!PPDiferenca(parada, horas, parada)) return kPPErroValorExcedeCampo;
       horas = 0;
     } else {
-      if (!PPSubtrai(horas, parada, horas)) return kPPErroValorExcedeCampo;
+      if (!PPDiferenca(horas, parada, horas)) return kPPErroValorExcedeCampo;
       parada = 0;
     }
     dados.livre[dia.usData - m_pFaixa->usDataInicio] = horas;
@@ -344,7 +344,7 @@ HRESULT CPPCalculoPrevisaoProducao::ReservaOP(const _REG_VARMO_OPPS& op) {
       } else {
         int64_t restante = 0, transportadas = 0;
         if (!PPSoma(dados->horasRealizadasAnterior, horas, dados->horasRealizadasAnterior) ||
-            !PPSubtrai(quantidade, anterior, restante))
+            !PPDiferenca(quantidade, anterior, restante))
           return kPPErroValorExcedeCampo;
         if (restante > 0 && capacidade > 0 &&
             (!Quociente(restante, capacidade, transportadas) ||
@@ -357,7 +357,7 @@ HRESULT CPPCalculoPrevisaoProducao::ReservaOP(const _REG_VARMO_OPPS& op) {
     for (const Pendente& pendente : pendentes) {
       // An order reported up to or past its quantity holds no more hours: negative ones would free them.
       int64_t restante = 0, horas = 0;
-      if (!PPSubtrai(quantidade, pendente.apontadaForaDeHoje, restante)) return kPPErroValorExcedeCampo;
+      if (!PPDiferenca(quantidade, pendente.apontadaForaDeHoje, restante)) return kPPErroValorExcedeCampo;
       if (pendente.capacidade <= 0 || restante <= 0) continue;
       size_t diaFim = 0;
       if (!Quociente(restante, pendente.capacidade, horas)) return kPPErroValorExcedeCampo;

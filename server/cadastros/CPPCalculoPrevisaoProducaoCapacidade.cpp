@@ -302,7 +302,7 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
       if (uso.horas > uso.setup && efetiva > 0) {
         // A divisor that rounds to nothing gives no efficiency rather than a division by zero.
         int64_t util = 0, divisor = 0, apontada = 0;
-        if (!PPSubtrai(uso.horas, uso.setup, util) || !Produto(efetiva, util, divisor) ||
+        if (!PPDiferenca(uso.horas, uso.setup, util) || !Produto(efetiva, util, divisor) ||
             !Produto(uso.eficiencia, uso.quantidade, apontada) ||
             (divisor != 0 && !Quociente(apontada, divisor, atingida)))
           return kPPErroValorExcedeCampo;

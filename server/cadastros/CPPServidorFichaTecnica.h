@@ -52,16 +52,26 @@ class CPPServidorFichaTecnica : public CPPServidorCadastroFiltro<_REG_VARMO_FILT
   // The headers only, without processes.
   HRESULT LePonteirosSomenteCabecalho(int32_t lQtd, int32_t* plPntrs, _REG_VARMO_FICHA_TECNICAPS* pRegPS,
                                       CPPArquivosFichaTecnica* arquivos = nullptr);
-  // The factor of a process's input quantities under the master settings' loss rule
-  // (`cTipoPerdaInsumo`: 1 takes off the breaks of the processes before, 2 raises by those from this
-  // one on), from the process's two break chains in hundredths of a percent, as the exact fraction
-  // *pNumerador / *pDenominador. A chain that would negate the quantities (rule 1 over 100 %) or
+  // The two exact steps of an input's quantity with break, which the sheets' composition and the
+  // technical-sheet report share, each rounded half away from zero to four decimals; a result past
+  // the four-decimal field is 0x8004042A, and on any failure the output is left as it was.
+  // First the input's own break (hundredths of a percent): quantity / (1 - break); a break of
+  // 100 % or more is 1587.
+  static HRESULT QuantidadeComQuebra(CY vQuantidade, uint32_t ulQuebra, CY* pComQuebra);
+  // Then the factor of a process's inputs under the master settings' loss rule (`cTipoPerdaInsumo`:
+  // 1 takes off the breaks of the processes before, 2 raises by those from this one on), from the
+  // process's two break chains. A chain that would negate the quantities (rule 1 over 100 %) or
   // divide by zero (rule 2 from 100 %) is 1587; rule 1 at exactly 100 % gives 0.
-  static HRESULT FracaoPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
-                                   int64_t* pNumerador, int64_t* pDenominador);
-  // The same factor as a double, for the technical-sheet report's column that still takes it so
-  // (its reckoning is the reports' to make exact).
-  static HRESULT FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende, double* pFator);
+  struct FatorPerda {
+    int64_t multiplicador;
+    int64_t divisor;
+    HRESULT Aplica(CY* pQuantidade) const;
+  };
+  static HRESULT FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende, FatorPerda* pFator);
+  // An exploded child's quantity from its parent's: their product or, for packaging over it, their
+  // quotient (the child's quantity must not be 0), exact and rounded half away from zero to `casas`
+  // decimals (0 to 4). False, `resultado` untouched, when it passes the four-decimal field.
+  static bool QuantidadeFilho(CY pai, CY filho, bool bDivide, int casas, CY& resultado);
 
  private:
   // ---- storage: private declarations ----

@@ -88,15 +88,9 @@ _REG_VARMO_PROCESSO_FICHA_TECNICAPS SemFilhos(_REG_VARMO_PROCESSO_FICHA_TECNICAP
 HRESULT CPPServidorFichaTecnica::MesclaProduto(const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto,
                                                ProcessoComposto* composto) {
   if (produto.vQuantidade.int64 == 0) return S_OK;
-  // A break of 100 % or more leaves nothing of the input: the quantity with break has no value.
-  if (produto.usPercentualQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento)
-    return PPErroHResult(kPPErroArgumentoInvalido);
-  // quantity / (1 - break), exact: a large quantity under a break near 100 % can pass the field.
+  // A large quantity under a break near 100 % can pass the field.
   CY vComQuebra{};
-  if (!PPProdutoQuociente(produto.vQuantidade.int64, ServidorFichaTecnicaComposicao::kCemPorCento,
-                          ServidorFichaTecnicaComposicao::kCemPorCento - produto.usPercentualQuebra, 1,
-                          vComQuebra.int64))
-    return kPPErroValorExcedeCampo;
+  if (HRESULT hr = QuantidadeComQuebra(produto.vQuantidade, produto.usPercentualQuebra, &vComQuebra)) return hr;
   auto igual = [&](const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& p) {
     return PPMesmaPosicao(p.regPosicaoProduto, produto.regPosicaoProduto);
   };
@@ -171,28 +165,39 @@ HRESULT CPPServidorFichaTecnica::MesclaCamada(const _REG_VARMO_FICHA_TECNICAPS& 
   return S_OK;
 }
 
-HRESULT CPPServidorFichaTecnica::FracaoPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
-                                                   int64_t* pNumerador, int64_t* pDenominador) {
-  constexpr int64_t kCem = ServidorFichaTecnicaComposicao::kCemPorCento;
-  *pNumerador = *pDenominador = 1;
-  if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaDiminui) {
-    if (ulDiminui > kCem) return PPErroHResult(kPPErroArgumentoInvalido);
-    *pNumerador = kCem - ulDiminui;  // 1 - d
-    *pDenominador = kCem;
-  } else if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaAtende) {
-    if (ulAtende >= kCem) return PPErroHResult(kPPErroArgumentoInvalido);
-    *pNumerador = kCem;  // 1 / (1 - a)
-    *pDenominador = kCem - ulAtende;
-  }
+HRESULT CPPServidorFichaTecnica::QuantidadeComQuebra(CY vQuantidade, uint32_t ulQuebra, CY* pComQuebra) {
+  // A break of 100 % or more leaves nothing of the input: the quantity with break has no value.
+  if (ulQuebra >= ServidorFichaTecnicaComposicao::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
+  if (!PPProdutoQuociente(vQuantidade.int64, ServidorFichaTecnicaComposicao::kCemPorCento,
+                          ServidorFichaTecnicaComposicao::kCemPorCento - ulQuebra, 1, pComQuebra->int64))
+    return kPPErroValorExcedeCampo;
   return S_OK;
 }
 
 HRESULT CPPServidorFichaTecnica::FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint32_t ulDiminui, uint32_t ulAtende,
-                                                  double* pFator) {
-  int64_t numerador = 1, denominador = 1;
-  const HRESULT hr = FracaoPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &numerador, &denominador);
-  *pFator = static_cast<double>(numerador) / static_cast<double>(denominador);
-  return hr;
+                                                  FatorPerda* pFator) {
+  // (1 - before) under rule 1, 1 / (1 - from here on) under rule 2.
+  constexpr int64_t kCem = ServidorFichaTecnicaComposicao::kCemPorCento;
+  *pFator = {kCem, kCem};
+  if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaDiminui) {
+    if (ulDiminui > kCem) return PPErroHResult(kPPErroArgumentoInvalido);
+    pFator->multiplicador = kCem - ulDiminui;
+  } else if (cTipoPerdaInsumo == ServidorFichaTecnicaComposicao::kPerdaAtende) {
+    if (ulAtende >= kCem) return PPErroHResult(kPPErroArgumentoInvalido);
+    pFator->divisor = kCem - ulAtende;
+  }
+  return S_OK;
+}
+
+// As an order reckons an input's quantity from its total: one reckoning of both.
+bool CPPServidorFichaTecnica::QuantidadeFilho(CY pai, CY filho, bool bDivide, int casas, CY& resultado) {
+  return PPQuantidadeInsumo(filho.int64, pai.int64, bDivide, casas, resultado.int64);
+}
+
+HRESULT CPPServidorFichaTecnica::FatorPerda::Aplica(CY* pQuantidade) const {
+  if (!PPProdutoQuociente(pQuantidade->int64, multiplicador, divisor, 1, pQuantidade->int64))
+    return kPPErroValorExcedeCampo;
+  return S_OK;
 }
 
 HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaComposta* ficha) {
@@ -206,14 +211,12 @@ HRESULT CPPServidorFichaTecnica::AplicaPerdas(uint8_t cTipoPerdaInsumo, FichaCom
     ulAntes += c.processo.usPercentualQuebra;
     c.processo.usPercCalcDiminuiQuant = static_cast<uint16_t>(std::min<uint32_t>(ulDiminui, 0xFFFF));
     c.processo.usPercCalcAtendeQuant = static_cast<uint16_t>(std::min<uint32_t>(ulAtende, 0xFFFF));
-    int64_t numerador = 1, denominador = 1;
-    if (HRESULT hr = FracaoPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &numerador, &denominador)) return hr;
-    // The quantity with break times the factor, exact and rounded half away from zero.
+    FatorPerda fator{};
+    if (HRESULT hr = FatorPerdaInsumo(cTipoPerdaInsumo, ulDiminui, ulAtende, &fator)) return hr;
     for (_REG_VARMO_PRODUTO_FICHA_TECNICAPS& produto : c.produtos) {
-      int64_t comQuebra = 0;
-      if (!PPProdutoQuociente(produto.vQtdComQuebra.int64, numerador, denominador, 1, comQuebra))
-        return kPPErroValorExcedeCampo;
-      produto.vQtdComQuebra.int64 = comQuebra;
+      CY vComQuebra = produto.vQtdComQuebra;
+      if (HRESULT hr = fator.Aplica(&vComQuebra)) return hr;
+      produto.vQtdComQuebra = vComQuebra;
     }
   }
   return S_OK;
@@ -457,11 +460,9 @@ HRESULT CPPServidorFichaTecnica::ExpandeInsumo(const _REG_VARMO_KEY_FICHA_TECNIC
       // A packaging input whose quantities are zero has nothing to divide by.
       if (bDivide && (sub.vQuantidade.int64 == 0 || sub.vQtdComQuebra.int64 == 0))
         return PPErroHResult(kPPErroArgumentoInvalido);
-      // The parent's quantity times (or, for packaging, over) the input's, exact and rounded once to
-      // the unit's decimals, as an order reckons its inputs.
       CY quantidade{}, comQuebra{};
-      if (!PPQuantidadeInsumo(sub.vQuantidade.int64, vQtd.int64, bDivide, casas, quantidade.int64) ||
-          !PPQuantidadeInsumo(sub.vQtdComQuebra.int64, vQtdQuebra.int64, bDivide, casas, comQuebra.int64))
+      if (!QuantidadeFilho(vQtd, sub.vQuantidade, bDivide, casas, quantidade) ||
+          !QuantidadeFilho(vQtdQuebra, sub.vQtdComQuebra, bDivide, casas, comQuebra))
         return kPPErroValorExcedeCampo;
       if ((hr = ExpandeInsumo(chave, arquivos, sub, quantidade, comQuebra, iNovo, caminho, resultado))) return hr;
     }

@@ -58,7 +58,7 @@ bool SituacaoFechada(uint8_t cSituacao) {
 // total += a - b; false, total as it was, when a figure leaves 64 bits.
 bool Soma(int64_t& total, int64_t a, int64_t b = 0) {
   int64_t liquido = 0;
-  return PPSubtrai(a, b, liquido) && PPSoma(total, liquido, total);
+  return PPDiferenca(a, b, liquido) && PPSoma(total, liquido, total);
 }
 
 // The report record as the input gives it (the order's record and the origin report included),

@@ -900,7 +900,7 @@ HRESULT CPPServidorOP::AjustaNecessidade(ServidorOPGravacao::Arquivos& necessida
       if (HRESULT hr = OrdemCancelada(mes, necessidade.lPonteiroOPGeradora, &bCancelada)) return hr;
     }
     int64_t cancelada = 0;
-    if (bCancelada && !PPSubtrai(necessidade.vQtdCancelada.int64, diferenca, cancelada)) return kPPErroValorExcedeCampo;
+    if (bCancelada && !PPDiferenca(necessidade.vQtdCancelada.int64, diferenca, cancelada)) return kPPErroValorExcedeCampo;
     if (bCancelada) necessidade.vQtdCancelada.int64 = cancelada;
   }
   return PPRegravaRegistroOP(necessidades.m_arqNecessidade, registro, necessidade);

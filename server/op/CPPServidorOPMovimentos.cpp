@@ -496,10 +496,10 @@ HRESULT CPPServidorOP::AtualizaNecessidadeApontamento(uint32_t ulChaveNecessidad
   // The report's good quantity and scrap added, or taken off for a reversal; past the field, refused.
   const int64_t refugo = apontamento.vQuantidadeRefugo.int64;
   const auto aplica = [cEstorno](int64_t total, int64_t parcela, int64_t& resultado) {
-    return cEstorno ? PPSubtrai(total, parcela, resultado) : PPSoma(total, parcela, resultado);
+    return cEstorno ? PPDiferenca(total, parcela, resultado) : PPSoma(total, parcela, resultado);
   };
   int64_t produzida = 0, totalProduzida = 0, totalRefugo = 0;
-  if (!PPSubtrai(apontamento.vQuantidadeApontada.int64, refugo, produzida) ||
+  if (!PPDiferenca(apontamento.vQuantidadeApontada.int64, refugo, produzida) ||
       !aplica(necessidade.vQtdProduzida.int64, produzida, totalProduzida) ||
       !aplica(necessidade.vQtdRefugo.int64, refugo, totalRefugo))
     return kPPErroValorExcedeCampo;

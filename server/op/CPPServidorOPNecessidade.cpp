@@ -138,7 +138,7 @@ HRESULT DevolveMembros(GravacaoNecessidades& arquivos, uint16_t usMesAno, const 
         const int64_t parte = Valor(membro.vQuantidade);
         if (Valor(necessidade.vQtdAgrupada) < parte) return S_OK;
         int64_t agrupada = 0, cancelada = 0;
-        if (!PPSubtrai(Valor(necessidade.vQtdAgrupada), parte, agrupada) ||
+        if (!PPDiferenca(Valor(necessidade.vQtdAgrupada), parte, agrupada) ||
             (necessidade.usDataCancelamentoManual && !PPSoma(Valor(necessidade.vQtdCancelada), parte, cancelada)))
           return kPPErroValorExcedeCampo;
         necessidade.vQtdAgrupada.int64 = agrupada;
@@ -462,9 +462,9 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
     }
     // What is neither programmed nor grouped is cancelled, by this user today.
     int64_t cancelada = 0;
-    if (!PPSubtrai(ServidorOPNecessidade::Valor(necessidade.vQtdSolicitada),
+    if (!PPDiferenca(ServidorOPNecessidade::Valor(necessidade.vQtdSolicitada),
                    ServidorOPNecessidade::Valor(necessidade.vQtdProgramada), cancelada) ||
-        !PPSubtrai(cancelada, ServidorOPNecessidade::Valor(necessidade.vQtdAgrupada), cancelada))
+        !PPDiferenca(cancelada, ServidorOPNecessidade::Valor(necessidade.vQtdAgrupada), cancelada))
       return kPPErroValorExcedeCampo;
     necessidade.vQtdCancelada.int64 = cancelada;
     necessidade.usPonteiroUsuarioCancelManual = m_usUsuario;
@@ -732,13 +732,13 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaComplementos(_REG_VARMO_QTDS
           p.iPonteiroItemGrade2 != posicao.iPonteiroItemGrade2 || p.iPonteiroItemGrade3 != posicao.iPonteiroItemGrade3)
         continue;
       int64_t aberta = 0, complemento = 0, saldo = 0;
-      if (!PPSubtrai(ServidorOPNecessidade::Valor(item.vQuantidadeProgramada),
+      if (!PPDiferenca(ServidorOPNecessidade::Valor(item.vQuantidadeProgramada),
                      ServidorOPNecessidade::Valor(item.vQuantidadePerdida), aberta) ||
-          !PPSubtrai(aberta, ServidorOPNecessidade::Valor(item.vQuantidadeProduzida), aberta))
+          !PPDiferenca(aberta, ServidorOPNecessidade::Valor(item.vQuantidadeProduzida), aberta))
         hr = kPPErroValorExcedeCampo;
       if (hr || aberta <= 0) continue;
       if (!PPSoma(entrada.vQuantidadeComplemento.int64, aberta, complemento) ||
-          !PPSubtrai(entrada.vSaldoProduzir.int64, aberta, saldo)) {
+          !PPDiferenca(entrada.vSaldoProduzir.int64, aberta, saldo)) {
         hr = kPPErroValorExcedeCampo;
         continue;
       }
@@ -768,7 +768,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaEstoque() {
                 ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque2), disponivel))
       return kPPErroValorExcedeCampo;
     if (disponivel <= 0) continue;
-    if (!PPSubtrai(entrada.vSaldoProduzir.int64, disponivel, falta)) return kPPErroValorExcedeCampo;
+    if (!PPDiferenca(entrada.vSaldoProduzir.int64, disponivel, falta)) return kPPErroValorExcedeCampo;
     entrada.vSaldoProduzir.int64 = falta;
   }
   return S_OK;

@@ -184,7 +184,7 @@ bool HorasProcesso(const _REG_VARMO_OP_PROCESSOPS& processo, const _REG_PP_RECUR
   int64_t restante = quantidade;
   for (uint16_t i = 0; processo.pregApontamentos && i < processo.usQuantidadeApontamentos; ++i) {
     const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[i];
-    if (!apontamento.cExcluido && !PPSubtrai(restante, apontamento.vQuantidadeApontada.int64, restante)) return false;
+    if (!apontamento.cExcluido && !PPDiferenca(restante, apontamento.vQuantidadeApontada.int64, restante)) return false;
   }
   // (r / 10^4) / ((k / 10^4) x (e / 10^4) / 100) hours, in counts of 10^-4: r x 10^10 / (k x e).
   if (!PPProdutoQuociente(restante, 10000000000, capacidade, eficiencia, horas)) return false;
@@ -466,7 +466,7 @@ HRESULT CPPServidorOP::CalcularSaldoHorasRecursoOP(uint32_t ulRecurso, uint32_t 
   bool cabe = true;
   for (uint16_t i = 0; cabe && op.pregItens && i < op.usQtdItens; ++i) {
     int64_t liquida = 0;
-    cabe = PPSubtrai(op.pregItens[i].vQuantidadeProgramada.int64, op.pregItens[i].vQuantidadeCancelada.int64, liquida) &&
+    cabe = PPDiferenca(op.pregItens[i].vQuantidadeProgramada.int64, op.pregItens[i].vQuantidadeCancelada.int64, liquida) &&
            PPSoma(quantidade, liquida, quantidade);
   }
   for (uint16_t i = 0; cabe && op.pregProcessos && i < op.usQtdProcessos; ++i) {

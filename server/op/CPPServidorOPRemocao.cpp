@@ -294,9 +294,9 @@ HRESULT CPPServidorOP::RemocaoApontamento::EstornaItem() {
   if (credito_.bQuantidades) {
     // What the report added comes off; exact, as it went on.
     int64_t liquido = 0, produzida = 0, perdida = 0;
-    if (!PPSubtrai(ap_.vQuantidadeApontada.int64, ap_.vQuantidadeRefugo.int64, liquido) ||
-        !PPSubtrai(item_.vQuantidadeProduzida.int64, liquido, produzida) ||
-        !PPSubtrai(item_.vQuantidadePerdida.int64, ap_.vQuantidadeRefugo.int64, perdida))
+    if (!PPDiferenca(ap_.vQuantidadeApontada.int64, ap_.vQuantidadeRefugo.int64, liquido) ||
+        !PPDiferenca(item_.vQuantidadeProduzida.int64, liquido, produzida) ||
+        !PPDiferenca(item_.vQuantidadePerdida.int64, ap_.vQuantidadeRefugo.int64, perdida))
       return kPPErroValorExcedeCampo;
     item_.vQuantidadeProduzida.int64 = produzida;
     item_.vQuantidadePerdida.int64 = perdida;

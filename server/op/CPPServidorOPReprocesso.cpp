@@ -124,9 +124,9 @@ HRESULT CPPServidorOP::CreditaApontamentoOrigem(uint16_t usMesAno, uint32_t ulRe
   int64_t quantia = 0, reprocessada = 0;
   // Added, or taken off for a reversal: exact, refused past the field.
   const auto aplica = [cEstorno](int64_t total, int64_t parcela, int64_t& resultado) {
-    return cEstorno ? PPSubtrai(total, parcela, resultado) : PPSoma(total, parcela, resultado);
+    return cEstorno ? PPDiferenca(total, parcela, resultado) : PPSoma(total, parcela, resultado);
   };
-  if (!PPSubtrai(apontamento.vQuantidadeApontada.int64, apontamento.vQuantidadeRefugo.int64, quantia))
+  if (!PPDiferenca(apontamento.vQuantidadeApontada.int64, apontamento.vQuantidadeRefugo.int64, quantia))
     return kPPErroValorExcedeCampo;
   if (quantia > origem.vQuantidadeApontada.int64) quantia = origem.vQuantidadeApontada.int64;
   if (!aplica(origem.vQuantidadeReprocessada.int64, quantia, reprocessada)) return kPPErroValorExcedeCampo;

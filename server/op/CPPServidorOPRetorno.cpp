@@ -155,7 +155,7 @@ HRESULT CPPServidorOP::GravacaoRetorno::VerificaRetornos() {
     if (!PPSoma(retornado, retorno.vQuantidadeRetornada.int64, retornado)) return kPPErroValorExcedeCampo;
   }
   int64_t enviado = 0;
-  if (!PPSubtrai(apontamento_.vQuantidadeApontada.int64, apontamento_.vQuantidadeRefugo.int64, enviado))
+  if (!PPDiferenca(apontamento_.vQuantidadeApontada.int64, apontamento_.vQuantidadeRefugo.int64, enviado))
     return kPPErroValorExcedeCampo;
   if (retornado > enviado || apontamento_.cEncerramentoRemIndustrializacao)
     return PPErroHResult(kPPErroSaldoApontamento);

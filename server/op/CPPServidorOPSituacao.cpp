@@ -109,7 +109,7 @@ bool Programa(const std::vector<PPDiscoItem>& itens, int64_t& programa) {
   programa = 0;
   for (const PPDiscoItem& item : itens) {
     int64_t liquida = 0;
-    if (!PPSubtrai(item.vQuantidadeProgramada.int64, item.vQuantidadeCancelada.int64, liquida) ||
+    if (!PPDiferenca(item.vQuantidadeProgramada.int64, item.vQuantidadeCancelada.int64, liquida) ||
         !PPSoma(programa, liquida, programa))
       return false;
   }
@@ -141,7 +141,7 @@ HRESULT LeApontamentosVivos(Arquivos& arquivos, uint32_t ulRegistroOP, const PPD
 // entregue + (a - b); false, entregue as it was, when a figure passes the field.
 bool SomaLiquido(int64_t& entregue, int64_t a, int64_t b) {
   int64_t liquido = 0;
-  return PPSubtrai(a, b, liquido) && PPSoma(entregue, liquido, entregue);
+  return PPDiferenca(a, b, liquido) && PPSoma(entregue, liquido, entregue);
 }
 
 // What the reports of a process delivered to the next one, as the reporting balance counts it.
@@ -478,7 +478,7 @@ HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoO
       if (HRESULT hr = ApontamentosVivos(arquivos, ulRegistroOP, processos, processo, vivos)) return hr;
       for (const PPDiscoApontamento& apontamento : vivos) {
         if (!apontamento.cImportacaoComBaixasPendentes &&
-            !PPSubtrai(vRestante, apontamento.vQuantidadeApontada.int64, vRestante))
+            !PPDiferenca(vRestante, apontamento.vQuantidadeApontada.int64, vRestante))
           return kPPErroValorExcedeCampo;
       }
       if (vRestante < 0) vRestante = 0;

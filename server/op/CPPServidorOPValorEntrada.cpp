@@ -118,7 +118,7 @@ class CPPServidorOP::ValoracaoEntrada {
     }
     void Subtrai(Valor& total, const Valor& parcela) {
       int64_t bruto = 0;
-      const bool cabe = PPSubtrai(total.GetValorBruto(), parcela.GetValorBruto(), bruto);
+      const bool cabe = PPDiferenca(total.GetValorBruto(), parcela.GetValorBruto(), bruto);
       total = Guarda(cabe, bruto);
     }
     bool Excedeu() const { return excedeu_; }

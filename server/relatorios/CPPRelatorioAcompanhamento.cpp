@@ -4,7 +4,6 @@
 
 #include "access/PPContagemServidor.h"
 #include "access/PPLiberaRegistro.h"
-#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
@@ -35,13 +34,11 @@ const CPPDadosOPProcessoInsumo& Insumo(const Relatorio& r) { return r.Linha().in
 
 CString Chave(uint32_t ulChave) { return ulChave ? QVChaveParaTexto(ulChave) : CString(); }
 CString Numero(int32_t valor, bool bPresente) { return bPresente ? PPInteiroParaTexto(valor) : CString(); }
-CString Quantidade(const CQVCurrencyEx& valor, const CPPDadosInfoProdServ& produto) {
-  return QVFormataValorDecimais(valor.GetCY(), produto.GetCasasDecimais());
+CString Quantidade(CY valor, const CPPDadosInfoProdServ& produto) {
+  return QVFormataValorDecimais(valor, produto.GetCasasDecimais());
 }
-CString QuantidadeOP(const Relatorio& r, const CQVCurrencyEx& valor) {
-  return QVFormataValorDecimais(valor.GetCY(), L(r).casasOP);
-}
-CString Horas(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
+CString QuantidadeOP(const Relatorio& r, CY valor) { return QVFormataValorDecimais(valor, L(r).casasOP); }
+CString Horas(CY valor) { return QVFormataValorDecimais(valor, 4); }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
     Coluna::Chave(101, kNivelOP),
@@ -192,7 +189,7 @@ void CPPLinhaAcompanhamento::LimpaNivelOP() {
   produto.Limpar();
   tipoOP.Limpar();
   fluxo.Limpar();
-  totalOP = CQVCurrencyEx();
+  totalOP = CY{};
 }
 
 void CPPLinhaAcompanhamento::LimpaNivelItem() {
@@ -206,16 +203,16 @@ void CPPLinhaAcompanhamento::LimpaNivelItem() {
 void CPPLinhaAcompanhamento::LimpaNivelProcesso() {
   processo = nullptr;
   mestreProcesso.Limpar();
-  horasPrevistas = CQVCurrencyEx();
-  horasApontadas = CQVCurrencyEx();
+  horasPrevistas = CY{};
+  horasApontadas = CY{};
   temInsumo = false;
   insumo = CPPInsumoAcompanhamento();
   produtoInsumo.Limpar();
   local.Limpar();
   lote.Limpar();
   fornecedorLote.Limpar();
-  estoqueLocal = CQVCurrencyEx();
-  estoqueTotal = CQVCurrencyEx();
+  estoqueLocal = CY{};
+  estoqueTotal = CY{};
   LimpaNivelApontamento();
 }
 
@@ -319,11 +316,12 @@ int32_t CPPRelatorioAcompanhamento::RelataOrdem(CPPDadosOP& ordem) {
   }
 
   // d. The total comes first, so that the order's columns print it whichever other columns are
-  // chosen; then the item lines.
+  // chosen; then the item lines. A total past the field ends the report.
   for (int j = 0; j < ordem.GetQuantidadeItem(); ++j) {
     const CPPDadosOPItem& item = ordem.GetRefItem(j);
-    linha_.totalOP += item.GetQuantidadeProgramada();
-    linha_.totalOP -= item.GetQuantidadeCancelada();
+    if (!PPSoma(linha_.totalOP.int64, item.GetQuantidadeProgramada().int64, linha_.totalOP.int64) ||
+        !PPDiferenca(linha_.totalOP.int64, item.GetQuantidadeCancelada().int64, linha_.totalOP.int64))
+      return kPPErroValorExcedeCampo;
   }
   bool bEscreveu = false;
   if (niveis_.item) {
@@ -381,9 +379,11 @@ int32_t CPPRelatorioAcompanhamento::LeSaldosFilial(uint16_t usFilial) {
     const _REG_POSICAO_PRODUTOPS posicao = chave.regPosicaoProduto;
     Estoque& estoque = estoque_[ChaveInsumo(posicao, chave.cTipoEstoque, chave.lPonteiroLote, chave.lPonteiroForLote,
                                             chave.lPonteiroForEPTETPE, chave.lPonteiroCliEPTETPE)];
+    // Exact whatever the order of the positions; a sum past the field ends the report only when an
+    // input shows it.
     const int64_t quantidade = saldo.vQuantidade.int64;
-    estoque.total += quantidade;
-    estoque.porLocal[chave.iPonteiroLocalArmazenagem] += quantidade;
+    estoque.total.Mais(quantidade);
+    estoque.porLocal[chave.iPonteiroLocalArmazenagem].Mais(quantidade);
   }
   usFilialSaldos_ = usFilial;
   return 0;
@@ -440,16 +440,16 @@ int32_t CPPRelatorioAcompanhamento::RelataProcesso(CPPDadosOPProcesso& processo,
   const CY capacidade = processo.GetCapacidadeProdutiva();
   if (capacidade.int64 > 0 && CampoEscolhidoEntre(205, 205)) {
     CY horas{};
-    if (!PPProdutoQuociente(linha_.totalOP.GetCY().int64, 10000, capacidade.int64, 1, horas.int64))
+    if (!PPProdutoQuociente(linha_.totalOP.int64, 10000, capacidade.int64, 1, horas.int64))
       return kPPErroValorExcedeCampo;
-    linha_.horasPrevistas = CQVCurrencyEx(horas);
+    linha_.horasPrevistas = horas;
   }
   for (int k = 0; k < RelatorioAcompanhamento::QuantidadeApontamentos(processo); ++k) {
     const CPPDadosOPProcessoApontamento& apontamento = RelatorioAcompanhamento::Apontamento(processo, k);
-    linha_.horasApontadas +=
-        PPCalculaHoras(apontamento.GetDataApontamentoInicio(), apontamento.GetHoraApontamentoInicio(),
-                       apontamento.GetDataApontamentoFim(), apontamento.GetHoraApontamentoFim())
-            .GetCY();
+    const CY horas = PPCalculaHoras(apontamento.GetDataApontamentoInicio(), apontamento.GetHoraApontamentoInicio(),
+                                    apontamento.GetDataApontamentoFim(), apontamento.GetHoraApontamentoFim())
+                         .GetCY();
+    if (!PPSoma(linha_.horasApontadas.int64, horas.int64, linha_.horasApontadas.int64)) return kPPErroValorExcedeCampo;
   }
 
   bool bEscreveuInsumo = false;
@@ -527,14 +527,17 @@ int32_t CPPRelatorioAcompanhamento::MontaInsumos(CPPDadosOPProcesso& processo, u
       insumos.emplace_back();
       insumos.back().insumo = chave;
     }
-    insumos[posicao->second].consumida += movimento.GetQuantidade();
+    CY& consumida = insumos[posicao->second].consumida;
+    return PPSoma(consumida.int64, movimento.GetQuantidade().int64, consumida.int64);
   };
   for (int k = 0; k < RelatorioAcompanhamento::QuantidadeApontamentos(processo); ++k) {
     CPPDadosOPProcessoApontamento& apontamento = RelatorioAcompanhamento::Apontamento(processo, k);
-    for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m) consome(apontamento.GetRefMovimento(m));
+    for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m)
+      if (!consome(apontamento.GetRefMovimento(m))) return kPPErroValorExcedeCampo;
     for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
       CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
-      for (int m = 0; m < retorno.GetQuantidadeMovimento(); ++m) consome(retorno.GetRefMovimento(m));
+      for (int m = 0; m < retorno.GetQuantidadeMovimento(); ++m)
+        if (!consome(retorno.GetRefMovimento(m))) return kPPErroValorExcedeCampo;
     }
   }
   return 0;
@@ -567,8 +570,10 @@ int32_t CPPRelatorioAcompanhamento::SomaAtendimentos(CPPDadosRequisicaoInternaIt
       insumos.emplace_back();
       insumos.back().insumo = chave;
     }
-    insumos[posicao->second].requisitada += atendimento.GetQuantidade();
-    insumos[posicao->second].devolvida += atendimento.GetQtdDevolucao();
+    CPPInsumoAcompanhamento& entrada = insumos[posicao->second];
+    if (!PPSoma(entrada.requisitada.int64, atendimento.GetQuantidade().int64, entrada.requisitada.int64) ||
+        !PPSoma(entrada.devolvida.int64, atendimento.GetQtdDevolucao().int64, entrada.devolvida.int64))
+      return kPPErroValorExcedeCampo;
   }
   return 0;
 }
@@ -593,13 +598,14 @@ int32_t CPPRelatorioAcompanhamento::CarregaInsumo(const CPPInsumoAcompanhamento&
       (hr = buffer_.LeBufferContaContabil(insumo.GetPonteiroForLote(), &linha_.fornecedorLote)) < 0)
     return hr;
 
-  linha_.estoqueLocal = CQVCurrencyEx();
-  linha_.estoqueTotal = CQVCurrencyEx();
+  linha_.estoqueLocal = CY{};
+  linha_.estoqueTotal = CY{};
   const auto estoque = estoque_.find(ChaveDoInsumo(insumo));
   if (estoque == estoque_.end()) return 0;
-  linha_.estoqueTotal = CYDeInt64(estoque->second.total);
+  if (!estoque->second.total.Resultado(linha_.estoqueTotal.int64)) return kPPErroValorExcedeCampo;
   const auto noLocal = estoque->second.porLocal.find(usLocal);
-  if (noLocal != estoque->second.porLocal.end()) linha_.estoqueLocal = CYDeInt64(noLocal->second);
+  if (noLocal != estoque->second.porLocal.end() && !noLocal->second.Resultado(linha_.estoqueLocal.int64))
+    return kPPErroValorExcedeCampo;
   return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "model/CPPDadosProcesso.h"
 #include "model/CPPDadosRequisicaoInterna.h"
 #include "model/CPPDadosTipoOP.h"
+#include "rules/PPQuantidade.h"
 #include "server/relatorios/CPPRelatorio.h"
 
 // One input entry of a process: the planned input (or what a delivery or movement of no planned
@@ -37,10 +38,10 @@
 class CPPInsumoAcompanhamento {
  public:
   CPPDadosOPProcessoInsumo insumo;
-  CQVCurrencyEx planejada;    // the input's total with loss
-  CQVCurrencyEx consumida;    // the stock movements of the process's reports
-  CQVCurrencyEx requisitada;  // the non-cancelled deliveries of its requisition item
-  CQVCurrencyEx devolvida;    // what those deliveries took back
+  CY planejada{};    // the input's total with loss
+  CY consumida{};    // the stock movements of the process's reports
+  CY requisitada{};  // the non-cancelled deliveries of its requisition item
+  CY devolvida{};    // what those deliveries took back
 };
 
 // The current row. Each level is cleared on its own, so that a subordinate line shows only what is
@@ -52,7 +53,7 @@ struct CPPLinhaAcompanhamento {
   CPPDadosInfoProdServ produto;
   CPPDadosTipoOP tipoOP;
   CPPDadosFluxo fluxo;
-  CQVCurrencyEx totalOP;
+  CY totalOP{};
   // The decimals of the order's product, which clearing the order level keeps: the order's
   // quantities print with them on every line of the order, a report's on a subordinate line too.
   int casasOP = 0;
@@ -65,8 +66,8 @@ struct CPPLinhaAcompanhamento {
 
   const CPPDadosOPProcesso* processo = nullptr;
   CPPDadosProcesso mestreProcesso;
-  CQVCurrencyEx horasPrevistas;
-  CQVCurrencyEx horasApontadas;
+  CY horasPrevistas{};
+  CY horasApontadas{};
 
   bool temInsumo = false;
   CPPInsumoAcompanhamento insumo;
@@ -74,8 +75,8 @@ struct CPPLinhaAcompanhamento {
   CPPDadosLocalES local;
   CPPDadosLoteES lote;
   CPPDadosPlanoDF fornecedorLote;
-  CQVCurrencyEx estoqueLocal;
-  CQVCurrencyEx estoqueTotal;
+  CY estoqueLocal{};
+  CY estoqueTotal{};
 
   const CPPDadosOPProcessoApontamento* apontamento = nullptr;
   CPPDadosOperacaoProducao operacao;
@@ -116,8 +117,8 @@ class CPPRelatorioAcompanhamento : public CPPRelatorio {
   };
   // Stock of one matching key: in all locations and per location.
   struct Estoque {
-    int64_t total = 0;
-    std::unordered_map<uint16_t, int64_t> porLocal;
+    PPSomaExata total;
+    std::unordered_map<uint16_t, PPSomaExata> porLocal;
   };
 
   void CalculaNiveis();

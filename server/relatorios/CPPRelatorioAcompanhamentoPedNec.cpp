@@ -9,6 +9,7 @@
 #include "model/CPPDadosOP.h"
 #include "model/CPPDadosPedidoFT.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 
@@ -47,12 +48,19 @@ CString ItemPedido(const Relatorio& r) {
   return PPInteiroParaTexto(t.usIdxItemPedido + 1);
 }
 
-// The three quantities of the balance that the inventory module keeps per kind of stock.
+// The three quantities of the balance that the inventory module keeps per kind of stock, exact.
+// False when their sum passes the field.
+bool SaldoDe(const CPPDadosSaldoProdutoES& lido, CY& soma) {
+  const _REG_ES_SALDOS_PRODUTOSPS saldo = lido.GetSaldoProduto();
+  PPSomaExata total;
+  total.Mais(saldo.vQuantidadePropria.int64).Mais(saldo.vQuantidadeEmTerceiros.int64);
+  return total.Mais(saldo.vQuantidadeDeTerceiros.int64).Resultado(soma.int64);
+}
+
+// A balance that does not fit never reaches here: AdicionaGrupo ends the report first.
 CString Saldo(const Relatorio& r) {
-  const _REG_ES_SALDOS_PRODUTOSPS saldo = r.GetSaldo().GetSaldoProduto();
-  CY soma;
-  soma.int64 = saldo.vQuantidadePropria.int64 + saldo.vQuantidadeEmTerceiros.int64 + saldo.vQuantidadeDeTerceiros.int64;
-  return PPQuantidadeProduto(r, soma);
+  CY soma{};
+  return SaldoDe(r.GetSaldo(), soma) ? PPQuantidadeProduto(r, soma) : CString();
 }
 
 const PPColunaRelatorio<Relatorio> kColunas[] = {
@@ -120,16 +128,19 @@ void ChaveDoItem(uint32_t leituras, uint32_t ulColecao, const CPPDadosOPItem& it
   chave.cTipoProdutoServico = total.cTipoProdutoServico;
 }
 
-// What the sales order's releases of the item sent to invoicing under a production order.
-CY FaturadoDoItem(CPPDadosPedidoFT& pedido, uint16_t usIdxItem) {
-  CY faturado{};
-  if (usIdxItem >= pedido.GetQuantidadePedidoItem()) return faturado;
+// What the sales order's releases of the item sent to invoicing under a production order. False
+// when the sum passes the field.
+bool FaturadoDoItem(CPPDadosPedidoFT& pedido, uint16_t usIdxItem, CY& faturado) {
+  faturado = CY{};
+  if (usIdxItem >= pedido.GetQuantidadePedidoItem()) return true;
   CPPDadosPedidoItemFT& item = pedido.GetRefPedidoItem(usIdxItem);
   for (int i = 0; i < item.GetQuantidadeItemLiberacao(); ++i) {
     const CPPDadosPedidoItemLiberacaoFT& liberacao = item.GetRefItemLiberacao(i);
-    if (liberacao.GetChaveOP() != 0 && liberacao.GetFaturado() != 0) faturado.int64 += liberacao.GetQuantidade().int64;
+    if (liberacao.GetChaveOP() != 0 && liberacao.GetFaturado() != 0 &&
+        !PPSoma(faturado.int64, liberacao.GetQuantidade().int64, faturado.int64))
+      return false;
   }
-  return faturado;
+  return true;
 }
 
 }  // namespace RelatorioAcompanhamentoPedNec
@@ -217,29 +228,40 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AgrupaItens(uint32_t leituras, Grupos&
   hr = LeOrdensFiltro(filtro, CPPServidorOP::kLeItens, registros);
   if (hr < 0 || registros.empty()) return hr;
 
+  // Every record is given back, also after a sum that ends the report.
   const uint16_t usFilial = detalhe->GetPonteiroFilial();
   CPPDadosOP op;
-  CPPChaveAcompanhamentoPedNec chave;
-  CPPTotalAcompanhamentoPedNec novo;
   for (_REG_VARMO_OPPS& registro : registros) {
     op.CopiarDe(&registro);
     LiberaRegistroOP(&registro, 0);
-    for (int i = 0; i < op.GetQuantidadeItem(); ++i) {
-      const CPPDadosOPItem& item = op.GetRefItem(i);
-      if (usFilial != 0 && item.GetPonteiroFilial() != usFilial) continue;
-      RelatorioAcompanhamentoPedNec::ChaveDoItem(leituras, static_cast<uint32_t>(op.GetPonteiroColecao()), item, chave,
-                                                 novo);
-      // d.
-      const int64_t produzida = item.GetQuantidadeProduzida().int64;
-      const int64_t pendente = item.GetQuantidadeProgramada().int64 - produzida - item.GetQuantidadePerdida().int64 -
-                               item.GetQuantidadeCancelada().int64;
-      CPPTotalAcompanhamentoPedNec* total = grupos.Procura(chave);
-      if (total == nullptr) total = &grupos.Acrescenta(chave, novo);
-      total->vQuantidadeProduzida.int64 += produzida;
-      total->vQuantidadePendente.int64 += pendente;
-    }
+    if (hr >= 0) hr = AgrupaOrdem(leituras, usFilial, op, grupos);
   }
   return hr;
+}
+
+int32_t CPPRelatorioAcompanhamentoPedNec::AgrupaOrdem(uint32_t leituras, uint16_t usFilial, CPPDadosOP& op,
+                                                      Grupos& grupos) {
+  CPPChaveAcompanhamentoPedNec chave;
+  CPPTotalAcompanhamentoPedNec novo;
+  for (int i = 0; i < op.GetQuantidadeItem(); ++i) {
+    const CPPDadosOPItem& item = op.GetRefItem(i);
+    if (usFilial != 0 && item.GetPonteiroFilial() != usFilial) continue;
+    RelatorioAcompanhamentoPedNec::ChaveDoItem(leituras, static_cast<uint32_t>(op.GetPonteiroColecao()), item, chave,
+                                               novo);
+    // d. What is left pending and the group's sums, exact; past the field they end the report.
+    const int64_t produzida = item.GetQuantidadeProduzida().int64;
+    PPSomaExata soma;
+    soma.Mais(item.GetQuantidadeProgramada().int64).Menos(produzida);
+    soma.Menos(item.GetQuantidadePerdida().int64).Menos(item.GetQuantidadeCancelada().int64);
+    int64_t pendente = 0;
+    if (!soma.Resultado(pendente)) return kPPErroValorExcedeCampo;
+    CPPTotalAcompanhamentoPedNec* total = grupos.Procura(chave);
+    if (total == nullptr) total = &grupos.Acrescenta(chave, novo);
+    if (!PPSoma(total->vQuantidadeProduzida.int64, produzida, total->vQuantidadeProduzida.int64) ||
+        !PPSoma(total->vQuantidadePendente.int64, pendente, total->vQuantidadePendente.int64))
+      return kPPErroValorExcedeCampo;
+  }
+  return 0;
 }
 
 int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const CPPTotalAcompanhamentoPedNec& total) {
@@ -271,7 +293,10 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const
     CPPDadosPedidoFT pedido;
     hr = buffer_.LeBufferPedidoFT(total.lPonteiroPedidoNecessidade, &pedido);
     if (hr < 0) return hr;
-    total_.vQuantidadeFaturada = RelatorioAcompanhamentoPedNec::FaturadoDoItem(pedido, total.usIdxItemPedido);
+    CY faturado{};
+    if (!RelatorioAcompanhamentoPedNec::FaturadoDoItem(pedido, total.usIdxItemPedido, faturado))
+      return kPPErroValorExcedeCampo;
+    total_.vQuantidadeFaturada = faturado;
   }
   if ((leituras & RelatorioAcompanhamentoPedNec::kSaldo) &&
       total.cTipoProdutoServico == RelatorioAcompanhamentoPedNec::kTipoProduto) {
@@ -279,6 +304,8 @@ int32_t CPPRelatorioAcompanhamentoPedNec::AdicionaGrupo(uint32_t leituras, const
     chave.regPosicaoProduto = total.regPosicaoProdutoServico;
     hr = buffer_.LeBufferSaldosProdutosES(chave, &saldo_);
     if (hr < 0) return hr;
+    CY soma{};
+    if (!RelatorioAcompanhamentoPedNec::SaldoDe(saldo_, soma)) return kPPErroValorExcedeCampo;
   }
   return AdicionaLinhaRelatorio();
 }

@@ -104,6 +104,8 @@ class CPPRelatorioAcompanhamentoPedNec : public CPPRelatorio {
 
   // The orders' items into the groups.
   int32_t AgrupaItens(uint32_t leituras, Grupos& grupos);
+  // One order's items of the branch asked for (0: any) into the groups.
+  int32_t AgrupaOrdem(uint32_t leituras, uint16_t usFilial, CPPDadosOP& op, Grupos& grupos);
   // One group: what its line shows, then the line.
   int32_t AdicionaGrupo(uint32_t leituras, const CPPTotalAcompanhamentoPedNec& total);
   void LimpaLinha();

@@ -1,8 +1,8 @@
 #include "server/relatorios/CPPRelatorioApontamentoExterno.h"
 
-#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVChave.h"
 #include "foundation/QVTexto.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 namespace RelatorioApontamentoExterno {
@@ -68,7 +68,7 @@ const PPColunaRelatorio<Relatorio> kColunasRetorno[] = {
      [](const Relatorio& r) { return r.GetMotivoRefugo().GetDescricao(); }},
     {411, 502, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetRetorno().GetMotivoEncerramentoForcado(); }},
     {412, 16, kTipoCampoQuantidade, Relatorio::kLeProduto,
-     [](const Relatorio& r) { return QuantidadeRetorno(r, r.GetSaldoEncerramento().GetCY()); }},
+     [](const Relatorio& r) { return QuantidadeRetorno(r, r.GetSaldoEncerramento()); }},
     {413, 202, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetRetorno().GetComentario(); }},
 };
 
@@ -131,10 +131,9 @@ int32_t CPPRelatorioApontamentoExterno::CarregaNivelApontamento(uint32_t leitura
     hr = buffer_.LeBufferContaContabil(lConta, &contaNota_);
     if (hr < 0) return hr;
   }
-  saldo_ = CQVCurrencyEx();
-  saldo_ -= apontamento_.GetQuantidadeApontada();
-  saldoEncerramento_ = CQVCurrencyEx();
-  return S_OK;
+  // What is still out: the quantity sent less each return; past the field it ends the report.
+  saldoEncerramento_ = CY{};
+  return PPDiferenca(0, apontamento_.GetQuantidadeApontada().int64, saldo_.int64) ? S_OK : kPPErroValorExcedeCampo;
 }
 
 int32_t CPPRelatorioApontamentoExterno::AdicionaLinhas(uint32_t leituras) {
@@ -156,7 +155,7 @@ int32_t CPPRelatorioApontamentoExterno::CarregaRetorno(const CPPDadosRetornoIndu
                                                       uint32_t leituras) {
   bTemRetorno_ = true;
   retorno_ = retorno;
-  saldo_ += retorno_.GetQuantidadeRetornada();
+  if (!PPSoma(saldo_.int64, retorno_.GetQuantidadeRetornada().int64, saldo_.int64)) return kPPErroValorExcedeCampo;
   if (retorno_.GetEncerramentoForcado()) saldoEncerramento_ = saldo_;
   int32_t hr = S_OK;
   if (retorno_.GetPonteiroRegistroEntrada()) {

@@ -40,7 +40,7 @@ class CPPRelatorioApontamentoExterno : public CPPRelatorioApontamento {
   const CPPDadosNotaFiscalRE& GetRecebimento() const { return recebimento_; }
   const CPPDadosPlanoDF& GetContaRetorno() const { return contaRetorno_; }
   const CPPDadosMotivoRefugo& GetMotivoRefugo() const { return motivoRefugo_; }
-  const CQVCurrencyEx& GetSaldoEncerramento() const { return saldoEncerramento_; }
+  CY GetSaldoEncerramento() const { return saldoEncerramento_; }
 
  private:
   void LimpaNivelApontamento();
@@ -58,6 +58,6 @@ class CPPRelatorioApontamentoExterno : public CPPRelatorioApontamento {
   CPPDadosNotaFiscalRE recebimento_;
   CPPDadosPlanoDF contaRetorno_;
   CPPDadosMotivoRefugo motivoRefugo_;
-  CQVCurrencyEx saldo_;
-  CQVCurrencyEx saldoEncerramento_;
+  CY saldo_{};
+  CY saldoEncerramento_{};
 };

@@ -6,6 +6,7 @@
 #include "model/CPPDadosFiltroApontamento.h"
 #include "model/CPPDadosUnMedida.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 #include "server/relatorios/PPColunasOP.h"
@@ -43,14 +44,13 @@ CString LimiteIntervalo(const Relatorio& r, uint16_t usData, uint16_t usHora, co
   if (r.GetIntervalo().GetValorData()) return Relatorio::TextoDataHora(usData, usHora);
   return Valor(valor, r.GetUnidadeIntervalo().casas);
 }
+// A date interval's hours; a value interval's length, worked out as the line was read.
 CString DuracaoIntervalo(const Relatorio& r) {
   if (!r.TemIntervalo()) return CString();
   const CPPDadosApontamentoRecursoOperacaoIntervalo& i = r.GetIntervalo();
   if (i.GetValorData())
     return Valor(PPCalculaHoras(i.GetDataInicial(), i.GetHoraInicial(), i.GetDataFinal(), i.GetHoraFinal()).GetCY(), 4);
-  CY diferenca = i.GetValorFinal();
-  diferenca.int64 -= i.GetValorInicial().int64;
-  return Valor(diferenca, r.GetUnidadeIntervalo().casas);
+  return Valor(r.GetDuracaoIntervalo(), r.GetUnidadeIntervalo().casas);
 }
 CString SoCom(bool tem, const CString& texto) { return tem ? texto : CString(); }
 
@@ -97,11 +97,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {205, 16, kTipoCampoQuantidade, 0,
      [](const Relatorio& r) { return Valor(r.GetContador().GetContadorFinal(), r.GetUnidadeContador().casas); }},
     {206, 16, kTipoCampoQuantidade, 0,
-     [](const Relatorio& r) {
-       const CPPDadosApontamentoRecursoOperacaoContador& c = r.GetContador();
-       return Valor(PPCalculaDiferencaContador(c.GetContadorInicial(), c.GetContadorFinal(), c.GetNumeroDigitos()).GetCY(),
-                    r.GetUnidadeContador().casas);
-     }},
+     [](const Relatorio& r) { return Valor(r.GetDiferencaContador(), r.GetUnidadeContador().casas); }},
     {301, 22, kTipoCampoTexto, 0, [](const Relatorio& r) { return SoCom(r.TemQuantidade(), r.GetQuantidade().GetNome()); }},
     {302, 12, kTipoCampoTexto, 0,
      [](const Relatorio& r) { return SoCom(r.TemQuantidade(), r.GetUnidadeQuantidade().codigo); }},
@@ -207,6 +203,8 @@ void CPPRelatorioApontamentoRecurso::LimpaLinha() {
   unidadeContador_ = Unidade();
   unidadeQuantidade_ = Unidade();
   unidadeIntervalo_ = Unidade();
+  diferencaContador_ = CY{};
+  duracaoIntervalo_ = CY{};
 }
 
 int32_t CPPRelatorioApontamentoRecurso::Monta() {
@@ -244,10 +242,15 @@ int32_t CPPRelatorioApontamentoRecurso::CarregaLinha(const _REG_PP_RESUMO_APONTA
   resumo_.CopiarDe(&registro);
   int32_t hr = CarregaCadastros(leituras);
   if (hr < 0) return hr;
+  // The counter's difference and a value interval's length are exact; past the field they end the
+  // report.
   if (TemContador()) {
     contador_ = resumo_.GetContador(0);
     hr = LeUnidade(contador_.GetPonteiroUnidadeMedida(), contador_.GetUnidadeProdutoServico(), unidadeContador_);
     if (hr < 0) return hr;
+    if (!PPCalculaDiferencaContador(contador_.GetContadorInicial(), contador_.GetContadorFinal(),
+                                    contador_.GetNumeroDigitos(), diferencaContador_))
+      return kPPErroValorExcedeCampo;
   }
   if (TemQuantidade()) {
     quantidade_ = resumo_.GetQuantidade(0);
@@ -259,6 +262,8 @@ int32_t CPPRelatorioApontamentoRecurso::CarregaLinha(const _REG_PP_RESUMO_APONTA
     if (!intervalo_.GetValorData()) {
       hr = LeUnidade(intervalo_.GetPonteiroUnidadeMedida(), intervalo_.GetUnidadeProdutoServico(), unidadeIntervalo_);
       if (hr < 0) return hr;
+      if (!PPDiferenca(intervalo_.GetValorFinal().int64, intervalo_.GetValorInicial().int64, duracaoIntervalo_.int64))
+        return kPPErroValorExcedeCampo;
     }
   }
   if (TemDetalhe()) detalhe_ = resumo_.GetDetalhe(0);

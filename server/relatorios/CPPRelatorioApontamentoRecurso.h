@@ -88,6 +88,9 @@ class CPPRelatorioApontamentoRecurso : public CPPRelatorio {
   const Unidade& GetUnidadeContador() const { return unidadeContador_; }
   const Unidade& GetUnidadeQuantidade() const { return unidadeQuantidade_; }
   const Unidade& GetUnidadeIntervalo() const { return unidadeIntervalo_; }
+  // The first counter's difference, and the first interval's length when it is one of values.
+  CY GetDiferencaContador() const { return diferencaContador_; }
+  CY GetDuracaoIntervalo() const { return duracaoIntervalo_; }
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
 
  private:
@@ -119,4 +122,6 @@ class CPPRelatorioApontamentoRecurso : public CPPRelatorio {
   Unidade unidadeContador_;
   Unidade unidadeQuantidade_;
   Unidade unidadeIntervalo_;
+  CY diferencaContador_{};
+  CY duracaoIntervalo_{};
 };

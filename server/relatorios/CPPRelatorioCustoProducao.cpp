@@ -1,9 +1,9 @@
 #include "server/relatorios/CPPRelatorioCustoProducao.h"
 
 #include "access/PPLiberaRegistro.h"
-#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "model/CPPDadosDetRelatorio.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
@@ -19,45 +19,44 @@ constexpr uint8_t kOPReprocesso = 2;
 // movements and returns.
 constexpr uint16_t kLeituraOrdens = 4746;
 
-enum Custo { kInsumos, kDireto, kIndireto };
+enum Custo { kInsumos, kDireto, kIndireto, kTotal };
 
-CString Centavos(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 2); }
-CString Total(const CQVCurrencyEx (&custos)[3]) {
-  CQVCurrencyEx total = custos[kInsumos];
-  total += custos[kDireto].GetCY();
-  total += custos[kIndireto].GetCY();
-  return Centavos(total);
-}
+CString Centavos(CY valor) { return QVFormataValorDecimais(valor, 2); }
 
 // The programmed quantity prints with the product's decimals whether or not a product column is
 // chosen, so it needs the product read as much as the product's code does.
 const PPColunaRelatorio<Relatorio> kColunas[] = {
     {118, 16, kTipoCampoQuantidade, kPPLeProduto,
      [](const Relatorio& r) {
-       return QVFormataValorDecimais(r.GetProgramado().GetCY(), r.GetProduto().GetCasasDecimais());
+       return QVFormataValorDecimais(r.GetProgramado(), r.GetProduto().GetCasasDecimais());
      }},
     {119, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetRealizado()[kInsumos]); }},
     {120, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetRealizado()[kDireto]); }},
     {121, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetRealizado()[kIndireto]); }},
-    {122, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Total(r.GetRealizado()); }},
+    {122, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetRealizado()[kTotal]); }},
     {123, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Centavos(r.GetPrevisto()[kInsumos]); }},
     {124, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Centavos(r.GetPrevisto()[kDireto]); }},
     {125, 16, kTipoCampoPercentual, kLePrevisao,
      [](const Relatorio& r) { return Centavos(r.GetPrevisto()[kIndireto]); }},
-    {126, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Total(r.GetPrevisto()); }},
+    {126, 16, kTipoCampoPercentual, kLePrevisao, [](const Relatorio& r) { return Centavos(r.GetPrevisto()[kTotal]); }},
 };
 
 const auto& kColunasProdutoMovimento = kColunasProdutoDetalhe<Relatorio, &Relatorio::GetProdutoMovimento>;
 const PPColunaRelatorio<Relatorio> kColunasMovimento[] = {
     {207, 16, kTipoCampoQuantidade, 0,
-     [](const Relatorio& r) { return QVFormataValorDecimais(r.GetQuantidadeMovimento().GetCY(), 4); }},
+     [](const Relatorio& r) { return QVFormataValorDecimais(r.GetQuantidadeMovimento(), 4); }},
     {208, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetValorMovimento()); }},
 };
 
-void PegaCustos(const _REG_PP_CUSTO_OPPS& custo, CQVCurrencyEx (&custos)[3]) {
-  custos[kInsumos] = PPCustoEmCentavos(custo.v8CustoInsumos);
-  custos[kDireto] = PPCustoEmCentavos(custo.v8CustoDireto);
-  custos[kIndireto] = PPCustoEmCentavos(custo.v8CustoIndireto);
+// The three costs in cents and their total, exact; false when one passes the field.
+bool PegaCustos(const _REG_PP_CUSTO_OPPS& custo, CY (&custos)[4]) {
+  if (!PPCustoEmCentavos(custo.v8CustoInsumos, custos[kInsumos]) ||
+      !PPCustoEmCentavos(custo.v8CustoDireto, custos[kDireto]) ||
+      !PPCustoEmCentavos(custo.v8CustoIndireto, custos[kIndireto]))
+    return false;
+  PPSomaExata total;
+  total.Mais(custos[kInsumos].int64).Mais(custos[kDireto].int64).Mais(custos[kIndireto].int64);
+  return total.Resultado(custos[kTotal].int64);
 }
 
 }  // namespace RelatorioCustoProducao
@@ -83,15 +82,15 @@ void CPPRelatorioCustoProducao::LimpaOP() {
   produto_.Limpar();
   tipoOP_.Limpar();
   fluxo_.Limpar();
-  programado_ = CQVCurrencyEx();
-  for (CQVCurrencyEx& valor : previsto_) valor = CQVCurrencyEx();
-  for (CQVCurrencyEx& valor : realizado_) valor = CQVCurrencyEx();
+  programado_ = CY{};
+  for (CY& valor : previsto_) valor = CY{};
+  for (CY& valor : realizado_) valor = CY{};
 }
 
 void CPPRelatorioCustoProducao::LimpaMovimento() {
   produtoMovimento_.Limpar();
-  quantidadeMovimento_ = CQVCurrencyEx();
-  valorMovimento_ = CQVCurrencyEx();
+  quantidadeMovimento_ = CY{};
+  valorMovimento_ = CY{};
 }
 
 int32_t CPPRelatorioCustoProducao::Monta() {
@@ -152,39 +151,44 @@ int32_t CPPRelatorioCustoProducao::RelataOrdem(const _REG_VARMO_OPPS& registro, 
   if (leituras & RelatorioCustoProducao::kLePrevisao) {
     hr = calculo_.CalcularPrevisaoCustos(&op, &custo);
     if (hr < 0) return hr;
-    RelatorioCustoProducao::PegaCustos(custo, previsto_);
+    if (!RelatorioCustoProducao::PegaCustos(custo, previsto_)) return kPPErroValorExcedeCampo;
   }
   custo = _REG_PP_CUSTO_OPPS{};
   hr = calculo_.CalcularCustoRealizado(&op, &custo);
   if (hr < 0) return hr;
-  RelatorioCustoProducao::PegaCustos(custo, realizado_);
+  if (!RelatorioCustoProducao::PegaCustos(custo, realizado_)) return kPPErroValorExcedeCampo;
   // What the items programme.
-  for (int item = 0; item < op.GetQuantidadeItem(); ++item) programado_ += op.GetRefItem(item).GetQuantidadeProgramada();
+  for (int item = 0; item < op.GetQuantidadeItem(); ++item)
+    if (!PPSoma(programado_.int64, op.GetRefItem(item).GetQuantidadeProgramada().int64, programado_.int64))
+      return kPPErroValorExcedeCampo;
   // The order's line, or its movements summed by product.
   agregado_.InitHashTable(1);
   if (!GetTemLinhaSub()) return AdicionaLinhaRelatorio();
-  AgregaMovimentos(op);
+  if (!AgregaMovimentos(op)) return kPPErroValorExcedeCampo;
   return AdicionaLinhasMovimentos();
 }
 
-void CPPRelatorioCustoProducao::AgregaMovimentos(CPPDadosOP& op) {
+bool CPPRelatorioCustoProducao::AgregaMovimentos(CPPDadosOP& op) {
   auto agrega = [this](CPPDadosOPMovimento& movimento) {
-    if (movimento.GetTipoEstoqueArmazenagem() != 0) return;
+    if (movimento.GetTipoEstoqueArmazenagem() != 0) return true;
     PPMovimentosProduto& soma = agregado_.Entra(movimento.GetregPosicaoProduto(), PPMovimentosProduto{});
-    soma.quantidade += movimento.GetQuantidade();
-    soma.valor += movimento.GetValorTotal();
+    return PPSoma(soma.quantidade.int64, movimento.GetQuantidade().int64, soma.quantidade.int64) &&
+           PPSoma(soma.valor.int64, movimento.GetValorTotal().int64, soma.valor.int64);
   };
   for (int p = 0; p < op.GetQuantidadeProcesso(); ++p) {
     CPPDadosOPProcesso& processo = op.GetRefProcesso(p);
     for (int a = 0; a < processo.GetQuantidadeApontamento(); ++a) {
       CPPDadosOPProcessoApontamento& apontamento = processo.GetRefApontamento(a);
-      for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m) agrega(apontamento.GetRefMovimento(m));
+      for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m)
+        if (!agrega(apontamento.GetRefMovimento(m))) return false;
       for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
         CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
-        for (int m = 0; m < retorno.GetQuantidadeMovimento(); ++m) agrega(retorno.GetRefMovimento(m));
+        for (int m = 0; m < retorno.GetQuantidadeMovimento(); ++m)
+          if (!agrega(retorno.GetRefMovimento(m))) return false;
       }
     }
   }
+  return true;
 }
 
 int32_t CPPRelatorioCustoProducao::AdicionaLinhasMovimentos() {

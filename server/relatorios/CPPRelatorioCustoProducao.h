@@ -27,8 +27,8 @@ struct PPChaveGrupo<_REG_POSICAO_PRODUTOPS> {
 // The movements of one order summed per product position, walked in the order each product first
 // appeared.
 struct PPMovimentosProduto {
-  CQVCurrencyEx quantidade;
-  CQVCurrencyEx valor;
+  CY quantidade{};
+  CY valor{};
 };
 using PPAgregadoMovimentos = PPMapaGruposRelatorio<_REG_POSICAO_PRODUTOPS, PPMovimentosProduto>;
 
@@ -50,21 +50,22 @@ class CPPRelatorioCustoProducao : public CPPRelatorio {
   const CPPDadosTipoOP& GetTipoOP() const { return tipoOP_; }
   const CPPDadosFluxo& GetFluxo() const { return fluxo_; }
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
-  const CQVCurrencyEx& GetProgramado() const { return programado_; }
-  // Inputs, direct and indirect, each in cents.
-  const CQVCurrencyEx (&GetPrevisto() const)[3] { return previsto_; }
-  const CQVCurrencyEx (&GetRealizado() const)[3] { return realizado_; }
+  CY GetProgramado() const { return programado_; }
+  // Inputs, direct, indirect and their total, each in cents.
+  const CY (&GetPrevisto() const)[4] { return previsto_; }
+  const CY (&GetRealizado() const)[4] { return realizado_; }
   const CPPDadosInfoProdServ& GetProdutoMovimento() const { return produtoMovimento_; }
-  const CQVCurrencyEx& GetQuantidadeMovimento() const { return quantidadeMovimento_; }
-  const CQVCurrencyEx& GetValorMovimento() const { return valorMovimento_; }
+  CY GetQuantidadeMovimento() const { return quantidadeMovimento_; }
+  CY GetValorMovimento() const { return valorMovimento_; }
 
  private:
   void LimpaOP();
   void LimpaMovimento();
   // The lines of one order record; the first negative result.
   int32_t RelataOrdem(const _REG_VARMO_OPPS& registro, uint32_t leituras);
-  // The order's stock-type-0 movements of its reports and their returns into agregado_.
-  void AgregaMovimentos(CPPDadosOP& op);
+  // The order's stock-type-0 movements of its reports and their returns into agregado_; false when
+  // a sum passes the field.
+  bool AgregaMovimentos(CPPDadosOP& op);
   // One line per aggregated product, or the order's own line when there is none.
   int32_t AdicionaLinhasMovimentos();
 
@@ -73,12 +74,12 @@ class CPPRelatorioCustoProducao : public CPPRelatorio {
   CPPDadosInfoProdServ produto_;
   CPPDadosTipoOP tipoOP_;
   CPPDadosFluxo fluxo_;
-  CQVCurrencyEx programado_;
-  CQVCurrencyEx previsto_[3];
-  CQVCurrencyEx realizado_[3];
+  CY programado_{};
+  CY previsto_[4]{};
+  CY realizado_[4]{};
   CPPDadosInfoProdServ produtoMovimento_;
-  CQVCurrencyEx quantidadeMovimento_;
-  CQVCurrencyEx valorMovimento_;
+  CY quantidadeMovimento_{};
+  CY valorMovimento_{};
   CPPCalculoCustoOP calculo_;
   PPAgregadoMovimentos agregado_{1};
 };

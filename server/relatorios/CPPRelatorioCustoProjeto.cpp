@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "access/PPLiberaRegistro.h"
-#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/relatorios/PPColunasOP.h"
 
 namespace {
@@ -18,7 +18,7 @@ using Relatorio = CPPRelatorioCustoProjeto;
 // returns.
 constexpr uint16_t kLeituraOrdens = 4616;
 
-CString Centavos(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 2); }
+CString Centavos(CY valor) { return QVFormataValorDecimais(valor, 2); }
 
 const auto& kColunasProduto = kColunasProdutoDetalhe<Relatorio, &Relatorio::GetProduto>;
 const PPColunaRelatorio<Relatorio> kColunas[] = {
@@ -32,10 +32,8 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {212, 16, kTipoCampoPercentual, 0, [](const Relatorio& r) { return Centavos(r.GetCustoTotal()); }},
 };
 
-CY Soma(CY a, CY b) {
-  a.int64 += b.int64;
-  return a;
-}
+// total += parcela, checked.
+bool Acumula(CY& total, CY parcela) { return PPSoma(total.int64, parcela.int64, total.int64); }
 
 }  // namespace RelatorioCustoProjeto
 }  // namespace
@@ -94,12 +92,12 @@ CPPRelatorioCustoProjeto::~CPPRelatorioCustoProjeto() = default;
 
 void CPPRelatorioCustoProjeto::LimpaProduto() {
   produto_.Limpar();
-  consumida_ = CQVCurrencyEx();
-  produzida_ = CQVCurrencyEx();
-  custosDireto_ = CQVCurrencyEx();
-  custosIndireto_ = CQVCurrencyEx();
-  valorProducao_ = CQVCurrencyEx();
-  custoTotal_ = CQVCurrencyEx();
+  consumida_ = CY{};
+  produzida_ = CY{};
+  custosDireto_ = CY{};
+  custosIndireto_ = CY{};
+  valorProducao_ = CY{};
+  custoTotal_ = CY{};
 }
 
 int32_t CPPRelatorioCustoProjeto::Monta() {
@@ -173,48 +171,53 @@ int32_t CPPRelatorioCustoProjeto::SomaOrdem(CPPDadosOP& op) {
     const int32_t hr = calculo_.CalcularCustoRealizado(&op, &custo);
     if (hr < 0) return hr;
     PPTotaisProduto::Entrada& entrada = totais_.Entra(op.GetPosicaoProdutoServico(), 'S');
-    entrada.vCustosDireto =
-        RelatorioCustoProjeto::Soma(entrada.vCustosDireto, PPCustoEmCentavos(custo.v8CustoDireto).GetCY());
-    entrada.vCustosIndireto =
-        RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, PPCustoEmCentavos(custo.v8CustoIndireto).GetCY());
+    CY direto{}, indireto{};
+    if (!PPCustoEmCentavos(custo.v8CustoDireto, direto) || !PPCustoEmCentavos(custo.v8CustoIndireto, indireto) ||
+        !RelatorioCustoProjeto::Acumula(entrada.vCustosDireto, direto) ||
+        !RelatorioCustoProjeto::Acumula(entrada.vCustosIndireto, indireto))
+      return kPPErroValorExcedeCampo;
   }
+  // Every movement of its reports and their returns, scrap included; a total past the field ends
+  // the report.
+  const auto soma = [this](CPPDadosOPMovimento& movimento) { return SomaMovimento(totais_, movimento); };
   for (int p = 0; p < op.GetQuantidadeProcesso(); ++p) {
     CPPDadosOPProcesso& processo = op.GetRefProcesso(p);
     for (int a = 0; a < processo.GetQuantidadeApontamento(); ++a) {
       CPPDadosOPProcessoApontamento& apontamento = processo.GetRefApontamento(a);
-      for (int m = 0; m < apontamento.GetQuantidadeMovimento(); ++m) SomaMovimento(totais_, apontamento.GetRefMovimento(m));
-      for (int m = 0; m < apontamento.GetQuantidadeMvtoEntrada(); ++m)
-        SomaMovimento(totais_, apontamento.GetRefMvtoEntrada(m));
-      if (apontamento.GetPossuiRefugo()) {
+      bool bCabe = true;
+      for (int m = 0; bCabe && m < apontamento.GetQuantidadeMovimento(); ++m)
+        bCabe = soma(apontamento.GetRefMovimento(m));
+      for (int m = 0; bCabe && m < apontamento.GetQuantidadeMvtoEntrada(); ++m)
+        bCabe = soma(apontamento.GetRefMvtoEntrada(m));
+      if (bCabe && apontamento.GetPossuiRefugo()) {
         CPPDadosOPMovimento refugo = apontamento.GetMovimentoRefugo();
-        SomaMovimento(totais_, refugo);
+        bCabe = soma(refugo);
       }
-      for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
+      for (int r = 0; bCabe && r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
         CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
-        for (int m = 0; m < retorno.GetQuantidadeMovimento(); ++m) SomaMovimento(totais_, retorno.GetRefMovimento(m));
-        if (retorno.GetPossuiRefugo()) {
+        for (int m = 0; bCabe && m < retorno.GetQuantidadeMovimento(); ++m) bCabe = soma(retorno.GetRefMovimento(m));
+        if (bCabe && retorno.GetPossuiRefugo()) {
           CPPDadosOPMovimento refugo = retorno.GetMovimentoRefugo();
-          SomaMovimento(totais_, refugo);
+          bCabe = soma(refugo);
         }
       }
+      if (!bCabe) return kPPErroValorExcedeCampo;
     }
   }
   return 0;
 }
 
-void CPPRelatorioCustoProjeto::SomaMovimento(PPTotaisProduto& totais, CPPDadosOPMovimento& movimento) {
+bool CPPRelatorioCustoProjeto::SomaMovimento(PPTotaisProduto& totais, CPPDadosOPMovimento& movimento) {
   PPTotaisProduto::Entrada& entrada = totais.Entra(movimento.GetregPosicaoProduto(), 'P');
-  if (movimento.GetTipoMovimento() == kMovimentoConsumo) {
-    entrada.vConsumida = RelatorioCustoProjeto::Soma(entrada.vConsumida, movimento.GetQuantidade());
-    entrada.vCustosDireto = RelatorioCustoProjeto::Soma(entrada.vCustosDireto, movimento.GetValorTotalCustosDireto());
-    entrada.vCustosIndireto =
-        RelatorioCustoProjeto::Soma(entrada.vCustosIndireto, movimento.GetValorTotalCustosIndireto());
-    entrada.vSaldo.int64 -= movimento.GetValorTotalInsumos().int64;
-  } else if (movimento.GetTipoMovimento() == kMovimentoProducao) {
-    entrada.vProduzida = RelatorioCustoProjeto::Soma(entrada.vProduzida, movimento.GetQuantidade());
-    CY& destino = movimento.GetTipoProducao() == 0 ? entrada.vValorProducao : entrada.vSaldo;
-    destino = RelatorioCustoProjeto::Soma(destino, movimento.GetValorTotal());
-  }
+  if (movimento.GetTipoMovimento() == kMovimentoConsumo)
+    return RelatorioCustoProjeto::Acumula(entrada.vConsumida, movimento.GetQuantidade()) &&
+           RelatorioCustoProjeto::Acumula(entrada.vCustosDireto, movimento.GetValorTotalCustosDireto()) &&
+           RelatorioCustoProjeto::Acumula(entrada.vCustosIndireto, movimento.GetValorTotalCustosIndireto()) &&
+           PPDiferenca(entrada.vSaldo.int64, movimento.GetValorTotalInsumos().int64, entrada.vSaldo.int64);
+  if (movimento.GetTipoMovimento() != kMovimentoProducao) return true;
+  CY& destino = movimento.GetTipoProducao() == 0 ? entrada.vValorProducao : entrada.vSaldo;
+  return RelatorioCustoProjeto::Acumula(entrada.vProduzida, movimento.GetQuantidade()) &&
+         RelatorioCustoProjeto::Acumula(destino, movimento.GetValorTotal());
 }
 
 int32_t CPPRelatorioCustoProjeto::AdicionaLinhasProjeto(const std::vector<CPPDadosOP>& ordens) {
@@ -252,10 +255,13 @@ int32_t CPPRelatorioCustoProjeto::AdicionaLinhaProduto(PPTotaisProduto::Entrada&
   custosDireto_ = entrada.vCustosDireto;
   custosIndireto_ = entrada.vCustosIndireto;
   valorProducao_ = entrada.vValorProducao;
-  if (entrada.vConsumida.int64 < entrada.vProduzida.int64) valorProducao_ += entrada.vSaldo;
-  custoTotal_ = custosDireto_;
-  custoTotal_ += custosIndireto_.GetCY();
-  custoTotal_ += valorProducao_.GetCY();
+  // The production's value and the total cost, exact; past the field they end the report.
+  if (entrada.vConsumida.int64 < entrada.vProduzida.int64 &&
+      !RelatorioCustoProjeto::Acumula(valorProducao_, entrada.vSaldo))
+    return kPPErroValorExcedeCampo;
+  PPSomaExata total;
+  total.Mais(custosDireto_.int64).Mais(custosIndireto_.int64).Mais(valorProducao_.int64);
+  if (!total.Resultado(custoTotal_.int64)) return kPPErroValorExcedeCampo;
   return AdicionaLinhaRelatorio();
 }
 

@@ -80,15 +80,16 @@ class CPPRelatorioCustoProjeto : public CPPRelatorio {
 
   const CPPDadosColecao& GetProjeto() const { return projeto_; }
   const CPPDadosInfoProdServ& GetProduto() const { return produto_; }
-  const CQVCurrencyEx& GetConsumida() const { return consumida_; }
-  const CQVCurrencyEx& GetProduzida() const { return produzida_; }
-  const CQVCurrencyEx& GetCustosDireto() const { return custosDireto_; }
-  const CQVCurrencyEx& GetCustosIndireto() const { return custosIndireto_; }
-  const CQVCurrencyEx& GetValorProducao() const { return valorProducao_; }
-  const CQVCurrencyEx& GetCustoTotal() const { return custoTotal_; }
+  CY GetConsumida() const { return consumida_; }
+  CY GetProduzida() const { return produzida_; }
+  CY GetCustosDireto() const { return custosDireto_; }
+  CY GetCustosIndireto() const { return custosIndireto_; }
+  CY GetValorProducao() const { return valorProducao_; }
+  CY GetCustoTotal() const { return custoTotal_; }
 
-  // Adds one stock movement to the totals of its product, by its type and production kind.
-  static void SomaMovimento(PPTotaisProduto& totais, CPPDadosOPMovimento& movimento);
+  // Adds one stock movement to the totals of its product, by its type and production kind; false
+  // when a total passes the field.
+  static bool SomaMovimento(PPTotaisProduto& totais, CPPDadosOPMovimento& movimento);
 
  private:
   void LimpaProduto();
@@ -102,12 +103,12 @@ class CPPRelatorioCustoProjeto : public CPPRelatorio {
 
   CPPDadosColecao projeto_;
   CPPDadosInfoProdServ produto_;
-  CQVCurrencyEx consumida_;
-  CQVCurrencyEx produzida_;
-  CQVCurrencyEx custosDireto_;
-  CQVCurrencyEx custosIndireto_;
-  CQVCurrencyEx valorProducao_;
-  CQVCurrencyEx custoTotal_;
+  CY consumida_{};
+  CY produzida_{};
+  CY custosDireto_{};
+  CY custosIndireto_{};
+  CY valorProducao_{};
+  CY custoTotal_{};
   CPPCalculoCustoOP calculo_;
   PPTotaisProduto totais_;
 };

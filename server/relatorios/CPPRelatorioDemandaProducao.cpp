@@ -28,11 +28,20 @@ constexpr uint32_t kLeDemandaFora = 16;
 constexpr int64_t kUm = 10000;  // 1 as a four-decimal money value
 
 
-// (balance with scrap + outside demand) - (both stock quantities), never below 0.
-CY LiquidoProduzir(const Relatorio& r) {
-  const int64_t liquido = r.GetDemanda().GetSaldoProduzirComQuebra().int64 + r.GetDemandaFora().int64 -
-                          r.GetEstoque1().int64 - r.GetEstoque2().int64;
-  return CYDeInt64(liquido > 0 ? liquido : 0);
+// (balance with scrap + outside demand) - (both stock quantities), never below 0, exact: stocks far
+// above the demand give 0, however large. False when it passes the field.
+bool LiquidoProduzirDe(const Relatorio& r, CY& liquido) {
+  PPSomaExata soma;
+  soma.Mais(r.GetDemanda().GetSaldoProduzirComQuebra().int64).Mais(r.GetDemandaFora().int64);
+  soma.Menos(r.GetEstoque1().int64).Menos(r.GetEstoque2().int64);
+  liquido.int64 = 0;
+  return soma.Sinal() <= 0 || soma.Resultado(liquido.int64);
+}
+
+// A net that does not fit never reaches here: the report ends first.
+CString LiquidoProduzir(const Relatorio& r) {
+  CY liquido{};
+  return LiquidoProduzirDe(r, liquido) ? PPQuantidadeProduto(r, liquido) : CString();
 }
 
 // (balance with scrap / balance - 1) x 100, exact at four decimals. False when it passes the field
@@ -76,8 +85,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
      [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetEstoque1()); }},
     {112, 16, kTipoCampoQuantidade, kLeEstoque | kLeProduto,
      [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetEstoque2()); }},
-    {113, 16, kTipoCampoQuantidade, kLeEstoque | kLeDemandaFora | kLeProduto,
-     [](const Relatorio& r) { return PPQuantidadeProduto(r, LiquidoProduzir(r)); }},
+    {113, 16, kTipoCampoQuantidade, kLeEstoque | kLeDemandaFora | kLeProduto, LiquidoProduzir},
     {114, 16, kTipoCampoQuantidade, kLeDemandaFora | kLeProduto,
      [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetDemandaFora()); }},
     {115, 16, kTipoCampoQuantidade, kLeProduto,
@@ -111,6 +119,33 @@ const PPColunaRelatorio<Relatorio> kColunasItem[] = {
     {210, 30, kTipoCampoTexto, 0,
      [](const Relatorio& r) { return PPTextoTipoItemOP(static_cast<uint8_t>(r.GetItem().GetTipoItem())); }},
 };
+
+// The demand's need of each input of its sheet (or of the product itself, without one) into the
+// accumulator; false when a need or a sum passes the field.
+template <class Acumula>
+bool AcumulaNecessidades(const _REG_VARMO_FICHA_TECNICAPS& ficha, const _REG_VARMO_QTDS_NECESSARIASPS& demanda,
+                         Acumula& acumula) {
+  // Without a sheet the product is what has to be made.
+  if (ficha.usQuantidadeProcessos == 0 || ficha.pregProcessos == nullptr)
+    return acumula(demanda.regPosicaoProduto, demanda.usFilial, demanda.lPonteiroColecao, demanda.vSaldoProduzir,
+                   demanda.vSaldoProduzirComQuebra);
+  for (uint16_t p = 0; p < ficha.usQuantidadeProcessos; ++p) {
+    const _REG_VARMO_PROCESSO_FICHA_TECNICAPS& processo = ficha.pregProcessos[p];
+    for (uint16_t i = 0; processo.pregProdutos && i < processo.usQuantidadeProdutos; ++i) {
+      const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& insumo = processo.pregProdutos[i];
+      // A need past the four-decimal field ends the report rather than count as 0.
+      CY quantidade{};
+      CY quantidadeComQuebra{};
+      if (!PPMultiplicaFixo({insumo.vQuantidade.int64, 4}, {demanda.vSaldoProduzir.int64, 4}, 4, 4, quantidade.int64) ||
+          !PPMultiplicaFixo({insumo.vQtdComQuebra.int64, 4}, {demanda.vSaldoProduzir.int64, 4}, 4, 4,
+                            quantidadeComQuebra.int64) ||
+          !acumula(insumo.regPosicaoProduto, ficha.usPonteiroFilial, demanda.lPonteiroColecao, quantidade,
+                   quantidadeComQuebra))
+        return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace RelatorioDemandaProducao
 }  // namespace
@@ -186,7 +221,8 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
 
   // A line per demand entry, with the items behind it unless the demand is taken to the inputs.
   const bool bItens = GetTemLinhaSub() && detalhe_->GetBaseNosInsumos() == 0;
-  // A scrap percentage shown that does not fit ends the report.
+  // A net or a scrap percentage shown that does not fit ends the report.
+  const bool bLiquido = CampoEscolhidoEntre(113, 113);
   const bool bPercentual = CampoEscolhidoEntre(116, 116);
   for (const _REG_VARMO_QTDS_NECESSARIASPS& demanda : demandas_) {
     LimpaPrincipal();
@@ -196,8 +232,9 @@ int32_t CPPRelatorioDemandaProducao::Monta() {
     demanda_.CopiarDe(&demanda);
     hr = LeLinha(leituras);
     if (hr < 0) return hr;
-    CY percentual{};
-    if (bPercentual && !RelatorioDemandaProducao::PercentualQuebraDe(demanda_, percentual))
+    CY liquido{}, percentual{};
+    if ((bLiquido && !RelatorioDemandaProducao::LiquidoProduzirDe(*this, liquido)) ||
+        (bPercentual && !RelatorioDemandaProducao::PercentualQuebraDe(demanda_, percentual)))
       return kPPErroValorExcedeCampo;
     hr = bItens ? AdicionaItens() : AdicionaLinhaRelatorio();
     if (hr < 0) return hr;
@@ -219,11 +256,12 @@ int32_t CPPRelatorioDemandaProducao::LeDemandas(const _REG_PP_FILTRO_QTDS_NECESS
 
 int32_t CPPRelatorioDemandaProducao::ExplodeDemandas(std::vector<_REG_VARMO_QTDS_NECESSARIASPS>& lista) {
   // The accumulator keeps only each entry's two sums: the per-process split of the inputs is
-  // never printed, and integer sums come out the same in any grouping.
+  // never printed, and integer sums come out the same in any grouping. A sum past the field ends
+  // the report.
   std::vector<_REG_VARMO_QTDS_NECESSARIASPS> acumulado;
   std::map<Chave, size_t> indice;
   const auto acumula = [&](const _REG_POSICAO_PRODUTOPS& posicao, uint16_t usFilial, int32_t lProjeto, CY quantidade,
-                           CY quantidadeComQuebra) {
+                           CY quantidadeComQuebra) -> bool {
     const auto [entrada, nova] = indice.try_emplace(ChaveDe(posicao, usFilial, lProjeto), acumulado.size());
     if (nova) {
       _REG_VARMO_QTDS_NECESSARIASPS registro{};
@@ -233,8 +271,9 @@ int32_t CPPRelatorioDemandaProducao::ExplodeDemandas(std::vector<_REG_VARMO_QTDS
       acumulado.push_back(registro);
     }
     _REG_VARMO_QTDS_NECESSARIASPS& destino = acumulado[entrada->second];
-    destino.vSaldoProduzir.int64 += quantidade.int64;
-    destino.vSaldoProduzirComQuebra.int64 += quantidadeComQuebra.int64;
+    return PPSoma(destino.vSaldoProduzir.int64, quantidade.int64, destino.vSaldoProduzir.int64) &&
+           PPSoma(destino.vSaldoProduzirComQuebra.int64, quantidadeComQuebra.int64,
+                  destino.vSaldoProduzirComQuebra.int64);
   };
 
   // One open set of the sheets' files for the whole list: opening it for every demand costs more
@@ -258,30 +297,9 @@ int32_t CPPRelatorioDemandaProducao::ExplodeDemandas(std::vector<_REG_VARMO_QTDS
       CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
       return hr;
     }
-    // Without a sheet the product is what has to be made.
-    if (ficha.usQuantidadeProcessos == 0 || ficha.pregProcessos == nullptr) {
-      acumula(demanda.regPosicaoProduto, demanda.usFilial, demanda.lPonteiroColecao, demanda.vSaldoProduzir,
-              demanda.vSaldoProduzirComQuebra);
-      CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
-      continue;
-    }
-    for (uint16_t p = 0; p < ficha.usQuantidadeProcessos; ++p) {
-      const _REG_VARMO_PROCESSO_FICHA_TECNICAPS& processo = ficha.pregProcessos[p];
-      for (uint16_t i = 0; processo.pregProdutos && i < processo.usQuantidadeProdutos; ++i) {
-        const _REG_VARMO_PRODUTO_FICHA_TECNICAPS& insumo = processo.pregProdutos[i];
-        CY quantidade{};
-        CY quantidadeComQuebra{};
-        // A need past the four-decimal field ends the report rather than count as 0.
-        if (FAILED(VarCyMul(insumo.vQuantidade, demanda.vSaldoProduzir, &quantidade)) ||
-            FAILED(VarCyMul(insumo.vQtdComQuebra, demanda.vSaldoProduzir, &quantidadeComQuebra))) {
-          CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
-          return kPPErroValorExcedeCampo;
-        }
-        acumula(insumo.regPosicaoProduto, ficha.usPonteiroFilial, demanda.lPonteiroColecao, quantidade,
-                quantidadeComQuebra);
-      }
-    }
+    const bool bCabe = RelatorioDemandaProducao::AcumulaNecessidades(ficha, demanda, acumula);
     CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
+    if (!bCabe) return kPPErroValorExcedeCampo;
   }
   lista = std::move(acumulado);
   return 0;
@@ -313,7 +331,9 @@ int32_t CPPRelatorioDemandaProducao::LeLinha(uint32_t leituras) {
   }
   if (leituras & RelatorioDemandaProducao::kLeDemandaFora) {
     const auto fora = saldoFora_.find(ChaveDe(demanda_.GetPosicaoProduto(), demanda_.GetFilial(), 0));
-    if (fora != saldoFora_.end()) demandaFora_.int64 = fora->second.int64 - demanda_.GetSaldoProduzir().int64;
+    if (fora != saldoFora_.end() &&
+        !PPDiferenca(fora->second.int64, demanda_.GetSaldoProduzir().int64, demandaFora_.int64))
+      return kPPErroValorExcedeCampo;
   }
   return hr;
 }

@@ -9,6 +9,7 @@
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPTextosStatus.h"
 
 namespace {
@@ -46,7 +47,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {119, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetLinha().esperada); }},
     {120, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetLinha().obtida); }},
     {121, 16, kTipoCampoQuantidade, 0,
-     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetLinha().obtida - r.GetLinha().esperada); }},
+     [](const Relatorio& r) { return PPQuantidadeProduto(r, r.GetLinha().diferenca); }},
     {122, 502, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetLinha().motivo; }},
     {123, 12, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetCodigo(); }},
     {124, 52, kTipoCampoTexto, 0, [](const Relatorio& r) { return r.GetProjeto().GetDescricao(); }},
@@ -110,10 +111,12 @@ int32_t CPPRelatorioEncerramentoApontamentos::Monta() {
   hr = servidorOP_.LePonteiros(static_cast<uint32_t>(chaves.size()), chaves.data(), ordens.data(), 40);
   indice_.reserve(static_cast<size_t>(static_cast<double>(chaves.size()) * 1.21));
   for (_REG_VARMO_OPPS& op : ordens) {
-    if (hr >= 0) ExaminaOrdem(op);
+    if (hr >= 0 && !ExaminaOrdem(op)) hr = kPPErroValorExcedeCampo;
     LiberaRegistroOP(&op, 0);
   }
   if (hr < 0) return hr;
+  for (Linha& linha : linhas_)
+    if (!PPDiferenca(linha.obtida, linha.esperada, linha.diferenca)) return kPPErroValorExcedeCampo;
 
   // The lines in key order.
   std::sort(linhas_.begin(), linhas_.end(), [](const Linha& a, const Linha& b) {
@@ -186,7 +189,7 @@ int32_t CPPRelatorioEncerramentoApontamentos::ApontamentoEscolhe(const _REG_VARM
   return 0;
 }
 
-void CPPRelatorioEncerramentoApontamentos::ExaminaOrdem(const _REG_VARMO_OPPS& op) {
+bool CPPRelatorioEncerramentoApontamentos::ExaminaOrdem(const _REG_VARMO_OPPS& op) {
   const _REG_POSICAO_PRODUTOPS posicao = op.regPosicaoProdutoServico;
   const auto chave = [&](const _REG_VARMO_OP_APONTAMENTO& a, int32_t lIndustrializador, uint32_t ulNota,
                          uint32_t ulEncerramento, uint8_t cTipoProducao) {
@@ -195,11 +198,17 @@ void CPPRelatorioEncerramentoApontamentos::ExaminaOrdem(const _REG_VARMO_OPPS& o
                  op.cTipoProdutoServico,    posicao.lPonteiroProduto,    posicao.iPonteiroItemGrade1,
                  posicao.iPonteiroItemGrade2, posicao.iPonteiroItemGrade3};
   };
+  // total += mais - menos, checked.
+  const auto soma = [](int64_t& total, int64_t mais, int64_t menos) {
+    int64_t liquida = 0;
+    return PPDiferenca(mais, menos, liquida) && PPSoma(total, liquida, total);
+  };
 
   // The first examined process is due the order's programme net of its cancellations.
   int64_t esperada = 0;
   for (uint16_t i = 0; i < op.usQtdItens; ++i)
-    esperada += op.pregItens[i].vQuantidadeProgramada.int64 - op.pregItens[i].vQuantidadeCancelada.int64;
+    if (!soma(esperada, op.pregItens[i].vQuantidadeProgramada.int64, op.pregItens[i].vQuantidadeCancelada.int64))
+      return false;
 
   // Each examined process's forced closings against what it was due; what it delivered is due to
   // the next.
@@ -210,46 +219,51 @@ void CPPRelatorioEncerramentoApontamentos::ExaminaOrdem(const _REG_VARMO_OPPS& o
     for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
       const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
       if (apontamento.cTipoProducao == 1) {
-        interna += apontamento.vQuantidadeApontada.int64 - apontamento.vQuantidadeRefugo.int64;
+        if (!soma(interna, apontamento.vQuantidadeApontada.int64, apontamento.vQuantidadeRefugo.int64)) return false;
         continue;
       }
-      enviada += apontamento.vQuantidadeApontada.int64;
+      if (!PPSoma(enviada, apontamento.vQuantidadeApontada.int64, enviada)) return false;
       int64_t voltou = 0;
       for (uint16_t r = 0; r < apontamento.usQtdRetornoIndustExt; ++r) {
         const _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& retorno = apontamento.pregRetornoIndustrializacao[r];
-        voltou += retorno.vQuantidadeRetornada.int64 - retorno.vQuantidadeRefugo.int64;
+        if (!soma(voltou, retorno.vQuantidadeRetornada.int64, retorno.vQuantidadeRefugo.int64)) return false;
         if (retorno.cEncerramentoForcado != 1) continue;
         // Only the first forced return of a report is looked at.
-        Registra(chave(apontamento, apontamento.lPonteiroIndustrializador, apontamento.lPonteiroNotaFiscalSaida,
-                       retorno.ulPonteiroEncerramentoForcado, 0),
-                 apontamento.vQuantidadeApontada.int64, voltou, retorno.szMotivoEncerramentoForcado);
+        if (!Registra(chave(apontamento, apontamento.lPonteiroIndustrializador, apontamento.lPonteiroNotaFiscalSaida,
+                            retorno.ulPonteiroEncerramentoForcado, 0),
+                      apontamento.vQuantidadeApontada.int64, voltou, retorno.szMotivoEncerramentoForcado))
+          return false;
         break;
       }
-      retornada += voltou;
+      if (!PPSoma(retornada, voltou, retornada)) return false;
     }
     if (interna > 0) {
       for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
         const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
         if (apontamento.cTipoProducao != 1 || apontamento.cEncerramentoForcado != 1) continue;
-        Registra(chave(apontamento, 0, 0, apontamento.ulPonteiroEncerramentoForcado, 1), esperada - enviada, interna,
-                 apontamento.szMotivoEncerramentoForcado);
+        int64_t devida = 0;
+        if (!PPDiferenca(esperada, enviada, devida) ||
+            !Registra(chave(apontamento, 0, 0, apontamento.ulPonteiroEncerramentoForcado, 1), devida, interna,
+                      apontamento.szMotivoEncerramentoForcado))
+          return false;
         break;
       }
     }
-    esperada = interna + retornada;
+    if (!PPSoma(interna, retornada, esperada)) return false;
   }
+  return true;
 }
 
-void CPPRelatorioEncerramentoApontamentos::Registra(const Chave& chave, int64_t esperada, int64_t obtida,
+bool CPPRelatorioEncerramentoApontamentos::Registra(const Chave& chave, int64_t esperada, int64_t obtida,
                                                      const char* motivo) {
   const auto [posicao, novo] = indice_.try_emplace(chave, linhas_.size());
   if (novo) {
     linhas_.push_back(Linha{chave, esperada, obtida, CString(motivo)});
-    return;
+    return true;
   }
   // The first closing's reason stays.
-  linhas_[posicao->second].esperada += esperada;
-  linhas_[posicao->second].obtida += obtida;
+  Linha& linha = linhas_[posicao->second];
+  return PPSoma(linha.esperada, esperada, linha.esperada) && PPSoma(linha.obtida, obtida, linha.obtida);
 }
 
 int32_t CPPRelatorioEncerramentoApontamentos::EscreveLinha(const Linha& linha) {

@@ -40,6 +40,7 @@ class CPPRelatorioEncerramentoApontamentos : public CPPRelatorio {
     int64_t esperada;
     int64_t obtida;
     CString motivo;
+    int64_t diferenca = 0;  // obtida - esperada, once every closing is summed
   };
 
   CPPRelatorioEncerramentoApontamentos();
@@ -66,8 +67,9 @@ class CPPRelatorioEncerramentoApontamentos : public CPPRelatorio {
 
   int32_t ColetaOrdens(std::vector<uint32_t>& chaves);
   int32_t ApontamentoEscolhe(const _REG_VARMO_OP_APONTAMENTO& apontamento, bool* escolhe);
-  void ExaminaOrdem(const _REG_VARMO_OPPS& op);
-  void Registra(const Chave& chave, int64_t esperada, int64_t obtida, const char* motivo);
+  // The order's forced closings into the lines; false when a quantity or a sum passes the field.
+  bool ExaminaOrdem(const _REG_VARMO_OPPS& op);
+  bool Registra(const Chave& chave, int64_t esperada, int64_t obtida, const char* motivo);
   int32_t EscreveLinha(const Linha& linha);
   void LimpaLinha();
 

@@ -4,7 +4,6 @@
 
 #include "access/PPContagemServidor.h"
 #include "access/PPPosicaoProduto.h"
-#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosProduto.h"
@@ -22,7 +21,6 @@ constexpr int32_t kDetalheLote = 1;
 using Linha = PPLinhaFichaTecnica;
 
 constexpr uint32_t kLeValoresEstoque = 1;
-constexpr uint16_t kCemPorCento = 10000;  // breaks are hundredths of a percent
 constexpr int kLarguraNomeInsumo = 200;
 
 CString Numero(uint16_t numero) {
@@ -68,12 +66,10 @@ const PPColunaRelatorio<Linha> kColunasProcessoInsumo[] = {
     {201, 12, kTipoCampoTexto, 0, [](const Linha& l) { return l.processo.GetCodigo(); }},
     {202, 52, kTipoCampoTexto, 0, [](const Linha& l) { return l.processo.GetDescricao(); }},
     // The cost is read as a four-decimal amount and shown with eight decimals, as the sheets'
-    // screens have always printed it.
+    // screens have always printed it: its every digit, whatever its size.
     {203, 16, kTipoCampoValor, 0,
      [](const Linha& l) {
-       if (!TemProcesso(l)) return CString();
-       const double custo = static_cast<double>(l.processoFicha.Getv8CustoProcesso().int64) / 10000.0;
-       return QVFormataValor8(QVCurrencyEx8DeDouble(custo).GetValorBruto(), 8);
+       return TemProcesso(l) ? QVFormataValorDecimais(l.processoFicha.Getv8CustoProcesso(), 8) : CString();
      }},
     {204, 4, kTipoCampoTexto, 0,
      [](const Linha& l) {
@@ -99,13 +95,6 @@ const PPColunaRelatorio<Linha> kColunasProcessoInsumo[] = {
     {313, 16, kTipoCampoValor, kLeValoresEstoque, [](const Linha& l) { return ValorEstoque(l, l.v8ValorEstoque2); }},
     {314, 62, kTipoCampoTexto, 0, [](const Linha& l) { return l.produtoInsumo.GetReferencia(); }},
 };
-
-// A child's quantity: the parent's times the child's (the currency product), or for packaging over
-// it, exact. False when it passes the four-decimal field, where the value classes kept the old one.
-bool QuantidadeFilho(CY pai, CY filho, bool bDivide, CY& resultado) {
-  if (bDivide) return PPProdutoQuociente(pai.int64, 10000, filho.int64, 1, resultado.int64);
-  return SUCCEEDED(VarCyMul(pai, filho, &resultado));
-}
 
 }  // namespace RelatorioFichaTecnica
 }  // namespace
@@ -273,14 +262,17 @@ int32_t CPPRelatorioFichaTecnica::PreparaProcesso(const CPPDadosFichaTecnicaProc
 int32_t CPPRelatorioFichaTecnica::QtdComQuebra(const CPPDadosFichaTecnicaProcesso& processo,
                                                const CPPDadosFichaTecnicaProduto& insumo,
                                                CQVCurrencyEx* qtdComQuebra) const {
-  double fator = 1.0;
-  const HRESULT hr = CPPServidorFichaTecnica::FatorPerdaInsumo(
+  // The two steps of the sheets' own composition, so that the report prints what it gives.
+  CPPServidorFichaTecnica::FatorPerda fator{};
+  HRESULT hr = CPPServidorFichaTecnica::FatorPerdaInsumo(
       GetMestre().cTipoPerdaInsumo, processo.GetPercCalcDiminuiQuant(), processo.GetPercCalcAtendeQuant(), &fator);
   if (hr < 0) return hr;
-  const uint16_t usQuebra = insumo.GetPercentualQuebra();
-  if (usQuebra >= RelatorioFichaTecnica::kCemPorCento) return PPErroHResult(kPPErroArgumentoInvalido);
-  const double qtd = static_cast<double>(insumo.GetQuantidade().int64) / 10000.0;
-  *qtdComQuebra = QVCurrencyExDeDouble(qtd * fator / (1.0 - usQuebra * 0.0001));
+  CY comQuebra{};
+  hr = CPPServidorFichaTecnica::QuantidadeComQuebra(insumo.GetQuantidade(), insumo.GetPercentualQuebra(), &comQuebra);
+  if (hr < 0) return hr;
+  hr = fator.Aplica(&comQuebra);
+  if (hr < 0) return hr;
+  *qtdComQuebra = CQVCurrencyEx(comQuebra);
   return 0;
 }
 
@@ -336,10 +328,11 @@ int32_t CPPRelatorioFichaTecnica::ExplodeFilhos(const RelatorioFichaTecnica::Lin
       // A packaging input of no quantity has nothing to divide by, as the sheets' composition says.
       if (bDivide && (filho.GetQuantidade().int64 == 0 || qtdComQuebraFilho.GetCY().int64 == 0))
         return PPErroHResult(kPPErroArgumentoInvalido);
+      // Exact at four decimals; the unit's decimals below cut them.
       CY quantidade{}, comQuebra{};
-      if (!RelatorioFichaTecnica::QuantidadeFilho(qtd.GetCY(), filho.GetQuantidade(), bDivide, quantidade) ||
-          !RelatorioFichaTecnica::QuantidadeFilho(qtdComQuebra.GetCY(), qtdComQuebraFilho.GetCY(), bDivide,
-                                                  comQuebra))
+      if (!CPPServidorFichaTecnica::QuantidadeFilho(qtd.GetCY(), filho.GetQuantidade(), bDivide, 4, quantidade) ||
+          !CPPServidorFichaTecnica::QuantidadeFilho(qtdComQuebra.GetCY(), qtdComQuebraFilho.GetCY(), bDivide, 4,
+                                                    comQuebra))
         return kPPErroValorExcedeCampo;
       CQVCurrencyEx q(quantidade);
       CQVCurrencyEx qq(comQuebra);

@@ -80,7 +80,7 @@ int32_t CPPRelatorioInsumoPorOP::Monta() {
   if (const int32_t hr = LeOrdens(ordens); hr < 0) return hr;
 
   Totais totais(1);
-  TotalizaInsumos(ordens, totais);
+  if (!TotalizaInsumos(ordens, totais)) return kPPErroValorExcedeCampo;
 
   return totais.ParaCada([&](const _REG_ES_KEY_SALDOS_PRODUTOSPS& chave, CY total) { return AdicionaTotal(chave, total); });
 }
@@ -105,7 +105,7 @@ int32_t CPPRelatorioInsumoPorOP::LeOrdens(std::vector<CPPDadosOP>& ordens) {
   return FAILED(hr) ? hr : 0;
 }
 
-void CPPRelatorioInsumoPorOP::TotalizaInsumos(std::vector<CPPDadosOP>& ordens, Totais& totais) {
+bool CPPRelatorioInsumoPorOP::TotalizaInsumos(std::vector<CPPDadosOP>& ordens, Totais& totais) {
   const auto* detalhe = static_cast<const CPPDadosDetRelatorioInsumoPorOP*>(GetDetalhe());
   const CPPDadosPonteirosULONG processos = detalhe->GetListaProcesso();
   std::unordered_set<uint32_t> mantidos;
@@ -118,7 +118,7 @@ void CPPRelatorioInsumoPorOP::TotalizaInsumos(std::vector<CPPDadosOP>& ordens, T
       if (!mantidos.empty() && !mantidos.count(static_cast<uint32_t>(processo.GetPonteiroProcesso()))) continue;
       for (int i = 0; i < processo.GetQuantidadeInsumo(); ++i) insumos.push_back(&processo.GetRefInsumo(i));
     }
-  if (insumos.empty()) return;
+  if (insumos.empty()) return true;
 
   totais.InitHashTable(CPPBufferDados::TamanhoTabelaDaContagem(static_cast<uint32_t>(insumos.size())));
   for (const CPPDadosOPProcessoInsumo* insumo : insumos) {
@@ -126,11 +126,13 @@ void CPPRelatorioInsumoPorOP::TotalizaInsumos(std::vector<CPPDadosOP>& ordens, T
     chave.regPosicaoProduto = insumo->GetRegPosicaoProduto();
     if (bColunasLote_) chave.ulValor12 = static_cast<uint32_t>(insumo->GetPonteiroLote());
     const CY quantidade = insumo->GetQuantTotalComQuebra();
-    if (CY* total = totais.Procura(chave))
-      total->int64 += quantidade.int64;
-    else
+    CY* total = totais.Procura(chave);
+    if (total == nullptr)
       totais.Acrescenta(chave, quantidade);
+    else if (!PPSoma(total->int64, quantidade.int64, total->int64))
+      return false;
   }
+  return true;
 }
 
 int32_t CPPRelatorioInsumoPorOP::AdicionaTotal(const _REG_ES_KEY_SALDOS_PRODUTOSPS& chave, CY total) {

@@ -58,8 +58,8 @@ class CPPRelatorioInsumoPorOP : public CPPRelatorio {
 
   // The orders of the list, in its order.
   int32_t LeOrdens(std::vector<CPPDadosOP>& ordens);
-  // The inputs of the kept processes, totalled by key.
-  void TotalizaInsumos(std::vector<CPPDadosOP>& ordens, Totais& totais);
+  // The inputs of the kept processes, totalled by key; false when a total passes the field.
+  bool TotalizaInsumos(std::vector<CPPDadosOP>& ordens, Totais& totais);
   // One total: what its line shows, then the line.
   int32_t AdicionaTotal(const _REG_ES_KEY_SALDOS_PRODUTOSPS& chave, CY total);
   void LimpaLinha();

@@ -5,6 +5,7 @@
 #include "model/CPPDadosDetRelatorio.h"
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 namespace RelatorioPerdas {
@@ -69,12 +70,11 @@ size_t CPPRelatorioPerdas::HashChaveLinha::operator()(const ChaveLinha& c) const
   return static_cast<size_t>(h ^ h >> 29);
 }
 
-void CPPRelatorioPerdas::Motivos::Soma(int32_t lPonteiroMotivo, int64_t quantidade) {
+bool CPPRelatorioPerdas::Motivos::Soma(int32_t lPonteiroMotivo, int64_t quantidade) {
   const auto [posicao, novo] = indice.try_emplace(lPonteiroMotivo, lista.size());
-  if (novo)
-    lista.push_back({lPonteiroMotivo, quantidade});
-  else
-    lista[posicao->second].quantidade += quantidade;
+  if (!novo) return PPSoma(lista[posicao->second].quantidade, quantidade, lista[posicao->second].quantidade);
+  lista.push_back({lPonteiroMotivo, quantidade});
+  return true;
 }
 
 CPPRelatorioPerdas::CPPRelatorioPerdas() = default;
@@ -129,7 +129,7 @@ int32_t CPPRelatorioPerdas::Monta() {
   std::vector<_REG_VARMO_OPPS> ordens;
   hr = LeOrdensFiltro(ordens, 33);
   for (_REG_VARMO_OPPS& op : ordens) {
-    if (hr >= 0) Acumula(op);
+    if (hr >= 0 && !Acumula(op)) hr = kPPErroValorExcedeCampo;
     LiberaRegistroOP(&op, 0);
   }
   if (hr < 0) return hr;
@@ -154,7 +154,14 @@ CPPRelatorioPerdas::Linha& CPPRelatorioPerdas::LinhaDaOrdem(const _REG_VARMO_OPP
   return linhas_.back();
 }
 
-void CPPRelatorioPerdas::Acumula(const _REG_VARMO_OPPS& op) {
+bool CPPRelatorioPerdas::Acumula(const _REG_VARMO_OPPS& op) {
+  // What a report or a return made good and scrapped, into the process's sums.
+  const auto soma = [](int64_t produzida, int64_t sucata, int32_t lMotivo, int64_t& boa, int64_t& refugo,
+                       Motivos& motivos) {
+    int64_t boaAqui = 0;
+    return PPDiferenca(produzida, sucata, boaAqui) && PPSoma(boa, boaAqui, boa) && PPSoma(refugo, sucata, refugo) &&
+           (sucata <= 0 || motivos.Soma(lMotivo, sucata));
+  };
   Linha& linha = LinhaDaOrdem(op);
   for (uint16_t p = 0; p < op.usQtdProcessos; ++p) {
     const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[p];
@@ -165,19 +172,16 @@ void CPPRelatorioPerdas::Acumula(const _REG_VARMO_OPPS& op) {
     for (uint16_t a = 0; a < processo.usQuantidadeApontamentos; ++a) {
       const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[a];
       if (!RelatorioPerdas::NoPeriodo(apontamento.usDataGravacao, usDataInicial_, usDataFinal_)) continue;
-      if (apontamento.cTipoProducao == 1) {
-        const int64_t sucata = apontamento.vQuantidadeRefugo.int64;
-        boa += apontamento.vQuantidadeApontada.int64 - sucata;
-        refugo += sucata;
-        if (sucata > 0) motivos.Soma(apontamento.lPonteiroMotivoRefugo, sucata);
-      } else if (apontamento.cTipoProducao == 0) {
-        for (uint16_t r = 0; r < apontamento.usQtdRetornoIndustExt; ++r) {
-          const _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& retorno = apontamento.pregRetornoIndustrializacao[r];
-          const int64_t sucata = retorno.vQuantidadeRefugo.int64;
-          boa += retorno.vQuantidadeRetornada.int64 - sucata;
-          refugo += sucata;
-          if (sucata > 0) motivos.Soma(retorno.lPonteiroMotivoRefugo, sucata);
-        }
+      if (apontamento.cTipoProducao == 1 &&
+          !soma(apontamento.vQuantidadeApontada.int64, apontamento.vQuantidadeRefugo.int64,
+                apontamento.lPonteiroMotivoRefugo, boa, refugo, motivos))
+        return false;
+      if (apontamento.cTipoProducao != 0) continue;
+      for (uint16_t r = 0; r < apontamento.usQtdRetornoIndustExt; ++r) {
+        const _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& retorno = apontamento.pregRetornoIndustrializacao[r];
+        if (!soma(retorno.vQuantidadeRetornada.int64, retorno.vQuantidadeRefugo.int64, retorno.lPonteiroMotivoRefugo,
+                  boa, refugo, motivos))
+          return false;
       }
     }
     // The record is packed: the map takes its key by reference, so it gets a copy.
@@ -188,10 +192,11 @@ void CPPRelatorioPerdas::Acumula(const _REG_VARMO_OPPS& op) {
       continue;
     }
     Processo& entrada = linha.processos[posicao->second];
-    entrada.boa += boa;
-    entrada.refugo += refugo;
-    for (const Motivo& motivo : motivos.lista) entrada.motivos.Soma(motivo.lPonteiroMotivo, motivo.quantidade);
+    if (!PPSoma(entrada.boa, boa, entrada.boa) || !PPSoma(entrada.refugo, refugo, entrada.refugo)) return false;
+    for (const Motivo& motivo : motivos.lista)
+      if (!entrada.motivos.Soma(motivo.lPonteiroMotivo, motivo.quantidade)) return false;
   }
+  return true;
 }
 
 int32_t CPPRelatorioPerdas::EscreveLinha(const Linha& linha) {

@@ -55,7 +55,8 @@ class CPPRelatorioPerdas : public CPPRelatorio {
   struct Motivos {
     std::vector<Motivo> lista;
     std::unordered_map<int32_t, size_t> indice;
-    void Soma(int32_t lPonteiroMotivo, int64_t quantidade);
+    // False when the reason's sum passes the field.
+    bool Soma(int32_t lPonteiroMotivo, int64_t quantidade);
   };
   struct Processo {
     int32_t lPonteiroProcesso;
@@ -80,7 +81,8 @@ class CPPRelatorioPerdas : public CPPRelatorio {
     std::unordered_map<int32_t, size_t> indiceProcessos;
   };
 
-  void Acumula(const _REG_VARMO_OPPS& op);
+  // The order's good and scrap quantities into its row; false when a sum passes the field.
+  bool Acumula(const _REG_VARMO_OPPS& op);
   Linha& LinhaDaOrdem(const _REG_VARMO_OPPS& op);
   int32_t EscreveLinha(const Linha& linha);
   int32_t EscreveProcesso(const Processo& processo, size_t j);

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "access/PPLiberaRegistro.h"
-#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "model/CPPDadosDetRelatorio.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 #include "server/relatorios/PPColunasOP.h"
@@ -35,9 +35,9 @@ void CPPRelatorioProgramadoXProduzido::LimpaLinha() {
   tipoOP_.Limpar();
   fluxo_.Limpar();
   produto_.Limpar();
-  programado_ = CQVCurrencyEx();
-  produzido_ = CQVCurrencyEx();
-  diferenca_ = CQVCurrencyEx();
+  programado_ = CY{};
+  produzido_ = CY{};
+  diferenca_ = CY{};
 }
 
 int32_t CPPRelatorioProgramadoXProduzido::Monta() {
@@ -65,12 +65,11 @@ int32_t CPPRelatorioProgramadoXProduzido::Monta() {
     op_.CopiarDe(&registros[i]);
     LiberaRegistroOP(&registros[i], 0);
 
-    for (int item = 0; item < op_.GetQuantidadeItem(); ++item) {
-      programado_ += op_.GetItem(item).GetQuantidadeProgramada();
-      produzido_ += op_.GetItem(item).GetQuantidadeProduzida();
+    if (!SomaItens()) {
+      hr = kPPErroValorExcedeCampo;
+      break;
     }
-    diferenca_ = programado_.GetCY() - produzido_.GetCY();
-    if (detalhe->GetApenasOPComDiferenca() != 0 && diferenca_.GetCY().int64 == 0) continue;
+    if (detalhe->GetApenasOPComDiferenca() != 0 && diferenca_.int64 == 0) continue;
 
     hr = PPLeDadosCabecalhoOP(buffer_, leituras, op_, &filial_, &produto_, &tipoOP_, &fluxo_);
     if (hr < 0) break;
@@ -80,6 +79,14 @@ int32_t CPPRelatorioProgramadoXProduzido::Monta() {
   // The records after a failure still hold their arrays.
   for (; i < registros.size(); ++i) LiberaRegistroOP(&registros[i], 0);
   return hr;
+}
+
+bool CPPRelatorioProgramadoXProduzido::SomaItens() {
+  for (int item = 0; item < op_.GetQuantidadeItem(); ++item)
+    if (!PPSoma(programado_.int64, op_.GetItem(item).GetQuantidadeProgramada().int64, programado_.int64) ||
+        !PPSoma(produzido_.int64, op_.GetItem(item).GetQuantidadeProduzida().int64, produzido_.int64))
+      return false;
+  return PPDiferenca(programado_.int64, produzido_.int64, diferenca_.int64);
 }
 
 int32_t CPPRelatorioProgramadoXProduzido::EscreveCampo(uint16_t usCodigo, int32_t) {

@@ -31,19 +31,22 @@ class CPPRelatorioProgramadoXProduzido : public CPPRelatorio {
   const CPPDadosFluxo& GetFluxo() const { return fluxo_; }
   const CPPDadosInfoProdServ& GetProduto() const { return produto_; }
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
-  const CQVCurrencyEx& GetProgramado() const { return programado_; }
-  const CQVCurrencyEx& GetProduzido() const { return produzido_; }
-  const CQVCurrencyEx& GetDiferenca() const { return diferenca_; }
+  CY GetProgramado() const { return programado_; }
+  CY GetProduzido() const { return produzido_; }
+  CY GetDiferenca() const { return diferenca_; }
 
  private:
   void LimpaLinha();
+  // The order's programmed and produced quantities and their difference; false when one passes the
+  // field.
+  bool SomaItens();
 
   CPPDadosOP op_;
   CPPDadosFilial filial_;
   CPPDadosTipoOP tipoOP_;
   CPPDadosFluxo fluxo_;
   CPPDadosInfoProdServ produto_;
-  CQVCurrencyEx programado_;
-  CQVCurrencyEx produzido_;
-  CQVCurrencyEx diferenca_;
+  CY programado_{};
+  CY produzido_{};
+  CY diferenca_{};
 };

@@ -1,10 +1,10 @@
 #include "server/relatorios/CPPRelatorioRegistroHoras.h"
 
-#include "foundation/CQVCurrencyExAproximado.h"  // sums and doubles still to be made exact
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVTexto.h"
 #include "model/CPPDadosDetRelatorio.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPCalculoPrevisaoProducao.h"
@@ -21,12 +21,7 @@ constexpr uint32_t kLeOP = 1;
 constexpr uint32_t kLeTipoOP = 2 | kLeOP;
 constexpr uint32_t kLeFluxo = 4 | kLeOP;
 
-CQVCurrencyEx Menos(CY a, CY b) {
-  CQVCurrencyEx diferenca(a);
-  diferenca -= b;
-  return diferenca;
-}
-CString Horas(const CQVCurrencyEx& valor) { return QVFormataValorDecimais(valor.GetCY(), 4); }
+CString Horas(CY valor) { return QVFormataValorDecimais(valor, 4); }
 const CPPDadosOcupacaoFabricaProcesso& Ocupacao(const Relatorio& r) { return r.GetOcupacaoProcesso(); }
 
 const PPColunaRelatorio<Relatorio> kColunasProcesso[] = {
@@ -61,9 +56,7 @@ const PPColunaRelatorio<Relatorio> kColunasOP[] = {
     Coluna::Situacao(212, kLeOP),
     {213, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetOcupacaoOP().GetHorasPrevistas()); }},
     {214, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetOcupacaoOP().GetHorasExecutadas()); }},
-    {215, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) {
-       return Horas(Menos(r.GetOcupacaoOP().GetHorasPrevistas(), r.GetOcupacaoOP().GetHorasExecutadas()));
-     }},
+    {215, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Horas(r.GetHorasFaltantesOP()); }},
 };
 
 }  // namespace RelatorioRegistroHoras
@@ -75,9 +68,9 @@ CPPRelatorioRegistroHoras::~CPPRelatorioRegistroHoras() = default;
 void CPPRelatorioRegistroHoras::LimpaProcesso() {
   processo_.Limpar();
   ocupacaoProcesso_.Limpar();
-  saldoTransportado_ = CQVCurrencyEx();
-  saldoDisponivel_ = CQVCurrencyEx();
-  horasRestantes_ = CQVCurrencyEx();
+  saldoTransportado_ = CY{};
+  saldoDisponivel_ = CY{};
+  horasRestantes_ = CY{};
 }
 
 void CPPRelatorioRegistroHoras::LimpaOP() {
@@ -85,6 +78,7 @@ void CPPRelatorioRegistroHoras::LimpaOP() {
   tipoOP_.Limpar();
   fluxo_.Limpar();
   ocupacaoOP_.Limpar();
+  horasFaltantesOP_ = CY{};
 }
 
 int32_t CPPRelatorioRegistroHoras::Monta() {
@@ -128,17 +122,7 @@ int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcess
   // The process's own figures, without its orders.
   ocupacaoProcesso_ = ocupacao;
   ocupacaoProcesso_.RemoveTodosOP();
-  // The carry-over from the month before less what of it was done, what is left available after
-  // the programme and the carry-over, and the hours still to do: the programme not done and the
-  // carry-over.
-  saldoTransportado_ = RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeTransportadaPeriodoAnterior(),
-                                                     ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior());
-  saldoDisponivel_ =
-      RelatorioRegistroHoras::Menos(ocupacao.GetCapacTotalDisponivel(), ocupacao.GetCapacidadeProgramada());
-  saldoDisponivel_ -= saldoTransportado_.GetCY();
-  horasRestantes_ =
-      RelatorioRegistroHoras::Menos(ocupacao.GetCapacidadeProgramada(), ocupacao.GetCapacidadeRealizadaDoPeriodo());
-  horasRestantes_ += saldoTransportado_.GetCY();
+  if (!CalculaSaldos(ocupacao)) return kPPErroValorExcedeCampo;
 
   // One line for the process, unless its orders are shown.
   if (!GetTemLinhaSub() || ocupacao.GetQuantidadeOP() == 0) return AdicionaLinhaRelatorio();
@@ -150,10 +134,28 @@ int32_t CPPRelatorioRegistroHoras::RelataProcesso(CPPDadosOcupacaoFabricaProcess
       SetModoSubordinado(true);
     }
     ocupacaoOP_ = ocupacao.GetRefOP(j);
+    if (!PPDiferenca(ocupacaoOP_.GetHorasPrevistas().int64, ocupacaoOP_.GetHorasExecutadas().int64,
+                     horasFaltantesOP_.int64))
+      return kPPErroValorExcedeCampo;
     if ((hr = LeOP(leituras)) < 0) return hr;
     if ((hr = AdicionaLinhaRelatorio()) < 0) return hr;
   }
   return hr;
+}
+
+// The carry-over from the month before less what of it was done, what is left available after
+// the programme and the carry-over, and the hours still to do: the programme not done and the
+// carry-over. Each exact.
+bool CPPRelatorioRegistroHoras::CalculaSaldos(const CPPDadosOcupacaoFabricaProcesso& ocupacao) {
+  if (!PPDiferenca(ocupacao.GetCapacidadeTransportadaPeriodoAnterior().int64,
+                   ocupacao.GetCapacidadeRealizadaDoPeriodoAnterior().int64, saldoTransportado_.int64))
+    return false;
+  PPSomaExata disponivel;
+  disponivel.Mais(ocupacao.GetCapacTotalDisponivel().int64).Menos(ocupacao.GetCapacidadeProgramada().int64);
+  PPSomaExata restantes;
+  restantes.Mais(ocupacao.GetCapacidadeProgramada().int64).Menos(ocupacao.GetCapacidadeRealizadaDoPeriodo().int64);
+  return disponivel.Menos(saldoTransportado_.int64).Resultado(saldoDisponivel_.int64) &&
+         restantes.Mais(saldoTransportado_.int64).Resultado(horasRestantes_.int64);
 }
 
 // Through the caches: an order that loads several processes is read once.

@@ -30,28 +30,33 @@ class CPPRelatorioRegistroHoras : public CPPRelatorio {
 
   const CPPDadosProcesso& GetProcesso() const { return processo_; }
   const CPPDadosOcupacaoFabricaProcesso& GetOcupacaoProcesso() const { return ocupacaoProcesso_; }
-  const CQVCurrencyEx& GetSaldoTransportado() const { return saldoTransportado_; }
-  const CQVCurrencyEx& GetSaldoDisponivel() const { return saldoDisponivel_; }
-  const CQVCurrencyEx& GetHorasRestantes() const { return horasRestantes_; }
+  CY GetSaldoTransportado() const { return saldoTransportado_; }
+  CY GetSaldoDisponivel() const { return saldoDisponivel_; }
+  CY GetHorasRestantes() const { return horasRestantes_; }
   const CPPDadosOP& GetOP() const { return op_; }
   const CPPDadosTipoOP& GetTipoOP() const { return tipoOP_; }
   const CPPDadosFluxo& GetFluxo() const { return fluxo_; }
   const CPPDadosOcupacaoFabricaOP& GetOcupacaoOP() const { return ocupacaoOP_; }
+  // The order's planned hours less those done.
+  CY GetHorasFaltantesOP() const { return horasFaltantesOP_; }
   bool QuatroDigitos() const { return GetDataQuatroDigitos(); }
 
  private:
   void LimpaProcesso();
   void LimpaOP();
   int32_t RelataProcesso(CPPDadosOcupacaoFabricaProcesso& ocupacao, uint32_t leituras);
+  // The process's balances; false when one passes the field.
+  bool CalculaSaldos(const CPPDadosOcupacaoFabricaProcesso& ocupacao);
   int32_t LeOP(uint32_t leituras);
 
   CPPDadosProcesso processo_;
   CPPDadosOcupacaoFabricaProcesso ocupacaoProcesso_;
-  CQVCurrencyEx saldoTransportado_;
-  CQVCurrencyEx saldoDisponivel_;
-  CQVCurrencyEx horasRestantes_;
+  CY saldoTransportado_{};
+  CY saldoDisponivel_{};
+  CY horasRestantes_{};
   CPPDadosOP op_;
   CPPDadosTipoOP tipoOP_;
   CPPDadosFluxo fluxo_;
   CPPDadosOcupacaoFabricaOP ocupacaoOP_;
+  CY horasFaltantesOP_{};
 };

@@ -110,7 +110,7 @@ int32_t CPPRelatorioResumoIndustrializador::Monta() {
   if (hr < 0) return hr;
 
   // One line per project, process, processor and product, in that order.
-  Agrupa();
+  if (!Agrupa()) return kPPErroValorExcedeCampo;
 
   for (const Resumo& resumo : resumos_) {
     hr = EscreveResumo(resumo);
@@ -165,8 +165,9 @@ int32_t CPPRelatorioResumoIndustrializador::Coleta(const _REG_VARMO_OPPS& op) {
         const _REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS& retorno = apontamento.pregRetornoIndustrializacao[r];
         Resumo volta = remessa;
         volta.enviada = 0;
-        volta.retornada = retorno.vQuantidadeRetornada.int64 - retorno.vQuantidadeRefugo.int64;
         volta.refugo = retorno.vQuantidadeRefugo.int64;
+        if (!PPDiferenca(retorno.vQuantidadeRetornada.int64, volta.refugo, volta.retornada))
+          return kPPErroValorExcedeCampo;
         resumos_.push_back(volta);
       }
     }
@@ -174,7 +175,7 @@ int32_t CPPRelatorioResumoIndustrializador::Coleta(const _REG_VARMO_OPPS& op) {
   return 0;
 }
 
-void CPPRelatorioResumoIndustrializador::Agrupa() {
+bool CPPRelatorioResumoIndustrializador::Agrupa() {
   std::stable_sort(resumos_.begin(), resumos_.end(), [](const Resumo& a, const Resumo& b) {
     return RelatorioResumoIndustrializador::ChaveOrdenacao(a) < RelatorioResumoIndustrializador::ChaveOrdenacao(b);
   });
@@ -182,14 +183,17 @@ void CPPRelatorioResumoIndustrializador::Agrupa() {
   for (const Resumo& resumo : resumos_) {
     if (!linhas.empty() && RelatorioResumoIndustrializador::ChaveOrdenacao(linhas.back()) ==
                                RelatorioResumoIndustrializador::ChaveOrdenacao(resumo)) {
-      linhas.back().enviada += resumo.enviada;
-      linhas.back().retornada += resumo.retornada;
-      linhas.back().refugo += resumo.refugo;
+      Resumo& linha = linhas.back();
+      if (!PPSoma(linha.enviada, resumo.enviada, linha.enviada) ||
+          !PPSoma(linha.retornada, resumo.retornada, linha.retornada) ||
+          !PPSoma(linha.refugo, resumo.refugo, linha.refugo))
+        return false;
       continue;
     }
     linhas.push_back(resumo);
   }
   resumos_ = std::move(linhas);
+  return true;
 }
 
 int32_t CPPRelatorioResumoIndustrializador::EscreveResumo(const Resumo& resumo) {

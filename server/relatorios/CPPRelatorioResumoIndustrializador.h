@@ -56,7 +56,8 @@ class CPPRelatorioResumoIndustrializador : public CPPRelatorio {
  private:
   int32_t Coleta(const _REG_VARMO_OPPS& op);
   int32_t IndustrializadorDaNota(uint32_t ulNota, int32_t* plIndustrializador);
-  void Agrupa();
+  // Sums the entries of each line; false when a sum passes the field.
+  bool Agrupa();
   int32_t EscreveResumo(const Resumo& resumo);
   void LimpaLinha();
 

@@ -1,5 +1,7 @@
 #include "server/relatorios/PPColunasOP.h"
 
+#include "rules/PPQuantidade.h"
+
 int32_t PPLeDadosCabecalhoOP(CPPBufferDados& buffer, uint32_t leituras, const CPPDadosOP& op, CPPDadosFilial* filial,
                              CPPDadosInfoProdServ* produto, CPPDadosTipoOP* tipoOP, CPPDadosFluxo* fluxo) {
   int32_t hr = 0;
@@ -20,10 +22,9 @@ int32_t PPLeDadosCabecalhoOP(CPPBufferDados& buffer, uint32_t leituras, const CP
   return hr;
 }
 
-CQVCurrencyEx PPCustoEmCentavos(CY v8Custo) {
-  CQVCurrencyEx8 custo(v8Custo);
-  custo.SetPrecisao(2, true);
-  CY quatroCasas;
-  quatroCasas.int64 = custo.GetValorBruto() / 10000;
-  return CQVCurrencyEx(quatroCasas);
+bool PPCustoEmCentavos(CY v8Custo, CY& centavos) {
+  CY arredondado{};
+  if (!PPArredondaOitoCasas(v8Custo, 2, arredondado)) return false;
+  centavos.int64 = arredondado.int64 / 10000;  // whole cents of 10^-8: the quotient is exact
+  return true;
 }

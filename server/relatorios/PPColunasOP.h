@@ -177,5 +177,5 @@ int32_t PPLeDadosCabecalhoOP(CPPBufferDados& buffer, uint32_t leituras, const CP
                              CPPDadosInfoProdServ* produto, CPPDadosTipoOP* tipoOP, CPPDadosFluxo* fluxo);
 
 // An 8-decimal cost of the cost calculation as the cost reports print and add it: four decimals,
-// rounded to cents half away from zero.
-CQVCurrencyEx PPCustoEmCentavos(CY v8Custo);
+// rounded to cents half away from zero, exact. False when the rounding passes the field.
+bool PPCustoEmCentavos(CY v8Custo, CY& centavos);

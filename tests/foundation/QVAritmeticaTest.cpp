@@ -29,8 +29,38 @@ TEST(Quantidade, ASumOrDifferenceIsExactToTheEdgeOfTheCountAndRefusedPastIt) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(testing::Message() << caso.a << (caso.soma ? " + " : " - ") << caso.b);
     int64_t resultado = 77;
-    EXPECT_EQ(caso.soma ? PPSoma(caso.a, caso.b, resultado) : PPSubtrai(caso.a, caso.b, resultado), caso.cabe);
+    EXPECT_EQ(caso.soma ? PPSoma(caso.a, caso.b, resultado) : PPDiferenca(caso.a, caso.b, resultado), caso.cabe);
     EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77) << "a refusal leaves the result as it was";
+  }
+}
+
+// Terms of either sign in any order: only the result decides, not a partial sum on the way.
+TEST(Quantidade, AnExactSumPassesTheFieldOnlyWhenItsResultDoes) {
+  struct Caso {
+    const char* nome;
+    std::vector<int64_t> mais, menos;
+    int sinal;
+    bool cabe;
+    int64_t resultado;
+  };
+  const Caso casos[] = {
+      {"up and back", {kMaximo, kMaximo}, {kMaximo}, 1, true, kMaximo},
+      {"down and back", {kMinimo, kMinimo}, {kMinimo}, -1, true, kMinimo},
+      {"taking off the most negative", {-1}, {kMinimo}, 1, true, kMaximo},
+      {"one past the top", {kMaximo, 1}, {}, 1, false, 0},
+      {"one past the bottom", {kMinimo}, {1}, -1, false, 0},
+      {"far below", {}, {kMaximo, kMaximo, kMaximo}, -1, false, 0},
+      {"nothing left", {kMaximo, kMaximo}, {kMaximo, kMaximo}, 0, true, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    PPSomaExata soma;
+    for (int64_t parcela : caso.mais) soma.Mais(parcela);
+    for (int64_t parcela : caso.menos) soma.Menos(parcela);
+    EXPECT_EQ(soma.Sinal(), caso.sinal);
+    int64_t resultado = 77;
+    EXPECT_EQ(soma.Resultado(resultado), caso.cabe);
+    EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77);
   }
 }
 
@@ -79,6 +109,30 @@ TEST(Quantidade, AFixedProductIsRoundedToItsDecimalsAndRescaledWithinTheCount) {
   EXPECT_EQ(total, -100);
   ASSERT_TRUE(PPMultiplicaFixo({kMaximo, 8}, {1, 0}, 8, 8, total));
   EXPECT_EQ(total, kMaximo);
+}
+
+TEST(Quantidade, AFixedQuotientIsRoundedToItsDecimalsAndRescaledWithinTheCount) {
+  struct Caso {
+    int64_t a, b;
+    int casas;
+    bool cabe;
+    int64_t resultado;
+  };
+  const Caso casos[] = {
+      {10000, 30000, 4, true, 3333},                   // 1 / 3 at four decimals
+      {10000, 80000, 2, true, 1300},                   // 0,125 to the cent: the half goes up
+      {-10000, 80000, 2, true, -1300},                 // and away from zero below it
+      {10000, 30000, 0, true, 0},
+      {kMaximo, 10000, 4, true, kMaximo},              // the whole field divided by 1
+      {kMaximo, 10000, 0, false, 0},                   // rounded to units, then rescaled past it
+      {kMaximo, 1, 4, false, 0},                       // over 0,0001
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(testing::Message() << caso.a << " / " << caso.b << " to " << caso.casas);
+    int64_t resultado = 77;
+    EXPECT_EQ(PPDivideFixo(caso.a, caso.b, caso.casas, 4, resultado), caso.cabe);
+    EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77) << "a refusal leaves the result as it was";
+  }
 }
 
 // Efficiencies weighted by quantities: 75,29 % over 100 units and 50 % over 1 unit. The products

@@ -81,22 +81,29 @@ TEST(PPCalculaHoras, HoursBetweenDateTimesKeepFourDecimalsAtEachStep) {
   }
 }
 
-TEST(PPCalculaDiferencaContador, AWrappedCounterAddsItsRange) {
+TEST(PPCalculaDiferencaContador, AWrappedCounterAddsItsRangeExactlyOrIsRefusedPastTheField) {
   struct Caso {
     int64_t inicial, final_;
     uint16_t digitos;
+    bool cabe;
     int64_t esperado;
   } casos[] = {
-      {99900000, 100000, 4, 200000},     // 9990 -> 10 on four digits: 20
-      {100000, 99900000, 4, 99800000},   // 9980
-      {9999995000, 5000, 6, 10000},      // 999999.5 -> 0.5: 1
-      {12345, 12345, 3, 0},
-      {50000, 0, 1, 50000},              // -5 + 10^1
+      {99900000, 100000, 4, true, 200000},     // 9990 -> 10 on four digits: 20
+      {100000, 99900000, 4, true, 99800000},   // 9980
+      {9999995000, 5000, 6, true, 10000},      // 999999.5 -> 0.5: 1
+      {12345, 12345, 3, true, 0},
+      {50000, 0, 1, true, 50000},              // -5 + 10^1
+      {10000, 0, 14, true, 999999999999990000},  // the widest range that fits
+      {10000, 0, 15, false, 0},
+      {INT64_MIN, INT64_MAX, 4, false, 0},     // past the top
+      {INT64_MAX, INT64_MIN, 14, false, 0},    // past the bottom, even wrapped
+      {1000000000000000000, INT64_MIN + 5, 14, true, INT64_MIN + 5},  // below the field until the wrap
   };
   for (const Caso& c : casos) {
-    CQVCurrencyEx diferenca = PPCalculaDiferencaContador(Cy(c.inicial), Cy(c.final_), c.digitos);
-    EXPECT_EQ(diferenca.GetValorBruto(), c.esperado) << c.inicial << " -> " << c.final_;
-    EXPECT_EQ(diferenca.GetModo(), kQVModoArredonda);
+    CY diferenca = Cy(7);
+    EXPECT_EQ(PPCalculaDiferencaContador(Cy(c.inicial), Cy(c.final_), c.digitos, diferenca), c.cabe)
+        << c.inicial << " -> " << c.final_;
+    EXPECT_EQ(diferenca.int64, c.cabe ? c.esperado : 7) << c.inicial << " -> " << c.final_;
   }
 }
 

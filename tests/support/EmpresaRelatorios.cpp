@@ -213,8 +213,8 @@ uint32_t EmpresaRelatorios::GravaOrdem(const OrdemRelatorioTeste& ordem) {
   });
 }
 
-uint32_t EmpresaRelatorios::GravaOrdemAjustada(int32_t produto, int64_t programada,
-                                               const std::function<void(PPDiscoOP&, PPDiscoItem&)>& ajusta) {
+uint32_t EmpresaRelatorios::GravaOrdemComInsumos(int32_t produto, int64_t programada,
+                                                 std::vector<_REG_VARMO_OP_PROCESSO_INSUMOPS> insumos) {
   auto item = Zerado<_REG_VARMO_OP_ITEMPS>();
   item.vQuantidadeProgramada.int64 = programada;
   item.cTipoItem = 1;
@@ -222,7 +222,14 @@ uint32_t EmpresaRelatorios::GravaOrdemAjustada(int32_t produto, int64_t programa
   processo.lPonteiroProcesso = processo_[0];
   processo.cRecebeApontamento = 1;
   processo.cSituacao = 1;
-  const uint32_t chave = GravaOP(item, produto, &processo, 1);
+  processo.usQuantidadeInsumos = static_cast<uint16_t>(insumos.size());
+  processo.pregInsumos = insumos.empty() ? nullptr : insumos.data();
+  return GravaOP(item, produto, &processo, 1);
+}
+
+uint32_t EmpresaRelatorios::GravaOrdemAjustada(int32_t produto, int64_t programada,
+                                               const std::function<void(PPDiscoOP&, PPDiscoItem&)>& ajusta) {
+  const uint32_t chave = GravaOrdemComInsumos(produto, programada, {});
   if (chave == 0) return 0;
 
   const uint16_t usMesAno = chave & 0xFFF;

@@ -123,6 +123,10 @@ class EmpresaRelatorios : public EmpresaRegras {
   uint32_t GravaNecessidade(const NecessidadeRelatorioTeste& necessidade);
   // Saves an order as the tables describe it; its key.
   uint32_t GravaOrdem(const OrdemRelatorioTeste& ordem);
+  // Saves an order of `produto` at branch 1 with one item of `programada` over the active process
+  // with these inputs; its key (0 when the order class refuses it).
+  uint32_t GravaOrdemComInsumos(int32_t produto, int64_t programada,
+                                std::vector<_REG_VARMO_OP_PROCESSO_INSUMOPS> insumos);
   // Saves an order of `produto` at branch 1 with one item of `programada` over the active process,
   // then lets `ajusta` change its header and its item in the month's files, as production reports,
   // a closing or a sales order would leave them; its key (0 when the order class refuses it).

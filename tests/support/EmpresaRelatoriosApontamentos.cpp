@@ -51,24 +51,33 @@ CPPDadosApontamentoRecursoOperacao Operacao() {
   return operacao;
 }
 
-// Resource A's report: the three operations that the fixture's header describes.
-CPPDadosApontamentoRecurso RecursoComOperacoes(int32_t recurso, int32_t processo) {
-  CPPDadosApontamentoRecurso apontado;
-  apontado.SetPonteiroRecurso(recurso);
-  apontado.SetPonteiroProcesso(processo);
-
+// An operation that reports a counter in KG (readings in ten-thousandths).
+CPPDadosApontamentoRecursoOperacao OperacaoComContador(int64_t inicial, int64_t final_, uint16_t digitos) {
   CPPDadosApontamentoRecursoOperacao comContador = Operacao();
   CPPDadosApontamentoRecursoOperacaoContador contador;
-  contador.SetContadorInicial(Unidades(9990));
-  contador.SetContadorFinal(Unidades(20));
+  contador.SetContadorInicial(CYDeInt64(inicial));
+  contador.SetContadorFinal(CYDeInt64(final_));
   contador.SetPonteiroUnidadeMedida(2);
   contador.SetUnidadeProdutoServico('P');
-  contador.SetNumeroDigitos(4);
+  contador.SetNumeroDigitos(digitos);
   contador.SetNomeInicial("Inicial");
   contador.SetNomeFinal("Final");
   comContador.SetApontaContador(1);
   comContador.AdicionaContador(contador);
-  apontado.AdicionaOperacao(comContador);
+  return comContador;
+}
+
+CPPDadosApontamentoRecurso ApontamentoDoRecurso(int32_t recurso, int32_t processo) {
+  CPPDadosApontamentoRecurso apontado;
+  apontado.SetPonteiroRecurso(recurso);
+  apontado.SetPonteiroProcesso(processo);
+  return apontado;
+}
+
+// Resource A's report: the three operations that the fixture's header describes.
+CPPDadosApontamentoRecurso RecursoComOperacoes(int32_t recurso, int32_t processo) {
+  CPPDadosApontamentoRecurso apontado = ApontamentoDoRecurso(recurso, processo);
+  apontado.AdicionaOperacao(OperacaoComContador(Unidades(9990).int64, Unidades(20).int64, 4));
 
   CPPDadosApontamentoRecursoOperacao comQuantidade = Operacao();
   CPPDadosApontamentoRecursoOperacaoQuantidade quantidade;
@@ -196,6 +205,16 @@ uint32_t EmpresaRelatoriosApontamentos::GravaRelato(uint32_t ordem, int64_t unid
   relato.pregRecursos = recurso;
   uint32_t chave = 0;
   EXPECT_EQ(hub_.GetIOP()->GravaApontamento(relato, &chave), S_OK);
+  return chave;
+}
+
+uint32_t EmpresaRelatoriosApontamentos::GravaRelatoComContador(int64_t inicial, int64_t final_, uint16_t digitos) {
+  CPPDadosApontamentoRecurso apontado = ApontamentoDoRecurso(recurso_[0], processo_[0]);
+  apontado.AdicionaOperacao(OperacaoComContador(inicial, final_, digitos));
+  _REG_PP_APONTAMENTO_RECURSOPS recurso{};
+  apontado.CopiarPara(&recurso);
+  const uint32_t chave = GravaRelato(ordens_[0], 1, "", &recurso);
+  CPPDadosApontamentoRecurso::LiberaArraysDeCopiarPara(&recurso);
   return chave;
 }
 

@@ -44,6 +44,16 @@ class EmpresaRelatoriosApontamentos : public EmpresaRelatorios {
   uint32_t Externo(int i) const { return externos_[i]; }
   int32_t MotivoRefugo() const { return motivo_; }
 
+  // One more in-house report of the first order whose resource A reports only a counter (in KG)
+  // with these readings and digits; its key.
+  uint32_t GravaRelatoComContador(int64_t inicial, int64_t final_, uint16_t digitos);
+  // Fields of the report's record in its month's PPAP.
+  void AlteraRelato(uint32_t chave, size_t deslocamento, const void* bytes, size_t tamanho);
+  template <class T>
+  void PoeNoRelato(uint32_t chave, size_t deslocamento, T valor) {
+    AlteraRelato(chave, deslocamento, &valor, sizeof valor);
+  }
+
  private:
   void SemeiaCompras();
   void SemeiaContas();
@@ -51,12 +61,6 @@ class EmpresaRelatoriosApontamentos : public EmpresaRelatorios {
   // resources when given; its key.
   uint32_t GravaRelato(uint32_t ordem, int64_t unidades, const char* comentario,
                        _REG_PP_APONTAMENTO_RECURSOPS* recurso = nullptr);
-  // Fields of the report's record in its month's PPAP.
-  void AlteraRelato(uint32_t chave, size_t deslocamento, const void* bytes, size_t tamanho);
-  template <class T>
-  void PoeNoRelato(uint32_t chave, size_t deslocamento, T valor) {
-    AlteraRelato(chave, deslocamento, &valor, sizeof valor);
-  }
   // A record appended to the month file of `prefixo`; its number.
   uint32_t Anexa(const char* prefixo, uint16_t usMesAno, const void* bytes, size_t tamanho);
   void TornaExterno(uint32_t chave, uint32_t nota);

@@ -37,13 +37,13 @@ class EmpresaRelatoriosCustos : public EmpresaRelatorios {
   // The price of size P colour Azul of the product with grids, which a movement of it needs read.
   void AjustaProdutos(CadastroProdutosDF& cadastro) override;
 
+  // Saves the order not started, reports on it and then concludes it in project colecao_.
+  uint32_t GravaOrdemComMovimentos(int32_t produto, int64_t programada,
+                                   const std::vector<MovimentoCustoTeste>& movimentos);
+
   uint32_t ordemA_ = 0;
   uint32_t ordemB_ = 0;
   int32_t projetoSemOrdens_ = 0;
-
- private:
-  // Saves the order not started, reports on it and then concludes it in project colecao_.
-  uint32_t GravaOrdemComMovimentos(int32_t produto, int64_t programada, const std::vector<MovimentoCustoTeste>& movimentos);
 };
 
 // Every column of each cost report.

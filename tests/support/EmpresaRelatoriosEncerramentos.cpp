@@ -54,6 +54,17 @@ const std::vector<OrdemApontadaTeste> EmpresaRelatoriosEncerramentos::kOrdensApo
      {{0, 0, 3, 0, 0, nullptr, 0, kIndustrializadorAlfa, true, {{3, 0, 0, nullptr}}}}},
 };
 
+const std::vector<OrdemApontadaTeste> EmpresaRelatoriosEncerramentos::kOrdensPassamCampo = [] {
+  constexpr int64_t kMuito = 900000000000000;
+  std::vector<OrdemApontadaTeste> ordens = kOrdensApontadas;
+  ordens.push_back({kProdutoSemGrade, 0, {1}, 1,
+                    {{0, 1, kMuito, 0, 0, "Excesso", 0, 0, false, {}},
+                     {0, 1, kMuito, 0, 0, nullptr, 0, 0, false, {}},
+                     {0, 0, kMuito, 0, 0, nullptr, 0, kIndustrializadorAlfa, true, {}},
+                     {0, 0, kMuito, 0, 0, nullptr, 0, kIndustrializadorAlfa, true, {}}}});
+  return ordens;
+}();
+
 void EmpresaRelatoriosEncerramentos::SetUp() {
   ASSERT_NO_FATAL_FAILURE(EmpresaRelatorios::SetUp());
   ASSERT_NO_FATAL_FAILURE(SemeiaCadastros());

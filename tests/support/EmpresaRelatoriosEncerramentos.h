@@ -51,6 +51,10 @@ class EmpresaRelatoriosEncerramentos : public EmpresaRelatorios {
   static constexpr int32_t kIndustrializadorBeta = 502;
   static constexpr uint32_t kNota = 900;
   static const std::vector<OrdemApontadaTeste> kOrdensApontadas;
+  // kOrdensApontadas and an order of no project whose CO has two in-house reports (the first closed
+  // by force) and two shipments to Alfa with the invoice, of 900.000.000.000.000 units each: every
+  // sum of two of them passes the four-decimal field.
+  static const std::vector<OrdemApontadaTeste> kOrdensPassamCampo;
 
  protected:
   void SetUp() override;

@@ -107,7 +107,7 @@ void EmpresaRelatoriosFicha::GravaFicha(const FichaTeste& f) {
     processos[p] = Zerado<_REG_VARMO_PROCESSO_FICHA_TECNICAPS>();
     processos[p].lPonteiroProcesso = p == 0 ? corte_ : montagem_;
     processos[p].vCapacidadeProdutiva = Unidades(10);
-    processos[p].v8CustoProcesso = CYDeInt64(p == 0 ? 250000000 : 0);  // CORTE: 2,5 in 10^-8
+    processos[p].v8CustoProcesso = CYDeInt64(p == 0 ? f.custoCorte : 0);
     processos[p].cApontarPesoBruto = p == 0;
     processos[p].usPercentualQuebra = p == 0 ? f.quebraCorte : 0;
     ::Texto(processos[p].szDetalhe, p == 0 ? "Cortar" : "Montar");

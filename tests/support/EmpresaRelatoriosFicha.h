@@ -39,6 +39,7 @@ struct FichaTeste {
   std::vector<InsumoFichaTeste> corte;
   std::vector<InsumoFichaTeste> montagem;
   uint16_t quebraCorte = 0;
+  int64_t custoCorte = 250000000;  // ten-thousandths as the report reads it: 25.000
 };
 
 class EmpresaRelatoriosFicha : public EmpresaRelatorios {

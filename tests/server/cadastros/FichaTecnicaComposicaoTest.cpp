@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <cstring>
 #include <vector>
 
@@ -45,7 +44,7 @@ class FichaTecnicaComposicaoTest : public ::testing::Test {
     }
   };
 
-  // A quantity of the tests' tables (few decimals, small) as a four-decimal value.
+  // The four-decimal count of a literal of the test.
   static CY Cy(double valor) { return CYDeInt64(std::llround(valor * 10000)); }
   static _REG_VARMO_PRODUTO_FICHA_TECNICAPS Insumo(uint32_t produto, double quantidade, uint16_t quebra = 0) {
     _REG_VARMO_PRODUTO_FICHA_TECNICAPS insumo{};
@@ -237,6 +236,36 @@ TEST_F(FichaTecnicaComposicaoTest, MultiGradeSplitsInputsByTheNextLayersItem) {
   EXPECT_EQ(ficha[0].produtos[0].vQuantidade.int64, Cy(2).int64);
   EXPECT_EQ(ficha[0].produtos[1].regPosicaoProduto.iPonteiroItemGrade2, 41);
   EXPECT_EQ(ficha[0].produtos[1].vQuantidade.int64, Cy(6).int64);
+}
+
+// An exploded child's quantity, its parent's times (or, for packaging, over) its own, exact at the
+// decimals of its unit: halves away from zero, and a result past the four-decimal field refused with
+// the output kept.
+TEST_F(FichaTecnicaComposicaoTest, AChildsQuantityIsExactAndRoundsHalvesAwayFromZero) {
+  struct Caso {
+    int64_t pai, filho;
+    bool bDivide;
+    int casas;
+    bool cabe;
+    int64_t esperado;
+  } casos[] = {
+      {25000, 10000, false, 0, true, 30000},            // 2,5 to units
+      {-25000, 10000, false, 0, true, -30000},
+      {11250, 10000, false, 2, true, 11300},            // 1,125 to the cent
+      {3333, 3333, false, 4, true, 1111},               // 0,11108889
+      {10000, 80000, true, 2, true, 1300},              // 1 / 8 = 0,125
+      {9007199254740993, 10000, false, 4, true, 9007199254740993},  // past what a double holds
+      {INT64_MAX, 20000, false, 4, false, 0},
+      {INT64_MAX, 5000, true, 4, false, 0},
+  };
+  for (const Caso& caso : casos) {
+    CY cy = CYDeInt64(7);
+    EXPECT_EQ(CPPServidorFichaTecnica::QuantidadeFilho(CYDeInt64(caso.pai), CYDeInt64(caso.filho), caso.bDivide,
+                                                       caso.casas, cy),
+              caso.cabe)
+        << caso.pai;
+    EXPECT_EQ(cy.int64, caso.cabe ? caso.esperado : 7) << caso.pai;
+  }
 }
 
 TEST_F(FichaTecnicaComposicaoTest, ConversionHandsTaskAllocatedArrays) {

@@ -103,6 +103,27 @@ TEST_F(RelatorioAcompanhamentoPedNec, TheChosenGroupingColumnsMakeTheKey) {
   }
 }
 
+// Product 30's 14 produced, with an order of one unit that produced the rest of the four-decimal
+// field, fill it exactly (and leave as much pending below zero); one more order that produced
+// 0,0001 takes the sum past it, which ends the report with 0x8004042A and no file.
+TEST_F(RelatorioAcompanhamentoPedNec, AGroupsSumPastItsFieldEndsTheReport) {
+  const auto ordem = [&](int64_t produzida) {
+    return GravaOrdemAjustada(kProdutoDeTerceiros, 10000,
+                              [&](PPDiscoOP&, PPDiscoItem& item) { item.vQuantidadeProduzida.int64 = produzida; });
+  };
+  ASSERT_NE(ordem(INT64_MAX - 140000), 0u);
+  const Resultado cheio = Relata("cheio", {111, 121, 124});
+  ASSERT_EQ(cheio.hr, S_OK);
+  // Pending: 17 + 1 - (922.337.203.685.477,5807 - 14).
+  EXPECT_EQ(cheio.linhas, (Tabela{{"SRV-01", kServico1, kServico2},
+                                  {"TER-30", "922.337.203.685.477,5807", "-922.337.203.685.445,5807"}}));
+
+  ASSERT_NE(ordem(1), 0u);
+  const Resultado passa = Relata("passa", {111, 121, 124});
+  EXPECT_EQ(passa.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(passa.arquivo);
+}
+
 // The sales server failing a read of a sales order ends the report with its error and no file:
 // while the orders are read, and at the report's own read of the invoiced releases.
 TEST_F(RelatorioAcompanhamentoPedNec, ASalesOrderThatCannotBeReadEndsTheReport) {

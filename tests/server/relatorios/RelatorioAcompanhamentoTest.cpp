@@ -173,6 +173,32 @@ TEST_F(RelatorioAcompanhamento, PlannedHoursPastTheirFieldEndTheReport) {
   EXPECT_FALSE(acima.arquivo);
 }
 
+// The input's stock in all locations is the sum of its positions (batch L-01 at ALM holds -1),
+// exact up to the largest four-decimal value whatever their order: a second location holding 0,0001
+// more ends the report with 0x8004042A and no file.
+TEST_F(RelatorioAcompanhamento, AStockSumPastItsFieldEndsTheReport) {
+  const auto estoque = [&](int64_t noAlmoxarifado, int64_t noOutro) {
+    SaldoInicialES alm{};
+    alm.regChave.regPosicaoProduto = {kProdutoDeTerceiros, 0, 0, 0};
+    alm.regChave.iPonteiroFilial = kFilial;
+    alm.regChave.iPonteiroLocalArmazenagem = 1;
+    alm.vQuantidade.int64 = noAlmoxarifado;
+    SaldoInicialES outro = alm;
+    outro.regChave.iPonteiroLocalArmazenagem = 2;
+    outro.vQuantidade.int64 = noOutro;
+    return GravaSaldosIniciaisES(Instalacao::kEmpresa, {alm, outro});
+  };
+  ASSERT_EQ(estoque(INT64_MAX - 50000, 60000), S_OK);
+  const Resultado cheio = Relata("cheio", {101, 401, 419, 420});
+  ASSERT_EQ(cheio.hr, S_OK);
+  EXPECT_EQ(LinhasDe(cheio, A()), (Tabela{{A(), "TER-30", "922.337.203.685.471,5807", "922.337.203.685.477,5807"}}));
+
+  ASSERT_EQ(estoque(INT64_MAX - 50000, 60001), S_OK);
+  const Resultado passa = Relata("passa", {101, 401, 419, 420});
+  EXPECT_EQ(passa.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(passa.arquivo);
+}
+
 TEST_F(RelatorioAcompanhamento, AFailureOfTheBranchPositionsEndsTheReportWithItAndNoFile) {
   for (const char* metodo : {"QuantidadeSaldosFilial", "LeSaldosFilial"}) {
     estoque_.Movimento.FalhaMetodo(metodo, 1, kNegado);

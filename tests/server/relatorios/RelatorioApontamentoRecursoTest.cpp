@@ -53,6 +53,28 @@ TEST_F(RelatorioApontamentoRecurso, OneLinePerOperationWithCounterQuantityInterv
   EXPECT_TRUE(Chamou(r, "AdicionaDetalhe(502, 7, 4, 0, \"\", true)"));
 }
 
+// A counter's difference is exact, also when it turned over: a counter of 14 digits from 20 to 10
+// adds its range, 10^14, which fits the four-decimal field; one of 15 digits would add 10^15, which
+// does not, and the report ends with 0x8004042A and no file.
+TEST_F(RelatorioApontamentoRecurso, ACounterDifferencePastItsFieldEndsTheReport) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Contador", {101, 204, 205, 206}));
+  struct Caso {
+    uint16_t digitos;
+    HRESULT hr;
+    const char* diferenca;
+  };
+  for (const Caso& caso : {Caso{14, S_OK, "99.999.999.999.990,00"}, Caso{15, static_cast<HRESULT>(0x8004042A), ""}}) {
+    ASSERT_NE(GravaRelatoComContador(Unidades(20).int64, Unidades(10).int64, caso.digitos), 0u);
+    const Resultado r = Relata("contador" + std::to_string(caso.digitos), "Contador",
+                               Zerado<_REG_PP_FILTRO_APONTAMENTO_RECURSOPS>());
+    ASSERT_EQ(r.hr, caso.hr) << caso.digitos;
+    EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.digitos;
+    if (caso.hr != S_OK) continue;
+    EXPECT_TRUE(std::find(r.linhas.begin(), r.linhas.end(), Linha{"RA", "20,00", "10,00", caso.diferenca}) !=
+                r.linhas.end());
+  }
+}
+
 // A zero date of the filter takes the master settings' period bound into the head.
 TEST_F(RelatorioApontamentoRecurso, ZeroFilterDatesPutTheMastersPeriodInTheHead) {
   ASSERT_NO_FATAL_FAILURE(GravaLayout("APR", "Recurso", {101}));

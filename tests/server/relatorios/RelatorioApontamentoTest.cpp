@@ -156,6 +156,17 @@ TEST_F(RelatorioApontamentoExterno, WithoutSubordinateLinesEachReturnRepeatsTheR
   EXPECT_TRUE(Subordinadas(r.transcricao).empty());
 }
 
+// The balance still out is what was sent less each return: a damaged record that sent the most
+// negative count has a balance past the four-decimal field, which ends the report with 0x8004042A
+// and no file rather than print a wrapped figure.
+TEST_F(RelatorioApontamentoExterno, ABalancePastItsFieldEndsTheReport) {
+  PoeNoRelato(EmpresaRelatoriosApontamentos::Externo(0), offsetof(PPDiscoApontamento, vQuantidadeApontada),
+              CYDeInt64(INT64_MIN));
+  const Resultado r = Externo("ape-passa", "Sub");
+  EXPECT_EQ(r.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(r.arquivo);
+}
+
 TEST_F(RelatorioApontamentoExterno, AFailingInvoiceServerEndsTheReportWithItsResultAndNoFile) {
   constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
   base_.NotasFiscais.FalhaMetodo("LeLight", 1, kNegado);

@@ -160,6 +160,27 @@ TEST_F(RelatorioCustos, AProjectWithoutOrdersPrintsNothing) {
 }
 
 // A product that cannot be read ends either cost report with the read's result, and no file.
+// Two orders whose reports each consumed 500.000.000.000.000 of the product without grids and put
+// as much back (valued at 0, so the stock and the costs stay in their fields): an order's movements
+// summed per product, and the project's consumed quantity, pass the four-decimal field, which ends
+// each report with 0x8004042A and no file.
+TEST_F(RelatorioCustos, AMovementSumPastItsFieldEndsBothReports) {
+  constexpr int64_t kMuito = 5000000000000000000;
+  const std::vector<MovimentoCustoTeste> movimentos = {
+      {kProdutoSemGrade, 0, 0, 11, 0, 0, false, kMuito, 0, 0, 0, 0, 0},
+      {kProdutoSemGrade, 0, 0, 12, 0, 0, false, kMuito, 0, 0, 0, 0, 0},
+  };
+  const uint32_t ordem = GravaOrdemComMovimentos(kProdutoSemGrade, 10000, movimentos);
+  ASSERT_NE(ordem, 0u);
+  ASSERT_NE(GravaOrdemComMovimentos(kProdutoSemGrade, 10000, movimentos), 0u);
+  const Resultado producao = CPR("cpr-passa", "Subordinadas", FiltroCPR(ordem));
+  EXPECT_EQ(producao.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(producao.arquivo);
+  const Resultado projeto = CPJ("cpj-passa", "Todas", colecao_);
+  EXPECT_EQ(projeto.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(projeto.arquivo);
+}
+
 TEST_F(RelatorioCustos, AFailedProductReadEndsTheReportWithItsResultAndNoFile) {
   constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
   struct Caso {

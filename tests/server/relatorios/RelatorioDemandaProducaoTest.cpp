@@ -27,6 +27,26 @@ class RelatorioDemandaProducao : public EmpresaRelatoriosDemanda {
       return r->RelatorioDemandaProducao(a, e, s, filtro);
     });
   }
+  // A need near the field: the requirement that the case adds first (none of product 0), then the
+  // report's answer and its rows, with no file when it fails.
+  struct CasoCampo {
+    const char* nome;
+    NecessidadeRelatorioTeste necessidade;
+    HRESULT hr;
+    Tabela linhas;
+  };
+  void Confere(const std::vector<CasoCampo>& casos, const std::vector<uint16_t>& colunas,
+               const _REG_PP_DET_RELATORIO_DEMANDAPS& filtro) {
+    for (const CasoCampo& caso : casos) {
+      if (caso.necessidade.produto != 0) {
+        ASSERT_NE(GravaNecessidade(caso.necessidade), 0u);
+      }
+      const Resultado r = Relata(caso.nome, colunas, filtro);
+      ASSERT_EQ(r.hr, caso.hr) << caso.nome;
+      EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.nome;
+      EXPECT_EQ(r.linhas, caso.linhas) << caso.nome;
+    }
+  }
 };
 
 // Branch, code, grid items, balance, first stock, net, outside demand, balance with scrap, scrap.
@@ -58,6 +78,35 @@ TEST_F(RelatorioDemandaProducao, TheNetToProduceIsNeverNegative) {
   EXPECT_EQ(r.linhas, (Tabela{{"5,0000", "0,0000"}}));
 }
 
+// The net is worked out exactly however large the stock: a stock far above the demand leaves 0, one
+// far below it a net up to the largest four-decimal value; past it the report ends with 0x8004042A
+// and no file.
+TEST_F(RelatorioDemandaProducao, TheNetToProduceIsExactAndOnePastItsFieldEndsTheReport) {
+  auto filtro = Filtro();
+  filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemFicha;
+  struct Caso {
+    const char* nome;
+    int64_t estoque;  // ten-thousandths; 3 are demanded
+    HRESULT hr;
+    Tabela linhas;
+  };
+  const Caso casos[] = {
+      {"muito", INT64_MAX, S_OK, {{"922.337.203.685.477,5807", "0,0000"}}},
+      {"negativo", -(INT64_MAX - 30000), S_OK, {{"-922.337.203.685.474,5807", "922.337.203.685.477,5807"}}},
+      {"passa", INT64_MIN, static_cast<HRESULT>(0x8004042A), {}},
+  };
+  for (const Caso& caso : casos) {
+    // Through 0: the inventory stand-in keeps a position's sum, which one step from the largest
+    // stock to the smallest would take past its count.
+    ASSERT_NO_FATAL_FAILURE(GravaEstoque(kProdutoSemFicha, kFilial, CY{}));
+    ASSERT_NO_FATAL_FAILURE(GravaEstoque(kProdutoSemFicha, kFilial, CYDeInt64(caso.estoque)));
+    const Resultado r = Relata(caso.nome, {111, 113}, filtro);
+    ASSERT_EQ(r.hr, caso.hr) << caso.nome;
+    EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.nome;
+    EXPECT_EQ(r.linhas, caso.linhas) << caso.nome;
+  }
+}
+
 TEST_F(RelatorioDemandaProducao, ExplodedEachInputIsOneLineSummedOverProductsAndAProductWithoutSheetStaysItself) {
   const Resultado r = Relata("insumos", kColunasDemanda, Filtro(true));
   ASSERT_EQ(r.hr, S_OK);
@@ -81,24 +130,20 @@ TEST_F(RelatorioDemandaProducao, AnInputsNeedPastItsFieldEndsTheReport) {
       GravaFichaComInsumos(kProdutoSemFicha, {{kProdutoDeTerceiros, CYDeInt64(3074457345618240000), 0}}));
   auto filtro = Filtro(true);
   filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemFicha;
-  struct Caso {
-    const char* nome;
-    HRESULT hr;
-    Tabela linhas;
-  };
-  const Caso casos[] = {
-      {"abaixo", S_OK, {{"TER-30", "922.337.203.685.472,0000", "0,0000"}}},
-      {"acima", static_cast<HRESULT>(0x8004042A), {}},
-  };
-  for (const Caso& caso : casos) {
-    if (caso.hr != S_OK) {
-      ASSERT_NE(GravaNecessidade({kProdutoSemFicha, 0, 0, kFilial, 40000}), 0u);
-    }
-    const Resultado r = Relata(caso.nome, {102, 107, 116}, filtro);
-    ASSERT_EQ(r.hr, caso.hr) << caso.nome;
-    EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.nome;
-    EXPECT_EQ(r.linhas, caso.linhas) << caso.nome;
-  }
+  Confere({{"abaixo", {}, S_OK, {{"TER-30", "922.337.203.685.472,0000", "0,0000"}}},
+           {"acima", {kProdutoSemFicha, 0, 0, kFilial, 40000}, static_cast<HRESULT>(0x8004042A), {}}},
+          {102, 107, 116}, filtro);
+}
+
+// Tecido's need summed over the products: Botão's 3 x Q with the 34 (42,0004 with scrap) of the
+// others fills the four-decimal field exactly; a requirement of 0,0001 of Linha, which needs as much
+// Tecido, takes the sum past it, which ends the report with 0x8004042A and no file.
+TEST_F(RelatorioDemandaProducao, AnInputsNeedSummedOverProductsPastItsFieldEndsTheReport) {
+  ASSERT_NO_FATAL_FAILURE(
+      GravaFichaComInsumos(kProdutoSemFicha, {{kProdutoDeTerceiros, CYDeInt64(3074457345618118601), 0}}));
+  Confere({{"cabe", {}, S_OK, {{"TER-30", "922.337.203.685.469,5803", "922.337.203.685.477,5807"}}},
+           {"passa", {kProdutoSoFichaServico, 0, 0, kFilial, 1}, static_cast<HRESULT>(0x8004042A), {}}},
+          {102, 107, 115}, Filtro(true));
 }
 
 TEST_F(RelatorioDemandaProducao, TheOutsideDemandIsWhatTheUnfilteredReadAddsForTheSameProductAndBranch) {

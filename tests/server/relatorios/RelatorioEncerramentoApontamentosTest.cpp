@@ -67,6 +67,19 @@ TEST_F(RelatorioEncerramentoApontamentos, NoQualifyingOrderGives99AndNoFile) {
   EXPECT_FALSE(r.arquivo);
 }
 
+class RelatorioEncerramentoApontamentosPassaCampo : public RelatorioEncerramentoApontamentos {
+ protected:
+  const std::vector<OrdemApontadaTeste>& OrdensApontadas() const override { return kOrdensPassamCampo; }
+};
+
+// An order closed by force whose two in-house reports of CO sum past the four-decimal field ends
+// the report with 0x8004042A and no file.
+TEST_F(RelatorioEncerramentoApontamentosPassaCampo, AProcessSumPastItsFieldEndsTheReport) {
+  const Resultado r = Relata();
+  EXPECT_EQ(r.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(r.arquivo);
+}
+
 TEST_F(RelatorioEncerramentoApontamentos, AnInvoiceThatCannotBeReadEndsTheReportWithItsErrorAndNoFile) {
   constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
   base_.NotasFiscais.FalhaMetodo("LeLight", 1, kNegado);

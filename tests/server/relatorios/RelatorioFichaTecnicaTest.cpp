@@ -177,6 +177,48 @@ TEST_F(RelatorioFichaTecnica, AChildsQuantityPastItsFieldEndsTheReport) {
   }
 }
 
+// The quantity with break is the sheet's own composition's, exact: a tie of the quotient goes up, as
+// the composition rounds it, and a quantity past what a double holds keeps its last digit.
+TEST_F(RelatorioFichaTecnica, TheQuantityWithBreakIsTheCompositionsExactQuotient) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Quebra", {302, 307, 310}, false));
+  ASSERT_NO_FATAL_FAILURE(
+      GravaFicha({kQuebrado, kFilial, {{kTampo, 2, 2000}, {kPerna, 6, 2000}, {kCaixa, 9007199254740993, 0}}, {}}));
+  const Resultado r = Relata("quebra", Filtro(kQuebrado, false, kFilial), "Quebra");
+  ASSERT_EQ(r.hr, S_OK);
+  const Tabela esperadas = {
+      {"Tampo", "0,0002", "0,0003"},  // 0,00025
+      {"Perna", "0,0006", "0,0008"},  // 0,00075
+      {"Caixa", "900.719.925.474,0993", "900.719.925.474,0993"},
+      {"", "", ""},  // MONTAGEM, without inputs
+  };
+  EXPECT_EQ(r.linhas, esperadas);
+}
+
+// The process cost is read as four decimals and printed with eight: every digit of the count, up to
+// the largest one.
+TEST_F(RelatorioFichaTecnica, TheProcessCostPrintsEveryDigitWhateverItsSize) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutFicha("Custo", {201, 203}, false));
+  struct Caso {
+    int32_t produto;
+    int64_t custo;  // ten-thousandths
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {kQuebrado, 588464169096, "58.846.416,90960000"},
+      {kCaixa, 100000000001, "10.000.000,00010000"},
+      {kMadeira, 922337203685478, "92.233.720.368,54780000"},
+      {kParafuso, INT64_MAX, "922.337.203.685.477,58070000"},
+  };
+  for (const Caso& caso : casos) {
+    FichaTeste ficha{caso.produto, kFilial, {}, {}};
+    ficha.custoCorte = caso.custo;
+    ASSERT_NO_FATAL_FAILURE(GravaFicha(ficha));
+    const Resultado r = Relata("custo" + std::to_string(caso.produto), Filtro(caso.produto, false, kFilial), "Custo");
+    ASSERT_EQ(r.hr, S_OK) << caso.texto;
+    EXPECT_EQ(r.linhas, (Tabela{{"CORTE", caso.texto}, {"MONTAGEM", "0,00000000"}}));
+  }
+}
+
 // With subordinate lines the sheet's columns print once per sheet and a process's columns once per
 // process; without them every line carries all of its columns. The cost is read as four decimals.
 TEST_F(RelatorioFichaTecnica, SubordinateLinesPrintTheSheetOnceAndEachProcessOnce) {

@@ -99,6 +99,32 @@ TEST_F(RelatorioInsumoPorOP, EmptyListsAnswer99AndAMonthWithoutOrdersItsError) {
   EXPECT_FALSE(falha.arquivo);
 }
 
+// Product 30's total over the orders: the tables' 4 and an order of one unit that needs the rest of
+// the field in its two decimals fill it to its last cent; one more order needing 0,01 takes the sum
+// past it, which ends the report with 0x8004042A and no file.
+TEST_F(RelatorioInsumoPorOP, ATotalOverOrdersPastItsFieldEndsTheReport) {
+  const auto ordem = [&](int64_t porUnidade) {
+    auto insumo = Zerado<_REG_VARMO_OP_PROCESSO_INSUMOPS>();
+    insumo.regPosicaoProduto.lPonteiroProduto = kProdutoDeTerceiros;
+    insumo.vQuantUnitariaComQuebra.int64 = porUnidade;
+    insumo.vQuantidadeUnitaria.int64 = porUnidade;
+    insumo.cCasasDecimais = 2;
+    return GravaOrdemComInsumos(kProdutoSemGrade, 10000, {insumo});
+  };
+  std::vector<uint32_t> ordens = ChavesInsumosOP();
+  ordens.push_back(ordem(INT64_MAX - 7 - 40000));
+  ASSERT_NE(ordens.back(), 0u);
+  const Resultado cheio = Relata("cheio", {101, 114}, ordens);
+  ASSERT_EQ(cheio.hr, S_OK);
+  EXPECT_EQ(cheio.linhas, (Tabela{{"TER-30", "922.337.203.685.477,5800"}, {"CAM-10", "13,0000"}}));
+
+  ordens.push_back(ordem(100));
+  ASSERT_NE(ordens.back(), 0u);
+  const Resultado passa = Relata("passa", {101, 114}, ordens);
+  EXPECT_EQ(passa.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(passa.arquivo);
+}
+
 // A list whose count has no array is refused before the report is built: nothing reaches the
 // report builder.
 TEST_F(RelatorioInsumoPorOP, ACountWithoutItsArrayIsRefusedBeforeAnythingIsBuilt) {

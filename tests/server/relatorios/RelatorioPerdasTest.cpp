@@ -102,6 +102,20 @@ TEST_F(RelatorioPerdas, NoOrderOfTheFilterGives99AndNoFile) {
   EXPECT_FALSE(r.arquivo);
 }
 
+class RelatorioPerdasPassaCampo : public RelatorioPerdas {
+ protected:
+  const std::vector<OrdemApontadaTeste>& OrdensApontadas() const override { return kOrdensPassamCampo; }
+};
+
+// Two in-house reports of CO whose good quantities sum past the four-decimal field end the report
+// with 0x8004042A and no file.
+TEST_F(RelatorioPerdasPassaCampo, AProcessSumPastItsFieldEndsTheReport) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayoutSubordinado("RFG", "Sub", kTodas));
+  const Resultado r = Relata("Sub", Zerado<_REG_PP_DET_RELATORIO_PERDASPS>());
+  EXPECT_EQ(r.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(r.arquivo);
+}
+
 TEST_F(RelatorioPerdas, AFailedBranchReadEndsTheReportWithItsResultAndNoFile) {
   constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
   ASSERT_NO_FATAL_FAILURE(GravaLayout("RFG", "Filial", {101, 102}));

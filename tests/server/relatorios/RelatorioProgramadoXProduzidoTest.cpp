@@ -1,6 +1,8 @@
 // The planned-versus-produced report ("PXP") through QVPP_Relatorios over the reports' company.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "server/relatorios/CPPRelatorio.h"
 #include "tests/support/EmpresaRelatorios.h"
 
@@ -85,6 +87,30 @@ TEST_F(RelatorioProgramadoXProduzido, AnExtraColumnShowsTheOrdersInformation) {
   EXPECT_NE(r.texto.find("Noite"), std::string::npos) << r.texto;
 
   EXPECT_FALSE(Chamou(Relata("sem-extra"), "SetProcesso(17)"));
+}
+
+// The difference is exact up to the largest four-decimal value; a concluded order whose damaged
+// item produced less than nothing takes it past the field, which ends the report with 0x8004042A
+// and no file rather than print a wrapped figure.
+TEST_F(RelatorioProgramadoXProduzido, ADifferencePastItsFieldEndsTheReport) {
+  struct Caso {
+    const char* nome;
+    int64_t produzida;
+    HRESULT hr;
+  };
+  for (const Caso& caso : {Caso{"cabe", -(INT64_MAX - 10000), S_OK},
+                           Caso{"passa", -(INT64_MAX - 9999), static_cast<HRESULT>(0x8004042A)}}) {
+    const uint32_t chave = GravaOrdem({kProdutoComGrades, 50, 10000, caso.produzida});
+    ASSERT_NE(chave, 0u);
+    const Resultado r = Relata(caso.nome);
+    ASSERT_EQ(r.hr, caso.hr) << caso.nome;
+    EXPECT_EQ(r.arquivo, caso.hr == S_OK) << caso.nome;
+    if (caso.hr != S_OK) continue;
+    const auto linha = std::find_if(r.linhas.begin(), r.linhas.end(),
+                                    [&](const std::vector<std::string>& l) { return l[0] == Numero(chave); });
+    ASSERT_NE(linha, r.linhas.end());
+    EXPECT_EQ(linha->back(), "922.337.203.685.477,5807");
+  }
 }
 
 TEST_F(RelatorioProgramadoXProduzido, ABranchThatCannotBeReadEndsTheReportWithItsErrorAndNoFile) {

@@ -119,6 +119,20 @@ TEST_F(RelatorioResumoIndustrializadorSemProjeto, ANewProjectStartsAMainLineWhat
   EXPECT_EQ(LinhasEspeciais(r), titulos);
 }
 
+class RelatorioResumoIndustrializadorPassaCampo : public RelatorioResumoIndustrializador {
+ protected:
+  const std::vector<OrdemApontadaTeste>& OrdensApontadas() const override { return kOrdensPassamCampo; }
+};
+
+// Two shipments of CO to Alfa whose sum passes the four-decimal field end the report with
+// 0x8004042A and no file.
+TEST_F(RelatorioResumoIndustrializadorPassaCampo, AGroupsSumPastItsFieldEndsTheReport) {
+  ASSERT_NO_FATAL_FAILURE(GravaLayout("RPI", "Plana", kColunas));
+  const Resultado r = Relata("Plana");
+  EXPECT_EQ(r.hr, static_cast<HRESULT>(0x8004042A));
+  EXPECT_FALSE(r.arquivo);
+}
+
 TEST_F(RelatorioResumoIndustrializador, AnInvoiceThatCannotBeReadEndsTheReportWithItsErrorAndNoFile) {
   ASSERT_NO_FATAL_FAILURE(GravaLayout("RPI", "Plana", kColunas));
   constexpr HRESULT kNegado = static_cast<HRESULT>(0x80070005);
