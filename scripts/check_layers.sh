@@ -54,6 +54,37 @@ upward=(access/CPPProdutoServico.h:rules/CPPTrataDadosGeral.h)
 lossy=foundation/CQVCurrencyExAproximado.h
 lossy_users=(foundation/CQVCurrencyEx.cpp)
 
+# Sets `layer` to the layer of the path $1, or to nothing.
+layer_of() {
+  for layer in "${layers[@]}"; do
+    [[ "$1" == "$layer"/* ]] && return
+  done
+  layer=""
+}
+
+# allowed[L] = L, what L uses, and what those may use, to a fixed point.
+declare -A allowed
+for user in "${layers[@]}"; do allowed[$user]=" $user ${uses[$user]} "; done
+changed=1
+while ((changed)); do
+  changed=0
+  for user in "${layers[@]}"; do
+    for used in ${allowed[$user]}; do
+      for further in ${allowed[$used]}; do
+        [[ "${allowed[$user]}" == *" $further "* ]] && continue
+        allowed[$user]+="$further "
+        changed=1
+      done
+    done
+  done
+done
+
+is_upward() {
+  local pair
+  for pair in "${upward[@]}"; do [[ "$1" == "$pair" ]] && return 0; done
+  return 1
+}
+
 may_be_lossy() {
   local user
   [[ "$1" == tests/* ]] && return 0
