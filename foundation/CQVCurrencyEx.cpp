@@ -1,5 +1,8 @@
 #include "foundation/CQVCurrencyEx.h"
 
+#include "foundation/CQVCurrencyExAproximado.h"
+#include "foundation/QVAritmetica.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -60,7 +63,7 @@ double DoubleDe(CY valor) {
 }
 
 // A double as four decimals, the way every sum and comparison with a double takes it.
-CY CYDe(double valor) { return CQVCurrencyEx(valor).GetCY(); }
+CY CYDe(double valor) { return QVCurrencyExDeDouble(valor).GetCY(); }
 
 // A count with `escala` implied decimals written with `casas` decimals. The formatter gets every
 // digit of the count ("-1234.56780000"): a double keeps 15 significant digits, which blanks
@@ -81,8 +84,6 @@ CString TextoDoValor(int64_t contagem, int escala, int casas) {
 }  // namespace
 
 // --- CQVCurrencyEx -------------------------------------------------------------------------------
-
-CQVCurrencyEx::CQVCurrencyEx(double valor) { VarCyFromR8(valor, &m_valor); }
 
 CQVCurrencyEx::CQVCurrencyEx(const CQVCurrencyEx& outro)
     : m_valor(outro.m_valor), m_casasDecimais(outro.m_casasDecimais), m_modo(outro.m_modo) {
@@ -136,72 +137,77 @@ CQVCurrencyEx& CQVCurrencyEx::SetCasasDecimais(short casas) {
   return AjustaPrecisao();
 }
 
-double CQVCurrencyEx::GetDouble() const { return DoubleDe(m_valor); }
-
-int64_t CQVCurrencyEx::GetCentesimos() const { return static_cast<int64_t>(m_valor.int64 / 100.0); }
-
 CString CQVCurrencyEx::GetTexto() const { return TextoDoValor(m_valor.int64, 4, m_casasDecimais); }
-
-CY CQVCurrencyEx::MultiplicaPorFator(uint16_t fator) const {
-  CY resultado{};
-  VarCyFromR8(GetDouble() * fator / 10000.0, &resultado);
-  return resultado;
-}
 
 CQVCurrencyEx& CQVCurrencyEx::Guarda(CY valor) {
   m_valor = valor;
   return AjustaPrecisao();
 }
 
-CQVCurrencyEx& CQVCurrencyEx::operator=(double valor) {
-  CY novo = m_valor;
-  VarCyFromR8(valor, &novo);
-  return Guarda(novo);
-}
-
 CQVCurrencyEx& CQVCurrencyEx::operator=(CY valor) { return Guarda(valor); }
 
 CQVCurrencyEx& CQVCurrencyEx::operator=(const CQVCurrencyEx& outro) { return Guarda(outro.m_valor); }
 
-CQVCurrencyEx& CQVCurrencyEx::operator+=(CY valor) {
-  QVSomaCY(m_valor, valor, m_valor);
-  return AjustaPrecisao();
+bool CQVCurrencyEx::Soma(CY valor) {
+  int64_t soma = 0;
+  if (!PPSoma(m_valor.int64, valor.int64, soma)) return false;
+  Guarda(CYDeInt64(soma));
+  return true;
 }
 
-CQVCurrencyEx& CQVCurrencyEx::operator-=(CY valor) {
-  QVSubtraiCY(m_valor, valor, m_valor);
-  return AjustaPrecisao();
+bool CQVCurrencyEx::Subtrai(CY valor) {
+  int64_t diferenca = 0;
+  if (!PPDiferenca(m_valor.int64, valor.int64, diferenca)) return false;
+  Guarda(CYDeInt64(diferenca));
+  return true;
 }
 
-CQVCurrencyEx& CQVCurrencyEx::operator*=(CY valor) {
-  QVMultiplicaCY(m_valor, valor, m_valor);
-  return AjustaPrecisao();
+// --- The four-decimal value's lossy forms --------------------------------------------------------
+
+CQVCurrencyEx QVCurrencyExDeDouble(double valor) {
+  CY convertido{};
+  VarCyFromR8(valor, &convertido);
+  return CQVCurrencyEx(convertido);
 }
 
-CQVCurrencyEx& CQVCurrencyEx::operator/=(CY valor) {
-  QVDivideCY(m_valor, valor, m_valor);
-  return AjustaPrecisao();
+CQVCurrencyEx& QVAtribuiDouble(CQVCurrencyEx& valor, double novo) {
+  CY convertido = valor.GetCY();
+  VarCyFromR8(novo, &convertido);
+  return valor = convertido;
 }
 
-CQVCurrencyEx& CQVCurrencyEx::operator+=(double valor) { return *this += CYDe(valor); }
+double QVDouble(const CQVCurrencyEx& valor) { return DoubleDe(valor.GetCY()); }
 
-CQVCurrencyEx& CQVCurrencyEx::operator-=(double valor) { return *this -= CYDe(valor); }
+int64_t QVCentesimos(const CQVCurrencyEx& valor) { return static_cast<int64_t>(valor.GetValorBruto() / 100.0); }
 
-CQVCurrencyEx& CQVCurrencyEx::operator*=(double valor) {
-  QVMultiplicaCYDouble(m_valor, valor, m_valor);
-  return AjustaPrecisao();
+CY QVMultiplicaPorFator(const CQVCurrencyEx& valor, uint16_t fator) {
+  CY resultado{};
+  VarCyFromR8(QVDouble(valor) * fator / 10000.0, &resultado);
+  return resultado;
 }
 
-CQVCurrencyEx& CQVCurrencyEx::operator/=(double valor) {
-  QVDivideCYDouble(m_valor, valor, m_valor);
-  return AjustaPrecisao();
+namespace {
+
+// The value replaced by an operation on its CY, then kept to its decimals.
+template <typename B>
+CQVCurrencyEx& Opera(void (*operacao)(CY, B, CY&), CQVCurrencyEx& valor, B b) {
+  CY resultado = valor.GetCY();
+  operacao(valor.GetCY(), b, resultado);
+  return valor = resultado;
 }
+
+}  // namespace
+
+CQVCurrencyEx& operator+=(CQVCurrencyEx& valor, CY parcela) { return Opera(QVSomaCY, valor, parcela); }
+CQVCurrencyEx& operator-=(CQVCurrencyEx& valor, CY parcela) { return Opera(QVSubtraiCY, valor, parcela); }
+CQVCurrencyEx& operator*=(CQVCurrencyEx& valor, CY fator) { return Opera(QVMultiplicaCY, valor, fator); }
+CQVCurrencyEx& operator/=(CQVCurrencyEx& valor, CY divisor) { return Opera(QVDivideCY, valor, divisor); }
+CQVCurrencyEx& operator+=(CQVCurrencyEx& valor, double parcela) { return valor += CYDe(parcela); }
+CQVCurrencyEx& operator-=(CQVCurrencyEx& valor, double parcela) { return valor -= CYDe(parcela); }
+CQVCurrencyEx& operator*=(CQVCurrencyEx& valor, double fator) { return Opera(QVMultiplicaCYDouble, valor, fator); }
+CQVCurrencyEx& operator/=(CQVCurrencyEx& valor, double divisor) { return Opera(QVDivideCYDouble, valor, divisor); }
 
 // --- CQVCurrencyEx8 ------------------------------------------------------------------------------
-
-CQVCurrencyEx8::CQVCurrencyEx8(double valor) {
-  VarCyFromR8(QVArredondaPorModo(valor, 8, kQVModoArredonda) * 10000.0, &m_valor);
-}
 
 CQVCurrencyEx8::CQVCurrencyEx8(CY bruto) : m_valor(bruto) { AjustaPrecisao(); }
 
@@ -247,14 +253,6 @@ CQVCurrencyEx8& CQVCurrencyEx8::SetPrecisaoModo(short casas, int modo) {
   return AjustaPrecisao();
 }
 
-double CQVCurrencyEx8::GetDouble() const { return m_valor.int64 / 1e8; }
-
-CQVCurrencyEx CQVCurrencyEx8::ParaCurrencyEx() const {
-  CQVCurrencyEx valor;
-  valor = GetDouble();
-  return valor;
-}
-
 CQVCurrencyEx8& CQVCurrencyEx8::Copia(const CQVCurrencyEx8& outro) {
   m_casasDecimais = outro.m_casasDecimais;
   m_modo = outro.m_modo;
@@ -265,15 +263,9 @@ CQVCurrencyEx8& CQVCurrencyEx8::SetValor(CY bruto) { return GuardaBruto(bruto.in
 
 CQVCurrencyEx8& CQVCurrencyEx8::SetValorBruto(int64_t bruto) { return GuardaBruto(bruto); }
 
-CQVCurrencyEx8 CQVCurrencyEx8::MultiplicaPorFator(uint16_t fator) const {
-  CQVCurrencyEx8 resultado;
-  resultado = GetDouble() * (fator / 10000.0);
-  return resultado;
-}
-
 CString CQVCurrencyEx8::GetTexto() const { return TextoDoValor(m_valor.int64, 8, m_casasDecimais); }
 
-CQVCurrencyEx8& CQVCurrencyEx8::SetTexto(CString texto) {
+CQVCurrencyEx8& QVSetTexto(CQVCurrencyEx8& valor, CString texto) {
   const int menos = texto.Find('-');
   if (menos >= 0) texto.Delete(menos);
   const int separador = std::max(texto.ReverseFind(','), texto.ReverseFind('.'));
@@ -285,7 +277,7 @@ CQVCurrencyEx8& CQVCurrencyEx8::SetTexto(CString texto) {
   std::string numero = menos >= 0 ? "-" : "";
   numero.append(digitos, 0, inteiros);
   if (decimais > 0) numero.append(".").append(digitos, inteiros);
-  return *this = atof(numero.c_str());
+  return QVAtribuiDouble(valor, atof(numero.c_str()));
 }
 
 CQVCurrencyEx8& CQVCurrencyEx8::GuardaBruto(int64_t bruto) {
@@ -293,35 +285,63 @@ CQVCurrencyEx8& CQVCurrencyEx8::GuardaBruto(int64_t bruto) {
   return AjustaPrecisao();
 }
 
-CQVCurrencyEx8& CQVCurrencyEx8::operator=(double valor) {
-  CY novo = m_valor;
-  VarCyFromR8(valor * 10000.0, &novo);
-  return GuardaBruto(novo.int64);
-}
-
 CQVCurrencyEx8& CQVCurrencyEx8::operator=(const CQVCurrencyEx8& outro) { return GuardaBruto(outro.m_valor.int64); }
 
-CQVCurrencyEx8& CQVCurrencyEx8::operator=(const CQVCurrencyEx& valor) { return GuardaBruto(OitoCasas(valor.GetCY())); }
+// --- The eight-decimal value's lossy forms -------------------------------------------------------
 
-CQVCurrencyEx8& CQVCurrencyEx8::operator+=(CY valor) { return GuardaBruto(SomaBruta(m_valor.int64, OitoCasas(valor))); }
-
-CQVCurrencyEx8& CQVCurrencyEx8::operator-=(CY valor) { return GuardaBruto(DiferencaBruta(m_valor.int64, OitoCasas(valor))); }
-
-CQVCurrencyEx8& CQVCurrencyEx8::operator*=(CY valor) { return *this = GetDouble() * DoubleDe(valor); }
-
-CQVCurrencyEx8& CQVCurrencyEx8::operator/=(CY valor) { return *this = GetDouble() / DoubleDe(valor); }
-
-CQVCurrencyEx8& CQVCurrencyEx8::operator+=(const CQVCurrencyEx8& outro) {
-  return GuardaBruto(SomaBruta(m_valor.int64, outro.m_valor.int64));
+CQVCurrencyEx8 QVCurrencyEx8DeDouble(double valor) {
+  CY convertido{};
+  VarCyFromR8(QVArredondaPorModo(valor, 8, kQVModoArredonda) * 10000.0, &convertido);
+  CQVCurrencyEx8 resultado;
+  return resultado.SetValorBruto(convertido.int64);
 }
 
-CQVCurrencyEx8& CQVCurrencyEx8::operator-=(const CQVCurrencyEx8& outro) {
-  return GuardaBruto(DiferencaBruta(m_valor.int64, outro.m_valor.int64));
+CQVCurrencyEx8& QVAtribuiDouble(CQVCurrencyEx8& valor, double novo) {
+  CY convertido = valor.GetCY();
+  VarCyFromR8(novo * 10000.0, &convertido);
+  return valor.SetValorBruto(convertido.int64);
 }
 
-CQVCurrencyEx8& CQVCurrencyEx8::operator*=(const CQVCurrencyEx8& outro) { return *this = GetDouble() * outro.GetDouble(); }
+double QVDouble(const CQVCurrencyEx8& valor) { return valor.GetValorBruto() / 1e8; }
 
-CQVCurrencyEx8& CQVCurrencyEx8::operator/=(const CQVCurrencyEx8& outro) { return *this = GetDouble() / outro.GetDouble(); }
+CQVCurrencyEx QVParaCurrencyEx(const CQVCurrencyEx8& valor) {
+  CQVCurrencyEx convertido;
+  return QVAtribuiDouble(convertido, QVDouble(valor));
+}
+
+CQVCurrencyEx8 QVMultiplicaPorFator(const CQVCurrencyEx8& valor, uint16_t fator) {
+  CQVCurrencyEx8 resultado;
+  return QVAtribuiDouble(resultado, QVDouble(valor) * (fator / 10000.0));
+}
+
+CQVCurrencyEx8& QVAtribuiQuatroCasas(CQVCurrencyEx8& valor, const CQVCurrencyEx& quatro) {
+  return valor.SetValorBruto(OitoCasas(quatro.GetCY()));
+}
+
+CQVCurrencyEx8& operator+=(CQVCurrencyEx8& valor, CY parcela) {
+  return valor.SetValorBruto(SomaBruta(valor.GetValorBruto(), OitoCasas(parcela)));
+}
+CQVCurrencyEx8& operator-=(CQVCurrencyEx8& valor, CY parcela) {
+  return valor.SetValorBruto(DiferencaBruta(valor.GetValorBruto(), OitoCasas(parcela)));
+}
+CQVCurrencyEx8& operator*=(CQVCurrencyEx8& valor, CY fator) {
+  return QVAtribuiDouble(valor, QVDouble(valor) * DoubleDe(fator));
+}
+CQVCurrencyEx8& operator/=(CQVCurrencyEx8& valor, CY divisor) {
+  return QVAtribuiDouble(valor, QVDouble(valor) / DoubleDe(divisor));
+}
+CQVCurrencyEx8& operator+=(CQVCurrencyEx8& valor, const CQVCurrencyEx8& parcela) {
+  return valor.SetValorBruto(SomaBruta(valor.GetValorBruto(), parcela.GetValorBruto()));
+}
+CQVCurrencyEx8& operator-=(CQVCurrencyEx8& valor, const CQVCurrencyEx8& parcela) {
+  return valor.SetValorBruto(DiferencaBruta(valor.GetValorBruto(), parcela.GetValorBruto()));
+}
+CQVCurrencyEx8& operator*=(CQVCurrencyEx8& valor, const CQVCurrencyEx8& fator) {
+  return QVAtribuiDouble(valor, QVDouble(valor) * QVDouble(fator));
+}
+CQVCurrencyEx8& operator/=(CQVCurrencyEx8& valor, const CQVCurrencyEx8& divisor) {
+  return QVAtribuiDouble(valor, QVDouble(valor) / QVDouble(divisor));
+}
 
 // --- Bare CY values ------------------------------------------------------------------------------
 
@@ -416,8 +436,7 @@ CQVCurrencyEx8 DeBruto(int64_t bruto) {
 
 CQVCurrencyEx8 DeDouble(double valor) {
   CQVCurrencyEx8 resultado;
-  resultado = valor;
-  return resultado;
+  return QVAtribuiDouble(resultado, valor);
 }
 
 }  // namespace
@@ -432,12 +451,12 @@ CQVCurrencyEx8 operator-(const CQVCurrencyEx8& a, CY b) { return DeBruto(Diferen
 CQVCurrencyEx8 operator-(const CQVCurrencyEx8& a, const CQVCurrencyEx8& b) {
   return DeBruto(DiferencaBruta(a.GetValorBruto(), b.GetValorBruto()));
 }
-CQVCurrencyEx8 operator*(CY a, const CQVCurrencyEx8& b) { return DeDouble(DoubleDe(a) * b.GetDouble()); }
-CQVCurrencyEx8 operator*(const CQVCurrencyEx8& a, CY b) { return DeDouble(a.GetDouble() * DoubleDe(b)); }
-CQVCurrencyEx8 operator*(const CQVCurrencyEx8& a, const CQVCurrencyEx8& b) { return DeDouble(a.GetDouble() * b.GetDouble()); }
-CQVCurrencyEx8 operator/(CY a, const CQVCurrencyEx8& b) { return DeDouble(DoubleDe(a) / b.GetDouble()); }
-CQVCurrencyEx8 operator/(const CQVCurrencyEx8& a, CY b) { return DeDouble(a.GetDouble() / DoubleDe(b)); }
-CQVCurrencyEx8 operator/(const CQVCurrencyEx8& a, const CQVCurrencyEx8& b) { return DeDouble(a.GetDouble() / b.GetDouble()); }
+CQVCurrencyEx8 operator*(CY a, const CQVCurrencyEx8& b) { return DeDouble(DoubleDe(a) * QVDouble(b)); }
+CQVCurrencyEx8 operator*(const CQVCurrencyEx8& a, CY b) { return DeDouble(QVDouble(a) * DoubleDe(b)); }
+CQVCurrencyEx8 operator*(const CQVCurrencyEx8& a, const CQVCurrencyEx8& b) { return DeDouble(QVDouble(a) * QVDouble(b)); }
+CQVCurrencyEx8 operator/(CY a, const CQVCurrencyEx8& b) { return DeDouble(DoubleDe(a) / QVDouble(b)); }
+CQVCurrencyEx8 operator/(const CQVCurrencyEx8& a, CY b) { return DeDouble(QVDouble(a) / DoubleDe(b)); }
+CQVCurrencyEx8 operator/(const CQVCurrencyEx8& a, const CQVCurrencyEx8& b) { return DeDouble(QVDouble(a) / QVDouble(b)); }
 
 // --- Calculator ----------------------------------------------------------------------------------
 
@@ -481,8 +500,7 @@ double QVArredondaPorModo(double x, int d, int modo) {
   if (modo != kQVModoPar) return 0.0;
   CQVCurrencyEx8 valor;
   valor.SetPrecisaoModo(static_cast<short>(d), kQVModoPar);
-  valor = x;
-  return valor.GetDouble();
+  return QVDouble(QVAtribuiDouble(valor, x));
 }
 
 bool QVValoresProximos(double x, double y, int n) { return std::fabs(x - y) < std::pow(10.0, -n); }

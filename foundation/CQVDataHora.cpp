@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/QVAritmetica.h"
 #include "foundation/QVData.h"
 
 void CQVDataHora::GetDataHora(short& data, short& minutos) const {
@@ -70,12 +71,18 @@ CQVCurrencyEx CQVDataHora::CalculaDiferencaHoras(const CQVDataHora& outra) const
   const CQVDataHora* anterior = this;
   const CQVDataHora* posterior = &outra;
   if (*anterior > *posterior) std::swap(anterior, posterior);
-  CQVCurrencyEx horas(false, false, (posterior->m_usData - anterior->m_usData) * 1440.0);
-  horas += static_cast<double>(posterior->m_usMinutos - anterior->m_usMinutos);
-  horas /= 60.0;
-  return horas;
+  // The minutes between them over 60, to four decimals: minutes x 10.000 / 60 leaves a third, two
+  // thirds or nothing, never a half, so the nearest count is the one every rounding gives.
+  const int64_t minutos = (static_cast<int64_t>(posterior->m_usData) - anterior->m_usData) * 1440 +
+                          (static_cast<int64_t>(posterior->m_usMinutos) - anterior->m_usMinutos);
+  int64_t horas = 0;
+  static_cast<void>(PPProdutoQuociente(minutos, 10000, 60, 1, horas));  // below 2^40: it always fits
+  return CQVCurrencyEx(false, false, CQVCurrencyEx(CYDeInt64(horas)));
 }
 
+// Through doubles, as the hours of the planning calendar have always been moved: within the window
+// of day numbers t stays below 2^20 hours, where a double holds far more than the minute that the
+// result keeps; hours beyond the window fail the day's check before anything is kept.
 bool CQVDataHora::SubtraiHoras(CY horas) {
   double valorHoras;
   VarR8FromCy(horas, &valorHoras);

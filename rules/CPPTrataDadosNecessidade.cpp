@@ -6,6 +6,7 @@
 #include "foundation/QVRelogio.h"
 #include "model/PPDescricoesCodigos.h"
 #include "rules/PPMensagensRegras.h"
+#include "rules/PPQuantidade.h"
 
 using namespace PPMensagensRegras;
 
@@ -57,28 +58,31 @@ bool CPPTrataDadosNecessidade::ConsistirGravada(const CPPDadosNecessidade& neces
   if (const HRESULT hr = op->LeNecessidade(necessidade.GetChave(), &gravada); FAILED(hr))
     return RegistraFalhaServidor(hr, {kOPNaoLidaNoServidor});
   // What was programmed or cancelled is spoken for: the request cannot fall below it.
-  CY programada, cancelada;
-  programada.int64 = gravada.vQtdProgramada.int64;
-  cancelada.int64 = gravada.vQtdCancelada.int64;
-  const CY comprometida = programada + cancelada;
-  if (comprometida > necessidade.GetQtdSolicitada() && !Registra(kQuantidadeAbaixoDoProgramado, 3)) return false;
+  int64_t comprometida = 0;
+  if (!PPSoma(gravada.vQtdProgramada.int64, gravada.vQtdCancelada.int64, comprometida))
+    return Registra(kValorExcedeCampo, 3);
+  if (comprometida > necessidade.GetQtdSolicitada().int64 && !Registra(kQuantidadeAbaixoDoProgramado, 3)) return false;
   return true;
 }
 
 CString CPPTrataDadosNecessidade::GetSituacao(const CPPDadosNecessidade& necessidade) {
-  const CY solicitada = necessidade.GetQtdSolicitada();
-  const CY programada = necessidade.GetQtdProgramada();
-  const CY cancelada = necessidade.GetQtdCancelada();
-  const CY agrupada = necessidade.GetQtdAgrupada();
-  const CY atendida = necessidade.GetQtdProduzida() + necessidade.GetQtdRefugo();
-  const CY encerrada = atendida + cancelada;
-  // The quantities hold four decimals, so their sums and differences need no rounding.
+  const int64_t solicitada = necessidade.GetQtdSolicitada().int64;
+  const int64_t programada = necessidade.GetQtdProgramada().int64;
+  const int64_t cancelada = necessidade.GetQtdCancelada().int64;
+  const int64_t agrupada = necessidade.GetQtdAgrupada().int64;
+  // The quantities hold four decimals, so their sums and differences need no rounding; a
+  // requirement whose figures pass the 64-bit count together has no situation to tell.
+  int64_t atendida = 0, encerrada = 0, pendente = 0, aProgramar = 0;
+  if (!PPSoma(necessidade.GetQtdProduzida().int64, necessidade.GetQtdRefugo().int64, atendida) ||
+      !PPSoma(atendida, cancelada, encerrada) || !PPDiferenca(solicitada, cancelada, aProgramar) ||
+      !PPDiferenca(aProgramar, programada, pendente) || !PPDiferenca(pendente, agrupada, pendente))
+    return "";
 
-  if ((solicitada - programada - cancelada - agrupada).int64 > 0) return "Pendente";
-  if (programada == solicitada - cancelada && solicitada > encerrada) return "Programada";
-  if (atendida.int64 > 0 && !(solicitada > encerrada)) return "Atendida";
+  if (pendente > 0) return "Pendente";
+  if (programada == aProgramar && solicitada > encerrada) return "Programada";
+  if (atendida > 0 && !(solicitada > encerrada)) return "Atendida";
   if (solicitada == cancelada) return "Cancelada";
-  if (agrupada.int64 > 0) return "Agrupada";
+  if (agrupada > 0) return "Agrupada";
   return "";
 }
 

@@ -48,6 +48,11 @@ seams=(server/op/PPConsultaMovimentacaoOP.h server/op/PPClasseOP.h server/op/PPR
 # Includes that go up the table on purpose, "file:included": the product and service look-up is a
 # rule object that validates nothing, as the rules' base derives from the caches it lies beside.
 upward=(access/CPPProdutoServico.h:rules/CPPTrataDadosGeral.h)
+# The value classes' forms through doubles and their wrapping sums: business code sums, multiplies
+# and divides figures only through foundation/QVAritmetica.h, so only the tests (which pin those
+# forms) and the value classes' own source include the header that declares them.
+lossy=foundation/CQVCurrencyExAproximado.h
+lossy_users=(foundation/CQVCurrencyEx.cpp)
 
 # Sets `layer` to the layer of the path $1, or to nothing.
 layer_of() {
@@ -77,6 +82,13 @@ done
 is_upward() {
   local pair
   for pair in "${upward[@]}"; do [[ "$1" == "$pair" ]] && return 0; done
+  return 1
+}
+
+may_be_lossy() {
+  local user
+  [[ "$1" == tests/* ]] && return 0
+  for user in "${lossy_users[@]}"; do [[ "$1" == "$user" ]] && return 0; done
   return 1
 }
 
@@ -111,7 +123,9 @@ while IFS=: read -r file line included; do
   layer_of "$included"
   to="$layer"
   where="$file:$line: includes $included"
-  if [[ -z "$to" ]]; then
+  if [[ "$included" == "$lossy" ]] && ! may_be_lossy "$file"; then
+    report "$where: figures go through foundation/QVAritmetica.h; only the files listed in scripts/check_layers.sh include $lossy"
+  elif [[ -z "$to" ]]; then
     report "$where, which lies outside every layer of scripts/check_layers.sh"
   elif [[ "$from" == server && ("$to" == server/op || "$to" == server/cadastros || "$to" == server/relatorios) ]]; then
     is_seam "$included" || report "$where: server/ reaches $to/ only through the seams listed in scripts/check_layers.sh"

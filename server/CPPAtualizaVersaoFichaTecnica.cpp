@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVAritmetica.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
 
@@ -19,14 +20,15 @@ constexpr PPCampoCopiado kCamposProcessoV2[] = {
     {58, 34, 2}, {60, 36, 2}, {62, 48, 2}, {64, 62, 2}, {66, 38, 1},
 };
 
-// 16..23: 60 over the time at 8..15, both eight-decimal values; no rate without a positive time.
+// 16..23: 60 over the time at 8..15, both eight-decimal values, exact and rounded half away from
+// zero (60 x 10^16 / t in counts of 10^-8, which fits for every positive t); no rate without a
+// positive time.
 void ProcessoV2(uint32_t, const uint8_t* antigo, uint8_t* novo) {
   PPCopiaCampos(novo, antigo, kCamposProcessoV2);
   int64_t tempo;
   std::memcpy(&tempo, antigo + 8, sizeof tempo);
-  CQVCurrencyEx8 taxa;
-  if (tempo > 0) taxa = CQVCurrencyEx8(60.0) / CQVCurrencyEx8(CY{.int64 = tempo});
-  const int64_t taxaBruta = taxa.GetValorBruto();
+  int64_t taxaBruta = 0;
+  if (tempo > 0) static_cast<void>(PPProdutoQuociente(60, 10000000000000000, tempo, 1, taxaBruta));
   std::memcpy(novo + 16, &taxaBruta, sizeof taxaBruta);
 }
 

@@ -14,6 +14,7 @@
 #include "access/PPLiberaRegistro.h"
 #include "foundation/CQVArqEx_.h"
 #include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVAritmetica.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVCom.h"
@@ -991,11 +992,14 @@ constexpr PPCampoCopiado kCamposProcessoV06[] = {
 
 void RegraProcessoV06(const uint8_t* antigo, uint8_t* novo) {
   PPCopiaCampos(novo, antigo, kCamposProcessoV06);
-  // The time per unit: 60 divided by the four-decimal value at 32, as an eight-decimal value.
+  // The time per unit: 60 divided by the four-decimal value at 32, as an eight-decimal value, exact
+  // and rounded half away from zero (60 x 10^12 / b in counts of 10^-8, which fits for every
+  // positive b).
   CY base;
   std::memcpy(&base, novo + 32, sizeof base);
   if (base.int64 > 0) {
-    const CY tempo = (CQVCurrencyEx8(60.0) / base).GetCY();
+    CY tempo{};
+    static_cast<void>(PPProdutoQuociente(60, 1000000000000, base.int64, 1, tempo.int64));
     std::memcpy(novo + 24, &tempo, sizeof tempo);
   }
 }

@@ -44,21 +44,24 @@ uint16_t PPCalculaProximaData(uint16_t usData, char cPeriodicidade) {
   return QVMontaData(dia, mes, ano);
 }
 
-// The hours step through doubles, each step kept to four decimals, as the forecast and the reports
-// have always counted them. Their range is safe: 65,535 days are 1,572,840 hours and a time of day
-// is under 24, far below the 2^53 that a double holds to the unit, and minutes / 60 is never a tie at
-// the fourth decimal (its ten-thousandths end in thirds), so each step rounds to the exact value.
-CQVCurrencyEx PPCalculaHoras(uint16_t usData1, uint16_t usMinutos1, uint16_t usData2, uint16_t usMinutos2) {
-  CQVCurrencyEx horas(false, kQVModoArredonda, CQVCurrencyEx());
-  if (usData1 == usData2) {
-    horas = usMinutos2 / 60.0;
-    horas -= usMinutos1 / 60.0;
-    return horas;
-  }
-  horas = (usData2 - usData1) * 24.0;
-  horas -= usMinutos1 / 60.0;
-  horas += usMinutos2 / 60.0;
+namespace {
+
+// Minutes as hours of four decimals: m x 10.000 / 60 leaves a third, two thirds or nothing, never a
+// half, so the nearest count is the one that every rounding (the doubles' of old too) gives.
+int64_t HorasDeMinutos(uint16_t usMinutos) {
+  int64_t horas = 0;
+  static_cast<void>(PPProdutoQuociente(usMinutos, 10000, 60, 1, horas));  // below 2^24: it always fits
   return horas;
+}
+
+}  // namespace
+
+CQVCurrencyEx PPCalculaHoras(uint16_t usData1, uint16_t usMinutos1, uint16_t usData2, uint16_t usMinutos2) {
+  // Each term kept to four decimals before the next, as the hours have always been taken; day
+  // numbers and minutes keep every term and sum far inside the field.
+  const int64_t dias = usData1 == usData2 ? 0 : (static_cast<int64_t>(usData2) - usData1) * 24 * 10000;
+  const int64_t horas = dias - HorasDeMinutos(usMinutos1) + HorasDeMinutos(usMinutos2);
+  return CQVCurrencyEx(false, kQVModoArredonda, CQVCurrencyEx(CYDeInt64(horas)));
 }
 
 bool PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos, CY& diferenca) {

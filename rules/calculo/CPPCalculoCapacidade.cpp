@@ -31,16 +31,12 @@ constexpr char kProducaoInterna = 1;
 
 CQVCurrencyEx Zero() { return CQVCurrencyEx(CYDeInt64(0)); }
 
-// The day's share of `capacidade` (hours): capacity x percentage / 10000, four decimals; false
-// when it passes the four-decimal value, where the currency product would keep the capacity.
-bool HorasDoDia(CY capacidade, uint16_t usPercentual, CQVCurrencyEx& horas) {
-  int64_t exatas = 0;
-  if (!PPProdutoQuociente(capacidade.int64, usPercentual, kUm, 1, exatas)) return false;
-  CQVCurrencyEx produto(capacidade);
-  produto *= CYDeInt64(usPercentual);  // a CY of raw p is p / 10000
-  horas = produto.GetCY();
-  return true;
+// The day's share of `capacidade` (hours): capacity x percentage / 10000, exact and rounded half
+// away from zero to four decimals; false when it passes the four-decimal value.
+bool HorasDoDia(CY capacidade, uint16_t usPercentual, int64_t& horas) {
+  return PPProdutoQuociente(capacidade.int64, usPercentual, kUm, 1, horas);
 }
+
 
 // The last day of the month of a day of the window.
 uint16_t UltimoDiaDoMes(uint16_t usData) {
@@ -122,8 +118,9 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
     CQVCurrencyEx quantidade = CalculoCapacidade::Zero();
     for (int i = 0; i < atual.GetQuantidadeItem(); ++i) {
       const CPPDadosOPItem& item = atual.GetRefItem(i);
-      quantidade += item.GetQuantidadeProgramada();
-      quantidade -= item.GetQuantidadeCancelada();
+      if (!quantidade.Soma(item.GetQuantidadeProgramada()) ||
+          !quantidade.Subtrai(item.GetQuantidadeCancelada()))
+        return kPPErroValorExcedeCampo;
     }
     CQVCurrencyEx entrando = quantidade;
 
@@ -142,7 +139,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
         if (FAILED(hr)) return hr;
       }
       CQVCurrencyEx falta = entrando;
-      falta -= apontada.GetCY();
+      if (!falta.Subtrai(apontada.GetCY())) return kPPErroValorExcedeCampo;
       if (falta.GetValorBruto() < 0) falta = CYDeInt64(0);
       switch (processo.GetSituacao()) {
         case CalculoCapacidade::kConcluidoComPerda:
@@ -216,21 +213,19 @@ HRESULT CPPCalculoCapacidade::CarregarOPsParaPrevisao(T_Lista<CPPDadosOP>* ops) 
 
 HRESULT CPPCalculoCapacidade::AnalisaApontamentoEfetuado(CPPDadosOPProcessoApontamento& apontamento,
                                                          CQVCurrencyEx& apontada, CQVCurrencyEx& repassada) {
-  apontada += apontamento.GetQuantidadeApontada();
+  bool cabe = apontada.Soma(apontamento.GetQuantidadeApontada());
   if (apontamento.GetTipoProducao() == CalculoCapacidade::kProducaoInterna) {
-    if (apontamento.GetGerouReprocesso()) {
-      repassada += apontamento.GetQuantidadeReprocessada();
-    } else {
-      repassada += apontamento.GetQuantidadeApontada();
-      repassada -= apontamento.GetQuantidadeRefugo();
-    }
+    cabe = cabe && (apontamento.GetGerouReprocesso()
+                        ? repassada.Soma(apontamento.GetQuantidadeReprocessada())
+                        : repassada.Soma(apontamento.GetQuantidadeApontada()) &&
+                              repassada.Subtrai(apontamento.GetQuantidadeRefugo()));
   } else {
-    for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
+    for (int r = 0; cabe && r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
       const CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
-      repassada += retorno.GetQuantidadeRetornada();
-      repassada -= retorno.GetQuantidadeRefugo();
+      cabe = repassada.Soma(retorno.GetQuantidadeRetornada()) && repassada.Subtrai(retorno.GetQuantidadeRefugo());
     }
   }
+  if (!cabe) return kPPErroValorExcedeCampo;
 
   if (apontamento.GetDataApontamentoFim() < GetDataInicial()) return S_OK;
   CQVDataHora inicio(apontamento.GetDataApontamentoInicio(), apontamento.GetHoraApontamentoInicio());
@@ -246,14 +241,13 @@ HRESULT CPPCalculoCapacidade::CarregarTemposProcesso(uint32_t ulPonteiroProcesso
     CPPDadosProcessoData* entrada = nullptr;
     const HRESULT hr = EntradaOcupacao(ulPonteiroProcesso, usData, &entrada);
     if (FAILED(hr) || !entrada) return hr;
-    const CQVCurrencyEx livre = entrada->GetCapacProcessoDia();
-    if (livre.GetValorBruto() <= horas.GetValorBruto()) {
-      horas -= livre.GetCY();
+    // Free hours and the hours booked are not below 0: their differences stay inside the field.
+    const int64_t livre = entrada->GetCapacProcessoDia().GetValorBruto();
+    if (livre <= horas.GetValorBruto()) {
+      horas = CYDeInt64(horas.GetValorBruto() - livre);
       entrada->SetCapacProcessoDia(CalculoCapacidade::Zero());
     } else {
-      CQVCurrencyEx resta = livre;
-      resta -= horas.GetCY();
-      entrada->SetCapacProcessoDia(resta);
+      entrada->SetCapacProcessoDia(CYDeInt64(livre - horas.GetValorBruto()));
       horas = CYDeInt64(0);
     }
     ++usData;
@@ -314,32 +308,30 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
   for (uint16_t d = QVMesAnoParaData(1, QVDataParaMesAno(usData)); d <= usUltimo; ++d) {
     CPPDadosDataCalendario dia;
     if (FAILED(hr = BufferDados.LeBufferDataCalendario({lCalendario, d}, &dia))) return hr;
-    CQVCurrencyEx horas = CalculoCapacidade::Zero();
+    int64_t horas = 0;
     if (!bComRecursos) {
       if (!CalculoCapacidade::HorasDoDia(processo.GetCapacidadeDia(), dia.GetPercentual(), horas))
         return kPPErroValorExcedeCampo;
     } else {
       for (const RecursoDoDia& recurso : recursos) {
-        CQVCurrencyEx doRecurso = CalculoCapacidade::Zero();
-        if (!CalculoCapacidade::HorasDoDia(recurso.vCapacidade, dia.GetPercentual(), doRecurso))
+        int64_t doRecurso = 0;
+        if (!CalculoCapacidade::HorasDoDia(recurso.vCapacidade, dia.GetPercentual(), doRecurso) ||
+            !PPSoma(horas, doRecurso, horas))
           return kPPErroValorExcedeCampo;
-        horas += doRecurso.GetCY();
         CPPDadosPlanoManutencaoProgramacao parada;
         if (FAILED(hr = BufferDados.LeBufferPaOrvelecurso({recurso.lPonteiro, d}, &parada))) return hr;
-        if (parada.GetTempoPrevisto().int64 > 0) paradaPendente += parada.GetTempoPrevisto();
+        if (parada.GetTempoPrevisto().int64 > 0 && !paradaPendente.Soma(parada.GetTempoPrevisto()))
+          return kPPErroValorExcedeCampo;
       }
-      if (paradaPendente.GetValorBruto() >= horas.GetValorBruto()) {
-        paradaPendente -= horas.GetCY();
-        horas = CYDeInt64(0);
-      } else {
-        horas -= paradaPendente.GetCY();
-        paradaPendente = CYDeInt64(0);
-      }
+      int64_t resto = 0;
+      if (!PPDiferenca(horas, paradaPendente.GetValorBruto(), resto)) return kPPErroValorExcedeCampo;
+      paradaPendente = CYDeInt64(resto < 0 ? -resto : 0);
+      horas = resto < 0 ? 0 : resto;
     }
     // The process's hours of the day go into the occupation.
     CPPDadosProcessoData entrada;
     entrada.SetData(d);
-    entrada.SetCapacProcessoDia(horas);
+    entrada.SetCapacProcessoDia(CYDeInt64(horas));
     Ocupacao[{static_cast<int32_t>(ulPonteiroProcesso), d}] = entrada;
   }
   return hr;
@@ -365,26 +357,24 @@ HRESULT CPPCalculoCapacidade::CalcularTemposPrevistosOP(CPPDadosOP* op, T_Lista<
       const HRESULT hr = EntradaOcupacao(static_cast<uint32_t>(processo.GetPonteiroProcesso()), d, &entrada);
       if (FAILED(hr)) return hr;
       if (!entrada) break;  // past the planning horizon
-      CQVCurrencyEx livre = entrada->GetCapacProcessoDia();         // F
+          CQVCurrencyEx livre = entrada->GetCapacProcessoDia();         // F
       CQVCurrencyEx ocupada = entrada->GetCapacTotalDisponivel();   // P
       CQVCurrencyEx usaveis = livre;                                // U
-      if (ocupada.GetValorBruto() <= transportada.GetValorBruto()) {
-        usaveis -= transportada.GetCY();
-        usaveis += ocupada.GetCY();
-      }
+      if (ocupada.GetValorBruto() <= transportada.GetValorBruto() &&
+          (!usaveis.Subtrai(transportada.GetCY()) || !usaveis.Soma(ocupada.GetCY())))
+        return kPPErroValorExcedeCampo;
       if (usaveis.GetValorBruto() < 0) usaveis = CYDeInt64(0);
       if (usaveis.GetValorBruto() > 0 && inicio.GetData() == 0) inicio.SetDataHora(d, 0);
 
-      ocupada += transportada.GetCY();
-      ocupada += necessarias.GetCY();
+      if (!ocupada.Soma(transportada.GetCY()) || !ocupada.Soma(necessarias.GetCY())) return kPPErroValorExcedeCampo;
       if (usaveis.GetValorBruto() > necessarias.GetValorBruto()) {
-        livre -= necessarias.GetCY();
-        transportada += necessarias.GetCY();
+        if (!livre.Subtrai(necessarias.GetCY()) || !transportada.Soma(necessarias.GetCY()))
+          return kPPErroValorExcedeCampo;
         necessarias = CYDeInt64(0);
       } else {
         livre = CYDeInt64(0);
         transportada = CYDeInt64(0);
-        necessarias -= usaveis.GetCY();
+        if (!necessarias.Subtrai(usaveis.GetCY())) return kPPErroValorExcedeCampo;
       }
       entrada->SetCapacProcessoDia(livre);
       entrada->SetCapacTotalDisponivel(ocupada);

@@ -17,17 +17,12 @@ bool ProcessoEncerrado(char situacao) { return situacao == 49 || situacao == 50 
 using Campo = CY _REG_PP_CUSTO_OPPS::*;
 
 // valor added to total; false, total as it was, when the sum passes 64 bits.
-bool SomaExata(int64_t& total, int64_t valor) {
-  int64_t soma = 0;
-  if (__builtin_add_overflow(total, valor, &soma)) return false;
-  total = soma;
-  return true;
-}
+bool SomaExata(CY& total, int64_t valor) { return PPSoma(total.int64, valor, total.int64); }
 
 // valor added to a field of the record (packed: through a copy).
 bool Soma(_REG_PP_CUSTO_OPPS* custo, Campo campo, int64_t valor) {
   int64_t total = (custo->*campo).int64;
-  if (!SomaExata(total, valor)) return false;
+  if (!PPSoma(total, valor, total)) return false;
   (custo->*campo).int64 = total;
   return true;
 }
@@ -48,14 +43,17 @@ int32_t Excede(_REG_PP_CUSTO_OPPS* custo) {
   return CPPCalculoCustoOP::kValorExcedeCampo;
 }
 
-// Programmed less cancelled, over the order's items (4 decimals).
-CY QuantidadeLiquida(CPPDadosOP& op) {
-  CY quantidade{};
+// Programmed less cancelled, over the order's items (4 decimals); false when a figure passes the field.
+bool QuantidadeLiquida(CPPDadosOP& op, CY& quantidade) {
+  quantidade = CY{};
   for (int i = 0; i < op.GetQuantidadeItem(); ++i) {
     CPPDadosOPItem& item = op.GetRefItem(i);
-    quantidade.int64 += item.GetQuantidadeProgramada().int64 - item.GetQuantidadeCancelada().int64;
+    int64_t liquida = 0;
+    if (!PPDiferenca(item.GetQuantidadeProgramada().int64, item.GetQuantidadeCancelada().int64, liquida) ||
+        !SomaExata(quantidade, liquida))
+      return false;
   }
-  return quantidade;
+  return true;
 }
 
 // Cost type 1 is direct, any other indirect.
@@ -87,22 +85,23 @@ bool SomaMovimentos(Dono& dono, _REG_PP_CUSTO_OPPS* custo) {
 }
 
 // The hours a reported resource worked: its operations' (those of type 0x50 left out for a
-// resource of type 2), or the report's when it has none.
-CY HorasRecurso(CPPDadosApontamentoRecurso& recurso, const CPPDadosOPProcessoApontamento& apontamento) {
+// resource of type 2), or the report's when it has none; false when their sum passes the field.
+bool HorasRecurso(CPPDadosApontamentoRecurso& recurso, const CPPDadosOPProcessoApontamento& apontamento, CY& horas) {
   if (recurso.GetQuantidadeOperacao() == 0) {
     const CQVDataHora inicio(apontamento.GetDataApontamentoInicio(), apontamento.GetHoraApontamentoInicio());
     const CQVDataHora fim(apontamento.GetDataApontamentoFim(), apontamento.GetHoraApontamentoFim());
-    return inicio.CalculaDiferencaHoras(fim).GetCY();
+    horas = inicio.CalculaDiferencaHoras(fim).GetCY();
+    return true;
   }
-  CY horas{};
+  horas = CY{};
   for (int i = 0; i < recurso.GetQuantidadeOperacao(); ++i) {
     CPPDadosApontamentoRecursoOperacao& operacao = recurso.GetRefOperacao(i);
     if (operacao.GetTipoOperacaoProducao() == 0x50 && recurso.GetTipo() == 2) continue;
     const CQVDataHora inicio(operacao.GetDataApontamentoInicial(), operacao.GetHoraApontamentoInicial());
     const CQVDataHora fim(operacao.GetDataApontamentoFinal(), operacao.GetHoraApontamentoFinal());
-    horas.int64 += inicio.CalculaDiferencaHoras(fim).GetValorBruto();
+    if (!SomaExata(horas, inicio.CalculaDiferencaHoras(fim).GetValorBruto())) return false;
   }
-  return horas;
+  return true;
 }
 
 constexpr Campo kComponentes[] = {&_REG_PP_CUSTO_OPPS::v8CustoDiretoProcessos, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoProcessos,
@@ -209,7 +208,8 @@ int32_t CPPCalculoCustoOP::CalcularPrevisaoCustos(CPPDadosOP* op, _REG_PP_CUSTO_
   if (FAILED(hr)) return hr;
 
   // Nothing to make, nothing to cost.
-  const CY quantidade = QuantidadeLiquida(*op);
+  CY quantidade{};
+  if (!QuantidadeLiquida(*op, quantidade)) return Excede(custo);
   if (quantidade.int64 == 0) return 0;
 
   // The processes.
@@ -219,7 +219,7 @@ int32_t CPPCalculoCustoOP::CalcularPrevisaoCustos(CPPDadosOP* op, _REG_PP_CUSTO_
     CPPDadosOPProcesso& processo = op->GetRefProcesso(i);
     if (!(processo.GetRecebeApontamento() == 0 && soProcessosApontados) &&
         (!Soma(custo, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoProcessos, processo.Getv8CustoIndireto().int64) ||
-         !SomaExata(diretoPorUnidade, processo.Getv8CustoDireto().int64)))
+         !PPSoma(diretoPorUnidade, processo.Getv8CustoDireto().int64, diretoPorUnidade)))
       return Excede(custo);
     for (int r = 0; r < processo.GetQuantidadeRecurso(); ++r) {
       CPPDadosOPProcessoRecurso& recurso = processo.GetRefRecurso(r);
@@ -306,8 +306,8 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
 
   // What the order is costed over: its net quantity, until an ended process says what it
   // delivered.
-  const CY quantidade = QuantidadeLiquida(*op);
-  CY base = quantidade;
+  CY base{};
+  if (!QuantidadeLiquida(*op, base)) return Excede(custo);
   const bool soProcessosApontados = op->GetCustearSoProcessoApontado() != 0;
   int32_t hrReprocesso = 0;
 
@@ -339,8 +339,9 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
         for (int r = 0; r < apontamento.GetQuantidadeRetornoIndustrializacao(); ++r) {
           CPPDadosRetornoIndustrializacaoExterna& retorno = apontamento.GetRefRetornoIndustrializacao(r);
           if (!SomaMovimentos(retorno, custo)) return Excede(custo);
-          retornadaAqui.int64 += retorno.GetQuantidadeRetornada().int64;
-          retornada.int64 += retorno.GetQuantidadeRetornada().int64;
+          if (!SomaExata(retornadaAqui, retorno.GetQuantidadeRetornada().int64) ||
+              !SomaExata(retornada, retorno.GetQuantidadeRetornada().int64))
+            return Excede(custo);
         }
         if (!SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoDiretoProcessos, apontamento.Getv8CustoTerceirizacao(),
                          Quantidade4(retornadaAqui)))
@@ -349,13 +350,14 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
       }
       // An internal report and its reported resources.
       ++apontamentosInternos;
-      apontada.int64 += apontamento.GetQuantidadeApontada().int64;
+      if (!SomaExata(apontada, apontamento.GetQuantidadeApontada().int64)) return Excede(custo);
       for (int r = 0; r < apontamento.GetQuantidadeRecurso(); ++r) {
         CPPDadosApontamentoRecurso& recurso = apontamento.GetRefRecurso(r);
         const Campo campo = CampoRecurso(recurso.GetTipoCusto());
+        CY horas{};
         const bool somado = recurso.GetCustoTempoPorUnidade() == 1
-                                ? SomaProduto(custo, campo, recurso.Getv8Custo(),
-                                              Quantidade4(HorasRecurso(recurso, apontamento)))
+                                ? HorasRecurso(recurso, apontamento, horas) &&
+                                      SomaProduto(custo, campo, recurso.Getv8Custo(), Quantidade4(horas))
                                 : Soma(custo, campo, recurso.Getv8Custo().int64);
         if (!somado) return Excede(custo);
       }
@@ -378,7 +380,7 @@ int32_t CPPCalculoCustoOP::CalcularCustoRealizado(CPPDadosOP* op, _REG_PP_CUSTO_
     // The process's own cost, once it has ended.
     if (!ProcessoEncerrado(processo.GetSituacao())) continue;
     if (processo.GetRecebeApontamento() == 1) {
-      base.int64 = apontada.int64 + retornada.int64;
+      if (!PPSoma(apontada.int64, retornada.int64, base.int64)) return Excede(custo);
       if (apontada.int64 > 0) {
         const PPValorFixo vezes{processo.GetCustoPorApontamento() == 1 ? apontamentosInternos : 1, 0};
         if (!SomaProduto(custo, &_REG_PP_CUSTO_OPPS::v8CustoIndiretoProcessos, processo.Getv8CustoIndireto(), vezes) ||

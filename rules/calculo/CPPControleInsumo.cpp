@@ -1,6 +1,7 @@
 #include "rules/calculo/CPPControleInsumo.h"
 
 #include "model/CPPDadosMestre.h"
+#include "rules/PPQuantidade.h"
 
 namespace {
 namespace ControleInsumo {
@@ -44,12 +45,10 @@ int32_t CPPControleInsumo::GetInsumo(_REG_POSICAO_PRODUTOPS posicao, CPPDadosInf
   return hrMestre;
 }
 
-CQVCurrencyEx CPPControleInsumo::GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b) const {
+int32_t CPPControleInsumo::GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b, CQVCurrencyEx& total) const {
   CY resultado{};
-  if (!DeveConverter) {
-    resultado = a.GetCY() * b.GetCY();
-  } else if (b.GetValorBruto() != 0) {
-    resultado = a.GetCY() / b.GetCY();
-  }
-  return CQVCurrencyEx(false, kQVModoArredonda, CQVCurrencyEx(resultado));
+  if (!PPQuantidadeInsumo(b.GetValorBruto(), a.GetValorBruto(), DeveConverter, 4, resultado.int64))
+    return kPPErroValorExcedeCampo;
+  total = resultado;
+  return 0;
 }

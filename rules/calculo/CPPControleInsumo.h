@@ -38,10 +38,11 @@ class CPPControleInsumo : public CPPBufferDados {
   // conversion). Any failure leaves DeveConverter false. A null `insumo` gives E_POINTER.
   int32_t GetInsumo(_REG_POSICAO_PRODUTOPS posicao, CPPDadosInfoProdServ* insumo);
 
-  // The input's total quantity: a / b when converting, a x b otherwise, four decimals rounded half
-  // away from zero. Converting with b = 0 gives 0, and so does a product too large for a currency
-  // value.
-  CQVCurrencyEx GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b) const;
+  // The input's total quantity into `total`: a / b when converting, a x b otherwise, exact and
+  // rounded half away from zero to four decimals, as the order's save reckons its inputs
+  // (PPQuantidadeInsumo). Converting with b = 0 gives 0. A quantity past the field is
+  // kPPErroValorExcedeCampo, with `total` as it was.
+  int32_t GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b, CQVCurrencyEx& total) const;
 
   bool GetDeveConverter() const { return DeveConverter; }
   CPPDadosInfoProdServ GetProduto() const { return Produto; }

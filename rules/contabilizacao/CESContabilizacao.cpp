@@ -9,6 +9,7 @@
 #include "platform/com/classobject.h"
 #include "platform/com/taskmem.h"
 #include "platform/family/rudda/QVTrataErro2.h"
+#include "rules/PPQuantidade.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/codepage.h"
 
@@ -72,6 +73,13 @@ int IndiceGrade(uint8_t cTipoMovimento, bool bFilialPropria, uint8_t cAjusteComZ
 bool Falha(ESMensagemErro& erro, const char* szMensagem) {
   erro.strMensagem = szMensagem;
   return false;
+}
+
+// A value of an entry, or the balance of debits and credits, past the 64-bit count: refused with the
+// rules' message 1066 rather than posted wrapped round.
+bool ExcedeCampo(ESMensagemErro& erro) {
+  erro.lHResult = kPPErroValorExcedeCampo;
+  return Falha(erro, "Um valor calculado excede o maior valor que o campo que o guarda pode conter."_ansi);
 }
 
 bool FalhaServidor(ESMensagemErro& erro, HRESULT hr, int32_t lIdErro, int32_t lModulo, const char* szMensagem) {
@@ -336,8 +344,8 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
         case 4: vValor = CYDeInt64(mov.vValorTotalCustosIndireto.int64); break;
         case 5:
           vValor = (Zero(vTotal) && bProvisorio) ? vProvisorio : vTotal;
-          QVSomaCY(vValor, vICMS, vValor);
-          QVSomaCY(vValor, vIPI, vValor);
+          if (!PPSoma(vValor.int64, vICMS.int64, vValor.int64) || !PPSoma(vValor.int64, vIPI.int64, vValor.int64))
+            return ExcedeCampo(erro);
           break;
         case 6: vValor = vICMS; break;
         case 7: vValor = vIPI; break;
@@ -411,8 +419,9 @@ bool CESContabilizacao::ContabilizarMovimento(_REG_ES_MOVIMENTOPS* pregMovimento
       regLancamento.iContaCredito = iCredito;
 
       // The balance counts the sides that have an account.
-      if (iDebito != 0) QVSubtraiCY(vSaldo, vValor, vSaldo);
-      if (iCredito != 0) QVSomaCY(vSaldo, vValor, vSaldo);
+      if ((iDebito != 0 && !PPDiferenca(vSaldo.int64, vValor.int64, vSaldo.int64)) ||
+          (iCredito != 0 && !PPSoma(vSaldo.int64, vValor.int64, vSaldo.int64)))
+        return ExcedeCampo(erro);
 
       MontaComplementoHistorico(mov, linha, bsComplemento, &regLancamento);
 

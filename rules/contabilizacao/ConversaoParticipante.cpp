@@ -39,12 +39,9 @@ const char* ESTextoEstadoCivil(char cLetra) {
   }
 }
 
-CY ESPercentual(uint16_t usCentesimos) {
-  CY cy;
-  cy.int64 = 0;
-  VarCyFromR4(static_cast<float>(usCentesimos) / 100.0f, &cy);
-  return cy;
-}
+// Hundredths of a percent as a four-decimal value, exact: the float of old (hundredths over 100)
+// gave the same count for every 16-bit value, its error staying below a third of the last place.
+CY ESPercentual(uint16_t usCentesimos) { return CYDeInt64(int64_t{usCentesimos} * 100); }
 
 void ESConverteConta(const _RegContaPS& conta, RegParticipanteConta* pRegistro) {
   pRegistro->lNumeroConta = conta.lIndCon;

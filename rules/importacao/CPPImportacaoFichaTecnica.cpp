@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/CQVCurrencyEx.h"
+#include "foundation/QVAritmetica.h"
 #include "model/CPPDadosColecao.h"
 #include "model/CPPDadosFilial.h"
 #include "model/CPPDadosFluxo.h"
@@ -19,10 +20,7 @@ constexpr char kProduto = 'P';
 // The largest break percentage that 16 bits with two implied decimals hold.
 constexpr double kMaiorPercentualQuebra = 655.35;
 
-constexpr double kMinutosPorHora = 60.0;
-
-// A currency value of 4 decimals as a double.
-double ParaDouble(const CY& valor) { return static_cast<double>(valor.int64) / 10000.0; }
+constexpr int64_t kMinutosPorHora = 60;
 
 }  // namespace
 
@@ -162,9 +160,13 @@ void CPPImportacaoFichaTecnica::TrataLinhaProcesso() {
   CY capacidade{};
   if (LeCampo(kCampoCapacidade, capacidade, 4)) {
     processo.SetCapacidadeProdutiva(capacidade);
-    // Minutes per unit from units per hour; no capacity, no standard time.
-    const CQVCurrencyEx8 tempo(capacidade.int64 == 0 ? 0.0 : kMinutosPorHora / ParaDouble(capacidade));
-    processo.Setv8TempoPadraoMinPorUnidade(tempo.GetCY());
+    // Minutes per unit from units per hour, exact to eight decimals (rounded half away from zero):
+    // 60 x 10^4 / k in counts of 10^-8; no capacity, no standard time. 60 over a capacity of 0,0001
+    // still fits the field.
+    CY tempo{};
+    if (capacidade.int64 != 0)
+      static_cast<void>(PPProdutoQuociente(kMinutosPorHora, 1000000000000, capacidade.int64, 1, tempo.int64));
+    processo.Setv8TempoPadraoMinPorUnidade(tempo);
   }
   uint16_t percentual = 0;
   if (LePercentualQuebra(kCampoQuebraProcesso, percentual)) processo.SetPercentualQuebra(percentual);

@@ -126,7 +126,8 @@ HRESULT CPPCalculoPrevisaoProducao::CarregaRecursos(const _REG_VARMO_PROCESSOPS&
     if (HRESULT hr = m_recursos.Le(vinculo.lPonteiroRecurso, &recurso.registro, 0)) return hr;
     for (uint16_t p = 0; p < vinculo.usQtdParadas && vinculo.pregParadas; ++p) {
       const uint16_t usData = vinculo.pregParadas[p].usDataManutencao;
-      dados->paradas[usData] += vinculo.pregParadas[p].vTempoPrevisto.int64;
+      int64_t& parada = dados->paradas[usData];
+      if (!PPSoma(parada, vinculo.pregParadas[p].vTempoPrevisto.int64, parada)) return kPPErroValorExcedeCampo;
     }
     dados->recursos.push_back(recurso);
   }
@@ -177,15 +178,17 @@ size_t CPPCalculoPrevisaoProducao::DiasFaixa() const {
   return static_cast<size_t>(m_pFaixa->usDataFim - m_pFaixa->usDataInicio) + 1;
 }
 
-void CPPCalculoPrevisaoProducao::CalculaCapacidadesDiarias() {
+HRESULT CPPCalculoPrevisaoProducao::CalculaCapacidadesDiarias() {
   for (auto& [lPonteiro, dados] : m_processos) {
     dados.capacidadeDia = 0;
     for (const Recurso& recurso : dados.recursos) {
       if (!recurso.vinculo.cSomarCapacidadeDisponivel) continue;
       if (recurso.registro.usPonteiroFilial != m_pFaixa->usPonteiroFilial || recurso.registro.cAtivo != 'A') continue;
-      dados.capacidadeDia += recurso.registro.vCapacidade.int64;
+      if (!PPSoma(dados.capacidadeDia, recurso.registro.vCapacidade.int64, dados.capacidadeDia))
+        return kPPErroValorExcedeCampo;
     }
   }
+  return S_OK;
 }
 
 HRESULT CPPCalculoPrevisaoProducao::MontaDias(DadosProcesso& dados) {
@@ -201,17 +204,19 @@ HRESULT CPPCalculoPrevisaoProducao::MontaDias(DadosProcesso& dados) {
   int64_t parada = 0;
   for (const _REG_PP_DATA_CALENDARIOPS& dia : *dias) {
     if (dia.usData < m_pFaixa->usDataInicio || dia.usData > m_pFaixa->usDataFim) continue;
-    if (const auto p = dados.paradas.find(dia.usData); p != dados.paradas.end()) parada += p->second;
-    int64_t horas = dados.capacidadeDia * dia.usPercentual / kUm;
+    if (const auto p = dados.paradas.find(dia.usData); p != dados.paradas.end() && !PPSoma(parada, p->second, parada))
+      return kPPErroValorExcedeCampo;
+    int64_t horas = 0;
+    if (!PPProdutoQuociente(dados.capacidadeDia, dia.usPercentual, kUm, 1, horas)) return kPPErroValorExcedeCampo;
     if (parada > horas) {
-      parada -= horas;
+      if (!PPDiferenca(parada, horas, parada)) return kPPErroValorExcedeCampo;
       horas = 0;
     } else {
-      horas -= parada;
+      if (!PPDiferenca(horas, parada, horas)) return kPPErroValorExcedeCampo;
       parada = 0;
     }
     dados.livre[dia.usData - m_pFaixa->usDataInicio] = horas;
-    dados.horasDisponiveis += horas;
+    if (!PPSoma(dados.horasDisponiveis, horas, dados.horasDisponiveis)) return kPPErroValorExcedeCampo;
   }
   return S_OK;
 }
@@ -294,7 +299,8 @@ HRESULT CPPCalculoPrevisaoProducao::ApontamentosOP(uint32_t ulChaveOP,
 HRESULT CPPCalculoPrevisaoProducao::ReservaOP(const _REG_VARMO_OPPS& op) {
   const std::vector<ApontamentoResumo>* apontamentos = nullptr;
   if (HRESULT hr = ApontamentosOP(op.ulChaveOP, &apontamentos)) return hr;
-  const int64_t quantidade = QuantidadeProgramada(op);
+  int64_t quantidade = 0;
+  if (!QuantidadeProgramada(op, quantidade)) return kPPErroValorExcedeCampo;
   const bool bEmitidaNoPeriodo = op.usDataEmissao >= m_usHoje;
   struct Pendente {
     DadosProcesso* dados;
@@ -308,11 +314,13 @@ HRESULT CPPCalculoPrevisaoProducao::ReservaOP(const _REG_VARMO_OPPS& op) {
     DadosProcesso* dados = Processo(processo.lPonteiroProcesso);
     if (dados && processo.cSituacao != 'c') {
       int64_t foraDeHoje = 0, anterior = 0, horas = 0;
+      bool cabe = true;
       const auto soma = [&](int64_t qtd, uint16_t usDataInicio, uint16_t usHoraInicio, uint16_t usDataFim,
                             uint16_t usHoraFim) {
-        if (usDataInicio != m_usHoje) foraDeHoje += qtd;
-        if (usDataInicio < m_usHoje) anterior += qtd;
-        if (usDataInicio >= m_usHoje) horas += HorasApontamento(usDataInicio, usHoraInicio, usDataFim, usHoraFim);
+        if (usDataInicio != m_usHoje) cabe = cabe && PPSoma(foraDeHoje, qtd, foraDeHoje);
+        if (usDataInicio < m_usHoje) cabe = cabe && PPSoma(anterior, qtd, anterior);
+        if (usDataInicio >= m_usHoje)
+          cabe = cabe && PPSoma(horas, HorasApontamento(usDataInicio, usHoraInicio, usDataFim, usHoraFim), horas);
       };
       if (processo.cRecebeApontamento) {
         for (const ApontamentoResumo& a : *apontamentos)
@@ -326,54 +334,67 @@ HRESULT CPPCalculoPrevisaoProducao::ReservaOP(const _REG_VARMO_OPPS& op) {
         }
       }
       const int64_t capacidade = processo.vCapacidadeProdutiva.int64;
-      const int64_t previstas = capacidade > 0 ? Quociente(quantidade, capacidade) : 0;
+      int64_t previstas = 0;
+      if (!cabe || (capacidade > 0 && !Quociente(quantidade, capacidade, previstas))) return kPPErroValorExcedeCampo;
       if (bEmitidaNoPeriodo) {
-        dados->horasProgramadas += previstas;
-        dados->horasRealizadasPeriodo += horas;
+        if (!PPSoma(dados->horasProgramadas, previstas, dados->horasProgramadas) ||
+            !PPSoma(dados->horasRealizadasPeriodo, horas, dados->horasRealizadasPeriodo))
+          return kPPErroValorExcedeCampo;
         dados->ops.push_back({CYDeInt64(previstas), CYDeInt64(horas), op.ulChaveOP});
       } else {
-        dados->horasRealizadasAnterior += horas;
-        if (quantidade - anterior > 0 && capacidade > 0)
-          dados->horasTransportadas += Quociente(quantidade - anterior, capacidade);
+        int64_t restante = 0, transportadas = 0;
+        if (!PPSoma(dados->horasRealizadasAnterior, horas, dados->horasRealizadasAnterior) ||
+            !PPDiferenca(quantidade, anterior, restante))
+          return kPPErroValorExcedeCampo;
+        if (restante > 0 && capacidade > 0 &&
+            (!Quociente(restante, capacidade, transportadas) ||
+             !PPSoma(dados->horasTransportadas, transportadas, dados->horasTransportadas)))
+          return kPPErroValorExcedeCampo;
       }
       pendentes.push_back({dados, capacidade, foraDeHoje});
     }
     if (!processo.cRecebeApontamento) continue;
     for (const Pendente& pendente : pendentes) {
       // An order reported up to or past its quantity holds no more hours: negative ones would free them.
-      const int64_t restante = quantidade - pendente.apontadaForaDeHoje;
+      int64_t restante = 0, horas = 0;
+      if (!PPDiferenca(quantidade, pendente.apontadaForaDeHoje, restante)) return kPPErroValorExcedeCampo;
       if (pendente.capacidade <= 0 || restante <= 0) continue;
       size_t diaFim = 0;
-      Coloca(*pendente.dados, Quociente(restante, pendente.capacidade), &posicao, &diaFim);
+      if (!Quociente(restante, pendente.capacidade, horas)) return kPPErroValorExcedeCampo;
+      if (HRESULT hr = Coloca(*pendente.dados, horas, &posicao, &diaFim)) return hr;
     }
     pendentes.clear();
   }
   return S_OK;
 }
 
-bool CPPCalculoPrevisaoProducao::Coloca(DadosProcesso& dados, int64_t horas, Posicao* pos, size_t* pDiaFim) {
+HRESULT CPPCalculoPrevisaoProducao::Coloca(DadosProcesso& dados, int64_t horas, Posicao* pos, size_t* pDiaFim,
+                                           bool* pbTermina) {
+  // Free hours, positions and the hours placed are never below 0, so only the sums can pass the field.
+  const auto ocupa = [&](size_t d, int64_t R, int64_t parte) {
+    int64_t ocupado = 0;
+    if (!PPSoma(R, parte, ocupado) || !PPSoma(dados.ocupado[d], ocupado, dados.ocupado[d])) return false;
+    pos->ocupado = ocupado;
+    return true;
+  };
   const size_t inicio = pos->dia;
   while (pos->dia < dados.livre.size()) {
     const size_t d = pos->dia;
     const int64_t R = pos->ocupado;
     int64_t livre = dados.ocupado[d] > R ? dados.livre[d] : dados.livre[d] - (R - dados.ocupado[d]);
     if (livre < 0) livre = 0;
-    if (livre > horas) {
-      dados.ocupado[d] += R + horas;
-      dados.livre[d] -= horas;
-      pos->ocupado = R + horas;
+    if (livre >= horas) {
+      if (!ocupa(d, R, horas)) return kPPErroValorExcedeCampo;
+      dados.livre[d] = livre == horas ? 0 : dados.livre[d] - horas;
+      if (livre == horas) {
+        pos->ocupado = 0;
+        pos->dia = d + 1;
+      }
       *pDiaFim = d;
-      return true;
+      if (pbTermina) *pbTermina = true;
+      return S_OK;
     }
-    if (livre == horas) {
-      dados.ocupado[d] += R + horas;
-      dados.livre[d] = 0;
-      pos->ocupado = 0;
-      pos->dia = d + 1;
-      *pDiaFim = d;
-      return true;
-    }
-    dados.ocupado[d] += R + livre;
+    if (!ocupa(d, R, livre)) return kPPErroValorExcedeCampo;
     horas -= livre;
     dados.livre[d] = 0;
     pos->ocupado = 0;
@@ -381,7 +402,8 @@ bool CPPCalculoPrevisaoProducao::Coloca(DadosProcesso& dados, int64_t horas, Pos
   }
   // Past the range: the hours taken stay taken, and the next process starts where this one did.
   pos->dia = inicio;
-  return false;
+  if (pbTermina) *pbTermina = false;
+  return S_OK;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -403,10 +425,9 @@ HRESULT CPPCalculoPrevisaoProducao::CalculaPrevisao(_REG_PP_PREV_PRODUCAO_INPS r
   faixa.cMontaDias = 1;
   m_pFaixa = &faixa;
   for (auto& [lPonteiro, dados] : m_processos) dados.bIncluido = true;
-  CalculaCapacidadesDiarias();
-
   std::vector<_REG_PP_PONTEIROS_OPESCOLHAPS> ops;
-  HRESULT hr = MontaOcupacao(&regIn, &ops);
+  HRESULT hr = CalculaCapacidadesDiarias();
+  if (hr == S_OK) hr = MontaOcupacao(&regIn, &ops);
   size_t ultimoDia = 0;
   for (uint16_t i = 0; i < regIn.usQuantidadeProdutos && SUCCEEDED(hr); ++i) {
     const _REG_PP_PREV_PRODUCAO_PRODUTOPS produto = regIn.pregProdutosServicos[i];
@@ -424,8 +445,13 @@ HRESULT CPPCalculoPrevisaoProducao::CalculaPrevisao(_REG_PP_PREV_PRODUCAO_INPS r
       DadosProcesso* dados = Processo(processo.lPonteiroProcesso);
       if (!dados) continue;
       size_t diaFim = 0;
-      if (Coloca(*dados, Quociente(produto.vQuantidade.int64, processo.vCapacidadeProdutiva.int64), &posicao, &diaFim))
-        ultimoDia = std::max(ultimoDia, diaFim);
+      int64_t horas = 0;
+      bool bTermina = false;
+      if (!Quociente(produto.vQuantidade.int64, processo.vCapacidadeProdutiva.int64, horas))
+        hr = kPPErroValorExcedeCampo;
+      else
+        hr = Coloca(*dados, horas, &posicao, &diaFim, &bTermina);
+      if (bTermina) ultimoDia = std::max(ultimoDia, diaFim);
     }
     CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
   }

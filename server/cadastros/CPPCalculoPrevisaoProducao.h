@@ -16,7 +16,9 @@
 // 0 at four decimals is 0; a resource calculation that fails after its rows were allocated frees
 // them and leaves the result empty; a forecast asked for a product of negative quantity is refused
 // with 1587 before anything is booked. An order's reports are read once per month of orders, not
-// once per order, with the same result.
+// once per order, with the same result. Every sum, product and quotient of hours and units is exact
+// (quotients rounded half away from zero): one that passes its field ends the calculation with
+// 0x8004042A and an empty result.
 //
 // One thread at a time.
 #pragma once
@@ -181,15 +183,16 @@ class CPPCalculoPrevisaoProducao {
 
   // Days from the range's first to its last (0 when they are the wrong way round).
   size_t DiasFaixa() const;
-  void CalculaCapacidadesDiarias();
+  HRESULT CalculaCapacidadesDiarias();
   // Arrays A and B of every included process over the range, then the open orders booked.
   HRESULT MontaOcupacao(const _REG_PP_PREV_PRODUCAO_INPS* pSelecao, std::vector<_REG_PP_PONTEIROS_OPESCOLHAPS>* pOPs);
   HRESULT MontaDias(DadosProcesso& dados);
   HRESULT ReservaOPs(const _REG_PP_PREV_PRODUCAO_INPS* pSelecao, std::vector<_REG_PP_PONTEIROS_OPESCOLHAPS>* pOPs);
   HRESULT ReservaOP(const _REG_VARMO_OPPS& op);
   HRESULT ApontamentosOP(uint32_t ulChaveOP, const std::vector<ApontamentoResumo>** ppApontamentos);
-  // N hours placed from pos on; true when the work ends inside the arrays (*pDiaFim its day).
-  static bool Coloca(DadosProcesso& dados, int64_t horas, Posicao* pos, size_t* pDiaFim);
+  // N hours (not below 0) placed from pos on; *pbTermina when the work ends inside the arrays
+  // (*pDiaFim its day). kPPErroValorExcedeCampo when a day's occupation passes its field.
+  static HRESULT Coloca(DadosProcesso& dados, int64_t horas, Posicao* pos, size_t* pDiaFim, bool* pbTermina = nullptr);
 
   HRESULT CapacidadeFicha(_REG_PP_OCUPACAO_FABRICA_OUTPS* pResultado);
   HRESULT CapacidadeFluxo(_REG_PP_OCUPACAO_FABRICA_OUTPS* pResultado);

@@ -3,7 +3,6 @@
 #include "server/cadastros/CPPCalculoPrevisaoProducao.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "access/PPLiberaRegistro.h"
@@ -40,8 +39,8 @@ HRESULT CPPCalculoPrevisaoProducao::CalculaCapacidade(_REG_PP_PERIODO_CAPACIDADE
   m_usHoje = QVGetDataAtual(true);
   m_pFaixa = &regFaixa;
   for (auto& [lPonteiro, dados] : m_processos) dados.bIncluido = true;
-  CalculaCapacidadesDiarias();
-  const HRESULT hr = cModo == 0 ? CapacidadeFicha(pResultado) : CapacidadeFluxo(pResultado);
+  HRESULT hr = CalculaCapacidadesDiarias();
+  if (hr == S_OK) hr = cModo == 0 ? CapacidadeFicha(pResultado) : CapacidadeFluxo(pResultado);
   m_pFaixa = nullptr;
   if (FAILED(hr)) CPPDadosOcupacaoFabrica::LiberaArraysDoServidor(pResultado);
   if (FAILED(hr)) *pResultado = _REG_PP_OCUPACAO_FABRICA_OUTPS{};
@@ -58,13 +57,15 @@ HRESULT CPPCalculoPrevisaoProducao::CapacidadeFicha(_REG_PP_OCUPACAO_FABRICA_OUT
   _REG_PP_OCUPACAO_FABRICA_PROCESSO_OUTPS* linhas = nullptr;
   if (hr == S_OK) hr = AlocaArray(ficha.usQuantidadeProcessos, &linhas);
   int64_t menorDisponivel = 0;
-  double somaInversos = 0;
+  std::vector<int64_t> unidadesProcessos;
   for (uint16_t p = 0; hr == S_OK && p < ficha.usQuantidadeProcessos; ++p) {
     const _REG_VARMO_PROCESSO_FICHA_TECNICAPS& processo = ficha.pregProcessos[p];
     const DadosProcesso* dados = Processo(processo.lPonteiroProcesso);
     const std::vector<_REG_PP_DATA_CALENDARIOPS>* dias = nullptr;
     if ((hr = DiasCalendario(dados ? dados->ulCalendario : 0, &dias))) break;
-    int64_t diasUteis = 0;  // hundredths of a percent of a day are the raw currency of a day
+    // Hundredths of a percent of a day are the raw currency of a day: at most 65,535 of them a day
+    // over the 36,524 days that a day number holds, far inside the field.
+    int64_t diasUteis = 0;
     for (const _REG_PP_DATA_CALENDARIOPS& dia : *dias)
       if (dia.usData >= m_pFaixa->usDataInicio && dia.usData <= m_pFaixa->usDataFim) diasUteis += dia.usPercentual;
     const int64_t capacidadeDia = dados ? dados->capacidadeDia : 0;
@@ -82,13 +83,16 @@ HRESULT CPPCalculoPrevisaoProducao::CapacidadeFicha(_REG_PP_OCUPACAO_FABRICA_OUT
     linha.vQtdProdutoProcesso = CYDeInt64(unidades);
     linha.lPonteiroProcesso = processo.lPonteiroProcesso;
     menorDisponivel = p == 0 ? disponivel : std::min(menorDisponivel, disponivel);
-    if (unidades > 0) somaInversos += static_cast<double>(kUm) / static_cast<double>(unidades);
+    unidadesProcessos.push_back(unidades);
   }
-  // The quantity through every process grows past the units of each: 2^63 is past its field.
-  const double quantidade = somaInversos > 0 ? menorDisponivel / somaInversos : 0;
-  if (hr == S_OK && !(std::fabs(quantidade) < 9223372036854775808.0)) hr = kPPErroValorExcedeCampo;
+  // The smallest available hours over the sum of 1 / units of the processes, exact however many
+  // processes there are; the quantity through every process grows past the units of each, and past
+  // its field the calculation ends.
+  int64_t quantidade = 0;
+  if (hr == S_OK && !PPQuocienteSomaInversos(menorDisponivel, kUm, unidadesProcessos, quantidade))
+    hr = kPPErroValorExcedeCampo;
   if (hr == S_OK) {
-    pResultado->vQuantidade = CYDeInt64(std::llround(quantidade));
+    pResultado->vQuantidade = CYDeInt64(quantidade);
     pResultado->usNroDias = static_cast<uint16_t>(DiasFaixa());
     pResultado->usQtdProcessos = ficha.usQuantidadeProcessos;
     pResultado->pregProcessos = linhas;
@@ -129,7 +133,11 @@ HRESULT CPPCalculoPrevisaoProducao::LinhasFluxo(_REG_PP_OCUPACAO_FABRICA_OUTPS* 
   for (auto& [lPonteiro, dados] : m_processos) {
     if (!dados.bIncluido) continue;
     _REG_PP_OCUPACAO_FABRICA_PROCESSO_OUTPS& linha = linhas[l++];
-    linha.vQtdDiasUteis = CYDeInt64(dados.capacidadeDia > 0 ? Quociente(dados.horasDisponiveis, dados.capacidadeDia) : 0);
+    int64_t diasUteis = 0, carga = 0;
+    if ((dados.capacidadeDia > 0 && !Quociente(dados.horasDisponiveis, dados.capacidadeDia, diasUteis)) ||
+        !PPSoma(dados.horasTransportadas, dados.horasProgramadas, carga))
+      return kPPErroValorExcedeCampo;
+    linha.vQtdDiasUteis = CYDeInt64(diasUteis);
     linha.vCapacProcessoDia = CYDeInt64(dados.capacidadeDia);
     linha.vCapacTotalDisponivel = CYDeInt64(dados.horasDisponiveis);
     linha.vCapacidadeProgramada = CYDeInt64(dados.horasProgramadas);
@@ -138,13 +146,13 @@ HRESULT CPPCalculoPrevisaoProducao::LinhasFluxo(_REG_PP_OCUPACAO_FABRICA_OUTPS* 
     linha.vCapacidadeTransportadaPeriodoAnterior = CYDeInt64(dados.horasTransportadas);
     linha.lPonteiroProcesso = lPonteiro;
     // Only whole days absorb load: a day below 100 % gives nothing, one at 200 % two days' hours.
-    int64_t carga = dados.horasTransportadas + dados.horasProgramadas;
     const std::vector<_REG_PP_DATA_CALENDARIOPS>* dias = nullptr;
     if (HRESULT hr = DiasCalendario(dados.ulCalendario, &dias)) return hr;
     for (size_t d = 0; carga > 0 && d < dias->size(); ++d) {
       const _REG_PP_DATA_CALENDARIOPS& dia = (*dias)[d];
       if (dia.usData < m_pFaixa->usDataInicio || dia.usData > m_pFaixa->usDataFim) continue;
-      const int64_t horas = (dia.usPercentual / kUm) * dados.capacidadeDia;
+      int64_t horas = 0;
+      if (!PPProdutoQuociente(dia.usPercentual / kUm, dados.capacidadeDia, 1, 1, horas)) return kPPErroValorExcedeCampo;
       if (horas <= 0) continue;
       carga -= horas;
       ++linha.usDiasParaTrabalhar;
@@ -241,13 +249,18 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
   const std::vector<_REG_PP_DATA_CALENDARIOPS>* dias = nullptr;
   if (HRESULT hr = DiasCalendario(secao->second, &dias)) return hr;
   int64_t disponivel = 0;
-  for (const _REG_PP_DATA_CALENDARIOPS& dia : *dias)
-    if (dia.usData >= usPrimeiro && dia.usData <= usUltimo)
-      disponivel += (dia.usPercentual / kUm) * recurso.vCapacidade.int64;
+  for (const _REG_PP_DATA_CALENDARIOPS& dia : *dias) {
+    if (dia.usData < usPrimeiro || dia.usData > usUltimo) continue;
+    int64_t horas = 0;
+    if (!PPProdutoQuociente(dia.usPercentual / kUm, recurso.vCapacidade.int64, 1, 1, horas) ||
+        !PPSoma(disponivel, horas, disponivel))
+      return kPPErroValorExcedeCampo;
+  }
 
   std::vector<_REG_PP_CAPACIDADE_RECURSO_OPPS> entradas;
   for (const _REG_VARMO_OPPS& op : ops) {
-    const int64_t quantidade = QuantidadeProgramada(op);
+    int64_t quantidade = 0;
+    if (!QuantidadeProgramada(op, quantidade)) return kPPErroValorExcedeCampo;
     for (uint16_t p = 0; p < op.usQtdProcessos && op.pregProcessos; ++p) {
       const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[p];
       if (processo.cSituacao == 'c') continue;
@@ -266,9 +279,12 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
           const _REG_PP_APONTAMENTO_RECURSOPS& apontado = apontamento.pregRecursos[i];
           if (apontado.cDesconsiderarTempos || apontado.lPonteiroRecurso != recurso.lPosicaoRecurso) continue;
           uso.bUsa = true;
-          uso.quantidade += apontamento.vQuantidadeApontada.int64;
-          uso.horas += HorasApontamento(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio,
-                                        apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim);
+          if (!PPSoma(uso.quantidade, apontamento.vQuantidadeApontada.int64, uso.quantidade) ||
+              !PPSoma(uso.horas,
+                      HorasApontamento(apontamento.usDataApontamentoInicio, apontamento.usHoraApontamentoInicio,
+                                       apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim),
+                      uso.horas))
+            return kPPErroValorExcedeCampo;
           break;
         }
       }
@@ -279,14 +295,17 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
       int64_t efetiva = 0;
       if (uso.bListado && !PPProdutoQuociente(capacidade, uso.eficiencia, kUm, 100, efetiva))
         return kPPErroValorExcedeCampo;
-      const int64_t previstas = efetiva > 0 ? Quociente(quantidade, efetiva) + uso.setup : 0;
+      int64_t previstas = 0;
+      if (efetiva > 0 && (!Quociente(quantidade, efetiva, previstas) || !PPSoma(previstas, uso.setup, previstas)))
+        return kPPErroValorExcedeCampo;
       int64_t atingida = 0;
       if (uso.horas > uso.setup && efetiva > 0) {
         // A divisor that rounds to nothing gives no efficiency rather than a division by zero.
-        int64_t divisor = 0, apontada = 0;
-        if (!Produto(efetiva, uso.horas - uso.setup, divisor) || !Produto(uso.eficiencia, uso.quantidade, apontada))
+        int64_t util = 0, divisor = 0, apontada = 0;
+        if (!PPDiferenca(uso.horas, uso.setup, util) || !Produto(efetiva, util, divisor) ||
+            !Produto(uso.eficiencia, uso.quantidade, apontada) ||
+            (divisor != 0 && !Quociente(apontada, divisor, atingida)))
           return kPPErroValorExcedeCampo;
-        if (divisor != 0) atingida = Quociente(apontada, divisor);
       }
       entrada.vQuantidadeProgramada = CYDeInt64(quantidade);
       entrada.vQuantidadeApontada = CYDeInt64(uso.quantidade);
@@ -301,6 +320,17 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
     }
   }
 
+  // The row's sums before anything of it is filled: one past its field leaves the row as it was.
+  int64_t previstas = 0, apontadas = 0, eficiencia = 0;
+  std::vector<PPValorPeso> eficiencias;
+  for (const _REG_PP_CAPACIDADE_RECURSO_OPPS& entrada : entradas) {
+    if (!PPSoma(previstas, entrada.vHorasPrevistas.int64, previstas) ||
+        !PPSoma(apontadas, entrada.vHorasApontadas.int64, apontadas))
+      return kPPErroValorExcedeCampo;
+    eficiencias.push_back({entrada.vEficienciaAtingida.int64, entrada.vQuantidadeProgramada.int64});
+  }
+  // The entries' efficiencies weighted by their P, exact (0 when their P come to nothing).
+  if (!PPMediaPonderada(eficiencias, eficiencia)) return kPPErroValorExcedeCampo;
   pLinha->regRecurso = recurso;
   pLinha->vHorasDisponiveis = CYDeInt64(disponivel);
   _REG_PP_CAPACIDADE_RECURSO_OPPS* array = nullptr;
@@ -308,17 +338,9 @@ HRESULT CPPCalculoPrevisaoProducao::PreencheLinhaRecurso(const _REG_PP_RECURSOPS
   std::copy(entradas.begin(), entradas.end(), array);
   pLinha->usQtdOPs = static_cast<uint16_t>(entradas.size());
   pLinha->pregOPs = array;
-  int64_t previstas = 0, apontadas = 0;
-  double ponderada = 0, somaP = 0;
-  for (const _REG_PP_CAPACIDADE_RECURSO_OPPS& entrada : entradas) {
-    previstas += entrada.vHorasPrevistas.int64;
-    apontadas += entrada.vHorasApontadas.int64;
-    ponderada += static_cast<double>(entrada.vEficienciaAtingida.int64) * entrada.vQuantidadeProgramada.int64;
-    somaP += static_cast<double>(entrada.vQuantidadeProgramada.int64);
-  }
   pLinha->vHorasPrevistas = CYDeInt64(previstas);
   pLinha->vHorasApontadas = CYDeInt64(apontadas);
-  pLinha->vEficienciaAtingida = CYDeInt64(somaP > 0 ? std::llround(ponderada / somaP) : 0);
+  pLinha->vEficienciaAtingida = CYDeInt64(eficiencia);
   return S_OK;
 }
 

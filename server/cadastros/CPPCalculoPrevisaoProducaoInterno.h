@@ -1,16 +1,16 @@
 // What the two source files of the forecast calculator share (CPPCalculoPrevisaoProducao.cpp with
 // the forecast and the booking of the open orders, CPPCalculoPrevisaoProducaoCapacidade.cpp with
-// the capacity calculations): the currency arithmetic of hours and units, an order's programmed
+// the capacity calculations): the exact currency arithmetic of hours and units, an order's programmed
 // quantity, a report's hours, the task-allocated arrays of the results and the key of a product's
 // sheet. Not for use outside the calculator.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/cadastros/CPPCalculoPrevisaoProducao.h"
 
@@ -18,16 +18,17 @@ namespace pp_previsao {
 
 inline constexpr int64_t kUm = 10000;  // 1.0 as a raw currency value
 
-// Currency quotients, four decimals, rounded half away from zero through doubles.
-inline int64_t Quociente(int64_t a, int64_t b) {
-  return std::llround(static_cast<double>(a) / static_cast<double>(b) * kUm);
-}
+// Currency quotients, four decimals: a / b exact and rounded half away from zero (57 units at 800
+// an hour are 0,0713 h). False when the quotient passes the field (1e12 units at 0,0001 an hour),
+// which ends the calculation with kPPErroValorExcedeCampo; b must not be 0.
+inline bool Quociente(int64_t a, int64_t b, int64_t& quociente) { return PPProdutoQuociente(a, kUm, b, 1, quociente); }
 
-// P: the order's items together.
-inline int64_t QuantidadeProgramada(const _REG_VARMO_OPPS& op) {
-  int64_t total = 0;
-  for (uint16_t i = 0; i < op.usQtdItens && op.pregItens; ++i) total += op.pregItens[i].vQuantidadeProgramada.int64;
-  return total;
+// P: the order's items together; false when the sum passes the field.
+inline bool QuantidadeProgramada(const _REG_VARMO_OPPS& op, int64_t& total) {
+  total = 0;
+  for (uint16_t i = 0; i < op.usQtdItens && op.pregItens; ++i)
+    if (!PPSoma(total, op.pregItens[i].vQuantidadeProgramada.int64, total)) return false;
+  return true;
 }
 
 inline int64_t HorasApontamento(uint16_t usDataInicio, uint16_t usHoraInicio, uint16_t usDataFim, uint16_t usHoraFim) {

@@ -189,9 +189,9 @@ HRESULT CPPServidorFichaTecnica::FatorPerdaInsumo(uint8_t cTipoPerdaInsumo, uint
   return S_OK;
 }
 
+// As an order reckons an input's quantity from its total: one reckoning of both.
 bool CPPServidorFichaTecnica::QuantidadeFilho(CY pai, CY filho, bool bDivide, int casas, CY& resultado) {
-  return bDivide ? PPDivideFixo(pai.int64, filho.int64, casas, 4, resultado.int64)
-                 : PPMultiplicaFixo({pai.int64, 4}, {filho.int64, 4}, casas, 4, resultado.int64);
+  return PPQuantidadeInsumo(filho.int64, pai.int64, bDivide, casas, resultado.int64);
 }
 
 HRESULT CPPServidorFichaTecnica::FatorPerda::Aplica(CY* pQuantidade) const {

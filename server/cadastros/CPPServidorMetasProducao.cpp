@@ -7,9 +7,9 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "foundation/QVTexto.h"
-#include "platform/com/currency.h"
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/CPPServidorMestrePP.h"
 #include "server/PPDiarioOperacao.h"
@@ -28,29 +28,32 @@ constexpr const char* kTextoHistorico = "Meta de Produção. Filial: %i; Projeto
 // The largest percentage the 16 bits hold.
 constexpr int64_t kPercentualMaximo = UINT16_MAX;
 
-// The integer part of parte / total x 100, the ratio taken to four decimals first; 0 unless the
-// divisor is above zero. A target overrun beyond 65535 % would wrap to a small figure in 16 bits:
-// it reads as the largest one instead.
+// The integer part of parte / total x 100, the ratio taken exactly to four decimals first (half away
+// from zero); 0 unless the divisor is above zero. A target overrun beyond 65535 % would wrap to a
+// small figure in 16 bits: it reads as the largest one instead.
 uint16_t Percentual(CY parte, CY total) {
   if (total.int64 <= 0) return 0;
-  double dParte = 0;
-  double dTotal = 0;
-  VarR8FromCy(parte, &dParte);
-  VarR8FromCy(total, &dTotal);
-  CY razao{};
+  int64_t razao = 0;
   // Only a ratio beyond the currency's range fails, far beyond what 16 bits hold.
-  if (FAILED(VarCyFromR8(dParte / dTotal, &razao))) return dParte > 0 ? kPercentualMaximo : 0;
-  return static_cast<uint16_t>(std::clamp<int64_t>(razao.int64 / 100, 0, kPercentualMaximo));
+  if (!PPProdutoQuociente(parte.int64, 10000, total.int64, 1, razao)) return parte.int64 > 0 ? kPercentualMaximo : 0;
+  return static_cast<uint16_t>(std::clamp<int64_t>(razao / 100, 0, kPercentualMaximo));
 }
 
-// Adds the four month quantities of a target (COM or disk record) to a sum. The records are packed:
-// their quantities are added in place, never bound to a reference.
+// Adds the four month quantities of a target (COM or disk record) to a sum; false, the sum partly
+// added, when one passes its field. The records are packed: their quantities are copied out.
 template <class Parcela>
-void SomaQuantidades(_REG_PP_META_PRODUCAOPS& soma, const Parcela& parcela) {
-  soma.vQuantPretendida.int64 += parcela.vQuantPretendida.int64;
-  soma.vQuantProgramada.int64 += parcela.vQuantProgramada.int64;
-  soma.vQuantProduzida.int64 += parcela.vQuantProduzida.int64;
-  soma.vQuantCancelada.int64 += parcela.vQuantCancelada.int64;
+bool SomaQuantidades(_REG_PP_META_PRODUCAOPS& soma, const Parcela& parcela) {
+  using R = _REG_PP_META_PRODUCAOPS;
+  const auto soma1 = [&soma](CY R::*campo, int64_t valor) {
+    int64_t resultado = 0;
+    if (!PPSoma((soma.*campo).int64, valor, resultado)) return false;
+    (soma.*campo).int64 = resultado;
+    return true;
+  };
+  return soma1(&R::vQuantPretendida, parcela.vQuantPretendida.int64) &&
+         soma1(&R::vQuantProgramada, parcela.vQuantProgramada.int64) &&
+         soma1(&R::vQuantProduzida, parcela.vQuantProduzida.int64) &&
+         soma1(&R::vQuantCancelada, parcela.vQuantCancelada.int64);
 }
 
 }  // namespace ServidorMetasProducao
@@ -394,6 +397,7 @@ HRESULT CPPServidorMetasProducao::AcumulaAno(uint16_t usMesAno) {
   QVSeparaMesAno(usMesAno, &mes, &ano);
   Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
+  bool cabe = true;
   for (uint16_t usMes = QVMontaMesAno(1, ano); usMes <= usMesAno; ++usMes) {
     if (!arquivos.Existe(Arquivos::kArqMetasProducao, usMes)) continue;
     if (HRESULT hr = AbreMes(arquivos, usMes, 'L', false)) return hr;
@@ -405,10 +409,11 @@ HRESULT CPPServidorMetasProducao::AcumulaAno(uint16_t usMesAno) {
         m_acumulado.Guarda(meta.regKey, meta);
         return true;
       }
-      ServidorMetasProducao::SomaQuantidades(*soma, meta);
-      return true;
+      cabe = ServidorMetasProducao::SomaQuantidades(*soma, meta);
+      return cabe;
     });
     if (FAILED(hr)) return hr;
+    if (!cabe) return kPPErroValorExcedeCampo;
   }
   if (HRESULT hr = arquivos.Fecha()) return hr;
   m_usMesAnoAcumulado = usMesAno;
@@ -529,6 +534,7 @@ HRESULT CPPServidorMetasProducao::BuscaDadoParaGrafico(_REG_PP_FILTRO_META_PRODU
   Arquivos arquivos;
   if (HRESULT hr = AbreArquivos(arquivos, nullptr)) return hr;
   std::vector<_REG_PP_META_PRODUCAOPS> meses;
+  bool cabe = true;
   for (uint16_t usMesAno = inicio; usMesAno != 0 && usMesAno <= fim; ++usMesAno) {
     _REG_PP_META_PRODUCAOPS& soma = meses.emplace_back();
     soma.regKey.ulPonteiroFilial = regFiltro.ulPonteiroFilial;
@@ -541,10 +547,11 @@ HRESULT CPPServidorMetasProducao::BuscaDadoParaGrafico(_REG_PP_FILTRO_META_PRODU
     const HRESULT hr =
         PercorreMetas(arquivos.m_arqMetasProducao, [&](uint32_t registro, const PPRegistroMetaProducao& disco) {
           if (!PassaFiltro(regFiltro, QVMontaChave(usMesAno, registro), disco)) return true;
-          ServidorMetasProducao::SomaQuantidades(soma, disco);
-          return true;
+          cabe = ServidorMetasProducao::SomaQuantidades(soma, disco);
+          return cabe;
         });
     if (FAILED(hr)) return hr;
+    if (!cabe) return kPPErroValorExcedeCampo;
   }
   if (HRESULT hr = arquivos.Fecha()) return hr;
   return EntregaLista(meses, pLista);

@@ -1,3 +1,5 @@
+#include <map>
+#include <string>
 #include <vector>
 
 #include "access/PPPosicaoProduto.h"
@@ -6,6 +8,7 @@
 #include "foundation/QVRelogio.h"
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
@@ -68,6 +71,8 @@ class SomaMetas {
     if (ordem.cTipoProdutoServico == kTipoServico && !ordem.cOPReprocesso) SomaApontamentosServico(ordem);
   }
 
+  // Whether a sum passed its field: the calculation is then refused.
+  bool Excede() const { return m_bExcede; }
   const std::vector<_REG_PP_KEY_META_PRODUCAOPS>& Chaves() const { return m_chaves; }
   _REG_PP_META_PRODUCAOPS* Soma(const _REG_PP_KEY_META_PRODUCAOPS& chave) { return m_somas.Procura(chave); }
 
@@ -100,9 +105,14 @@ class SomaMetas {
       m_chaves.push_back(chave);
       soma = m_somas.Procura(chave);
     }
-    if (quantidade == kProgramada) soma->vQuantProgramada.int64 += valor;
-    if (quantidade == kProduzida) soma->vQuantProduzida.int64 += valor;
-    if (quantidade == kCancelada) soma->vQuantCancelada.int64 += valor;
+    // The record is packed: its field is copied out and back, never bound to a reference.
+    using R = _REG_PP_META_PRODUCAOPS;
+    CY R::*campo = quantidade == kProgramada ? &R::vQuantProgramada
+                   : quantidade == kProduzida ? &R::vQuantProduzida
+                                              : &R::vQuantCancelada;
+    int64_t total = (soma->*campo).int64;
+    if (!PPSoma(total, valor, total)) m_bExcede = true;
+    (soma->*campo).int64 = total;
   }
 
   // Scheduled and cancelled in the order's emission month; reprocessing items (type 4) count not.
@@ -172,6 +182,7 @@ class SomaMetas {
   uint16_t m_usInicio;
   uint16_t m_usFim;
   PPMapaBuffer<_REG_PP_KEY_META_PRODUCAOPS, _REG_PP_META_PRODUCAOPS> m_somas;
+  bool m_bExcede = false;
   std::vector<_REG_PP_KEY_META_PRODUCAOPS> m_chaves;
 };
 
@@ -218,6 +229,7 @@ HRESULT CPPServidorMetasProducao::SomaOrdens(const _REG_PP_FILTRO_CALCULO_META_P
     somas.SomaOrdem(ordem);
     LiberaRegistroOP(&ordem, 0);
   }
+  if (somas.Excede()) return kPPErroValorExcedeCampo;
   pSomas->reserve(somas.Chaves().size());
   for (const _REG_PP_KEY_META_PRODUCAOPS& chave : somas.Chaves()) pSomas->push_back(*somas.Soma(chave));
   return S_OK;
@@ -271,13 +283,17 @@ HRESULT CPPServidorMetasProducao::ApontarMetaProducao(_REG_PP_META_PRODUCAOPS re
   PPRegistroMetaProducao disco{};
   if (HRESULT hr = ProcuraMeta(arquivo, regPS.regKey, 0, &ulRegistro, &disco)) return hr;
   if (ulRegistro == 0) return S_OK;
-  auto soma = [](int64_t armazenada, int64_t incremento) {
-    const int64_t resultado = armazenada + incremento;
+  // Stored + increment, not below 0; a sum past the field refuses the posting before it is written.
+  bool cabe = true;
+  auto soma = [&cabe](int64_t armazenada, int64_t incremento) {
+    int64_t resultado = 0;
+    cabe = cabe && PPSoma(armazenada, incremento, resultado);
     return resultado < 0 ? 0 : resultado;
   };
   disco.vQuantProgramada.int64 = soma(disco.vQuantProgramada.int64, regPS.vQuantProgramada.int64);
   disco.vQuantProduzida.int64 = soma(disco.vQuantProduzida.int64, regPS.vQuantProduzida.int64);
   disco.vQuantCancelada.int64 = soma(disco.vQuantCancelada.int64, regPS.vQuantCancelada.int64);
+  if (!cabe) return kPPErroValorExcedeCampo;
   if (int erro = arquivo.Grava(&disco, &ulRegistro)) return PPErroHResultMotor(erro);
   return arquivos.Fecha();
 }
@@ -321,10 +337,30 @@ HRESULT CPPServidorMetasProducao::CopiaMetas(const _REG_PP_KEY_META_PRODUCAOPS& 
   std::vector<PPRegistroMetaProducao> coletadas;
   if (HRESULT hr = ColetaMetas(arquivos, origem, &coletadas)) return hr;
   if (coletadas.empty()) return PPErroHResult(kPPErroMetaSemOrigem);
+  const uint16_t usHoje = QVGetDataAtual(false);
+  const auto copiaDe = [&](const PPRegistroMetaProducao& coletada) {
+    PPRegistroMetaProducao copia{};
+    copia.vQuantPretendida.int64 = coletada.vQuantPretendida.int64;
+    copia.ulPonteiroProjeto = destino.ulPonteiroProjeto ? destino.ulPonteiroProjeto : coletada.ulPonteiroProjeto;
+    copia.regPosicaoProdutoServico = coletada.regPosicaoProdutoServico;
+    copia.ulPonteiroFilial = destino.ulPonteiroFilial ? destino.ulPonteiroFilial : coletada.ulPonteiroFilial;
+    copia.usMesAno = destino.usMesAno;
+    copia.ulPonteiroUsuario = GetUsuario();
+    copia.usDataInclusao = copia.usDataAlteracao = usHoje;
+    copia.cTipoProdutoServico = coletada.cTipoProdutoServico;
+    return copia;
+  };
+  // The intended quantities of copies that come to share a key are summed before anything is
+  // removed or written: one past the field refuses the copy with the destination as it was.
+  std::map<std::string, int64_t> pretendidas;
+  for (const PPRegistroMetaProducao& coletada : coletadas) {
+    const _REG_PP_KEY_META_PRODUCAOPS chave = ChaveDoDisco(copiaDe(coletada));
+    int64_t& pretendida = pretendidas[std::string(reinterpret_cast<const char*>(&chave), sizeof chave)];
+    if (!PPSoma(pretendida, coletada.vQuantPretendida.int64, pretendida)) return kPPErroValorExcedeCampo;
+  }
   // The destination's targets removed and the copies made in one operation.
   return Opera(arquivos, [&]() -> HRESULT {
     // The live targets of the destination that the key matches are removed first.
-    const uint16_t usHoje = QVGetDataAtual(false);
     if (HRESULT hr = AbreMes(arquivos, destino.usMesAno, 'G', true)) return hr;
     CPPArqEx& arquivo = arquivos.m_arqMetasProducao;
     HRESULT hrRemove = S_OK;
@@ -339,18 +375,8 @@ HRESULT CPPServidorMetasProducao::CopiaMetas(const _REG_PP_KEY_META_PRODUCAOPS& 
     if (FAILED(hrPercorre) || FAILED(hrRemove)) return FAILED(hrPercorre) ? hrPercorre : hrRemove;
     // Copies that come to share a key (an origin of every branch onto one branch) make one
     // target: two live targets of one key would leave the second out of every posting.
-    for (const PPRegistroMetaProducao& coletada : coletadas) {
-      PPRegistroMetaProducao copia{};
-      copia.vQuantPretendida.int64 = coletada.vQuantPretendida.int64;
-      copia.ulPonteiroProjeto = destino.ulPonteiroProjeto ? destino.ulPonteiroProjeto : coletada.ulPonteiroProjeto;
-      copia.regPosicaoProdutoServico = coletada.regPosicaoProdutoServico;
-      copia.ulPonteiroFilial = destino.ulPonteiroFilial ? destino.ulPonteiroFilial : coletada.ulPonteiroFilial;
-      copia.usMesAno = destino.usMesAno;
-      copia.ulPonteiroUsuario = GetUsuario();
-      copia.usDataInclusao = copia.usDataAlteracao = usHoje;
-      copia.cTipoProdutoServico = coletada.cTipoProdutoServico;
-      if (HRESULT hr = AcrescentaCopia(arquivo, copia, pCopias)) return hr;
-    }
+    for (const PPRegistroMetaProducao& coletada : coletadas)
+      if (HRESULT hr = AcrescentaCopia(arquivo, copiaDe(coletada), pCopias)) return hr;
     return arquivos.Fecha();
   });
 }
@@ -374,6 +400,9 @@ HRESULT CPPServidorMetasProducao::AcrescentaCopia(CPPArqEx& arquivo, const PPReg
     pCopias->push_back(copia);
     return PPErroHResultMotor(arquivo.Grava(&copia, &ulRegistro));
   }
-  disco.vQuantPretendida.int64 += copia.vQuantPretendida.int64;
+  // Summed with the copies of its key before (ReplicaMetas checked the sum).
+  int64_t pretendida = 0;
+  if (!PPSoma(disco.vQuantPretendida.int64, copia.vQuantPretendida.int64, pretendida)) return kPPErroValorExcedeCampo;
+  disco.vQuantPretendida.int64 = pretendida;
   return PPErroHResultMotor(arquivo.Grava(&disco, &ulRegistro));
 }

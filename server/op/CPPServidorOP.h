@@ -237,8 +237,9 @@ class CPPServidorOP : public CPPServidorOPUso {
   HRESULT FazVerificacao(_REG_PP_OP_VERIFICACAO_INPS regIn, _REG_PP_OP_VERIFICACAO_OUTPS* pregOut);
   // The hours the resource still owes the order: Q = the items' programmed - cancelled; for each
   // process not in 50 that plans the resource, (Q - its reports' quantity, removed reports left
-  // out) / (capacity x the resource's efficiency / 100), plus the resource's setup while the
-  // process is in 1; a process of capacity (or a resource of efficiency) 0 adds nothing.
+  // out) / (capacity x the resource's efficiency / 100), exact and rounded half away from zero to
+  // four decimals, plus the resource's setup while the process is in 1; a process of capacity (or a
+  // resource of efficiency) 0 adds nothing. A figure past its field is kPPErroValorExcedeCampo.
   HRESULT CalcularSaldoHorasRecursoOP(uint32_t ulRecurso, uint32_t ulChaveOP, _REG_PP_OP_TEMPOPS* pvSaldoRecurso);
 
   // ---- Single reports (CPPServidorOPApontamentoLeitura.cpp) ---------------------------------------

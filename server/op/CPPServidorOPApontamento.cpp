@@ -20,12 +20,14 @@
 // What a report credits (item, requirement, postings, release, target, origin report) is decided
 // by CreditoDoApontamento, which the reversal asks again to take back exactly that.
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPDatas.h"
@@ -53,8 +55,11 @@ bool SituacaoFechada(uint8_t cSituacao) {
          cSituacao == kSituacaoSuspensa || cSituacao == kSituacaoInterrompida || cSituacao == kSituacaoCancelada;
 }
 
-// total += parcela; false when the sum leaves 64 bits (total is then not to be used).
-bool Soma(int64_t& total, int64_t parcela) { return !__builtin_add_overflow(total, parcela, &total); }
+// total += a - b; false, total as it was, when a figure leaves 64 bits.
+bool Soma(int64_t& total, int64_t a, int64_t b = 0) {
+  int64_t liquido = 0;
+  return PPDiferenca(a, b, liquido) && PPSoma(total, liquido, total);
+}
 
 // The report record as the input gives it (the order's record and the origin report included),
 // less what recording decides itself: what was reprocessed, the reprocess order, the removal and
@@ -162,7 +167,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::VerificaSaldo() {
   const int64_t quantidade = reg_.vQuantidadeApontada.int64;
   if (!ServidorOPApontamento::Soma(saldo_.vApontadoAtual.int64, quantidade))
     return PPErroHResult(kPPErroArgumentoInvalido);
-  if (saldo_.cUltimoProcesso && !ServidorOPApontamento::Soma(saldo_.vSaldoItem.int64, -quantidade))
+  if (saldo_.cUltimoProcesso && !ServidorOPApontamento::Soma(saldo_.vSaldoItem.int64, 0, quantidade))
     return PPErroHResult(kPPErroArgumentoInvalido);
   const bool bForcado = reg_.cEncerramentoForcado != 0;
   if (saldo_.vSaldoItem.int64 < 0 && !bForcado) return PPErroHResult(kPPErroSaldoApontamento);
@@ -275,7 +280,7 @@ HRESULT CPPServidorOP::GravacaoApontamento::PreparaItem() {
   const int64_t quantidade = reg_.vQuantidadeApontada.int64;
   const int64_t refugo = reg_.vQuantidadeRefugo.int64;
   item_.cEncerramentoForcado = reg_.cEncerramentoForcado;
-  if (credito_.bQuantidades && (!ServidorOPApontamento::Soma(item_.vQuantidadeProduzida.int64, quantidade - refugo) ||
+  if (credito_.bQuantidades && (!ServidorOPApontamento::Soma(item_.vQuantidadeProduzida.int64, quantidade, refugo) ||
                                 !ServidorOPApontamento::Soma(item_.vQuantidadePerdida.int64, refugo)))
     return PPErroHResult(kPPErroArgumentoInvalido);
   const int64_t restante = PPSaldoItem(item_);
@@ -660,9 +665,18 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
 
   // What the order programmed net of cancellations and, on its last process, what is left of the
   // report's item.
+  // Each figure is summed exactly: one past its field refuses the balance (0x8004042A). The record is
+  // packed: its fields are summed through copies.
+  using Saldo = std::remove_reference_t<decltype(*pSaldo)>;
+  bool cabe = true;
+  const auto soma = [&](CY Saldo::*campo, int64_t a, int64_t b) {
+    int64_t total = (pSaldo->*campo).int64;
+    cabe = cabe && ServidorOPApontamento::Soma(total, a, b);
+    (pSaldo->*campo).int64 = total;
+  };
   const bool bUltimo = atual + 1 == processos.size();
   for (const PPDiscoItem& item : itens) {
-    pSaldo->vQuantidadeProgramada.int64 += item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64;
+    soma(&Saldo::vQuantidadeProgramada, item.vQuantidadeProgramada.int64, item.vQuantidadeCancelada.int64);
     if (!bUltimo || !PPItemDaFonte(item, reg.cTipoItem, reg.lPonteiroPedidoNecessidade, reg.usIdxItemPedido))
       continue;
     pSaldo->vSaldoItem.int64 = PPSaldoItem(item);
@@ -673,6 +687,7 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
   // Every live report of the order, counted net of its scrap. Only reports of the three
   // processes count, and each is listed by a process record of its pointer: those lists hold them
   // all, where the month holds every order's.
+  if (!cabe) return kPPErroValorExcedeCampo;
   if (!(lAbertos & ServidorOPApontamento::Arquivos::kArqApontamento)) return S_OK;
   const auto escolhe = [&](const PPDiscoProcesso& processo) {
     const int32_t lPonteiro = processo.lPonteiroProcesso;
@@ -685,32 +700,33 @@ HRESULT CPPServidorOP::CalculaSaldoProcesso(const _REG_VARMO_OP_APONTAMENTO& reg
     PPDiscoApontamento ap;
     if (HRESULT hr = PPLeRegistroOP(arquivos.m_arqApontamento, r, &ap)) return hr;
     if (ap.cExcluido || ap.ulRegistroOP != ulRegistroOP) continue;
-    const int64_t liquido = ap.vQuantidadeApontada.int64 - ap.vQuantidadeRefugo.int64;
+    const int64_t apontada = ap.vQuantidadeApontada.int64, refugo = ap.vQuantidadeRefugo.int64;
     if (ap.lPonteiroProcesso == reg.lPonteiroProcesso) {
-      pSaldo->vApontadoAtual.int64 += liquido;
-      pSaldo->vRefugoAtual.int64 += ap.vQuantidadeRefugo.int64;
+      soma(&Saldo::vApontadoAtual, apontada, refugo);
+      soma(&Saldo::vRefugoAtual, refugo, 0);
     } else if (anterior && ap.lPonteiroProcesso == anterior->lPonteiroProcesso) {
       if (ap.cTipoProducao == kProducaoInterna && !ap.cGerouReprocesso) {
-        pSaldo->vApontadoAnterior.int64 += liquido;
-        pSaldo->vRefugoAnterior.int64 += ap.vQuantidadeRefugo.int64;
+        soma(&Saldo::vApontadoAnterior, apontada, refugo);
+        soma(&Saldo::vRefugoAnterior, refugo, 0);
       } else if (ap.cTipoProducao == kProducaoInterna) {
-        pSaldo->vApontadoAnterior.int64 += ap.vQuantidadeReprocessada.int64;
+        soma(&Saldo::vApontadoAnterior, ap.vQuantidadeReprocessada.int64, 0);
       } else if (ap.usQtdRetornoIndustExt > 0) {
         if (!(lAbertos & ServidorOPApontamento::Arquivos::kArqRetornoIndExterna))
           return PPErroHResult(kQVErroFimArquivo);
         HRESULT hr = PPPercorreSequenciaOP<PPDiscoRetorno>(
             arquivos.m_arqRetornoIndExterna, ap.ulPrimeiroRetorno, ap.usQtdRetornoIndustExt,
             [&](const PPDiscoRetorno& retorno) {
-              pSaldo->vApontadoAnterior.int64 += retorno.vQuantidadeRetornada.int64 - retorno.vQuantidadeRefugo.int64;
+              soma(&Saldo::vApontadoAnterior, retorno.vQuantidadeRetornada.int64, retorno.vQuantidadeRefugo.int64);
               return S_OK;
             });
         if (hr) return hr;
       }
     } else if (posterior && ap.lPonteiroProcesso == posterior->lPonteiroProcesso) {
-      pSaldo->vApontadoPosterior.int64 += liquido;
-      pSaldo->vRefugoPosterior.int64 += ap.vQuantidadeRefugo.int64;
+      soma(&Saldo::vApontadoPosterior, apontada, refugo);
+      soma(&Saldo::vRefugoPosterior, refugo, 0);
     }
   }
+  if (!cabe) return kPPErroValorExcedeCampo;
   return arquivos.Fecha();
 }
 

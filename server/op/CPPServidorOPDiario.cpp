@@ -46,6 +46,7 @@
 #include "foundation/QVCaminho.h"
 #include "foundation/QVChave.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
@@ -444,7 +445,7 @@ HRESULT CPPServidorOP::ResolveDiarioOperacao(CQVDiarioOperacao& diario, const CQ
       int64_t vAgora = 0;
       if (FAILED(hr = ProgramadaItemFT(pedido, diferenca.lPonteiroPedido, diferenca.usIdxItemPedido, &vAgora))) return hr;
       int64_t vTomada = 0;
-      if (__builtin_add_overflow(vAntes, diferenca.vQuantidade.int64, &vTomada) || vAgora != vTomada) continue;
+      if (!PPSoma(vAntes, diferenca.vQuantidade.int64, vTomada) || vAgora != vTomada) continue;
       if (bAvanca) {
         enviadas.push_back(diferenca);
         continue;

@@ -35,25 +35,12 @@ constexpr uint8_t kNecessidadeOP = 1;  // cTipoRegistro of a requirement made by
 
 using Arquivos = CPPArquivosOP;
 
-// The product (or, for packaging, the quotient) of a unit quantity and the order's total, kept to
-// the input's decimals (the OLE rounding; four or more keep the value). Both are exact; false when
-// the figure passes the four-decimal field. A packaging input of no unit quantity takes nothing.
-bool QuantidadeInsumo(int64_t unitaria, int64_t total, bool bEmbalagem, uint8_t casas, int64_t& quantidade) {
-  CY resultado = CYDeInt64(0);
-  if (bEmbalagem) {
-    if (unitaria != 0 && !PPProdutoQuociente(total, 10000, unitaria, 1, resultado.int64)) return false;
-  } else if (FAILED(VarCyMul(CYDeInt64(unitaria), CYDeInt64(total), &resultado))) {
-    return false;
-  }
-  CY arredondado = resultado;
-  if (casas < 4 && FAILED(VarCyRound(resultado, casas, &arredondado))) return false;
-  quantidade = arredondado.int64;
-  return true;
-}
-
 // A count of labels: the order's total times the labels per unit, the fraction cut off.
 uint32_t TotalEtiquetas(int64_t total, uint16_t porUnidade) {
   if (total <= 0) return 0;
+  // Past 2^32 whole units the count is held at its largest anyway; below, the product stays far
+  // inside 64 bits (2^32 x 65535).
+  if (porUnidade != 0 && total / 10000 > UINT32_MAX) return UINT32_MAX;
   const int64_t inteiro = total / 10000 * porUnidade + total % 10000 * porUnidade / 10000;
   return inteiro > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(inteiro);
 }
@@ -134,8 +121,8 @@ HRESULT VerificaItens(const _REG_VARMO_OPPS& reg) {
   for (uint16_t i = 0; i < reg.usQtdItens; ++i) {
     const int64_t programada = reg.pregItens[i].vQuantidadeProgramada.int64;
     const int64_t cancelada = reg.pregItens[i].vQuantidadeCancelada.int64;
-    if (programada < 0 || cancelada < 0 || __builtin_add_overflow(programado, programada, &programado) ||
-        __builtin_add_overflow(cancelado, cancelada, &cancelado))
+    if (programada < 0 || cancelada < 0 || !PPSoma(programado, programada, programado) ||
+        !PPSoma(cancelado, cancelada, cancelado))
       return PPErroHResult(kPPErroArgumentoInvalido);
   }
   return S_OK;
@@ -548,10 +535,8 @@ HRESULT CPPServidorOP::Gravacao::GravaInsumos(const _REG_VARMO_OP_PROCESSOPS& pr
     const bool bEmbalagem = novo_.cTratarInsumoEmbalagem && insumo.cEhEmbalagem;
     const uint8_t casas = insumo.cCasasDecimais;
     int64_t quantidade = 0, comQuebra = 0;
-    if (!ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas,
-                                              quantidade) ||
-        !ServidorOPGravacao::QuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, total_, bEmbalagem, casas,
-                                              comQuebra))
+    if (!PPQuantidadeInsumo(insumo.vQuantidadeUnitaria.int64, total_, bEmbalagem, casas, quantidade) ||
+        !PPQuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, total_, bEmbalagem, casas, comQuebra))
       return kPPErroValorExcedeCampo;
     insumo.vQuantidadeTotal.int64 = quantidade;
     insumo.vQuantTotalComQuebra.int64 = comQuebra;
@@ -906,13 +891,17 @@ HRESULT CPPServidorOP::AjustaNecessidade(ServidorOPGravacao::Arquivos& necessida
   const uint32_t registro = QVGetNumeroDaChave(ulChave);
   PPDiscoNecessidade necessidade;
   if (int erro = necessidades.m_arqNecessidade.Le(registro, &necessidade)) return PPErroHResultMotor(erro);
-  necessidade.vQtdProgramada.int64 += diferenca;
+  int64_t programada = 0;
+  if (!PPSoma(necessidade.vQtdProgramada.int64, diferenca, programada)) return kPPErroValorExcedeCampo;
+  necessidade.vQtdProgramada.int64 = programada;
   if (diferenca < 0) {
     bool bCancelada = necessidade.usDataCancelamentoManual != 0;
     if (!bCancelada) {
       if (HRESULT hr = OrdemCancelada(mes, necessidade.lPonteiroOPGeradora, &bCancelada)) return hr;
     }
-    if (bCancelada) necessidade.vQtdCancelada.int64 -= diferenca;
+    int64_t cancelada = 0;
+    if (bCancelada && !PPDiferenca(necessidade.vQtdCancelada.int64, diferenca, cancelada)) return kPPErroValorExcedeCampo;
+    if (bCancelada) necessidade.vQtdCancelada.int64 = cancelada;
   }
   return PPRegravaRegistroOP(necessidades.m_arqNecessidade, registro, necessidade);
 }

@@ -17,6 +17,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
@@ -492,11 +493,18 @@ HRESULT CPPServidorOP::AtualizaNecessidadeApontamento(uint32_t ulChaveNecessidad
     return hr;
   PPDiscoNecessidade necessidade;
   if (HRESULT hr = PPLeRegistroOP(arquivo, ulRegistro, &necessidade)) return hr;
+  // The report's good quantity and scrap added, or taken off for a reversal; past the field, refused.
   const int64_t refugo = apontamento.vQuantidadeRefugo.int64;
-  const int64_t produzida = apontamento.vQuantidadeApontada.int64 - refugo;
-  const int64_t sinal = cEstorno ? -1 : 1;
-  necessidade.vQtdProduzida.int64 += sinal * produzida;
-  necessidade.vQtdRefugo.int64 += sinal * refugo;
+  const auto aplica = [cEstorno](int64_t total, int64_t parcela, int64_t& resultado) {
+    return cEstorno ? PPDiferenca(total, parcela, resultado) : PPSoma(total, parcela, resultado);
+  };
+  int64_t produzida = 0, totalProduzida = 0, totalRefugo = 0;
+  if (!PPDiferenca(apontamento.vQuantidadeApontada.int64, refugo, produzida) ||
+      !aplica(necessidade.vQtdProduzida.int64, produzida, totalProduzida) ||
+      !aplica(necessidade.vQtdRefugo.int64, refugo, totalRefugo))
+    return kPPErroValorExcedeCampo;
+  necessidade.vQtdProduzida.int64 = totalProduzida;
+  necessidade.vQtdRefugo.int64 = totalRefugo;
   uint32_t ulRegrava = ulRegistro;
   return PPErroHResultMotor(arquivo.Grava(&necessidade, &ulRegrava));
 }

@@ -22,6 +22,7 @@
 #include "model/CPPDadosProduto.h"
 #include "platform/com/taskmem.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/CPPNomesArquivos.h"
@@ -136,8 +137,12 @@ HRESULT DevolveMembros(GravacaoNecessidades& arquivos, uint16_t usMesAno, const 
         if (HRESULT hr = arquivos.Le(ulChave, &necessidade)) return hr;
         const int64_t parte = Valor(membro.vQuantidade);
         if (Valor(necessidade.vQtdAgrupada) < parte) return S_OK;
-        necessidade.vQtdAgrupada.int64 -= parte;
-        if (necessidade.usDataCancelamentoManual) necessidade.vQtdCancelada.int64 += parte;
+        int64_t agrupada = 0, cancelada = 0;
+        if (!PPDiferenca(Valor(necessidade.vQtdAgrupada), parte, agrupada) ||
+            (necessidade.usDataCancelamentoManual && !PPSoma(Valor(necessidade.vQtdCancelada), parte, cancelada)))
+          return kPPErroValorExcedeCampo;
+        necessidade.vQtdAgrupada.int64 = agrupada;
+        if (necessidade.usDataCancelamentoManual) necessidade.vQtdCancelada.int64 = cancelada;
         return arquivos.Regrava(ulChave, necessidade);
       });
 }
@@ -456,9 +461,12 @@ HRESULT CPPServidorOP::CancelaNecessidade(uint32_t ulChave, uint8_t bMarca) {
         return hr;
     }
     // What is neither programmed nor grouped is cancelled, by this user today.
-    necessidade.vQtdCancelada.int64 = ServidorOPNecessidade::Valor(necessidade.vQtdSolicitada) -
-                                      ServidorOPNecessidade::Valor(necessidade.vQtdProgramada) -
-                                      ServidorOPNecessidade::Valor(necessidade.vQtdAgrupada);
+    int64_t cancelada = 0;
+    if (!PPDiferenca(ServidorOPNecessidade::Valor(necessidade.vQtdSolicitada),
+                   ServidorOPNecessidade::Valor(necessidade.vQtdProgramada), cancelada) ||
+        !PPDiferenca(cancelada, ServidorOPNecessidade::Valor(necessidade.vQtdAgrupada), cancelada))
+      return kPPErroValorExcedeCampo;
+    necessidade.vQtdCancelada.int64 = cancelada;
     necessidade.usPonteiroUsuarioCancelManual = m_usUsuario;
     necessidade.usDataCancelamentoManual = QVGetDataAtual(false);
     if (HRESULT hr = arquivos.Regrava(ulChave, necessidade)) return hr;
@@ -507,7 +515,8 @@ HRESULT CPPServidorOP::AgruparNecessidades(_REG_VARMO_PONTEIROS_ULONGPS RegPS, u
       uint32_t ulRegistro = 0;
       if (int erro = membros->Grava(&registro, &ulRegistro)) return PPErroHResultMotor(erro);
       if (i == 0) ulPrimeiroMembro = ulRegistro;
-      soma += ServidorOPNecessidade::Valor(membro.vQtdSolicitada);
+      // A group past its field is refused, and the operation puts back the members written.
+      if (!PPSoma(soma, ServidorOPNecessidade::Valor(membro.vQtdSolicitada), soma)) return kPPErroValorExcedeCampo;
     }
 
     // The first member's position, collection and branch are every member's.
@@ -622,8 +631,9 @@ class CPPServidorOP::DemandaNecessidades {
   HRESULT Entrega(_REG_VARMO_LISTA_QTDS_NECESSARIASPS* pRegPS) const;
 
  private:
-  // Adds the quantity to the entry of the position, collection and branch, or appends one.
-  void AcumulaQtdNecessaria(const _REG_POSICAO_PRODUTOPS& posicao, int32_t lPonteiroColecao, uint16_t usFilial,
+  // Adds the quantity to the entry of the position, collection and branch, or appends one;
+  // kPPErroValorExcedeCampo when a sum passes its field.
+  HRESULT AcumulaQtdNecessaria(const _REG_POSICAO_PRODUTOPS& posicao, int32_t lPonteiroColecao, uint16_t usFilial,
                             int64_t quantidade);
   HRESULT DescontaComplementos(_REG_VARMO_QTDS_NECESSARIASPS& entrada);
   HRESULT EhProdutoProprio(uint32_t lPonteiroProduto, bool* pbProprio);
@@ -633,7 +643,7 @@ class CPPServidorOP::DemandaNecessidades {
   std::vector<_REG_VARMO_QTDS_NECESSARIASPS> m_lista;
 };
 
-void CPPServidorOP::DemandaNecessidades::AcumulaQtdNecessaria(const _REG_POSICAO_PRODUTOPS& posicao,
+HRESULT CPPServidorOP::DemandaNecessidades::AcumulaQtdNecessaria(const _REG_POSICAO_PRODUTOPS& posicao,
                                                               int32_t lPonteiroColecao, uint16_t usFilial,
                                                               int64_t quantidade) {
   auto entrada = std::find_if(m_lista.begin(), m_lista.end(), [&](const _REG_VARMO_QTDS_NECESSARIASPS& e) {
@@ -650,10 +660,15 @@ void CPPServidorOP::DemandaNecessidades::AcumulaQtdNecessaria(const _REG_POSICAO
     nova.usFilial = usFilial;
     entrada = m_lista.insert(m_lista.end(), nova);
   }
-  entrada->vSaldoProduzir.int64 += quantidade;
-  entrada->vSaldoProduzirComQuebra.int64 += quantidade;
-  entrada->vQuantidadePedidos.int64 += quantidade;
-  entrada->vQuantidadeNecessidadeProducao.int64 += quantidade;
+  // The record is packed: each field is summed through a copy.
+  using E = _REG_VARMO_QTDS_NECESSARIASPS;
+  for (CY E::*campo : {&E::vSaldoProduzir, &E::vSaldoProduzirComQuebra, &E::vQuantidadePedidos,
+                       &E::vQuantidadeNecessidadeProducao}) {
+    int64_t total = 0;
+    if (!PPSoma(((*entrada).*campo).int64, quantidade, total)) return kPPErroValorExcedeCampo;
+    ((*entrada).*campo).int64 = total;
+  }
+  return S_OK;
 }
 
 HRESULT CPPServidorOP::DemandaNecessidades::EhProdutoProprio(uint32_t lPonteiroProduto, bool* pbProprio) {
@@ -676,7 +691,7 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaPedidos() {
         if (HRESULT hr = EhProdutoProprio(posicao.lPonteiroProduto, &bProprio)) return hr;
         const int64_t saldo = PPSaldoItemPedido(item);
         if (bProprio && saldo > 0 && PPPosicaoNoFiltro(f.regPosicaoProduto, posicao))
-          AcumulaQtdNecessaria(posicao, 0, pedido.iPonteiroFilial, saldo);
+          return AcumulaQtdNecessaria(posicao, 0, pedido.iPonteiroFilial, saldo);
         return S_OK;
       });
 }
@@ -716,12 +731,19 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaComplementos(_REG_VARMO_QTDS
           p.lPonteiroProduto != posicao.lPonteiroProduto || p.iPonteiroItemGrade1 != posicao.iPonteiroItemGrade1 ||
           p.iPonteiroItemGrade2 != posicao.iPonteiroItemGrade2 || p.iPonteiroItemGrade3 != posicao.iPonteiroItemGrade3)
         continue;
-      const int64_t aberta = ServidorOPNecessidade::Valor(item.vQuantidadeProgramada) -
-                             ServidorOPNecessidade::Valor(item.vQuantidadePerdida) -
-                             ServidorOPNecessidade::Valor(item.vQuantidadeProduzida);
-      if (aberta <= 0) continue;
-      entrada.vQuantidadeComplemento.int64 += aberta;
-      entrada.vSaldoProduzir.int64 -= aberta;
+      int64_t aberta = 0, complemento = 0, saldo = 0;
+      if (!PPDiferenca(ServidorOPNecessidade::Valor(item.vQuantidadeProgramada),
+                     ServidorOPNecessidade::Valor(item.vQuantidadePerdida), aberta) ||
+          !PPDiferenca(aberta, ServidorOPNecessidade::Valor(item.vQuantidadeProduzida), aberta))
+        hr = kPPErroValorExcedeCampo;
+      if (hr || aberta <= 0) continue;
+      if (!PPSoma(entrada.vQuantidadeComplemento.int64, aberta, complemento) ||
+          !PPDiferenca(entrada.vSaldoProduzir.int64, aberta, saldo)) {
+        hr = kPPErroValorExcedeCampo;
+        continue;
+      }
+      entrada.vQuantidadeComplemento.int64 = complemento;
+      entrada.vSaldoProduzir.int64 = saldo;
     }
     LiberaRegistroOP(&ordem, 0);
     if (hr) return hr;
@@ -741,9 +763,13 @@ HRESULT CPPServidorOP::DemandaNecessidades::DescontaEstoque() {
     chave.iPonteiroFilial = entrada.usFilial;
     _REG_ES_SALDO_POSICAOPS saldo{};
     if (hr = estoque->LeSaldoPosicao(chave, &saldo, 0, 0); FAILED(hr)) return hr;
-    const int64_t disponivel =
-        ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque0) + ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque2);
-    if (disponivel > 0) entrada.vSaldoProduzir.int64 -= disponivel;
+    int64_t disponivel = 0, falta = 0;
+    if (!PPSoma(ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque0),
+                ServidorOPNecessidade::Valor(saldo.vSaldoTipoEstoque2), disponivel))
+      return kPPErroValorExcedeCampo;
+    if (disponivel <= 0) continue;
+    if (!PPDiferenca(entrada.vSaldoProduzir.int64, disponivel, falta)) return kPPErroValorExcedeCampo;
+    entrada.vSaldoProduzir.int64 = falta;
   }
   return S_OK;
 }
@@ -766,9 +792,8 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
         const int64_t pendente = ServidorOPNecessidade::PendenteNecessidade(necessidade);
         if (pendente <= 0) return S_OK;
         const bool bColecao = f.lPonteiroColecao || f.cSepararColecoes;
-        AcumulaQtdNecessaria(ServidorOPNecessidade::Posicao(necessidade), bColecao ? necessidade.lPonteiroColecao : 0,
-                             necessidade.usPonteiroFilial, pendente);
-        return S_OK;
+        return AcumulaQtdNecessaria(ServidorOPNecessidade::Posicao(necessidade),
+                                    bColecao ? necessidade.lPonteiroColecao : 0, necessidade.usPonteiroFilial, pendente);
       });
 }
 

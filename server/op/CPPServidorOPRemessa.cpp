@@ -6,10 +6,10 @@
 #include "access/CPPServidores.h"
 #include "access/PPLiberaRegistro.h"
 #include "foundation/CQVArqMarca.h"
-#include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
@@ -173,27 +173,22 @@ bool ProcessoTemRecurso(const _REG_VARMO_OP_PROCESSOPS& processo, uint32_t ulRec
   return false;
 }
 
-// A money field of a packed record by its raw count: copying the field itself would bind a
-// reference to a misaligned union.
-CQVCurrencyEx Quantia(int64_t bruto) { return CQVCurrencyEx(CY{.int64 = bruto}); }
-
-// The hours still due on one process (see CalcularSaldoHorasRecursoOP).
-double HorasProcesso(const _REG_VARMO_OP_PROCESSOPS& processo, const _REG_PP_RECURSOPS& recurso,
-                     const CQVCurrencyEx& quantidade) {
-  const double capacidade =
-      Quantia(processo.vCapacidadeProdutiva.int64).GetDouble() * Quantia(recurso.vPercEficiencia.int64).GetDouble() /
-      100.0;
-  if (capacidade == 0.0) return 0.0;
-  CQVCurrencyEx apontada;
+// The hours still due on one process (see CalcularSaldoHorasRecursoOP), four decimals: the
+// remaining quantity over capacity x efficiency / 100 exact, rounded half away from zero. False
+// when a figure passes its field.
+bool HorasProcesso(const _REG_VARMO_OP_PROCESSOPS& processo, const _REG_PP_RECURSOPS& recurso, int64_t quantidade,
+                   int64_t& horas) {
+  horas = 0;
+  const int64_t capacidade = processo.vCapacidadeProdutiva.int64, eficiencia = recurso.vPercEficiencia.int64;
+  if (capacidade == 0 || eficiencia == 0) return true;
+  int64_t restante = quantidade;
   for (uint16_t i = 0; processo.pregApontamentos && i < processo.usQuantidadeApontamentos; ++i) {
     const _REG_VARMO_OP_APONTAMENTO& apontamento = processo.pregApontamentos[i];
-    if (!apontamento.cExcluido) apontada += Quantia(apontamento.vQuantidadeApontada.int64).GetCY();
+    if (!apontamento.cExcluido && !PPDiferenca(restante, apontamento.vQuantidadeApontada.int64, restante)) return false;
   }
-  CQVCurrencyEx restante = quantidade;
-  restante -= apontada.GetCY();
-  double horas = restante.GetDouble() / capacidade;
-  if (processo.cSituacao == 1) horas += Quantia(recurso.vSetup.int64).GetDouble();
-  return horas;
+  // (r / 10^4) / ((k / 10^4) x (e / 10^4) / 100) hours, in counts of 10^-4: r x 10^10 / (k x e).
+  if (!PPProdutoQuociente(restante, 10000000000, capacidade, eficiencia, horas)) return false;
+  return processo.cSituacao != 1 || PPSoma(horas, recurso.vSetup.int64, horas);
 }
 
 }  // namespace ServidorOPRemessa
@@ -466,18 +461,22 @@ HRESULT CPPServidorOP::CalcularSaldoHorasRecursoOP(uint32_t ulRecurso, uint32_t 
   // The order with its processes, items, reports and resources.
   _REG_VARMO_OPPS op{};
   if (HRESULT hr = LePonteiros(1, &ulChaveOP, &op, kLeituraSaldoHoras); FAILED(hr)) return hr;
-  CQVCurrencyEx quantidade;
-  for (uint16_t i = 0; op.pregItens && i < op.usQtdItens; ++i) {
-    quantidade += ServidorOPRemessa::Quantia(op.pregItens[i].vQuantidadeProgramada.int64).GetCY();
-    quantidade -= ServidorOPRemessa::Quantia(op.pregItens[i].vQuantidadeCancelada.int64).GetCY();
+  // A process whose hours pass the field refuses the call: leaving it out would answer a balance short by it.
+  int64_t quantidade = 0, saldo = 0;
+  bool cabe = true;
+  for (uint16_t i = 0; cabe && op.pregItens && i < op.usQtdItens; ++i) {
+    int64_t liquida = 0;
+    cabe = PPDiferenca(op.pregItens[i].vQuantidadeProgramada.int64, op.pregItens[i].vQuantidadeCancelada.int64, liquida) &&
+           PPSoma(quantidade, liquida, quantidade);
   }
-  CQVCurrencyEx saldo;
-  for (uint16_t i = 0; op.pregProcessos && i < op.usQtdProcessos; ++i) {
+  for (uint16_t i = 0; cabe && op.pregProcessos && i < op.usQtdProcessos; ++i) {
     const _REG_VARMO_OP_PROCESSOPS& processo = op.pregProcessos[i];
     if (processo.cSituacao == 50 || !ServidorOPRemessa::ProcessoTemRecurso(processo, ulRecurso)) continue;
-    saldo += ServidorOPRemessa::HorasProcesso(processo, recurso, quantidade);
+    int64_t horas = 0;
+    cabe = ServidorOPRemessa::HorasProcesso(processo, recurso, quantidade, horas) && PPSoma(saldo, horas, saldo);
   }
   LiberaRegistroOP(&op, 0);
-  pvSaldoRecurso->vSaldoRecurso.int64 = saldo.GetValorBruto();
+  if (!cabe) return kPPErroValorExcedeCampo;
+  pvSaldoRecurso->vSaldoRecurso.int64 = saldo;
   return S_OK;
 }

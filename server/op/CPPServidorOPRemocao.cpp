@@ -15,6 +15,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
@@ -39,8 +40,9 @@ _REG_VARMO_OP_APONTAMENTO ChaveSaldo(uint16_t usMesAno, const PPDiscoApontamento
   return reg;
 }
 
+// Reported less scrap, held at the nearest end of 64 bits beyond them (a comparison's sign stays right).
 int64_t Liquido(const PPDiscoApontamento& apontamento) {
-  return apontamento.vQuantidadeApontada.int64 - apontamento.vQuantidadeRefugo.int64;
+  return PPSubtraiLimitado(apontamento.vQuantidadeApontada.int64, apontamento.vQuantidadeRefugo.int64);
 }
 
 }  // namespace
@@ -290,8 +292,14 @@ HRESULT CPPServidorOP::RemocaoApontamento::EstornaCredito() {
 
 HRESULT CPPServidorOP::RemocaoApontamento::EstornaItem() {
   if (credito_.bQuantidades) {
-    item_.vQuantidadeProduzida.int64 -= Liquido(ap_);
-    item_.vQuantidadePerdida.int64 -= ap_.vQuantidadeRefugo.int64;
+    // What the report added comes off; exact, as it went on.
+    int64_t liquido = 0, produzida = 0, perdida = 0;
+    if (!PPDiferenca(ap_.vQuantidadeApontada.int64, ap_.vQuantidadeRefugo.int64, liquido) ||
+        !PPDiferenca(item_.vQuantidadeProduzida.int64, liquido, produzida) ||
+        !PPDiferenca(item_.vQuantidadePerdida.int64, ap_.vQuantidadeRefugo.int64, perdida))
+      return kPPErroValorExcedeCampo;
+    item_.vQuantidadeProduzida.int64 = produzida;
+    item_.vQuantidadePerdida.int64 = perdida;
   }
   item_.cEncerramentoForcado = 0;
   return PPRegravaRegistroMesOP(Caminho(PPArquivoPeriodoOP::IT), ulRegistroItem_, item_);
@@ -391,7 +399,7 @@ HRESULT CPPServidorOP::VerificaItemReprocesso(const PPDiscoApontamento& apontame
   if (origem.cUltimoProcesso) return S_OK;
   SaldoProcesso saldo;
   if (HRESULT hr = CalculaSaldoProcesso(ChaveSaldo(usMesOrigem, origem), &saldo)) return hr;
-  if (saldo.vApontadoAtual.int64 - Liquido(apontamento) < saldo.vApontadoPosterior.int64)
+  if (PPSubtraiLimitado(saldo.vApontadoAtual.int64, Liquido(apontamento)) < saldo.vApontadoPosterior.int64)
     return PPErroHResult(kPPErroSaldoApontamento);
   return S_OK;
 }

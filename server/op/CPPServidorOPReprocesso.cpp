@@ -6,6 +6,7 @@
 
 #include "access/PPLiberaRegistro.h"
 #include "foundation/QVChave.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
@@ -120,10 +121,16 @@ HRESULT CPPServidorOP::CreditaApontamentoOrigem(uint16_t usMesAno, uint32_t ulRe
   const CString caminhoOrigem = CaminhoArquivo(PPArquivoPeriodoOP::AP, usMesOrigem);
   PPDiscoApontamento origem;
   if (HRESULT hr = PPLeRegistroMesOP(caminhoOrigem, ulRegistroOrigem, &origem)) return hr;
-  int64_t quantia = apontamento.vQuantidadeApontada.int64 - apontamento.vQuantidadeRefugo.int64;
+  int64_t quantia = 0, reprocessada = 0;
+  // Added, or taken off for a reversal: exact, refused past the field.
+  const auto aplica = [cEstorno](int64_t total, int64_t parcela, int64_t& resultado) {
+    return cEstorno ? PPDiferenca(total, parcela, resultado) : PPSoma(total, parcela, resultado);
+  };
+  if (!PPDiferenca(apontamento.vQuantidadeApontada.int64, apontamento.vQuantidadeRefugo.int64, quantia))
+    return kPPErroValorExcedeCampo;
   if (quantia > origem.vQuantidadeApontada.int64) quantia = origem.vQuantidadeApontada.int64;
-  const int64_t sinal = cEstorno ? -1 : 1;
-  origem.vQuantidadeReprocessada.int64 += sinal * quantia;
+  if (!aplica(origem.vQuantidadeReprocessada.int64, quantia, reprocessada)) return kPPErroValorExcedeCampo;
+  origem.vQuantidadeReprocessada.int64 = reprocessada;
   if (HRESULT hr = PPRegravaRegistroMesOP(caminhoOrigem, ulRegistroOrigem, origem)) return hr;
 
   const uint32_t ulChaveOPOrigem = QVMontaChave(usMesOrigem, origem.ulRegistroOP);
@@ -143,7 +150,12 @@ HRESULT CPPServidorOP::CreditaApontamentoOrigem(uint16_t usMesAno, uint32_t ulRe
     for (uint32_t i = 0; i < itens.size() && SUCCEEDED(hr); ++i) {
       PPDiscoItem& item = itens[i];
       if (!PPItemDoApontamento(item, origem)) continue;
-      item.vQuantidadeProduzida.int64 += sinal * quantia;
+      int64_t produzida = 0;
+      if (!aplica(item.vQuantidadeProduzida.int64, quantia, produzida)) {
+        hr = kPPErroValorExcedeCampo;
+        break;
+      }
+      item.vQuantidadeProduzida.int64 = produzida;
       const bool bComFonte = item.cTipoItem == kItemNecessidade || item.cTipoItem == kItemPedido;
       if (!cEstorno && bComFonte) {
         // The amount is net already: nothing of it is scrap.

@@ -20,6 +20,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
 #include "platform/win32/codepage.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/PPDatas.h"
 #include "server/PPTextosStatus.h"
@@ -151,9 +152,11 @@ HRESULT CPPServidorOP::GravacaoRetorno::VerificaRetornos() {
   for (const PPDiscoRetorno& retorno : retornos_) {
     if (entrada_.lPonteiroRegistroEntrada && retorno.lPonteiroRegistroEntrada == entrada_.lPonteiroRegistroEntrada)
       return PPErroHResult(kPPErroEntradaJaVinculada);
-    retornado += retorno.vQuantidadeRetornada.int64;
+    if (!PPSoma(retornado, retorno.vQuantidadeRetornada.int64, retornado)) return kPPErroValorExcedeCampo;
   }
-  const int64_t enviado = apontamento_.vQuantidadeApontada.int64 - apontamento_.vQuantidadeRefugo.int64;
+  int64_t enviado = 0;
+  if (!PPDiferenca(apontamento_.vQuantidadeApontada.int64, apontamento_.vQuantidadeRefugo.int64, enviado))
+    return kPPErroValorExcedeCampo;
   if (retornado > enviado || apontamento_.cEncerramentoRemIndustrializacao)
     return PPErroHResult(kPPErroSaldoApontamento);
   return S_OK;

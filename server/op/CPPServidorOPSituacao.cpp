@@ -36,8 +36,9 @@
 // to produce. The order's quantity is the programme; a receiving process has made what its live
 // reports without pending import withdrawals say (scrap included); the remaining quantity, never
 // below zero, times the input's unit quantity with loss (divided by it for packaging when the order
-// treats packaging apart), rounded to the input's decimals as the order's save rounds its totals
-// (half to even), is the input's reservation. The reservations are always dropped before they are
+// treats packaging apart), exact and rounded once to the input's decimals (half away from zero) by
+// the reckoning the order's save gives its totals (PPQuantidadeInsumo), is the input's reservation;
+// one past its field refuses the refresh with 0x8004042A. The reservations are always dropped before they are
 // written, also for a reprocess order not yet confirmed, so that a second run never doubles them.
 //
 // None of these operations takes the order lock: their callers hold it, and FuncaoGenerica takes it.
@@ -45,8 +46,8 @@
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
-#include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVChave.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
@@ -76,8 +77,6 @@ constexpr uint32_t kArquivosReservas = CPPArquivosOP::kArqItem | CPPArquivosOP::
 
 bool Final(uint8_t cSituacao) { return cSituacao == kSituacaoInterrompida || cSituacao == kSituacaoCancelada; }
 
-CY Zero() { return CY{}; }
-
 // A date and a time as one number that orders them (date first).
 uint32_t Momento(uint16_t usData, uint16_t usHora) { return static_cast<uint32_t>(usData) << 16 | usHora; }
 
@@ -105,18 +104,22 @@ HRESULT RegravaProcesso(Arquivos& arquivos, const PPDiscoOP& op, size_t indice, 
                             lido);
 }
 
-// Programmed - cancelled over the items.
-CY Programa(const std::vector<PPDiscoItem>& itens) {
-  CY programa = Zero();
-  for (const PPDiscoItem& item : itens) programa += item.vQuantidadeProgramada - item.vQuantidadeCancelada;
-  return programa;
+// Programmed - cancelled over the items; false when the sum passes the field.
+bool Programa(const std::vector<PPDiscoItem>& itens, int64_t& programa) {
+  programa = 0;
+  for (const PPDiscoItem& item : itens) {
+    int64_t liquida = 0;
+    if (!PPDiferenca(item.vQuantidadeProgramada.int64, item.vQuantidadeCancelada.int64, liquida) ||
+        !PPSoma(programa, liquida, programa))
+      return false;
+  }
+  return true;
 }
 
 // An item that is still to be produced: neither cancelled nor closed by force, with a balance.
 bool ItemComSaldo(const PPDiscoItem& item) {
   if (item.cCancelado || item.cEncerramentoForcado) return false;
-  return item.vQuantidadeProgramada - item.vQuantidadeCancelada - item.vQuantidadePerdida -
-             item.vQuantidadeProduzida > Zero();
+  return PPSaldoItem(item) > 0;
 }
 
 // The live reports of a process, of this order and this pointer, in the records that the report
@@ -135,20 +138,31 @@ HRESULT LeApontamentosVivos(Arquivos& arquivos, uint32_t ulRegistroOP, const PPD
   return S_OK;
 }
 
+// entregue + (a - b); false, entregue as it was, when a figure passes the field.
+bool SomaLiquido(int64_t& entregue, int64_t a, int64_t b) {
+  int64_t liquido = 0;
+  return PPDiferenca(a, b, liquido) && PPSoma(entregue, liquido, entregue);
+}
+
 // What the reports of a process delivered to the next one, as the reporting balance counts it.
-HRESULT Entregue(Arquivos& arquivos, const std::vector<PPDiscoApontamento>& apontamentos, CY& entregue) {
-  entregue = Zero();
+HRESULT Entregue(Arquivos& arquivos, const std::vector<PPDiscoApontamento>& apontamentos, int64_t& entregue) {
+  entregue = 0;
   for (const PPDiscoApontamento& apontamento : apontamentos) {
     if (apontamento.cTipoProducao == kProducaoInterna) {
-      entregue += apontamento.cGerouReprocesso ? apontamento.vQuantidadeReprocessada
-                                               : apontamento.vQuantidadeApontada - apontamento.vQuantidadeRefugo;
+      const bool cabe = apontamento.cGerouReprocesso
+                            ? SomaLiquido(entregue, apontamento.vQuantidadeReprocessada.int64, 0)
+                            : SomaLiquido(entregue, apontamento.vQuantidadeApontada.int64,
+                                          apontamento.vQuantidadeRefugo.int64);
+      if (!cabe) return kPPErroValorExcedeCampo;
       continue;
     }
     std::vector<PPDiscoRetorno> retornos;
     if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqRetornoIndExterna, apontamento.ulPrimeiroRetorno,
                                  apontamento.usQtdRetornoIndustExt, retornos))
       return hr;
-    for (const PPDiscoRetorno& retorno : retornos) entregue += retorno.vQuantidadeRetornada - retorno.vQuantidadeRefugo;
+    for (const PPDiscoRetorno& retorno : retornos)
+      if (!SomaLiquido(entregue, retorno.vQuantidadeRetornada.int64, retorno.vQuantidadeRefugo.int64))
+        return kPPErroValorExcedeCampo;
   }
   return S_OK;
 }
@@ -156,7 +170,8 @@ HRESULT Entregue(Arquivos& arquivos, const std::vector<PPDiscoApontamento>& apon
 // Part of what a report sent to reprocessing has not come back yet.
 bool ReprocessoPendente(const std::vector<PPDiscoApontamento>& apontamentos) {
   for (const PPDiscoApontamento& apontamento : apontamentos) {
-    if (apontamento.cGerouReprocesso && apontamento.vQuantidadeReprocessada < apontamento.vQuantidadeApontada)
+    if (apontamento.cGerouReprocesso &&
+        apontamento.vQuantidadeReprocessada.int64 < apontamento.vQuantidadeApontada.int64)
       return true;
   }
   return false;
@@ -168,32 +183,42 @@ struct EstadoProcesso {
   bool bReprocessoAnterior = false;  // the process before has reprocessing pending
   bool bUltimo = false;              // the order's last process
   bool bItensComSaldo = false;       // an item of the order still has a balance
-  CY vDevido{};                      // what the process has to produce
+  int64_t vDevido = 0;                // what the process has to produce
 };
 
-uint8_t SituacaoConcluida(const EstadoProcesso& estado, CY vApontado, CY vRefugo) {
+uint8_t SituacaoConcluida(const EstadoProcesso& estado, int64_t vApontado, int64_t vRefugo) {
   if (estado.bUltimo && estado.bItensComSaldo) return kSituacaoSuspensa;
-  if (vRefugo > Zero() || vApontado < estado.vDevido) return kSituacaoConcluidaComPerda;
+  if (vRefugo > 0 || vApontado < estado.vDevido) return kSituacaoConcluidaComPerda;
   return kSituacaoConcluida;
 }
 
-uint8_t SituacaoProcesso(const EstadoProcesso& estado) {
-  if (estado.vivos.empty()) return kSituacaoNaoIniciada;
-  if (estado.bReprocessoAnterior) return kSituacaoEmReprocesso;
-  CY vApontado = Zero(), vRefugo = Zero();
+// The process's situation from its live reports; false when their sums pass the field.
+bool SituacaoProcesso(const EstadoProcesso& estado, uint8_t& cSituacao) {
+  if (estado.vivos.empty()) {
+    cSituacao = kSituacaoNaoIniciada;
+    return true;
+  }
+  if (estado.bReprocessoAnterior) {
+    cSituacao = kSituacaoEmReprocesso;
+    return true;
+  }
+  int64_t vApontado = 0, vRefugo = 0;
   bool bEncerrado = false;
   const PPDiscoApontamento* ultimo = nullptr;
   for (const PPDiscoApontamento& apontamento : estado.vivos) {
-    vApontado += apontamento.vQuantidadeApontada;
-    vRefugo += apontamento.vQuantidadeRefugo;
+    if (!PPSoma(vApontado, apontamento.vQuantidadeApontada.int64, vApontado) ||
+        !PPSoma(vRefugo, apontamento.vQuantidadeRefugo.int64, vRefugo))
+      return false;
     bEncerrado = bEncerrado || apontamento.cEncerramentoForcado;
     if (!ultimo || Momento(apontamento.usDataApontamentoFim, apontamento.usHoraApontamentoFim) >=
                        Momento(ultimo->usDataApontamentoFim, ultimo->usHoraApontamentoFim))
       ultimo = &apontamento;
   }
-  if (bEncerrado || (estado.vDevido > Zero() && vApontado >= estado.vDevido))
-    return SituacaoConcluida(estado, vApontado, vRefugo);
-  return ultimo->cTipoOperacao == kOperacaoParada ? kSituacaoParado : kSituacaoEmProducao;
+  if (bEncerrado || (estado.vDevido > 0 && vApontado >= estado.vDevido))
+    cSituacao = SituacaoConcluida(estado, vApontado, vRefugo);
+  else
+    cSituacao = ultimo->cTipoOperacao == kOperacaoParada ? kSituacaoParado : kSituacaoEmProducao;
+  return true;
 }
 
 // The earliest start and the latest end of the live reports; zero without them.
@@ -262,23 +287,18 @@ void SituacaoOrdem(const ResumoProcessos& resumo, PPDiscoOP& op) {
   op.cTodosRecursosDefinidos = resumo.bRecursosDefinidos ? 1 : 0;
 }
 
-// A quantity kept to the input's decimals (four or more keep it) by the platform's currency
-// rounding, as GravaOP keeps the input's totals: an order not started reserves its totals.
-CY ArredondaCasas(CY valor, uint8_t casas) {
-  CY arredondado = valor;
-  if (casas < 4) VarCyRound(valor, casas, &arredondado);
-  return arredondado;
-}
-
-// One input's reservation for what remains to produce; false when nothing is needed.
-bool ReservaInsumo(const PPDiscoOP& op, const PPDiscoInsumo& insumo, CY vRestante, uint16_t usIndiceProcesso,
-                   _REG_ES_RESERVAPS& reserva) {
-  const CY vUnitaria = insumo.vQuantUnitariaComQuebra;
-  CY vNecessidade = vRestante * vUnitaria;
-  if (op.cTratarInsumoEmbalagem && insumo.cEhEmbalagem)
-    vNecessidade = vUnitaria == Zero() ? Zero() : vRestante / vUnitaria;
-  vNecessidade = ArredondaCasas(vNecessidade, insumo.cCasasDecimais);
-  if (vNecessidade == Zero()) return false;
+// One input's reservation for what remains to produce, reckoned as the order's save reckons the
+// input's totals (an order not started reserves its totals); *pbReserva false when nothing is
+// needed. kPPErroValorExcedeCampo when the need passes its field.
+HRESULT ReservaInsumo(const PPDiscoOP& op, const PPDiscoInsumo& insumo, int64_t vRestante, uint16_t usIndiceProcesso,
+                      _REG_ES_RESERVAPS& reserva, bool* pbReserva) {
+  CY vNecessidade{};
+  *pbReserva = false;
+  if (!PPQuantidadeInsumo(insumo.vQuantUnitariaComQuebra.int64, vRestante,
+                          op.cTratarInsumoEmbalagem && insumo.cEhEmbalagem, insumo.cCasasDecimais, vNecessidade.int64))
+    return kPPErroValorExcedeCampo;
+  if (vNecessidade.int64 == 0) return S_OK;
+  *pbReserva = true;
   std::memset(&reserva, 0, sizeof reserva);
   reserva.regPosicaoProduto = {insumo.lPonteiroProduto, insumo.iPonteiroItemGrade1, insumo.iPonteiroItemGrade2,
                                insumo.iPonteiroItemGrade3};
@@ -292,7 +312,7 @@ bool ReservaInsumo(const PPDiscoOP& op, const PPDiscoInsumo& insumo, CY vRestant
   reserva.iIndiceProcesso = usIndiceProcesso;
   reserva.cTipoProducao = insumo.cTipoProducao;
   reserva.cTipoEstoque = insumo.cTipoEstoque;
-  return true;
+  return S_OK;
 }
 
 }  // namespace ServidorOPSituacao
@@ -324,9 +344,12 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
   while (inicio < processos.size() && processos[inicio].lPonteiroProcesso != lPonteiroProcesso) ++inicio;
   if (inicio == processos.size()) return PPErroHResult(kPPErroArgumentoInvalido);
 
-  const CY vPrograma = ServidorOPSituacao::Programa(itens);
+  int64_t vPrograma = 0;
+  if (!ServidorOPSituacao::Programa(itens, vPrograma)) return kPPErroValorExcedeCampo;
   bool bItensComSaldo = false;
   for (const PPDiscoItem& item : itens) bItensComSaldo = bItensComSaldo || ServidorOPSituacao::ItemComSaldo(item);
+  // Every situation is computed before the first is written: a sum past its field changes nothing.
+  const std::vector<PPDiscoProcesso> lidos = processos;
   // The live reports of the receiving process before the one being computed, when there is one.
   bool bAnterior = false;
   std::vector<PPDiscoApontamento> vivosAnterior;
@@ -336,7 +359,6 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
     ServidorOPSituacao::EstadoProcesso estado;
     if (HRESULT hr = ApontamentosVivos(arquivos, ulRegistroOP, processos, processo, estado.vivos)) return hr;
     if (i >= inicio && !ServidorOPSituacao::Final(processo.cSituacao)) {
-      const PPDiscoProcesso lido = processo;
       estado.bUltimo = i + 1 == processos.size();
       estado.bItensComSaldo = bItensComSaldo;
       estado.bReprocessoAnterior = bAnterior && ServidorOPSituacao::ReprocessoPendente(vivosAnterior);
@@ -344,13 +366,16 @@ HRESULT CPPServidorOP::AtualizaSituacaoProcessos(CPPArquivosOP& arquivos, uint32
       if (bAnterior && !estado.bUltimo) {
         if (HRESULT hr = ServidorOPSituacao::Entregue(arquivos, vivosAnterior, estado.vDevido)) return hr;
       }
-      processo.cSituacao = ServidorOPSituacao::SituacaoProcesso(estado);
+      uint8_t cSituacao = 0;
+      if (!ServidorOPSituacao::SituacaoProcesso(estado, cSituacao)) return kPPErroValorExcedeCampo;
+      processo.cSituacao = cSituacao;
       ServidorOPSituacao::DatasProcesso(estado.vivos, processo);
-      if (HRESULT hr = ServidorOPSituacao::RegravaProcesso(arquivos, op, i, processo, lido)) return hr;
     }
     bAnterior = true;
     vivosAnterior = std::move(estado.vivos);
   }
+  for (size_t i = inicio; i < processos.size(); ++i)
+    if (HRESULT hr = ServidorOPSituacao::RegravaProcesso(arquivos, op, i, processos[i], lidos[i])) return hr;
   return S_OK;
 }
 
@@ -443,17 +468,20 @@ HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoO
   std::vector<PPDiscoProcesso> processos;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqItem, op.ulPrimeiroItem, op.usQtdItens, itens)) return hr;
   if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqProcesso, op.ulPrimeiroProcesso, op.usQtdProcessos, processos)) return hr;
-  const CY vPrograma = ServidorOPSituacao::Programa(itens);
+  int64_t vPrograma = 0;
+  if (!ServidorOPSituacao::Programa(itens, vPrograma)) return kPPErroValorExcedeCampo;
   for (size_t i = 0; i < processos.size(); ++i) {
     const PPDiscoProcesso& processo = processos[i];
-    CY vRestante = vPrograma;
+    int64_t vRestante = vPrograma;
     if (processo.cRecebeApontamento) {
       std::vector<PPDiscoApontamento> vivos;
       if (HRESULT hr = ApontamentosVivos(arquivos, ulRegistroOP, processos, processo, vivos)) return hr;
       for (const PPDiscoApontamento& apontamento : vivos) {
-        if (!apontamento.cImportacaoComBaixasPendentes) vRestante -= apontamento.vQuantidadeApontada;
+        if (!apontamento.cImportacaoComBaixasPendentes &&
+            !PPDiferenca(vRestante, apontamento.vQuantidadeApontada.int64, vRestante))
+          return kPPErroValorExcedeCampo;
       }
-      if (vRestante < ServidorOPSituacao::Zero()) vRestante = ServidorOPSituacao::Zero();
+      if (vRestante < 0) vRestante = 0;
     }
     std::vector<PPDiscoInsumo> insumos;
     if (HRESULT hr = PPLeSequenciaOP(arquivos.m_arqInsumo, processo.ulPrimeiroInsumo, processo.usQuantidadeInsumos,
@@ -461,8 +489,11 @@ HRESULT CPPServidorOP::CalculaReservasOP(CPPArquivosOP& arquivos, const PPDiscoO
       return hr;
     for (const PPDiscoInsumo& insumo : insumos) {
       _REG_ES_RESERVAPS reserva;
-      if (ServidorOPSituacao::ReservaInsumo(op, insumo, vRestante, static_cast<uint16_t>(i), reserva))
-        reservas.push_back(reserva);
+      bool bReserva = false;
+      if (HRESULT hr = ServidorOPSituacao::ReservaInsumo(op, insumo, vRestante, static_cast<uint16_t>(i), reserva,
+                                                         &bReserva))
+        return hr;
+      if (bReserva) reservas.push_back(reserva);
     }
   }
   return S_OK;

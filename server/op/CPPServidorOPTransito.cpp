@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/QVChave.h"
+#include "rules/PPQuantidade.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
@@ -126,7 +127,7 @@ HRESULT CPPServidorOP::TransitoRetorno::GeraProcessoSeguinte() {
   for (uint32_t i = 0; i < industrializadores.size(); ++i) {
     PPDiscoTransitoIndustrializador& industrializador = industrializadores[i];
     if (industrializador.cIniciarNovaOP) {
-      vConjunto += industrializador.vQuantidadeEnviada.int64;
+      if (!PPSoma(vConjunto, industrializador.vQuantidadeEnviada.int64, vConjunto)) return kPPErroValorExcedeCampo;
       continue;
     }
     if (HRESULT hr = GeraIndustrializador(*destino, retorno_.ulPrimeiroIndustrializador + i, industrializador))

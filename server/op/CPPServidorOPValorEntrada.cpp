@@ -49,11 +49,13 @@ constexpr uint8_t kTipoRecursoSemProducao = 2;  // a resource of this type is no
 
 constexpr int64_t kUm = 100000000;  // 1 at eight decimals
 
-// Hours from one date-time to the other, at eight decimals.
+// Hours from one date-time to the other, at eight decimals: the four-decimal hours times 10.000,
+// which the day numbers' span (below 2^40 hours' counts) keeps far inside the field.
 Valor Horas(uint16_t usDataInicio, uint16_t usHoraInicio, uint16_t usDataFim, uint16_t usHoraFim) {
-  Valor horas;
-  horas = CQVDataHora(usDataInicio, usHoraInicio).CalculaDiferencaHoras(CQVDataHora(usDataFim, usHoraFim));
-  return horas;
+  const CQVCurrencyEx horas =
+      CQVDataHora(usDataInicio, usHoraInicio).CalculaDiferencaHoras(CQVDataHora(usDataFim, usHoraFim));
+  Valor oito;
+  return oito.SetValorBruto(horas.GetValorBruto() * 10000);
 }
 
 bool ConcluidoOuParado(uint8_t cSituacao) {
@@ -94,7 +96,7 @@ class CPPServidorOP::ValoracaoEntrada {
     // A four-decimal quantity at eight decimals.
     Valor Oito(CY quatro) {
       int64_t bruto = 0;
-      const bool cabe = !__builtin_mul_overflow(quatro.int64, int64_t{10000}, &bruto);
+      const bool cabe = PPProdutoQuociente(quatro.int64, 10000, 1, 1, bruto);
       return Guarda(cabe, bruto);
     }
     Valor Produto(const Valor& a, const Valor& b) {
@@ -111,12 +113,12 @@ class CPPServidorOP::ValoracaoEntrada {
     }
     void Soma(Valor& total, const Valor& parcela) {
       int64_t bruto = 0;
-      const bool cabe = !__builtin_add_overflow(total.GetValorBruto(), parcela.GetValorBruto(), &bruto);
+      const bool cabe = PPSoma(total.GetValorBruto(), parcela.GetValorBruto(), bruto);
       total = Guarda(cabe, bruto);
     }
     void Subtrai(Valor& total, const Valor& parcela) {
       int64_t bruto = 0;
-      const bool cabe = !__builtin_sub_overflow(total.GetValorBruto(), parcela.GetValorBruto(), &bruto);
+      const bool cabe = PPDiferenca(total.GetValorBruto(), parcela.GetValorBruto(), bruto);
       total = Guarda(cabe, bruto);
     }
     bool Excedeu() const { return excedeu_; }

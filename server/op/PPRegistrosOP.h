@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/QVAritmetica.h"
 #include "platform/com/currency.h"
 
 #pragma pack(push, 1)
@@ -1043,7 +1044,7 @@ static_assert(offsetof(PPDiscoMembroNecessidade, ulChaveNecessidade) == 8);
 // a - b, held at the nearest end of 64 bits when the difference lies beyond them.
 inline int64_t PPSubtraiLimitado(int64_t a, int64_t b) {
   int64_t diferenca = 0;
-  if (!__builtin_sub_overflow(a, b, &diferenca)) return diferenca;
+  if (PPDiferenca(a, b, diferenca)) return diferenca;
   return b < 0 ? INT64_MAX : INT64_MIN;
 }
 

@@ -1,11 +1,14 @@
 #include "foundation/CQVCurrencyEx.h"
 
+#include "foundation/CQVCurrencyExAproximado.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-// Every expected value below was worked out by hand from the rounding rules; values are written as
-// raw counts (1/10,000 for CQVCurrencyEx, 10^-8 for CQVCurrencyEx8) so that no double stands
+// The value classes with their forms through doubles and their wrapping sums (kept apart, in
+// CQVCurrencyExAproximado.h, out of the business code's reach). Every expected value below was
+// worked out by hand from the rounding rules; values are written as raw counts (1/10,000 for CQVCurrencyEx, 10^-8 for CQVCurrencyEx8) so that no double stands
 // between the table and the check.
 
 namespace {
@@ -76,7 +79,7 @@ TEST(CQVCurrencyEx, AssignmentTakesOnlyTheValueAndCopiesTakeEverything) {
   duasCasas = CQVCurrencyEx(Cy(12399));
   EXPECT_EQ(duasCasas.GetValorBruto(), 12300);
   EXPECT_TRUE(duasCasas.EhDuasCasas());
-  duasCasas = 1.2399;
+  QVAtribuiDouble(duasCasas, 1.2399);
   EXPECT_EQ(duasCasas.GetValorBruto(), 12300);
   duasCasas = Cy(-12399);
   EXPECT_EQ(duasCasas.GetValorBruto(), -12300);
@@ -90,12 +93,12 @@ TEST(CQVCurrencyEx, AssignmentTakesOnlyTheValueAndCopiesTakeEverything) {
 
   CQVCurrencyEx par(true, kQVModoPar, CQVCurrencyEx(Cy(1250)));
   EXPECT_EQ(par.GetValorBruto(), 1200);
-  CQVCurrencyEx arredondado(true, true, 1.005);  // the double becomes 1.0050 first
+  CQVCurrencyEx arredondado(true, true, QVCurrencyExDeDouble(1.005));  // the double becomes 1.0050 first
   EXPECT_EQ(arredondado.GetValorBruto(), 10100);
 }
 
 TEST(CQVCurrencyEx, CompoundOperatorsAdjustAfterEachStep) {
-  CQVCurrencyEx horas(10.0);
+  CQVCurrencyEx horas = QVCurrencyExDeDouble(10.0);
   horas /= 60.0;  // minutes to hours: 0.16666... becomes 0.1667
   EXPECT_EQ(horas.GetValorBruto(), 1667);
   horas *= 3.0;
@@ -117,13 +120,33 @@ TEST(CQVCurrencyEx, CompoundOperatorsAdjustAfterEachStep) {
   EXPECT_EQ(centavos.GetValorBruto(), 3600);
 }
 
+// The checked sums: exact, kept to the object's decimals, and refused past the count with the value
+// as it was, where += wraps round.
+TEST(CQVCurrencyEx, CheckedSumsAreExactOrRefusedPastTheCount) {
+  CQVCurrencyEx centavos(true, false, CQVCurrencyEx(Cy(0)));
+  ASSERT_TRUE(centavos.Soma(Cy(12399)));
+  EXPECT_EQ(centavos.GetValorBruto(), 12300);
+  ASSERT_TRUE(centavos.Subtrai(Cy(300)));
+  EXPECT_EQ(centavos.GetValorBruto(), 12000);
+  CQVCurrencyEx quase(Cy(INT64_MAX - 1));
+  EXPECT_TRUE(quase.Soma(Cy(1)));
+  EXPECT_FALSE(quase.Soma(Cy(1)));
+  EXPECT_EQ(quase.GetValorBruto(), INT64_MAX);
+  CQVCurrencyEx baixo(Cy(INT64_MIN));
+  EXPECT_FALSE(baixo.Subtrai(Cy(1)));
+  EXPECT_EQ(baixo.GetValorBruto(), INT64_MIN);
+  CQVCurrencyEx embrulha(Cy(INT64_MAX));
+  embrulha += Cy(1);
+  EXPECT_EQ(embrulha.GetValorBruto(), INT64_MIN) << "the lossy form wraps";
+}
+
 TEST(CQVCurrencyEx, ReadersGiveCentsDoubleAndFactorProducts) {
-  EXPECT_EQ(CQVCurrencyEx(Cy(12399)).GetCentesimos(), 123);
-  EXPECT_EQ(CQVCurrencyEx(Cy(-12399)).GetCentesimos(), -123);
-  EXPECT_DOUBLE_EQ(CQVCurrencyEx(Cy(-12500)).GetDouble(), -1.25);
-  EXPECT_EQ(CQVCurrencyEx(Cy(30000)).MultiplicaPorFator(5000).int64, 15000);
-  EXPECT_EQ(CQVCurrencyEx(Cy(12345)).MultiplicaPorFator(10000).int64, 12345);
-  EXPECT_EQ(CQVCurrencyEx(Cy(10000)).MultiplicaPorFator(3).int64, 3);
+  EXPECT_EQ(QVCentesimos(CQVCurrencyEx(Cy(12399))), 123);
+  EXPECT_EQ(QVCentesimos(CQVCurrencyEx(Cy(-12399))), -123);
+  EXPECT_DOUBLE_EQ(QVDouble(CQVCurrencyEx(Cy(-12500))), -1.25);
+  EXPECT_EQ(QVMultiplicaPorFator(CQVCurrencyEx(Cy(30000)), 5000).int64, 15000);
+  EXPECT_EQ(QVMultiplicaPorFator(CQVCurrencyEx(Cy(12345)), 10000).int64, 12345);
+  EXPECT_EQ(QVMultiplicaPorFator(CQVCurrencyEx(Cy(10000)), 3).int64, 3);
 }
 
 TEST(CQVCurrencyEx, TextsUseDotForThousandsAndCommaForDecimals) {
@@ -259,19 +282,19 @@ TEST(CQVCurrencyEx8, ConstructionAssignmentAndConversions) {
   CQVCurrencyEx8 padrao;
   EXPECT_EQ(padrao.GetCasasDecimais(), 8);
   EXPECT_EQ(padrao.GetModo(), kQVModoArredonda);
-  EXPECT_EQ(CQVCurrencyEx8(1.5).GetValorBruto(), 150000000);
-  EXPECT_EQ(CQVCurrencyEx8(-0.000000025).GetValorBruto(), -3);  // rounded half away at eight decimals
+  EXPECT_EQ(QVCurrencyEx8DeDouble(1.5).GetValorBruto(), 150000000);
+  EXPECT_EQ(QVCurrencyEx8DeDouble(-0.000000025).GetValorBruto(), -3);  // rounded half away at eight decimals
   EXPECT_EQ(CQVCurrencyEx8(Cy(-7)).GetCY().int64, -7);
 
   CQVCurrencyEx8 duasCasas;
   duasCasas.SetPrecisao(2, false);
   EXPECT_FALSE(duasCasas.GetArredonda());
-  duasCasas = CQVCurrencyEx(Cy(12399));  // 1.2399 rescaled exactly, then cut
+  QVAtribuiQuatroCasas(duasCasas, CQVCurrencyEx(Cy(12399)));  // 1.2399 rescaled exactly, then cut
   EXPECT_EQ(duasCasas.GetValorBruto(), 123000000);
   duasCasas = CQVCurrencyEx8(Cy(987654321));  // only the value is taken
   EXPECT_EQ(duasCasas.GetValorBruto(), 987000000);
   EXPECT_EQ(duasCasas.GetCasasDecimais(), 2);
-  duasCasas = -2.345;
+  QVAtribuiDouble(duasCasas, -2.345);
   EXPECT_EQ(duasCasas.GetValorBruto(), -234000000);
   duasCasas.SetValor(Cy(555555555));
   EXPECT_EQ(duasCasas.GetValorBruto(), 555000000);
@@ -285,11 +308,11 @@ TEST(CQVCurrencyEx8, ConstructionAssignmentAndConversions) {
   EXPECT_EQ(copiada.GetCasasDecimais(), 2);
   EXPECT_EQ(copiada.GetValorBruto(), 556000000);
 
-  CQVCurrencyEx quatro = CQVCurrencyEx8(Cy(123456789)).ParaCurrencyEx();
+  CQVCurrencyEx quatro = QVParaCurrencyEx(CQVCurrencyEx8(Cy(123456789)));
   EXPECT_EQ(quatro.GetValorBruto(), 12346);
   EXPECT_EQ(quatro.GetModo(), kQVModoTrunca);
-  EXPECT_DOUBLE_EQ(CQVCurrencyEx8(Cy(-125000000)).GetDouble(), -1.25);
-  EXPECT_EQ(CQVCurrencyEx8(Cy(200000000)).MultiplicaPorFator(15000).GetValorBruto(), 300000000);
+  EXPECT_DOUBLE_EQ(QVDouble(CQVCurrencyEx8(Cy(-125000000))), -1.25);
+  EXPECT_EQ(QVMultiplicaPorFator(CQVCurrencyEx8(Cy(200000000)), 15000).GetValorBruto(), 300000000);
 }
 
 TEST(CQVCurrencyEx8, OperatorsRescaleFourDecimalValuesExactly) {
@@ -364,11 +387,11 @@ TEST(CQVCurrencyEx8, TextsAndTheNumberReader) {
   };
   for (const Leitura& l : leituras) {
     CQVCurrencyEx8 valor;
-    EXPECT_EQ(valor.SetTexto(l.texto).GetValorBruto(), l.bruto) << l.texto;
+    EXPECT_EQ(QVSetTexto(valor, l.texto).GetValorBruto(), l.bruto) << l.texto;
   }
   CQVCurrencyEx8 inteiro;
   inteiro.SetCasasDecimais(0);
-  EXPECT_EQ(inteiro.SetTexto("2,5").GetValorBruto(), 300000000);
+  EXPECT_EQ(QVSetTexto(inteiro, "2,5").GetValorBruto(), 300000000);
 }
 
 TEST(QVArredonda, RoundingOfDoubles) {

@@ -14,6 +14,7 @@
 #include "access/PPLiberaRegistro.h"
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/CQVMensagem.h"
+#include "foundation/QVAritmetica.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVSistema.h"
@@ -949,13 +950,10 @@ ImportadorFuzz ImportacaoFuzz::ImportadorApontamentos() {
         const TextosLinha& t = linha.textos;
         // The total: quantity times the unit value given, to two decimals, in the records' four.
         const int64_t quantidade = numero(t.at(3009), 4);
-        CQVCurrencyEx8 total;
-        total += CYDeInt64(quantidade);
-        total *= CQVCurrencyEx8(CYDeInt64(numero(t.at(3010), 8)));
-        total.SetPrecisao(2, true);
+        int64_t total = 0;
+        EXPECT_TRUE(PPMultiplicaFixo({quantidade, 4}, {numero(t.at(3010), 8), 8}, 2, 4, total)) << contexto;
         entradas.push_back({t.at(3001) == "P40" ? kProdutoComGrade : kProdutoSimples,
-                            t.at(3002).empty() ? 0 : std::stoi(t.at(3002)), quantidade,
-                            total.GetValorBruto() / 10000});
+                            t.at(3002).empty() ? 0 : std::stoi(t.at(3002)), quantidade, total});
       }
       std::sort(entradas.begin(), entradas.end());
       EXPECT_EQ(lido.entradas, entradas) << p.at(1014) << "\n" << contexto;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/CQVCurrencyEx.h"
+#include "foundation/CQVCurrencyExAproximado.h"
 #include "foundation/CQVDataHora.h"
 #include "foundation/CQVException.h"
 #include "foundation/QVChave.h"
@@ -230,7 +231,7 @@ void ConfereNumero(Fuzz& fuzz, const std::string& texto) {
   fuzz.Conta("number", valido ? "accepted" : "refused");
   EXPECT_EQ(valido, EhBranco(texto) || FormaDeNumero(texto)) << fuzz.Descreve(texto);
   CQVCurrencyEx8 valor;
-  valor.SetTexto(texto.c_str());
+  QVSetTexto(valor, texto.c_str());
   const int64_t exato = valido && !EhBranco(texto) ? ValorExato(texto) : -1;
   if (exato != -1) {
     EXPECT_EQ(valor.GetValorBruto(), exato) << fuzz.Descreve(texto);
@@ -255,7 +256,7 @@ TEST(ValoresFuzz, NumberAndMoneyTextsAreValidatedByTheirFormAndReadExactly) {
     const std::string texto = QVFormataValor(valor).str();
     // The formatter's text reads back as the same amount (where a double holds it to the unit).
     CQVCurrencyEx8 lido;
-    lido.SetTexto(texto.c_str());
+    QVSetTexto(lido, texto.c_str());
     if (valor.int64 > -100000000000 && valor.int64 < 100000000000) {
       ASSERT_EQ(lido.GetValorBruto(), valor.int64 * 10000) << texto;
     }

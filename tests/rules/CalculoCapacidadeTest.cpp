@@ -576,6 +576,18 @@ TEST_F(CalculoCapacidade, ADaysHoursPastTheirFieldAreRefusedAndLeaveTheOrder) {
   EXPECT_EQ(Resultado(calculo.CalcularPrevisoesOP(op), op), (Previsao{kPPErroValorExcedeCampo, 1, 2, 3, 4}));
 }
 
+// A day's hours summed over its resources past the field are refused too: two resources of
+// 5 x 10^14 hours a day each.
+TEST_F(CalculoCapacidade, ADaysHoursSummedPastTheirFieldAreRefusedAndLeaveTheOrder) {
+  const int32_t metade = GravaRecurso("RM", 500000000000000, kFilial);
+  const int32_t outra = GravaRecurso("RN", 500000000000000, kFilial);
+  const int32_t grande = GravaProcesso("PGR", 0, {{metade, 0, 1, {}, nullptr}, {outra, 0, 1, {}, nullptr}});
+  CPPDadosOP op = OrdemMarcada(GravaOrdem({{grande, 10}}, 80));
+  CPPCalculoCapacidade calculo;
+  calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+  EXPECT_EQ(Resultado(calculo.CalcularPrevisoesOP(op), op), (Previsao{kPPErroValorExcedeCampo, 1, 2, 3, 4}));
+}
+
 // ---- Reads that fail -------------------------------------------------------------------------------
 
 TEST_F(CalculoCapacidade, EachReadThatFailsEndsTheForecastWithItsHResultAndLeavesTheOrder) {

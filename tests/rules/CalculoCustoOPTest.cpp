@@ -303,6 +303,44 @@ TEST_F(CalculoCustoOP, ACostPastItsFieldIsRefusedAndOneJustBelowIsExact) {
   }
 }
 
+// The quantities summed past their field refuse the cost, with the record all zero: the items'
+// net quantity (forecast and realised), an ended process's reports, an outside report's returns.
+TEST_F(CalculoCustoOP, AQuantitySumPastItsFieldIsRefused) {
+  constexpr int64_t kMetade = INT64_MAX / 2 + 1;
+  CPPDadosOPItem grande;
+  grande.SetQuantidadeProgramada(CYDeInt64(kMetade));
+  CPPDadosOPProcessoApontamento interno = Interno(1);
+  interno.SetQuantidadeApontada(CYDeInt64(kMetade));
+  CPPDadosOPProcesso apontado = Processo(1, 0, 1, 4, 1, 50);
+  for (int i = 0; i < 2; ++i) apontado.AdicionaApontamento(interno);
+  CPPDadosOPProcessoApontamento fora;
+  fora.SetTipoProducao(0);
+  CPPDadosRetornoIndustrializacaoExterna retorno;
+  retorno.SetQuantidadeRetornada(CYDeInt64(kMetade));
+  for (int i = 0; i < 2; ++i) fora.AdicionaRetornoIndustrializacao(retorno);
+  CPPDadosOPProcesso terceirizado = Processo(1, 0, 1, 4, 1, 50);
+  terceirizado.AdicionaApontamento(fora);
+  const struct {
+    const char* nome;
+    bool previsao;
+    CPPDadosOP op;
+  } casos[] = {
+      {"items, forecast", true, Ordem({grande, grande}, {Processo(1, 0, 1, 4, 1)})},
+      {"items, realised", false, Ordem({grande, grande}, {Processo(1, 0, 1, 4, 1)})},
+      {"reports", false, Ordem({Item(1)}, {apontado})},
+      {"returns", false, Ordem({Item(1)}, {terceirizado})},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    CPPDadosOP op = caso.op;
+    _REG_PP_CUSTO_OPPS custo = Zero();
+    custo.v8CustoTotal.int64 = 7;
+    EXPECT_EQ(caso.previsao ? calculo_.CalcularPrevisaoCustos(&op, &custo) : calculo_.CalcularCustoRealizado(&op, &custo),
+              CPPCalculoCustoOP::kValorExcedeCampo);
+    EXPECT_EQ(Valores(custo), Valores(Zero()));
+  }
+}
+
 TEST_F(CalculoCustoOP, InputsTakeTheBalanceAt96ElseAt104AndOnlyStockType0) {
   ASSERT_NO_FATAL_FAILURE(UsaValorDaFicha(false));
   CPPDadosOP op = OrdemPrevista();

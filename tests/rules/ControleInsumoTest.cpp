@@ -19,7 +19,22 @@ constexpr int32_t kTecido = 103;  // an ordinary input, in metres of 2 decimals
 
 _REG_POSICAO_PRODUTOPS Posicao(int32_t ponteiro) { return {static_cast<uint32_t>(ponteiro), 0, 0, 0}; }
 
-CQVCurrencyEx Valor(double valor) { return CQVCurrencyEx(valor); }
+constexpr int64_t kUm = 10000;  // 1,0000 as a raw currency value
+constexpr int64_t kMaximo = INT64_MAX;
+constexpr int64_t kCentenas = kMaximo - kMaximo % 100;
+
+CQVCurrencyEx Valor(int64_t bruto) { return CQVCurrencyEx(CYDeInt64(bruto)); }
+
+// GetQuantidadeTotal's raw total, or its error when it refuses.
+int64_t Total(const CPPControleInsumo& controle, const CQVCurrencyEx& a, const CQVCurrencyEx& b) {
+  CQVCurrencyEx total(CYDeInt64(77));
+  const int32_t hr = controle.GetQuantidadeTotal(a, b, total);
+  if (hr != 0) {
+    EXPECT_EQ(total.GetValorBruto(), 77) << "a refusal leaves the total as it was";
+    return hr;
+  }
+  return total.GetValorBruto();
+}
 
 // The master settings as the settings server leaves them, but for the first `passam` reads, which
 // it lets through: a failure that reaches the caches' read after the reader's own.
@@ -130,21 +145,29 @@ TEST_F(ControleInsumo, OnlyAPackagingInputWithTheSettingOnTakesTheProductsUnitAn
     EXPECT_EQ(controle_.GetDeveConverter(), caso.converte);
     EXPECT_STREQ(insumo.GetUnidadeMedida(), caso.unidade);
     EXPECT_EQ(insumo.GetCasasDecimais(), caso.casas);
-    EXPECT_EQ(controle_.GetQuantidadeTotal(Valor(12), Valor(4)).GetValorBruto(), caso.total);
+    EXPECT_EQ(Total(controle_, Valor(12 * kUm), Valor(4 * kUm)), caso.total);
   }
 }
 
+// Exact, as the order's save reckons its inputs: 1 over 0,0512 is 19,53125, 19,5313; a total past
+// the field is 0x8004042A.
 TEST_F(ControleInsumo, TheTotalHasFourDecimalsRoundedHalfAwayFromZeroAndDividingBy0Gives0) {
+  constexpr int64_t kExcede = static_cast<int32_t>(0x8004042A);
   struct Caso {
-    double a, b;
-    int64_t convertido, multiplicado;  // raw
+    int64_t a, b;  // raw
+    int64_t convertido, multiplicado;  // raw, or the error
   };
   const Caso casos[] = {
-      {12, 4, 30000, 480000},
-      {2, 3, 6667, 60000},
-      {1.25, 0.3333, 37504, 4166},  // 3,7503750... and 0,416625
-      {12, 0, 0, 0},
+      {12 * kUm, 4 * kUm, 30000, 480000},
+      {2 * kUm, 3 * kUm, 6667, 60000},
+      {12500, 3333, 37504, 4166},  // 3,7503750... and 0,416625
+      {kUm, 512, 195313, 512},     // 19,53125
+      {100, 400000, 3, 4000},      // 0,00025: half away from zero
+      {100, 50, 20000, 1},         // 0,00005
+      {12 * kUm, 0, 0, 0},
       {0, 0, 0, 0},
+      {kMaximo, kUm / 2, kExcede, kCentenas / 2},  // the operand cut to two decimals: ...800
+      {kMaximo, 2 * kUm, kCentenas / 2, kExcede},
   };
   CPPControleInsumo multiplica;  // never read an input: it multiplies
   ASSERT_NO_FATAL_FAILURE(LeCaixaConvertida());
@@ -152,11 +175,8 @@ TEST_F(ControleInsumo, TheTotalHasFourDecimalsRoundedHalfAwayFromZeroAndDividing
     SCOPED_TRACE(testing::Message() << caso.a << " and " << caso.b);
     // A two-decimal operand does not cut the total to two decimals.
     const CQVCurrencyEx a(true, kQVModoTrunca, Valor(caso.a));
-    const CQVCurrencyEx total = controle_.GetQuantidadeTotal(a, Valor(caso.b));
-    EXPECT_EQ(total.GetValorBruto(), caso.convertido);
-    EXPECT_EQ(total.GetCasasDecimais(), 4);
-    EXPECT_EQ(total.GetModo(), kQVModoArredonda);
-    EXPECT_EQ(multiplica.GetQuantidadeTotal(a, Valor(caso.b)).GetValorBruto(), caso.multiplicado);
+    EXPECT_EQ(Total(controle_, a, Valor(caso.b)), caso.convertido);
+    EXPECT_EQ(Total(multiplica, a, Valor(caso.b)), caso.multiplicado);
   }
 }
 
@@ -198,7 +218,7 @@ TEST_F(ControleInsumo, AFailedInputReadIsReturnedAndLeavesNoConversion) {
   EXPECT_EQ(controle_.GetInsumo(Posicao(kCaixa), &insumo), E_FAIL);
   EXPECT_FALSE(controle_.GetDeveConverter());
   EXPECT_TRUE(insumo.GetCodigo().IsEmpty());
-  EXPECT_EQ(controle_.GetQuantidadeTotal(Valor(12), Valor(4)).GetValorBruto(), 480000) << "it multiplies";
+  EXPECT_EQ(Total(controle_, Valor(12 * kUm), Valor(4 * kUm)), 480000) << "it multiplies";
 }
 
 TEST_F(ControleInsumo, AFailedSettingsReadIsReturnedWithTheInputAsReadAndNoConversion) {

@@ -25,6 +25,7 @@ constexpr HRESULT kNaoInicializado = static_cast<HRESULT>(0x80040000u | 1585);
 constexpr HRESULT kFichaSemProcessos = static_cast<HRESULT>(0x00040000u | 1617);
 constexpr HRESULT kErroParametro = static_cast<HRESULT>(0x80040000u | 1587);
 constexpr int64_t kHora = 10000;  // one hour (or one unit) as currency
+constexpr HRESULT kExcedeCampo = static_cast<HRESULT>(0x8004042A);
 
 template <class T>
 std::string Bytes(const T& registro) {
@@ -56,7 +57,7 @@ struct RecursoDaOP {
 // One process of an order: the master process, its units per hour and the resources it lists.
 struct EtapaOP {
   int32_t processo;
-  int64_t capacidade;  // units per hour
+  int64_t capacidade;  // units per hour, as currency
   std::vector<RecursoDaOP> recursos{};
 };
 
@@ -189,7 +190,8 @@ class CalculoPrevisao : public EmpresaOPFamilia {
     EXPECT_EQ(fluxos.GravaFluxo(0, fluxo, &ponteiro), S_OK);
     return ponteiro;
   }
-  // The sheet of `produto` in branch 1 over `fluxo`, the processes with these units per hour.
+  // The sheet of `produto` in branch 1 over `fluxo`, the processes with these units per hour (as
+  // currency).
   void Ficha(uint32_t produto, int32_t fluxo, const std::vector<std::pair<int32_t, int64_t>>& capacidades) {
     CPPServidorFichaTecnica fichas;
     ASSERT_EQ(fichas.Inicializa(Sessao(), 0), S_OK);
@@ -197,7 +199,7 @@ class CalculoPrevisao : public EmpresaOPFamilia {
     for (const auto& [processo, porHora] : capacidades) {
       _REG_VARMO_PROCESSO_FICHA_TECNICAPS registro{};
       registro.lPonteiroProcesso = processo;
-      registro.vCapacidadeProdutiva.int64 = porHora * kHora;
+      registro.vCapacidadeProdutiva.int64 = porHora;
       processos.push_back(registro);
     }
     _REG_VARMO_FICHA_TECNICAPS ficha{};
@@ -222,7 +224,7 @@ class CalculoPrevisao : public EmpresaOPFamilia {
     for (int64_t quantidade : itens) itensOP.push_back({kProdutoFabricado, Quantidade(quantidade)});
     OPTeste op = NovaOP(processos, itensOP);
     for (size_t i = 0; i < etapas.size(); ++i) {
-      op.processos[i].vCapacidadeProdutiva.int64 = etapas[i].capacidade * kHora;
+      op.processos[i].vCapacidadeProdutiva.int64 = etapas[i].capacidade;
       for (const RecursoDaOP& dado : etapas[i].recursos) {
         _REG_PP_OP_RECURSOPS recurso{};
         recurso.lPonteiroRecurso = dado.recurso;
@@ -381,7 +383,7 @@ TEST_F(CalculoPrevisao, OperationsBeforeInicializaAnswer1585) {
 
 // 10 units an hour, 8 free hours a day from today: a product ends on the day its hours run out.
 TEST_F(CalculoPrevisao, AProductEndsOnTheDayItsHoursRunOut) {
-  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
   struct Caso {
     int64_t quantidade;
     uint16_t usInicio;
@@ -407,7 +409,7 @@ TEST_F(CalculoPrevisao, AProductEndsOnTheDayItsHoursRunOut) {
 }
 
 TEST_F(CalculoPrevisao, AStartBeforeTodayStartsToday) {
-  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
   for (uint16_t atras : {1, 30}) {
     const Previsto previsto = Previsao({Pedido(kProdutoFabricado, 100)}, static_cast<uint16_t>(hoje_ - atras));
     EXPECT_EQ(previsto.hr, S_OK) << atras;
@@ -433,7 +435,7 @@ TEST_F(CalculoPrevisao, ASheetWithoutAProcessWithCapacityEndsToday) {
 TEST_F(CalculoPrevisao, EachProcessStartsWhereThePreviousOneReached) {
   const int32_t outro = Processo("DOBRA", secao_, {Recurso("DOBRA01", 8, secao_)});
   const int32_t fluxo = Fluxo("F2", {prensa_, outro});
-  Ficha(kProdutoFabricado, fluxo, {{prensa_, 10}, {outro, 10}});
+  Ficha(kProdutoFabricado, fluxo, {{prensa_, 10 * kHora}, {outro, 10 * kHora}});
   _REG_PP_PREV_PRODUCAO_PRODUTOPS pedido = Pedido(kProdutoFabricado, 50);
   pedido.lPonteiroFluxo = fluxo;
   const Previsto previsto = Previsao({pedido});
@@ -443,8 +445,8 @@ TEST_F(CalculoPrevisao, EachProcessStartsWhereThePreviousOneReached) {
 }
 
 TEST_F(CalculoPrevisao, ProductsOfOneCallCompeteForTheSameHours) {
-  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
-  Ficha(kProdutoInsumo, fluxo_, {{prensa_, 10}});
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
+  Ficha(kProdutoInsumo, fluxo_, {{prensa_, 10 * kHora}});
   EXPECT_EQ(Previsao({Pedido(kProdutoInsumo, 50)}).usNumeroDias, 0) << "alone, it ends today";
   const Previsto juntos = Previsao({Pedido(kProdutoFabricado, 50), Pedido(kProdutoInsumo, 50)});
   EXPECT_EQ(juntos.hr, S_OK);
@@ -455,8 +457,8 @@ TEST_F(CalculoPrevisao, ProductsOfOneCallCompeteForTheSameHours) {
 // A negative quantity would free the hours that the open order and the earlier products hold: the
 // call is refused before the order is booked, so no order is listed either.
 TEST_F(CalculoPrevisao, ANegativeQuantityIsRefusedWith1587BeforeAnythingIsBooked) {
-  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
-  const uint32_t chave = Ordem({{prensa_, 10}}, {40});
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
+  const uint32_t chave = Ordem({{prensa_, 10 * kHora}}, {40});
   ASSERT_NE(chave, 0u);
   const Previsto aceita = Previsao({Pedido(kProdutoFabricado, 30), Pedido(kProdutoFabricado, 80)});
   EXPECT_EQ(aceita.hr, S_OK);
@@ -474,8 +476,8 @@ TEST_F(CalculoPrevisao, ANegativeQuantityIsRefusedWith1587BeforeAnythingIsBooked
 // An open order of 40 units at 10 an hour holds 4 of today's hours; chosen by the caller, it is
 // listed as left out and holds nothing; reported beyond its quantity, it holds nothing either.
 TEST_F(CalculoPrevisao, OpenOrdersHoldTheirHoursFirst) {
-  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
-  const uint32_t chave = Ordem({{prensa_, 10}}, {40});
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
+  const uint32_t chave = Ordem({{prensa_, 10 * kHora}}, {40});
   ASSERT_NE(chave, 0u);
 
   const Previsto comOrdem = Previsao({Pedido(kProdutoFabricado, 50)});
@@ -493,7 +495,7 @@ TEST_F(CalculoPrevisao, OpenOrdersHoldTheirHoursFirst) {
 // today taken; 60 reported would leave -2 hours, which would free today to 10 hours, so it books
 // nothing. 80 units fill today exactly only when nothing is taken.
 TEST_F(CalculoPrevisao, ReportsBeforeTodayComeOffTheOrderAndAnOverReportedOrderHoldsNothing) {
-  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
   const uint16_t ontem = static_cast<uint16_t>(hoje_ - 1);
   const struct {
     int64_t apontado, pedido;
@@ -501,7 +503,7 @@ TEST_F(CalculoPrevisao, ReportsBeforeTodayComeOffTheOrderAndAnOverReportedOrderH
   } casos[] = {{20, 60, 0}, {20, 61, 1}, {60, 80, 0}, {60, 100, 1}};
   std::vector<uint32_t> anteriores;  // the earlier cases' orders, chosen away
   for (const auto& caso : casos) {
-    const uint32_t chave = Ordem({{prensa_, 10}}, {40});
+    const uint32_t chave = Ordem({{prensa_, 10 * kHora}}, {40});
     ASSERT_NE(chave, 0u);
     Aponta(chave, 0, {{caso.apontado, ontem, 8 * 60, ontem, 14 * 60}});
     const Previsto previsto = Previsao({Pedido(kProdutoFabricado, caso.pedido)}, 0, anteriores);
@@ -516,7 +518,7 @@ TEST_F(CalculoPrevisao, ReportsBeforeTodayComeOffTheOrderAndAnOverReportedOrderH
 // A weekly plan of the press last done six days ago stops it 10 hours tomorrow: tomorrow gives
 // nothing and the 2 hours left over come off the day after.
 TEST_F(CalculoPrevisao, MaintenanceStopsTakeTheDaysHoursAndCarryOver) {
-  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10}});
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
   ASSERT_EQ(Previsao({Pedido(kProdutoFabricado, 170)}).usNumeroDias, 2) << "without the stop";
   CPPServidorManutencao planos;
   ASSERT_EQ(planos.Inicializa(Sessao(), 0), S_OK);
@@ -543,13 +545,61 @@ TEST_F(CalculoPrevisao, MaintenanceStopsTakeTheDaysHoursAndCarryOver) {
   }
 }
 
+// A product's hours are its quantity over the units an hour, exact: 10^12 units at 0,0001 an hour
+// are 10^16 hours, past the field, which ends the forecast instead of booking the product today.
+TEST_F(CalculoPrevisao, AProductsHoursPastTheirFieldEndTheForecast) {
+  const struct {
+    int64_t quantidade, porHora;
+    HRESULT hr;
+    uint16_t usDias;
+  } casos[] = {{1000000000000, 1, kExcedeCampo, 0},
+               {1000000000000, kHora, S_OK, 0},  // 10^12 hours fit, but never end inside the horizon
+               {80, 10 * kHora, S_OK, 0},
+               {81, 10 * kHora, S_OK, 1}};
+  int n = 0;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(testing::Message() << caso.quantidade << " at " << caso.porHora);
+    const int32_t fluxo = Fluxo(("FQ" + std::to_string(++n)).c_str(), {prensa_});
+    Ficha(kProdutoFabricado, fluxo, {{prensa_, caso.porHora}});
+    _REG_PP_PREV_PRODUCAO_PRODUTOPS pedido = Pedido(kProdutoFabricado, caso.quantidade);
+    pedido.lPonteiroFluxo = fluxo;
+    const Previsto previsto = Previsao({pedido});
+    EXPECT_EQ(previsto.hr, caso.hr);
+    EXPECT_EQ(previsto.usNumeroDias, caso.usDias);
+  }
+}
+
+// Sums of the calculations that pass their field end them with 0x8004042A: two resources whose
+// hours a day together pass it, and two open orders whose planned hours do (5 x 10^14 units at 1
+// an hour each), in the forecast, the capacity per process and the capacity per resource.
+TEST_F(CalculoPrevisao, SumsPastTheirFieldEndEveryCalculation) {
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
+  ASSERT_EQ(Previsao({Pedido(kProdutoFabricado, 10)}).hr, S_OK);
+  for (int i = 0; i < 2; ++i) ASSERT_NE(Ordem({{prensa_, kHora, {{maquina_}}}}, {500000000000000}), 0u);
+  EXPECT_EQ(Previsao({Pedido(kProdutoFabricado, 10)}).hr, kExcedeCampo) << "the orders' planned hours";
+  EXPECT_EQ(Capacidade(Faixa(hoje_, hoje_ + 4), 1).hr, kExcedeCampo);
+  const CapacidadeRecursos recursos = PorRecurso(maquina_, hoje_, hoje_);
+  EXPECT_EQ(recursos.hr, kExcedeCampo) << "the row's planned hours";
+  EXPECT_TRUE(recursos.linhas.empty());
+
+  const int32_t grande = Processo("GRANDE", secao_, {Recurso("G1", 500000000000000, secao_), Recurso("G2", 500000000000000, secao_)});
+  const int32_t fluxo = Fluxo("FG", {grande});
+  Ficha(kProdutoInsumo, fluxo, {{grande, 10 * kHora}});
+  _REG_PP_PREV_PRODUCAO_PRODUTOPS pedido = Pedido(kProdutoInsumo, 10);
+  pedido.lPonteiroFluxo = fluxo;
+  EXPECT_EQ(Previsao({pedido}, 0, {}).hr, kExcedeCampo) << "the resources' hours a day";
+  _REG_PP_PERIODO_CAPACIDADEPS faixa = Faixa(hoje_, hoje_ + 4, fluxo);
+  faixa.regPosicaoProdutoServico.lPonteiroProduto = kProdutoInsumo;
+  EXPECT_EQ(Capacidade(faixa, 0).hr, kExcedeCampo);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Capacity per process: mode 0 (the product's sheet) and mode 1 (a flow or every process)
 
 TEST_F(CalculoPrevisao, Mode0GivesEachSheetProcessItsHoursAndUnits) {
   const int32_t dobra = Processo("DOBRA", secao_, {Recurso("DOBRA01", 8, secao_)});
   const int32_t fluxo = Fluxo("F2", {prensa_, dobra});
-  Ficha(kProdutoFabricado, fluxo, {{prensa_, 10}, {dobra, 20}});
+  Ficha(kProdutoFabricado, fluxo, {{prensa_, 10 * kHora}, {dobra, 20 * kHora}});
   const Ocupacao ocupacao = Capacidade(Faixa(hoje_, hoje_ + 4, fluxo), 0);
   ASSERT_EQ(ocupacao.hr, S_OK);
   EXPECT_EQ(ocupacao.usNroDias, 5);
@@ -588,7 +638,7 @@ TEST_F(CalculoPrevisao, Mode0QuantityPastItsFieldEndsTheCalculation) {
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.fluxo);
     const int32_t fluxo = Fluxo(caso.fluxo, {prensa_});
-    Ficha(kProdutoFabricado, fluxo, {{prensa_, caso.porHora}});
+    Ficha(kProdutoFabricado, fluxo, {{prensa_, caso.porHora * kHora}});
     const Ocupacao ocupacao = Capacidade(Faixa(hoje_, hoje_ + 4, fluxo), 0);
     ASSERT_EQ(ocupacao.hr, caso.hr);
     if (caso.hr != S_OK) {
@@ -619,7 +669,7 @@ TEST_F(CalculoPrevisao, AnyOtherModeGivesAnEmptyResult) {
 // Without a flow every process of the file has a row; an order of 40 units emitted today on the
 // press loads it with 4 planned hours, absorbed on the first day, 2 of them reported today.
 TEST_F(CalculoPrevisao, Mode1WithoutAFlowGivesEveryProcessAndTheOrdersLoad) {
-  const uint32_t chave = Ordem({{prensa_, 10}}, {40});
+  const uint32_t chave = Ordem({{prensa_, 10 * kHora}}, {40});
   ASSERT_NE(chave, 0u);
   Aponta(chave, 0, {{10, hoje_, 8 * 60, hoje_, 10 * 60}});  // today's: it leaves the 4 planned hours
   const Ocupacao ocupacao = Capacidade(Faixa(hoje_, hoje_ + 4), 1);
@@ -665,7 +715,7 @@ TEST_F(CalculoPrevisao, Mode1WithAFlowGivesOnlyItsProcesses) {
 TEST_F(CalculoPrevisao, Mode1OnAHalfDayCalendarAbsorbsNothing) {
   const uint32_t metade = Secao("S2", Calendario(5000));
   const int32_t lenta = Processo("LENTA", metade, {Recurso("LENTA01", 8, metade)});
-  ASSERT_NE(Ordem({{lenta, 10}}, {40}), 0u);
+  ASSERT_NE(Ordem({{lenta, 10 * kHora}}, {40}), 0u);
   const Ocupacao ocupacao = Capacidade(Faixa(hoje_, hoje_ + 4, Fluxo("F2", {lenta})), 1);
   ASSERT_EQ(ocupacao.hr, S_OK);
   ASSERT_EQ(ocupacao.linhas.size(), 1u);
@@ -708,7 +758,7 @@ TEST_F(CalculoPrevisao, NoResourcePassingGivesNoRows) {
 // An order of 60 + 40 units on a press of 10 an hour at 80 % with half an hour's setup: K 8,
 // 100 / 8 + 0.5 = 13 planned hours; 64 units reported in 9 hours: 80 x 64 / (8 x 8.5) = 75.2941 %.
 TEST_F(CalculoPrevisao, AnOrderEntryPlansAndMeasuresTheResource) {
-  const uint32_t chave = Ordem({{prensa_, 10, {{maquina_, 80 * kHora, kHora / 2}}}}, {60, 40});
+  const uint32_t chave = Ordem({{prensa_, 10 * kHora, {{maquina_, 80 * kHora, kHora / 2}}}}, {60, 40});
   ASSERT_NE(chave, 0u);
   Aponta(chave, 0, {{40, hoje_, 8 * 60, hoje_, 14 * 60, {maquina_}}, {24, hoje_, 14 * 60, hoje_, 17 * 60, {maquina_}}});
   const CapacidadeRecursos capacidade = PorRecurso(maquina_, hoje_, static_cast<uint16_t>(hoje_ + 6));
@@ -735,10 +785,10 @@ TEST_F(CalculoPrevisao, AnOrderEntryPlansAndMeasuresTheResource) {
 // quantity; the one told to disregard the press's times gives nothing. A process that does not
 // list the press but reports on it counts, with nothing planned.
 TEST_F(CalculoPrevisao, AnOrderCountsOncePerProcessThatUsesTheResource) {
-  const uint32_t chave = Ordem({{processos_[0], 10, {{maquina_}}},
-                                {processos_[1], 20, {{maquina_, 50 * kHora}}},
-                                {processos_[2], 10, {{maquina_, 100 * kHora, 0, 1}}},
-                                {prensa_, 10}},
+  const uint32_t chave = Ordem({{processos_[0], 10 * kHora, {{maquina_}}},
+                                {processos_[1], 20 * kHora, {{maquina_, 50 * kHora}}},
+                                {processos_[2], 10 * kHora, {{maquina_, 100 * kHora, 0, 1}}},
+                                {prensa_, 10 * kHora}},
                                {30});
   ASSERT_NE(chave, 0u);
   Aponta(chave, 3, {{10, hoje_, 8 * 60, hoje_, 10 * 60, {maquina_}}});
@@ -765,6 +815,32 @@ TEST_F(CalculoPrevisao, AnOrderCountsOncePerProcessThatUsesTheResource) {
   EXPECT_EQ(capacidade.linhas[0].registro.vHorasApontadas.int64, 2 * kHora);
 }
 
+// Planned hours are P / K exact, rounded half away from zero: 57 units at 800 an hour are 0,07125
+// hours, 0,0713; 29 at 20.000, 0,0015. 10^11 units at 0,0001 an hour pass the field.
+TEST_F(CalculoPrevisao, PlannedHoursAreExactAndRefusedPastTheirField) {
+  const struct {
+    int64_t quantidade, porHora;
+    HRESULT hr;
+    int64_t horas;
+  } casos[] = {{57, 800 * kHora, S_OK, 713}, {29, 20000 * kHora, S_OK, 15}, {100000000000, 1, kExcedeCampo, 0}};
+  int n = 0;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(testing::Message() << caso.quantidade << " at " << caso.porHora);
+    const int32_t maquina = Recurso(("M" + std::to_string(++n)).c_str(), 8, secao_);
+    ASSERT_NE(Ordem({{prensa_, caso.porHora, {{maquina}}}}, {caso.quantidade}), 0u);
+    const CapacidadeRecursos capacidade = PorRecurso(maquina, hoje_, hoje_);
+    ASSERT_EQ(capacidade.hr, caso.hr);
+    if (caso.hr != S_OK) {
+      EXPECT_TRUE(capacidade.linhas.empty());
+      continue;
+    }
+    ASSERT_EQ(capacidade.linhas.size(), 1u);
+    ASSERT_EQ(capacidade.linhas[0].ops.size(), 1u);
+    EXPECT_EQ(capacidade.linhas[0].ops[0].vHorasPrevistas.int64, caso.horas);
+    EXPECT_EQ(capacidade.linhas[0].registro.vHorasPrevistas.int64, caso.horas);
+  }
+}
+
 // The efficiency is 0 when the reported hours do not exceed the setup, and when K x (hours - S)
 // comes to 0 at four decimals: 1 unit an hour at 1 % (K 0.01) with the hours a ten-thousandth
 // above the setup would divide by nothing.
@@ -777,7 +853,7 @@ TEST_F(CalculoPrevisao, AnEfficiencyWithoutADivisorIsZero) {
                {"divisor 0 at four decimals", 1, kHora, umMinuto - 1}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    const uint32_t chave = Ordem({{prensa_, caso.porHora, {{maquina_, caso.eficiencia, caso.setup}}}}, {100});
+    const uint32_t chave = Ordem({{prensa_, caso.porHora * kHora, {{maquina_, caso.eficiencia, caso.setup}}}}, {100});
     ASSERT_NE(chave, 0u);
     Aponta(chave, 0, {{16, hoje_, 8 * 60, hoje_, 8 * 60 + 1, {maquina_}}});
     const CapacidadeRecursos capacidade = PorRecurso(maquina_, hoje_, hoje_);

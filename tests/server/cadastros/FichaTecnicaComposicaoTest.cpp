@@ -121,19 +121,28 @@ TEST_F(FichaTecnicaComposicaoTest, AQuantityWithBreakPastItsFieldIsRefused) {
   }
 }
 
+// Exact, rounded half away from zero: 0,0002 at 20 % under rule 2 is 0,00025, 0,0003; 0,0006 is
+// 0,00075, 0,0008; a quantity whose raise passes the field is refused.
 TEST_F(FichaTecnicaComposicaoTest, LossRulesScaleTheQuantityWithBreak) {
   struct Caso {
     uint8_t cTipo;
     std::initializer_list<uint16_t> quebras;
-    int64_t esperado;  // of the first process's input of 10
-  } casos[] = {{2, {5000}, 200000}, {1, {0, 2500}, 100000}, {3, {5000}, 100000}};
+    int64_t quantidade;  // raw, of the first process's input
+    HRESULT hr;
+    int64_t esperado;
+  } casos[] = {{2, {5000}, 100000, S_OK, 200000},     {1, {0, 2500}, 100000, S_OK, 100000},
+               {3, {5000}, 100000, S_OK, 100000},     {2, {2000}, 2, S_OK, 3},
+               {2, {2000}, 6, S_OK, 8},
+               {2, {5000}, INT64_MAX / 2 + 1, static_cast<HRESULT>(0x8004042A), 0}};
   for (const Caso& caso : casos) {
     Ficha ficha = ComQuebras(caso.quebras);
     ficha[0].produtos.push_back(Insumo(5, 10));
-    ficha[0].produtos[0].vQtdComQuebra = Cy(10);
+    ficha[0].produtos[0].vQtdComQuebra = CYDeInt64(caso.quantidade);
     ficha.back().produtos.push_back(ficha[0].produtos[0]);
-    ASSERT_EQ(Perdas(caso.cTipo, &ficha), S_OK);
-    EXPECT_EQ(ficha[0].produtos[0].vQtdComQuebra.int64, caso.esperado) << int(caso.cTipo);
+    ASSERT_EQ(Perdas(caso.cTipo, &ficha), caso.hr) << int(caso.cTipo) << " " << caso.quantidade;
+    if (caso.hr == S_OK) {
+      EXPECT_EQ(ficha[0].produtos[0].vQtdComQuebra.int64, caso.esperado) << int(caso.cTipo);
+    }
   }
   // Rule 1 on the second process: 25 % fewer.
   Ficha ficha = ComQuebras({2500, 0});

@@ -485,6 +485,30 @@ TEST_F(MetasCalculo, ReplicationRemovesTheDestinationsTargetsCopiesAndCalculates
                                                 "Projeto: 21 - Destino: Mês/Ano: 05/24, Filial: 1, Projeto: 21"_ansi}));
 }
 
+// A posting, a calculation and a replication whose sum passes the field are refused with
+// 0x8004042A before anything is written: a posting onto the largest count, two orders of more than
+// half of it each, two origin targets of one destination key each above half of it.
+TEST_F(MetasCalculo, SumsPastTheFieldAreRefusedWithTheTargetsAsTheyWere) {
+  const HRESULT kExcede = static_cast<HRESULT>(0x8004042A);
+  PPRegistroMetaProducao cheia = Meta(kProdutoFabricado, 'P', Q(20));
+  cheia.vQuantProduzida.int64 = INT64_MAX - 1;
+  PoeRegistro(empresa_, ArquivoMetas(kMaio), 0, cheia);
+  ASSERT_EQ(metas_.ApontarMetaProducao(Incremento(kProdutoFabricado, kMaio, 0, 1, 0)), S_OK) << "up to the edge";
+  EXPECT_EQ(metas_.ApontarMetaProducao(Incremento(kProdutoFabricado, kMaio, 0, 1, 0)), kExcede);
+  EXPECT_EQ(Metas()[0].vQuantProduzida.int64, INT64_MAX);
+
+  for (int i = 0; i < 2; ++i)
+    GravaOrdem(NovaOP({{processos_[0], true}}, {{kProdutoInsumo, CYDeInt64(INT64_MAX / 2 + 1)}}), 'P');
+  const std::string depois = empresa_.Le(ArquivoMetas(kMaio));
+  EXPECT_EQ(metas_.CalcularMetasProducao({}), kExcede);
+  EXPECT_EQ(empresa_.Le(ArquivoMetas(kMaio)), depois);
+
+  for (uint32_t filial : {1u, 2u})
+    PoeRegistro(empresa_, ArquivoMetas(kAbril), 0, Meta(kProdutoFabricado, 'P', INT64_MAX / 2 + 1, kAbril, filial));
+  EXPECT_EQ(metas_.ReplicarMetasProducao({Chave(kAbril, 0, kProjeto), Chave(kMaio, 3, 0)}), kExcede);
+  EXPECT_EQ(empresa_.Le(ArquivoMetas(kMaio)), depois) << "nothing removed or copied";
+}
+
 // Two live targets of one key would leave the second out of every posting and calculation.
 TEST_F(MetasCalculo, ReplicationOfEveryBranchOntoOneKeepsOneTargetPerKey) {
   for (uint32_t filial : {1u, 2u}) PoeRegistro(empresa_, ArquivoMetas(kAbril), 0, Meta(kProdutoFabricado, 'P', Q(10 * filial), kAbril, filial));

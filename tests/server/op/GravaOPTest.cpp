@@ -385,8 +385,8 @@ TEST_F(GravaOP, AKeptProcessTakesNewInputsAndResourcesAndItsLabelsFollowTheTotal
 }
 
 // An input's total is the exact product (for packaging, the quotient) of its unit quantity and the
-// order's total up to the largest four-decimal value; one past it refuses the save, and the files
-// stay as they were.
+// order's total, rounded once to the input's two decimals, up to the largest such value; one past
+// it refuses the save, and the files stay as they were.
 TEST_F(GravaOP, AnInputsTotalPastItsFieldRefusesTheSave) {
   DefineMestre([](PPRegistroMestre& mestre) { mestre.cTratarInsumoEmbalagem = 1; });
   OPTeste primeira = Simples();
@@ -399,8 +399,8 @@ TEST_F(GravaOP, AnInputsTotalPastItsFieldRefusesTheSave) {
     int64_t total;
   };
   const Caso casos[] = {
-      {"product just below", false, 922337203685477580, 100000, S_OK, 9223372036854775800},
-      {"product just past", false, 922337203685477581, 100000, static_cast<HRESULT>(0x8004042A), 0},
+      {"product just below", false, 922337203685477584, 100000, S_OK, 9223372036854775800},  // ...758,4 cents
+      {"product just past", false, 922337203685477585, 100000, static_cast<HRESULT>(0x8004042A), 0},
       {"quotient just below", true, 1, 922337203685477, S_OK, 9223372036854770000},
       {"quotient just past", true, 1, 922337203685478, static_cast<HRESULT>(0x8004042A), 0},
   };

@@ -653,19 +653,83 @@ struct ProcessoSaldo {
   std::vector<ApontamentoDisco> apontamentos;
 };
 
-TEST_F(RemessaOP, SaldoDeHorasSomaOsProcessosQuePlanejamORecurso) {
+// An order of month kMes, record 1, written into its files with these processes and items
+// (programmed, cancelled; x 10,000), and a resource that the processes can plan.
+class SaldoHoras : public RemessaOP {
+ protected:
+  int32_t Recurso(const char* codigo, int64_t eficiencia, int64_t setup) {
+    CPPServidorRecursos recursos;
+    EXPECT_EQ(recursos.Inicializa(Sessao(), 0), S_OK);
+    _REG_PP_RECURSOPS recurso{};
+    std::strcpy(recurso.szCodigo, codigo);
+    std::strcpy(recurso.szDescricao, codigo);
+    recurso.cAtivo = 1;
+    recurso.usPonteiroFilial = kFilial;
+    recurso.vPercEficiencia.int64 = eficiencia;
+    recurso.vSetup.int64 = setup;
+    int32_t lRecurso = 0;
+    EXPECT_EQ(recursos.Grava(0, recurso, &lRecurso), S_OK);
+    return lRecurso;
+  }
+  void EscreveOrdem(const std::vector<ProcessoSaldo>& processos,
+                    const std::vector<std::pair<int64_t, int64_t>>& quantidades) {
+    std::string op(256, '\0');
+    Poe<int32_t>(op, 44, tipoOP_);
+    Poe<uint32_t>(op, 52, kProdutoFabricado);
+    Poe<uint32_t>(op, 60, 1);
+    Poe<uint32_t>(op, 64, 1);
+    Poe<uint16_t>(op, 108, static_cast<uint16_t>(processos.size()));
+    Poe<uint16_t>(op, 110, static_cast<uint16_t>(quantidades.size()));
+    Poe<uint16_t>(op, 116, kFilial);
+    Poe<uint16_t>(op, 126, DiaFixado());
+    op[170] = 2;
+    op[182] = 'P';
+    std::vector<std::string> itens;
+    for (auto [programada, cancelada] : quantidades) {
+      std::string item(90, '\0');
+      Poe(item, 0, programada);
+      Poe(item, 24, cancelada);
+      Poe<uint32_t>(item, 36, kProdutoFabricado);
+      item[56] = 1;
+      item[62] = 'P';
+      itens.push_back(item);
+    }
+    std::vector<std::string> registrosProcesso, registrosRecurso, registrosApontamento, lista;
+    for (const ProcessoSaldo& dado : processos) {
+      std::string processo(128, '\0');
+      Poe(processo, 32, dado.capacidade);
+      Poe(processo, 44, dado.processo);
+      Poe<uint32_t>(processo, 56, static_cast<uint32_t>(registrosRecurso.size() + 1));
+      Poe<uint16_t>(processo, 76, static_cast<uint16_t>(dado.recursos.size()));
+      Poe<uint32_t>(processo, 68, dado.apontamentos.empty() ? 0 : static_cast<uint32_t>(lista.size() + 1));
+      Poe<uint16_t>(processo, 82, static_cast<uint16_t>(dado.apontamentos.size()));
+      processo[94] = 1;  // receives reports
+      processo[95] = static_cast<char>(dado.situacao);
+      registrosProcesso.push_back(processo);
+      for (int32_t lPonteiro : dado.recursos) {
+        std::string registro(64, '\0');
+        Poe(registro, 32, lPonteiro);
+        registrosRecurso.push_back(registro);
+      }
+      for (const ApontamentoDisco& apontamento : dado.apontamentos) {
+        registrosApontamento.push_back(RegistroApontamento(apontamento));
+        std::string entrada(4, '\0');
+        Poe<uint32_t>(entrada, 0, static_cast<uint32_t>(registrosApontamento.size()));
+        lista.push_back(entrada);
+      }
+    }
+    empresa_.Escreve(Arquivo("PPOP"), ArquivoRegistros(256, {op}));
+    empresa_.Escreve(Arquivo("PPIT"), ArquivoRegistros(90, itens));
+    empresa_.Escreve(Arquivo("PPPR"), ArquivoRegistros(128, registrosProcesso));
+    empresa_.Escreve(Arquivo("PPRP"), ArquivoRegistros(64, registrosRecurso));
+    empresa_.Escreve(Arquivo("PPAP"), ArquivoRegistros(kTamanhoApontamento, registrosApontamento));
+    empresa_.Escreve(Arquivo("PPRA"), ArquivoRegistros(4, lista));
+  }
+};
+
+TEST_F(SaldoHoras, SaldoDeHorasSomaOsProcessosQuePlanejamORecurso) {
   // The resource: efficiency 150 %, setup 0,5 h.
-  CPPServidorRecursos recursos;
-  ASSERT_EQ(recursos.Inicializa(Sessao(), 0), S_OK);
-  _REG_PP_RECURSOPS recurso{};
-  std::strcpy(recurso.szCodigo, "MAQ02");
-  std::strcpy(recurso.szDescricao, "MAQUINA 2");
-  recurso.cAtivo = 1;
-  recurso.usPonteiroFilial = kFilial;
-  recurso.vPercEficiencia.int64 = 1500000;
-  recurso.vSetup.int64 = 5000;
-  int32_t lRecurso = 0;
-  ASSERT_EQ(recursos.Grava(0, recurso, &lRecurso), S_OK);
+  const int32_t lRecurso = Recurso("MAQ02", 1500000, 5000);
   // The reports of the order's branch are the user's to see.
   DefineAcessoTotal(true, {kFilial});
   ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
@@ -684,57 +748,7 @@ TEST_F(RemessaOP, SaldoDeHorasSomaOsProcessosQuePlanejamORecurso) {
       {processos_[0], 200000, 50, {lRecurso}, {}},
       {processos_[1], 200000, 1, {999}, {}},
   };
-  std::string op(256, '\0');
-  Poe<int32_t>(op, 44, tipoOP_);
-  Poe<uint32_t>(op, 52, kProdutoFabricado);
-  Poe<uint32_t>(op, 60, 1);
-  Poe<uint32_t>(op, 64, 1);
-  Poe<uint16_t>(op, 108, static_cast<uint16_t>(processos.size()));
-  Poe<uint16_t>(op, 110, 2);
-  Poe<uint16_t>(op, 116, kFilial);
-  Poe<uint16_t>(op, 126, DiaFixado());
-  op[170] = 2;
-  op[182] = 'P';
-  std::vector<std::string> itens;
-  for (auto [programada, cancelada] : {std::pair<int64_t, int64_t>{1000000, 100000}, {300000, 0}}) {
-    std::string item(90, '\0');
-    Poe(item, 0, programada);
-    Poe(item, 24, cancelada);
-    Poe<uint32_t>(item, 36, kProdutoFabricado);
-    item[56] = 1;
-    item[62] = 'P';
-    itens.push_back(item);
-  }
-  std::vector<std::string> registrosProcesso, registrosRecurso, registrosApontamento, lista;
-  for (const ProcessoSaldo& dado : processos) {
-    std::string processo(128, '\0');
-    Poe(processo, 32, dado.capacidade);
-    Poe(processo, 44, dado.processo);
-    Poe<uint32_t>(processo, 56, static_cast<uint32_t>(registrosRecurso.size() + 1));
-    Poe<uint16_t>(processo, 76, static_cast<uint16_t>(dado.recursos.size()));
-    Poe<uint32_t>(processo, 68, dado.apontamentos.empty() ? 0 : static_cast<uint32_t>(lista.size() + 1));
-    Poe<uint16_t>(processo, 82, static_cast<uint16_t>(dado.apontamentos.size()));
-    processo[94] = 1;  // receives reports
-    processo[95] = static_cast<char>(dado.situacao);
-    registrosProcesso.push_back(processo);
-    for (int32_t lPonteiro : dado.recursos) {
-      std::string registro(64, '\0');
-      Poe(registro, 32, lPonteiro);
-      registrosRecurso.push_back(registro);
-    }
-    for (const ApontamentoDisco& apontamento : dado.apontamentos) {
-      registrosApontamento.push_back(RegistroApontamento(apontamento));
-      std::string entrada(4, '\0');
-      Poe<uint32_t>(entrada, 0, static_cast<uint32_t>(registrosApontamento.size()));
-      lista.push_back(entrada);
-    }
-  }
-  empresa_.Escreve(Arquivo("PPOP"), ArquivoRegistros(256, {op}));
-  empresa_.Escreve(Arquivo("PPIT"), ArquivoRegistros(90, itens));
-  empresa_.Escreve(Arquivo("PPPR"), ArquivoRegistros(128, registrosProcesso));
-  empresa_.Escreve(Arquivo("PPRP"), ArquivoRegistros(64, registrosRecurso));
-  empresa_.Escreve(Arquivo("PPAP"), ArquivoRegistros(kTamanhoApontamento, registrosApontamento));
-  empresa_.Escreve(Arquivo("PPRA"), ArquivoRegistros(4, lista));
+  EscreveOrdem(processos, {{1000000, 100000}, {300000, 0}});
 
   _REG_PP_OP_TEMPOPS saldo{};
   ASSERT_EQ(op_.CalcularSaldoHorasRecursoOP(static_cast<uint32_t>(lRecurso), Chave(1), &saldo), S_OK);
@@ -753,6 +767,37 @@ TEST_F(RemessaOP, SaldoDeHorasSomaOsProcessosQuePlanejamORecurso) {
   EXPECT_TRUE(FAILED(op_.CalcularSaldoHorasRecursoOP(static_cast<uint32_t>(lRecurso), Chave(1, kMesAnterior), &saldo)));
   CPPServidorOP fechado;
   EXPECT_EQ(fechado.CalcularSaldoHorasRecursoOP(static_cast<uint32_t>(lRecurso), Chave(1), &saldo), Erro(1585));
+}
+
+// Each process's hours are exact, rounded half away from zero (57 units at 800 an hour are 0,07125
+// h, 0,0713); a process whose hours pass the field, or a balance that does, refuses the call
+// rather than leaving the process out (5 h + 10^15 h).
+TEST_F(SaldoHoras, SaldoDeHorasExatoOuRecusadoAlemDoCampo) {
+  const int32_t lRecurso = Recurso("MAQ03", 1000000, 0);  // 100 %, no setup
+  DefineAcessoTotal(true, {kFilial});
+  ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
+  const struct {
+    const char* nome;
+    int64_t quantidade;  // x 10,000
+    std::vector<int64_t> capacidades;  // x 10,000, one process each
+    HRESULT hr;
+    int64_t saldo;
+  } casos[] = {
+      {"a tie", 570000, {8000000}, S_OK, 713},
+      {"29 at 20.000", 290000, {200000000}, S_OK, 15},
+      {"5 h and 10^15 h", 1000000000000000, {200000000000000, 1}, static_cast<HRESULT>(0x8004042A), 0},
+      {"two processes whose sum passes", 5000000000000000000, {10000, 10000}, static_cast<HRESULT>(0x8004042A), 0},
+      {"two that fit", 2000000000000000000, {10000, 10000}, S_OK, 4000000000000000000},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    std::vector<ProcessoSaldo> processos;
+    for (int64_t capacidade : caso.capacidades) processos.push_back({processos_[0], capacidade, 2, {lRecurso}, {}});
+    EscreveOrdem(processos, {{caso.quantidade, 0}});
+    _REG_PP_OP_TEMPOPS saldo{};
+    EXPECT_EQ(op_.CalcularSaldoHorasRecursoOP(static_cast<uint32_t>(lRecurso), Chave(1), &saldo), caso.hr);
+    EXPECT_EQ(saldo.vSaldoRecurso.int64, caso.saldo);
+  }
 }
 
 // ---- The outside servers ----------------------------------------------------------------------------

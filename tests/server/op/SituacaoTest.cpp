@@ -301,7 +301,7 @@ class Situacao : public EmpresaOP {
     ordem.embalagem = true;
     ordem.processos = {
         {true, 3, 0, 0, 0, 0, 0,
-         {{kProdutoInsumo, {1, 2, 3}, Quantidade(1, 5000), 0},  // 1,5 x 7 = 10,5 -> 10 (half to even)
+         {{kProdutoInsumo, {1, 2, 3}, Quantidade(1, 5000), 0},  // 1,5 x 7 = 10,5 -> 11 (half away from zero)
           {kProdutoTerceiros, {}, Quantidade(4), 0, true},       // packaging: 7 / 4 = 1,75 -> 2
           {kProdutoTerceiros, {}, Quantidade(0), 2}}},           // nothing needed
         {false, 1, 0, 0, 0, 0, 0, {{kProdutoTerceiros, {}, Quantidade(0, 3333), 2}}}};  // 3,333 -> 3,33
@@ -575,7 +575,7 @@ TEST_F(Situacao, ReservationsHoldWhatRemainsToProduceOfEachInput) {
     uint16_t processo;
     int32_t insumo;  // its record: batch 500 + it, ...
   };
-  const Esperada esperadas[] = {{2, 100000, 0, 1}, {3, 20000, 0, 2}, {3, 33300, 1, 4}};
+  const Esperada esperadas[] = {{2, 110000, 0, 1}, {3, 20000, 0, 2}, {3, 33300, 1, 4}};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const ReservaGravadaES& gravada = reservas[i + 1];
@@ -661,6 +661,44 @@ TEST_F(Situacao, AnUnconfirmedReprocessOrderIsNotReservedTwice) {
   ASSERT_EQ(op_.AtualizaReservasOP(kChave), S_OK);
   ASSERT_EQ(op_.AtualizaReservasOP(kChave), S_OK);
   EXPECT_EQ(Reservas().size(), 3u);
+}
+
+// A need is reckoned as the save reckons the input's totals, exact: 1 over a packaging quantity of
+// 0,0512 is 19,53125, 19,5313. One past its field refuses the refresh with 0x8004042A and the
+// order's reservations as they were, where a wrapped product would reserve nothing.
+TEST_F(Situacao, AReservationIsExactOrRefusedPastItsField) {
+  const struct {
+    const char* nome;
+    CY unitaria;
+    bool embalagem;
+    CY programada;
+    HRESULT hr;
+    int64_t quantidade;
+  } casos[] = {
+      {"a packaging quotient", Quantidade(0, 512), true, Quantidade(1), S_OK, 195313},
+      {"a product", Quantidade(0, 5), false, Quantidade(0, 5000), S_OK, 3},  // 0,00025
+      {"a product past the field", CYDeInt64(INT64_MAX / 2), false, Quantidade(3), static_cast<HRESULT>(0x8004042A), 0},
+      {"a quotient past the field", CYDeInt64(1), true, CYDeInt64(INT64_MAX / 2), static_cast<HRESULT>(0x8004042A), 0},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    OrdemSit ordem;
+    ordem.embalagem = true;
+    ordem.processos = {{true, 1, 0, 0, 0, 0, 0, {{kProdutoInsumo, {}, caso.unitaria, 4, caso.embalagem}}}};
+    ordem.itens = {{caso.programada}};
+    GravaOrdem(ordem);
+    Reserva(kChave);
+    const std::vector<ReservaGravadaES> antes = Reservas();
+    ASSERT_EQ(op_.AtualizaReservasOP(kChave), caso.hr);
+    const std::vector<ReservaGravadaES> reservas = Reservas();
+    if (caso.hr != S_OK) {
+      ASSERT_EQ(reservas.size(), antes.size());
+      EXPECT_EQ(reservas.back().regReserva.vQuantidade.int64, Quantidade(1).int64) << "the old one stays";
+      continue;
+    }
+    ASSERT_EQ(reservas.size(), 1u);
+    EXPECT_EQ(reservas[0].regReserva.vQuantidade.int64, caso.quantidade);
+  }
 }
 
 TEST_F(Situacao, FailuresOfTheInventoryServerAreAnswered) {

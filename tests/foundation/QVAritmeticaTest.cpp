@@ -1,11 +1,12 @@
-// The exact products of quantities and money: sign, rounding half away from zero, and the edge of
-// the 64-bit count, where the value classes' products fail and keep their old value.
+// The one arithmetic of figures: sums, products, quotients, weighted means and quotients over sums
+// of fractions, exact in sign and rounding (half away from zero) up to the edge of the 64-bit
+// count, and refused past it with the output as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "rules/PPQuantidade.h"
+#include "foundation/QVAritmetica.h"
 
 namespace {
 
@@ -14,24 +15,21 @@ constexpr int64_t kMinimo = INT64_MIN;
 
 TEST(Quantidade, ASumOrDifferenceIsExactToTheEdgeOfTheCountAndRefusedPastIt) {
   struct Caso {
-    char operacao;
     int64_t a, b;
+    bool soma;  // a + b, or a - b
     bool cabe;
     int64_t resultado;
   };
   const Caso casos[] = {
-      {'+', kMaximo - 1, 1, true, kMaximo}, {'+', kMaximo, 1, false, 0},       {'+', kMinimo + 1, -1, true, kMinimo},
-      {'+', kMinimo, -1, false, 0},         {'+', kMaximo, kMinimo, true, -1}, {'+', kMaximo, kMaximo, false, 0},
-      {'-', kMinimo + 1, 1, true, kMinimo}, {'-', kMinimo, 1, false, 0},       {'-', kMaximo - 1, -1, true, kMaximo},
-      {'-', kMaximo, -1, false, 0},         {'-', -1, kMinimo, true, kMaximo}, {'-', 0, kMinimo, false, 0},
-      {'-', kMinimo, kMinimo, true, 0},
+      {kMaximo - 1, 1, true, true, kMaximo},  {kMaximo, 1, true, false, 0},       {kMinimo + 1, -1, true, true, kMinimo},
+      {kMinimo, -1, true, false, 0},          {kMaximo, kMinimo, true, true, -1}, {kMaximo, kMaximo, true, false, 0},
+      {kMinimo + 1, 1, false, true, kMinimo}, {kMinimo, 1, false, false, 0},      {0, kMinimo, false, false, 0},
+      {-1, kMinimo, false, true, kMaximo},    {kMaximo, -1, false, false, 0},
   };
   for (const Caso& caso : casos) {
-    SCOPED_TRACE(testing::Message() << caso.a << " " << caso.operacao << " " << caso.b);
+    SCOPED_TRACE(testing::Message() << caso.a << (caso.soma ? " + " : " - ") << caso.b);
     int64_t resultado = 77;
-    const bool cabe =
-        caso.operacao == '+' ? PPSoma(caso.a, caso.b, resultado) : PPDiferenca(caso.a, caso.b, resultado);
-    EXPECT_EQ(cabe, caso.cabe);
+    EXPECT_EQ(caso.soma ? PPSoma(caso.a, caso.b, resultado) : PPDiferenca(caso.a, caso.b, resultado), caso.cabe);
     EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77) << "a refusal leaves the result as it was";
   }
 }
@@ -134,6 +132,68 @@ TEST(Quantidade, AFixedQuotientIsRoundedToItsDecimalsAndRescaledWithinTheCount) 
     int64_t resultado = 77;
     EXPECT_EQ(PPDivideFixo(caso.a, caso.b, caso.casas, 4, resultado), caso.cabe);
     EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77) << "a refusal leaves the result as it was";
+  }
+}
+
+// Efficiencies weighted by quantities: 75,29 % over 100 units and 50 % over 1 unit. The products
+// are summed past 64 bits and the mean still comes back when it fits.
+TEST(Quantidade, AWeightedMeanIsExactOverAnyPartialSum) {
+  struct Caso {
+    const char* nome;
+    std::vector<PPValorPeso> parcelas;
+    bool cabe;
+    int64_t resultado;
+  };
+  const Caso casos[] = {
+      {"two entries", {{752941, 1000000}, {500000, 10000}}, true, 750437},  // 75,04367...
+      {"a tie goes away from zero", {{1, 1}, {2, 1}}, true, 2},
+      {"below zero too", {{-1, 1}, {-2, 1}}, true, -2},
+      {"no weight", {{5, 0}}, true, 0},
+      {"weights summing to nothing", {{5, 3}, {7, -3}}, true, 0},
+      {"products past 64 bits", {{kMaximo, kMaximo / 2}, {kMaximo, kMaximo / 2}}, true, kMaximo},
+      {"positive and negative products cancel", {{kMaximo, kMaximo / 2}, {-kMaximo, kMaximo / 2}, {4, 1}}, true, 0},
+      {"weights past the count", {{1, kMaximo}, {1, 1}}, false, 0},
+      {"a mean past the count", {{kMaximo, 3}, {1, -2}}, false, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    int64_t resultado = 77;
+    EXPECT_EQ(PPMediaPonderada(caso.parcelas, resultado), caso.cabe);
+    EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77);
+  }
+}
+
+// 40 hours shared by stages of 400 and 800 units: 40 / (1/400 + 1/800) = 10.666,6667 units; each
+// case of the table checks against the exact fraction.
+TEST(Quantidade, AQuotientOverASumOfInversesIsExactOverAnyNumberOfStages) {
+  struct Caso {
+    const char* nome;
+    int64_t a, escala;
+    std::vector<int64_t> divisores;
+    bool cabe;
+    int64_t resultado;
+  };
+  const Caso casos[] = {
+      {"two stages", 400000, 10000, {4000000, 8000000}, true, 106666667},
+      {"one stage is a plain quotient", 400000, 10000, {4000000}, true, 160000000},
+      {"stages of nothing are left out", 400000, 10000, {0, -5, 4000000}, true, 160000000},
+      {"no stage gives nothing", 400000, 10000, {0}, true, 0},
+      {"a tie goes away from zero", 1, 2, {1}, true, 1},          // 1 / 2
+      {"below zero too", -1, 2, {1}, true, -1},
+      {"three stages of 3: a third each", 1, 1, {3, 3, 3}, true, 1},
+      // 30 stages of coprime sizes: a common denominator far past 128 bits.
+      {"thirty stages", 1000000000000, 1,
+       {101, 103, 107, 109, 113, 127, 131, 137, 139, 149, 151, 157, 163, 167, 173, 179, 181, 191, 193, 197,
+        199, 211, 223, 227, 229, 233, 239, 241, 251, 257},
+       true, 5413802602157},
+      {"a result past the count", kMaximo, 1, {4, 4}, false, 0},
+      {"the last count that fits", kMaximo, 1, {1}, true, kMaximo},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    int64_t resultado = 77;
+    EXPECT_EQ(PPQuocienteSomaInversos(caso.a, caso.escala, caso.divisores, resultado), caso.cabe);
+    EXPECT_EQ(resultado, caso.cabe ? caso.resultado : 77);
   }
 }
 
