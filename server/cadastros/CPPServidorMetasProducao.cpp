@@ -39,21 +39,22 @@ uint16_t Percentual(CY parte, CY total) {
   return static_cast<uint16_t>(std::clamp<int64_t>(razao / 100, 0, kPercentualMaximo));
 }
 
-// Adds the four month quantities of a target (COM or disk record) to a sum; false, the sum partly
-// added, when one passes its field. The records are packed: their quantities are copied out.
+// Adds the four month quantities of a target (COM or disk record) to a sum; false, the sum as it
+// was, when one passes its field. The records are packed: their fields are read and written by
+// name, never through a reference.
 template <class Parcela>
 bool SomaQuantidades(_REG_PP_META_PRODUCAOPS& soma, const Parcela& parcela) {
-  using R = _REG_PP_META_PRODUCAOPS;
-  const auto soma1 = [&soma](CY R::*campo, int64_t valor) {
-    int64_t resultado = 0;
-    if (!PPSoma((soma.*campo).int64, valor, resultado)) return false;
-    (soma.*campo).int64 = resultado;
-    return true;
-  };
-  return soma1(&R::vQuantPretendida, parcela.vQuantPretendida.int64) &&
-         soma1(&R::vQuantProgramada, parcela.vQuantProgramada.int64) &&
-         soma1(&R::vQuantProduzida, parcela.vQuantProduzida.int64) &&
-         soma1(&R::vQuantCancelada, parcela.vQuantCancelada.int64);
+  int64_t pretendida = 0, programada = 0, produzida = 0, cancelada = 0;
+  if (!PPSoma(soma.vQuantPretendida.int64, parcela.vQuantPretendida.int64, pretendida) ||
+      !PPSoma(soma.vQuantProgramada.int64, parcela.vQuantProgramada.int64, programada) ||
+      !PPSoma(soma.vQuantProduzida.int64, parcela.vQuantProduzida.int64, produzida) ||
+      !PPSoma(soma.vQuantCancelada.int64, parcela.vQuantCancelada.int64, cancelada))
+    return false;
+  soma.vQuantPretendida.int64 = pretendida;
+  soma.vQuantProgramada.int64 = programada;
+  soma.vQuantProduzida.int64 = produzida;
+  soma.vQuantCancelada.int64 = cancelada;
+  return true;
 }
 
 }  // namespace ServidorMetasProducao

@@ -105,14 +105,14 @@ class SomaMetas {
       m_chaves.push_back(chave);
       soma = m_somas.Procura(chave);
     }
-    // The record is packed: its field is copied out and back, never bound to a reference.
-    using R = _REG_PP_META_PRODUCAOPS;
-    CY R::*campo = quantidade == kProgramada ? &R::vQuantProgramada
-                   : quantidade == kProduzida ? &R::vQuantProduzida
-                                              : &R::vQuantCancelada;
-    int64_t total = (soma->*campo).int64;
+    // The record is packed: its field is read and written by name, never through a reference.
+    int64_t total = quantidade == kProgramada ? soma->vQuantProgramada.int64
+                    : quantidade == kProduzida ? soma->vQuantProduzida.int64
+                                               : soma->vQuantCancelada.int64;
     if (!PPSoma(total, valor, total)) m_bExcede = true;
-    (soma->*campo).int64 = total;
+    if (quantidade == kProgramada) soma->vQuantProgramada.int64 = total;
+    else if (quantidade == kProduzida) soma->vQuantProduzida.int64 = total;
+    else soma->vQuantCancelada.int64 = total;
   }
 
   // Scheduled and cancelled in the order's emission month; reprocessing items (type 4) count not.

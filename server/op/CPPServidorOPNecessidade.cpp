@@ -660,14 +660,17 @@ HRESULT CPPServidorOP::DemandaNecessidades::AcumulaQtdNecessaria(const _REG_POSI
     nova.usFilial = usFilial;
     entrada = m_lista.insert(m_lista.end(), nova);
   }
-  // The record is packed: each field is summed through a copy.
-  using E = _REG_VARMO_QTDS_NECESSARIASPS;
-  for (CY E::*campo : {&E::vSaldoProduzir, &E::vSaldoProduzirComQuebra, &E::vQuantidadePedidos,
-                       &E::vQuantidadeNecessidadeProducao}) {
-    int64_t total = 0;
-    if (!PPSoma(((*entrada).*campo).int64, quantidade, total)) return kPPErroValorExcedeCampo;
-    ((*entrada).*campo).int64 = total;
-  }
+  // The record is packed: its fields are read and written by name, never through a reference.
+  int64_t saldo = 0, comQuebra = 0, pedidos = 0, necessidade = 0;
+  if (!PPSoma(entrada->vSaldoProduzir.int64, quantidade, saldo) ||
+      !PPSoma(entrada->vSaldoProduzirComQuebra.int64, quantidade, comQuebra) ||
+      !PPSoma(entrada->vQuantidadePedidos.int64, quantidade, pedidos) ||
+      !PPSoma(entrada->vQuantidadeNecessidadeProducao.int64, quantidade, necessidade))
+    return kPPErroValorExcedeCampo;
+  entrada->vSaldoProduzir.int64 = saldo;
+  entrada->vSaldoProduzirComQuebra.int64 = comQuebra;
+  entrada->vQuantidadePedidos.int64 = pedidos;
+  entrada->vQuantidadeNecessidadeProducao.int64 = necessidade;
   return S_OK;
 }
 
