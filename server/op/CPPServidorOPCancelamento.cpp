@@ -13,11 +13,13 @@
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
+#include "server/op/PPFontesOP.h"
 #include "server/op/PPMesOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "server/op/PPSequenciaOP.h"
@@ -35,11 +37,13 @@ bool NoPeriodo(const _REG_VARMO_MESTRE& mestre, uint16_t usData) {
 
 // What an item gives back to its source when its order ends: its programme less what was cancelled
 // and produced (what was lost is not owed back), never below 0. Not the reporting balance
-// (PPSaldoItem), which deducts losses too.
-int64_t SaldoADevolver(const PPDiscoItem& item) {
-  const int64_t saldo = item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64 -
-                        item.vQuantidadeProduzida.int64;
-  return saldo > 0 ? saldo : 0;
+// (PPSaldoItem), which deducts losses too. False when it passes the field.
+bool SaldoADevolver(const PPDiscoItem& item, int64_t& devolver) {
+  PPSomaExata saldo;
+  saldo.Mais(item.vQuantidadeProgramada.int64)
+      .Menos(item.vQuantidadeCancelada.int64)
+      .Menos(item.vQuantidadeProduzida.int64);
+  return PPEmAberto(saldo, devolver);
 }
 
 }  // namespace ServidorOPCancelamento
@@ -74,18 +78,25 @@ HRESULT CPPServidorOP::DevolveItensOP(uint16_t usMesAno, const PPDiscoOP& op, Re
   ServidorOPCancelamento::Arquivos necessidades;
   if (HRESULT hr = necessidades.Inicializa(m_strEmpresa, 0, 0)) return hr;
   necessidades.SetArquivos(ServidorOPCancelamento::Arquivos::kArqNecessidade);
+  // Every balance is reckoned before the first is given back, so that one past its field refuses
+  // the whole.
+  std::vector<int64_t> saldos(itens.size());
+  for (size_t i = 0; i < itens.size(); ++i) {
+    if (!ServidorOPCancelamento::SaldoADevolver(itens[i], saldos[i])) return kPPErroValorExcedeCampo;
+  }
   for (size_t i = 0; i < itens.size(); ++i) {
     PPDiscoItem& item = itens[i];
+    const int64_t saldo = saldos[i];
     // Gathered also from a cancelled item: a cancellation broken off before its end is run again
     // whole, and only its end posts the targets and restores the reports.
     if (reprocesso && item.cTipoItem == kItemReprocesso) {
       const ReprocessoCancelado::Meta meta{op.usPonteiroFilial,     op.lPonteiroColecao,    item.lPonteiroProduto,
                                            item.iPonteiroItemGrade1, item.iPonteiroItemGrade2, item.iPonteiroItemGrade3};
-      reprocesso->metas[meta] += ServidorOPCancelamento::SaldoADevolver(item);
+      int64_t& devolvida = reprocesso->metas[meta];
+      if (!PPSoma(devolvida, saldo, devolvida)) return kPPErroValorExcedeCampo;
       if (item.ulChaveApontamentoOPOrigem) reprocesso->origens.push_back(item.ulChaveApontamentoOPOrigem);
     }
     if (item.cCancelado) continue;
-    const int64_t saldo = ServidorOPCancelamento::SaldoADevolver(item);
     if (item.cIntegradoQuantidade && saldo && item.cTipoItem == kItemPedido) {
       std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS> diferenca(1);
       diferenca[0].vQuantidade.int64 = -saldo;

@@ -8,6 +8,7 @@
 #include "foundation/QVChave.h"
 #include "foundation/QVRelogio.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPDatas.h"
 #include "server/PPDiarioOperacao.h"
@@ -182,7 +183,8 @@ HRESULT CPPServidorOP::ReplicaOPLimitada(const _REG_VARMO_OPPS& regPS, uint32_t 
   }
 
   const int64_t programada = item.vQuantidadeProgramada.int64;
-  int64_t restante = item.vQuantidadeReplicada.int64 - programada;
+  int64_t restante = 0;
+  if (!PPDiferenca(item.vQuantidadeReplicada.int64, programada, restante)) return kPPErroValorExcedeCampo;
   int64_t lote = 0;
   if (restante > 0 && item.cTipoProdutoServico == 'P' && m_regMestre.cConsiderarLoteReposicao) {
     HRESULT hr = S_OK;
@@ -272,6 +274,7 @@ HRESULT CPPServidorOP::EmitirEtiquetas(_REG_PP_EMITIR_ETIQUETA_OPPS reg, _REG_PP
     const int64_t quantidade = reg.ulQtdEtiquetas ? int64_t{reg.ulQtdEtiquetas}
                                                   : int64_t{etiqueta.ulQuantidadeTotal} - etiqueta.ulQuantidadeEmitida;
     if (quantidade <= 0) return PPErroHResult(kPPErroSemEtiquetas);
+    if (quantidade > int64_t{UINT32_MAX} - etiqueta.ulQuantidadeEmitida) return kPPErroValorExcedeCampo;
 
     // The size in 64 bits: a list larger than the address space is refused before any write.
     const uint64_t bytes = static_cast<uint64_t>(quantidade) * sizeof(_REG_PP_OP_ETIQUETA_EMITIDAPS);

@@ -20,6 +20,7 @@
 #include "server/op/CPPServidorOP.h"
 #include "server/op/PPCodigosOP.h"
 #include "server/op/PPConversaoOP.h"
+#include "server/op/PPFontesOP.h"
 #include "server/op/PPMesOP.h"
 #include "server/op/PPPedidoOP.h"
 #include "server/op/PPRegistrosOP.h"
@@ -54,10 +55,14 @@ bool Antes(uint16_t data, uint16_t hora, uint16_t outraData, uint16_t outraHora)
 // is a failure whenever it gives no interface.
 HRESULT SemServidor(HRESULT hr) { return FAILED(hr) ? hr : E_NOINTERFACE; }
 
-// Programmed minus cancelled: what an item takes of its source.
+// Programmed minus cancelled: what an item takes of its source, added to `soma` or taken off it.
 template <class Item>
-int64_t QuantidadeLiquida(const Item& item) {
-  return item.vQuantidadeProgramada.int64 - item.vQuantidadeCancelada.int64;
+void SomaLiquida(PPSomaExata& soma, const Item& item, bool bMais = true) {
+  const int64_t programada = item.vQuantidadeProgramada.int64, cancelada = item.vQuantidadeCancelada.int64;
+  if (bMais)
+    soma.Mais(programada).Menos(cancelada);
+  else
+    soma.Menos(programada).Mais(cancelada);
 }
 
 // `quantidade` records from `primeiro` of an open file; a run that starts at the header is damaged
@@ -296,8 +301,9 @@ HRESULT CPPServidorOP::Gravacao::VerificaQtdLimitada() const {
     const int64_t replicada = item.vQuantidadeReplicada.int64;
     const bool bSemFonte = item.cTipoItem != kItemNecessidade && item.cTipoItem != kItemPedido;
     if (bSemFonte && item.cGerouOPQtdLimitada && replicada == 0) return PPErroHResult(kPPErroQtdLimitada);
-    if (replicada > item.vQuantidadeSaldo.int64 + item.vQuantidadeProgramada.int64)
-      return PPErroHResult(kPPErroQtdLimitada);
+    PPSomaExata excesso;
+    excesso.Mais(replicada).Menos(item.vQuantidadeSaldo.int64).Menos(item.vQuantidadeProgramada.int64);
+    if (excesso.Sinal() > 0) return PPErroHResult(kPPErroQtdLimitada);
   }
   return S_OK;
 }
@@ -319,10 +325,10 @@ HRESULT CPPServidorOP::Gravacao::VerificaQuantidades() {
   if (HRESULT hr =
           ServidorOPGravacao::LeSequencia(arquivos_.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados))
     return hr;
-  int64_t antes = 0, depois = 0;
-  for (const PPDiscoItem& item : gravados) antes += ServidorOPGravacao::QuantidadeLiquida(item);
-  for (uint16_t i = 0; i < reg_.usQtdItens; ++i) depois += ServidorOPGravacao::QuantidadeLiquida(reg_.pregItens[i]);
-  if (antes == depois) return S_OK;
+  PPSomaExata mudanca;  // the new programme less the stored one
+  for (const PPDiscoItem& item : gravados) ServidorOPGravacao::SomaLiquida(mudanca, item, false);
+  for (uint16_t i = 0; i < reg_.usQtdItens; ++i) ServidorOPGravacao::SomaLiquida(mudanca, reg_.pregItens[i]);
+  if (mudanca.Sinal() == 0) return S_OK;
   if (gravado_.cSituacao != kSituacaoNaoIniciada) return PPErroHResult(kPPErroQuantidadeAlterada);
   bool bAtendida = false;
   if (HRESULT hr = NecessidadesAtendidas(&bAtendida)) return hr;
@@ -405,10 +411,13 @@ HRESULT CPPServidorOP::Gravacao::LeMensagem(CString* pMensagem) {
 }
 
 // The order's total (what its items programme), from which inputs and labels are reckoned, then
-// the processes, kept or written anew.
+// the processes, kept or written anew. VerificaItens refused a total past the field before the
+// save began.
 HRESULT CPPServidorOP::Gravacao::GravaProcessos() {
   total_ = 0;
-  for (uint16_t i = 0; i < reg_.usQtdItens; ++i) total_ += reg_.pregItens[i].vQuantidadeProgramada.int64;
+  for (uint16_t i = 0; i < reg_.usQtdItens; ++i) {
+    if (!PPSoma(total_, reg_.pregItens[i].vQuantidadeProgramada.int64, total_)) return kPPErroValorExcedeCampo;
+  }
   return bMantemProcessos_ ? ProcessosMantidos() : NovosProcessos();
 }
 
@@ -516,9 +525,13 @@ HRESULT CPPServidorOP::Gravacao::AtualizaNecessidadesInsumos(const PPDiscoProces
     if (!registro) continue;
     PPDiscoNecessidade necessidade;
     if (int erro = arquivos_.m_arqNecessidade.Le(registro, &necessidade)) return PPErroHResultMotor(erro);
-    const int64_t restante =
-        necessidade.vQtdSolicitada.int64 - necessidade.vQtdProgramada.int64 - necessidade.vQtdAgrupada.int64;
-    necessidade.vQtdCancelada.int64 = restante > 0 ? restante : 0;
+    PPSomaExata saldo;
+    saldo.Mais(necessidade.vQtdSolicitada.int64)
+        .Menos(necessidade.vQtdProgramada.int64)
+        .Menos(necessidade.vQtdAgrupada.int64);
+    int64_t restante = 0;
+    if (!PPEmAberto(saldo, restante)) return kPPErroValorExcedeCampo;
+    necessidade.vQtdCancelada.int64 = restante;
     necessidade.usPonteiroUsuarioCancelManual = op_.m_usUsuario;
     necessidade.usDataCancelamentoManual = QVGetDataAtual(false);
     if (HRESULT hr = PPRegravaRegistroOP(arquivos_.m_arqNecessidade, registro, necessidade)) return hr;
@@ -582,7 +595,8 @@ HRESULT CPPServidorOP::Gravacao::NecessidadeAutomatica(PPDiscoInsumo& insumo) {
   _REG_ES_SALDO_POSICAOPS saldo{};
   if (hr = movimento->LeSaldoPosicao(chave, &saldo, 0, 0); FAILED(hr)) return hr;
   const int64_t estoque = tipoEstoque == 0 ? saldo.vSaldoTipoEstoque0.int64 : saldo.vSaldoTipoEstoque2.int64;
-  const int64_t falta = insumo.vQuantTotalComQuebra.int64 - (estoque > 0 ? estoque : 0);
+  int64_t falta = 0;
+  if (!PPDiferenca(insumo.vQuantTotalComQuebra.int64, estoque > 0 ? estoque : 0, falta)) return kPPErroValorExcedeCampo;
   if (falta <= 0) return S_OK;
 
   PPDiscoNecessidade necessidade{};
@@ -797,37 +811,45 @@ HRESULT CPPServidorOP::Gravacao::IntegraItens() {
             ServidorOPGravacao::LeSequencia(itens.m_arqItem, gravado_.ulPrimeiroItem, gravado_.usQtdItens, &gravados))
       return hr;
   }
-  std::map<ServidorOPGravacao::ItemPedido, int64_t> pedidos;
-  std::map<uint32_t, int64_t, ServidorOPGravacao::OrdemChave> necessidades;
+  std::map<ServidorOPGravacao::ItemPedido, PPSomaExata> pedidos;
+  std::map<uint32_t, PPSomaExata, ServidorOPGravacao::OrdemChave> necessidades;
   auto acumula = [&](const std::vector<PPDiscoItem>& lista, bool bNovo) {
     for (const PPDiscoItem& item : lista) {
-      const int64_t quantidade =
-          bNovo ? ServidorOPGravacao::QuantidadeLiquida(item) : -ServidorOPGravacao::QuantidadeLiquida(item);
       const uint32_t fonte = item.lPonteiroPedidoNecessidade;
       if (item.cTipoItem == kItemPedido)
-        pedidos[ServidorOPGravacao::ItemPedido(fonte, item.usIdxItemPedido)] += quantidade;
-      if (item.cTipoItem == kItemNecessidade) necessidades[fonte] += quantidade;
+        ServidorOPGravacao::SomaLiquida(pedidos[ServidorOPGravacao::ItemPedido(fonte, item.usIdxItemPedido)], item,
+                                        bNovo);
+      if (item.cTipoItem == kItemNecessidade) ServidorOPGravacao::SomaLiquida(necessidades[fonte], item, bNovo);
     }
   };
   acumula(novos, true);
   acumula(gravados, false);
 
+  // Every difference is reckoned before the first goes out, so that one past its field refuses
+  // them all.
   std::vector<tagREG_DIFERENCA_QTD_PEDIDOPS> diferencas;
-  for (const auto& [item, quantidade] : pedidos) {
-    if (!quantidade) continue;
+  for (const auto& [item, soma] : pedidos) {
     tagREG_DIFERENCA_QTD_PEDIDOPS diferenca{};
+    int64_t quantidade = 0;
+    if (!soma.Resultado(quantidade)) return kPPErroValorExcedeCampo;
+    if (!quantidade) continue;
     diferenca.vQuantidade.int64 = quantidade;
     diferenca.lPonteiroPedido = item.first;
     diferenca.usIdxItemPedido = item.second;
     diferencas.push_back(diferenca);
+  }
+  std::vector<std::pair<uint32_t, int64_t>> ajustes;
+  for (const auto& [chave, soma] : necessidades) {
+    int64_t quantidade = 0;
+    if (!soma.Resultado(quantidade)) return kPPErroValorExcedeCampo;
+    if (quantidade) ajustes.emplace_back(chave, quantidade);
   }
   if (HRESULT hr = op_.EnviaDiferencasPedidos(diferencas)) return hr;
 
   ServidorOPGravacao::Arquivos arquivosNecessidades;
   if (HRESULT hr = arquivosNecessidades.Inicializa(op_.m_strEmpresa, 0, 0)) return hr;
   arquivosNecessidades.SetArquivos(ServidorOPGravacao::Arquivos::kArqNecessidade);
-  for (const auto& [chave, quantidade] : necessidades) {
-    if (!quantidade) continue;
+  for (const auto& [chave, quantidade] : ajustes) {
     if (HRESULT hr = op_.AjustaNecessidade(arquivosNecessidades, chave, quantidade)) return hr;
   }
 

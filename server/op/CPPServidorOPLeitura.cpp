@@ -12,6 +12,7 @@
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
 #include "platform/com/taskmem.h"
+#include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/PPTextosStatus.h"
@@ -729,7 +730,7 @@ HRESULT CPPServidorOP::Leitura::SaldosFontes(_REG_VARMO_SALDO_ITEM_OPPS* saldos,
   for (uint16_t i = 0; i < usQtd; ++i) {
     _REG_VARMO_SALDO_ITEM_OPPS& saldo = saldos[i];
     const uint32_t ulFonte = saldo.lPonteiroPedidoNecessidade;
-    int64_t vSaldo = 0;
+    PPSomaExata vSaldo;
     if (saldo.cTipoItem == kItemPedido && bIntegraPedidos) {
       if (HRESULT hr = LePedido(ulFonte, &pedido)) return hr;
       if (const tagREG_ITENSPEDIDOPS* item = pedido.Item(saldo.usIdxItemPedido)) vSaldo = PPSaldoItemPedido(*item);
@@ -738,7 +739,9 @@ HRESULT CPPServidorOP::Leitura::SaldosFontes(_REG_VARMO_SALDO_ITEM_OPPS* saldos,
       if (HRESULT hr = LeNecessidade(ulFonte, &necessidade)) return hr;
       vSaldo = PPSaldoNecessidade(necessidade);
     }
-    saldo.vQuantidade.int64 = vSaldo;
+    int64_t quantidade = 0;
+    if (!vSaldo.Resultado(quantidade)) return kPPErroValorExcedeCampo;
+    saldo.vQuantidade.int64 = quantidade;
   }
   return S_OK;
 }
@@ -869,9 +872,13 @@ HRESULT CPPServidorOP::LeItensPendentes(uint32_t lPntr, REG_VARMO_LISTA_DADO_ITE
   std::vector<_REG_VARMO_OP_ITEMPS> pendentes;
   for (size_t i = 0; i < discos.size(); ++i) {
     const PPDiscoItem& disco = discos[i];
-    const int64_t vSaldo =
-        ServidorOPLeitura::Valor(disco.vQuantidadeProgramada) - ServidorOPLeitura::Valor(disco.vQuantidadeProduzida) -
-        ServidorOPLeitura::Valor(disco.vQuantidadePerdida) - ServidorOPLeitura::Valor(disco.vQuantidadeCancelada);
+    PPSomaExata saldo;
+    saldo.Mais(ServidorOPLeitura::Valor(disco.vQuantidadeProgramada))
+        .Menos(ServidorOPLeitura::Valor(disco.vQuantidadeProduzida))
+        .Menos(ServidorOPLeitura::Valor(disco.vQuantidadePerdida))
+        .Menos(ServidorOPLeitura::Valor(disco.vQuantidadeCancelada));
+    int64_t vSaldo = 0;
+    if (!PPEmAberto(saldo, vSaldo)) return kPPErroValorExcedeCampo;
     if (disco.cEncerramentoForcado || vSaldo <= 0) continue;
     _REG_VARMO_OP_ITEMPS item{};
     if (HRESULT hr = leitura.LeItem(ordem, disco, static_cast<uint16_t>(i), item)) return hr;

@@ -62,8 +62,10 @@ _REG_POSICAO_PRODUTOPS Posicao(const PPDiscoNecessidade& necessidade) {
 }
 
 // What is still to be produced for a requirement: a grouped quantity is the group's to produce.
-int64_t PendenteNecessidade(const PPDiscoNecessidade& necessidade) {
-  return PPSaldoNecessidade(necessidade) - Valor(necessidade.vQtdAgrupada);
+PPSomaExata PendenteNecessidade(const PPDiscoNecessidade& necessidade) {
+  PPSomaExata pendente = PPSaldoNecessidade(necessidade);
+  pendente.Menos(Valor(necessidade.vQtdAgrupada));
+  return pendente;
 }
 
 // The requirement and member files of the months that one writer touches, each opened once for
@@ -176,15 +178,19 @@ bool PassaEstado(const _REG_VARMO_FILTROPS& filtro, const PPDiscoNecessidade& ne
   if (!(f.cNecessidadePendente || f.cNecessidadeProgramada || f.cNecessidadeAtendida || f.cNecessidadeCancelada ||
         f.cNecessidadeAgrupada))
     return true;
+  // Compared through exact sums, which no field's figures can make wrap.
   const int64_t solicitada = Valor(necessidade.vQtdSolicitada);
-  const int64_t programada = Valor(necessidade.vQtdProgramada);
-  const int64_t feita = Valor(necessidade.vQtdProduzida) + Valor(necessidade.vQtdRefugo);
   const int64_t cancelada = Valor(necessidade.vQtdCancelada);
   const int64_t agrupada = Valor(necessidade.vQtdAgrupada);
-  return (f.cNecessidadePendente && PendenteNecessidade(necessidade) > 0) ||
-         (f.cNecessidadeProgramada && programada == solicitada - cancelada && solicitada > feita + cancelada &&
-          agrupada == 0) ||
-         (f.cNecessidadeAtendida && feita > 0 && solicitada <= feita + cancelada) ||
+  PPSomaExata feita;
+  feita.Mais(Valor(necessidade.vQtdProduzida)).Mais(Valor(necessidade.vQtdRefugo));
+  PPSomaExata alemDoSolicitado = feita;  // made and cancelled less requested
+  alemDoSolicitado.Mais(cancelada).Menos(solicitada);
+  PPSomaExata foraDoProgramado;  // programmed less requested, cancelled set aside
+  foraDoProgramado.Mais(Valor(necessidade.vQtdProgramada)).Menos(solicitada).Mais(cancelada);
+  return (f.cNecessidadePendente && PendenteNecessidade(necessidade).Sinal() > 0) ||
+         (f.cNecessidadeProgramada && foraDoProgramado.Sinal() == 0 && alemDoSolicitado.Sinal() < 0 && agrupada == 0) ||
+         (f.cNecessidadeAtendida && feita.Sinal() > 0 && alemDoSolicitado.Sinal() >= 0) ||
          (f.cNecessidadeCancelada && solicitada == cancelada) || (f.cNecessidadeAgrupada && agrupada > 0);
 }
 
@@ -255,10 +261,12 @@ _REG_VARMO_OP_ITEMPS ItemDePedido(uint32_t ulChave, const tagREG_PEDIDOPS& pedid
 }
 
 // A requirement as a candidate item of an order; its generating order lies in the month of its
-// recording date.
-_REG_VARMO_OP_ITEMPS ItemDeNecessidade(uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
-  _REG_VARMO_OP_ITEMPS registro{};
-  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = CYDeInt64(PPSaldoNecessidade(necessidade));
+// recording date. False when its balance passes the field.
+bool ItemDeNecessidade(uint32_t ulChave, const PPDiscoNecessidade& necessidade, _REG_VARMO_OP_ITEMPS& registro) {
+  int64_t saldo = 0;
+  if (!PPSaldoNecessidade(necessidade).Resultado(saldo)) return false;
+  registro = {};
+  registro.vQuantidadeSaldo = registro.vQuantidadeProgramada = CYDeInt64(saldo);
   registro.lPonteiroPedidoNecessidade = ulChave;
   const int32_t lGeradora = necessidade.lPonteiroOPGeradora;
   registro.lPonteiroOPGeradora =
@@ -268,7 +276,7 @@ _REG_VARMO_OP_ITEMPS ItemDeNecessidade(uint32_t ulChave, const PPDiscoNecessidad
   registro.usDataEmissao = necessidade.usDataEmissao;
   registro.cTipoItem = kItemNecessidade;
   registro.cTipoProdutoServico = kProduto;
-  return registro;
+  return true;
 }
 
 // Elements into a new array of the task allocator (none for an empty list), handed to `entrega`
@@ -689,12 +697,12 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaPedidos() {
       f.regPosicaoProduto, f.lPonteiroCliente, f.usDataEmissaoInicial, f.usDataEmissaoFinal,
       [&](uint32_t, const tagREG_PEDIDOPS& pedido, const tagREG_ITENSPEDIDOPS& item, uint16_t) {
         const _REG_POSICAO_PRODUTOPS& posicao = item.regPosProdutoServico;
-        if (item.cEncerrado) return S_OK;
+        if (item.cEncerrado || !PPPosicaoNoFiltro(f.regPosicaoProduto, posicao)) return S_OK;
         bool bProprio = false;
         if (HRESULT hr = EhProdutoProprio(posicao.lPonteiroProduto, &bProprio)) return hr;
-        const int64_t saldo = PPSaldoItemPedido(item);
-        if (bProprio && saldo > 0 && PPPosicaoNoFiltro(f.regPosicaoProduto, posicao))
-          return AcumulaQtdNecessaria(posicao, 0, pedido.iPonteiroFilial, saldo);
+        int64_t saldo = 0;
+        if (!PPEmAberto(PPSaldoItemPedido(item), saldo)) return kPPErroValorExcedeCampo;
+        if (bProprio && saldo > 0) return AcumulaQtdNecessaria(posicao, 0, pedido.iPonteiroFilial, saldo);
         return S_OK;
       });
 }
@@ -792,7 +800,9 @@ HRESULT CPPServidorOP::DemandaNecessidades::SomaNecessidades() {
         if (f.usDataEmissaoFinal && necessidade.usDataEmissao > f.usDataEmissaoFinal) return S_OK;
         if (f.lPonteiroColecao && necessidade.lPonteiroColecao != f.lPonteiroColecao) return S_OK;
         if (!PPPosicaoNoFiltro(f.regPosicaoProduto, ServidorOPNecessidade::Posicao(necessidade))) return S_OK;
-        const int64_t pendente = ServidorOPNecessidade::PendenteNecessidade(necessidade);
+        int64_t pendente = 0;
+        if (!PPEmAberto(ServidorOPNecessidade::PendenteNecessidade(necessidade), pendente))
+          return kPPErroValorExcedeCampo;
         if (pendente <= 0) return S_OK;
         const bool bColecao = f.lPonteiroColecao || f.cSepararColecoes;
         return AcumulaQtdNecessaria(ServidorOPNecessidade::Posicao(necessidade),
@@ -847,8 +857,10 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
     HRESULT hr = PercorreItensPedidos(
         posicao, regKey.lPonteiroForEPTETPE, 0, 0,
         [&](uint32_t ulChave, const tagREG_PEDIDOPS& pedido, const tagREG_ITENSPEDIDOPS& item, uint16_t usIdx) {
-          const int64_t saldo = PPSaldoItemPedido(item);
-          if (!item.cEncerrado && saldo > 0 && PPPosicaoNoFiltro(posicao, item.regPosProdutoServico))
+          if (item.cEncerrado || !PPPosicaoNoFiltro(posicao, item.regPosProdutoServico)) return S_OK;
+          int64_t saldo = 0;
+          if (!PPEmAberto(PPSaldoItemPedido(item), saldo)) return kPPErroValorExcedeCampo;
+          if (saldo > 0)
             itens.push_back(ServidorOPNecessidade::ItemDePedido(ulChave, pedido, item, usIdx, saldo));
           return S_OK;
         });
@@ -863,8 +875,11 @@ HRESULT CPPServidorOP::BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regK
   const PPVisitaNecessidade junta = [&](uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
     const uint16_t usFilial = regKey.usPonteiroFilial;
     if ((!usFilial || usFilial == necessidade.usPonteiroFilial) &&
-        PPPosicaoNoFiltro(posicao, ServidorOPNecessidade::Posicao(necessidade)))
-      itens.push_back(ServidorOPNecessidade::ItemDeNecessidade(ulChave, necessidade));
+        PPPosicaoNoFiltro(posicao, ServidorOPNecessidade::Posicao(necessidade))) {
+      _REG_VARMO_OP_ITEMPS item;
+      if (!ServidorOPNecessidade::ItemDeNecessidade(ulChave, necessidade, item)) return kPPErroValorExcedeCampo;
+      itens.push_back(item);
+    }
     return S_OK;
   };
   if (HRESULT hr = BuscaNecessidades(filtro, usInicial, m_regMestre.usDataSuperiorPeriodo, junta)) return hr;

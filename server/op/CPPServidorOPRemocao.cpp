@@ -197,10 +197,14 @@ HRESULT CPPServidorOP::RemocaoApontamento::VerificaPosterior() const { return Co
 
 HRESULT CPPServidorOP::ConfereSaldoPosterior(const SaldoProcesso& saldo, const PPDiscoApontamento& apontamento) {
   if (saldo.cUltimoProcesso) return S_OK;
-  const int64_t restante =
-      saldo.vApontadoAtual.int64 + saldo.vRefugoAtual.int64 - apontamento.vQuantidadeApontada.int64;
-  if (saldo.vApontadoPosterior.int64 + saldo.vRefugoPosterior.int64 > restante)
-    return PPErroHResult(kPPErroSaldoApontamento);
+  // What the next process reported less what this one keeps without the report, exactly.
+  PPSomaExata descoberto;
+  descoberto.Mais(saldo.vApontadoPosterior.int64)
+      .Mais(saldo.vRefugoPosterior.int64)
+      .Menos(saldo.vApontadoAtual.int64)
+      .Menos(saldo.vRefugoAtual.int64)
+      .Mais(apontamento.vQuantidadeApontada.int64);
+  if (descoberto.Sinal() > 0) return PPErroHResult(kPPErroSaldoApontamento);
   return S_OK;
 }
 

@@ -422,6 +422,22 @@ TEST_F(GravaOP, AnInputsTotalPastItsFieldRefusesTheSave) {
   }
 }
 
+// Two items whose programme passes the field together refuse the save before anything is written
+// (1587, an invalid argument), and the files stay as they were.
+TEST_F(GravaOP, AProgrammePastItsFieldRefusesTheSave) {
+  OPTeste primeira = Simples();
+  GravaNova(primeira);
+  const int64_t metade = int64_t{1} << 62;  // two of them make 2^63
+  OPTeste op = NovaOP({{processos_[0], true}}, {{kProdutoFabricado, CYDeInt64(metade)},
+                                                {kProdutoFabricado, CYDeInt64(metade)}});
+  const std::map<std::string, std::string> antes = empresa_.Arquivos();
+  uint32_t saida = 0;
+  EXPECT_EQ(Grava(op, 0, &saida), Erro(1587));
+  EXPECT_EQ(empresa_.Arquivos(), antes);
+  op.itens[1].vQuantidadeProgramada.int64 = metade - 1;
+  EXPECT_EQ(Grava(op, 0, &saida), S_OK) << "the largest total";
+}
+
 // ---------------------------------------------------------------------------------------------------
 // One order byte by byte
 

@@ -600,4 +600,40 @@ TEST_F(Necessidade, OrderItemCandidatesAreSalesOrderItemsThenRequirements) {
   CoTaskMemFree(lista.pRegDadoItemPedidoOP);
 }
 
+
+// A balance that passes its field, from stored figures that each fit (requested at the largest
+// count, programmed -1): what hands the figure on refuses with 0x8004042A, and the filter still
+// weighs it exactly as open.
+TEST_F(Necessidade, ABalancePastItsFieldIsRefusedWhereItIsHandedOnAndWeighedExactlyByTheFilter) {
+  const uint32_t necessidade = Nova(1);
+  Poe(necessidade, kSolicitada, Q(INT64_MAX));
+  Poe(necessidade, kProgramada, Q(-1));
+  ItemPedidoSemeadoFT item = ItemPedido(kProdutoFabricado, 0, 0, 0, 0);
+  item.regItem.vQuantidade.int64 = INT64_MAX;
+  item.regItem.vQuantidadeProgramada.int64 = -1;
+  ASSERT_EQ(GravaPedidosFT(Instalacao::kEmpresa, {Pedido(kPedido, kFilial, {item})}), S_OK);
+  IntegraPedidos();
+
+  const HRESULT kExcede = static_cast<HRESULT>(0x8004042A);
+  _REG_VARMO_LISTA_QTDS_NECESSARIASPS demanda{};
+  for (const auto& [caso, lerPedidos] : {std::pair{"requirements' demand", false}, {"sales orders' demand", true}}) {
+    _REG_PP_FILTRO_QTDS_NECESSARIASPS filtro{};
+    (lerPedidos ? filtro.cLerPedidos : filtro.cLerNecessidades) = 1;
+    EXPECT_EQ(op_.BuscaQtdsNecessarias(filtro, &demanda), kExcede) << caso;
+    EXPECT_EQ(demanda.pRegQtdsNecessarias, nullptr) << caso;
+  }
+  _REG_VARMO_KEY_ITEM_PEDIDO_OPPS chave{};
+  chave.regPosicaoProdutoServico.lPonteiroProduto = kProdutoFabricado;
+  chave.lPonteiroForEPTETPE = 77;
+  REG_VARMO_LISTA_DADO_ITEM_PEDIDO_OPPS candidatos{};
+  EXPECT_EQ(op_.BuscaListaDadoPedido(chave, &candidatos), kExcede) << "a sales-order item";
+  chave.lPonteiroForEPTETPE = 78;
+  EXPECT_EQ(op_.BuscaListaDadoPedido(chave, &candidatos), kExcede) << "another client's: the requirement";
+  EXPECT_EQ(candidatos.pRegDadoItemPedidoOP, nullptr);
+
+  _REG_VARMO_FILTROPS pendentes{};
+  pendentes.cNecessidadePendente = 1;
+  EXPECT_EQ(BuscaCom(pendentes), std::vector<uint32_t>{necessidade});
+}
+
 }  // namespace
