@@ -158,7 +158,7 @@ CQVArqEx::~CQVArqEx() {
     if (m_bAberto) Fecha();
   } catch (const std::exception&) {
   }
-  if (m_hMarca) CloseHandle(m_hMarca);
+  if (m_hMarca) QVSoltaArquivoMarca(m_hMarca);
 }
 
 void CQVArqEx::SetFilePath(const char* lpszNewName) {
@@ -702,7 +702,7 @@ bool CQVArqEx::LeMarcaAntiga(const CString& nome, QVRegistroMarca* lido) {
 
 int CQVArqEx::Desmarca() {
   if (m_hMarca) {
-    CloseHandle(m_hMarca);
+    QVSoltaArquivoMarca(m_hMarca);
     m_hMarca = nullptr;
     return 0;
   }

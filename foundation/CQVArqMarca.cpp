@@ -1,11 +1,13 @@
 #include "foundation/CQVArqMarca.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "foundation/CQVArqEx.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
+#include "platform/win32/processes.h"
 
 namespace {
 namespace ArqMarca {
@@ -23,9 +25,48 @@ thread_local CQVArqMarca* t_marcas = nullptr;
 // go of a killed process's descriptors within milliseconds.
 constexpr DWORD kPausaArquivoDaMarca = 10;  // ms
 
+// The holders that died holding a lock that a thread of this process took after them, as their
+// lock files' records named them, until they are found gone. A dying process lets go of all its
+// files within milliseconds, so a few places suffice; a holder that finds them taken (more deaths
+// at once than that) takes the oldest's, which is the likeliest gone. Fixed room: noting and asking
+// allocate nothing.
+std::atomic<uint32_t> g_moribundos[8];
+std::atomic<unsigned> g_proximoMoribundo{0};
+
+void NotaMoribundo(uint32_t processo) {
+  for (auto& lugar : g_moribundos) {
+    uint32_t livre = 0;
+    if (lugar.load() == processo || lugar.compare_exchange_strong(livre, processo)) return;
+  }
+  g_moribundos[g_proximoMoribundo++ % std::size(g_moribundos)] = processo;
+}
+
+// Whether a holder that died holding a lock still lets go of its files; those found gone are
+// forgotten.
+bool HaMoribundo() {
+  bool ha = false;
+  for (auto& lugar : g_moribundos) {
+    uint32_t processo = lugar.load();
+    if (processo == 0) continue;
+    if (ProcessRuns(processo)) {
+      ha = true;
+    } else {
+      lugar.compare_exchange_strong(processo, 0);
+    }
+  }
+  return ha;
+}
+
 char Normal(char c) {
   if (c == '/') return '\\';
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether two paths name one file, in any case and with either separator. Allocates nothing.
+bool MesmoCaminho(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (Normal(*a) != Normal(*b)) return false;
+  return *a == *b;
 }
 
 // Whether two paths name files of one directory: their parts before the last separator are one
@@ -73,11 +114,12 @@ int QVMensagemMarca(int numeroMarca, bool bEsquemaNovo) {
 int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEsperaAcessoNegado, HANDLE* marca) {
   for (;;) {
     HANDLE arquivo =
-        CreateFileA(nome, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileA(nome, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD erro = GetLastError();
     const bool dentroDoPrazo = GetTickCount() - inicio < CQVArqMarca::kEsperaMarca;
     if (arquivo != INVALID_HANDLE_VALUE) {
       if (erro == ERROR_SUCCESS || erro == ERROR_ALREADY_EXISTS) {
+        if (const DWORD anterior = SwapLockHolder(arquivo)) ArqMarca::NotaMoribundo(anterior);
         *marca = arquivo;
         return 0;
       }
@@ -92,6 +134,11 @@ int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEs
     if (!dentroDoPrazo) return QVMensagemMarca(numeroMarca, true);
     Sleep(static_cast<DWORD>(std::rand() % 30 + 10));
   }
+}
+
+void QVSoltaArquivoMarca(HANDLE marca) noexcept {
+  ClearLockHolder(marca);
+  CloseHandle(marca);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -140,6 +187,8 @@ int CQVArqMarca::Marca(const char* diretorio, int numeroMarca, DWORD inicio) {
     Liga();
     return 0;
   }
+  // Held by the thread itself, the lock would be waited for in vain: its holder is this thread.
+  if (DaThread(m_strNome)) return QVMensagemMarca(numeroMarca, true);
   const int erro = QVTomaArquivoMarca(m_strNome, numeroMarca, inicio, true, &m_hMarca);
   if (erro == 0) Liga();
   return erro;
@@ -147,10 +196,16 @@ int CQVArqMarca::Marca(const char* diretorio, int numeroMarca, DWORD inicio) {
 
 int CQVArqMarca::Desmarca() noexcept {
   if (m_hMarca) Desliga();
-  if (m_hMarca && !m_bEmprestada && !CQVMarcasRetidas::Recebe(m_strNome, m_hMarca)) CloseHandle(m_hMarca);
+  if (m_hMarca && !m_bEmprestada && !CQVMarcasRetidas::Recebe(m_strNome, m_hMarca)) QVSoltaArquivoMarca(m_hMarca);
   m_hMarca = nullptr;
   m_bEmprestada = false;
   return 0;
+}
+
+const CQVArqMarca* CQVArqMarca::DaThread(const CString& nome) noexcept {
+  for (const CQVArqMarca* marca = ArqMarca::t_marcas; marca; marca = marca->m_pProxima)
+    if (ArqMarca::MesmoCaminho(marca->m_strNome, nome)) return marca;
+  return nullptr;
 }
 
 void CQVArqMarca::Liga() {
@@ -177,6 +232,7 @@ bool QVEsperaArquivoDaMarca(const char* arquivo) {
   for (const CQVArqMarca* marca = ArqMarca::t_marcas; marca; marca = marca->m_pProxima) {
     if (!ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo)) continue;
     if (GetTickCount() - marca->m_inicio >= CQVArqMarca::kEsperaMarca) continue;
+    if (!ArqMarca::HaMoribundo()) return false;
     Sleep(ArqMarca::kPausaArquivoDaMarca);
     return true;
   }
@@ -227,7 +283,7 @@ void CQVMarcasRetidas::Retem(const char* diretorio, int numeroMarca) {
 
 void CQVMarcasRetidas::Libera() noexcept {
   for (const auto& [nome, marca] : m_retidas)
-    if (marca) CloseHandle(marca);
+    if (marca) QVSoltaArquivoMarca(marca);
   m_retidas.clear();
 }
 

@@ -3,9 +3,11 @@
 // an open handle of "<dir>XXMARCA<n>.DAT" created with no sharing, so the system drops it when the
 // holder closes it or dies (also by SIGKILL); the file's content means nothing and a file left on
 // disk is no lock. A second taker retries for 50 seconds of the process clock (GetTickCount, which
-// tests replace) and then gets the number of the holder table (QVMensagemMarca). Two objects of one
-// process exclude each other like two processes. Readers take it only to read what a save may
-// write back (the handlers of resources and order types), for the moment of the read.
+// tests replace) and then gets the number of the holder table (QVMensagemMarca). Two objects of two
+// threads of one process exclude each other like two processes; a thread that holds the lock and
+// asks for it again through another object gets the holder's number at once, as it would after the
+// 50 s, for its own hold would never end while it waits. Readers take it only to read what a save
+// may write back (the handlers of resources and order types), for the moment of the read.
 //
 // CQVArqMarca is the handlers' stack object: Marca in the constructor or later, Desmarca in the
 // destructor. One object holds at most one lock and serves one thread at a time; the thread that
@@ -18,9 +20,13 @@
 //
 // A holder that dies lets go of its files one after the other: the system closes a killed
 // process's descriptors in turn, the lock file's maybe long before the journal's or a data file's
-// that it held against other writers. So the next taker may find such a file still held, by nobody
-// alive: QVEsperaArquivoDaMarca has the opens and deletes of a thread that holds a lock of the
-// file's directory wait for it within that lock's 50 s, instead of answering a sharing violation.
+// that it held against other writers. So the next taker may find such a file still held by a
+// holder that is dying. The lock file records its holder's process (SwapLockHolder), and a holder
+// that lets go clears the record first, so the next taker learns from it that its former holder
+// died holding it, and which process that was. QVEsperaArquivoDaMarca then has the opens and
+// deletes of a thread that holds a lock of the file's directory wait while that process is still
+// going, which takes milliseconds, bounded by the lock's 50 s. A file that a live program holds,
+// or the waiting process itself, is not waited for: the opener's own retries and error apply.
 #pragma once
 
 #include <map>
@@ -43,8 +49,8 @@ class CQVArqMarca {
   CQVArqMarca& operator=(const CQVArqMarca&) = delete;
 
   // 0 when held. 17396 when this object holds a lock already; 16080 when the lock file stays denied
-  // for 50 s; the holder table's number when another holder keeps it for 50 s; 0x80070000 | error
-  // for an unexpected system error.
+  // for 50 s; the holder table's number when another holder keeps it for 50 s, or at once when
+  // another object of the calling thread holds it; 0x80070000 | error for an unexpected system error.
   int Marca(const char* diretorio, int numeroMarca);
   // The same with the 50 s counted from the tick count `inicio`: the takes of one call share one wait.
   int Marca(const char* diretorio, int numeroMarca, DWORD inicio);
@@ -54,9 +60,12 @@ class CQVArqMarca {
 
  private:
   friend bool QVEsperaArquivoDaMarca(const char* arquivo);
-  // The thread's held locks, for QVEsperaArquivoDaMarca: linked while this object holds one.
+  // The thread's held locks, for QVEsperaArquivoDaMarca and for a take of a lock that the thread
+  // holds: linked while this object holds one.
   void Liga();
   void Desliga() noexcept;
+  // The object of the calling thread that holds the lock file `nome`, if any.
+  static const CQVArqMarca* DaThread(const CString& nome) noexcept;
 
   CString m_strNome;
   HANDLE m_hMarca = nullptr;
@@ -67,14 +76,14 @@ class CQVArqMarca {
 };
 
 // For a file of the directory of a lock that the calling thread holds (a CQVArqMarca of its own or
-// lent), which an open or a delete met held against it (ERROR_SHARING_VIOLATION): pauses
-// a moment and answers true while the 50 s of that lock's take last, so that the caller tries
-// again; false when the thread holds no lock of that directory, or the time has run out, and the
-// violation stands. The writers of a lock's files open them against other writers only while they
-// hold it, so under the lock such a file is a dead holder's, let go once the system has closed the
-// rest of its descriptors. Others that hold one for a moment (the creator of a missing file, the
-// control file's creators) or for a step (the checks) are waited for the same way, as a retry
-// would. Allocates nothing.
+// lent), which an open or a delete met held against it (ERROR_SHARING_VIOLATION): while a holder
+// that died holding a lock that this process took after it is still going, pauses a moment and
+// answers true, within the 50 s of that lock's take, so that the caller tries again; false when
+// the thread holds no lock of that directory, no dying holder is left or the time has run out, and
+// the violation stands. Under the lock such a file may be a dead holder's, let go once the system
+// has closed the rest of its descriptors; once that holder is gone, it is held by a live program
+// (the creator of a missing file, the control file's creators, the checks) or by the calling
+// process itself, which the caller's own retries and error are for. Allocates nothing.
 bool QVEsperaArquivoDaMarca(const char* arquivo);
 
 // CFile::Open that waits, as above, for a file that a dead holder of its lock still holds.
@@ -131,6 +140,9 @@ bool QVUsaArquivosMarca(const char* diretorio);
 // "<dir>[\]<code>CMARCA.DAT", the mark file of the old scheme; "CN" stands for a system code
 // without a mark file of its own.
 CString QVNomeArquivoMarcaAntiga(const char* diretorio, const char* sistema);
+
+// Lets go of a lock file taken by QVTomaArquivoMarca: its holder record cleared, then closed.
+void QVSoltaArquivoMarca(HANDLE marca) noexcept;
 
 // Takes the lock file: the loop shared by CQVArqMarca and CQVArqEx::Marca. `inicio` is the tick
 // count from which the 50 s run; with bEsperaAcessoNegado an access-denied lock file is retried

@@ -543,6 +543,23 @@ BOOL OmitDataRangeLocks(HANDLE file) {
   return TRUE;
 }
 
+DWORD SwapLockHolder(HANDLE file) {
+  FileObject* object = KernelObjectOf<FileObject>(file);
+  if (!object || !object->regular) return 0;
+  uint32_t former = 0;
+  if (object->ReadAt(0, &former, sizeof former) != static_cast<ssize_t>(sizeof former)) former = 0;
+  const uint32_t mine = static_cast<uint32_t>(getpid());
+  if (object->WriteAt(0, &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine)) object->LengthIs(-1);
+  return former == mine ? 0 : former;
+}
+
+void ClearLockHolder(HANDLE file) noexcept {
+  FileObject* object = KernelObjectOf<FileObject>(file);
+  if (!object || !object->regular) return;
+  // Emptied: a lock that nobody holds reads as an empty file, which stored companies show.
+  if (ftruncate(object->fd, 0) == 0) object->LengthIs(0);
+}
+
 HANDLE DuplicateFileHandle(HANDLE file) {
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object) return FailHandle(ERROR_INVALID_HANDLE);

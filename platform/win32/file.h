@@ -118,6 +118,15 @@ BOOL UnlockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_lo
 // against other opens' writes (sharing.h); a read beside an append of this handle sees a part of
 // it. Duplicates made later keep this; earlier ones do not.
 BOOL OmitDataRangeLocks(HANDLE file);
+// The holder record of a lock file: a file that its holder opens without sharing and keeps open as
+// the lock, which the system drops when the holder closes it or dies. The taker swaps its own
+// process in; a holder clears it (empties the file) before it lets go, so a record that the next
+// taker finds names a holder that died without letting go. The record is the lock's, not data:
+// neither call is told to the change observer, moves the file pointer or fails the lock.
+// SwapLockHolder answers the process that the file recorded (0 for none, for the calling process
+// or for a record that cannot be read) and records the caller's.
+DWORD SwapLockHolder(HANDLE file);
+void ClearLockHolder(HANDLE file) noexcept;
 // A second handle to the same open file: it shares the position, the access and the share
 // markers, which stay until both handles are closed (Windows' DuplicateHandle of a file).
 HANDLE DuplicateFileHandle(HANDLE file);

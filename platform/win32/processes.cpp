@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -100,12 +101,44 @@ std::vector<MachineProcess> MachineProcesses() {
   return processes;
 }
 
+namespace {
+
+// The state letter of /proc's "stat" file at `path` ('\0' when it cannot be read: the task is gone).
+char TaskState(const char* path) {
+  char line[512];
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return '\0';
+  const ssize_t length = read(fd, line, sizeof line - 1);
+  close(fd);
+  if (length <= 0) return '\0';
+  line[length] = '\0';
+  const char* close = strrchr(line, ')');
+  return close && close[1] == ' ' ? close[2] : '\0';
+}
+
+bool TaskRuns(char state) { return state != '\0' && state != 'Z' && state != 'X'; }
+
+}  // namespace
+
+// Allocates nothing of the program's: a waiter for a dying holder asks it while short of memory too.
 bool ProcessRuns(uint32_t id) {
-  std::ifstream file("/proc/" + std::to_string(id) + "/stat");
-  std::string line;
-  if (!std::getline(file, line)) return false;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/stat", id);
+  if (TaskRuns(TaskState(path))) return true;
+  // A process whose first thread has ended waits as a zombie for its other threads, which still hold
+  // its files while they end.
+  std::snprintf(path, sizeof path, "/proc/%u/task", id);
+  DIR* tasks = opendir(path);
+  if (!tasks) return false;
+  bool runs = false;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    char task[96];
+    std::snprintf(task, sizeof task, "/proc/%u/task/%.32s/stat", id, entry->d_name);
+    runs = runs || TaskRuns(TaskState(task));
+  }
+  closedir(tasks);
+  return runs;
 }
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {

@@ -38,7 +38,7 @@ struct MachineProcess {
 };
 // In the order of their identifiers; processes that end while being read are left out.
 std::vector<MachineProcess> MachineProcesses();
-// Whether a process of that identifier still runs (and is not a zombie).
+// Whether a process of that identifier still runs: one of its threads is neither ended nor a zombie.
 bool ProcessRuns(uint32_t id);
 
 #pragma pack(push, 4)

@@ -15,8 +15,10 @@
 
 #include "foundation/CQVArqEx.h"
 #include "foundation/CQVArqMarca.h"
+#include "platform/win32/clock.h"
 #include "tests/crash/Queda.h"
 #include "tests/foundation/DiretorioDados.h"
+#include "tests/support/MarcaDeOutraThread.h"
 
 namespace MarcaConcorrenteTest {
 
@@ -49,23 +51,50 @@ int Incrementa(const char* diretorio, const char* nome, uint32_t contador, bool 
   return arquivo.GravaRegistro(nome, registro, kTamanho, &numero, false);
 }
 
+// The lock is not fair: on a busy machine a process may wait past its 50 s and get the holder's
+// message, having changed nothing. It tries again, as a user would: what counts here is that no
+// increment is lost, not how long one waits. But a lock that is never let go again (a holder that
+// hangs) ends the process after a few whole waits in a row, so the run fails instead of hanging.
+constexpr int kEsperasSeguidas = 3;
+
+int IncrementaComEsperas(const char* diretorio, const char* nome, uint32_t contador, bool bPelaMarca) {
+  int erro = 0;
+  for (int espera = 0; espera < kEsperasSeguidas; ++espera) {
+    erro = Incrementa(diretorio, nome, contador, bPelaMarca);
+    if (erro != QVMensagemMarca(kNumeroMarca, true)) return erro;
+  }
+  return erro;
+}
+
 [[noreturn]] void IncrementaTodos(const std::string& diretorio, const std::string& nome, int processo, int incrementos,
                                  Relato* relato) {
   for (int i = 0; i < incrementos; ++i) {
     const uint32_t contador = 1 + static_cast<uint32_t>(processo + i) % kContadores;
-    int erro;
-    // The lock is not fair: on a busy machine a process may wait past its 50 s and get the holder's
-    // message, having changed nothing. It tries again, as a user would: what counts here is that
-    // no increment is lost, not how long one waits.
-    do {
-      erro = Incrementa(diretorio.c_str(), nome.c_str(), contador, processo % 2 == 0);
-    } while (erro == QVMensagemMarca(kNumeroMarca, true));
-    if (erro) {
+    if (int erro = IncrementaComEsperas(diretorio.c_str(), nome.c_str(), contador, processo % 2 == 0)) {
       relato->erro = erro;
       _exit(1);
     }
   }
   _exit(0);
+}
+
+// A holder that never lets go (on the test clock, whose waits pass at once): both ways of taking
+// the lock give up with the holder's message, the counter untouched.
+TEST(MarcaConcorrente, AnIncrementGivesUpAfterAFewWholeWaitsForALockThatIsNeverLetGo) {
+  DiretorioDados dados;
+  dados.CriaMarcaNova();
+  dados.Escreve("PPCONTA.DAT", std::string((kContadores + 1) * kTamanho, 0));
+  TestClock relogio;
+  MarcaDeOutraThread dona;
+  ASSERT_EQ(dona.Marca(dados.Diretorio().c_str(), kNumeroMarca), 0);
+  for (const bool bPelaMarca : {true, false}) {
+    const DWORD inicio = GetTickCount();
+    EXPECT_EQ(IncrementaComEsperas(dados.Diretorio().c_str(), dados.Caminho("PPCONTA.DAT").c_str(), 1, bPelaMarca),
+              QVMensagemMarca(kNumeroMarca, true));
+    EXPECT_GE(GetTickCount() - inicio, kEsperasSeguidas * CQVArqMarca::kEsperaMarca);
+  }
+  dona.Desmarca();
+  EXPECT_EQ(dados.Le("PPCONTA.DAT"), std::string((kContadores + 1) * kTamanho, 0));
 }
 
 TEST(MarcaConcorrente, EightProcessesIncrementingUnderTheLockFilesLoseNoUpdate) {

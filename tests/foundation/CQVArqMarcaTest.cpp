@@ -46,25 +46,45 @@ TEST(QVMensagemMarca, HolderTableGivesTheNumberOfEachLock) {
   EXPECT_STREQ(QVNomeArquivoMarca("\\d\\PP\\", 29), "\\d\\PP\\XXMARCA29.DAT");
 }
 
-TEST_F(CQVArqMarcaTest, SecondHolderInTheProcessWaits50SecondsThenGetsTheHolderNumber) {
+TEST_F(CQVArqMarcaTest, SecondHolderOfAnotherThreadWaits50SecondsThenGetsTheHolderNumber) {
   TestClock relogio;
-  CQVArqMarca primeiro, segundo;
+  CQVArqMarca primeiro;
   ASSERT_EQ(primeiro.Marca(dados.Diretorio().c_str(), 29), 0);
   EXPECT_TRUE(primeiro.EstaMarcado());
   EXPECT_EQ(primeiro.Marca(dados.Diretorio().c_str(), 30), 17396);  // keeps its lock
 
-  const DWORD inicio = GetTickCount();
-  EXPECT_EQ(segundo.Marca(dados.Diretorio().c_str(), 29), 310468);
-  EXPECT_GE(GetTickCount() - inicio, CQVArqMarca::kEsperaMarca);
-  EXPECT_LT(GetTickCount() - inicio, CQVArqMarca::kEsperaMarca + 40);
-  EXPECT_FALSE(segundo.EstaMarcado());
+  int resultado = -1;
+  DWORD espera = 0;
+  std::thread([&] {
+    CQVArqMarca segundo;
+    const DWORD inicio = GetTickCount();
+    resultado = segundo.Marca(dados.Diretorio().c_str(), 29);
+    espera = GetTickCount() - inicio;
+  }).join();
+  EXPECT_EQ(resultado, 310468);
+  EXPECT_GE(espera, CQVArqMarca::kEsperaMarca);
+  EXPECT_LT(espera, CQVArqMarca::kEsperaMarca + 40);
 
   EXPECT_EQ(primeiro.Desmarca(), 0);
   const DWORD livre = GetTickCount();
-  int resultado = -1;
   CQVArqMarca terceiro(&resultado, dados.Diretorio().c_str(), 29);
   EXPECT_EQ(resultado, 0);
   EXPECT_EQ(GetTickCount(), livre);
+}
+
+// The thread asks again for what it holds (a read's second try under the lock of its own call): it
+// would wait for itself, so it gets the holder's number at once, and the lock stays held.
+TEST_F(CQVArqMarcaTest, ALockThatTheThreadHoldsIsRefusedAtOnceWithTheHolderNumber) {
+  TestClock relogio;
+  CQVArqMarca dona, outra;
+  ASSERT_EQ(dona.Marca(dados.Diretorio().c_str(), 29), 0);
+  const DWORD inicio = GetTickCount();
+  EXPECT_EQ(outra.Marca(dados.Diretorio().c_str(), 29), 310468);
+  EXPECT_EQ(GetTickCount(), inicio);
+  EXPECT_FALSE(outra.EstaMarcado());
+  EXPECT_TRUE(dona.EstaMarcado());
+  dona.Desmarca();
+  EXPECT_EQ(outra.Marca(dados.Diretorio().c_str(), 29), 0);
 }
 
 TEST_F(CQVArqMarcaTest, LockScopeEndsWithTheObject) {
@@ -190,33 +210,77 @@ const AberturaSobMarca kAberturasSobMarca[] = {
      }},
 };
 
-// A killed holder's descriptors close one after the other, its lock's maybe long before those of
-// the files that it held against other writers (here another object of the process holds such a
-// file, as the dead holder's last descriptors would). The next taker of the lock waits for it on
-// the clock, and opens it once it is let go; past the lock's 50 s, or under the lock of another
-// directory only, the open answers the sharing violation.
-TEST_F(CQVArqMarcaTest, AFileThatADeadHolderStillHoldsIsWaitedForByTheNextTakerOfItsLock) {
+// A process that takes lock 29 and holds `arquivo` against other writers, then dies without letting
+// go: its lock file's handle closes first, its record left behind, and the file stays held until
+// the test lets the process end, as the system closes a killed process's descriptors one after
+// the other.
+class Moribundo {
+ public:
+  Moribundo(const std::string& diretorio, const std::string& arquivo) {
+    int pronto[2];
+    if (pipe(pronto) != 0 || pipe(fim_) != 0) return;
+    filho_.pid = fork();
+    if (filho_.pid == 0) {
+      HANDLE marca = nullptr;
+      CFile segura;
+      const bool ok = QVTomaArquivoMarca(QVNomeArquivoMarca(diretorio.c_str(), 29), 29, GetTickCount(), false, &marca) == 0 &&
+                      segura.Open(arquivo.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite);
+      CloseHandle(marca);  // as the system closes it: the record stays
+      const char sinal = ok ? 'S' : 'N';
+      close(fim_[1]);
+      char nada;
+      if (write(pronto[1], &sinal, 1) != 1 || read(fim_[0], &nada, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    char sinal = 0;
+    pronto_ = read(pronto[0], &sinal, 1) == 1 && sinal == 'S';
+    close(pronto[0]);
+    close(pronto[1]);
+  }
+  ~Moribundo() {
+    close(fim_[0]);
+    close(fim_[1]);
+  }
+  bool Pronto() const { return pronto_; }
+  // Its last descriptors close and it is gone (reaped, as a parent does).
+  void Termina() {
+    close(fim_[1]);
+    waitpid(filho_.pid, nullptr, 0);
+    filho_.pid = -1;
+  }
+
+ private:
+  Filho filho_;
+  int fim_[2] = {-1, -1};
+  bool pronto_ = false;
+};
+
+// The next taker of a dead holder's lock waits on the clock for the file that the dying holder still
+// holds, and opens it once the holder is gone. Held by a live program (here the test's own process,
+// which is also a taker's own), or under the lock of another directory only, the file gets the
+// opener's retries and its error, far within the lock's 50 s.
+TEST_F(CQVArqMarcaTest, AFileIsWaitedForOnlyWhileTheDeadHolderOfTheLockIsDying) {
   const std::string outroDiretorio = dados.Caminho("OUTRO\\");
   std::filesystem::create_directory(dados.Linux("OUTRO"));
   for (const AberturaSobMarca& abertura : kAberturasSobMarca) {
     SCOPED_TRACE(abertura.arquivo);
     const std::string caminho = dados.Caminho(abertura.arquivo);
     dados.Escreve(abertura.arquivo, abertura.conteudo);
-    CFile morto;
-    ASSERT_TRUE(morto.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
-    for (const std::string& diretorio : {dados.Diretorio(), outroDiretorio}) {
-      TestClock relogio;
-      CQVArqMarca marca;
-      ASSERT_EQ(marca.Marca(diretorio.c_str(), 29), 0);
-      const DWORD inicio = GetTickCount();
-      EXPECT_FALSE(abertura.abre(caminho)) << diretorio;
-      if (diretorio == outroDiretorio) {
-        EXPECT_LT(GetTickCount() - inicio, 1000u) << "a file of another lock's directory";
-      } else {
-        EXPECT_GE(GetTickCount() - inicio, CQVArqMarca::kEsperaMarca) << "the lock's whole wait";
+    {
+      CFile vivo;
+      ASSERT_TRUE(vivo.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+      for (const std::string& diretorio : {dados.Diretorio(), outroDiretorio}) {
+        TestClock relogio;
+        CQVArqMarca marca;
+        ASSERT_EQ(marca.Marca(diretorio.c_str(), 29), 0);
+        const DWORD inicio = GetTickCount();
+        EXPECT_FALSE(abertura.abre(caminho)) << diretorio;
+        EXPECT_LT(GetTickCount() - inicio, 1000u) << diretorio << ": a live holder's file";
       }
     }
 
+    Moribundo moribundo(dados.Diretorio(), caminho);
+    ASSERT_TRUE(moribundo.Pronto());
     TestClock relogio(TestClock::SleepMode::kBlocks);
     std::atomic<bool> fim{false};
     bool aberto = false;
@@ -228,8 +292,8 @@ TEST_F(CQVArqMarcaTest, AFileThatADeadHolderStillHoldsIsWaitedForByTheNextTakerO
     });
     relogio.AwaitWaiters(1);
     relogio.Advance(CQVArqMarca::kEsperaMarca - 5000);
-    EXPECT_FALSE(fim) << "answered while the file was held, within the lock's wait";
-    morto.Close();
+    EXPECT_FALSE(fim) << "answered while the dying holder held the file, within the lock's wait";
+    moribundo.Termina();
     while (!fim) {
       relogio.Advance(10);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -414,6 +414,9 @@ void MataERetomaEmCada(EmpresaTeste& empresa, RelatoQueda& relato, const PPTabel
     auto final = empresa.Arquivos();
     EXPECT_EQ(final["PPVERSAO.HIS"].size() % 82, 0u) << "after change " << mataNa;
     final.erase("PPVERSAO.HIS");
+    // A lock file of the killed run keeps its holder's record until the lock is taken again.
+    for (auto& [nome, bytes] : final)
+      if (nome.starts_with("XXMARCA") && esperado.count(nome)) bytes = esperado.at(nome);
     EXPECT_EQ(final, esperado) << "killed after change " << mataNa;
     if (::testing::Test::HasFailure()) break;
   }

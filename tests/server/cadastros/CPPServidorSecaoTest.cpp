@@ -19,6 +19,7 @@
 #include "server/cadastros/CPPServidorSecao.h"
 #include "server/idl/Varmo.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
+#include "tests/support/MarcaDeOutraThread.h"
 
 namespace CPPServidorSecaoTest {
 
@@ -254,16 +255,16 @@ TEST_F(ServidorSecao, RemoveRefusesASectionThatAProcessOrAResourceOfAnyBranchNam
 TEST_F(ServidorSecao, GravaAndRemoveWaitForLockFiveAndGiveItsHoldersMessage) {
   Grava(Secao("S1", "Corte"));
   const std::map<std::string, std::string> antes = empresa_.Arquivos();
-  CQVArqMarca outro;
+  MarcaDeOutraThread outro;
   ASSERT_EQ(outro.Marca(empresa_.Diretorio().c_str(), 5), 0);
   const DWORD inicio = GetTickCount();
   uint32_t ponteiro = 0;
   EXPECT_EQ(servidor_.Grava(0, Secao("S2", "Solda"), &ponteiro), kMarcaOcupada);
   EXPECT_GE(GetTickCount() - inicio, CQVArqMarca::kEsperaMarca) << "it waited the whole time";
   EXPECT_EQ(servidor_.Remove(1), kMarcaOcupada);
-  EXPECT_EQ(empresa_.Arquivos(), antes);
   EXPECT_EQ(Linhas().size(), 1u);
   ASSERT_EQ(outro.Desmarca(), 0);
+  EXPECT_EQ(empresa_.Arquivos(), antes);
   EXPECT_EQ(Grava(Secao("S2", "Solda")), 2u);
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/QVChave.h"
 #include "platform/com/apartment.h"
 #include "platform/family/base/ProdutoDF.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/op/PPRegistrosOP.h"
@@ -507,6 +508,21 @@ TEST_F(MetasCalculo, SumsPastTheFieldAreRefusedWithTheTargetsAsTheyWere) {
     PoeRegistro(empresa_, ArquivoMetas(kAbril), 0, Meta(kProdutoFabricado, 'P', INT64_MAX / 2 + 1, kAbril, filial));
   EXPECT_EQ(metas_.ReplicarMetasProducao({Chave(kAbril, 0, kProjeto), Chave(kMaio, 3, 0)}), kExcede);
   EXPECT_EQ(empresa_.Le(ArquivoMetas(kMaio)), depois) << "nothing removed or copied";
+}
+
+// A report list that names a record past the end of its file, with no journal to explain it, is
+// answered past the end at once: the calculation's read tries again under the order lock that its
+// own thread holds, and never waits for it.
+TEST_F(MetasCalculo, AListPastTheEndOfItsFileIsAnsweredAtOnceWithoutAWaitForTheCallsOwnLock) {
+  const uint32_t op = GravaOrdem(NovaOP({{processos_[0], true}}, {{kProdutoFabricado, Quantidade(10)}}), 'P');
+  ApontaProcesso(op, 0, {Apontamento(Q(1), Maio(12))});
+  const PPDiscoOP ordem = LeRegistro<PPDiscoOP>(empresa_, MesOP::Nome("PPOP", kMaio), op >> 12);
+  Altera<PPDiscoProcesso>("PPPR", ordem.ulPrimeiroProcesso,
+                          [](PPDiscoProcesso& processo) { processo.ulPrimeiroApontamento = 5000; });
+  TestClock relogio;
+  const DWORD inicio = GetTickCount();
+  EXPECT_EQ(metas_.CalcularMetasProducao({}), Erro(kQVErroFimArquivo));
+  EXPECT_LT(GetTickCount() - inicio, 1000u);
 }
 
 // Two live targets of one key would leave the second out of every posting and calculation.

@@ -26,6 +26,7 @@
 #include "server/cadastros/CPPServidorTipoRecurso.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
+#include "tests/support/MarcaDeOutraThread.h"
 
 namespace QuadroCadastrosTest {
 
@@ -312,7 +313,7 @@ TYPED_TEST(QuadroCadastros, ARecordInUseIsRefusedWith1588AndNothingIsWritten) {
 TYPED_TEST(QuadroCadastros, GravaWaitsForTheEntityLockAndGivesItsHoldersMessageWhenTheClockRunsOut) {
   auto& t = *this->tratador_;
   ASSERT_EQ(this->Inicializa(), S_OK);
-  CQVArqMarca outro;
+  MarcaDeOutraThread outro;
   ASSERT_EQ(outro.Marca(this->empresa_.Diretorio().c_str(), TypeParam::kMarca), 0);
   const DWORD inicio = GetTickCount();
   typename TypeParam::Ponteiro ponteiro = 0;

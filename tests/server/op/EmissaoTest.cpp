@@ -20,6 +20,7 @@
 #include "server/PPTextosStatus.h"
 #include "tests/server/op/EmpresaOP.h"
 #include "tests/support/ArquivoRegistros.h"
+#include "tests/support/MarcaDeOutraThread.h"
 
 namespace {
 
@@ -395,7 +396,7 @@ TEST_F(Emissao, RefusesWhatItCannotAddress) {
 
 TEST_F(Emissao, WaitsForTheOrderLockAndGivesUpAfter50Seconds) {
   GravaOrdem({});
-  CQVArqMarca outro;
+  MarcaDeOutraThread outro;
   ASSERT_EQ(outro.Marca(empresa_.Diretorio().c_str(), 29), 0);
   _REG_PP_LISTA_ETIQUETA_EMITIDAPS lista{};
   const DWORD inicio = GetTickCount();

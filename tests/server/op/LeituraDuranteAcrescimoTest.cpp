@@ -217,8 +217,7 @@ struct RelatoReposicao {
   std::atomic<bool> leitorSegue;       // the put-back has ended: its clock may move on
   std::atomic<uint32_t> relogioAte;    // how far its clock may move then (ms), 0 for no end
   std::atomic<uint32_t> relogioMovido;
-  std::atomic<int32_t> tomadas;        // of the order lock by the reader
-  std::atomic<bool> releu;             // it took the lock a second time: it read again, and again
+  std::atomic<bool> releu;             // its clock reached relogioAte: it read again, and again
   std::atomic<bool> lido;
   std::atomic<int32_t> hrLeitura;
   std::atomic<int32_t> apontamentosLidos;
@@ -246,13 +245,6 @@ DWORD ParaNoItem(const char* chamada, const char* caminho) {
   return ERROR_SUCCESS;
 }
 
-// The reader's takes of the order lock, each of which empties its lock file.
-DWORD ContaTomadas(const char* chamada, const char* caminho) {
-  if (std::strcmp(chamada, "CreateFileA") == 0 && std::strstr(caminho, "XXMARCA29"))
-    g_reposicao->releu = ++g_reposicao->tomadas >= 2;
-  return ERROR_SUCCESS;
-}
-
 // The reader: its session opened, and the process's reports read once, before the kill (the read
 // makes the month's files that the reports did not need: the put-back holds the control file that
 // their making waits for); then, on a clock that only it moves, the process's reports, read on a
@@ -274,7 +266,6 @@ DWORD ContaTomadas(const char* chamada, const char* caminho) {
     relato.sessaoAberta = true;
     if (hr == S_OK && EsperaSinal(relato.leia)) {
       TestClock relogio(TestClock::SleepMode::kBlocks);
-      SetFileChangeObserver(ContaTomadas);
       std::thread leitor([&] {
         le();
         relato.lido = true;
@@ -286,7 +277,10 @@ DWORD ContaTomadas(const char* chamada, const char* caminho) {
       vigia.detach();  // never ends when the read does not wait
       if (EsperaSinal(relato.leitorEspera, &relato.lido) && !relato.lido && EsperaSinal(relato.leitorSegue)) {
         for (uint32_t movido = 0; !relato.lido; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
-          if (relato.relogioAte && movido >= relato.relogioAte) continue;
+          if (relato.relogioAte && movido >= relato.relogioAte) {
+            relato.releu = true;
+            continue;
+          }
           relogio.Advance(100);
           relato.relogioMovido = movido += 100;
         }

@@ -133,7 +133,7 @@ struct Relato {
   int falhaNa;                 // the change that fails as a full disk or a failing device would; 0: none
   int falhaDepois;             // a second change that fails, later in the same run; 0: none
   bool falhaPersiste;          // every change from falhaNa on fails (a disk that stays full)
-  bool falhouHistorico;        // a change that failed was a write of the history service's files
+  int falhasHistorico;         // the changes that failed that were writes of the history service's files
   int falhaServidor;           // the stand-in class (its place in Servidores()) of the call that fails
   int falhaChamada;            // which of its calls from the call's start fails; 0: none
   int chamadasServidores[kServidoresListados];  // of each class, in the last call counted
@@ -191,7 +191,7 @@ DWORD AntesDaMudanca(const char* chamada, const char* caminho) {
   const fs::path arquivo(caminho);
   const std::string nome = arquivo.parent_path().filename().string() + "/" + arquivo.filename().string();
   if (numero == relato.falhaNa || numero == relato.falhaDepois || (relato.falhaPersiste && numero > relato.falhaNa)) {
-    relato.falhouHistorico |= nome.find("HISTORICO/") != std::string::npos;
+    relato.falhasHistorico += nome.find("HISTORICO/") != std::string::npos ? 1 : 0;
     return ErroDaFalha(chamada);
   }
   if (relato.mataNa != 0 || relato.falhaNa != 0 || numero > kMudancasListadas) return ERROR_SUCCESS;
@@ -1094,9 +1094,10 @@ class OperacoesQueda : public Fluxo {
   // operation whole without the line, since the operations ignore the history's answer.
   void ClassificaFalha(Operacao operacao, const std::string& nome, ContagemFalhas& c) {
     empresa_.RestauraModulos(antes_);
-    relato_->falhouHistorico = false;
+    relato_->falhasHistorico = 0;
     const int filho = Filho(0, false, [&](ObjetosFluxo& o) { return Chama(operacao, o); });
-    const bool bHistorico = relato_->falhouHistorico;
+    const int falhasHistorico = relato_->falhasHistorico;
+    const bool bHistorico = falhasHistorico > 0;
     const bool bPersiste = relato_->falhaPersiste;
     relato_->falhaNa = 0;
     relato_->falhaDepois = 0;
@@ -1122,8 +1123,10 @@ class OperacoesQueda : public Fluxo {
     }
     Estado semLinhas = estado;
     semLinhas.linhas = estadoDepois_.linhas;
-    // A disk that stays full fails every line from the first that fails on.
-    const bool bSemLinhas = bPersiste ? FaltamUltimasLinhas(estado) : estado.linhas.size() + 1 == estadoDepois_.linhas.size();
+    // A disk that stays full fails every line from the first that fails on; else each failure of a
+    // line (one, or both of a pair) loses that line.
+    const bool bSemLinhas = bPersiste ? FaltamUltimasLinhas(estado)
+                                      : estado.linhas.size() + falhasHistorico == estadoDepois_.linhas.size();
     if (bHistorico && abriu && !bDiario && SUCCEEDED(hr) && semLinhas == estadoDepois_ && bSemLinhas) {
       ++c.sucessoSemLinha;
       return;

@@ -1,13 +1,13 @@
 // The next taker of the order lock after its holder was killed. The system closes a killed
 // process's descriptors one after the other, the lock file's maybe long before the journal's and
-// those of the data files that the holder kept against other writers. Here a report is killed
-// before each of its changes in turn, and what it kept open stays held after its death by a process
-// of its own: forked at the kill, it shares the dead holder's open files, lets go at once of its
-// locks, of the file whose change was under way and of everything outside the company's data
-// directory, and of the rest only once the next taker has waited a while, one file after the
-// other. The next taker, a report of another process or a session opened after the kill, meets
-// those files still held under the lock that it has taken: it must wait for them and answer S_OK,
-// the killed report put back, as if the holder had let go of everything at once.
+// those of the data files that the holder kept against other writers. Here a report dies before
+// each of its changes in turn, slowly: it lets go at once of its locks (as the system does, their
+// records left behind), of the file whose change was under way and of everything outside the
+// company's data directory, and of the rest only once the next taker has waited a while, one file
+// after the other, and then it is killed. The next taker, a report of another process or a session
+// opened after the kill, meets those files still held by the dying holder under the lock that it
+// has taken: it must wait for them and answer S_OK, the killed report put back, as if the holder
+// had let go of everything at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -52,13 +52,15 @@ struct Relato {
   bool efetivado;                   // the killed report emptied its journal: it had taken effect
   char diretorio[PATH_MAX + 1];     // the company's data directory as the system names it, with "/"
   std::atomic<bool> sessaoAberta;   // the taker's, when it opens one before the kill
-  std::atomic<bool> siga;           // the holder is dead: the taker goes on
+  std::atomic<bool> morrendo;       // the holder let go of its locks and dies
+  std::atomic<bool> siga;           // the holder is dying: the taker goes on
   std::atomic<bool> esperou;        // the taker waits on its clock
   std::atomic<uint32_t> relogio;    // how far the taker's clock moved since then
   std::atomic<bool> fim;            // the taker's call has answered
   std::atomic<bool> solto;          // the dead holder's files have all gone
   std::atomic<int32_t> hr;          // the taker's call
   std::atomic<int32_t> apontamentos;  // of the order's process, read by the taker after its call
+  std::atomic<int32_t> hrLeitura;     // that read's
 };
 
 Relato* g_relato = nullptr;
@@ -69,11 +71,13 @@ void Prepara(Relato& relato, int mataNa) {
   relato.mataNa = mataNa;
   relato.mudancas = 0;
   relato.efetivado = false;
-  for (std::atomic<bool>* sinal : {&relato.sessaoAberta, &relato.siga, &relato.esperou, &relato.fim, &relato.solto})
+  for (std::atomic<bool>* sinal :
+       {&relato.sessaoAberta, &relato.morrendo, &relato.siga, &relato.esperou, &relato.fim, &relato.solto})
     *sinal = false;
   relato.relogio = 0;
   relato.hr = E_FAIL;
   relato.apontamentos = -1;
+  relato.hrLeitura = E_FAIL;
 }
 
 void Pausa() {
@@ -81,10 +85,10 @@ void Pausa() {
   nanosleep(&milissegundo, nullptr);
 }
 
-// What the dead holder's last descriptors do, in a child forked at the kill (so only calls that
-// are safe after a fork of a process with threads): keeps the files of the data directory but the
-// lock files and the one whose change was under way, waits for the taker, and lets them go in turn.
-[[noreturn]] void SeguraArquivos(const char* emMudanca) {
+// The holder's death at its change: keeps the files of the data directory but the lock files and
+// the one whose change was under way, waits for the taker, lets them go in turn and is killed. Its
+// descriptors close as the system's would, under the file layer, which never runs again.
+[[noreturn]] void MorreDevagar(const char* emMudanca) {
   const size_t prefixo = std::strlen(g_relato->diretorio);
   for (int fd = 0; fd < g_descritores; ++fd) {
     char ligacao[32];
@@ -97,12 +101,14 @@ void Pausa() {
                         std::strcmp(alvo, emMudanca) != 0;
     if (!mantem) close(fd);
   }
+  g_relato->morrendo = true;
   for (int espera = 0; !g_relato->fim && g_relato->relogio < kEsperaTomador && espera < 120000; ++espera) Pausa();
   for (int fd = 0; fd < g_descritores; ++fd) {
     if (close(fd) == 0) Pausa();
   }
   g_relato->solto = true;
-  _exit(0);
+  raise(SIGKILL);
+  _exit(1);
 }
 
 DWORD MorreDeixandoArquivos(const char* chamada, const char* caminho) {
@@ -111,9 +117,7 @@ DWORD MorreDeixandoArquivos(const char* chamada, const char* caminho) {
       g_relato->efetivado = true;
     return ERROR_SUCCESS;
   }
-  if (fork() == 0) SeguraArquivos(caminho);
-  raise(SIGKILL);
-  return ERROR_SUCCESS;
+  MorreDevagar(caminho);
 }
 
 // The report killed at its change mataNa (it ends when it makes fewer).
@@ -186,7 +190,9 @@ HRESULT ComRelogioDoTomador(Relato& relato, const std::function<HRESULT()>& cham
     }
     relato.hr = hr;
     _REG_VARMO_LISTA_OP_APONTAMENTOS lista{};
-    if (hr == S_OK) hr = op.LeApontamentosProcesso(relato.ordem.chaveOP, 1, &lista);
+    // Read once the dying holder is gone: a read takes no lock, and only this test's holder dies slowly.
+    if (hr == S_OK && !EsperaSinal(relato.solto)) hr = E_FAIL;
+    if (hr == S_OK) relato.hrLeitura = hr = op.LeApontamentosProcesso(relato.ordem.chaveOP, 1, &lista);
     relato.apontamentos = hr == S_OK ? lista.lQuantidade : -1;
     for (int32_t i = 0; i < lista.lQuantidade; ++i) LiberaRegistroApontamento(&lista.pregApontamentos[i], 0);
     CoTaskMemFree(lista.pregApontamentos);
@@ -194,6 +200,17 @@ HRESULT ComRelogioDoTomador(Relato& relato, const std::function<HRESULT()>& cham
   }
   CoUninitialize();
   _exit(hr == S_OK ? 0 : 1);
+}
+
+// Until the holder lets go of its locks to die, or ends without dying (its state in *estado).
+bool EsperaMorrendoOuFim(pid_t segurador, int* estado) {
+  const auto limite = std::chrono::steady_clock::now() + kLimite;
+  while (std::chrono::steady_clock::now() < limite) {
+    if (g_relato->morrendo) return true;
+    if (waitpid(segurador, estado, WNOHANG) == segurador) return true;
+    Pausa();
+  }
+  return false;
 }
 
 class TomadaAposQueda : public OrdemEntreProcessos {};
@@ -223,21 +240,25 @@ TEST_F(TomadaAposQueda, TheNextTakerOfTheOrderLockWaitsForTheFilesThatAKilledHol
     ASSERT_TRUE(EsperaSinal(relato->sessaoAberta));
     const pid_t segurador = Forka([&] { Segurador(*relato); });
     ASSERT_GT(segurador, 0);
-    std::vector<int> fim;
-    ASSERT_NO_FATAL_FAILURE(fim = EsperaFilhos(std::vector<pid_t>{segurador}, kLimite));
-    if (!WIFSIGNALED(fim[0])) {
+    int estado = 0;
+    ASSERT_TRUE(EsperaMorrendoOuFim(segurador, &estado));
+    if (!relato->morrendo) {
       // Every change made: the report stands, and the kill points are all behind.
       kill(tomador, SIGKILL);
       EsperaFilhos(std::vector<pid_t>{tomador}, kLimite);
-      EXPECT_TRUE(WIFEXITED(fim[0]) && WEXITSTATUS(fim[0]) == 0) << "the report run whole";
+      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the report run whole";
       break;
     }
     relato->siga = true;
+    std::vector<int> fim;
+    ASSERT_NO_FATAL_FAILURE(fim = EsperaFilhos(std::vector<pid_t>{segurador}, kLimite));
+    EXPECT_TRUE(WIFSIGNALED(fim[0])) << "the holder died";
     ASSERT_NO_FATAL_FAILURE(fim = EsperaFilhos(std::vector<pid_t>{tomador}, kLimite));
     ASSERT_TRUE(EsperaSinal(relato->solto)) << "the dead holder's files never went";
     EXPECT_EQ(relato->hr.load(), S_OK) << std::hex << relato->hr.load();
     EXPECT_EQ(relato->apontamentos.load(), (bSessao ? 0 : 1) + (relato->efetivado ? 1 : 0))
-        << "the killed report put back (or whole once its journal was emptied), the taker's standing";
+        << "the killed report put back (or whole once its journal was emptied), the taker's standing; read "
+        << std::hex << relato->hrLeitura.load();
     EXPECT_TRUE(WIFEXITED(fim[0]) && WEXITSTATUS(fim[0]) == 0);
     EXPECT_FALSE(PPDiarioOPComEntradas(empresa_.Diretorio().c_str()));
     ++pontos;
