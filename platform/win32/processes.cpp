@@ -19,6 +19,7 @@
 namespace {
 
 std::atomic<DWORD> version{0x00000005};
+std::atomic<void (*)(uint32_t)> command_line_hook{nullptr};
 
 std::string ReadLink(const std::string& path) {
   char target[4096];
@@ -26,25 +27,38 @@ std::string ReadLink(const std::string& path) {
   return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
-std::vector<std::string> CommandLineOf(uint32_t id) {
-  std::ifstream file("/proc/" + std::to_string(id) + "/cmdline", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
+// The arguments of a process's command line; false when it cannot be read, as for a process that
+// ended after it was listed (once it is reaped, a read of its open command line fails with ESRCH).
+bool CommandLineOf(uint32_t id, std::vector<std::string>* arguments) {
+  const int file = open(("/proc/" + std::to_string(id) + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  if (auto hook = command_line_hook.load()) hook(id);
+  std::string bytes;
+  char buffer[4096];
+  ssize_t length;
+  do {
+    length = read(file, buffer, sizeof buffer);
+    if (length > 0) bytes.append(buffer, static_cast<size_t>(length));
+  } while (length > 0 || (length < 0 && errno == EINTR));
+  close(file);
+  if (length < 0) return false;
   for (size_t start = 0; start < bytes.size();) {
     const size_t end = std::min(bytes.find('\0', start), bytes.size());
-    arguments.push_back(bytes.substr(start, end - start));
+    arguments->push_back(bytes.substr(start, end - start));
     start = end + 1;
   }
-  return arguments;
+  return true;
 }
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The program a process runs. Under the i386 emulator started by binfmt_misc, the kernel's program
-// is the emulator and the emulated program is the emulator's first argument.
+// is the emulator and the emulated program is the emulator's first argument. Empty for a process
+// that ended while it was read, which the list leaves out.
 std::string ProgramOf(uint32_t id) {
   const std::string executable = ReadLink("/proc/" + std::to_string(id) + "/exe");
-  const std::vector<std::string> arguments = CommandLineOf(id);
+  std::vector<std::string> arguments;
+  if (!CommandLineOf(id, &arguments)) return std::string();
   if (BaseName(executable).rfind("qemu-", 0) == 0 && arguments.size() > 1) return arguments[1];
   if (!executable.empty()) return executable;
   return arguments.empty() ? std::string() : arguments[0];
@@ -84,6 +98,8 @@ DWORD GetVersion() { return version.load(); }
 
 VersionForTests::VersionForTests(DWORD value) : previous_(version.exchange(value)) {}
 VersionForTests::~VersionForTests() { version.store(previous_); }
+
+void SetCommandLineHookForTests(void (*hook)(uint32_t id)) { command_line_hook.store(hook); }
 
 std::vector<MachineProcess> MachineProcesses() {
   std::vector<MachineProcess> processes;

@@ -31,6 +31,11 @@ class VersionForTests {
   DWORD previous_;
 };
 
+// While set, MachineProcesses calls `hook` with a process's identifier once it has opened the
+// process's command line and before it reads it: a test ends the process there, as one that ends
+// while the list is made. Null takes it away; set it before other threads ask.
+void SetCommandLineHookForTests(void (*hook)(uint32_t id));
+
 // One running process of the machine: its identifier and the Linux path of its program.
 struct MachineProcess {
   uint32_t id;

@@ -36,22 +36,48 @@ void LetOtherThreadsRun() { std::this_thread::sleep_for(std::chrono::millisecond
 
 }  // namespace
 
+// A sleep on the real clock takes at least its time, longer on a busy machine, and a clock that
+// slept a share of each sleep for real would take at least that share of it. So the test clock's
+// sleeps must take less than a tenth of what the same sleeps take for real, measured beside them
+// under the same load: one sleep in 64 is slept again on the real clock, and the real time of
+// those, scaled to the whole 50 s, is the measure. The test clock takes a few milliseconds; a clock
+// that slept half of each sleep for real took 25 s against a bound of 5.
 TEST(TestClock, FiftySecondsOfShortSleepsPassAtOnce) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
   TestClock clock;
-  const auto real_start = std::chrono::steady_clock::now();
+  steady_clock::duration on_test_clock{}, for_real{};
+  DWORD slept_for_real = 0;
   const DWORD start = GetTickCount();
   int sleeps = 0;
   while (GetTickCount() - start < 50'000) {
-    Sleep(std::rand() % 30 + 10);
-    ++sleeps;
+    const DWORD length = std::rand() % 30 + 10;
+    auto before = steady_clock::now();
+    Sleep(length);
+    on_test_clock += steady_clock::now() - before;
+    if (++sleeps % 64 == 0) {
+      before = steady_clock::now();
+      std::this_thread::sleep_for(milliseconds(length));
+      for_real += steady_clock::now() - before;
+      slept_for_real += length;
+    }
   }
+  const DWORD slept = GetTickCount() - start;
   EXPECT_GE(sleeps, 50'000 / 39);
-  EXPECT_LT(GetTickCount() - start, 50'039u);
+  EXPECT_LT(slept, 50'039u);
   // A loop of Sleep(0) moves the clock too, instead of spinning for ever.
+  const auto zero_before = steady_clock::now();
   const DWORD zero_start = GetTickCount();
   while (GetTickCount() - zero_start < 1000) Sleep(0);
-  // Slept for real, the loops would take the 51 s that the clock shows.
-  EXPECT_LT(std::chrono::steady_clock::now() - real_start, std::chrono::seconds(51));
+  on_test_clock += steady_clock::now() - zero_before;
+
+  ASSERT_GT(slept_for_real, 0u);
+  const auto test_clock_ms = duration_cast<milliseconds>(on_test_clock).count();
+  const auto for_real_ms = duration_cast<milliseconds>(for_real * slept / slept_for_real).count();
+  EXPECT_LT(test_clock_ms, for_real_ms / 10)
+      << "the sleeps took " << test_clock_ms << " ms on the test clock, about " << for_real_ms
+      << " ms slept for real";
 }
 
 TEST(TestClock, FiftySecondWaitTimesOutWhenTheClockIsAdvanced) {

@@ -1,10 +1,12 @@
 #include "platform/win32/processes.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -110,18 +112,23 @@ TEST(ToolHelpTest, ListsThisProcessByItsProgramsFileName) {
   EXPECT_EQ(achado.front(), '\\');
 }
 
-TEST(PerformanceDataTest, AnswersTheProcessObjectWithThisProcessAndAsksForRoomFirst) {
-  DWORD tamanho = 64;
-  std::vector<BYTE> dados(tamanho);
-  EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, dados.data(), &tamanho), ERROR_MORE_DATA);
-  dados.resize(1 << 20);
-  tamanho = static_cast<DWORD>(dados.size());
-  ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, dados.data(), &tamanho), ERROR_SUCCESS);
+// One instance of the Process object: the identifier of its process and its name.
+struct Instancia {
+  DWORD processo;
+  std::string nome;
+};
+
+// The Process object's instances in the block that the registry answered for "230", `tamanho`
+// bytes, walked as a reader of Win32's layout walks them: the walk must end at the object's end.
+std::vector<Instancia> Instancias(const std::vector<BYTE>& dados, DWORD tamanho) {
   PERF_DATA_BLOCK bloco;
   memcpy(&bloco, dados.data(), sizeof bloco);
-  ASSERT_EQ(memcmp(bloco.Signature, u"PERF", 8), 0);
+  EXPECT_EQ(memcmp(bloco.Signature, u"PERF", 8), 0);
   EXPECT_EQ(bloco.TotalByteLength, tamanho);
-  ASSERT_EQ(bloco.NumObjectTypes, 1u);
+  if (bloco.NumObjectTypes != 1) {
+    ADD_FAILURE() << bloco.NumObjectTypes << " objects";
+    return {};
+  }
   PERF_OBJECT_TYPE objeto;
   memcpy(&objeto, dados.data() + bloco.HeaderLength, sizeof objeto);
   EXPECT_EQ(objeto.ObjectNameTitleIndex, kPerfIndexProcess);
@@ -129,24 +136,106 @@ TEST(PerformanceDataTest, AnswersTheProcessObjectWithThisProcessAndAsksForRoomFi
   memcpy(&id, dados.data() + bloco.HeaderLength + objeto.HeaderLength + sizeof id, sizeof id);
   EXPECT_EQ(id.CounterNameTitleIndex, kPerfIndexIdProcess);
   size_t posicao = bloco.HeaderLength + objeto.DefinitionLength;
-  std::u16string achado;
+  std::vector<Instancia> instancias;
   for (LONG i = 0; i < objeto.NumInstances; ++i) {
     PERF_INSTANCE_DEFINITION instancia;
     memcpy(&instancia, dados.data() + posicao, sizeof instancia);
     DWORD processo = 0, comprimento = 0;
     memcpy(&processo, dados.data() + posicao + instancia.ByteLength + id.CounterOffset, sizeof processo);
-    if (processo == static_cast<DWORD>(getpid()))
-      achado.assign(reinterpret_cast<const char16_t*>(dados.data() + posicao + instancia.NameOffset), instancia.NameLength / 2 - 1);
+    const std::u16string nome(reinterpret_cast<const char16_t*>(dados.data() + posicao + instancia.NameOffset),
+                              instancia.NameLength / 2 - 1);
+    instancias.push_back({processo, std::string(nome.begin(), nome.end())});
     memcpy(&comprimento, dados.data() + posicao + instancia.ByteLength, sizeof comprimento);
     posicao += instancia.ByteLength + comprimento;
   }
   EXPECT_EQ(posicao, objeto.TotalByteLength + bloco.HeaderLength);
-  EXPECT_EQ(std::string(achado.begin(), achado.end()), NomeDoPrograma());
+  return instancias;
+}
+
+// The name of the instance of that process ("" when it is not listed).
+std::string NomeDaInstancia(const std::vector<Instancia>& instancias, DWORD processo) {
+  for (const Instancia& instancia : instancias)
+    if (instancia.processo == processo) return instancia.nome;
+  return {};
+}
+
+TEST(PerformanceDataTest, AnswersTheProcessObjectWithThisProcessAndAsksForRoomFirst) {
+  DWORD tamanho = 64;
+  std::vector<BYTE> dados(tamanho);
+  EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, dados.data(), &tamanho), ERROR_MORE_DATA);
+  dados.resize(1 << 20);
+  tamanho = static_cast<DWORD>(dados.size());
+  ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, dados.data(), &tamanho), ERROR_SUCCESS);
+  const std::vector<Instancia> instancias = Instancias(dados, tamanho);
+  ASSERT_GE(instancias.size(), 2u);
+  EXPECT_EQ(instancias.front().nome, "Idle");
+  EXPECT_EQ(instancias.back().nome, "_Total");
+  EXPECT_EQ(NomeDaInstancia(instancias, static_cast<DWORD>(getpid())), NomeDoPrograma());
 
   tamanho = static_cast<DWORD>(dados.size());
   ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2", nullptr, nullptr, dados.data(), &tamanho), ERROR_SUCCESS);
+  PERF_DATA_BLOCK bloco;
   memcpy(&bloco, dados.data(), sizeof bloco);
   EXPECT_EQ(bloco.NumObjectTypes, 0u);
+}
+
+// The identifiers of the processes listed: in the registry's Process object, or in a tool-help
+// snapshot.
+std::vector<DWORD> ProcessosListados(bool registro) {
+  std::vector<DWORD> listados;
+  if (registro) {
+    std::vector<BYTE> dados(1 << 20);
+    DWORD tamanho = static_cast<DWORD>(dados.size());
+    const LONG resultado = RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, dados.data(), &tamanho);
+    EXPECT_EQ(resultado, ERROR_SUCCESS);
+    if (resultado == ERROR_SUCCESS)
+      for (const Instancia& instancia : Instancias(dados, tamanho)) listados.push_back(instancia.processo);
+    return listados;
+  }
+  HANDLE instantaneo = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  EXPECT_NE(instantaneo, INVALID_HANDLE_VALUE);
+  PROCESSENTRY32 entrada{};
+  entrada.dwSize = sizeof entrada;
+  for (BOOL ha = Process32First(instantaneo, &entrada); ha; ha = Process32Next(instantaneo, &entrada))
+    listados.push_back(entrada.th32ProcessID);
+  CloseHandle(instantaneo);
+  return listados;
+}
+
+// The child that ends at the list's seam: killed and reaped once the list has opened its command
+// line, before the list reads it.
+pid_t filhoQueTermina = 0;
+
+void TerminaOFilho(uint32_t processo) {
+  if (filhoQueTermina <= 0 || processo != static_cast<uint32_t>(filhoQueTermina)) return;
+  kill(filhoQueTermina, SIGKILL);
+  waitpid(filhoQueTermina, nullptr, 0);
+  filhoQueTermina = 0;
+}
+
+// A process that ends while the list is made (found in /proc, gone when its command line is read)
+// is left out, and the list is answered: the registry's Process object and the tool-help snapshot.
+// The read of a command line whose process is gone fails (ESRCH): that failure came out of the
+// registry's call as 1359 (ERROR_INTERNAL_ERROR), and out of the snapshot as a C++ exception, so
+// that a caller looking for a running module failed at random while processes came and went.
+TEST(PerformanceDataTest, AProcessThatEndsWhileTheListIsMadeIsLeftOut) {
+  for (const bool registro : {true, false}) {
+    SCOPED_TRACE(registro ? "registry" : "snapshot");
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      pause();
+      _exit(0);
+    }
+    filhoQueTermina = filho;
+    SetCommandLineHookForTests(&TerminaOFilho);
+    const std::vector<DWORD> listados = ProcessosListados(registro);
+    SetCommandLineHookForTests(nullptr);
+    EXPECT_EQ(filhoQueTermina, 0) << "the list never read the child's command line";
+    TerminaOFilho(static_cast<uint32_t>(filho));
+    EXPECT_EQ(std::count(listados.begin(), listados.end(), static_cast<DWORD>(filho)), 0);
+    EXPECT_EQ(std::count(listados.begin(), listados.end(), static_cast<DWORD>(getpid())), 1);
+  }
 }
 
 TEST(PerformanceDataTest, CounterNamesAreAMultiStringThatSurvivesTheRegistryFile) {

@@ -404,17 +404,7 @@ TEST_F(Cancelamento, ACancelledReprocessOrderRestoresItsOriginReportAndPostsItsT
   OPTeste dados = NovaOP({{processos_[0], true}, {processos_[1], true}}, {{kProdutoFabricado, Quantidade(10)}});
   const uint32_t origem = GravaNova(dados);
   auto relato = [&](int32_t processo, int64_t quantidade) {
-    _REG_VARMO_OP_APONTAMENTO reg{};
-    reg.lPonteiroOP = origem;
-    reg.lPonteiroProcesso = processo;
-    reg.lPonteiroOperacaoProducao = operacao_;
-    reg.vQuantidadeApontada.int64 = quantidade * kUm;
-    reg.cTipoProducao = 1;
-    reg.cTipoItem = 1;
-    reg.usDataApontamentoInicio = reg.usDataApontamentoFim = DiaFixado();
-    reg.usHoraApontamentoInicio = 8 * 60;
-    reg.usHoraApontamentoFim = 9 * 60;
-    return reg;
+    return Apontamento(origem, processo, operacao_, quantidade * kUm);
   };
   uint32_t chave = 0;
   ASSERT_EQ(op_.GravaApontamento(relato(processos_[0], 6), &chave, 1), S_OK);
@@ -487,18 +477,8 @@ bool Espera(const std::atomic<bool>& sinal) {
       relato.apontadorTemMarca = true;
       Espera(relato.cancelamentoComecou);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the cancellation waits by now
-      _REG_VARMO_OP_APONTAMENTO reg{};
-      reg.lPonteiroOP = relato.chaveOP;
-      reg.lPonteiroProcesso = 1;
-      reg.lPonteiroOperacaoProducao = relato.operacao;
-      reg.vQuantidadeApontada.int64 = 4 * kUm;
-      reg.cTipoProducao = 1;
-      reg.cTipoItem = 1;
-      reg.usDataApontamentoInicio = reg.usDataApontamentoFim = DiaFixado();
-      reg.usHoraApontamentoInicio = 8 * 60;
-      reg.usHoraApontamentoFim = 9 * 60;
       uint32_t chave = 0;
-      if (hr == S_OK) hr = op.GravaApontamento(reg, &chave, 0);
+      if (hr == S_OK) hr = op.GravaApontamento(Apontamento(relato.chaveOP, 1, relato.operacao, 4 * kUm), &chave, 0);
       relato.hrApontamento = hr;
     } else {
       Espera(relato.apontadorTemMarca);

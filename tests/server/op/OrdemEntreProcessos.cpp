@@ -55,18 +55,22 @@ HRESULT GravaOrdemUmProcesso(OrdemUmProcesso* ordem) {
   return hr;
 }
 
-_REG_VARMO_OP_APONTAMENTO Apontamento(const OrdemUmProcesso& ordem) {
+_REG_VARMO_OP_APONTAMENTO Apontamento(uint32_t chaveOP, int32_t processo, int32_t operacao, int64_t quantidade) {
   _REG_VARMO_OP_APONTAMENTO reg{};
-  reg.lPonteiroOP = ordem.chaveOP;
-  reg.lPonteiroProcesso = 1;
-  reg.lPonteiroOperacaoProducao = ordem.operacao;
-  reg.vQuantidadeApontada.int64 = TesteOP::kUm / 100;
+  reg.lPonteiroOP = chaveOP;
+  reg.lPonteiroProcesso = processo;
+  reg.lPonteiroOperacaoProducao = operacao;
+  reg.vQuantidadeApontada.int64 = quantidade;
   reg.cTipoProducao = 1;
   reg.cTipoItem = 1;
   reg.usDataApontamentoInicio = reg.usDataApontamentoFim = DiaFixado();
   reg.usHoraApontamentoInicio = 8 * 60;
   reg.usHoraApontamentoFim = 9 * 60;
   return reg;
+}
+
+_REG_VARMO_OP_APONTAMENTO Apontamento(const OrdemUmProcesso& ordem) {
+  return Apontamento(ordem.chaveOP, 1, ordem.operacao, TesteOP::kUm / 100);
 }
 
 ApontamentoComConsumo::ApontamentoComConsumo(const OrdemUmProcesso& ordem) : reg(Apontamento(ordem)) {

@@ -1,7 +1,8 @@
 // What the tests of an order that several processes work on at once share: a company prepared on
 // disk only (the open period of May 2024, order type 1 "TOP1" without users, the inventory's
 // directory and class), so that the test process starts no server or COM thread before it forks;
-// an order of one receiving process, saved by a child.
+// an order of one receiving process, saved by a child; and the internal report that the order
+// tests record.
 #pragma once
 
 #include <unistd.h>
@@ -25,6 +26,9 @@ struct OrdemUmProcesso {
 // started. Run in a child, after the company's preparation, inside CoInitializeEx.
 HRESULT GravaOrdemUmProcesso(OrdemUmProcesso* ordem);
 
+// An internal report of `quantidade` (as the records hold it) of process `processo` of the order,
+// through the production operation `operacao`: a complement item, on the fixed day from 8:00 to 9:00.
+_REG_VARMO_OP_APONTAMENTO Apontamento(uint32_t chaveOP, int32_t processo, int32_t operacao, int64_t quantidade);
 // A report of 0.01 of the order's only process, which enters the product into stock.
 _REG_VARMO_OP_APONTAMENTO Apontamento(const OrdemUmProcesso& ordem);
 

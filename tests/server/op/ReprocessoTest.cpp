@@ -11,6 +11,7 @@
 #include "foundation/QVChave.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
+#include "tests/server/op/OrdemEntreProcessos.h"
 
 namespace {
 
@@ -46,19 +47,10 @@ class Reprocesso : public EmpresaOPFamilia {
     return Anexa("PPAP", kTamanhoAP, std::string(reinterpret_cast<const char*>(&ap), sizeof ap));
   }
 
-  // An internal report through GravaApontamento: today from 8:00 to 9:00, a complement item.
+  // An internal report of whole units through the fixture's production operation (the order tests'
+  // report, OrdemEntreProcessos.h): on the fixed day from 8:00 to 9:00, a complement item.
   _REG_VARMO_OP_APONTAMENTO Relato(uint32_t chaveOP, int32_t processo, int64_t quantidade) const {
-    _REG_VARMO_OP_APONTAMENTO reg{};
-    reg.lPonteiroOP = chaveOP;
-    reg.lPonteiroProcesso = processo;
-    reg.lPonteiroOperacaoProducao = operacao_;
-    reg.vQuantidadeApontada.int64 = quantidade * kUm;
-    reg.cTipoProducao = 1;
-    reg.cTipoItem = 1;
-    reg.usDataApontamentoInicio = reg.usDataApontamentoFim = DiaFixado();
-    reg.usHoraApontamentoInicio = 8 * 60;
-    reg.usHoraApontamentoFim = 9 * 60;
-    return reg;
+    return Apontamento(chaveOP, processo, operacao_, quantidade * kUm);
   }
   uint32_t Grava(const _REG_VARMO_OP_APONTAMENTO& reg) {
     uint32_t chave = 0;
