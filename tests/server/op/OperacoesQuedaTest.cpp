@@ -227,12 +227,11 @@ constexpr Operacao kCadastros[] = {Operacao::CorrigeContador,   Operacao::GravaR
                                    Operacao::GravaPlano,        Operacao::ConcluiManutencao, Operacao::AlteraCalendario,
                                    Operacao::GravaTipoRecurso};
 // Those whose answer follows the operation's files alone: a maintenance order concluded answers
-// S_OK whatever its plan's update answers, and a change of many days answers what its history line
-// answers, so a failure of those writes leaves them done with S_OK, or with the error.
-constexpr Operacao kCadastrosRespostaPropria[] = {Operacao::CorrigeContador, Operacao::GravaRecurso,
-                                                 Operacao::RemoveRecurso,   Operacao::GravaProcesso,
-                                                 Operacao::GravaTipoOP,     Operacao::GravaMeta,
-                                                 Operacao::GravaPlano,      Operacao::GravaTipoRecurso};
+// S_OK whatever its plan's update answers, so a failure of that write leaves it done with S_OK.
+constexpr Operacao kCadastrosRespostaPropria[] = {
+    Operacao::CorrigeContador, Operacao::GravaRecurso, Operacao::RemoveRecurso, Operacao::GravaProcesso,
+    Operacao::GravaTipoOP,     Operacao::GravaMeta,    Operacao::GravaPlano,    Operacao::AlteraCalendario,
+    Operacao::GravaTipoRecurso};
 constexpr int64_t kContadorCorrigido = 3000000 * kUm;
 
 const char* NomeOperacao(Operacao operacao) {
