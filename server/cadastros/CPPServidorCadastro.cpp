@@ -419,7 +419,7 @@ HRESULT CPPServidorCadastro::InicializaPassos(const _REG_VARMO_INICIALIZAPS& reg
     if (HRESULT hr = m_historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao); FAILED(hr)) return hr;
   }
   if (HRESULT hr = InicializaMembros(regPS, chamadaCOM)) return hr;
-  return PPResolveSessaoCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, Prossegue());
+  return PPResolveSessaoCadastro(m_strDiretorio, m_declaracao.iMarca, HistoricoResolucao(), Prossegue());
 }
 
 HRESULT CPPServidorCadastro::Finaliza() {
@@ -436,6 +436,7 @@ void CPPServidorCadastro::FinalizaFrame() {
   m_lSessao = 0;
   m_strDiretorio.Empty();
   m_historico.Fecha();
+  m_historicoRemocao.Fecha();
 }
 
 HRESULT CPPServidorCadastro::VerificaInicializado() const {
@@ -456,7 +457,7 @@ HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) {
                          ? PPMarcaAposDiarioOP(m_regPS, m_strDiretorio, m_declaracao.iMarca, *marca)
                          : PPErroHResultMotor(marca->Marca(m_strDiretorio, m_declaracao.iMarca));
   if (hr) return hr;
-  return PPResolveDiarioCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, Prossegue());
+  return PPResolveDiarioCadastro(m_strDiretorio, m_declaracao.iMarca, HistoricoResolucao(), Prossegue());
 }
 
 PPProssegueRemocao CPPServidorCadastro::Prossegue() {
@@ -470,7 +471,11 @@ PPProssegueRemocao CPPServidorCadastro::Prossegue() {
 HRESULT CPPServidorCadastro::Opera(const std::function<HRESULT()>& corpo, uint32_t ulRemocao) {
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
-  return PPOperacaoCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, corpo, ulRemocao, Prossegue());
+  return PPOperacaoCadastro(m_strDiretorio, m_declaracao.iMarca, HistoricoResolucao(), corpo, ulRemocao, Prossegue());
+}
+
+CPPHistorico* CPPServidorCadastro::HistoricoResolucao() {
+  return m_historico.EstaAberto() ? &m_historico : &m_historicoRemocao;
 }
 
 HRESULT CPPServidorCadastro::ProssegueRemocao(const CQVDiarioLido& lido, uint32_t ulPntr) {
@@ -487,10 +492,16 @@ HRESULT CPPServidorCadastro::ProssegueRemocao(const CQVDiarioLido& lido, uint32_
     return PPErroHResultMotor(erro);
   if (!PPRegistroRemovido(m_declaracao, disco)) return S_FALSE;
   if (HRESULT hr = RemoveDependentes(ulPntr)) return hr;
-  if (m_historico.EstaAberto() && m_declaracao.szHistorico)
-    m_historico.GravaLinha(kPPHistoricoExclusao, m_declaracao.szHistorico,
-                           static_cast<const char*>(PPCodigoDisco(m_declaracao, disco)),
-                           static_cast<const char*>(PPDescricaoDisco(m_declaracao, disco)));
+  if (!m_declaracao.szHistorico) return S_OK;
+  // The kill took the line that the removal held back, and removing the record again writes none:
+  // whoever carries it on sends it, also a handler that writes no lines of its own (one that
+  // another handler built), which opens a client for it. A client that cannot open loses the line
+  // as a service that refuses it would.
+  CPPHistorico& historico = *HistoricoResolucao();
+  if (!historico.EstaAberto()) historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao);
+  historico.GravaLinha(kPPHistoricoExclusao, m_declaracao.szHistorico,
+                       static_cast<const char*>(PPCodigoDisco(m_declaracao, disco)),
+                       static_cast<const char*>(PPDescricaoDisco(m_declaracao, disco)));
   return S_OK;
 }
 

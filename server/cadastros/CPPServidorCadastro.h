@@ -475,10 +475,15 @@ class CPPServidorCadastro {
  private:
   HRESULT Existe(const CString& codigo, uint8_t cUtilizaFiltro, uint32_t* pulPntr);
   // A removal that a kill or a failure left with its mark standing: RemoveDependentes, and the
-  // removal's line when the operation wrote the mark (its journal imaged the main file).
+  // removal's line when the operation wrote the mark (its journal imaged the main file), whether or
+  // not the handler writes lines of its own.
   HRESULT ProssegueRemocao(const CQVDiarioLido& lido, uint32_t ulPntr);
   // ProssegueRemocao for the resolutions, but inside an operation of the thread (none there).
   PPProssegueRemocao Prossegue();
+  // The client that a resolution holds the lines of a removal carried on in, to send them once the
+  // journal is emptied: the handler's own, or, while that is closed, the one that ProssegueRemocao
+  // opens for them alone.
+  CPPHistorico* HistoricoResolucao();
   HRESULT InicializaPassos(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM);
   void FinalizaFrame();
 
@@ -490,6 +495,7 @@ class CPPServidorCadastro {
   int32_t m_lSessao = 0;
   CString m_strDiretorio;
   CPPHistorico m_historico;
+  CPPHistorico m_historicoRemocao;
 };
 
 // The frame with the handler's filter record: SetFiltro and LimpaFiltro answer 1585 before
