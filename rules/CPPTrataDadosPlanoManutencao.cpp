@@ -1,8 +1,7 @@
 #include "rules/CPPTrataDadosPlanoManutencao.h"
 
-#include <cstring>
-
 #include "model/PPDescricoesCodigos.h"
+#include "platform/com/taskmem.h"
 #include "rules/PPMensagensRegras.h"
 
 using namespace PPMensagensRegras;
@@ -14,13 +13,29 @@ namespace TrataDadosPlanoManutencao {
 constexpr uint8_t kSohConsistencia = 1;
 // The server's "record in use" message, in the low 16 bits of its HRESULT.
 constexpr uint32_t kRegistroEmUso = 1588;
-// Le without detail, components or programmed maintenances: the plan's own fields only.
+// A reading without detail, components or programmed maintenances: the plans' own fields only.
 constexpr uint8_t kLeituraSimples = 0;
 // The resources that maintenance plans and orders are for: machines.
 constexpr char kRecursoMaquina = 2;
 // The control kinds that the periodicity and the counter cycle depend on.
 constexpr char kControlePeriodo = 0;
 constexpr char kControleContador = 1;
+
+// A list of plans that the plan server answered, given back to the task allocator with its records'
+// arrays.
+struct ListaPlanos {
+  _REG_PP_LISTA_PLANO_MANUTENCAOPS lista{};
+  ListaPlanos() = default;
+  ListaPlanos(const ListaPlanos&) = delete;
+  ListaPlanos& operator=(const ListaPlanos&) = delete;
+  ~ListaPlanos() {
+    for (uint16_t i = 0; lista.pregListaManutencao && i < lista.usQuantidade; ++i) {
+      CoTaskMemFree(lista.pregListaManutencao[i].pregComponentes);
+      CoTaskMemFree(lista.pregListaManutencao[i].pregManutencaoProgramada);
+    }
+    CoTaskMemFree(lista.pregListaManutencao);
+  }
+};
 
 }  // namespace TrataDadosPlanoManutencao
 }  // namespace
@@ -82,18 +97,21 @@ bool CPPTrataDadosPlanoManutencao::ConsistirCodigoPlano(const CPPDadosPlanoManut
 bool CPPTrataDadosPlanoManutencao::CodigoLivreNoRecurso(const CPPDadosPlanoManutencao& plano, const CString& codigo) {
   IQVPP_Manutencao* servidor = GetIPlanoManutencao();
   if (!servidor) return RegistraFalhaPlano(GetHR());
-  int32_t encontrado = 0;
-  if (const HRESULT hr = servidor->Existe(PPCodigoBSTR(codigo), &encontrado, kUtilizaFiltro); FAILED(hr))
+  // Every plan of the machine, active or not: a look-up by code finds the first plan of the code in
+  // the file, which may be another machine's while this machine's lies further on.
+  _REG_PP_FILTRO_PLANO_MANUTENCAOPS filtro{};
+  filtro.lPonteiroRecurso = plano.GetPonteiroRecurso();
+  TrataDadosPlanoManutencao::ListaPlanos planos;
+  if (const HRESULT hr = servidor->BuscaListaPlanoManutencao(filtro, &planos.lista,
+                                                             TrataDadosPlanoManutencao::kLeituraSimples);
+      FAILED(hr))
     return RegistraFalhaPlano(hr);
-  if (encontrado == 0) return true;
-  _REG_PP_PLANO_MANUTENCAOPS lido;
-  std::memset(&lido, 0, sizeof lido);
-  if (const HRESULT hr = servidor->Le(encontrado, &lido, TrataDadosPlanoManutencao::kLeituraSimples); FAILED(hr))
-    return RegistraFalhaPlano(hr);
-  // Each machine numbers its own plans: the code of another machine's plan is free here.
-  const int32_t recursoLido = lido.lPonteiroRecurso;
-  if (recursoLido == plano.GetPonteiroRecurso() && encontrado != plano.GetPosicao())
-    return Registra(kCodigoRepetido, 1);
+  for (uint16_t i = 0; planos.lista.pregListaManutencao && i < planos.lista.usQuantidade; ++i) {
+    const _REG_PP_PLANO_MANUTENCAOPS& lido = planos.lista.pregListaManutencao[i];
+    // Each machine numbers its own plans: the code of another machine's plan is free here.
+    if (lido.lPonteiroRecurso != plano.GetPonteiroRecurso() || lido.lPosicao == plano.GetPosicao()) continue;
+    if (PPLeTexto(lido.szCodigo, sizeof lido.szCodigo).CompareNoCase(codigo) == 0) return Registra(kCodigoRepetido, 1);
+  }
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The rule of a maintenance plan: the recurring maintenance of one machine, controlled by period,
 // by counter or by both, with the products and services that each maintenance consumes. A plan
-// code is unique among the plans of its resource only, so a code found elsewhere is read back to
-// see whose it is. The rule also says whether a plan may be removed (no maintenance order names
+// code is unique among the plans of its resource only, so the code is looked for among the
+// resource's plans, never by the first plan of the code in the file. The rule also says whether a plan may be removed (no maintenance order names
 // it). It does not save: the client stores through IQVPP_Manutencao::Grava. The first failure
 // ends the check.
 #pragma once
@@ -28,7 +28,8 @@ class CPPTrataDadosPlanoManutencao
  private:
   // Code required, free among the plans of the same resource; description required.
   bool ConsistirCodigoPlano(const CPPDadosPlanoManutencao& plano);
-  // The look-up of a code given: whether checking goes on.
+  // The code given against every other plan of the same resource (the server's list of the
+  // resource's plans): whether checking goes on.
   bool CodigoLivreNoRecurso(const CPPDadosPlanoManutencao& plano, const CString& codigo);
   // A failed call of the plan server: its HRESULT with the plan look-up's context.
   bool RegistraFalhaPlano(int32_t hr);

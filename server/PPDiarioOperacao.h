@@ -41,6 +41,12 @@ const CQVGuardaArquivo* PPGuardaArquivoOP(const char* caminho);
 // Whether the journal of that data directory holds entries: an operation in flight, or one that a
 // kill left (a damaged journal is the order server's to refuse).
 bool PPDiarioOPComEntradas(const CString& diretorio);
+// Whether the journal at `arquivo` (this one, or a master-data lock's) may hold a change of a file
+// that `guardas` (its operations' table) puts under lock `numeroMarca`: an entry names one, or the
+// journal cannot be read whole (an operation appending to it, or one emptying it). Asked with that
+// lock held: a live operation that wrote such a file keeps the lock to its end, so an entry found
+// is a dead one's.
+bool PPDiarioNomeiaArquivoDaMarca(const CString& arquivo, int numeroMarca, CQVGuardas guardas);
 // For a writer of a file of PPGuardaArquivoOP, and for a reader of one whose record a save may
 // write back (the handlers' reads of resources and order types): takes its lock (`numeroMarca` of
 // `diretorio`), under which it then reads and writes. Who waits for whom:

@@ -80,7 +80,7 @@ class LinhasRetidas {
 // carried on to its end, S_FALSE when the files were put back or nothing was left; a failure leaves
 // the entries for the next taker of the lock.
 HRESULT Resolve(CQVDiarioOperacao& diario, const CQVDiarioLido& lido, CPPHistorico* historico,
-                const PPProssegueRemocao& prossegue) {
+                const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
   if (lido.entradas.empty()) return S_FALSE;
   for (const CQVDiarioLido::Entrada& entrada : lido.entradas)
     if (!CQVDiarioOperacao::Propria(entrada.tipo)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
@@ -89,7 +89,7 @@ HRESULT Resolve(CQVDiarioOperacao& diario, const CQVDiarioLido& lido, CPPHistori
   HRESULT hrResolvida = S_FALSE;
   switch (static_cast<PPTipoOperacaoCadastro>(inicio[0])) {
     case PPTipoOperacaoCadastro::PoeDeVolta:
-      if (HRESULT hr = CQVDiarioOperacao::Restaura(lido, PPGuardaArquivoCadastro); FAILED(hr)) return hr;
+      if (HRESULT hr = CQVDiarioOperacao::Restaura(lido, guardas); FAILED(hr)) return hr;
       break;
     case PPTipoOperacaoCadastro::Remocao: {
       if (!prossegue) return S_FALSE;  // for a taker that can carry it on
@@ -106,6 +106,9 @@ HRESULT Resolve(CQVDiarioOperacao& diario, const CQVDiarioLido& lido, CPPHistori
   linhas.Envia();
   return hrResolvida;
 }
+
+// The journal's guards of a lock's operations (PPDeclaracaoCadastro::pGuardas).
+CQVGuardas Guardas(CQVGuardas guardas) { return guardas ? guardas : PPGuardaArquivoCadastro; }
 
 }  // namespace DiarioCadastro
 }  // namespace
@@ -124,13 +127,13 @@ const CQVGuardaArquivo* PPGuardaArquivoCadastro(const char* caminho) {
 }
 
 HRESULT PPResolveDiarioCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
-                                const PPProssegueRemocao& prossegue) {
+                                const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
   const CString arquivo = PPArquivoDiarioCadastro(diretorio, numeroMarca);
   if (!DiarioCadastro::ComEntradas(arquivo)) return S_OK;
   CQVDiarioOperacao diario;
   CQVDiarioLido deixado;
   if (HRESULT hr = diario.Abre(arquivo, deixado); FAILED(hr)) return hr;
-  const HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue);
+  const HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue, DiarioCadastro::Guardas(guardas));
   return FAILED(hr) ? hr : S_OK;
 }
 
@@ -140,25 +143,44 @@ HRESULT PPMarcaCadastro(const CString& diretorio, int numeroMarca, CQVArqMarca& 
 }
 
 HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
-                                const PPProssegueRemocao& prossegue) {
+                                const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
   if (!DiarioCadastro::ComEntradas(PPArquivoDiarioCadastro(diretorio, numeroMarca))) return S_OK;
   // One try: a start counted a whole wait ago.
   CQVArqMarca marca;
   if (marca.Marca(diretorio, numeroMarca, GetTickCount() - CQVArqMarca::kEsperaMarca)) return S_OK;
-  return PPResolveDiarioCadastro(diretorio, numeroMarca, historico, prossegue);
+  return PPResolveDiarioCadastro(diretorio, numeroMarca, historico, prossegue, guardas);
+}
+
+HRESULT PPMarcaAposDiarioCadastro(const CString& diretorio, int numeroMarca, int marcaEscritora,
+                                  CQVGuardas guardasEscritora, CQVArqMarca& marca) {
+  // Every take of the call counts its 50 s from here.
+  const DWORD inicio = GetTickCount();
+  if (int erro = marca.Marca(diretorio, numeroMarca, inicio)) return PPErroHResultMotor(erro);
+  if (CQVMarcasRetidas::DaThread()) return S_OK;
+  const CString escritora = PPArquivoDiarioCadastro(diretorio, marcaEscritora);
+  if (!DiarioCadastro::ComEntradas(escritora) || !PPDiarioNomeiaArquivoDaMarca(escritora, numeroMarca, guardasEscritora))
+    return S_OK;
+  // A killed operation's change there: resolved under its lock, which goes before this one, as the
+  // operations take them.
+  marca.Desmarca();
+  CQVArqMarca outra;
+  if (int erro = outra.Marca(diretorio, marcaEscritora, inicio)) return PPErroHResultMotor(erro);
+  if (HRESULT hr = PPResolveDiarioCadastro(diretorio, marcaEscritora, nullptr, nullptr, guardasEscritora); FAILED(hr))
+    return hr;
+  return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca, inicio));
 }
 
 HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                            const std::function<HRESULT()>& corpo, uint32_t ulRemocao,
-                           const PPProssegueRemocao& prossegue) {
+                           const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
   if (CQVMarcasRetidas::DaThread()) return corpo();  // the order operation's journal covers it
+  guardas = DiarioCadastro::Guardas(guardas);
   CQVDiarioOperacao diario;
   CQVDiarioLido deixado;
   if (HRESULT hr = diario.Abre(PPArquivoDiarioCadastro(diretorio, numeroMarca), deixado); FAILED(hr)) return hr;
-  if (HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue); FAILED(hr)) return hr;
+  if (HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue, guardas); FAILED(hr)) return hr;
   const auto tipo = ulRemocao ? PPTipoOperacaoCadastro::Remocao : PPTipoOperacaoCadastro::PoeDeVolta;
-  if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(tipo), ulRemocao, PPGuardaArquivoCadastro); FAILED(hr))
-    return hr;
+  if (HRESULT hr = diario.Inicia(static_cast<uint8_t>(tipo), ulRemocao, guardas); FAILED(hr)) return hr;
   HRESULT hr = S_OK;
   {
     DiarioCadastro::LinhasRetidas linhas(historico);
@@ -176,7 +198,7 @@ HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistori
   CQVDiarioLido lido;
   if (FAILED(diario.Interrompe(lido))) return hr;
   // A removal carried on to its end has taken effect.
-  return DiarioCadastro::Resolve(diario, lido, historico, prossegue) == S_OK ? S_OK : hr;
+  return DiarioCadastro::Resolve(diario, lido, historico, prossegue, guardas) == S_OK ? S_OK : hr;
 }
 
 // ---- Record routines -------------------------------------------------------------------------------
@@ -419,7 +441,8 @@ HRESULT CPPServidorCadastro::InicializaPassos(const _REG_VARMO_INICIALIZAPS& reg
     if (HRESULT hr = m_historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao); FAILED(hr)) return hr;
   }
   if (HRESULT hr = InicializaMembros(regPS, chamadaCOM)) return hr;
-  return PPResolveSessaoCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, Prossegue());
+  return PPResolveSessaoCadastro(m_strDiretorio, m_declaracao.iMarca, HistoricoResolucao(), Prossegue(),
+                                 m_declaracao.pGuardas);
 }
 
 HRESULT CPPServidorCadastro::Finaliza() {
@@ -436,6 +459,7 @@ void CPPServidorCadastro::FinalizaFrame() {
   m_lSessao = 0;
   m_strDiretorio.Empty();
   m_historico.Fecha();
+  m_historicoRemocao.Fecha();
 }
 
 HRESULT CPPServidorCadastro::VerificaInicializado() const {
@@ -450,13 +474,21 @@ bool CPPServidorCadastro::EscritoPelasOperacoesOP() const {
 
 HRESULT CPPServidorCadastro::Marca(CQVArqMarca* marca) {
   // The order operations write some master files under their own lock (a resource's counter, an
-  // order type's last number): their writers wait for an operation that wrote there to end, and
-  // have what a killed one left there resolved.
-  const HRESULT hr = EscritoPelasOperacoesOP()
-                         ? PPMarcaAposDiarioOP(m_regPS, m_strDiretorio, m_declaracao.iMarca, *marca)
-                         : PPErroHResultMotor(marca->Marca(m_strDiretorio, m_declaracao.iMarca));
+  // order type's last number), and the maintenance orders' operations the plans' file: their
+  // writers wait for an operation that wrote there to end, and have what a killed one left there
+  // resolved.
+  HRESULT hr = S_OK;
+  if (EscritoPelasOperacoesOP()) {
+    hr = PPMarcaAposDiarioOP(m_regPS, m_strDiretorio, m_declaracao.iMarca, *marca);
+  } else if (m_declaracao.iMarcaEscritora) {
+    hr = PPMarcaAposDiarioCadastro(m_strDiretorio, m_declaracao.iMarca, m_declaracao.iMarcaEscritora,
+                                   m_declaracao.pGuardasEscritora, *marca);
+  } else {
+    hr = PPErroHResultMotor(marca->Marca(m_strDiretorio, m_declaracao.iMarca));
+  }
   if (hr) return hr;
-  return PPResolveDiarioCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, Prossegue());
+  return PPResolveDiarioCadastro(m_strDiretorio, m_declaracao.iMarca, HistoricoResolucao(), Prossegue(),
+                                 m_declaracao.pGuardas);
 }
 
 PPProssegueRemocao CPPServidorCadastro::Prossegue() {
@@ -470,7 +502,12 @@ PPProssegueRemocao CPPServidorCadastro::Prossegue() {
 HRESULT CPPServidorCadastro::Opera(const std::function<HRESULT()>& corpo, uint32_t ulRemocao) {
   CQVArqMarca marca;
   if (HRESULT hr = Marca(&marca)) return hr;
-  return PPOperacaoCadastro(m_strDiretorio, m_declaracao.iMarca, &m_historico, corpo, ulRemocao, Prossegue());
+  return PPOperacaoCadastro(m_strDiretorio, m_declaracao.iMarca, HistoricoResolucao(), corpo, ulRemocao, Prossegue(),
+                            m_declaracao.pGuardas);
+}
+
+CPPHistorico* CPPServidorCadastro::HistoricoResolucao() {
+  return m_historico.EstaAberto() ? &m_historico : &m_historicoRemocao;
 }
 
 HRESULT CPPServidorCadastro::ProssegueRemocao(const CQVDiarioLido& lido, uint32_t ulPntr) {
@@ -487,10 +524,16 @@ HRESULT CPPServidorCadastro::ProssegueRemocao(const CQVDiarioLido& lido, uint32_
     return PPErroHResultMotor(erro);
   if (!PPRegistroRemovido(m_declaracao, disco)) return S_FALSE;
   if (HRESULT hr = RemoveDependentes(ulPntr)) return hr;
-  if (m_historico.EstaAberto() && m_declaracao.szHistorico)
-    m_historico.GravaLinha(kPPHistoricoExclusao, m_declaracao.szHistorico,
-                           static_cast<const char*>(PPCodigoDisco(m_declaracao, disco)),
-                           static_cast<const char*>(PPDescricaoDisco(m_declaracao, disco)));
+  if (!m_declaracao.szHistorico) return S_OK;
+  // The kill took the line that the removal held back, and removing the record again writes none:
+  // whoever carries it on sends it, also a handler that writes no lines of its own (one that
+  // another handler built), which opens a client for it. A client that cannot open loses the line
+  // as a service that refuses it would.
+  CPPHistorico& historico = *HistoricoResolucao();
+  if (!historico.EstaAberto()) historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao);
+  historico.GravaLinha(kPPHistoricoExclusao, m_declaracao.szHistorico,
+                       static_cast<const char*>(PPCodigoDisco(m_declaracao, disco)),
+                       static_cast<const char*>(PPDescricaoDisco(m_declaracao, disco)));
   return S_OK;
 }
 
@@ -498,7 +541,7 @@ HRESULT CPPServidorCadastro::MarcaLeitura(CQVArqMarca* marca) {
   // A record read here goes back whole with the next save: it is read under the lock that shuts an
   // operation's writes out, so it holds no value of an operation that has not ended, nor of one
   // that a kill left. The thread of an operation reads its own.
-  if (!EscritoPelasOperacoesOP() || CQVMarcasRetidas::DaThread()) return S_OK;
+  if (!(EscritoPelasOperacoesOP() || m_declaracao.iMarcaEscritora) || CQVMarcasRetidas::DaThread()) return S_OK;
   return Marca(marca);
 }
 

@@ -71,6 +71,15 @@ struct PPDeclaracaoCadastro {
   // last record is refused (1587) before anything is written, since the engine would pad the file
   // with zero records that read as live (flows, sections).
   bool bRegravaSemLer = false;
+  // The files that the entity's operations write under another entity's lock, for their journal
+  // (a maintenance order concluded dates its plan under the plans' lock); null: the directory's
+  // control file alone (PPGuardaArquivoCadastro).
+  CQVGuardas pGuardas = nullptr;
+  // The entity whose operations write this entity's files under this entity's lock (its lock and
+  // its pGuardas): a taker of this lock has what a killed one of those left there resolved first
+  // (PPMarcaAposDiarioCadastro). 0: none.
+  int iMarcaEscritora = 0;
+  CQVGuardas pGuardasEscritora = nullptr;
 
   uint32_t TamanhoRegistro() const { return pArquivos[0].ulTamanhoRegistro; }
 };
@@ -136,9 +145,16 @@ HRESULT PPAnexaRegistros(CPPArqEx& arquivo, const uint8_t* registros, uint32_t q
 // puts back what a kill left in a master-data journal but leaves a removal for a taker outside
 // it: the removal's dependents would be written under that operation's journal, and their lock
 // may be one that the thread holds.
+// A file of another entity that an operation writes (a maintenance order concluded dates its plan:
+// PPDeclaracaoCadastro::pGuardas) is journaled write by write, under that entity's lock, which the
+// operation keeps from that write to its end; a put-back restores only the bytes that the write
+// changed, under that lock too. That entity's writers, and its readers of a record that a save
+// writes back, take their lock through PPMarcaAposDiarioCadastro, so none builds on a value of an
+// operation that has not ended, nor of one that a kill left.
 // The locks' order: an operation holds its entity's lock from before its journal opens to after it
 // is emptied; a removal carried on takes its dependents' lock after it (resources 6, then the
-// plans' 12), as the removal itself does, and only outside any operation of its thread.
+// plans' 12), as the removal itself does, and only outside any operation of its thread; a
+// maintenance order takes the plans' lock (12) after its own (13).
 enum class PPTipoOperacaoCadastro : uint8_t {
   PoeDeVolta = 'P',  // put back when left half way
   Remocao = 'R',     // parameter: the record's pointer; carried on once its mark stands
@@ -152,22 +168,34 @@ using PPProssegueRemocao = std::function<HRESULT(const CQVDiarioLido& lido, uint
 // With lock `numeroMarca` held: what a kill left in its journal, resolved as above; `prossegue`
 // null leaves a removal's entries for a taker that can carry it on. Costs one look at the
 // journal's length when it is empty. `historico` (may be null) takes a carried-on removal's line.
+// `guardas`: the lock's operations' PPDeclaracaoCadastro::pGuardas, here and below.
 HRESULT PPResolveDiarioCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico = nullptr,
-                                const PPProssegueRemocao& prossegue = nullptr);
+                                const PPProssegueRemocao& prossegue = nullptr, CQVGuardas guardas = nullptr);
 // Takes lock `numeroMarca` and resolves its journal: for the handlers on other bases.
 HRESULT PPMarcaCadastro(const CString& diretorio, int numeroMarca, CQVArqMarca& marca);
 // For a session's start: when the journal of lock `numeroMarca` holds entries, takes the lock if
 // it is free at once and resolves them. A lock held belongs to a live operation, whose end empties
 // its journal (or to this thread's own, a handler built inside it), so the session does not wait.
 HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico = nullptr,
-                                const PPProssegueRemocao& prossegue = nullptr);
+                                const PPProssegueRemocao& prossegue = nullptr, CQVGuardas guardas = nullptr);
+// For a writer of an entity whose files the operations of another entity's lock write too
+// (PPDeclaracaoCadastro::iMarcaEscritora), and for a reader of a record that a save may write
+// back: takes lock `numeroMarca`, under which it then reads and writes, as PPMarcaAposDiarioOP
+// does for the order operations' files. An operation of lock `marcaEscritora` keeps this lock from
+// its first change of such a file to its end, so a live one that wrote there holds the caller up;
+// with the lock taken, an entry of that lock's journal that names a file of this lock is a killed
+// operation's: the lock is let go, `marcaEscritora` taken, its journal resolved under it
+// (`guardasEscritora` its guards), and the lock taken again, all within one wait of the lock's
+// 50 s. The thread of an operation takes the lock as it is.
+HRESULT PPMarcaAposDiarioCadastro(const CString& diretorio, int numeroMarca, int marcaEscritora,
+                                  CQVGuardas guardasEscritora, CQVArqMarca& marca);
 // With lock `numeroMarca` held (and its journal resolved): corpo() as one operation. Its lines to
 // `historico` (may be null) go out once it has taken effect. A failure of corpo is resolved as a
 // kill would be, and answered; a removal (`ulRemocao`, its record's pointer, with `prossegue`)
 // carried on to its end then answers S_OK.
 HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                            const std::function<HRESULT()>& corpo, uint32_t ulRemocao = 0,
-                           const PPProssegueRemocao& prossegue = nullptr);
+                           const PPProssegueRemocao& prossegue = nullptr, CQVGuardas guardas = nullptr);
 
 // Hands the pointers to a caller's list (_REG_VARMO_PONTEIROSPS or _REG_VARMO_PONTEIROS_ULONGPS):
 // an array from the task allocator, none when the list is empty.
@@ -450,15 +478,16 @@ class CPPServidorCadastro {
                         bool bAceitaNegativo = false);
   // Takes the entity's lock for an operation of the handler's own (counters, numbering); for a
   // file that the order operations write under it, once no operation has its changes there
-  // (PPMarcaAposDiarioOP). What a killed master-data operation left in the lock's journal is
+  // (PPMarcaAposDiarioOP), and so for one that another master-data lock's operations write
+  // (PPMarcaAposDiarioCadastro). What a killed master-data operation left in the lock's journal is
   // resolved under it (PPResolveDiarioCadastro).
   HRESULT Marca(CQVArqMarca* marca);
   // corpo() as one master-data operation (PPOperacaoCadastro) under the entity's lock, taken here;
   // a removal names its record's pointer.
   HRESULT Opera(const std::function<HRESULT()>& corpo, uint32_t ulRemocao = 0);
-  // For a read of such a file outside an order operation: Marca, held by the caller while it
-  // reads, so that no operation's change in flight, or left by a kill, is read. Nothing for the
-  // other files.
+  // For a read of such a file (of either kind) outside an operation: Marca, held by the caller
+  // while it reads, so that no operation's change in flight, or left by a kill, is read. Nothing
+  // for the other files.
   HRESULT MarcaLeitura(CQVArqMarca* marca);
   bool EscritoPelasOperacoesOP() const;
 
@@ -475,10 +504,15 @@ class CPPServidorCadastro {
  private:
   HRESULT Existe(const CString& codigo, uint8_t cUtilizaFiltro, uint32_t* pulPntr);
   // A removal that a kill or a failure left with its mark standing: RemoveDependentes, and the
-  // removal's line when the operation wrote the mark (its journal imaged the main file).
+  // removal's line when the operation wrote the mark (its journal imaged the main file), whether or
+  // not the handler writes lines of its own.
   HRESULT ProssegueRemocao(const CQVDiarioLido& lido, uint32_t ulPntr);
   // ProssegueRemocao for the resolutions, but inside an operation of the thread (none there).
   PPProssegueRemocao Prossegue();
+  // The client that a resolution holds the lines of a removal carried on in, to send them once the
+  // journal is emptied: the handler's own, or, while that is closed, the one that ProssegueRemocao
+  // opens for them alone.
+  CPPHistorico* HistoricoResolucao();
   HRESULT InicializaPassos(const _REG_VARMO_INICIALIZAPS& regPS, uint8_t chamadaCOM);
   void FinalizaFrame();
 
@@ -490,6 +524,7 @@ class CPPServidorCadastro {
   int32_t m_lSessao = 0;
   CString m_strDiretorio;
   CPPHistorico m_historico;
+  CPPHistorico m_historicoRemocao;
 };
 
 // The frame with the handler's filter record: SetFiltro and LimpaFiltro answer 1585 before

@@ -396,20 +396,23 @@ HRESULT CPPServidorCalendario::GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA
   const uint16_t mesInicio = std::max(QVDataParaMesAno(inicio), kPPMesAnoInicialCalendario);
   const uint16_t mesFim = std::min(QVDataParaMesAno(fim), kPPMesAnoFinalCalendario);
 
-  CQVArqMarca marca;
-  if (HRESULT hr = PPMarcaCadastro(m_strDiretorio, kMarcaCalendario, marca)) return hr;
-  // Every day of the range or none: its line follows what stood.
-  if (HRESULT hr = PPOperacaoCadastro(m_strDiretorio, kMarcaCalendario, nullptr,
-                                      [&] { return AlteraDias(alteracao, inicio, fim, mesInicio, mesFim); }))
-    return hr;
+  // The history client opens before anything changes: a change whose line cannot even be begun is
+  // refused whole, and one whose line the service then refuses stands without it.
   CPPHistorico historico;
   if (HRESULT hr = historico.Abre(m_strEmpresa, m_usUsuario, m_lSessao); FAILED(hr)) return hr;
-  char textoInicio[16];
-  char textoFim[16];
-  return historico.GravaLinha(
-      kPPHistoricoAlteracao,
-      "Data início: %s, Data fim: %s, Dom:%i Seg:%i Ter:%i Qua:%i Qui:%i Sex:%i Sáb:%i, Tipo: %s, Perc:%.2f"_ansi,
-      QVDataParaTexto(inicio, textoInicio, true), QVDataParaTexto(fim, textoFim, true), alteracao.cDomingo,
-      alteracao.cSegundaFeira, alteracao.cTercaFeira, alteracao.cQuartaFeira, alteracao.cQuintaFeira,
-      alteracao.cSextaFeira, alteracao.cSabado, TextoTipoData(alteracao.cTipoData), alteracao.usPercentual * 0.01);
+  CQVArqMarca marca;
+  if (HRESULT hr = PPMarcaCadastro(m_strDiretorio, kMarcaCalendario, marca)) return hr;
+  // Every day of the range or none, and its line once they stand.
+  return PPOperacaoCadastro(m_strDiretorio, kMarcaCalendario, &historico, [&]() -> HRESULT {
+    if (HRESULT hr = AlteraDias(alteracao, inicio, fim, mesInicio, mesFim)) return hr;
+    char textoInicio[16];
+    char textoFim[16];
+    historico.GravaLinha(
+        kPPHistoricoAlteracao,
+        "Data início: %s, Data fim: %s, Dom:%i Seg:%i Ter:%i Qua:%i Qui:%i Sex:%i Sáb:%i, Tipo: %s, Perc:%.2f"_ansi,
+        QVDataParaTexto(inicio, textoInicio, true), QVDataParaTexto(fim, textoFim, true), alteracao.cDomingo,
+        alteracao.cSegundaFeira, alteracao.cTercaFeira, alteracao.cQuartaFeira, alteracao.cQuintaFeira,
+        alteracao.cSextaFeira, alteracao.cSabado, TextoTipoData(alteracao.cTipoData), alteracao.usPercentual * 0.01);
+    return S_OK;
+  });
 }

@@ -66,7 +66,9 @@ class CPPServidorCalendario {
   HRESULT GravaDatasCalendario(uint32_t lPntrCalendario, uint16_t usMesAno, uint16_t usQtd,
                                _REG_PP_DATA_CALENDARIOPS* pRegPS);
   // Sets kind and percentage of the days from usDataInicio to usDataFim (0: the calendar's first
-  // or last day) whose weekday's flag is set, and writes one history line 'A'.
+  // or last day) whose weekday's flag is set, and sends one history line 'A' once they stand: a
+  // line that the service refuses leaves the days changed and the answer S_OK, as every
+  // master-data change's.
   HRESULT GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA_CALENDARIO regAlteracaoMultiplaPS);
 
  private:

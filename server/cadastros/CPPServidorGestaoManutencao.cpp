@@ -17,14 +17,14 @@
 namespace {
 namespace ServidorGestaoManutencao {
 
-constexpr int kMarcaGestaoManutencao = 13;
 // The module code of the generating document of a requisition.
 constexpr uint8_t kModuloProducao = 19;
 // Stored in the system's code page, as every text of the base system.
 const char* const kObservacaoRequisicao = "Chave da Manutenção de emissão: "_ansi;
 
 // The orders keep their own period files: the frame declares none.
-const PPDeclaracaoCadastro kDeclaracao = {nullptr, 0, kMarcaGestaoManutencao, nullptr, false, 0, 0, 0, 0, 0};
+const PPDeclaracaoCadastro kDeclaracao = {
+    nullptr, 0, kPPMarcaGestaoManutencao, nullptr, false, 0, 0, 0, 0, 0, false, PPGuardaArquivoManutencao};
 
 uint16_t Hoje() {
   const COleDateTime agora = GetCurrentTime_COleDateTime();
@@ -547,8 +547,9 @@ void CPPServidorGestaoManutencao::Conclui(const PPDiscoManutencao& disco) {
   atualizacao.lPosicao = static_cast<int32_t>(disco.ulPlano);
   atualizacao.vContadorUltimaManutencao.int64 = disco.vContadorEncerramento.int64;
   atualizacao.usDataUltimaManutencao = disco.usDataFim;
-  // The order is concluded whatever the plan answers.
-  m_planos.AtualizaPlanoManutencao(atualizacao, 0);
+  // Under the plans' lock, kept to the operation's end. The order is concluded whatever the plan
+  // answers.
+  m_planos.AtualizaPlanoManutencao(atualizacao, 1);
 }
 
 HRESULT CPPServidorGestaoManutencao::Cancela(const PPDiscoManutencao& disco) {

@@ -13,8 +13,9 @@
 // unreferenced; the header is written last. Requisition steps already done are not undone when a
 // later step fails.
 //
-// Concluding an order sets its plan's last maintenance through the plan handler, without lock 12
-// and without failing the save; an order without plan touches no plan. Removed and cancelled
+// Concluding an order sets its plan's last maintenance through the plan handler, under lock 12
+// within the order's operation (PPGuardaArquivoManutencao: a put-back restores only the date and
+// counter that it wrote), without failing the save; an order without plan touches no plan. Removed and cancelled
 // orders count in VerificaUsoRecursoPlano and in BuscaPonteirosPeriodoRecurso.
 //
 // Inicializa reads the settings' open period and the session user's record in every case; only
@@ -35,6 +36,9 @@
 #include "server/idl/VarmoFichaTecnicaMestre.h"
 #include "server/idl/VarmoOPApontamento.h"
 #include "server/idl/VarmoRecursos.h"
+
+// The maintenance orders' lock.
+constexpr int kPPMarcaGestaoManutencao = 13;
 
 // Messages of the orders (1586-1588 and 1590 are the frame's).
 constexpr uint32_t kPPErroManutencaoConcluida = 1592;

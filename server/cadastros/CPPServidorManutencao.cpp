@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/QVCaminho.h"
 #include "foundation/QVData.h"
 #include "platform/com/taskmem.h"
 #include "server/CPPNomesArquivos.h"
@@ -70,6 +71,13 @@ const PPArquivoCadastro kArquivos[] = {{&CPPNomesArquivos::ArqPlanoManutencao, s
                                        {&CPPNomesArquivos::ArqPlanoManutencaoComponente, sizeof(RegistroComponente)},
                                        {&CPPNomesArquivos::ArqPlanoManutencaoCODS, 0}};
 
+// The plans' file as the maintenance orders' operations write it: a concluded order's date and
+// counter of the plan's last maintenance, under the plans' lock.
+const CQVGuardaArquivo kGuardaPlanos{kMarcaPlano,
+                                     sizeof(RegistroPlano),
+                                     {{offsetof(RegistroPlano, usDataUltimaManutencao), sizeof(uint16_t)},
+                                      {offsetof(RegistroPlano, vContadorUltimaManutencao), sizeof(CY)}}};
+
 const PPDeclaracaoCadastro kDeclaracao = {
     kArquivos,
     4,
@@ -81,6 +89,10 @@ const PPDeclaracaoCadastro kDeclaracao = {
     offsetof(RegistroPlano, szDescricao),
     sizeof(RegistroPlano::szCodigo),
     sizeof(RegistroPlano::szDescricao),
+    false,
+    nullptr,
+    kPPMarcaGestaoManutencao,
+    PPGuardaArquivoManutencao,
 };
 
 // A plan's stored fields, from a COM record to a disk record or back.
@@ -124,6 +136,12 @@ std::vector<uint16_t> DatasProgramadas(uint16_t usProxima, uint8_t cPeriodicidad
 
 }  // namespace ServidorManutencao
 }  // namespace
+
+const CQVGuardaArquivo* PPGuardaArquivoManutencao(const char* caminho) {
+  if (QVGetNomeArquivo(caminho).CompareNoCase(CPPNomesArquivos::ArqPlanoManutencao()) == 0)
+    return &ServidorManutencao::kGuardaPlanos;
+  return PPGuardaArquivoCadastro(caminho);
+}
 
 void PPLiberaPlanoManutencao(_REG_PP_PLANO_MANUTENCAOPS* pReg) {
   CoTaskMemFree(pReg->pregComponentes);
@@ -209,6 +227,8 @@ HRESULT CPPServidorManutencao::LePonteiros(int32_t lQtd, int32_t* plPonteiros, _
   if (HRESULT hr = VerificaInicializado()) return hr;
   if (lQtd <= 0) return PPErroHResult(kPPErroArgumentoInvalido);
   if (!plPonteiros || !pRegPS) return E_POINTER;
+  CQVArqMarca marca;
+  if (HRESULT hr = MarcaLeitura(&marca)) return hr;
   CPPArqEx arquivo;
   if (int erro = arquivo.Abre(Caminho(ServidorManutencao::kArquivoPlano), 'L',
                               sizeof(ServidorManutencao::RegistroPlano), true, true))

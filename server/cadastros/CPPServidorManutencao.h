@@ -10,6 +10,10 @@
 //   active byte of the filter;
 // - reads deliver removed plans; a change of a removed plan is refused (1586), its removal and the
 //   update of its last maintenance are not;
+// - a maintenance order concluded dates its plan inside the order's operation (lock 13), under
+//   lock 12, which it keeps to its end: the writers take lock 12 and the reads hold it while they
+//   read (PPMarcaAposDiarioCadastro), so they wait for such an order to end, and have what a killed
+//   one left in the plans' file put back first;
 // - a plan is in use while a maintenance order of any month names it (the maintenance-management
 //   handler answers);
 // - the writers called from GravaListaPlanoManutencao run under the lock it already holds.
@@ -49,8 +53,8 @@ class CPPServidorManutencao : public CPPServidorCadastroFiltro<_REG_PP_FILTRO_PL
   // (PPLiberaPlanoManutencao frees them).
   HRESULT LePonteiros(int32_t lQtd, int32_t* plPonteiros, _REG_PP_PLANO_MANUTENCAOPS* pRegPS, uint8_t cTipoLeitura);
   HRESULT Le(int32_t lPntrIn, _REG_PP_PLANO_MANUTENCAOPS* pRegPS, uint8_t cTipoLeitura);
-  // cMarca: take lock 12 (the COM layer passes 1; the conclusion of an order passes 0). A pointer
-  // <= 0: 1587.
+  // cMarca: take lock 12 (the COM layer passes 1, and so does the conclusion of an order, whose
+  // operation keeps it to its end). A pointer <= 0: 1587.
   HRESULT AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MANUTENCAOPS RegPS, uint8_t cMarca);
   // The plans that pass `filtro`, read with cTipoLeitura into one array; the handler's filter is
   // given back. On any failure the list is empty.
@@ -81,6 +85,11 @@ class CPPServidorManutencao : public CPPServidorCadastroFiltro<_REG_PP_FILTRO_PL
 
 // Frees the arrays of a plan record and zeroes their counts.
 void PPLiberaPlanoManutencao(_REG_PP_PLANO_MANUTENCAOPS* pReg);
+
+// The maintenance orders' journal's guards (PPDeclaracaoCadastro::pGuardas): the plans' file, whose
+// date and counter of the last maintenance a concluded order sets under the plans' lock (12), and
+// the directory's control file.
+const CQVGuardaArquivo* PPGuardaArquivoManutencao(const char* caminho);
 
 // The resources' seam (PPCosturasCadastros.h): removes the plans of a removed resource.
 HRESULT PPRemovePlanosRecurso(const _REG_VARMO_INICIALIZAPS& regPS, int32_t lPonteiroRecurso);

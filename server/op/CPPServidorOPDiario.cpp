@@ -133,24 +133,20 @@ bool PPDiarioOPComEntradas(const CString& diretorio) {
   return CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(diretorio), lido) == S_OK && !lido.entradas.empty();
 }
 
-namespace {
-namespace ServidorOPDiario {
-
-// Whether the journal may hold a change of a file of lock `numeroMarca`: an entry names one, or
-// the journal cannot be read whole (an operation appending to it, or one emptying it). Asked with
-// that lock held: a live operation that wrote such a file keeps the lock to its end, so an entry
-// found is a dead one's.
-bool NomeiaArquivoDaMarca(const CString& diretorio, int numeroMarca) {
+bool PPDiarioNomeiaArquivoDaMarca(const CString& arquivo, int numeroMarca, CQVGuardas guardas) {
   CQVDiarioLido lido;
-  const HRESULT hr = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(diretorio), lido);
+  const HRESULT hr = CQVDiarioOperacao::Le(arquivo, lido);
   if (hr == S_FALSE) return false;
   if (hr != S_OK) return true;
   return std::any_of(lido.entradas.begin(), lido.entradas.end(), [&](const CQVDiarioLido::Entrada& entrada) {
-    const std::string arquivo = CQVDiarioOperacao::ArquivoDaEntrada(entrada);
-    const CQVGuardaArquivo* guarda = arquivo.empty() ? nullptr : PPGuardaArquivoOP(arquivo.c_str());
+    const std::string nome = CQVDiarioOperacao::ArquivoDaEntrada(entrada);
+    const CQVGuardaArquivo* guarda = nome.empty() ? nullptr : guardas(nome.c_str());
     return guarda && guarda->numeroMarca == numeroMarca;
   });
 }
+
+namespace {
+namespace ServidorOPDiario {
 
 // Under the order lock, which `ordens` holds: what a killed operation left is resolved by a
 // session of the order server opened with `sessao` (CPPServidorOP::ResolveDiarioDeixado).
@@ -180,7 +176,7 @@ HRESULT PPMarcaAposDiarioOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString
     // An operation in flight that has not written the file does not hold it up: the lock shuts its
     // writes there out from here on.
     if (int erro = marca.Marca(diretorio, numeroMarca, inicio)) return PPErroHResultMotor(erro);
-    if (!ServidorOPDiario::NomeiaArquivoDaMarca(diretorio, numeroMarca)) return S_OK;
+    if (!PPDiarioNomeiaArquivoDaMarca(PPArquivoDiarioOperacao(diretorio), numeroMarca, PPGuardaArquivoOP)) return S_OK;
     marca.Desmarca();
   }
   // A killed operation's changes there: resolved under the order lock, which goes before the

@@ -156,24 +156,30 @@ class RegrasManutencao : public EmpresaRegras {
 
 // ---- Plans ---------------------------------------------------------------------------------------
 
+// "LUB" of the second machine lies first in the file, so a look-up by code finds it before the
+// first machine's.
 TEST_F(RegrasManutencao, APlanCodeIsUniqueAmongThePlansOfItsMachineOnly) {
+  ASSERT_NE(GravaPlano(Plano("LUB", maquina_[1])), 0);
   const int32_t salvo = GravaPlano(Plano("LUB", maquina_[0]));
   ASSERT_NE(salvo, 0);
   auto& regra = NovaRegra<CPPTrataDadosPlanoManutencao>();
 
-  CPPDadosPlanoManutencao outraMaquina = Plano("LUB", maquina_[1]);
+  CPPDadosPlanoManutencao outraMaquina = Plano("LUB", maquinaInativa_);
   const Resultado passa = Valida(regra, outraMaquina);
   EXPECT_TRUE(passa.aceito) << passa.erro.lCodigo;
 
-  CPPDadosPlanoManutencao mesmaMaquina = Plano("LUB", maquina_[0]);
-  const Resultado repetido = Valida(regra, mesmaMaquina);
-  ExpectErro(repetido, 2, 1);
-  EXPECT_EQ(repetido.erro.hr, 0);
+  for (int32_t maquina : maquina_) {
+    CPPDadosPlanoManutencao mesmaMaquina = Plano("lub", maquina);
+    const Resultado repetido = Valida(regra, mesmaMaquina);
+    ExpectErro(repetido, 2, 1);
+    EXPECT_EQ(repetido.erro.hr, 0);
+  }
 
   // The stored plan itself, changed: its own code, and a last maintenance that a change may carry.
-  mesmaMaquina.SetPosicao(salvo);
-  mesmaMaquina.SetDataUltimaManutencao(hoje_);
-  EXPECT_TRUE(Valida(regra, mesmaMaquina).aceito);
+  CPPDadosPlanoManutencao mesmoPlano = Plano("LUB", maquina_[0]);
+  mesmoPlano.SetPosicao(salvo);
+  mesmoPlano.SetDataUltimaManutencao(hoje_);
+  EXPECT_TRUE(Valida(regra, mesmoPlano).aceito);
 }
 
 TEST_F(RegrasManutencao, PlanChecksGiveTheirCodeAndItem) {
@@ -507,9 +513,9 @@ TEST_F(RegrasManutencao, AServerClockThatCannotBeReadGivesItsHResultAnd600) {
 
 class RegrasManutencaoSemServidor : public EmpresaCadastros {};
 
-TEST_F(RegrasManutencaoSemServidor, AFailedPlanLookUpKeepsItsHResultWithContext1712) {
+TEST_F(RegrasManutencaoSemServidor, AFailedListOfTheMachinesPlansKeepsItsHResultWithContext1712) {
   ClasseGravadora gravadora(CLSID_QVPP_Manutencao, IID_IQVPP_Manutencao, typeid(IQVPP_Manutencao), S_OK);
-  gravadora.Responde(&IQVPP_Manutencao::Existe, kFalhaConsulta);
+  gravadora.Responde(&IQVPP_Manutencao::BuscaListaPlanoManutencao, kFalhaConsulta);
   ASSERT_EQ(gravadora.Registro(), S_OK);
   {
     CPPTrataDadosPlanoManutencao regra;

@@ -441,6 +441,14 @@ class MovimentoRecursos : public ServidorRecursos {
     bRecursoVivo_ = Registro(empresaPlanos_->Le("PPRECURS.DAT"), kTamanhoRecurso, lPonteiroRecurso)[164] == 0;
     return kFalhaPlanos;
   }
+  // Remove of the resource with a removal of its plans that fails.
+  HRESULT RemoveComPlanosQueFalham(int32_t lRecurso) {
+    PPCosturasCadastros falsas = Costuras();
+    falsas.pRemovePlanosRecurso = &PlanosFalham;
+    CosturasFalsas costuras(falsas);
+    empresaPlanos_ = &empresa_;
+    return recursos_.Remove(lRecurso);
+  }
   static PPCosturasCadastros Costuras() {
     PPCosturasCadastros costuras = PPGetCosturasCadastros();
     costuras.pVerificaUsoRecursoPlano = &PlanoDoRecurso5;
@@ -519,14 +527,8 @@ TEST_F(MovimentoRecursos, AMarkThatCannotBeWrittenLeavesTheResourceAndItsPlans) 
 // A removal whose plans fail keeps its mark and is carried on by the next taker of lock 6 (here a
 // read, which takes it): the plans go then, and the removal's line goes out once, when it stood.
 TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndTheNextTakerOfTheLockFinishesThem) {
-  PPCosturasCadastros falsas = Costuras();
-  falsas.pRemovePlanosRecurso = &PlanosFalham;
   const size_t linhas = Linhas().size();
-  {
-    CosturasFalsas costuras(falsas);
-    empresaPlanos_ = &empresa_;
-    EXPECT_EQ(recursos_.Remove(1), kFalhaPlanos);
-  }
+  EXPECT_EQ(RemoveComPlanosQueFalham(1), kFalhaPlanos);
   EXPECT_TRUE(bMarcaPresa_) << "lock 6 is held while the plans go";
   EXPECT_FALSE(bRecursoVivo_) << "the resource is marked before its plans";
   EXPECT_EQ(Linhas().size(), linhas) << "no line of a removal that has not stood";
@@ -539,6 +541,29 @@ TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndTheNextTakerOfThe
   ASSERT_EQ(Linhas().size(), linhas + 1);
   EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
   EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), "") << "the journal emptied";
+}
+
+// The next taker may be a resources handler that another handler built, which writes no lines of
+// its own (here its session's start, which resolves the journal): the removal that it carries on
+// still sends its line, once, and removing the resource again sends none.
+TEST_F(MovimentoRecursos, ARemovalCarriedOnByAHandlerWithoutHistorySendsItsLineOnce) {
+  const size_t linhas = Linhas().size();
+  ASSERT_EQ(RemoveComPlanosQueFalham(1), kFalhaPlanos);
+  CosturasFalsas costuras(Costuras());
+  CPPServidorRecursos semCOM;
+  ASSERT_EQ(semCOM.Inicializa(SessaoTeste(), 0), S_OK);
+  EXPECT_EQ(planosRemovidos_, std::vector<int32_t>({1}));
+  EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), "") << "carried on to its end";
+  ASSERT_EQ(Linhas().size(), linhas + 1);
+  EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
+
+  _REG_PP_RECURSOPS novo = Recurso("NOVO");
+  int32_t lNovo = 0;
+  ASSERT_EQ(semCOM.Grava(0, novo, &lNovo), S_OK);
+  EXPECT_EQ(Linhas().size(), linhas + 1) << "the handler itself still writes no lines";
+  semCOM.Finaliza();
+  EXPECT_EQ(recursos_.Remove(1), S_OK);
+  EXPECT_EQ(Linhas().size(), linhas + 1) << "no second line";
 }
 
 TEST_F(ServidorRecursos, TheCOMClassChecksTheVersionAnswersFuncaoGenericaWithSuccessAndBracketsExiste) {

@@ -157,6 +157,7 @@ struct Relato {
   HRESULT hrLeitura;            // a read of the reports of the order's first process
   int32_t apontamentosLidos;    // how many it found
   char linhasChecks[8192];      // the error lines of a run of the checks, one a line
+  _REG_PP_PLANO_MANUTENCAOPS planoLido;  // the plan of lCadastro as a session reads it (no arrays)
   MudancaListada lista[kMudancasListadas];
 };
 
@@ -227,12 +228,11 @@ constexpr Operacao kCadastros[] = {Operacao::CorrigeContador,   Operacao::GravaR
                                    Operacao::GravaPlano,        Operacao::ConcluiManutencao, Operacao::AlteraCalendario,
                                    Operacao::GravaTipoRecurso};
 // Those whose answer follows the operation's files alone: a maintenance order concluded answers
-// S_OK whatever its plan's update answers, and a change of many days answers what its history line
-// answers, so a failure of those writes leaves them done with S_OK, or with the error.
-constexpr Operacao kCadastrosRespostaPropria[] = {Operacao::CorrigeContador, Operacao::GravaRecurso,
-                                                 Operacao::RemoveRecurso,   Operacao::GravaProcesso,
-                                                 Operacao::GravaTipoOP,     Operacao::GravaMeta,
-                                                 Operacao::GravaPlano,      Operacao::GravaTipoRecurso};
+// S_OK whatever its plan's update answers, so a failure of that write leaves it done with S_OK.
+constexpr Operacao kCadastrosRespostaPropria[] = {
+    Operacao::CorrigeContador, Operacao::GravaRecurso, Operacao::RemoveRecurso, Operacao::GravaProcesso,
+    Operacao::GravaTipoOP,     Operacao::GravaMeta,    Operacao::GravaPlano,    Operacao::AlteraCalendario,
+    Operacao::GravaTipoRecurso};
 constexpr int64_t kContadorCorrigido = 3000000 * kUm;
 
 const char* NomeOperacao(Operacao operacao) {
@@ -1418,6 +1418,50 @@ class OperacoesQueda : public Fluxo {
         [&] { return static_cast<uint32_t>(relato_->cadastros.lRecurso); },
         {offsetof(PPRegistroRecurso, vContadorAtual), sizeof(CY)}, [&] { return MudaRecursos(); });
   }
+  // Another program renames the plan that the maintenance order dates, through the plans' handler,
+  // as the plan's screen does: read, then saved.
+  HRESULT RenomeiaPlano() {
+    CPPServidorManutencao planos;
+    if (HRESULT hr = planos.Inicializa(SessaoTeste(), 1); FAILED(hr)) return hr;
+    _REG_PP_PLANO_MANUTENCAOPS plano{};
+    const uint8_t cLeitura = CPPServidorManutencao::kLeDetalhe | CPPServidorManutencao::kLeComplementos;
+    if (HRESULT hr = planos.Le(relato_->lCadastro, &plano, cLeitura); FAILED(hr)) return hr;
+    std::snprintf(plano.szDescricao, sizeof plano.szDescricao, "%s", "RENOMEADO");
+    int32_t lGravado = 0;
+    const HRESULT hr = planos.Grava(relato_->lCadastro, plano, &lGravado);
+    PPLiberaPlanoManutencao(&plano);
+    return hr;
+  }
+
+  // The maintenance order concluded fails, or dies, right after it dated its plan, while another
+  // program renames the plan: the plan keeps the other program's name, with the last maintenance
+  // that it had before the order (it never had one), and the rest of the company is as before.
+  void PlanoRenomeadoDurante(bool bMata) {
+    std::map<std::string, std::string> antes;
+    ASSERT_NO_FATAL_FAILURE(ChamaComOutroPrograma(Operacao::ConcluiManutencao, "PPPLNMNT", QuemEspera(bMata),
+                                                  [&] { return RenomeiaPlano(); }, antes));
+    Estado estado;
+    ASSERT_TRUE(LeEstado(estado)) << "a session opens after it: 0x" << std::hex << relato_->hrSessao;
+    EXPECT_FALSE(DiarioComEntradas());
+    relato_->planoLido = {};
+    ASSERT_EQ(Filho(0, false,
+                    [&](ObjetosFluxo&) {
+                      CPPServidorManutencao planos;
+                      const HRESULT hr = planos.Inicializa(SessaoTeste(), 1);
+                      return FAILED(hr) ? hr : planos.Le(relato_->lCadastro, &relato_->planoLido, 0);
+                    }),
+              0);
+    const _REG_PP_PLANO_MANUTENCAOPS& plano = relato_->planoLido;
+    EXPECT_STREQ(plano.szDescricao, "RENOMEADO");
+    EXPECT_EQ(plano.usDataUltimaManutencao, 0);
+    EXPECT_EQ(plano.vContadorUltimaManutencao.int64, 0);
+    for (const auto& [nome, bytes] : estado.pp) {
+      if (nome.starts_with("PPPL") || nome.starts_with("PPPMCODS") || nome == kArquivoDoOutro) continue;
+      EXPECT_TRUE(estadoAntes_.pp.count(nome) && estadoAntes_.pp.at(nome) == bytes) << nome << " is not as before the call";
+    }
+    EXPECT_EQ(estado.fluxo, estadoAntes_.fluxo);
+  }
+
   void OutroNasMetas(bool bMata) {
     OutroProgramaDurante(
         Operacao::UltimoApontamento, "PPMP", QuemEspera(bMata), sizeof(PPRegistroMetaProducao),
@@ -1722,6 +1766,17 @@ TEST_F(OperacoesQueda, AReportThatFailsPutsBackItsTargetPostingAndKeepsWhatAnoth
 
 TEST_F(OperacoesQueda, AReportKilledIsResolvedKeepingWhatAnotherProgramDidToTheTargetsSince) {
   OutroNasMetas(true);
+}
+
+// A maintenance order concluded dates its plan under the plans' lock, which it keeps to its end:
+// another program's save of the plan waits for it, or after a kill resolves what it left first, and
+// the put-back gives the plan back only what the order wrote there.
+TEST_F(OperacoesQueda, AMaintenanceOrderThatFailsPutsBackItsPlansDateAndKeepsAnotherProgramsSaveOfThePlan) {
+  PlanoRenomeadoDurante(false);
+}
+
+TEST_F(OperacoesQueda, AMaintenanceOrderKilledIsResolvedBeforeAnotherProgramSavesItsPlan) {
+  PlanoRenomeadoDurante(true);
 }
 
 // A counter corrected by hand to the reading that a report in flight wrote: the report's rollback
