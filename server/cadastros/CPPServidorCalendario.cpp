@@ -407,12 +407,15 @@ HRESULT CPPServidorCalendario::GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA
     if (HRESULT hr = AlteraDias(alteracao, inicio, fim, mesInicio, mesFim)) return hr;
     char textoInicio[16];
     char textoFim[16];
+    // The percentage is kept in hundredths: its digits print as they stand, the last two after the point.
+    const unsigned percentual = alteracao.usPercentual;
     historico.GravaLinha(
         kPPHistoricoAlteracao,
-        "Data início: %s, Data fim: %s, Dom:%i Seg:%i Ter:%i Qua:%i Qui:%i Sex:%i Sáb:%i, Tipo: %s, Perc:%.2f"_ansi,
+        "Data início: %s, Data fim: %s, Dom:%i Seg:%i Ter:%i Qua:%i Qui:%i Sex:%i Sáb:%i, Tipo: %s, Perc:%u.%02u"_ansi,
         QVDataParaTexto(inicio, textoInicio, true), QVDataParaTexto(fim, textoFim, true), alteracao.cDomingo,
         alteracao.cSegundaFeira, alteracao.cTercaFeira, alteracao.cQuartaFeira, alteracao.cQuintaFeira,
-        alteracao.cSextaFeira, alteracao.cSabado, TextoTipoData(alteracao.cTipoData), alteracao.usPercentual * 0.01);
+        alteracao.cSextaFeira, alteracao.cSabado, TextoTipoData(alteracao.cTipoData), percentual / 100,
+        percentual % 100);
     return S_OK;
   });
 }

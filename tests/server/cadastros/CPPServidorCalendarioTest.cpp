@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
@@ -350,6 +351,29 @@ TEST_F(ServidorCalendario, AlteracaoMultiplaWithoutDatesCoversTheWholeCalendar) 
                                          "b:0, Tipo: Diferenciado, Perc:50.00"}}));
   alteracao.ulPonteiroCalendario = 0;
   EXPECT_EQ(servidor_.GravaAlteracaoMultipla(alteracao), kArgumentoInvalido);
+}
+
+// The percentage's two decimals come from its hundredths, whole and zero-padded, at every edge of
+// the 16-bit field.
+TEST_F(ServidorCalendario, AlteracaoMultiplaLinePrintsThePercentageOfEveryHundredthsExactly) {
+  const std::vector<std::pair<uint16_t, std::string>> casos = {
+      {0, "0.00"},     {1, "0.01"},       {9, "0.09"},        {10, "0.10"},       {99, "0.99"},
+      {100, "1.00"},   {101, "1.01"},     {1005, "10.05"},    {9999, "99.99"},    {10000, "100.00"},
+      {10001, "100.01"}, {65534, "655.34"}, {65535, "655.35"}};
+  _REG_PP_ALTERACAO_MULTIPLA_CALENDARIO alteracao{};
+  alteracao.ulPonteiroCalendario = 1;
+  alteracao.usDataInicio = alteracao.usDataFim = Dia(6, 5, 2024);
+  alteracao.cSegundaFeira = 1;
+  alteracao.cTipoData = 2;
+  std::vector<std::string> esperados;
+  for (const auto& [centesimos, texto] : casos) {
+    alteracao.usPercentual = centesimos;
+    ASSERT_EQ(servidor_.GravaAlteracaoMultipla(alteracao), S_OK) << centesimos;
+    esperados.push_back(texto);
+  }
+  std::vector<std::string> impressos;
+  for (const LinhaCadastro& linha : Linhas()) impressos.push_back(linha.texto.substr(linha.texto.rfind("Perc:") + 5));
+  EXPECT_EQ(impressos, esperados);
 }
 
 TEST_F(ServidorCalendario, WritersWaitForLockTwoAndGiveItsHolderMessage) {
