@@ -114,7 +114,8 @@ constexpr PPCampoCheck kCamposQuantidade[] = {
     {24, 1, PPRegra::kFlag, "Flag obrigatório"_ansi},
     {26, 6, PPRegra::kZerosBytes, "cFiller"},
 };
-// "obrigatorio" without its accent, as intervals have always said it.
+// The intervals' flag is named "obrigatorio", without the accent that the other definitions' flags
+// carry: a check's lines keep each definition's own wording.
 constexpr PPCampoCheck kCamposIntervalo[] = {
     {4, 20, PPRegra::kTexto, "Nomenclatura inicial"},
     {24, 20, PPRegra::kTexto, "Nomenclatura final"},

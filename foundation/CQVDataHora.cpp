@@ -80,9 +80,11 @@ CQVCurrencyEx CQVDataHora::CalculaDiferencaHoras(const CQVDataHora& outra) const
   return CQVCurrencyEx(false, false, CQVCurrencyEx(CYDeInt64(horas)));
 }
 
-// Through doubles, as the hours of the planning calendar have always been moved: within the window
-// of day numbers t stays below 2^20 hours, where a double holds far more than the minute that the
-// result keeps; hours beyond the window fail the day's check before anything is kept.
+// Through doubles, truncated to the day and then to the minute: what comes out is a date and a
+// minute, no figure that anything sums or stores. Within the window of day numbers t stays below
+// 2^20 hours, where a double is off by far less than a minute, but the truncation takes a minute
+// whose double falls just below it for the one before (00:04 moved by 0 hours gives 00:03), so a
+// result may be a minute early. Hours beyond the window fail the day's check before anything is kept.
 bool CQVDataHora::SubtraiHoras(CY horas) {
   double valorHoras;
   VarR8FromCy(horas, &valorHoras);

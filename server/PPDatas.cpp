@@ -47,7 +47,7 @@ uint16_t PPCalculaProximaData(uint16_t usData, char cPeriodicidade) {
 namespace {
 
 // Minutes as hours of four decimals: m x 10.000 / 60 leaves a third, two thirds or nothing, never a
-// half, so the nearest count is the one that every rounding (the doubles' of old too) gives.
+// half, so the nearest count is the same whichever way a rounding takes ties.
 int64_t HorasDeMinutos(uint16_t usMinutos) {
   int64_t horas = 0;
   static_cast<void>(PPProdutoQuociente(usMinutos, 10000, 60, 1, horas));  // below 2^24: it always fits
@@ -57,7 +57,8 @@ int64_t HorasDeMinutos(uint16_t usMinutos) {
 }  // namespace
 
 CQVCurrencyEx PPCalculaHoras(uint16_t usData1, uint16_t usMinutos1, uint16_t usData2, uint16_t usMinutos2) {
-  // Each term kept to four decimals before the next, as the hours have always been taken; day
+  // Each end's minutes are taken to four decimals before the difference, so that spans that follow
+  // one another add up to the hours of the whole (08:01 to 08:02 is 8,0333 - 8,0167 = 0,0166); day
   // numbers and minutes keep every term and sum far inside the field.
   const int64_t dias = usData1 == usData2 ? 0 : (static_cast<int64_t>(usData2) - usData1) * 24 * 10000;
   const int64_t horas = dias - HorasDeMinutos(usMinutos1) + HorasDeMinutos(usMinutos2);

@@ -39,8 +39,8 @@ const char* ESTextoEstadoCivil(char cLetra) {
   }
 }
 
-// Hundredths of a percent as a four-decimal value, exact: the float of old (hundredths over 100)
-// gave the same count for every 16-bit value, its error staying below a third of the last place.
+// Hundredths of a percent as a four-decimal value: a hundredth is 100 ten-thousandths, so every
+// 16-bit count converts exactly.
 CY ESPercentual(uint16_t usCentesimos) { return CYDeInt64(int64_t{usCentesimos} * 100); }
 
 void ESConverteConta(const _RegContaPS& conta, RegParticipanteConta* pRegistro) {

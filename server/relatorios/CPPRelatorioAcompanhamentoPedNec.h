@@ -76,7 +76,8 @@ struct PPChaveGrupo<CPPChaveAcompanhamentoPedNec> {
 
 class CPPRelatorioAcompanhamentoPedNec : public CPPRelatorio {
  public:
-  // The table of the groups: 17 chains, as the report has always printed them.
+  // The table of the groups: 17 chains. The lines print in the table's order, chain by chain, so
+  // the count decides the order of the report's lines.
   static constexpr uint32_t kCadeiasGrupos = 17;
 
   CPPRelatorioAcompanhamentoPedNec();

@@ -54,7 +54,7 @@ const PPColunaRelatorio<Relatorio> kColunas[] = {
     {110, 30, kTipoCampoTexto, 0, [](const Relatorio& r) { return SituacaoRecurso(r.Linha().recurso.GetAtivo()); }},
     {111, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Valor(r.Linha().recurso.GetSetup()); }},
     {112, 16, kTipoCampoQuantidade, 0, [](const Relatorio& r) { return Valor(r.Linha().recurso.GetCapacidade()); }},
-    // Declared as text, as the layouts have always had it.
+    // Declared as text, unlike the figures beside it: the builder aligns it as a text.
     {113, 16, kTipoCampoTexto, 0,
      [](const Relatorio& r) { return QVFormataValor8(r.Linha().recurso.Getv8Custo().int64, 8); }},
     {114, 16, kTipoCampoQuantidade, 0,

@@ -66,7 +66,7 @@ const PPColunaRelatorio<Linha> kColunasProcessoInsumo[] = {
     {201, 12, kTipoCampoTexto, 0, [](const Linha& l) { return l.processo.GetCodigo(); }},
     {202, 52, kTipoCampoTexto, 0, [](const Linha& l) { return l.processo.GetDescricao(); }},
     // The cost is read as a four-decimal amount and shown with eight decimals, as the sheets'
-    // screens have always printed it: its every digit, whatever its size.
+    // screens print it: its every digit, whatever its size.
     {203, 16, kTipoCampoValor, 0,
      [](const Linha& l) {
        return TemProcesso(l) ? QVFormataValorDecimais(l.processoFicha.Getv8CustoProcesso(), 8) : CString();

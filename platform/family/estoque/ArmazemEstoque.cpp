@@ -149,7 +149,7 @@ bool AindaNomeado(const std::string& caminho, ArmazemEstoque::Aberto& aberto) {
 // name still leads to the handle's file, since a file that another process deleted or replaced
 // would otherwise go on answering. The data is read afresh in every call all the same. The handles
 // keep the share mode of every open of the store (reading and writing shared), so no opener of the
-// store is kept out; between calls they now also refuse an exclusive open, a delete or a rename of
+// store is kept out; between calls they also refuse an exclusive open, a delete or a rename of
 // these files through the file layer, which no program makes. The lock file is never held here.
 // Past kRetidos handles the least recently used is closed, so that directories no longer used (a
 // test's) keep nothing open.

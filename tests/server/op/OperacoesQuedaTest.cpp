@@ -1572,9 +1572,9 @@ class OperacoesQueda : public Fluxo {
 };
 
 // Under the emulator a process translates the code it runs, and a forked child inherits what its
-// parent translated. The cases' children open sessions and run the calls by the hundred while the
-// test process runs neither, so each child used to translate the server's code anew, which was about
-// half of its time. Before the cases, this process runs every call of theirs once, on a company that
+// parent translated. The cases' children open sessions and run the calls by the hundred; from a test
+// process that ran none of them, each child would translate the server's code anew, about half of
+// its time. Before the cases, this process runs every call of theirs once, on a company that
 // the fixture sets up and tears down as for a case of its own, as the daily flow's tests run sessions
 // in the process before their case that forks.
 class Aquecimento : public OperacoesQueda {
