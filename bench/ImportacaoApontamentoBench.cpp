@@ -1,8 +1,9 @@
 // The production-report importer over files of 1,000 and 10,000 reports of one order, each a 'P'
 // header on the order's first process and two 'I' stock entries of product P50 at location ALM with
 // a unit value: reading and the look-ups of each field, the rule's check of each report (which
-// values its entries and works out their accounting entries, checked by the accounting side's
-// stand-ins and written nowhere but in the movements) and the save through
+// values its entries and works out their accounting entries, left in the movements and checked by
+// the accounting side's stand-in, which appends each posting's start, each check and each split to
+// the company's CT/DIARIOCT.DAT) and the save through
 // IQVPP_OP::GravaApontamento, which moves the inventory stand-in's balances. Each run
 // prints reports per second and the shares of the time: checking (the rule's TrataGravacao, the
 // accounting entries included: the rule works them out in a private step, which no subclass can
