@@ -190,9 +190,12 @@ HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHi
 HRESULT PPMarcaAposDiarioCadastro(const CString& diretorio, int numeroMarca, int marcaEscritora,
                                   CQVGuardas guardasEscritora, CQVArqMarca& marca);
 // With lock `numeroMarca` held (and its journal resolved): corpo() as one operation. Its lines to
-// `historico` (may be null) go out once it has taken effect. A failure of corpo is resolved as a
-// kill would be, and answered; a removal (`ulRemocao`, its record's pointer, with `prossegue`)
-// carried on to its end then answers S_OK.
+// `historico` (may be null) go out once it has taken effect. A failure of corpo, or of the
+// journal's emptying, is resolved at once as a kill would be, and answered; a removal
+// (`ulRemocao`, its record's pointer, with `prossegue`) carried on to its end then answers S_OK.
+// A removal whose carrying on fails too (a second failed write, or memory that runs out while its
+// journal is emptied) answers the failure and keeps its journal: the next taker of the lock
+// through a handler, or the next session of one, carries it on.
 HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                            const std::function<HRESULT()>& corpo, uint32_t ulRemocao = 0,
                            const PPProssegueRemocao& prossegue = nullptr, CQVGuardas guardas = nullptr);

@@ -15,8 +15,10 @@
 //   from the COM record like every other field;
 // - Remove refuses a resource with movement (processes, maintenance, orders, production reports)
 //   and then, still under lock 6, marks the resource removed and removes its maintenance plans:
-//   a mark that fails leaves the plans; plans that fail leave the resource removed, and removing
-//   it again removes them.
+//   a mark that fails leaves the plans; plans that fail are removed at once by the removal carried
+//   on, which answers S_OK. When that fails too, the removal answers the failure with the resource
+//   removed and keeps its journal: the handler's next take of lock 6, in this process or another,
+//   or its next session removes the plans, as removing the resource again does.
 //
 // One thread at a time.
 #pragma once
