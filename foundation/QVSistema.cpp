@@ -12,8 +12,9 @@ struct Sistema {
 };
 
 // The base system's display name is the one this module relies on: its registry key holds the
-// index directory ("QVIndice"). The others only name their systems' keys in this installation, read
-// through the same table. No system carries a version year here.
+// index directory ("QVIndice") and the directory of the registration programs that "Incluir"
+// starts ("Path"). The others only name their systems' keys in this installation, read through the
+// same table. No system carries a version year here.
 constexpr Sistema kSistemas[] = {
     {"DF", "Orvel Empresarial", 3, 0},      {"CN", "Controle de Filiais", 4, 0},
     {"ES", "Estoque", 15, 0},               {"FN", "Financeiro", 12, 0},
