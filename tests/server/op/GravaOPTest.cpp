@@ -431,7 +431,7 @@ TEST_F(GravaOP, AnInputsTotalPastItsFieldRefusesTheSave) {
 
 // A label's total is the order's total times the label's count per unit, the fraction cut off, up
 // to its 32-bit field; one past it refuses the save of a new process and of a kept one, and the
-// files stay as they were, where the total used to be stored held at 4.294.967.295.
+// files stay as they were, rather than hold the total at the field's largest value.
 TEST_F(GravaOP, ALabelTotalPastItsFieldRefusesTheSave) {
   OPTeste primeira = Simples();
   GravaNova(primeira);
