@@ -1,6 +1,5 @@
 #include "foundation/CQVDataHora.h"
 
-#include <cmath>
 #include <utility>
 
 #include "foundation/QVAritmetica.h"
@@ -80,21 +79,21 @@ CQVCurrencyEx CQVDataHora::CalculaDiferencaHoras(const CQVDataHora& outra) const
   return CQVCurrencyEx(false, false, CQVCurrencyEx(CYDeInt64(horas)));
 }
 
-// Through doubles, truncated to the day and then to the minute: what comes out is a date and a
-// minute, no figure that anything sums or stores. Within the window of day numbers t stays below
-// 2^20 hours, where a double is off by far less than a minute, but the truncation takes a minute
-// whose double falls just below it for the one before (00:04 moved by 0 hours gives 00:03), so a
-// result may be a minute early. Hours beyond the window fail the day's check before anything is kept.
+// Exact on a count of 1/30.000 hour, which holds both a minute (500) and a ten-thousandth of an
+// hour (3): a double, whose 00:02 is 0,0333... h, lost a minute in a quarter of the cases. The
+// count of any day number stays far inside 64 bits; hours that pass it are far outside the window.
 bool CQVDataHora::SubtraiHoras(CY horas) {
-  double valorHoras;
-  VarR8FromCy(horas, &valorHoras);
-  double t = m_usData * 24.0 + m_usMinutos / 60.0 - valorHoras;
-  // The day is checked while still a double: a CY holds hours far beyond any day count, and a
-  // wrapped day number would pass for a date.
-  double dia = std::trunc(t / 24);
-  if (!(dia >= QVDataMinima() && dia <= QVDataMaxima())) return false;
+  constexpr int64_t kPorMinuto = 500, kPorDia = 1440 * kPorMinuto, kPorDezMilesimo = 3;
+  int64_t recuo = 0, momento = 0;
+  if (!PPProdutoQuociente(horas.int64, kPorDezMilesimo, 1, 1, recuo) ||
+      !PPDiferenca(m_usData * kPorDia + m_usMinutos * kPorMinuto, recuo, momento))
+    return false;
+  // The day is checked before anything is kept: a day number past 16 bits would wrap into a date.
+  // Below day 0 the window's check refuses it as well, whatever the division's rounding.
+  const int64_t dia = momento / kPorDia;
+  if (dia < QVDataMinima() || dia > QVDataMaxima()) return false;
   m_usData = static_cast<uint16_t>(dia);
-  m_usMinutos = static_cast<uint16_t>((t - dia * 24) * 60);
+  m_usMinutos = static_cast<uint16_t>(momento % kPorDia / kPorMinuto);
   return true;
 }
 

@@ -59,10 +59,9 @@ class CQVDataHora {
 
   // Hours from the earlier of the two to the later (never negative), four decimals.
   CQVCurrencyEx CalculaDiferencaHoras(const CQVDataHora& outra) const;
-  // Moves the date-time back by a number of hours (forward when negative), in doubles, truncating
-  // to whole minutes, so that a result may come out a minute early. A result outside the dates a
-  // day number holds (01/01/1927 00:00 to 31/12/2026 23:59) is refused: the value stays as it was
-  // and the result is false.
+  // Moves the date-time back by a number of hours (forward when negative), exactly, the result cut
+  // to its whole minute. A result outside the dates a day number holds (01/01/1927 00:00 to
+  // 31/12/2026 23:59) is refused: the value stays as it was and the result is false.
   bool SubtraiHoras(CY horas);
 
  private:

@@ -167,6 +167,8 @@ bool PPSomaExata::Resultado(int64_t& resultado) const {
 bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& resultado) {
   const bool negativo = ((a < 0) != (b < 0)) != ((c < 0) != (d < 0));
   const U128 divisor = Aritmetica::Produto(Aritmetica::Magnitude(c), Aritmetica::Magnitude(d));
+  // A divisor of 0 is the caller's missed guard: refused, never the machine's division trap.
+  if ((divisor.alto | divisor.baixo) == 0) return false;
   U128 quociente, resto;
   const U128 dividendo = Aritmetica::Produto(Aritmetica::Magnitude(a), Aritmetica::Magnitude(b));
   Aritmetica::Divide(dividendo, divisor, quociente, resto);
@@ -216,19 +218,22 @@ bool PPQuocienteSomaInversos(int64_t a, int64_t escala, const std::vector<int64_
   const Aritmetica::Grande dividendo = Aritmetica::Multiplica(m, Aritmetica::Magnitude(a));
   const Aritmetica::Grande divisor = Aritmetica::Multiplica(n, Aritmetica::Magnitude(escala));
   if (divisor.empty()) return false;
-  // The quotient q, below 2^63, by halving: divisor x q <= dividendo < divisor x (q + 1).
-  uint64_t abaixo = 0, acima = uint64_t{1} << 63;
+  // The largest magnitude of the result's sign: 2^63 below zero, 2^63 - 1 above.
+  const bool negativo = (a < 0) != (escala < 0);
+  const uint64_t limite = negativo ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  // The quotient q, up to that magnitude, by halving: divisor x q <= dividendo < divisor x (q + 1).
+  uint64_t abaixo = 0, acima = limite + 1;
   if (Aritmetica::Compara(Aritmetica::Multiplica(divisor, acima), dividendo) <= 0) return false;
   while (acima - abaixo > 1) {
     const uint64_t meio = abaixo + (acima - abaixo) / 2;
     (Aritmetica::Compara(Aritmetica::Multiplica(divisor, meio), dividendo) <= 0 ? abaixo : acima) = meio;
   }
-  // Half away from zero: up when 2 x dividendo >= divisor x (2q + 1).
+  // Half away from zero: up when 2 x dividendo >= 2 x divisor x q + divisor (2q + 1 itself would
+  // pass 64 bits at q = 2^63).
   uint64_t quociente = abaixo;
-  if (Aritmetica::Compara(Aritmetica::Multiplica(dividendo, 2), Aritmetica::Multiplica(divisor, 2 * quociente + 1)) >= 0)
-    ++quociente;
-  const bool negativo = (a < 0) != (escala < 0);
-  const uint64_t limite = negativo ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  const Aritmetica::Grande metadeAcima =
+      Aritmetica::Soma(Aritmetica::Multiplica(Aritmetica::Multiplica(divisor, quociente), 2), divisor);
+  if (Aritmetica::Compara(Aritmetica::Multiplica(dividendo, 2), metadeAcima) >= 0) ++quociente;
   if (quociente > limite) return false;
   resultado = static_cast<int64_t>(negativo ? 0 - quociente : quociente);
   return true;

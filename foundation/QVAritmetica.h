@@ -48,8 +48,8 @@ class PPSomaExata {
   int32_t voltas_ = 0;   // how many times 2^64 the sum lies above the partial one
 };
 
-// (a x b) / (c x d), rounded half away from zero, exact on 128 bits; c x d must not be 0. False,
-// `resultado` untouched, when the quotient does not fit a signed 64-bit count.
+// (a x b) / (c x d), rounded half away from zero, exact on 128 bits. False, `resultado` untouched,
+// when the quotient does not fit a signed 64-bit count or c x d is 0.
 [[nodiscard]] bool PPProdutoQuociente(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& resultado);
 
 // A fixed-point count and the number of decimals it implies.
@@ -64,8 +64,8 @@ struct PPValorFixo {
 [[nodiscard]] bool PPMultiplicaFixo(PPValorFixo a, PPValorFixo b, int casas, int escala, int64_t& resultado);
 
 // a / b, two counts of the same decimals, rounded half away from zero to `casas` decimals and
-// written as a count of `escala` decimals (casas <= escala <= 18); b must not be 0. False,
-// `resultado` untouched, when the result does not fit a signed 64-bit count.
+// written as a count of `escala` decimals (casas <= escala <= 18). False, `resultado` untouched,
+// when the result does not fit a signed 64-bit count or b is 0.
 [[nodiscard]] bool PPDivideFixo(int64_t a, int64_t b, int casas, int escala, int64_t& resultado);
 
 // An eight-decimal value (a unit value) rounded half away from zero to `casas` decimals, as the

@@ -78,6 +78,12 @@ bool PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t dig
   return soma.Resultado(diferenca.int64);
 }
 
+CQVCurrencyEx PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos) {
+  CY diferenca = CYDeInt64(0);
+  static_cast<void>(PPCalculaDiferencaContador(leituraInicial, leituraFinal, digitos, diferenca));  // past it: 0
+  return CQVCurrencyEx(false, kQVModoArredonda, CQVCurrencyEx(diferenca));
+}
+
 int PPMinutosDoDia(const COleDateTime& momento) { return momento.GetHour() * 60 + momento.GetMinute(); }
 
 int PPHoraAtualMinutos() { return PPMinutosDoDia(GetCurrentTime_COleDateTime()); }

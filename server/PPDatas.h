@@ -36,8 +36,13 @@ CQVCurrencyEx PPCalculaHoras(uint16_t usData1, uint16_t usMinutos1, uint16_t usD
 // leituraFinal - leituraInicial of a counter of `digitos` digits, exact, into `diferenca`; a negative
 // difference means the counter wrapped round, and 10^digitos is added. False, `diferenca`
 // untouched, when the difference (or a range of more than 14 digits) does not fit the four-decimal
-// field.
+// field. The checked form, for this module's callers.
 bool PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos, CY& diferenca);
+// The same difference returned, as the family's programs call it: a value of four decimals rounded
+// in mode 0. Past the field it answers 0, as the currency arithmetic leaves a new value that it
+// cannot fill, so a caller cannot tell it from a counter that did not move: one that must asks the
+// checked form above.
+CQVCurrencyEx PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uint16_t digitos);
 
 int PPMinutosDoDia(const COleDateTime& momento);
 // The minute of the day of the overridable clock.

@@ -52,3 +52,9 @@ int32_t CPPControleInsumo::GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b, 
   total = resultado;
   return 0;
 }
+
+CQVCurrencyEx CPPControleInsumo::GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b) const {
+  CQVCurrencyEx total(CYDeInt64(0));
+  static_cast<void>(GetQuantidadeTotal(a, b, total));  // past the field: 0, declared above
+  return CQVCurrencyEx(false, kQVModoArredonda, total);
+}

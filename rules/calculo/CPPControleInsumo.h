@@ -11,7 +11,9 @@
 // DeveConverter describes the input last read by GetInsumo: read an input, ask GetQuantidadeTotal
 // for it, then read the next. SetPosicaoProduto clears it; SetProduto leaves it.
 //
-// Failures are the readers' HRESULTs, returned as they came. One thread at a time.
+// Failures are the readers' HRESULTs, returned as they came; a total past its field is refused by
+// the checked GetQuantidadeTotal and answered as 0 by the one that returns the figure, which the
+// family's programs call. One thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +43,13 @@ class CPPControleInsumo : public CPPBufferDados {
   // The input's total quantity into `total`: a / b when converting, a x b otherwise, exact and
   // rounded half away from zero to four decimals, as the order's save reckons its inputs
   // (PPQuantidadeInsumo). Converting with b = 0 gives 0. A quantity past the field is
-  // kPPErroValorExcedeCampo, with `total` as it was.
+  // kPPErroValorExcedeCampo, with `total` as it was. The checked form, for this module's callers.
   int32_t GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b, CQVCurrencyEx& total) const;
+  // The same total returned, as the family's programs call it: a value of four decimals rounded in
+  // mode 0. Past the field it answers 0, as the currency product leaves a new value that it cannot
+  // fill, so a caller cannot tell it from a true 0 (nor from converting with b = 0): one that must
+  // asks the checked form above.
+  CQVCurrencyEx GetQuantidadeTotal(CQVCurrencyEx a, CQVCurrencyEx b) const;
 
   bool GetDeveConverter() const { return DeveConverter; }
   CPPDadosInfoProdServ GetProduto() const { return Produto; }

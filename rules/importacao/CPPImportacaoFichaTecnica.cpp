@@ -1,7 +1,8 @@
 #include "rules/importacao/CPPImportacaoFichaTecnica.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/CQVCurrencyEx.h"
 #include "foundation/QVAritmetica.h"
@@ -17,10 +18,38 @@ namespace {
 
 constexpr char kProduto = 'P';
 
-// The largest break percentage that 16 bits with two implied decimals hold.
-constexpr double kMaiorPercentualQuebra = 655.35;
-
 constexpr int64_t kMinutosPorHora = 60;
+
+// The largest break percentage that 16 bits with two implied decimals hold, in hundredths.
+constexpr uint32_t kMaiorPercentualQuebra = 65535;
+
+// A number's text as the import library accepts it (an optional sign, digits, and the layout's
+// decimal separator with more digits) in hundredths, the digits below them cut off; false when its
+// value lies outside 0..655,35, however many digits it has. From the text's own digits: a double
+// keeps some 16 of them and rounds the rest, so 12,339999999 would give 12,34 and 99,999999999 a
+// break of 100 %.
+bool CentesimosDoTexto(std::string_view texto, uint16_t& centesimos) {
+  const bool negativo = !texto.empty() && texto.front() == '-';
+  if (!texto.empty() && (negativo || texto.front() == '+')) texto.remove_prefix(1);
+  const size_t separador = std::min(texto.find_first_not_of("0123456789"), texto.size());
+  uint32_t valor = 0;
+  for (char digito : texto.substr(0, separador)) {
+    valor = valor * 10 + static_cast<uint32_t>(digito - '0');
+    if (valor > kMaiorPercentualQuebra / 100) return false;
+  }
+  // The first two decimals (0 where the text has none), and whether a digit below them is not 0.
+  const std::string_view decimais = texto.substr(std::min(separador + 1, texto.size()));
+  for (size_t i = 0; i < 2; ++i) {
+    const char digito = i < decimais.size() ? decimais[i] : '0';
+    valor = valor * 10 + static_cast<uint32_t>(digito - '0');
+  }
+  const bool abaixo = decimais.size() > 2 && decimais.find_first_not_of('0', 2) != std::string_view::npos;
+  if (valor > kMaiorPercentualQuebra || (valor == kMaiorPercentualQuebra && abaixo) ||
+      (negativo && (valor != 0 || abaixo)))
+    return false;
+  centesimos = static_cast<uint16_t>(valor);
+  return true;
+}
 
 }  // namespace
 
@@ -81,17 +110,15 @@ _REG_POSICAO_PRODUTOPS CPPImportacaoFichaTecnica::LePosicaoProduto(WORD campo1, 
 }
 
 bool CPPImportacaoFichaTecnica::LePercentualQuebra(WORD campo, uint16_t& percentual) {
-  double valor = 0;
-  if (!LeCampo(campo, valor, 0)) return false;
+  // The library says whether the text is a number of the layout; the text gives its digits.
+  double numero = 0;
+  CString texto;
+  if (!LeCampo(campo, numero, 0) || !LeCampo(campo, texto)) return false;
   // Kept in 16 bits: a value past them would wrap into another percentage.
-  if (!(valor >= 0 && valor <= kMaiorPercentualQuebra)) {
+  if (!CentesimosDoTexto(texto.str(), percentual)) {
     RegistraValorInvalido(campo);
     percentual = 0;
-    return true;
   }
-  // Truncated to hundredths as the text gives them: 538.8 * 100 is 53879.99... in binary, and a
-  // plain truncation would store 53879. The nudge is far below a hundredth, so 12.345 stays 1234.
-  percentual = static_cast<uint16_t>(std::floor(valor * 100 + 1e-7));
   return true;
 }
 

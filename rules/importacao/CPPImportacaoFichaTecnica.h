@@ -97,7 +97,7 @@ class CPPImportacaoFichaTecnica
   // The grade items of fields campo1..campo1+2 (only those given), looked up in the product's
   // grids; 0 for an item not given or not found.
   _REG_POSICAO_PRODUTOPS LePosicaoProduto(WORD campo1, const CPPDadosProduto& produto);
-  // A break percentage as the value times 100, truncated; false when the field was not read, and
-  // an invalid value logged with 0.
+  // A break percentage as the text's hundredths, the digits below them cut off; false when the
+  // field was not read, and a value outside 0..655,35 logged as invalid with 0.
   bool LePercentualQuebra(WORD campo, uint16_t& percentual);
 };

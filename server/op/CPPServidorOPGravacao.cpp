@@ -36,14 +36,22 @@ constexpr uint8_t kNecessidadeOP = 1;  // cTipoRegistro of a requirement made by
 
 using Arquivos = CPPArquivosOP;
 
-// A count of labels: the order's total times the labels per unit, the fraction cut off.
-uint32_t TotalEtiquetas(int64_t total, uint16_t porUnidade) {
-  if (total <= 0) return 0;
-  // Past 2^32 whole units the count is held at its largest anyway; below, the product stays far
-  // inside 64 bits (2^32 x 65535).
-  if (porUnidade != 0 && total / 10000 > UINT32_MAX) return UINT32_MAX;
+// A label's total: the order's total times the label's count per unit, the fraction cut off. False,
+// the label as it was, when the total passes its 32-bit field, where holding it at the field's
+// largest would store a count of labels that the order does not have.
+bool TotalizaEtiqueta(int64_t total, PPDiscoEtiqueta& etiqueta) {
+  const uint16_t porUnidade = etiqueta.usQuantidade;
+  if (total <= 0 || porUnidade == 0) {
+    etiqueta.ulQuantidadeTotal = 0;
+    return true;
+  }
+  // Past 2^32 whole units any label passes the field; below, the product stays far inside 64 bits
+  // (2^32 x 65535).
+  if (total / 10000 > UINT32_MAX) return false;
   const int64_t inteiro = total / 10000 * porUnidade + total % 10000 * porUnidade / 10000;
-  return inteiro > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(inteiro);
+  if (inteiro > UINT32_MAX) return false;
+  etiqueta.ulQuantidadeTotal = static_cast<uint32_t>(inteiro);
+  return true;
 }
 
 // Whether (data, hora) comes before (outraData, outraHora): date first, then time.
@@ -648,12 +656,12 @@ HRESULT CPPServidorOP::Gravacao::GravaEtiquetas(const _REG_VARMO_OP_PROCESSOPS& 
     const _REG_PP_OP_PROCESSO_ETIQUETAPS& etiqueta = processo.pregEtiquetas[j];
     PPDiscoEtiqueta& gravada = etiquetas[j];
     PPConverteParaDisco(etiqueta, gravada);
+    gravada.ulQuantidadeEmitida = 0;
+    if (!ServidorOPGravacao::TotalizaEtiqueta(total_, gravada)) return kPPErroValorExcedeCampo;
     uint32_t leiaute = 0;
     if (HRESULT hr = ServidorOPGravacao::GravaTexto(arquivos_.m_arqIE, PPTextoCampo(etiqueta.szLeiaute), &leiaute))
       return hr;
     gravada.ulTextoLeiaute = leiaute;
-    gravada.ulQuantidadeEmitida = 0;
-    gravada.ulQuantidadeTotal = ServidorOPGravacao::TotalEtiquetas(total_, etiqueta.usQuantidade);
   }
   uint32_t primeiro = 0;
   if (HRESULT hr = ServidorOPGravacao::AnexaSequencia(arquivos_.m_arqProcessoEtiqueta, etiquetas, &primeiro)) return hr;
@@ -670,7 +678,7 @@ HRESULT CPPServidorOP::Gravacao::RecalculaEtiquetas(const PPDiscoProcesso& disco
           ServidorOPGravacao::LeSequencia(arquivos_.m_arqProcessoEtiqueta, primeira, disco.usQtdEtiquetas, &etiquetas))
     return hr;
   for (size_t j = 0; j < etiquetas.size(); ++j) {
-    etiquetas[j].ulQuantidadeTotal = ServidorOPGravacao::TotalEtiquetas(total_, etiquetas[j].usQuantidade);
+    if (!ServidorOPGravacao::TotalizaEtiqueta(total_, etiquetas[j])) return kPPErroValorExcedeCampo;
     if (HRESULT hr =
             PPRegravaRegistroOP(arquivos_.m_arqProcessoEtiqueta, primeira + static_cast<uint32_t>(j), etiquetas[j]))
       return hr;

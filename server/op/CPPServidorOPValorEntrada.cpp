@@ -121,6 +121,13 @@ class CPPServidorOP::ValoracaoEntrada {
       const bool cabe = PPDiferenca(total.GetValorBruto(), parcela.GetValorBruto(), bruto);
       total = Guarda(cabe, bruto);
     }
+    // Rounded half away from zero to the cent, as the value class rounds it, but one that the
+    // rounding takes past the field is remembered rather than wrapped round.
+    void Centavos(Valor& valor) {
+      CY arredondado{};
+      const bool cabe = PPArredondaOitoCasas(valor.GetCY(), 2, arredondado);
+      valor = Guarda(cabe, arredondado.int64);
+    }
     bool Excedeu() const { return excedeu_; }
 
    private:
@@ -209,10 +216,12 @@ HRESULT CPPServidorOP::ValoracaoEntrada::Executa(ServidorOPValorEntrada::Arquivo
   bool bFim = false;
   for (uint16_t i = 0; hr == S_OK && !bFim && i < ordem_.usQtdProcessos; ++i) hr = ValoraProcesso(i, &bFim);
   caminho_.pop_back();
-  if (hr == S_OK && conta_.Excedeu()) hr = kPPErroValorExcedeCampo;
   if (hr != S_OK) return hr;
+  // The close rounds and divides too: its figures are checked with the rest.
   Fecha(pRegOut);
-  return S_OK;
+  if (!conta_.Excedeu()) return S_OK;
+  std::memset(static_cast<void*>(pRegOut), 0, sizeof *pRegOut);
+  return kPPErroValorExcedeCampo;
 }
 
 // The caller's set when it is open on the order's month; else a set of this valuation's own.
@@ -552,9 +561,9 @@ HRESULT CPPServidorOP::ValoracaoEntrada::ValoraSemApontamentos(const PPDiscoProc
 
 void CPPServidorOP::ValoracaoEntrada::Fecha(_REG_VARMO_VALOR_ENTRADA_OUTPS* pRegOut) {
   if (entrada_.cCalculoES == 1) {
-    direto_.SetPrecisao(2, true);
-    indireto_.SetPrecisao(2, true);
-    insumos_.SetPrecisao(2, true);
+    conta_.Centavos(direto_);
+    conta_.Centavos(indireto_);
+    conta_.Centavos(insumos_);
   }
   pRegOut->v8PercentualApontado = conta_.Quociente(quantidade_, base_).GetCY();
   pRegOut->v8ValorCustoDireto = direto_.GetCY();

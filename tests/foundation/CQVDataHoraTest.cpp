@@ -87,7 +87,9 @@ TEST(CQVDataHora, HoursBetweenTwoDateTimesInEitherOrder) {
   }
 }
 
-TEST(CQVDataHora, SubtractingHoursCrossesMidnightBothWays) {
+// Exact to the minute: minutes that a double holds as a hair below their value (00:02 is
+// 0,0333... h) stay whole, and a fraction of a minute is cut off.
+TEST(CQVDataHora, SubtractingHoursCrossesMidnightBothWaysToTheExactMinute) {
   struct Caso {
     CQVDataHora antes;
     int64_t horasBrutas;
@@ -97,6 +99,12 @@ TEST(CQVDataHora, SubtractingHoursCrossesMidnightBothWays) {
       {DH(kDia, 10, 0), 5000, DH(kDia, 9, 30)},
       {DH(kDia, 23, 30), -10000, DH(kDia + 1, 0, 30)},
       {DH(kDia, 12, 0), 480000, DH(kDia - 2, 12, 0)},
+      {DH(40000, 0, 2), 0, DH(40000, 0, 2)},
+      {DH(40000, 0, 2), 5000, DH(39999, 23, 32)},
+      {DH(40000, 0, 7), -1, DH(40000, 0, 7)},        // 0,36 s on
+      {DH(40000, 0, 7), 1, DH(40000, 0, 6)},         // 0,36 s back: into the minute before
+      {DH(40000, 0, 7), -166, DH(40000, 0, 7)},      // 59,76 s on
+      {DH(40000, 0, 7), -167, DH(40000, 0, 8)},      // 60,12 s on
   };
   for (const Caso& c : casos) {
     CQVDataHora momento = c.antes;

@@ -85,6 +85,11 @@ TEST(Quantidade, TheProductQuotientIsExactRoundsHalfAwayFromZeroAndRefusesWhatPa
       {kMaximo, 2, 2, 1, true, kMaximo},
       {kMaximo, kMaximo, 1, kMaximo, true, kMaximo},  // a divisor of two factors
       {3, 1000000000000, 2000000000000, 1, true, 2},  // 1,5 with a divisor past 32 bits
+      // A divisor of 0 is refused, whichever factor is 0 and however wide the dividend.
+      {5, 1, 0, 1, false, 0},
+      {0, 7, 0, 1, false, 0},
+      {5, 1, 1, 0, false, 0},
+      {kMaximo, kMaximo, 0, kMaximo, false, 0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(testing::Message() << caso.a << " x " << caso.b << " / " << caso.c << " x " << caso.d);
@@ -126,6 +131,8 @@ TEST(Quantidade, AFixedQuotientIsRoundedToItsDecimalsAndRescaledWithinTheCount) 
       {kMaximo, 10000, 4, true, kMaximo},              // the whole field divided by 1
       {kMaximo, 10000, 0, false, 0},                   // rounded to units, then rescaled past it
       {kMaximo, 1, 4, false, 0},                       // over 0,0001
+      {5, 0, 4, false, 0},                             // over 0
+      {0, 0, 0, false, 0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(testing::Message() << caso.a << " / " << caso.b << " to " << caso.casas);
@@ -188,6 +195,11 @@ TEST(Quantidade, AQuotientOverASumOfInversesIsExactOverAnyNumberOfStages) {
        true, 5413802602157},
       {"a result past the count", kMaximo, 1, {4, 4}, false, 0},
       {"the last count that fits", kMaximo, 1, {1}, true, kMaximo},
+      {"the most negative count", kMinimo, 1, {1}, true, kMinimo},
+      {"the most negative count over two stages", kMinimo, 1, {2, 2}, true, kMinimo},
+      {"the most negative count by a negative scale", kMaximo, -1, {1}, true, -kMaximo},
+      {"one past the most negative count", kMinimo, 1, {2}, false, 0},
+      {"the most negative count turned positive", kMinimo, -1, {1}, false, 0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -270,8 +270,9 @@ TEST(ValoresFuzz, NumberAndMoneyTextsAreValidatedByTheirFormAndReadExactly) {
 
 // --- Hour arithmetic of the date-time value ------------------------------------------------------
 
-// Any number of hours either moves the date-time to a minute inside the window, within a minute of
-// the exact result (the arithmetic is on doubles), or is refused and leaves the value as it was.
+// Any number of hours either moves the date-time to the minute of the exact result, cut to its
+// whole minute, inside the window, or is refused, leaving the value as it was, because that
+// minute lies outside the window.
 TEST(ValoresFuzz, HourArithmeticStaysInsideTheDatesOrLeavesTheValue) {
   Fuzz fuzz("CQVDataHora hours");
   for (int i = 0; i < kDatasHoras && !HasFailure(); ++i) {
@@ -287,15 +288,23 @@ TEST(ValoresFuzz, HourArithmeticStaysInsideTheDatesOrLeavesTheValue) {
     fuzz.Conta("hours", movido ? "moved" : "refused");
     const std::string caso = fuzz.Descreve("day " + std::to_string(data) + " minute " + std::to_string(minutos) +
                                            " back " + std::to_string(horas.int64) + " / 10000 h");
+    // The exact result in 1/500 minute (hours x 60 x 500 / 10.000 = hours x 3), when it fits.
+    int64_t recuo = 0, exato = 0;
+    const bool cabe = !__builtin_mul_overflow(horas.int64, 3, &recuo) &&
+                      !__builtin_sub_overflow((data * 1440 + minutos) * int64_t{500}, recuo, &exato);
+    const int64_t primeiro = QVDataMinima() * 1440 * int64_t{500}, alemDoUltimo = (QVDataMaxima() + 1) * 1440 * int64_t{500};
     if (!movido) {
       EXPECT_EQ(momento, CQVDataHora(data, minutos)) << caso;
+      EXPECT_TRUE(!cabe || exato < primeiro || exato >= alemDoUltimo) << caso;
       continue;
     }
     EXPECT_GE(momento.GetData(), QVDataMinima()) << caso;
     EXPECT_LE(momento.GetData(), QVDataMaxima()) << caso;
     EXPECT_LE(momento.GetMinutos(), 1439) << caso;
-    const double exato = data * 1440.0 + minutos - horas.int64 * 60.0 / 10000;
-    EXPECT_NEAR(momento.GetData() * 1440.0 + momento.GetMinutos(), exato, 1.0) << caso;
+    ASSERT_TRUE(cabe) << caso;
+    const int64_t minuto = (momento.GetData() * 1440 + momento.GetMinutos()) * int64_t{500};
+    EXPECT_LE(minuto, exato) << caso;
+    EXPECT_GT(minuto + 500, exato) << caso;
   }
 }
 

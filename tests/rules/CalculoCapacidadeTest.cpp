@@ -120,12 +120,15 @@ class CalculoCapacidade : public EmpresaRegras {
   }
 
   int32_t GravaProcesso(const char* codigo, int64_t horasDia, std::vector<_REG_PP_PROCESSO_RECURSOPS> recursos) {
+    return GravaProcesso(codigo, Valor(horasDia), std::move(recursos));
+  }
+  int32_t GravaProcesso(const char* codigo, CY capacidadeDia, std::vector<_REG_PP_PROCESSO_RECURSOPS> recursos) {
     auto processo = Zerado<_REG_VARMO_PROCESSOPS>();
     Texto(processo.szCodigo, codigo);
     Texto(processo.szDescricao, "Processo");
     processo.cAtivo = 'A';
     processo.lPonteiroSecao = static_cast<int32_t>(secao_);
-    processo.vCapacidadeDia = Valor(horasDia);
+    processo.vCapacidadeDia = capacidadeDia;
     processo.usQtdRecursos = static_cast<uint16_t>(recursos.size());
     processo.pregRecursos = recursos.empty() ? nullptr : recursos.data();
     int32_t ponteiro = 0;
@@ -302,23 +305,28 @@ TEST_F(CalculoCapacidade, EachProcessStartsTheDayAfterThePreviousOnesLastDay) {
   EXPECT_EQ(Preve(depois), Dias(D, D + 1)) << "the second process's D was left whole";
 }
 
+// The day's hours are the capacity times the percentage, rounded half away from zero to four
+// decimals, as the forecast reckons the same day: 8,0001 h at 50 % is 4,0001 h, where the currency
+// product would round the tie to 4,0000.
 TEST_F(CalculoCapacidade, TheCalendarsPercentageGivesTheDaysHours) {
   struct Caso {
     const char* codigo;
     const char* nome;
+    int64_t capacidade;  // raw hours a day
     uint16_t percentualD;
     Previsao esperada;
     int64_t livreDMais1;  // raw hours
   } casos[] = {
-      {"P100", "a whole day: 8 hours on D", 10000, Dias(D, D + 1), 8 * kUm},
-      {"P50", "half a day: 4 hours on D, 4 on D+1", 5000, Dias(D, D + 2), 4 * kUm},
-      {"P0", "no hours on D: the work starts on D+1", 0, Dias(D + 1, D + 2), 0},
+      {"P100", "a whole day: 8 hours on D", 8 * kUm, 10000, Dias(D, D + 1), 8 * kUm},
+      {"P50", "half a day: 4 hours on D, 4 on D+1", 8 * kUm, 5000, Dias(D, D + 2), 4 * kUm},
+      {"P0", "no hours on D: the work starts on D+1", 8 * kUm, 0, Dias(D + 1, D + 2), 0},
+      {"P50T", "a tie: 4,0001 hours on D, 3,9999 of 8,0001 on D+1", 80001, 5000, Dias(D, D + 2), 40002},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     ASSERT_NO_FATAL_FAILURE(DefineDias(D, D, caso.percentualD));
     // A process of its own: the earlier cases' orders hold other processes' hours.
-    const int32_t processo = GravaProcesso(caso.codigo, 8, {});
+    const int32_t processo = GravaProcesso(caso.codigo, CYDeInt64(caso.capacidade), {});
     CPPDadosOP op = Ordem(GravaOrdem({{processo, 10}}, 80));
     CPPCalculoCapacidade calculo;
     calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);

@@ -25,14 +25,21 @@ constexpr int64_t kCentenas = kMaximo - kMaximo % 100;
 
 CQVCurrencyEx Valor(int64_t bruto) { return CQVCurrencyEx(CYDeInt64(bruto)); }
 
-// GetQuantidadeTotal's raw total, or its error when it refuses.
+// The checked GetQuantidadeTotal's raw total, or its error when it refuses. The form that returns
+// the figure gives the same total, or 0 where the checked one refuses, in a value of four decimals
+// rounded in mode 0.
 int64_t Total(const CPPControleInsumo& controle, const CQVCurrencyEx& a, const CQVCurrencyEx& b) {
+  const CQVCurrencyEx figura = controle.GetQuantidadeTotal(a, b);
+  EXPECT_TRUE(figura.EhQuatroCasas());
+  EXPECT_EQ(figura.GetModo(), kQVModoArredonda);
   CQVCurrencyEx total(CYDeInt64(77));
   const int32_t hr = controle.GetQuantidadeTotal(a, b, total);
   if (hr != 0) {
     EXPECT_EQ(total.GetValorBruto(), 77) << "a refusal leaves the total as it was";
+    EXPECT_EQ(figura.GetValorBruto(), 0) << "past the field the figure's form answers 0";
     return hr;
   }
+  EXPECT_EQ(figura.GetValorBruto(), total.GetValorBruto());
   return total.GetValorBruto();
 }
 

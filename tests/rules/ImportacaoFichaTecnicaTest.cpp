@@ -396,9 +396,11 @@ TEST_F(ImportacaoFichaTecnica, EdgeCasesAreLoggedAtTheirLinesAndNothingIsSaved) 
       {"an unknown input product, an empty one",
        {"G;TECIDO;;;;;FA;F01;;A;P", "P;PA;;;;;;N", "I;NADA;;;;1;0;2;ALM;S", "I;;;;;1;0;2;ALM;S"},
        {Linha(3, NaoCarregou(3001)), Linha(4, NaoCarregou(3001)), Linha(1, Mensagem(10)), Linha(1, Mensagem(10))}},
-      {"break percentages outside 0..655.35 are invalid",
-       {"G;TECIDO;;;;;FA;F01;;A;P", "P;PA;;;;;700;N", "I;TECIDO;;;;1;-1;2;ALM;S", "I;TECIDO;;;;1;655,36;2;ALM;S"},
-       {Linha(2, Invalido(2006)), Linha(3, Invalido(3006)), Linha(4, Invalido(3006))}},
+      {"break percentages outside 0..655.35 are invalid, by a digit far below the hundredths too",
+       {"G;TECIDO;;;;;FA;F01;;A;P", "P;PA;;;;;700;N", "I;TECIDO;;;;1;-1;2;ALM;S", "I;TECIDO;;;;1;655,36;2;ALM;S",
+        "I;TECIDO;;;;1;655,350000000000000001;2;ALM;S", "I;TECIDO;;;;1;-0,000000000000000001;2;ALM;S"},
+       {Linha(2, Invalido(2006)), Linha(3, Invalido(3006)), Linha(4, Invalido(3006)), Linha(5, Invalido(3006)),
+        Linha(6, Invalido(3006))}},
       {"without a flow, a bad tolerance: 201 and 104 at the sheet's first line",
        {"G;TECIDO;;;;;FA;F01;;A;P", "P;PA;;;;;;N", "I;TECIDO;;;;1;0;2;ALM;S", "T;Vazia;0;0"},
        {Linha(1, Mensagem(201)), Linha(1, Mensagem(104))},
@@ -427,6 +429,10 @@ TEST_F(ImportacaoFichaTecnica, StandardTimeComesFromTheCapacityAndBreaksAreReadT
       {"the largest break percentage", "P;PA;;;;;655,35;N", "I;TECIDO;;;;1;655,35;2;ALM;S", 0, 65535, 65535},
       {"3006 leaves the process's 2006", "P;PA;;;;;10;N", "I;TECIDO;;;;1;20;2;ALM;S", 0, 1000, 2000},
       {"hundredths that binary doubles miss", "P;PA;;;;;538,8;N", "I;TECIDO;;;;1;0,29;2;ALM;S", 0, 53880, 29},
+      {"digits below the hundredths cut off, however many", "P;PA;;;;;12,339999999;N",
+       "I;TECIDO;;;;1;99,999999999;2;ALM;S", 0, 1233, 9999},
+      {"the largest break with zeros below it", "P;PA;;;;;0655,35000000000000000000;N",
+       "I;TECIDO;;;;1;-0,00;2;ALM;S", 0, 65535, 0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

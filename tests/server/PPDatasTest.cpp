@@ -81,6 +81,7 @@ TEST(PPCalculaHoras, HoursBetweenDateTimesKeepFourDecimalsAtEachStep) {
   }
 }
 
+// Both forms: the checked one refuses past the field, the one that returns the figure answers 0.
 TEST(PPCalculaDiferencaContador, AWrappedCounterAddsItsRangeExactlyOrIsRefusedPastTheField) {
   struct Caso {
     int64_t inicial, final_;
@@ -104,6 +105,11 @@ TEST(PPCalculaDiferencaContador, AWrappedCounterAddsItsRangeExactlyOrIsRefusedPa
     EXPECT_EQ(PPCalculaDiferencaContador(Cy(c.inicial), Cy(c.final_), c.digitos, diferenca), c.cabe)
         << c.inicial << " -> " << c.final_;
     EXPECT_EQ(diferenca.int64, c.cabe ? c.esperado : 7) << c.inicial << " -> " << c.final_;
+    // The form that returns the figure, as the family's programs call it: 0 past the field.
+    const CQVCurrencyEx figura = PPCalculaDiferencaContador(Cy(c.inicial), Cy(c.final_), c.digitos);
+    EXPECT_EQ(figura.GetValorBruto(), c.cabe ? c.esperado : 0) << c.inicial << " -> " << c.final_;
+    EXPECT_TRUE(figura.EhQuatroCasas());
+    EXPECT_EQ(figura.GetModo(), kQVModoArredonda);
   }
 }
 

@@ -69,6 +69,19 @@ class GravaOP : public EmpresaOPFamilia {
     *saida = 0;
     return op_.GravaOP(chave, op.Registro(), saida, 1);
   }
+  // A new order saved, which must answer `esperado`: its first process's record when saved; when
+  // refused, nothing, and every file as it was.
+  std::string ProcessoDaNova(OPTeste& op, HRESULT esperado, const char* caso) {
+    const std::map<std::string, std::string> antes = empresa_.Arquivos();
+    uint32_t saida = 0;
+    const HRESULT hr = Grava(op, 0, &saida);
+    EXPECT_EQ(hr, esperado) << caso;
+    if (hr != S_OK) {
+      EXPECT_EQ(empresa_.Arquivos(), antes) << caso;
+      return std::string();
+    }
+    return Registro("PPPR", kPR, U32De(Registro("PPOP", kOP, saida >> 12), 60));
+  }
   // An order of one complement item of `programada` units and one process that receives reports.
   OPTeste Simples(int64_t programada = 10) const {
     return NovaOP({{processos_[0], true}}, {{kProdutoFabricado, ::Quantidade(programada)}});
@@ -408,18 +421,52 @@ TEST_F(GravaOP, AnInputsTotalPastItsFieldRefusesTheSave) {
     OPTeste op = NovaOP({{processos_[0], true, {{kProdutoTerceiros, CYDeInt64(caso.unitaria)}}}},
                         {{kProdutoFabricado, CYDeInt64(caso.programada)}});
     op.insumos[0][0].cEhEmbalagem = caso.embalagem ? 1 : 0;
-    const std::map<std::string, std::string> antes = empresa_.Arquivos();
-    uint32_t saida = 0;
-    ASSERT_EQ(Grava(op, 0, &saida), caso.esperado) << caso.caso;
-    if (caso.esperado != S_OK) {
-      EXPECT_EQ(empresa_.Arquivos(), antes) << caso.caso;
-      continue;
-    }
-    const uint32_t processo = U32De(Registro("PPOP", kOP, saida >> 12), 60);
-    const std::string insumo = Registro("PPMT", kMT, U32De(Registro("PPPR", kPR, processo), 48));
+    const std::string processo = ProcessoDaNova(op, caso.esperado, caso.caso);
+    if (processo.empty()) continue;
+    const std::string insumo = Registro("PPMT", kMT, U32De(processo, 48));
     EXPECT_EQ(QDe(insumo, 8), caso.total) << caso.caso;
     EXPECT_EQ(QDe(insumo, 24), caso.total) << caso.caso;
   }
+}
+
+// A label's total is the order's total times the label's count per unit, the fraction cut off, up
+// to its 32-bit field; one past it refuses the save of a new process and of a kept one, and the
+// files stay as they were, rather than hold the total at the field's largest value.
+TEST_F(GravaOP, ALabelTotalPastItsFieldRefusesTheSave) {
+  OPTeste primeira = Simples();
+  GravaNova(primeira);
+  const HRESULT kExcede = static_cast<HRESULT>(0x8004042A);
+  struct Caso {
+    const char* caso;
+    CY programada;
+    uint16_t porUnidade;
+    HRESULT esperado;
+    uint32_t total;
+  };
+  const Caso casos[] = {
+      {"the field's largest", ::Quantidade(858993459), 5, S_OK, 4294967295u},
+      {"a fraction cut off at the edge", ::Quantidade(858993459, 1999), 5, S_OK, 4294967295u},
+      {"one past", ::Quantidade(858993459, 2000), 5, kExcede, 0},
+      {"500.000.000 units at 10", ::Quantidade(500000000), 10, kExcede, 0},
+      {"100.000 units at 65.535", ::Quantidade(100000), 65535, kExcede, 0},
+      {"2^32 units at 1", ::Quantidade(int64_t{1} << 32), 1, kExcede, 0},
+      {"2^32 units without labels", ::Quantidade(int64_t{1} << 32), 0, S_OK, 0},
+  };
+  for (const Caso& caso : casos) {
+    OPTeste op = NovaOP({{processos_[0], true, {}, {}, {{0, caso.porUnidade}}}}, {{kProdutoFabricado, caso.programada}});
+    const std::string processo = ProcessoDaNova(op, caso.esperado, caso.caso);
+    if (processo.empty()) continue;
+    EXPECT_EQ(U32De(Registro("PPPE", kPE, U32De(processo, 60)), 8), caso.total) << caso.caso;
+  }
+
+  // A kept process's labels follow a new programme: past the field, the save is refused.
+  OPTeste op = NovaOP({{processos_[0], true, {}, {}, {{0, 65535}}}}, {{kProdutoFabricado, ::Quantidade(10)}});
+  const uint32_t chave = GravaNova(op);
+  op.itens[0].vQuantidadeProgramada = ::Quantidade(100000);
+  const std::map<std::string, std::string> antes = empresa_.Arquivos();
+  uint32_t saida = 0;
+  EXPECT_EQ(Grava(op, chave, &saida), kExcede);
+  EXPECT_EQ(empresa_.Arquivos(), antes);
 }
 
 // Two items whose programme passes the field together refuse the save before anything is written

@@ -431,34 +431,61 @@ TEST_F(ValorEntrada, ResourcesNotReportedCountOnlyTheRunJustBeforeTheReportedPro
 }
 
 // A direct cost whose product with the quantity reaches the eight-decimal field: exact just below
-// it, and one past it refuses both valuations with 0x8004042A and an all-zero output.
+// it, and one past it refuses both valuations with 0x8004042A and an all-zero output. From stored
+// reports (cCalculoES 1) the entry's valuation closes rounded to the cent, and a cost that the
+// rounding takes past the field refuses it as well, where the resources' valuation rounds nothing.
 TEST_F(ValorEntrada, ACostPastTheEightDecimalFieldRefusesTheValuation) {
   op = Ordem({false, true});
   const uint32_t recurso = U32De(Processo(op, 0), 56);
   Altera("PPRP", kTamanhoRP, recurso, 38, U8(0) + U8(1));
+  const HRESULT kExcede = static_cast<HRESULT>(0x8004042A);
   struct Caso {
     const char* caso;
     int64_t custo;
+    uint8_t cCalculoES;
     HRESULT esperado;
     int64_t direto;
+    HRESULT esperadoRecursos;
+    int64_t diretoRecursos;
   };
   const Caso casos[] = {
-      {"just below", 4611686018427387903, S_OK, 9223372036854775806},
-      {"just past", 4611686018427387904, static_cast<HRESULT>(0x8004042A), 0},
+      {"just below", 4611686018427387903, 0, S_OK, 9223372036854775806, S_OK, 9223372036854775806},
+      {"just past", 4611686018427387904, 0, kExcede, 0, kExcede, 0},
+      {"the field's last cent", 4611686018427000000, 1, S_OK, 9223372036854000000, S_OK, 9223372036854000000},
+      {"rounded down to it", 4611686018427249999, 1, S_OK, 9223372036854000000, S_OK, 9223372036854499998},
+      {"rounded past it", 4611686018427250000, 1, kExcede, 0, S_OK, 9223372036854500000},
+      {"46.116.860.184,273 a unit", 4611686018427300000, 1, kExcede, 0, S_OK, 9223372036854600000},
   };
   for (const Caso& caso : casos) {
     AlteraProcesso(op, 1, 8, Q(caso.custo));  // x the entry's 2
     Altera("PPRP", kTamanhoRP, recurso, 16, Q(caso.custo));
-    _REG_VARMO_VALOR_ENTRADA_INPS entrada = Entrada(op, PonteiroProcesso(op, 1), 2, 0);
+    _REG_VARMO_VALOR_ENTRADA_INPS entrada = Entrada(op, PonteiroProcesso(op, 1), 2, caso.cCalculoES);
     entrada.v8PercentualApontado.int64 = V8(2);
     _REG_VARMO_VALOR_ENTRADA_OUTPS saida;
     std::memset(&saida, 0x5a, sizeof saida);
     EXPECT_EQ(op_.CalcularValorEntrada(entrada, &saida, nullptr), caso.esperado) << caso.caso;
     EXPECT_EQ(saida.v8ValorCustoDireto.int64, caso.direto) << caso.caso;
+    EXPECT_EQ(saida.v8PercentualApontado.int64, caso.esperado == S_OK ? V8(0.2) : 0) << caso.caso;
     std::memset(&saida, 0x5a, sizeof saida);
-    EXPECT_EQ(op_.CalcularValorRecursosNaoApontados(entrada, &saida), caso.esperado) << caso.caso;
-    EXPECT_EQ(saida.v8ValorCustoDireto.int64, caso.direto) << caso.caso;
+    EXPECT_EQ(op_.CalcularValorRecursosNaoApontados(entrada, &saida), caso.esperadoRecursos) << caso.caso;
+    EXPECT_EQ(saida.v8ValorCustoDireto.int64, caso.diretoRecursos) << caso.caso;
   }
+}
+
+// The share reported is a quotient of the close: 10.000.000 units of an order that still has
+// 0,0001 to make pass the field, and refuse the valuation as the other figures do. The process's
+// indirect cost goes per report, so that nothing before the close divides by what is left.
+TEST_F(ValorEntrada, AShareReportedPastTheFieldRefusesTheValuation) {
+  op = Ordem({true}, 1);
+  CancelaItem(op, 9999);
+  Custos(op, 0, 0, 0, true);
+  _REG_VARMO_VALOR_ENTRADA_OUTPS saida;
+  std::memset(&saida, 0x5a, sizeof saida);
+  EXPECT_EQ(op_.CalcularValorEntrada(Entrada(op, PonteiroProcesso(op, 0), 10000000, 0), &saida, nullptr),
+            static_cast<HRESULT>(0x8004042A));
+  EXPECT_EQ(saida.v8PercentualApontado.int64, 0);
+  EXPECT_EQ(op_.CalcularValorEntrada(Entrada(op, PonteiroProcesso(op, 0), 0.0001, 0), &saida, nullptr), S_OK);
+  EXPECT_EQ(saida.v8PercentualApontado.int64, V8(1));
 }
 
 // ---- Failures ----------------------------------------------------------------------------------------

@@ -135,6 +135,19 @@ TEST_F(RelatorioDemandaProducao, AnInputsNeedPastItsFieldEndsTheReport) {
           {102, 107, 116}, filtro);
 }
 
+// An input's need is its quantity in the sheet times the demand, rounded half away from zero to four
+// decimals, as the order's save reckons the same input's total: Botão given a sheet of 0,0003 of
+// Tecido needs 0,0009 for its demand of 3, and 0,0011 for 3,5 (0,00105), where the currency product
+// would round the tie to 0,0010.
+TEST_F(RelatorioDemandaProducao, AnInputsNeedRoundsATieAwayFromZeroAsTheOrdersSaveDoes) {
+  ASSERT_NO_FATAL_FAILURE(GravaFichaComInsumos(kProdutoSemFicha, {{kProdutoDeTerceiros, CYDeInt64(3), 0}}));
+  auto filtro = Filtro(true);
+  filtro.regPosicaoProduto.lPonteiroProduto = kProdutoSemFicha;
+  Confere({{"tres", {}, S_OK, {{"TER-30", "0,0009", "0,0000"}}},
+           {"meio", {kProdutoSemFicha, 0, 0, kFilial, 5000}, S_OK, {{"TER-30", "0,0011", "0,0000"}}}},
+          {102, 107, 116}, filtro);
+}
+
 // Tecido's need summed over the products: Botão's 3 x Q with the 34 (42,0004 with scrap) of the
 // others fills the four-decimal field exactly; a requirement of 0,0001 of Linha, which needs as much
 // Tecido, takes the sum past it, which ends the report with 0x8004042A and no file.
