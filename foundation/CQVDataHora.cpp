@@ -80,7 +80,7 @@ CQVCurrencyEx CQVDataHora::CalculaDiferencaHoras(const CQVDataHora& outra) const
 }
 
 // Exact on a count of 1/30.000 hour, which holds both a minute (500) and a ten-thousandth of an
-// hour (3): a double, whose 00:02 is 0,0333... h, lost a minute in a quarter of the cases. The
+// hour (3): a double, whose 00:02 is 0,0333... h, would lose a minute in a quarter of the cases. The
 // count of any day number stays far inside 64 bits; hours that pass it are far outside the window.
 bool CQVDataHora::SubtraiHoras(CY horas) {
   constexpr int64_t kPorMinuto = 500, kPorDia = 1440 * kPorMinuto, kPorDezMilesimo = 3;
