@@ -4,15 +4,27 @@
 #include <new>
 #include <vector>
 
+#include "foundation/CQVDiarioOperacao.h"
+#include "foundation/QVCaminho.h"
+#include "foundation/QVCom.h"
 #include "foundation/QVInstalacao.h"
 #include "foundation/QVSistema.h"
+#include "model/PPNomesArquivos.h"
 #include "platform/mfc/CException.h"
 #include "platform/win32/codepage.h"
+#include "server/idl/VarmoOP.h"
 
 namespace {
 
 // Catalogue number of "the company has no data directory".
 constexpr uint32_t kErroDiretorioEmpresa = 975;
+
+// A file that the system could not open for want of memory says nothing of the file: the run ends,
+// as with a read that ran out (CPPCheck::Leitura).
+void SemMemoria(CException& erro) {
+  const auto* arquivo = dynamic_cast<CFileException*>(&erro);
+  if (arquivo && arquivo->m_lOsError == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+}
 
 }  // namespace
 
@@ -44,6 +56,22 @@ int32_t CPPCheck::Executar(PPQVCheckMensagem mensagem, PPQVCheckProgresso progre
   }
   EnviaErros();
   return 0;
+}
+
+void CPPCheck::ResolveOperacaoDeixada() {
+  CQVDiarioLido lido;
+  if (Leitura(CQVDiarioOperacao::Le(QVConcatenaCaminho(Diretorio, kPPArquivoDiarioOperacao), lido)) != S_OK ||
+      lido.entradas.empty())
+    return;
+  IQVPP_OP* op = nullptr;
+  if (FAILED(QVCriaInstanciaServidor(CLSID_QVPP_OP, nullptr, kQVContextoServidor, IID_IQVPP_OP,
+                                     reinterpret_cast<void**>(&op), kQVCriaRegistraEvento)))
+    return;
+  _REG_VARMO_INICIALIZAPS sessao = GetPPInicializa();
+  sessao.cInicializarCompleto = 1;
+  // Its answer is the put-back's: one that fails is the next session's to do again.
+  if (SUCCEEDED(op->Inicializa(sessao, kVersaoInterface))) op->Finaliza();
+  op->Release();
 }
 
 void CPPCheck::EnviaErros() {
@@ -95,14 +123,16 @@ bool CPPCheck::AbrirArquivoDinamico(CQVArqDyn& arquivo, const CString& nome) {
   if (!QVTestaExistenciaArquivo(nome)) {
     try {
       CQVArqDyn novo(nome, CFile::modeCreate | CFile::modeReadWrite);
-    } catch (CException&) {
+    } catch (CException& erro) {
       // The open below reports the file that could not be made.
+      SemMemoria(erro);
     }
   }
   bool aberto = true;
   try {
     arquivo.Abre(nome, CFile::modeReadWrite | CFile::shareDenyWrite);
-  } catch (CException&) {
+  } catch (CException& erro) {
+    SemMemoria(erro);
     CString linha;
     linha.Format("Não foi possível abrir o arquivo %s!"_ansi, static_cast<const char*>(nome));
     aberto = Falha(Erros, linha);

@@ -5,7 +5,9 @@
 // AbrirArquivos, VerificarArquivos, FecharArquivos.
 //
 // Nothing is written but one repair: a non-empty record zero is zeroed when the host allows it.
-// No lock file is taken; a missing fixed-record file is created empty by the record-file engine.
+// A check takes no lock file of its own; a missing fixed-record file is created empty by the
+// record-file engine. The reads of records through the module's servers take their locks and put
+// back what a killed operation left, as any reader does (ResolveOperacaoDeixada).
 // Every line reaches the host as Windows-1252 bytes.
 //
 // The validators append one line to a list and answer whether the field passes; a null list is the
@@ -155,6 +157,14 @@ class CPPCheck : public CPPTrataDadosGeral {
   bool ValidaOP(uint32_t chave, bool obrigatorio, CStringArray* lista = nullptr);
   bool ValidaApontamento(uint32_t chave, bool obrigatorio, CStringArray* lista = nullptr);
   bool ValidaNecessidade(uint32_t chave, bool obrigatorio, CStringArray* lista = nullptr);
+
+  // What a killed order operation left in the order server's journal, resolved by a session of
+  // the order server of its own (its opening resolves it, once the order lock is let go), before
+  // the check holds files that the put-back writes: a read of a record that the operation wrote
+  // (an order type's last number, a resource's counter) would otherwise have it put back there,
+  // meet those files held by this very process, and fail, the record's read with it. One look at
+  // the journal when it is empty; a put-back that fails leaves the journal to the next session.
+  void ResolveOperacaoDeixada();
 
   // Shared helpers: whether a process read kind asks for the resources' stops (bit 0x80), and the
   // company's data directory of the production module.

@@ -67,6 +67,7 @@ bool CPPCheckDeclarado::AbrirArquivos() {
   for (auto& passagem : arquivos)
     for (auto& arquivo : passagem) arquivo->caminho = QVConcatenaCaminho(Diretorio, arquivo->declaracao.nome);
   if (declaracao.percurso == PPPercurso::kMeses) return true;
+  ResolveOperacaoDeixada();
   for (size_t passagem = 0; passagem < arquivos.size(); ++passagem)
     if (!AbreArquivos(passagem)) return false;
   return true;
@@ -126,6 +127,7 @@ void CPPCheckDeclarado::PercorreMeses(const PPPassagem& passagem) {
   for (const uint16_t mes : meses) {
     usMesAno = mes;
     FecharArquivos();
+    ResolveOperacaoDeixada();
     for (auto& arquivo : arquivos[passagemAtual]) std::fill(arquivo->buffer.begin(), arquivo->buffer.end(), 0);
     if (!AbreArquivos(passagemAtual)) continue;
     PercorrePassagem(passagem);

@@ -11,8 +11,10 @@
 // runs keep no state between calls. The lines reach the host through pfnMensagem: level 0 for the
 // two header lines of each check and a faulty record's identity line, level 2 for error lines, as
 // Windows-1252 text valid during the call only. The checks open the data files directly and take no
-// lock files; the only changes a run makes are the zeroing of a non-empty record zero when reparar
-// is set and the creation, empty, of a missing data file.
+// lock files of their own; the only changes a run makes are the zeroing of a non-empty record zero
+// when reparar is set and the creation, empty, of a missing data file, besides the put-back of what
+// a killed order operation left, which a check has done before it holds its files
+// (CPPCheck::ResolveOperacaoDeixada).
 //
 // No exception leaves an entry point: memory that runs out answers E_OUTOFMEMORY (any other
 // exception E_UNEXPECTED). A run ended so keeps the repairs made before it, each whole, and the

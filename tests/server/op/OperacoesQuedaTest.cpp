@@ -147,6 +147,7 @@ struct Relato {
   int pausaSegue;
   HRESULT hrSessao;  // the opening of the session
   HRESULT hrChamada;
+  uint32_t relogioChamada;  // how long the call took on its process's clock, in ms
   HRESULT hrEstado;
   EstadoFluxo estado;
   CadastrosFluxo cadastros;
@@ -157,11 +158,31 @@ struct Relato {
   HRESULT hrLeitura;            // a read of the reports of the order's first process
   int32_t apontamentosLidos;    // how many it found
   char linhasChecks[8192];      // the error lines of a run of the checks, one a line
+  HRESULT hrChecks;             // what that run answered
+  uint32_t relogioChecks;       // how long it took on its clock, in ms
   _REG_PP_PLANO_MANUTENCAOPS planoLido;  // the plan of lCadastro as a session reads it (no arrays)
   MudancaListada lista[kMudancasListadas];
 };
 
 Relato* g_relato = nullptr;
+
+// A host of the checks that stops their run at its first record of the pass titled `titulo` (its
+// files held) until the test process lets it go on.
+struct HostParado : HostChecks {
+  std::string titulo;  // Windows-1252; none: no stop
+  int pronta = -1;
+  int segue = -1;
+
+  static int Progresso(void* contexto) {
+    Host::Progresso(contexto);
+    auto& host = static_cast<HostParado&>(*static_cast<Host*>(contexto));
+    if (host.pronta < 0 || host.progressoAtual != &host.progressoPorCheck[host.titulo]) return 0;
+    char sinal = 1;
+    if (write(host.pronta, &sinal, 1) != 1 || read(host.segue, &sinal, 1) != 1) _exit(3);
+    host.pronta = -1;
+    return 0;
+  }
+};
 
 // What a change fails with: a write, creation or rename finds the disk full; a cut or a removal
 // meets a failing device.
@@ -551,6 +572,7 @@ class OperacoesQueda : public Fluxo {
       }
     } contador{r, servidores, chamadasAntes};
     r.contando = true;
+    const DWORD inicio = GetTickCount();
     switch (operacao) {
       case Operacao::GravaOP:
         r.hrChamada = GravaOPFluxo(objetos, Parametros(), r.cadastros, r.ulChaveDada);
@@ -581,6 +603,7 @@ class OperacoesQueda : public Fluxo {
         break;
     }
     r.contando = false;
+    r.relogioChamada = GetTickCount() - inicio;
     return r.hrChamada;
   }
 
@@ -1198,20 +1221,41 @@ class OperacoesQueda : public Fluxo {
 
   // The error lines of a run of the checks over the company as it stands, as a host runs them (in a
   // process of its own, as the other programs).
-  std::vector<std::string> LinhasDosChecks() {
+  std::vector<std::string> LinhasDosChecks() { return LinhasDosChecks(LancaChecks()); }
+
+  // That run, not waited for; the time that it took on its clock goes to relato_ too. With
+  // `pausa`, it stops at its first record of the pass titled `pausa` (UTF-8), holding that pass's
+  // files, tells the test process through pausaPronta and goes on at its word through pausaSegue.
+  pid_t LancaChecks(const char* pausa = nullptr) {
     relato_->linhasChecks[0] = '\0';
+    relato_->hrChecks = E_UNEXPECTED;
     const pid_t checks = fork();
     if (checks == 0) {
       CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-      HostChecks host;
+      HostParado host;
       if (!host.Carrega()) _exit(2);
-      host.Sessao(Instalacao::kEmpresa, false);
+      if (pausa) {
+        host.titulo = AnsiFromUtf8(pausa);
+        host.pronta = relato_->pausaPronta;
+        host.segue = relato_->pausaSegue;
+      }
+      const DWORD inicio = GetTickCount();
+      void* handle = nullptr;
+      host.Inicializa(&handle, Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+      relato_->hrChecks = host.Excutar(handle, &Host::Mensagem, &HostParado::Progresso, static_cast<Host*>(&host), 0);
+      host.Finaliza(&handle);
+      relato_->relogioChecks = GetTickCount() - inicio;
       std::string linhas;
       for (const LinhaCheck& linha : host.linhas)
         if (linha.nivel == 2) linhas += Utf8FromAnsi(linha.texto) + "\n";
       std::snprintf(relato_->linhasChecks, sizeof relato_->linhasChecks, "%s", linhas.c_str());
       _exit(0);
     }
+    return checks;
+  }
+
+  // The error lines of the run of LancaChecks, once it has ended.
+  std::vector<std::string> LinhasDosChecks(pid_t checks) {
     const int estado = Espera(checks);
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the checks' run";
     std::vector<std::string> linhas;
@@ -2053,6 +2097,77 @@ TEST_F(OperacoesQueda, TheRecoveryOfAReportKilledHalfWayKilledAtEachOfItsChanges
           static_cast<int>(mudancas.size()), contagem, inicio);
   EXPECT_EQ(contagem.outros, 0);
   EXPECT_EQ(contagem.repeticoesErradas, 0);
+}
+
+
+// The checks stand on a record of the targets' pass while an order save (the month's second order)
+// is killed right after its write of the month's order file, and then go on. Their passes that
+// read order types (whose last number the save wrote) meet what it left: the orders' pass holds
+// the month's order files against writers, and a put-back that a read of an order type began there
+// would find them held by the checks' own process. The checks end in about the time they take
+// without the kill, on their clock, with the journal put back and the lines of the company as
+// before the save. Then, with the checks standing on the orders' pass, an order save of another
+// process meets the order file held: it answers at once (its opens' retries, then the file's
+// error), where waiting for the checks would outlast the lock's 50 s, and leaves the company whole.
+TEST_F(OperacoesQueda, TheChecksBesideAKilledOrderSavePutItBackInTheirOwnTimeAndTheOrderFlowGoesOn) {
+  constexpr const char* kMetas = "M E T A  D E  P R O D U Ç Ã O";
+  constexpr const char* kOrdens = "O R D E N S  D E  P R O D U Ç Ã O";
+  // Far below the one wait of a lock (or of a file under it) that a hold by the checks would cost.
+  constexpr uint32_t kFolga = CQVArqMarca::kEsperaMarca / 5;
+  ASSERT_NO_FATAL_FAILURE(Prepara(Operacao::PrimeiroApontamento));  // the month's first order
+  ASSERT_NO_FATAL_FAILURE(Mede(Operacao::GravaOP));
+  const auto escrita = std::find_if(mudancas_.begin(), mudancas_.end(),
+                                    [](const std::string& mudanca) { return mudanca.starts_with("WriteFile PP/PPOP0"); });
+  ASSERT_NE(escrita, mudancas_.end()) << "the save writes no order file";
+  const int ponto = static_cast<int>(escrita - mudancas_.begin()) + 2;
+  empresa_.RestauraModulos(antes_);
+  const std::vector<std::string> esperadas = LinhasDosChecks();
+  const uint32_t semQueda = relato_->relogioChecks;
+  ASSERT_EQ(relato_->hrChecks, 0);
+
+  // Runs the checks stopped at their first record of `pausa`, `entre` while they stand there, and
+  // then the rest of their run.
+  const auto checksParados = [&](const char* pausa, const std::function<void()>& entre) {
+    int pronta[2], segue[2];
+    ASSERT_EQ(pipe(pronta), 0);
+    ASSERT_EQ(pipe(segue), 0);
+    relato_->pausaPronta = pronta[1];
+    relato_->pausaSegue = segue[0];
+    const pid_t checks = LancaChecks(pausa);
+    close(pronta[1]);
+    close(segue[0]);
+    char sinal = 0;
+    const bool parou = read(pronta[0], &sinal, 1) == 1;
+    close(pronta[0]);
+    if (parou) entre();
+    const bool seguiu = write(segue[1], &sinal, 1) == 1;
+    close(segue[1]);
+    EXPECT_EQ(LinhasDosChecks(checks), esperadas) << "the checks' lines, stopped at " << pausa;
+    ASSERT_TRUE(parou && seguiu) << "the checks stood at " << pausa;
+    EXPECT_EQ(relato_->hrChecks, 0);
+    EXPECT_LT(relato_->relogioChecks, semQueda + kFolga) << "ms on the checks' clock, stopped at " << pausa;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(checksParados(kMetas, [&] {
+    const int morto = Filho(ponto, false, [&](ObjetosFluxo& o) { return Chama(Operacao::GravaOP, o); });
+    EXPECT_TRUE(WIFSIGNALED(morto) && WTERMSIG(morto) == SIGKILL) << "change " << NomePonto(ponto, mudancas_);
+    EXPECT_TRUE(DiarioComEntradas()) << "the kill left the save's journal";
+  }));
+  EXPECT_FALSE(DiarioComEntradas()) << "the checks put the save back";
+  Estado estado;
+  ASSERT_TRUE(LeEstado(estado));
+  EXPECT_EQ(Junta(Diferencas(estadoAntes_, estado)), "");
+
+  ASSERT_NO_FATAL_FAILURE(checksParados(kOrdens, [&] {
+    const int salva = Filho(0, false, [&](ObjetosFluxo& o) { return Chama(Operacao::GravaOP, o); });
+    EXPECT_TRUE(WIFEXITED(salva)) << "the save beside the checks";
+    EXPECT_LT(relato_->relogioChamada, kFolga) << "ms on the save's clock, its answer 0x" << std::hex
+                                               << relato_->hrChamada;
+  }));
+  EXPECT_TRUE(FAILED(relato_->hrChamada)) << "the order file held: 0x" << std::hex << relato_->hrChamada;
+  EXPECT_FALSE(DiarioComEntradas());
+  ASSERT_TRUE(LeEstado(estado));
+  EXPECT_EQ(Junta(Diferencas(estadoAntes_, estado)), "");
 }
 
 }  // namespace
