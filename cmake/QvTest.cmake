@@ -114,16 +114,17 @@ function(qv_links_server var target)
 endfunction()
 
 # qv_add_test(<name> SOURCES <files...> LIBS <libs...> [DEFINITIONS <definitions...>] [LABEL <label>]
-# [TIMEOUT <seconds>] [FIRST <GoogleTest filter>]): one test executable, registered with CTest as one
-# test that runs all its cases in one process; it carries the label when one is given, and may run
-# for 1200 s unless another limit is given. With FIRST it is registered as two tests,
-# <name>.first with the cases that the filter selects and <name>.rest with every other case, which a
-# parallel run runs side by side: for a program whose cases, one process each, would take too long
-# together. Under the emulator a new process starts with none of its code translated,
+# [TIMEOUT <seconds>] [PARTS <GoogleTest filters...>]): one test executable, registered with CTest as
+# one test that runs all its cases in one process; it carries the label when one is given, and may
+# run for 1200 s unless another limit is given. With PARTS it is registered as one test per filter,
+# <name>.1, <name>.2 ... with the cases that the filter selects, and <name>.rest with every other
+# case, which a parallel run runs side by side: for a program whose cases, one process each, would
+# take too long together, and whose cases in one process would come near the time limit on a slow
+# machine. Under the emulator a new process starts with none of its code translated,
 # so that a process per case spent more than half of the run translating the same code again and
 # starting the sanitizers' runtime again; a failing program's output names the cases that failed.
 function(qv_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT;FIRST" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;DEFINITIONS;PARTS" ${ARGN})
   set(reuse ON)
   if(T_DEFINITIONS MATCHES "TARGET_FILE")
     set(reuse OFF)
@@ -139,10 +140,17 @@ function(qv_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${default_timeout})
   endif()
-  if(T_FIRST)
-    add_test(NAME ${name}.first COMMAND ${name} --gtest_also_run_disabled_tests --gtest_filter=${T_FIRST})
-    add_test(NAME ${name}.rest COMMAND ${name} --gtest_also_run_disabled_tests --gtest_filter=*-${T_FIRST})
-    set(tests ${name}.first ${name}.rest)
+  if(T_PARTS)
+    set(tests)
+    set(index 0)
+    foreach(part ${T_PARTS})
+      math(EXPR index "${index} + 1")
+      add_test(NAME ${name}.${index} COMMAND ${name} --gtest_also_run_disabled_tests --gtest_filter=${part})
+      list(APPEND tests ${name}.${index})
+    endforeach()
+    list(JOIN T_PARTS ":" parts)
+    add_test(NAME ${name}.rest COMMAND ${name} --gtest_also_run_disabled_tests --gtest_filter=*-${parts})
+    list(APPEND tests ${name}.rest)
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_also_run_disabled_tests)
     set(tests ${name})

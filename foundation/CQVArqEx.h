@@ -170,7 +170,9 @@ class CQVArqEx : public CFile {
   // holder that no longer holds it; after 90 busy reads the holder's number (lock numbers 24-31:
   // 17396); the "Erros" note then names the holder's user.
   int Marca(const char* diretorio, int numeroMarca, int usuario, const char* sistema);
-  // Frees the lock; an old-scheme mark is written free (0, 0) first. The destructor only closes.
+  // Frees the lock; an old-scheme mark is written free (0, 0) first. The destructor lets go of a
+  // lock file as Desmarca does: its holder record emptied, or left naming only a predecessor that is
+  // still ending (QVSoltaArquivoMarca), then closed; an old-scheme mark file is only closed.
   int Desmarca();
 
   // 'A': "Usuario" = "0", "Arquivo" = the file's name without directory. 'U': "Arquivo" = " ",

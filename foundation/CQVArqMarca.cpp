@@ -1,7 +1,6 @@
 #include "foundation/CQVArqMarca.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 
 #include "foundation/CQVArqEx.h"
@@ -24,38 +23,6 @@ thread_local CQVArqMarca* t_marcas = nullptr;
 // A pause between two tries of a file that a dead holder of its lock still holds: the system lets
 // go of a killed process's descriptors within milliseconds.
 constexpr DWORD kPausaArquivoDaMarca = 10;  // ms
-
-// The holders that died holding a lock that a thread of this process took after them, as their
-// lock files' records named them, until they are found gone. A dying process lets go of all its
-// files within milliseconds, so a few places suffice; a holder that finds them taken (more deaths
-// at once than that) takes the oldest's, which is the likeliest gone. Fixed room: noting and asking
-// allocate nothing.
-std::atomic<uint32_t> g_moribundos[8];
-std::atomic<unsigned> g_proximoMoribundo{0};
-
-void NotaMoribundo(uint32_t processo) {
-  for (auto& lugar : g_moribundos) {
-    uint32_t livre = 0;
-    if (lugar.load() == processo || lugar.compare_exchange_strong(livre, processo)) return;
-  }
-  g_moribundos[g_proximoMoribundo++ % std::size(g_moribundos)] = processo;
-}
-
-// Whether a holder that died holding a lock still lets go of its files; those found gone are
-// forgotten.
-bool HaMoribundo() {
-  bool ha = false;
-  for (auto& lugar : g_moribundos) {
-    uint32_t processo = lugar.load();
-    if (processo == 0) continue;
-    if (ProcessRuns(processo)) {
-      ha = true;
-    } else {
-      lugar.compare_exchange_strong(processo, 0);
-    }
-  }
-  return ha;
-}
 
 char Normal(char c) {
   if (c == '/') return '\\';
@@ -111,7 +78,8 @@ int QVMensagemMarca(int numeroMarca, bool bEsquemaNovo) {
   return kQVErroMarca;
 }
 
-int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEsperaAcessoNegado, HANDLE* marca) {
+int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEsperaAcessoNegado, HANDLE* marca,
+                       CQVMortosDaMarca* mortos) {
   for (;;) {
     HANDLE arquivo =
         CreateFileA(nome, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -119,7 +87,10 @@ int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEs
     const bool dentroDoPrazo = GetTickCount() - inicio < CQVArqMarca::kEsperaMarca;
     if (arquivo != INVALID_HANDLE_VALUE) {
       if (erro == ERROR_SUCCESS || erro == ERROR_ALREADY_EXISTS) {
-        if (const DWORD anterior = SwapLockHolder(arquivo)) ArqMarca::NotaMoribundo(anterior);
+        CQVMortosDaMarca achados;
+        achados.Nota(ReadLockHolders(arquivo));
+        WriteLockHolders(arquivo, {ThisProcess(), achados.Terminando()});
+        if (mortos) *mortos = achados;
         *marca = arquivo;
         return 0;
       }
@@ -137,8 +108,56 @@ int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEs
 }
 
 void QVSoltaArquivoMarca(HANDLE marca) noexcept {
-  ClearLockHolder(marca);
+  const ProcessIdentity predecessor = ReadLockHolders(marca).predecessor;
+  LockHolders deixado{};
+  if (predecessor.id != 0 && FateOf(predecessor) == ProcessFate::kEnding) deixado.holder = predecessor;
+  WriteLockHolders(marca, deixado);
   CloseHandle(marca);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CQVMortosDaMarca
+
+void CQVMortosDaMarca::Nota(const LockHolders& registro) {
+  m_quantidade = 0;
+  for (const ProcessIdentity& processo : {registro.holder, registro.predecessor}) {
+    if (processo.id == 0) continue;
+    const ProcessFate destino = FateOf(processo);
+    if (destino != ProcessFate::kEnding && destino != ProcessFate::kGone) continue;
+    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount()};
+  }
+}
+
+ProcessIdentity CQVMortosDaMarca::Terminando() const {
+  for (int i = 0; i < m_quantidade; ++i)
+    if (!m_mortos[i].bTerminou) return m_mortos[i].processo;
+  return {};
+}
+
+bool CQVMortosDaMarca::Espera(DWORD inicio) {
+  const DWORD agora = GetTickCount();
+  bool espera = false;
+  int mantidos = 0;
+  for (int i = 0; i < m_quantidade; ++i) {
+    if (!Acompanha(m_mortos[i], agora, inicio)) continue;
+    espera = true;
+    m_mortos[mantidos++] = m_mortos[i];
+  }
+  m_quantidade = mantidos;
+  return espera;
+}
+
+// Whether the files of `morto` may still be held: while it ends, within the take's 50 s; once gone,
+// for kEsperaAposFim. A holder found running on holds nothing of the lock's.
+bool CQVMortosDaMarca::Acompanha(Morto& morto, DWORD agora, DWORD inicio) {
+  if (!morto.bTerminou) {
+    const ProcessFate destino = FateOf(morto.processo);
+    if (destino == ProcessFate::kEnding) return agora - inicio < CQVArqMarca::kEsperaMarca;
+    if (destino != ProcessFate::kGone) return false;
+    morto.bTerminou = true;
+    morto.sumiuEm = agora;
+  }
+  return agora - morto.sumiuEm < kEsperaAposFim;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -189,7 +208,7 @@ int CQVArqMarca::Marca(const char* diretorio, int numeroMarca, DWORD inicio) {
   }
   // Held by the thread itself, the lock would be waited for in vain: its holder is this thread.
   if (DaThread(m_strNome)) return QVMensagemMarca(numeroMarca, true);
-  const int erro = QVTomaArquivoMarca(m_strNome, numeroMarca, inicio, true, &m_hMarca);
+  const int erro = QVTomaArquivoMarca(m_strNome, numeroMarca, inicio, true, &m_hMarca, &m_mortos);
   if (erro == 0) Liga();
   return erro;
 }
@@ -199,6 +218,7 @@ int CQVArqMarca::Desmarca() noexcept {
   if (m_hMarca && !m_bEmprestada && !CQVMarcasRetidas::Recebe(m_strNome, m_hMarca)) QVSoltaArquivoMarca(m_hMarca);
   m_hMarca = nullptr;
   m_bEmprestada = false;
+  m_mortos.Esquece();
   return 0;
 }
 
@@ -229,14 +249,12 @@ void CQVArqMarca::Desliga() noexcept {
 // The files of a dead holder
 
 bool QVEsperaArquivoDaMarca(const char* arquivo) {
-  for (const CQVArqMarca* marca = ArqMarca::t_marcas; marca; marca = marca->m_pProxima) {
-    if (!ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo)) continue;
-    if (GetTickCount() - marca->m_inicio >= CQVArqMarca::kEsperaMarca) continue;
-    if (!ArqMarca::HaMoribundo()) return false;
-    Sleep(ArqMarca::kPausaArquivoDaMarca);
-    return true;
+  bool espera = false;
+  for (CQVArqMarca* marca = ArqMarca::t_marcas; marca; marca = marca->m_pProxima) {
+    if (ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo) && marca->m_mortos.Espera(marca->m_inicio)) espera = true;
   }
-  return false;
+  if (espera) Sleep(ArqMarca::kPausaArquivoDaMarca);
+  return espera;
 }
 
 BOOL QVAbreArquivoDaMarca(CFile& arquivo, const char* nome, UINT flags, CFileException* erro) {

@@ -1,13 +1,13 @@
 // The module lock serialises the writers of an entity across processes: a writer takes the lock
 // number of its entity (0-255) before its first change and holds it until its last. The lock is
 // an open handle of "<dir>XXMARCA<n>.DAT" created with no sharing, so the system drops it when the
-// holder closes it or dies (also by SIGKILL); the file's content means nothing and a file left on
-// disk is no lock. A second taker retries for 50 seconds of the process clock (GetTickCount, which
-// tests replace) and then gets the number of the holder table (QVMensagemMarca). Two objects of two
-// threads of one process exclude each other like two processes; a thread that holds the lock and
-// asks for it again through another object gets the holder's number at once, as it would after the
-// 50 s, for its own hold would never end while it waits. Readers take it only to read what a save
-// may write back (the handlers of resources and order types), for the moment of the read.
+// holder closes it or dies (also by SIGKILL); a file left on disk is no lock. A second taker
+// retries for 50 seconds of the process clock (GetTickCount, which tests replace) and then gets the
+// number of the holder table (QVMensagemMarca). Two objects of two threads of one process exclude
+// each other like two processes; a thread that holds the lock and asks for it again through another
+// object gets the holder's number at once, as it would after the 50 s, for its own hold would never
+// end while it waits. Readers take it only to read what a save may write back (the handlers of
+// resources, order types and maintenance plans), for the moment of the read.
 //
 // CQVArqMarca is the handlers' stack object: Marca in the constructor or later, Desmarca in the
 // destructor. One object holds at most one lock and serves one thread at a time; the thread that
@@ -18,15 +18,22 @@
 // lock keeps that lock to its end (CQVMarcasRetidas): a CQVArqMarca of the operation's thread that
 // lets go of a kept lock hands it over instead, and one that takes it later gets it at once.
 //
+// The lock file holds its holder's record (LockHolders, platform/win32/file.h): the taker's process
+// as nobody else can be (identifier, start, pid namespace, boot), and beside it a former holder that
+// the taker found still ending. A holder that lets go cleanly empties the record, or leaves in it
+// only such a former holder. So a record that the next taker finds names a holder that died
+// holding the lock, or one that a taker before found dying.
+//
 // A holder that dies lets go of its files one after the other: the system closes a killed
 // process's descriptors in turn, the lock file's maybe long before the journal's or a data file's
-// that it held against other writers. So the next taker may find such a file still held by a
-// holder that is dying. The lock file records its holder's process (SwapLockHolder), and a holder
-// that lets go clears the record first, so the next taker learns from it that its former holder
-// died holding it, and which process that was. QVEsperaArquivoDaMarca then has the opens and
-// deletes of a thread that holds a lock of the file's directory wait while that process is still
-// going, which takes milliseconds, bounded by the lock's 50 s. A file that a live program holds,
-// or the waiting process itself, is not waited for: the opener's own retries and error apply.
+// that it held against other writers. So the next taker may find such a file still held. The take
+// notes the holders that its record names and that are ending or gone (CQVMortosDaMarca), and
+// QVEsperaArquivoDaMarca has the opens and deletes of the lock's directory wait while such a holder
+// ends, bounded by the take's 50 s, and for a moment once it is gone. A file that a live program
+// holds, or the waiting process itself, is not waited for: the opener's own retries and error apply.
+// A record that names a live program (a release that failed to empty it), a process of another
+// boot or pid namespace, or a process of another machine sharing the directory cannot name a dying
+// holder here: such a lock's files get only the opener's retries.
 #pragma once
 
 #include <map>
@@ -36,6 +43,41 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/base.h"
+#include "platform/win32/file.h"
+
+// The holders that a take of a lock found named in its record, and that died holding it or are a
+// predecessor still ending: while the take lasts, its opens of a file of the lock's directory that
+// meet a sharing violation try again while such a holder ends (within the take's 50 s), and for a
+// moment once it is gone (kEsperaAposFim), for a file of the dead may outlive its reaping by a copy of
+// its descriptor elsewhere. A holder that a record names but that runs on (a record that a release
+// failed to empty) or that cannot be checked here (another boot or pid namespace, another machine,
+// an older record of 4 bytes) is not waited for. Fixed room: noting and asking allocate nothing.
+class CQVMortosDaMarca {
+ public:
+  static constexpr DWORD kEsperaAposFim = 1000;  // ms
+
+  // From the record that the take found.
+  void Nota(const LockHolders& registro);
+  // The first noted holder that is still ending: the predecessor that the taker records beside
+  // itself, so that a later taker still knows of it after this one has let go.
+  ProcessIdentity Terminando() const;
+  // Whether a file held against the take may still be a noted holder's: true while one ends and
+  // `inicio`, the tick count from which the take's 50 s ran, is within them, or for kEsperaAposFim
+  // after one is found gone; holders past both are forgotten.
+  bool Espera(DWORD inicio);
+  void Esquece() { m_quantidade = 0; }
+
+ private:
+  struct Morto {
+    ProcessIdentity processo;
+    bool bTerminou;  // found gone, at tick sumiuEm
+    DWORD sumiuEm;
+  };
+  bool Acompanha(Morto& morto, DWORD agora, DWORD inicio);
+
+  Morto m_mortos[2];
+  int m_quantidade = 0;
+};
 
 class CQVArqMarca {
  public:
@@ -71,6 +113,7 @@ class CQVArqMarca {
   HANDLE m_hMarca = nullptr;
   bool m_bEmprestada = false;  // the thread's kept lock, lent for this object's span
   DWORD m_inicio = 0;          // the tick count from which the take's 50 s ran
+  CQVMortosDaMarca m_mortos;   // what the take found in the lock's record
   CQVArqMarca* m_pAnterior = nullptr;
   CQVArqMarca* m_pProxima = nullptr;
 };
@@ -141,10 +184,13 @@ bool QVUsaArquivosMarca(const char* diretorio);
 // without a mark file of its own.
 CString QVNomeArquivoMarcaAntiga(const char* diretorio, const char* sistema);
 
-// Lets go of a lock file taken by QVTomaArquivoMarca: its holder record cleared, then closed.
+// Lets go of a lock file taken by QVTomaArquivoMarca: its record emptied, or left naming only a
+// predecessor that is still ending, then closed.
 void QVSoltaArquivoMarca(HANDLE marca) noexcept;
 
 // Takes the lock file: the loop shared by CQVArqMarca and CQVArqEx::Marca. `inicio` is the tick
 // count from which the 50 s run; with bEsperaAcessoNegado an access-denied lock file is retried
-// like a held one, else it ends at once with 16080. On success *marca holds the handle.
-int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEsperaAcessoNegado, HANDLE* marca);
+// like a held one, else it ends at once with 16080. On success *marca holds the handle, whose
+// record now names the calling process, and *mortos (when given) what the record named before.
+int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEsperaAcessoNegado, HANDLE* marca,
+                       CQVMortosDaMarca* mortos = nullptr);

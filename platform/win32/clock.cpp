@@ -25,6 +25,12 @@ struct WaitState {
   // hit of the record files) takes no lock.
   std::atomic<bool> replaced{false};
   size_t waiters = 0;
+  // The timed waits on a test clock, each a node on its waiter's stack (a wait allocates nothing).
+  struct TimedWait {
+    uint64_t deadline;
+    TimedWait* next;
+  };
+  TimedWait* timed = nullptr;
 };
 
 // fork() copies the forking thread alone: a wait lock that another thread held at that moment would
@@ -39,6 +45,7 @@ WaitState& State() {
                      new (&state.mutex) std::mutex;
                      new (&state.changed) std::condition_variable;
                      state.waiters = 0;
+                     state.timed = nullptr;
                    });
     return true;
   }();
@@ -109,11 +116,30 @@ struct ClockInternals {
   static bool WaitOnTestClock(std::unique_lock<std::mutex>& lock, const TestClock& clock,
                               DWORD milliseconds, const std::function<bool()>& ready) {
     const uint64_t deadline = clock.ticks_ + milliseconds;
+    clock::WaitState& state = clock::State();
+    clock::WaitState::TimedWait timed{deadline, state.timed};
+    if (milliseconds != INFINITE) state.timed = &timed;
+    bool result = false;
     for (;;) {
-      clock::State().changed.wait(lock);
-      if (ready()) return true;
-      if (milliseconds != INFINITE && clock.ticks_ >= deadline) return false;
+      state.changed.wait(lock);
+      if (ready()) {
+        result = true;
+        break;
+      }
+      if (milliseconds != INFINITE && clock.ticks_ >= deadline) break;
     }
+    if (milliseconds != INFINITE) {
+      clock::WaitState::TimedWait** link = &state.timed;
+      while (*link != &timed) link = &(*link)->next;
+      *link = timed.next;
+    }
+    return result;
+  }
+  // Whether some timed wait's deadline has passed and its thread has not left it yet.
+  static bool WaitDue(const TestClock& clock) {
+    for (const clock::WaitState::TimedWait* timed = clock::State().timed; timed; timed = timed->next)
+      if (clock.ticks_ >= timed->deadline) return true;
+    return false;
   }
 };
 
@@ -151,6 +177,7 @@ bool WaitWithTimeout(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
   const bool result = clock ? ClockInternals::WaitOnTestClock(lock, *clock, milliseconds, ready)
                             : clock::WaitOnRealClock(lock, milliseconds, ready);
   --state.waiters;
+  if (clock) state.changed.notify_all();  // lets AwaitSettledWaiters see the waiter go
   return result;
 }
 
@@ -244,4 +271,10 @@ void TestClock::Advance(DWORD milliseconds) {
 void TestClock::AwaitWaiters(size_t count) {
   auto lock = LockWaitState();
   clock::State().changed.wait(lock, [&] { return clock::State().waiters >= count; });
+}
+
+void TestClock::AwaitSettledWaiters(size_t count) {
+  auto lock = LockWaitState();
+  clock::State().changed.wait(
+      lock, [&] { return clock::State().waiters >= count && !ClockInternals::WaitDue(*this); });
 }

@@ -90,6 +90,9 @@ class TestClock {
   // Blocks, in real time, until at least `count` threads are sleeping or in a timed wait on this
   // clock, so that a test advances the clock only after the waiter has taken its deadline.
   void AwaitWaiters(size_t count);
+  // The same, once every thread whose wait an Advance has ended has left it, so that a test that
+  // moves the clock step by step moves it only while its threads wait, and never twice for one wait.
+  void AwaitSettledWaiters(size_t count);
 
  private:
   friend struct ClockInternals;

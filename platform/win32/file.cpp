@@ -543,21 +543,42 @@ BOOL OmitDataRangeLocks(HANDLE file) {
   return TRUE;
 }
 
-DWORD SwapLockHolder(HANDLE file) {
+LockHolders ReadLockHolders(HANDLE file) noexcept {
+  LockHolders holders{};
   FileObject* object = KernelObjectOf<FileObject>(file);
-  if (!object || !object->regular) return 0;
-  uint32_t former = 0;
-  if (object->ReadAt(0, &former, sizeof former) != static_cast<ssize_t>(sizeof former)) former = 0;
-  const uint32_t mine = static_cast<uint32_t>(getpid());
-  if (object->WriteAt(0, &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine)) object->LengthIs(-1);
-  return former == mine ? 0 : former;
+  off_t length = 0;
+  if (!object || !object->regular || object->Length(&length) != ERROR_SUCCESS) return holders;
+  // The lock denies every other opener: its length, kept by the handle, costs no system call, and an
+  // empty record, the usual one, no read either.
+  const size_t wanted = static_cast<size_t>(std::min<off_t>(length, sizeof holders));
+  if (wanted < sizeof holders.holder) return holders;
+  const ssize_t read = object->ReadAt(0, &holders, wanted);
+  if (read < static_cast<ssize_t>(sizeof holders.holder)) holders.holder = ProcessIdentity{};
+  if (read < static_cast<ssize_t>(sizeof holders)) holders.predecessor = ProcessIdentity{};
+  if (holders.holder.id == 0) holders.predecessor = ProcessIdentity{};
+  return holders;
 }
 
-void ClearLockHolder(HANDLE file) noexcept {
+void WriteLockHolders(HANDLE file, const LockHolders& holders) noexcept {
   FileObject* object = KernelObjectOf<FileObject>(file);
   if (!object || !object->regular) return;
-  // Emptied: a lock that nobody holds reads as an empty file, which stored companies show.
-  if (ftruncate(object->fd, 0) == 0) object->LengthIs(0);
+  off_t length = -1;
+  if (object->Length(&length) != ERROR_SUCCESS) length = -1;
+  const size_t wanted = holders.holder.id == 0        ? 0
+                        : holders.predecessor.id == 0 ? sizeof holders.holder
+                                                      : sizeof holders;
+  const off_t target = static_cast<off_t>(wanted);
+  if (wanted > 0 && object->WriteAt(0, &holders, wanted) != static_cast<ssize_t>(wanted)) {
+    object->LengthIs(-1);
+    return;
+  }
+  // What a longer record left is cut; emptied, a lock that nobody holds reads as the empty file that
+  // stored companies show.
+  if ((length < 0 || length > target) && ftruncate(object->fd, target) != 0) {
+    object->LengthIs(-1);
+    return;
+  }
+  object->LengthIs(target);
 }
 
 HANDLE DuplicateFileHandle(HANDLE file) {

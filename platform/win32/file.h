@@ -49,6 +49,7 @@
 #pragma once
 
 #include "platform/win32/base.h"
+#include "platform/win32/processes.h"
 #include "platform/win32/directory.h"
 
 constexpr DWORD GENERIC_READ = 0x80000000;
@@ -119,14 +120,20 @@ BOOL UnlockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_lo
 // it. Duplicates made later keep this; earlier ones do not.
 BOOL OmitDataRangeLocks(HANDLE file);
 // The holder record of a lock file: a file that its holder opens without sharing and keeps open as
-// the lock, which the system drops when the holder closes it or dies. The taker swaps its own
-// process in; a holder clears it (empties the file) before it lets go, so a record that the next
-// taker finds names a holder that died without letting go. The record is the lock's, not data:
-// neither call is told to the change observer, moves the file pointer or fails the lock.
-// SwapLockHolder answers the process that the file recorded (0 for none, for the calling process
-// or for a record that cannot be read) and records the caller's.
-DWORD SwapLockHolder(HANDLE file);
-void ClearLockHolder(HANDLE file) noexcept;
+// the lock, which the system drops when the holder closes it or dies. The taker writes itself as
+// the holder; one that lets go cleanly empties the record or leaves in it only a predecessor that
+// is still ending, so that a holder that a record names either died holding the lock or is such a
+// predecessor. The record is the lock's, not data: neither call is told to the change observer,
+// moves the file pointer or fails the lock. Bytes 0-35: the holder, 36-71: the predecessor (an id
+// of 0 or a record cut short names nobody: an older 4-byte record, for one, names nobody).
+struct LockHolders {
+  ProcessIdentity holder;
+  ProcessIdentity predecessor;
+};
+// What the record names; nobody where it cannot be read. Allocates nothing.
+LockHolders ReadLockHolders(HANDLE file) noexcept;
+// Writes the record as given, cut after its last named holder (emptied when it names nobody).
+void WriteLockHolders(HANDLE file, const LockHolders& holders) noexcept;
 // A second handle to the same open file: it shares the position, the access and the share
 // markers, which stay until both handles are closed (Windows' DuplicateHandle of a file).
 HANDLE DuplicateFileHandle(HANDLE file);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/win32/path.h"
 
@@ -119,42 +121,162 @@ std::vector<MachineProcess> MachineProcesses() {
 
 namespace {
 
-// The state letter of /proc's "stat" file at `path` ('\0' when it cannot be read: the task is gone).
-char TaskState(const char* path) {
+// What /proc's "stat" file of a task tells: its state letter ('\0' when it cannot be read: the task
+// is gone), its kernel flags and the tick after the boot at which it started.
+struct TaskStat {
+  char state = '\0';
+  unsigned long flags = 0;
+  unsigned long long start = 0;
+};
+
+// A task ending (the kernel's PF_EXITING): set once it has begun to exit, before it lets go of its
+// files.
+constexpr unsigned long kTaskExiting = 0x4;
+
+TaskStat ReadTaskStat(const char* path) {
+  TaskStat stat;
   char line[512];
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return '\0';
+  if (fd < 0) return stat;
   const ssize_t length = read(fd, line, sizeof line - 1);
   close(fd);
-  if (length <= 0) return '\0';
+  if (length <= 0) return stat;
   line[length] = '\0';
+  // The name in parentheses may hold blanks and parentheses: the fields start after the last one.
   const char* close = strrchr(line, ')');
-  return close && close[1] == ' ' ? close[2] : '\0';
+  if (!close || close[1] != ' ') return stat;
+  char state = '\0';
+  // Fields 3 (state), 9 (flags) and 22 (start time).
+  if (std::sscanf(close + 2, "%c %*d %*d %*d %*d %*d %lu %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &state,
+                  &stat.flags, &stat.start) != 3)
+    return stat;
+  stat.state = state;
+  return stat;
 }
 
 bool TaskRuns(char state) { return state != '\0' && state != 'Z' && state != 'X'; }
+
+// Calls `visit` with the stat of each task of process `id` (none when the process is gone).
+template <typename Visit>
+void ForEachTask(uint32_t id, Visit visit) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/task", id);
+  DIR* tasks = opendir(path);
+  if (!tasks) return;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    char task[96];
+    std::snprintf(task, sizeof task, "/proc/%u/task/%.32s/stat", id, entry->d_name);
+    visit(ReadTaskStat(task));
+  }
+  closedir(tasks);
+}
+
+// The first thread's stat, read through the task directory: an emulator of i386 programs answers a
+// read of a process's own "/proc/<id>/stat" with made-up figures, its start time among them.
+TaskStat LeaderStat(uint32_t id) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/task/%u/stat", id, id);
+  return ReadTaskStat(path);
+}
+
+uint64_t PidNamespace() {
+  char target[64];
+  const ssize_t length = readlink("/proc/self/ns/pid", target, sizeof target - 1);
+  if (length <= 0) return 0;
+  target[length] = '\0';
+  unsigned long long inode = 0;
+  return std::sscanf(target, "pid:[%llu]", &inode) == 1 ? inode : 0;
+}
+
+// The boot's identifier ("xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx") as 16 bytes; zeros when unknown.
+void ReadBoot(uint8_t boot[16]) {
+  std::memset(boot, 0, 16);
+  char text[64];
+  const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const ssize_t length = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (length <= 0) return;
+  uint8_t bytes[16];
+  int count = 0;
+  for (ssize_t i = 0; i < length && count < 32; ++i) {
+    const char c = text[i];
+    if (c == '-' || c == '\n') continue;
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return;
+    bytes[count / 2] = static_cast<uint8_t>(count % 2 ? bytes[count / 2] | digit : digit << 4);
+    ++count;
+  }
+  if (count == 32) std::memcpy(boot, bytes, 16);
+}
+
+struct ThisProcessState {
+  std::mutex mutex;
+  bool known = false;
+  ProcessIdentity identity{};
+};
+
+ThisProcessState& TheProcess() {
+  static ThisProcessState* state = [] {
+    auto* made = new ThisProcessState;
+    // A child made by fork() is another process: it reads its own identity.
+    pthread_atfork(nullptr, nullptr, [] { TheProcess().known = false; });
+    return made;
+  }();
+  return *state;
+}
+
+bool Unchecked(const ProcessIdentity& process) {
+  static constexpr uint8_t kNoBoot[16] = {};
+  return process.id == 0 || process.start == 0 || process.pid_namespace == 0 ||
+         std::memcmp(process.boot, kNoBoot, sizeof kNoBoot) == 0;
+}
 
 }  // namespace
 
 // Allocates nothing of the program's: a waiter for a dying holder asks it while short of memory too.
 bool ProcessRuns(uint32_t id) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%u/stat", id);
-  if (TaskRuns(TaskState(path))) return true;
+  if (TaskRuns(LeaderStat(id).state)) return true;
   // A process whose first thread has ended waits as a zombie for its other threads, which still hold
   // its files while they end.
-  std::snprintf(path, sizeof path, "/proc/%u/task", id);
-  DIR* tasks = opendir(path);
-  if (!tasks) return false;
   bool runs = false;
-  while (const dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    char task[96];
-    std::snprintf(task, sizeof task, "/proc/%u/task/%.32s/stat", id, entry->d_name);
-    runs = runs || TaskRuns(TaskState(task));
-  }
-  closedir(tasks);
+  ForEachTask(id, [&runs](const TaskStat& task) { runs = runs || TaskRuns(task.state); });
   return runs;
+}
+
+ProcessIdentity ThisProcess() {
+  ThisProcessState& state = TheProcess();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.known) return state.identity;
+  ProcessIdentity& identity = state.identity;
+  identity.id = static_cast<uint32_t>(getpid());
+  identity.start = LeaderStat(identity.id).start;
+  identity.pid_namespace = PidNamespace();
+  ReadBoot(identity.boot);
+  state.known = true;
+  return identity;
+}
+
+ProcessFate FateOf(const ProcessIdentity& process) {
+  const ProcessIdentity self = ThisProcess();
+  if (Unchecked(process) || Unchecked(self) || process.pid_namespace != self.pid_namespace ||
+      std::memcmp(process.boot, self.boot, sizeof self.boot) != 0)
+    return ProcessFate::kUnknown;
+  if (process.id == self.id) return process.start == self.start ? ProcessFate::kRunning : ProcessFate::kGone;
+  const TaskStat leader = LeaderStat(process.id);
+  if (leader.state == '\0' || leader.start != process.start) return ProcessFate::kGone;
+  // A killed process's threads each begin to exit (its first thread may wait as a zombie for the
+  // others), and the last of them lets go of its files. A thread of a live program that ends on its
+  // own looks the same for the moment of its end, which a waiter's next look no longer sees.
+  bool ending = false;
+  bool runs = false;
+  ForEachTask(process.id, [&](const TaskStat& task) {
+    ending = ending || (task.flags & kTaskExiting);
+    runs = runs || TaskRuns(task.state);
+  });
+  if (ending && runs) return ProcessFate::kEnding;
+  return runs ? ProcessFate::kRunning : ProcessFate::kGone;
 }
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {

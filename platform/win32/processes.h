@@ -46,6 +46,33 @@ std::vector<MachineProcess> MachineProcesses();
 // Whether a process of that identifier still runs: one of its threads is neither ended nor a zombie.
 bool ProcessRuns(uint32_t id);
 
+// A process as nobody else can be: its identifier, the clock tick after the boot at which it
+// started, its pid namespace and the boot, so that a record of it names no other process once the
+// identifier is reused, the machine restarts or another namespace reads it. Stored in files byte
+// for byte (little-endian, 36 bytes). A part that /proc does not show is 0, and such a record
+// cannot be told from another process's.
+#pragma pack(push, 1)
+struct ProcessIdentity {
+  uint32_t id;
+  uint64_t start;
+  uint64_t pid_namespace;
+  uint8_t boot[16];
+};
+#pragma pack(pop)
+static_assert(sizeof(ProcessIdentity) == 36);
+
+// The calling process's, read once per process (a child made by fork() reads its own).
+ProcessIdentity ThisProcess();
+
+// What became of a recorded process, as this process can tell:
+// - kRunning: it runs and is not ending (or it is the calling process);
+// - kEnding: it is ending, and some thread of it has not finished (so it may still hold files);
+// - kGone: it has ended, every thread finished or a zombie, or its identifier now names another;
+// - kUnknown: the record cannot be checked here: another boot, another pid namespace, a part missing.
+// Allocates nothing of the program's.
+enum class ProcessFate { kRunning, kEnding, kGone, kUnknown };
+ProcessFate FateOf(const ProcessIdentity& process);
+
 #pragma pack(push, 4)
 constexpr DWORD TH32CS_SNAPPROCESS = 0x00000002;
 struct PROCESSENTRY32 {

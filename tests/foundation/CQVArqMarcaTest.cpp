@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "tests/foundation/DiretorioDados.h"
+#include "tests/support/EsperaFilhos.h"
 
 namespace CQVArqMarcaTest {
 
@@ -211,9 +213,9 @@ const AberturaSobMarca kAberturasSobMarca[] = {
 };
 
 // A process that takes lock 29 and holds `arquivo` against other writers, then dies without letting
-// go: its lock file's handle closes first, its record left behind, and the file stays held until
-// the test lets the process end, as the system closes a killed process's descriptors one after
-// the other.
+// go: its lock file's handle closes first, its record left behind, and its threads begin to exit,
+// but the file stays held until the test lets the process end, as the system closes a killed
+// process's descriptors one after the other.
 class Moribundo {
  public:
   Moribundo(const std::string& diretorio, const std::string& arquivo) {
@@ -226,11 +228,12 @@ class Moribundo {
       const bool ok = QVTomaArquivoMarca(QVNomeArquivoMarca(diretorio.c_str(), 29), 29, GetTickCount(), false, &marca) == 0 &&
                       segura.Open(arquivo.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite);
       CloseHandle(marca);  // as the system closes it: the record stays
-      const char sinal = ok ? 'S' : 'N';
       close(fim_[1]);
-      char nada;
-      if (write(pronto[1], &sinal, 1) != 1 || read(fim_[0], &nada, 1) < 0) _exit(1);
-      _exit(0);
+      TerminaDevagar([ok, pronto, fim = fim_[0]] {
+        const char sinal = ok ? 'S' : 'N';
+        char nada;
+        if (write(pronto[1], &sinal, 1) != 1 || read(fim, &nada, 1) < 0) _exit(1);
+      });
     }
     char sinal = 0;
     pronto_ = read(pronto[0], &sinal, 1) == 1 && sinal == 'S';
@@ -255,53 +258,267 @@ class Moribundo {
   bool pronto_ = false;
 };
 
+// Runs `corpo` on a thread of its own, on a clock that moves by 10 ms whenever it waits, and calls
+// `aoMover` with how far the clock has moved after each step.
+template <typename Corpo, typename AoMover>
+void NoRelogio(TestClock& relogio, Corpo corpo, AoMover aoMover) {
+  std::atomic<bool> fim{false}, visto{false}, saiu{false};
+  std::thread corre([&] {
+    corpo();
+    fim = true;
+    // On the clock until the test has seen the end, so that its wait for a waiter ends.
+    while (!visto) Sleep(1);
+    saiu = true;
+  });
+  for (DWORD movido = 10; !fim; movido += 10) {
+    relogio.AwaitSettledWaiters(1);
+    relogio.Advance(10);
+    aoMover(movido);
+  }
+  visto = true;
+  while (!saiu) {
+    relogio.Advance(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  corre.join();
+}
+
+// The next taker's open of the data file `caminho` under lock 29 of `diretorio`, on a clock moved as
+// NoRelogio moves it: its answer and how long it took on that clock.
+struct AberturaDoTomador {
+  int resposta = -1;
+  DWORD espera = 0;
+};
+template <typename AoMover>
+AberturaDoTomador AbreSobMarca(const std::string& diretorio, const std::string& caminho, AoMover aoMover) {
+  TestClock relogio(TestClock::SleepMode::kBlocks);
+  AberturaDoTomador abertura;
+  NoRelogio(
+      relogio,
+      [&] {
+        CQVArqMarca marca;
+        CQVArqEx arquivo;
+        if (marca.Marca(diretorio.c_str(), 29) != 0) return;
+        const DWORD inicio = GetTickCount();
+        abertura.resposta = arquivo.Abre(caminho.c_str(), 'G', 8, false, true);
+        abertura.espera = GetTickCount() - inicio;
+      },
+      aoMover);
+  return abertura;
+}
+
 // The next taker of a dead holder's lock waits on the clock for the file that the dying holder still
 // holds, and opens it once the holder is gone. Held by a live program (here the test's own process,
 // which is also a taker's own), or under the lock of another directory only, the file gets the
-// opener's retries and its error, far within the lock's 50 s.
+// opener's retries and its error, far within the lock's 50 s, also while the dying holder is noted
+// by another lock of the thread.
 TEST_F(CQVArqMarcaTest, AFileIsWaitedForOnlyWhileTheDeadHolderOfTheLockIsDying) {
   const std::string outroDiretorio = dados.Caminho("OUTRO\\");
   std::filesystem::create_directory(dados.Linux("OUTRO"));
   for (const AberturaSobMarca& abertura : kAberturasSobMarca) {
     SCOPED_TRACE(abertura.arquivo);
     const std::string caminho = dados.Caminho(abertura.arquivo);
+    const std::string outro = outroDiretorio + abertura.arquivo;
     dados.Escreve(abertura.arquivo, abertura.conteudo);
+    dados.Escreve("OUTRO/" + std::string(abertura.arquivo), abertura.conteudo);
+    CFile vivo;
+    ASSERT_TRUE(vivo.Open(outro.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
     {
-      CFile vivo;
-      ASSERT_TRUE(vivo.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
-      for (const std::string& diretorio : {dados.Diretorio(), outroDiretorio}) {
-        TestClock relogio;
-        CQVArqMarca marca;
-        ASSERT_EQ(marca.Marca(diretorio.c_str(), 29), 0);
-        const DWORD inicio = GetTickCount();
-        EXPECT_FALSE(abertura.abre(caminho)) << diretorio;
-        EXPECT_LT(GetTickCount() - inicio, 1000u) << diretorio << ": a live holder's file";
-      }
+      CFile vivoAqui;
+      ASSERT_TRUE(vivoAqui.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+      TestClock relogio;
+      CQVArqMarca marca;
+      ASSERT_EQ(marca.Marca(dados.Diretorio().c_str(), 29), 0);
+      const DWORD inicio = GetTickCount();
+      EXPECT_FALSE(abertura.abre(caminho));
+      EXPECT_LT(GetTickCount() - inicio, 1000u) << "a live holder's file";
     }
 
     Moribundo moribundo(dados.Diretorio(), caminho);
     ASSERT_TRUE(moribundo.Pronto());
+    {
+      TestClock relogio;
+      bool abertoOutro = true;
+      DWORD esperaOutro = 0;
+      std::thread([&] {
+        CQVArqMarca marca, marcaOutro;
+        if (marca.Marca(dados.Diretorio().c_str(), 29) != 0 || marcaOutro.Marca(outroDiretorio.c_str(), 29) != 0) return;
+        const DWORD inicio = GetTickCount();
+        abertoOutro = abertura.abre(outro);
+        esperaOutro = GetTickCount() - inicio;
+      }).join();
+      EXPECT_FALSE(abertoOutro);
+      EXPECT_LT(esperaOutro, 1000u) << "ms: a live program's file under a lock whose record named nobody";
+    }
     TestClock relogio(TestClock::SleepMode::kBlocks);
     std::atomic<bool> fim{false};
-    bool aberto = false;
-    std::thread proximo([&] {
-      CQVArqMarca marca;
-      if (marca.Marca(dados.Diretorio().c_str(), 29) == 0) aberto = abertura.abre(caminho);
-      fim = true;
-      Sleep(1);  // on the clock all the same: an open that answers at once does not hold the test up
-    });
-    relogio.AwaitWaiters(1);
-    relogio.Advance(CQVArqMarca::kEsperaMarca - 5000);
-    EXPECT_FALSE(fim) << "answered while the dying holder held the file, within the lock's wait";
-    moribundo.Termina();
-    while (!fim) {
-      relogio.Advance(10);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    relogio.AwaitWaiters(1);
-    relogio.Advance(1);
-    proximo.join();
+    bool aberto = false, fimAntes = false;
+    NoRelogio(
+        relogio,
+        [&] {
+          CQVArqMarca marca;
+          if (marca.Marca(dados.Diretorio().c_str(), 29) == 0) aberto = abertura.abre(caminho);
+          fim = true;
+        },
+        [&](DWORD movido) {
+          if (movido != 100) return;
+          relogio.AwaitSettledWaiters(1);
+          relogio.Advance(CQVArqMarca::kEsperaMarca - 5000);
+          relogio.AwaitSettledWaiters(1);
+          fimAntes = fim;
+          moribundo.Termina();
+        });
+    EXPECT_FALSE(fimAntes) << "answered while the dying holder held the file, within the lock's wait";
     EXPECT_TRUE(aberto);
+  }
+}
+
+// What a lock's record names but no holder that died holding it: a take then adds no wait to a file
+// that a live program holds, which gets the opener's retries and its error.
+TEST_F(CQVArqMarcaTest, ARecordThatNamesNoDyingHolderAddsNoWaitToALiveProgramsFile) {
+  int pronto[2], fim[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  ASSERT_EQ(pipe(fim), 0);
+  Filho vivo;
+  vivo.pid = fork();
+  ASSERT_GE(vivo.pid, 0);
+  if (vivo.pid == 0) {
+    const ProcessIdentity eu = ThisProcess();
+    char nada;
+    if (write(pronto[1], &eu, sizeof eu) != sizeof eu || read(fim[0], &nada, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  ProcessIdentity identidadeViva{};
+  ASSERT_EQ(read(pronto[0], &identidadeViva, sizeof identidadeViva), static_cast<ssize_t>(sizeof identidadeViva));
+  const auto bytes = [](const auto& valor) { return std::string(reinterpret_cast<const char*>(&valor), sizeof valor); };
+  ProcessIdentity outroBoot = identidadeViva;
+  outroBoot.boot[0] ^= 1;
+  ProcessIdentity outroNamespace = identidadeViva;
+  ++outroNamespace.pid_namespace;
+  const struct {
+    const char* nome;
+    std::string registro;
+  } casos[] = {
+      {"an older record of a process id", bytes(uint32_t{1})},
+      {"a live program", bytes(identidadeViva)},
+      {"this process", bytes(ThisProcess())},
+      {"a process of another boot", bytes(outroBoot)},
+      {"a process of another pid namespace", bytes(outroNamespace)},
+      {"a live program beside a predecessor of another boot", bytes(LockHolders{identidadeViva, outroBoot})},
+  };
+  const std::string caminho = dados.Caminho("PPAP0524.DAT");
+  dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
+  CFile segura;
+  ASSERT_TRUE(segura.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+  for (const auto& caso : casos) {
+    dados.Escreve("XXMARCA29.DAT", caso.registro);
+    TestClock relogio;
+    CQVArqMarca marca;
+    ASSERT_EQ(marca.Marca(dados.Diretorio().c_str(), 29), 0) << caso.nome;
+    const DWORD inicio = GetTickCount();
+    CQVArqEx arquivo;
+    EXPECT_EQ(arquivo.Abre(caminho.c_str(), 'G', 8, false, true), kQVErroCompartilhamento) << caso.nome;
+    EXPECT_LT(GetTickCount() - inicio, 1000u) << caso.nome;
+  }
+  close(fim[1]);
+  for (int extremo : {pronto[0], pronto[1], fim[0]}) close(extremo);
+}
+
+// A program that takes the lock and lets it go while its former holder still dies (a short reader)
+// leaves that holder in the record, so that the next writer still waits for its files.
+TEST_F(CQVArqMarcaTest, ATakerThatFoundItsHolderDyingLeavesItToTheNext) {
+  const std::string caminho = dados.Caminho("PPAP0524.DAT");
+  dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
+  Moribundo moribundo(dados.Diretorio(), caminho);
+  ASSERT_TRUE(moribundo.Pronto());
+  Filho leitor;
+  leitor.pid = fork();
+  ASSERT_GE(leitor.pid, 0);
+  if (leitor.pid == 0) {
+    CQVArqMarca marca;
+    _exit(marca.Marca(dados.Diretorio().c_str(), 29) == 0 && marca.Desmarca() == 0 ? 0 : 1);
+  }
+  int estado = -1;
+  ASSERT_EQ(waitpid(leitor.pid, &estado, 0), leitor.pid);
+  leitor.pid = -1;
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+
+  const AberturaDoTomador escritor =
+      AbreSobMarca(dados.Diretorio(), caminho, [&](DWORD movido) {
+        if (movido == 5000) moribundo.Termina();
+      });
+  EXPECT_EQ(escritor.resposta, 0);
+  EXPECT_GE(escritor.espera, 5000u) << "ms: answered while the dying holder held the file";
+}
+
+// A holder that dies and is reaped while a copy of its descriptor elsewhere (here a child that it
+// forked) holds its file a moment longer: the next taker waits for that file for a moment after the
+// holder is found gone, and no longer.
+TEST_F(CQVArqMarcaTest, AFileOfADeadHolderThatOutlivesItsReapingIsWaitedForAMoment) {
+  const std::string caminho = dados.Caminho("PPAP0524.DAT");
+  const std::string linux = dados.Linux("PPAP0524.DAT");
+  dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
+  for (const DWORD soltaApos : {DWORD{500}, CQVArqMarca::kEsperaMarca}) {
+    SCOPED_TRACE(soltaApos);
+    // The copy's end: the test closes `solta`; `foi` reads end of file once the copy has gone.
+    int pronto[2], solta[2], foi[2];
+    ASSERT_EQ(pipe(pronto), 0);
+    ASSERT_EQ(pipe(solta), 0);
+    ASSERT_EQ(pipe(foi), 0);
+    Filho segurador;
+    segurador.pid = fork();
+    ASSERT_GE(segurador.pid, 0);
+    if (segurador.pid == 0) {
+      HANDLE marca = nullptr;
+      CFile segura;
+      if (QVTomaArquivoMarca(QVNomeArquivoMarca(dados.Diretorio().c_str(), 29), 29, GetTickCount(), false, &marca) != 0 ||
+          !segura.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite))
+        _exit(1);
+      if (fork() == 0) {
+        // The copy keeps the file's descriptor and the pipes' ends it needs, nothing else.
+        for (int fd = 3; fd < 1024; ++fd) {
+          char ligacao[32], alvo[4096];
+          std::snprintf(ligacao, sizeof ligacao, "/proc/self/fd/%d", fd);
+          const ssize_t tamanho = readlink(ligacao, alvo, sizeof alvo - 1);
+          const bool mantem = fd == solta[0] || fd == foi[1] || fd == pronto[1] ||
+                              (tamanho > 0 && std::string(alvo, static_cast<size_t>(tamanho)) == linux);
+          if (!mantem) close(fd);
+        }
+        char nada = 'S';
+        if (write(pronto[1], &nada, 1) != 1 || read(solta[0], &nada, 1) < 0) _exit(1);
+        _exit(0);
+      }
+      char nada;
+      if (read(pronto[0], &nada, 1) != 1) _exit(1);
+      CloseHandle(marca);  // as the system closes it: the record stays
+      _exit(0);
+    }
+    int estado = -1;
+    ASSERT_EQ(waitpid(segurador.pid, &estado, 0), segurador.pid);
+    segurador.pid = -1;
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the holder ended, reaped";
+    for (int extremo : {pronto[0], pronto[1], solta[0], foi[1]}) close(extremo);
+
+    bool solto = false;
+    const auto soltaCopia = [&] {
+      close(solta[1]);
+      char nada;
+      while (read(foi[0], &nada, 1) > 0) continue;
+      solto = true;
+    };
+    const AberturaDoTomador tomador = AbreSobMarca(dados.Diretorio(), caminho, [&](DWORD movido) {
+      if (movido == soltaApos) soltaCopia();
+    });
+    if (!solto) soltaCopia();
+    close(foi[0]);
+    if (soltaApos < CQVMortosDaMarca::kEsperaAposFim) {
+      EXPECT_EQ(tomador.resposta, 0);
+      EXPECT_GE(tomador.espera, soltaApos);
+    } else {
+      EXPECT_EQ(tomador.resposta, kQVErroCompartilhamento);
+      EXPECT_GE(tomador.espera, CQVMortosDaMarca::kEsperaAposFim);
+      EXPECT_LT(tomador.espera, CQVMortosDaMarca::kEsperaAposFim + 1000) << "ms: the copy held it on";
+    }
   }
 }
 

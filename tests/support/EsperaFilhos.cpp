@@ -1,11 +1,14 @@
 #include "tests/support/EsperaFilhos.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/win32/clock.h"
@@ -21,6 +24,15 @@ bool Terminou(pid_t filho, Relogio::time_point fim, int& estado) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+// Whether the task whose /proc "stat" file is `caminho` waits as a zombie.
+bool Zumbi(const std::string& caminho) {
+  std::ifstream arquivo(caminho);
+  std::string linha;
+  std::getline(arquivo, linha);
+  const size_t fecha = linha.rfind(')');
+  return fecha != std::string::npos && linha.compare(fecha, 3, ") Z") == 0;
 }
 
 // A function of its own, so that the failure does not end the wait for the other children.
@@ -131,4 +143,17 @@ void CorreDoisFilhos(const CorridaFilho& corrida, Relogio::duration limite, Relo
   DoisFilhosEmEspera filhos;
   ASSERT_NO_FATAL_FAILURE(filhos.Bifurca(corrida, limiteBarreira));
   ASSERT_NO_FATAL_FAILURE(filhos.Libera(limite));
+}
+
+void TerminaDevagar(std::function<void()> resto) {
+  const pid_t processo = getpid();
+  std::thread([processo, resto = std::move(resto)] {
+    // The first thread's end shows once it waits as a zombie for this one.
+    const std::string caminho = "/proc/" + std::to_string(processo) + "/task/" + std::to_string(processo) + "/stat";
+    for (int espera = 0; espera < 10000 && !Zumbi(caminho); ++espera) usleep(1000);
+    resto();
+    _exit(0);
+  }).detach();
+  syscall(SYS_exit, 0);  // this thread only: the process goes on in the other
+  __builtin_unreachable();
 }

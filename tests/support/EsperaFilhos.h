@@ -25,6 +25,12 @@ std::vector<int> EsperaFilhos(std::span<const pid_t> filhos, std::chrono::steady
 // or a COM thread. Call it inside ASSERT_NO_FATAL_FAILURE.
 void CorreFilho(const std::function<HRESULT()>& corpo, std::chrono::steady_clock::duration limite);
 
+// Ends the calling process as a killed one ends, slowly: the caller, which must be the process's
+// first thread, ends at once, so that the process counts as ending from then on (as a killed one
+// does once its threads begin to exit), while `resto` runs on another thread with every
+// descriptor still open; the process leaves with _exit(0) when `resto` returns.
+[[noreturn]] void TerminaDevagar(std::function<void()> resto);
+
 // A clock for a forked child that waits for another process's lock as long as that really takes:
 // a TestClock whose sleepers block, at the local time of the clock that was in place, moved on as
 // real time passes by a thread of its own for as long as it lives.

@@ -18,6 +18,7 @@
 #include "platform/win32/perfdata.h"
 #include "platform/win32/registry.h"
 #include "tests/platform/win32/TemporaryRegistry.h"
+#include "tests/support/EsperaFilhos.h"
 
 namespace {
 
@@ -295,6 +296,102 @@ TEST(ShellExecuteExTest, StartsAProgramDetachedAndTellsTheCausesOfFailure) {
     EXPECT_EQ(GetLastError(), caso.erro) << caso.arquivo;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(info.hInstApp), caso.erro) << caso.arquivo;
   }
+}
+
+// A child that tells its identity through a pipe, then lives (blocked on another pipe) until the
+// test lets it go, or ends slowly: its first thread ends while another holds the process open.
+class FilhoComIdentidade {
+ public:
+  explicit FilhoComIdentidade(bool bTerminando) {
+    int identidade[2];
+    if (pipe(identidade) != 0 || pipe(fim_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fim_[1]);
+      const ProcessIdentity minha = ThisProcess();
+      const auto espera = [this, identidade, minha] {
+        if (write(identidade[1], &minha, sizeof minha) != sizeof minha) _exit(1);
+        char nada;
+        if (read(fim_[0], &nada, 1) < 0) _exit(1);
+      };
+      if (bTerminando) TerminaDevagar(espera);
+      espera();
+      _exit(0);
+    }
+    close(fim_[0]);
+    pronto_ = read(identidade[0], &identidade_, sizeof identidade_) == sizeof identidade_;
+    close(identidade[0]);
+    close(identidade[1]);
+  }
+  ~FilhoComIdentidade() { Termina(); }
+  bool Pronto() const { return pronto_; }
+  const ProcessIdentity& Identidade() const { return identidade_; }
+  pid_t Pid() const { return pid_; }
+  // Lets it end; reaped unless `bColhe` is false (it then waits as a zombie).
+  void Termina(bool bColhe = true) {
+    if (fim_[1] >= 0) close(fim_[1]);
+    fim_[1] = -1;
+    if (pid_ <= 0) return;
+    if (!bColhe) {
+      siginfo_t info{};
+      waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+      return;
+    }
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fim_[2] = {-1, -1};
+  bool pronto_ = false;
+  ProcessIdentity identidade_{};
+};
+
+TEST(ProcessFateTest, TellsARecordedProcessFromAnyOtherThatTakesItsIdentifierBootOrNamespace) {
+  const ProcessIdentity eu = ThisProcess();
+  ASSERT_EQ(eu.id, static_cast<uint32_t>(getpid()));
+  ASSERT_NE(eu.start, 0u) << "/proc shows no start time";
+  EXPECT_EQ(FateOf(eu), ProcessFate::kRunning);
+
+  FilhoComIdentidade vivo(false);
+  ASSERT_TRUE(vivo.Pronto());
+  EXPECT_EQ(vivo.Identidade().id, static_cast<uint32_t>(vivo.Pid())) << "a child reads its own identity";
+  EXPECT_NE(vivo.Identidade().start, 0u);
+
+  const auto mudado = [](ProcessIdentity identidade, auto muda) {
+    muda(identidade);
+    return identidade;
+  };
+  struct Caso {
+    const char* nome;
+    ProcessIdentity identidade;
+    ProcessFate destino;
+  } casos[] = {
+      {"a live child", vivo.Identidade(), ProcessFate::kRunning},
+      {"its identifier, started at another time", mudado(vivo.Identidade(), [](auto& i) { ++i.start; }),
+       ProcessFate::kGone},
+      {"this process's identifier, started at another time", mudado(eu, [](auto& i) { ++i.start; }),
+       ProcessFate::kGone},
+      {"another boot", mudado(vivo.Identidade(), [](auto& i) { i.boot[0] ^= 1; }), ProcessFate::kUnknown},
+      {"another pid namespace", mudado(vivo.Identidade(), [](auto& i) { ++i.pid_namespace; }),
+       ProcessFate::kUnknown},
+      {"no start time", mudado(vivo.Identidade(), [](auto& i) { i.start = 0; }), ProcessFate::kUnknown},
+  };
+  for (const Caso& caso : casos) EXPECT_EQ(FateOf(caso.identidade), caso.destino) << caso.nome;
+
+  vivo.Termina(false);
+  EXPECT_EQ(FateOf(vivo.Identidade()), ProcessFate::kGone) << "a zombie holds nothing";
+  vivo.Termina();
+  EXPECT_EQ(FateOf(vivo.Identidade()), ProcessFate::kGone) << "reaped";
+}
+
+TEST(ProcessFateTest, AProcessWhoseThreadsHaveBegunToExitIsEndingUntilTheLastIsDone) {
+  FilhoComIdentidade terminando(true);
+  ASSERT_TRUE(terminando.Pronto());
+  EXPECT_EQ(FateOf(terminando.Identidade()), ProcessFate::kEnding);
+  terminando.Termina(false);
+  EXPECT_EQ(FateOf(terminando.Identidade()), ProcessFate::kGone);
 }
 
 }  // namespace

@@ -85,30 +85,35 @@ void Pausa() {
   nanosleep(&milissegundo, nullptr);
 }
 
-// The holder's death at its change: keeps the files of the data directory but the lock files and
-// the one whose change was under way, waits for the taker, lets them go in turn and is killed. Its
-// descriptors close as the system's would, under the file layer, which never runs again.
+char g_emMudanca[PATH_MAX];  // the file whose change was under way when the holder died
+
+// The holder's death at its change: its first thread ends, so that it counts as ending as a killed
+// process does; then it lets go of the lock files and of the file whose change was under way,
+// keeps the other files of the data directory, waits for the taker, lets them go in turn and is
+// killed. Its descriptors close as the system's would, under the file layer, which never runs again.
 [[noreturn]] void MorreDevagar(const char* emMudanca) {
-  const size_t prefixo = std::strlen(g_relato->diretorio);
-  for (int fd = 0; fd < g_descritores; ++fd) {
-    char ligacao[32];
-    std::snprintf(ligacao, sizeof ligacao, "/proc/self/fd/%d", fd);
-    char alvo[PATH_MAX];
-    const ssize_t tamanho = readlink(ligacao, alvo, sizeof alvo - 1);
-    if (tamanho < 0) continue;
-    alvo[tamanho] = '\0';
-    const bool mantem = std::strncmp(alvo, g_relato->diretorio, prefixo) == 0 && !std::strstr(alvo, "XXMARCA") &&
-                        std::strcmp(alvo, emMudanca) != 0;
-    if (!mantem) close(fd);
-  }
-  g_relato->morrendo = true;
-  for (int espera = 0; !g_relato->fim && g_relato->relogio < kEsperaTomador && espera < 120000; ++espera) Pausa();
-  for (int fd = 0; fd < g_descritores; ++fd) {
-    if (close(fd) == 0) Pausa();
-  }
-  g_relato->solto = true;
-  raise(SIGKILL);
-  _exit(1);
+  std::snprintf(g_emMudanca, sizeof g_emMudanca, "%s", emMudanca);
+  TerminaDevagar([] {
+    const size_t prefixo = std::strlen(g_relato->diretorio);
+    for (int fd = 0; fd < g_descritores; ++fd) {
+      char ligacao[32];
+      std::snprintf(ligacao, sizeof ligacao, "/proc/self/fd/%d", fd);
+      char alvo[PATH_MAX];
+      const ssize_t tamanho = readlink(ligacao, alvo, sizeof alvo - 1);
+      if (tamanho < 0) continue;
+      alvo[tamanho] = '\0';
+      const bool mantem = std::strncmp(alvo, g_relato->diretorio, prefixo) == 0 && !std::strstr(alvo, "XXMARCA") &&
+                          std::strcmp(alvo, g_emMudanca) != 0;
+      if (!mantem) close(fd);
+    }
+    g_relato->morrendo = true;
+    for (int espera = 0; !g_relato->fim && g_relato->relogio < kEsperaTomador && espera < 120000; ++espera) Pausa();
+    for (int fd = 0; fd < g_descritores; ++fd) {
+      if (close(fd) == 0) Pausa();
+    }
+    g_relato->solto = true;
+    raise(SIGKILL);
+  });
 }
 
 DWORD MorreDeixandoArquivos(const char* chamada, const char* caminho) {
