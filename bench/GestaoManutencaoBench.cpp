@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
   CPPServidorGestaoManutencao gestao;
   if (const HRESULT hr = gestao.Inicializa(EmpresaBench::Sessao(), 0)) Falha("Inicializa", hr);
   const uint16_t usMes = Mes(kMesBuscado);
-  Busca(gestao, QVMesAnoParaData(1, usMes), static_cast<uint16_t>(QVMesAnoParaData(1, usMes + 1) - 1), ordens, noMes,
+  Busca(gestao, QVMesAnoParaData(1, usMes), QVUltimoDiaDoMes(usMes), ordens, noMes,
         "BuscaPonteirosPeriodoRecurso, one resource, 06/2024");
-  Busca(gestao, QVMesAnoParaData(1, Mes(0)), static_cast<uint16_t>(QVMesAnoParaData(1, Mes(kMeses)) - 1), ordens, emTodos,
+  Busca(gestao, QVMesAnoParaData(1, Mes(0)), QVUltimoDiaDoMes(Mes(kMeses - 1)), ordens, emTodos,
         "BuscaPonteirosPeriodoRecurso, one resource, 24 months");
   gestao.Finaliza();
   return 0;

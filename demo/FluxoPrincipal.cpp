@@ -624,7 +624,8 @@ OrdemFluxo::OrdemFluxo(const ParametrosFluxo& p, const CadastrosFluxo& c, int32_
   item.cTipoItem = 1;  // complement
   item.usPonteiroFilial = p.usFilial;
   item.usDataEmissao = hoje;
-  item.usDataEntrega = static_cast<uint16_t>(hoje + 5);
+  // Due five days on, or on 31/12/2026 when that passes the window.
+  item.usDataEntrega = QVSomaDiasOuUltimoDia(hoje, 5);
   item.usIdxItemOP = 1;
   item.cTipoProdutoServico = 'P';
 
@@ -636,7 +637,7 @@ OrdemFluxo::OrdemFluxo(const ParametrosFluxo& p, const CadastrosFluxo& c, int32_
   op.usPonteiroFilial = p.usFilial;
   op.usPonteiroUsuarioEmissao = p.usUsuario;
   op.usDataEmissao = op.usDataPrevisaoInicio = hoje;
-  op.usDataPrevisaoConclusao = static_cast<uint16_t>(hoje + 5);
+  op.usDataPrevisaoConclusao = QVSomaDiasOuUltimoDia(hoje, 5);
   op.cSituacao = 1;
   op.cTipoProdutoServico = 'P';
   op.usQtdProcessos = usQtdProcessos;

@@ -51,12 +51,6 @@ CY Valor(int64_t centesimos) {
   return valor;
 }
 
-int DiasDoMes(int mes, int ano) {
-  static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
-  return mes == 2 && bissexto ? 29 : dias[mes - 1];
-}
-
 HRESULT SemeiaFilial(const std::string& empresa, uint16_t usData) {
   auto filial = Zerado<__MIDL___MIDL_itf_Brisel_0000_0003>();
   filial.iCodigo = kDemoFilial;
@@ -67,11 +61,9 @@ HRESULT SemeiaFilial(const std::string& empresa, uint16_t usData) {
   auto parametros = Zerado<_REG_CN_PARAMETROSPS>();
   parametros.cIntegraPedidos = 1;
   if (const HRESULT hr = ServidorFiliais::GravaParametros(empresa, parametros); FAILED(hr)) return hr;
-  int dia, mes, ano;
-  QVSeparaData(usData, &dia, &mes, &ano);
   auto periodo = Zerado<_REG_CN_PERIODOPS>();
-  periodo.usDataInferior = QVMontaData(1, mes, ano);
-  periodo.usDataSuperior = QVMontaData(DiasDoMes(mes, ano), mes, ano);
+  periodo.usDataInferior = QVMesAnoParaData(1, QVDataParaMesAno(usData));
+  periodo.usDataSuperior = QVUltimoDiaDoMes(QVDataParaMesAno(usData));
   return ServidorFiliais::GravaPeriodo(empresa, periodo);
 }
 
@@ -151,9 +143,7 @@ HRESULT SemeiaRequerente(const std::string& empresa) {
 // An order of 120 shirts in size M, emitted five days before the installation's date and due at
 // the end of its month.
 HRESULT SemeiaPedido(const std::string& empresa, uint16_t usData) {
-  int dia, mes, ano;
-  QVSeparaData(usData, &dia, &mes, &ano);
-  const uint16_t entrega = QVMontaData(DiasDoMes(mes, ano), mes, ano);
+  const uint16_t entrega = QVUltimoDiaDoMes(QVDataParaMesAno(usData));
   PedidoSemeadoFT pedido;
   pedido.ulChave = kDemoPedido;
   pedido.regPedido.lPonteiroCliente = 1;

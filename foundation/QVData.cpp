@@ -139,6 +139,40 @@ uint16_t QVMesAnoParaData(int dia, uint16_t usMesAno) {
 uint16_t QVDataMinima() { return kQVDataMinima; }
 uint16_t QVDataMaxima() { return kQVDataMaxima; }
 
+namespace {
+
+bool DataDaJanela(int64_t numero) { return numero >= kQVDataMinima && numero <= kQVDataMaxima; }
+
+}  // namespace
+
+uint16_t QVSomaDias(uint16_t usData, int dias) {
+  const int64_t soma = static_cast<int64_t>(usData) + dias;
+  return DataDaJanela(usData) && DataDaJanela(soma) ? static_cast<uint16_t>(soma) : 0;
+}
+
+uint16_t QVSomaDiasOuUltimoDia(uint16_t usData, int dias) {
+  if (!DataDaJanela(usData)) return 0;
+  const int64_t soma = static_cast<int64_t>(usData) + dias;
+  return soma > kQVDataMaxima ? kQVDataMaxima : QVSomaDias(usData, dias);
+}
+
+uint16_t QVSomaMeses(uint16_t usData, int meses) {
+  if (!DataDaJanela(usData)) return 0;
+  int dia, mes, ano;
+  QVSeparaData(usData, &dia, &mes, &ano);
+  // Months counted from January 1927, so that the window's months are 0 .. 1199.
+  const int64_t indice = (static_cast<int64_t>(ano) - 1927) * 12 + (mes - 1) + meses;
+  if (indice < 0 || indice >= (2026 - 1927 + 1) * 12) return 0;
+  // A year of the window, whose two digits QVMontaData reads back as that very year.
+  return QVMontaData(dia, static_cast<int>(indice % 12) + 1, static_cast<int>(1927 + indice / 12));
+}
+
+uint16_t QVUltimoDiaDoMes(uint16_t usMesAno) {
+  if (usMesAno < kQVMesAnoMinimo || usMesAno > kQVMesAnoMaximo) return 0;
+  // QVMontaData lowers day 31 to the month's length: no step into the next month.
+  return QVMesAnoParaData(31, usMesAno);
+}
+
 int QVDiaDaSemana(uint16_t numero, bool bDiaCorrido) {
   char texto[16];
   if (bDiaCorrido)

@@ -26,6 +26,24 @@ constexpr uint16_t kQVMesAnoMaximo = 2148;  // 12/2026
 uint16_t QVDataMinima();
 uint16_t QVDataMaxima();
 
+// Steps that stay in the window. One step past 31/12/2026 is no date that the stored files can
+// hold: made with QVMontaData (month + 1, year + 1) its two-digit year reads as a day of 1927
+// (01/03/2026 + 1 year = 01/03/1927), and as a bare day number (+ n days) it passes 65380. These
+// answer no date (0) there instead, so a chain of steps ends at the window's last day; a range
+// that ends with a month ends on the month's own last day, never on "day 1 of the next month less
+// one". A date or month that is not of the window gives 0 too.
+
+// usData + dias.
+uint16_t QVSomaDias(uint16_t usData, int dias);
+// usData + dias, or the window's last day where that sum passes it: for the end of a range that
+// runs n days on (a date that is not of the window still gives 0).
+uint16_t QVSomaDiasOuUltimoDia(uint16_t usData, int dias);
+// The same day `meses` months on (12 a year), lowered to the length of the month it lands in:
+// 31/01 + 1 = 28/02 or 29/02, 29/02 + 12 = 28/02.
+uint16_t QVSomaMeses(uint16_t usData, int meses);
+// The month's last day: 31/12/2026 for 12/2026.
+uint16_t QVUltimoDiaDoMes(uint16_t usMesAno);
+
 // 1 (Sunday) .. 7 (Saturday); 0 when the number is not a valid date. With bDiaCorrido the number is
 // read in the second day count.
 int QVDiaDaSemana(uint16_t numero, bool bDiaCorrido);

@@ -39,12 +39,6 @@ CPPDadosCalendarioIndustrialFiltro NovoFiltro(uint16_t filial, uint16_t inicio, 
   return filtro;
 }
 
-// Day 1 of the month after `mesAno`: the end (exclusive) of its days. Past the last month of the
-// date window the month number wraps to 01/1927, so 12/2026 has no day.
-uint16_t PrimeiroDiaDoMesSeguinte(uint16_t mesAno) {
-  return QVMesAnoParaData(1, static_cast<uint16_t>(mesAno + 1));
-}
-
 }  // namespace
 
 template <>
@@ -85,10 +79,10 @@ int32_t CPPCalendarioIndustrial::GetDiasUteis(uint16_t filial, uint16_t mesAno,
   }
   int mes = 0, ano = 0;
   QVSeparaMesAno(mesAno, &mes, &ano);
+  // The year's months, January to its own December: no step into the next year, which for 2026
+  // would lie past the window.
   const uint16_t janeiro = QVMontaMesAno(1, ano);
-  // The month before January of the next year: for the last year of the window this wraps to
-  // 12/1926, before January, and the year holds no month.
-  const uint16_t dezembro = static_cast<uint16_t>(QVMontaMesAno(1, ano + 1) - 1);
+  const uint16_t dezembro = QVMontaMesAno(12, ano);
 
   uint32_t noMes = 0, passadosNoMes = 0, noAno = 0, passadosNoAno = 0;
   int32_t hr = GetQuantDiasUteis(NovoFiltro(filial, mesAno, mesAno), noMes);
@@ -207,8 +201,8 @@ int32_t CPPCalendarioIndustrial::CarregarDatasCalendarioProducao(uint16_t primei
       continue;
     }
     // A month that the production calendar does not hold has no working day.
-    const uint16_t fim = PrimeiroDiaDoMesSeguinte(mesAno);
-    for (uint16_t d = QVMesAnoParaData(1, mesAno); d < fim; ++d)
+    const uint16_t ultimoDia = QVUltimoDiaDoMes(mesAno);
+    for (uint16_t d = QVMesAnoParaData(1, mesAno); d <= ultimoDia; ++d)
       mes.AdicionaData(NovoDia(d, 0, CPPDadosCalendarioIndustrialData::kNaoTrabalhado));
   }
   return hr;
@@ -239,8 +233,8 @@ int32_t CPPCalendarioIndustrial::CarregarDatasFeriados(uint16_t primeiro, uint16
     const uint16_t mesAno = static_cast<uint16_t>(m);
     CPPDadosCalendarioIndustrialMesAno& mes = meses.AdicionaVazio();
     mes.SetMesAno(mesAno);
-    const uint16_t fim = PrimeiroDiaDoMesSeguinte(mesAno);
-    for (uint16_t d = QVMesAnoParaData(1, mesAno); d < fim; ++d) {
+    const uint16_t ultimoDia = QVUltimoDiaDoMes(mesAno);
+    for (uint16_t d = QVMesAnoParaData(1, mesAno); d <= ultimoDia; ++d) {
       const __MIDL___MIDL_itf_Yarvo_0000_0002* feriado = porData.Procura(DataFeriado{d});
       if (feriado != nullptr && FeriadoNaoTrabalhado(feriado->iTipo))
         mes.AdicionaData(NovoDia(d, 0, CPPDadosCalendarioIndustrialData::kNaoTrabalhado));
@@ -259,7 +253,7 @@ int32_t CPPCalendarioIndustrial::GetQuantDiasUteis(CPPDadosCalendarioIndustrialF
 int32_t CPPCalendarioIndustrial::GetHojeEmDiasUteis(CPPDadosCalendarioIndustrialFiltro filtro, uint32_t& quantidade) {
   uint16_t limite = QVGetDataAtual(true);
   if (QVDataParaMesAno(limite) > filtro.GetMesAnoFim())
-    limite = static_cast<uint16_t>(PrimeiroDiaDoMesSeguinte(filtro.GetMesAnoFim()) - 1);
+    limite = QVUltimoDiaDoMes(filtro.GetMesAnoFim());
   return ContaDiasUteis(filtro, limite, quantidade);
 }
 

@@ -13,6 +13,12 @@
 # the including file is resolved from that file's folder. An include of a folder outside the
 # table, and a source file outside it, are reported too, so that a new folder gets its row.
 #
+# Currency functions. Business code (every layer but platform/) sums, multiplies and divides
+# figures only through foundation/QVAritmetica.h, which answers a figure past its field as the
+# module's 0x8004042A: a direct call of the platform's currency functions (VarCyAdd, VarCyMul,
+# VarCyFromR8, ...), which answer DISP_E_OVERFLOW there or round through doubles, is reported with
+# its file and line, outside comments. Only the files listed in `currency_users` below call them.
+#
 # Usage: bash scripts/check_layers.sh [root of the tree]  (default: this script's tree)
 set -euo pipefail
 root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
@@ -53,6 +59,9 @@ upward=(access/CPPProdutoServico.h:rules/CPPTrataDadosGeral.h)
 # forms) and the value classes' own source include the header that declares them.
 lossy=foundation/CQVCurrencyExAproximado.h
 lossy_users=(foundation/CQVCurrencyEx.cpp)
+# The platform's currency functions outside platform/ (whose own tests, in tests/platform/, pin
+# them): only the value classes' source, whose lossy forms above stand on them.
+currency_users=(foundation/CQVCurrencyEx.cpp)
 
 # Sets `layer` to the layer of the path $1, or to nothing.
 layer_of() {
@@ -89,6 +98,13 @@ may_be_lossy() {
   local user
   [[ "$1" == tests/* ]] && return 0
   for user in "${lossy_users[@]}"; do [[ "$1" == "$user" ]] && return 0; done
+  return 1
+}
+
+may_call_currency() {
+  local user
+  [[ "$1" == platform/* || "$1" == tests/platform/* ]] && return 0
+  for user in "${currency_users[@]}"; do [[ "$1" == "$user" ]] && return 0; done
   return 1
 }
 
@@ -138,5 +154,13 @@ while IFS=: read -r file line included; do
 done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
          sed -E 's|^([^:]+):([0-9]+):[^"]*"([^"]+)".*|\1:\2:\3|')
 
-((failures == 0)) || { echo "check_layers: $failures include(s) cross the layer table" >&2; exit 1; }
+# One pass over every line that names a currency function: "file:line:text", the text up to a
+# "//" comment.
+while IFS=: read -r file line text; do
+  may_call_currency "$file" && continue
+  [[ "${text%%//*}" =~ (^|[^A-Za-z0-9_])(VarCy[A-Za-z0-9_]*) ]] || continue
+  report "$file:$line: calls ${BASH_REMATCH[2]}: figures go through foundation/QVAritmetica.h; only the files listed in scripts/check_layers.sh call the platform's currency functions"
+done < <(grep -HnE '(^|[^A-Za-z0-9_])VarCy[A-Za-z0-9_]*' "${files[@]}")
+
+((failures == 0)) || { echo "check_layers: $failures include(s) or call(s) cross the layer table" >&2; exit 1; }
 echo "check_layers: ${#files[@]} source files keep the layer table"

@@ -9,13 +9,15 @@
 
 namespace {
 
-// Month steps of the periodicities 5 to 8.
+// Month steps of the periodicities 4 to 9.
 int MesesDoPeriodo(char cPeriodicidade) {
   switch (cPeriodicidade) {
+    case kPPPeriodicidadeMensal: return 1;
     case kPPPeriodicidadeBimestral: return 2;
     case kPPPeriodicidadeTrimestral: return 3;
     case kPPPeriodicidadeQuadrimestral: return 4;
     case kPPPeriodicidadeSemestral: return 6;
+    case kPPPeriodicidadeAnual: return 12;
     default: return 0;
   }
 }
@@ -23,25 +25,16 @@ int MesesDoPeriodo(char cPeriodicidade) {
 }  // namespace
 
 uint16_t PPCalculaProximaData(uint16_t usData, char cPeriodicidade) {
-  int dia, mes, ano;
-  QVSeparaData(usData, &dia, &mes, &ano);
+  // Steps of the window (QVData.h): past 31/12/2026 they give no date, never a day of 1927 that a
+  // two-digit year 27 would make, nor a day number past the window.
   switch (cPeriodicidade) {
-    case kPPPeriodicidadeDiaria: return static_cast<uint16_t>(usData + 1);
-    case kPPPeriodicidadeSemanal: return static_cast<uint16_t>(usData + 7);
-    case kPPPeriodicidadeQuinzenal: return static_cast<uint16_t>(usData + 15);
-    // Month 13 is January of the following year for QVMontaData.
-    case kPPPeriodicidadeMensal: return QVMontaData(dia, mes + 1, ano);
-    case kPPPeriodicidadeAnual: return QVMontaData(dia, mes, ano + 1);
+    case kPPPeriodicidadeDiaria: return QVSomaDias(usData, 1);
+    case kPPPeriodicidadeSemanal: return QVSomaDias(usData, 7);
+    case kPPPeriodicidadeQuinzenal: return QVSomaDias(usData, 15);
     default: break;
   }
   const int meses = MesesDoPeriodo(cPeriodicidade);
-  if (meses == 0) return 0;
-  mes += meses;
-  if (mes > 12) {
-    ++ano;
-    mes %= 12;
-  }
-  return QVMontaData(dia, mes, ano);
+  return meses == 0 ? 0 : QVSomaMeses(usData, meses);
 }
 
 namespace {

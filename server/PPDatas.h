@@ -28,7 +28,9 @@ constexpr char kPPPeriodicidadeSemestral = 8;
 constexpr char kPPPeriodicidadeAnual = 9;
 
 // The date one period after usData; 0 for an unknown code. Steps of months keep the day, lowered to
-// the length of the target month (31/01 + 1 month = 28/02 or 29/02; 29/02 + 1 year = 28/02).
+// the length of the target month (31/01 + 1 month = 28/02 or 29/02; 29/02 + 1 year = 28/02). 0 also
+// where that date passes 31/12/2026, the last day that a day number holds (a yearly step from
+// 01/03/2026 is no date, not 01/03/1927), and for a usData that is no date of the window.
 uint16_t PPCalculaProximaData(uint16_t usData, char cPeriodicidade);
 // Hours from the first date-time to the second (negative when the second is earlier), four
 // decimals, each step of the computation kept to four decimals.

@@ -37,14 +37,6 @@ bool HorasDoDia(CY capacidade, uint16_t usPercentual, int64_t& horas) {
   return PPProdutoQuociente(capacidade.int64, usPercentual, kUm, 1, horas);
 }
 
-
-// The last day of the month of a day of the window.
-uint16_t UltimoDiaDoMes(uint16_t usData) {
-  const uint16_t usMesAno = QVDataParaMesAno(usData);
-  if (usMesAno >= QVDataParaMesAno(QVDataMaxima())) return QVDataMaxima();
-  return static_cast<uint16_t>(QVMesAnoParaData(1, static_cast<uint16_t>(usMesAno + 1)) - 1);
-}
-
 }  // namespace CalculoCapacidade
 }  // namespace
 
@@ -250,8 +242,9 @@ HRESULT CPPCalculoCapacidade::CarregarTemposProcesso(uint32_t ulPonteiroProcesso
       entrada->SetCapacProcessoDia(CYDeInt64(livre - horas.GetValorBruto()));
       horas = CYDeInt64(0);
     }
-    ++usData;
-  } while (horas.GetValorBruto() > 0);
+    // Past 31/12/2026 there is no day (0): the hours left are not placed, as past the horizon.
+    usData = QVSomaDias(usData, 1);
+  } while (usData != 0 && horas.GetValorBruto() > 0);
   return S_OK;
 }
 
@@ -304,7 +297,7 @@ HRESULT CPPCalculoCapacidade::InicializarCapacidadeProcesso(uint32_t ulPonteiroP
 
   // Day by day; stop time that a day cannot absorb waits for the next days of the month.
   CQVCurrencyEx paradaPendente = CalculoCapacidade::Zero();
-  const uint16_t usUltimo = CalculoCapacidade::UltimoDiaDoMes(usData);
+  const uint16_t usUltimo = QVUltimoDiaDoMes(QVDataParaMesAno(usData));
   for (uint16_t d = QVMesAnoParaData(1, QVDataParaMesAno(usData)); d <= usUltimo; ++d) {
     CPPDadosDataCalendario dia;
     if (FAILED(hr = BufferDados.LeBufferDataCalendario({lCalendario, d}, &dia))) return hr;
@@ -342,7 +335,7 @@ HRESULT CPPCalculoCapacidade::CalcularTemposPrevistosOP(CPPDadosOP* op, T_Lista<
   uint16_t d = GetDataInicial();
   CQVCurrencyEx transportada = CalculoCapacidade::Zero();  // K: the order's hours carried from one day to the next
   CQVDataHora inicio, fim;
-  for (int p = 0; p < op->GetQuantidadeProcesso() && p < quantidades->GetSize(); ++p) {
+  for (int p = 0; d != 0 && p < op->GetQuantidadeProcesso() && p < quantidades->GetSize(); ++p) {
     const CPPDadosOPProcesso& processo = op->GetRefProcesso(p);
     const CY capacidade = processo.GetCapacidadeProdutiva();
     if ((*quantidades)[p].GetValorBruto() <= 0 || capacidade.int64 <= 0) continue;
@@ -378,10 +371,18 @@ HRESULT CPPCalculoCapacidade::CalcularTemposPrevistosOP(CPPDadosOP* op, T_Lista<
       }
       entrada->SetCapacProcessoDia(livre);
       entrada->SetCapacTotalDisponivel(ocupada);
-      ++d;
-    } while (necessarias.GetValorBruto() > 0);
+      // Past 31/12/2026 there is no day (0): the schedule stops there, as past the horizon.
+      d = QVSomaDias(d, 1);
+    } while (d != 0 && necessarias.GetValorBruto() > 0);
   }
-  if (inicio.GetData() != 0) fim.SetDataHora(d, 0);
+  // The finish is the start of the day after the last one scheduled. After 31/12/2026 there is no
+  // such day: the finish is the window's last minute, 31/12/2026 23:59, never a day number past it.
+  if (inicio.GetData() != 0) {
+    if (d != 0)
+      fim.SetDataHora(d, 0);
+    else
+      fim.SetMaximo();
+  }
   periodo = CQVPeriodo(inicio, fim);
   return S_OK;
 }

@@ -421,7 +421,7 @@ HRESULT CPPCalculoPrevisaoProducao::CalculaPrevisao(_REG_PP_PREV_PRODUCAO_INPS r
   _REG_PP_PERIODO_CAPACIDADEPS faixa{};
   faixa.usPonteiroFilial = regIn.usPonteiroFilial;
   faixa.usDataInicio = m_usHoje;
-  faixa.usDataFim = QVMontaData(31, 12, 2026);
+  faixa.usDataFim = QVDataMaxima();
   faixa.cMontaDias = 1;
   m_pFaixa = &faixa;
   for (auto& [lPonteiro, dados] : m_processos) dados.bIncluido = true;

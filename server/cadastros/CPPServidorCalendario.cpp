@@ -61,12 +61,7 @@ bool MesDoCalendario(uint16_t usMesAno) {
 }
 
 uint16_t PrimeiroDiaCalendario() { return QVMesAnoParaData(1, kPPMesAnoInicialCalendario); }
-uint16_t UltimoDiaCalendario() { return QVMontaData(31, 12, 2026); }
-
-uint16_t UltimoDiaDoMes(uint16_t usMesAno) {
-  if (usMesAno == kPPMesAnoFinalCalendario) return UltimoDiaCalendario();
-  return static_cast<uint16_t>(QVMesAnoParaData(1, static_cast<uint16_t>(usMesAno + 1)) - 1);
-}
+uint16_t UltimoDiaCalendario() { return QVUltimoDiaDoMes(kPPMesAnoFinalCalendario); }
 
 // The day as the default calendar has it: holidays not worked, every other day (weekends too)
 // worked in full.
@@ -213,7 +208,7 @@ HRESULT CPPServidorCalendario::CriaMeses(uint32_t* pulPrimeiroMes) {
   std::vector<RegistroMesCalendario> meses;
   for (uint16_t usMesAno = kPPMesAnoInicialCalendario; usMesAno <= kPPMesAnoFinalCalendario; ++usMesAno) {
     const uint16_t primeiro = QVMesAnoParaData(1, usMesAno);
-    const uint16_t ultimo = UltimoDiaDoMes(usMesAno);
+    const uint16_t ultimo = QVUltimoDiaDoMes(usMesAno);
     RegistroMesCalendario mes{};
     mes.ulPrimeiroDia = static_cast<uint32_t>(dias.size());  // an index until the days are appended
     mes.usMesAno = usMesAno;

@@ -114,15 +114,17 @@ void Campos(Para& para, const De& de, Texto texto) {
 
 RegistroPlano Plano(const PPRegistroDisco& disco) { return PPCampoDisco<RegistroPlano>(disco, 0); }
 
-// The next maintenance: one period after the last, or after the start when never maintained.
+// The next maintenance: one period after the last, or after the start when never maintained; none
+// (0) when that passes 31/12/2026 (PPCalculaProximaData).
 uint16_t ProximaData(const RegistroPlano& plano) {
   const uint16_t usBase = plano.usDataUltimaManutencao ? plano.usDataUltimaManutencao : plano.usDataInicio;
   if (usBase == 0) return 0;
   return PPCalculaProximaData(usBase, static_cast<char>(plano.cTipoPeriodicidade));
 }
 
-// The due dates from usProxima to the last valid day. An unknown periodicity advances to 0 and a
-// date that does not move forward ends the list, so it always ends.
+// The due dates from usProxima to the last valid day, 31/12/2026: the step past it gives no date
+// (0), as an unknown periodicity does, and ends the list; a next date of 0 gives none. A date that
+// does not move forward ends it too, so it always ends.
 std::vector<uint16_t> DatasProgramadas(uint16_t usProxima, uint8_t cPeriodicidade) {
   std::vector<uint16_t> datas;
   for (uint16_t usData = usProxima; usData != 0 && usData <= kQVDataMaxima;) {

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "rules/PPQuantidade.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/cadastros/PPCosturasCadastros.h"
 #include "server/op/CPPServidorOPUso.h"
@@ -72,9 +73,11 @@ void ConverteParaCOM(const PPProcessoDisco& processo, _REG_VARMO_PROCESSOPS& reg
   PPCopiaCampo(registro.szDescricao, PPTextoCampo(processo.cDescricao));
 }
 
+// Adds a stop's hours to its date's, exactly: a sum past the field answers 0x8004042A, as every
+// figure past its field does.
 HRESULT SomaParada(PPParadasPorData& paradas, uint16_t usData, CY vTempo) {
   CY& total = paradas[usData];
-  return VarCyAdd(total, vTempo, &total);
+  return PPSoma(total.int64, vTempo.int64, total.int64) ? S_OK : kPPErroValorExcedeCampo;
 }
 
 // The plan list's arrays (the caller's also when the call failed).

@@ -104,7 +104,7 @@ class CPPServidorProcesso : public CPPServidorCadastroFiltro<_REG_VARMO_FILTROPS
   HRESULT LeRecursos(const PPProcessoDisco& processo, uint8_t cTipoLeitura, CPPArqEx& recursos,
                      _REG_VARMO_PROCESSOPS& registro);
   // The stops of one resource: its plans' programmed maintenances and its maintenance orders,
-  // summed per date.
+  // summed per date; a date's sum past its field answers 0x8004042A.
   HRESULT LeParadas(int32_t lPonteiroRecurso, _REG_PP_PROCESSO_RECURSOPS& recurso);
   bool TemRecurso(const PPProcessoDisco& processo, int32_t lPonteiroRecurso);
   void OrdenaPelaOP(_REG_VARMO_PONTEIROSPS& lista) const;

@@ -92,11 +92,11 @@ int32_t CPPRelatorioRegistroHoras::Monta() {
   int32_t hr = calculo.Inicializa(GetPPInicializa());
   if (hr < 0) return hr;
 
-  // The reference month's first and last days; the last is the day before the next month's first,
-  // so December ends on the 31st.
+  // The reference month's first and last days: the month's own last day, so December ends on the
+  // 31st also in 2026, whose next month lies past the window.
   const uint16_t usMesAno = detalhe->GetMesAnoReferencia();
   const uint16_t usPrimeiro = QVMesAnoParaData(1, usMesAno);
-  const uint16_t usUltimo = static_cast<uint16_t>(QVMesAnoParaData(1, static_cast<uint16_t>(usMesAno + 1)) - 1);
+  const uint16_t usUltimo = QVUltimoDiaDoMes(usMesAno);
 
   // The occupation of the flow and branch over the month, day by day.
   _REG_PP_PERIODO_CAPACIDADEPS faixa{};

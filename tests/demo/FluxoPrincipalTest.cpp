@@ -21,6 +21,7 @@
 #include "tests/crash/Queda.h"
 #include "tests/demo/EmpresaFluxo.h"
 #include "tests/support/EsperaFilhos.h"
+#include "tests/support/Instalacao.h"
 
 namespace {
 
@@ -192,6 +193,31 @@ TEST_F(Fluxo, TwoProcessesRunTheFlowAtOnceNumberingEachOrderOnceAndTheBalancesAd
   // reservation again.
   const EstadoFluxo esperado{kInsumoInicial - 2 * kConsumo, kProdutoInicial, 0, 2 * kConsumo, 0, 0, 0, 0};
   EXPECT_EQ(EstadoEmpresa(), esperado);
+}
+
+// The flow's order is due five days on, and forecast to end then; from 29/12/2026 that passes the
+// window, and it is due on its last day, 31/12/2026, where five days on were the day number 65385.
+// A year before, the five days end in 2026.
+TEST(FluxoOrdem, TheOrderIsDueFiveDaysOnOrOnTheWindowsLastDay) {
+  struct Caso {
+    WORD dia, ano;
+    uint16_t esperada;
+  } casos[] = {
+      {29, 2026, QVMontaData(31, 12, 2026)},
+      {31, 2026, QVMontaData(31, 12, 2026)},
+      {26, 2026, QVMontaData(31, 12, 2026)},
+      {29, 2025, QVMontaData(3, 1, 2026)},
+      {31, 2025, QVMontaData(5, 1, 2026)},
+  };
+  Instalacao instalacao;
+  TestClock relogio;
+  for (const Caso& caso : casos) {
+    relogio.SetLocalTime(SYSTEMTIME{caso.ano, 12, 0, caso.dia, 10, 0, 0, 0});
+    const OrdemFluxo ordem(ParametrosFluxo{}, CadastrosFluxo{});
+    EXPECT_EQ(ordem.itens[0].usDataEmissao, QVMontaData(caso.dia, 12, caso.ano)) << caso.dia << "/12/" << caso.ano;
+    EXPECT_EQ(ordem.itens[0].usDataEntrega, caso.esperada) << caso.dia << "/12/" << caso.ano;
+    EXPECT_EQ(ordem.reg.usDataPrevisaoConclusao, caso.esperada) << caso.dia << "/12/" << caso.ano;
+  }
 }
 
 }  // namespace

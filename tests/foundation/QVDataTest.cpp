@@ -75,6 +75,66 @@ TEST(QVData, MonthNumbers) {
   EXPECT_EQ(QVDataMaxima(), 65380);
 }
 
+// One step from the window's last day, month and year, and from a year before each: past
+// 31/12/2026 a step gives no date (0), never a day of 1927 nor a day number past 65380; a month's
+// last day is its own, 31/12/2026 for 12/2026.
+TEST(QVData, AStepPastTheWindowsLastDayIsNoDate) {
+  struct Caso {
+    const char* nome;
+    uint16_t (*passo)(uint16_t, int);
+    int d, m, y;
+    int n;
+    int esperado;  // the day number, 0 for no date
+  } casos[] = {
+      {"day: the last day", QVSomaDias, 31, 12, 2026, 1, 0},
+      {"day: a year before", QVSomaDias, 31, 12, 2025, 1, NumeroPeloCalendario(1, 1, 2026)},
+      {"day: onto the last day", QVSomaDias, 25, 12, 2026, 6, 65380},
+      {"day: a week past it", QVSomaDias, 25, 12, 2026, 7, 0},
+      {"day: back into the window", QVSomaDias, 31, 12, 2026, -365, NumeroPeloCalendario(31, 12, 2025)},
+      {"day: before the first day", QVSomaDias, 1, 1, 1927, -1, 0},
+      {"range end: the last day", QVSomaDiasOuUltimoDia, 29, 12, 2026, 5, 65380},
+      {"range end: a year before", QVSomaDiasOuUltimoDia, 29, 12, 2025, 5, NumeroPeloCalendario(3, 1, 2026)},
+      {"range end: inside the window", QVSomaDiasOuUltimoDia, 10, 5, 2024, 5, NumeroPeloCalendario(15, 5, 2024)},
+      {"month: the last month", QVSomaMeses, 15, 12, 2026, 1, 0},
+      {"month: a year before", QVSomaMeses, 15, 12, 2025, 1, NumeroPeloCalendario(15, 1, 2026)},
+      {"month: the day lowered", QVSomaMeses, 31, 1, 2024, 1, NumeroPeloCalendario(29, 2, 2024)},
+      {"six months: the last year", QVSomaMeses, 1, 9, 2026, 6, 0},
+      {"six months: a year before", QVSomaMeses, 1, 9, 2025, 6, NumeroPeloCalendario(1, 3, 2026)},
+      {"six months: onto the last month", QVSomaMeses, 30, 6, 2026, 6, NumeroPeloCalendario(30, 12, 2026)},
+      {"year: the last year", QVSomaMeses, 1, 3, 2026, 12, 0},
+      {"year: a year before", QVSomaMeses, 1, 3, 2025, 12, NumeroPeloCalendario(1, 3, 2026)},
+      {"year: from a leap day", QVSomaMeses, 29, 2, 2024, 12, NumeroPeloCalendario(28, 2, 2025)},
+      {"year: across the century", QVSomaMeses, 1, 3, 1999, 12, NumeroPeloCalendario(1, 3, 2000)},
+      {"months back: before the first month", QVSomaMeses, 15, 1, 1927, -1, 0},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(c.passo(QVMontaData(c.d, c.m, c.y), c.n), c.esperado) << c.nome;
+  // A number that is no date of the window takes no step.
+  for (uint16_t foraDaJanela : {uint16_t{0}, uint16_t{28855}, uint16_t{65381}, uint16_t{65535}}) {
+    EXPECT_EQ(QVSomaDias(foraDaJanela, 1), 0) << foraDaJanela;
+    EXPECT_EQ(QVSomaDiasOuUltimoDia(foraDaJanela, 1), 0) << foraDaJanela;
+    EXPECT_EQ(QVSomaMeses(foraDaJanela, 1), 0) << foraDaJanela;
+  }
+}
+
+TEST(QVData, AMonthsLastDayIsItsOwnAlsoInTheWindowsLastMonth) {
+  struct Caso {
+    int m, y;
+    int esperado;
+  } casos[] = {
+      {12, 2026, 65380},
+      {12, 2025, NumeroPeloCalendario(31, 12, 2025)},
+      {11, 2026, NumeroPeloCalendario(30, 11, 2026)},
+      {2, 2024, NumeroPeloCalendario(29, 2, 2024)},
+      {2, 2026, NumeroPeloCalendario(28, 2, 2026)},
+      {1, 1927, NumeroPeloCalendario(31, 1, 1927)},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(QVUltimoDiaDoMes(QVMontaMesAno(c.m, c.y)), c.esperado) << c.m << "/" << c.y;
+  EXPECT_EQ(QVUltimoDiaDoMes(0), 0);
+  EXPECT_EQ(QVUltimoDiaDoMes(948), 0) << "12/1926";
+  EXPECT_EQ(QVUltimoDiaDoMes(2149), 0) << "the month after 12/2026";
+}
+
 TEST(QVData, TextsOfDatesAndMonths) {
   char buffer[16];
   EXPECT_STREQ(QVFormataData(5, 3, 2024, buffer, false), "05/03/24");

@@ -163,8 +163,8 @@ class CalendarioFalso : public ObjetoFalso<CalendarioFalso, IQVPP_Calendario, II
 
 // Calendar 40: May 2024 with nine non-working days (01/05 and the weekends) and 10/05 worked at
 // half its hours, 22 working days in all, 7 of them up to 10/05; March 2024 with every day
-// working, the even days "Diferenciado" at 0 %; December 2026 with every day working. Calendar
-// 41 holds June 2024, which calendar 40 does not.
+// working, the even days "Diferenciado" at 0 %; December 2025 and December 2026 with every day
+// working. Calendar 41 holds June 2024, which calendar 40 does not.
 std::map<CalendariosProducao::Chave, std::vector<_REG_PP_DATA_CALENDARIOPS>> CalendariosDoTeste() {
   std::map<CalendariosProducao::Chave, std::vector<_REG_PP_DATA_CALENDARIOPS>> meses;
   auto& maio = meses[{kCalendarioPadrao, Mes(5, 2024)}];
@@ -179,8 +179,10 @@ std::map<CalendariosProducao::Chave, std::vector<_REG_PP_DATA_CALENDARIOPS>> Cal
   auto& marco = meses[{kCalendarioPadrao, Mes(3, 2024)}];
   for (int d = 1; d <= 31; ++d)
     marco.push_back(d % 2 == 0 ? DataCalendario(Dia(d, 3, 2024), 0, 2) : DataCalendario(Dia(d, 3, 2024), 10000, 0));
-  auto& dezembro = meses[{kCalendarioPadrao, Mes(12, 2026)}];
-  for (int d = 1; d <= 31; ++d) dezembro.push_back(DataCalendario(Dia(d, 12, 2026), 10000, 0));
+  for (int ano : {2025, 2026}) {
+    auto& dezembro = meses[{kCalendarioPadrao, Mes(12, ano)}];
+    for (int d = 1; d <= 31; ++d) dezembro.push_back(DataCalendario(Dia(d, 12, ano), 10000, 0));
+  }
   auto& junhoOutro = meses[{kOutroCalendario, Mes(6, 2024)}];
   for (int d = 1; d <= 30; ++d) junhoOutro.push_back(DataCalendario(Dia(d, 6, 2024), 10000, 0));
   return meses;
@@ -275,11 +277,17 @@ TEST_F(CalendarioIndustrial, BranchHolidaysCountEveryDayButTheNonWorkingHolidays
       {"today is the month's last day", Momento(31, 5, 2024), kFilialComFeriados, Mes(5, 2024), {29, 362, 29, 149}},
       {"table without holidays", Momento(10, 5, 2024), kFilialSemFeriados, Mes(5, 2024), {0, 0, 0, 0}},
       {"branch without calendar", Momento(10, 5, 2024), 1, Mes(5, 2024), {0, 0, 0, 0}},
-      // The last month of the window has no day; the year's end month wraps to 12/1926.
-      {"12/2026", Momento(10, 5, 2024), kFilialComFeriados, Mes(12, 2026), {0, 0, 0, 0}},
-      {"03/2026, today earlier", Momento(10, 5, 2024), kFilialComFeriados, Mes(3, 2026), {31, 0, 0, 0}},
-      {"03/2026, today in it", Momento(10, 3, 2026), kFilialComFeriados, Mes(3, 2026), {31, 0, 10, 69}},
-      {"12/2026, today in 2026", Momento(10, 3, 2026), kFilialComFeriados, Mes(12, 2026), {0, 0, 0, 69}},
+      // The window's last month has its 31 days and its year runs to its own December, 2026 as
+      // 2025: no month past 12/2026 is asked for.
+      {"12/2026", Momento(10, 5, 2024), kFilialComFeriados, Mes(12, 2026), {31, 365, 0, 0}},
+      {"12/2025", Momento(10, 5, 2024), kFilialComFeriados, Mes(12, 2025), {31, 365, 0, 0}},
+      {"03/2026, today earlier", Momento(10, 5, 2024), kFilialComFeriados, Mes(3, 2026), {31, 365, 0, 0}},
+      {"03/2026, today in it", Momento(10, 3, 2026), kFilialComFeriados, Mes(3, 2026), {31, 365, 10, 69}},
+      {"03/2025, today in it", Momento(10, 3, 2025), kFilialComFeriados, Mes(3, 2025), {31, 365, 10, 69}},
+      {"12/2026, today in 2026", Momento(10, 3, 2026), kFilialComFeriados, Mes(12, 2026), {31, 365, 0, 69}},
+      {"12/2026, today its last day", Momento(31, 12, 2026), kFilialComFeriados, Mes(12, 2026), {31, 365, 31, 365}},
+      {"12/2025, today its last day", Momento(31, 12, 2025), kFilialComFeriados, Mes(12, 2025), {31, 365, 31, 365}},
+      {"05/2026, today in 12/2026", Momento(31, 12, 2026), kFilialComFeriados, Mes(5, 2026), {31, 365, 31, 151}},
   };
   for (const Caso& caso : casos) {
     relogio_.SetLocalTime(caso.hoje);
@@ -334,9 +342,12 @@ TEST_F(CalendarioIndustrial, TheProductionCalendarCountsItsWorkedAndDifferentDay
       {"branch ignored", Momento(10, 5, 2024), 99, Mes(5, 2024), {22, 53, 7, 38}},
       {"month before today's", Momento(10, 5, 2024), 0, Mes(3, 2024), {31, 53, 31, 31}},
       {"month held by another calendar", Momento(10, 5, 2024), 0, Mes(6, 2024), {0, 53, 0, 38}},
-      // Held days of 12/2026 come from the server; the year still holds no month.
-      {"held 12/2026", Momento(10, 5, 2024), 0, Mes(12, 2026), {31, 0, 0, 0}},
-      {"11/2026 not held", Momento(10, 5, 2024), 0, Mes(11, 2026), {0, 0, 0, 0}},
+      // Held days of 12/2026 and 12/2025 come from the server, and each year holds its December.
+      {"held 12/2026", Momento(10, 5, 2024), 0, Mes(12, 2026), {31, 31, 0, 0}},
+      {"held 12/2025", Momento(10, 5, 2024), 0, Mes(12, 2025), {31, 31, 0, 0}},
+      {"11/2026 not held", Momento(10, 5, 2024), 0, Mes(11, 2026), {0, 31, 0, 0}},
+      {"held 12/2026, today its last day", Momento(31, 12, 2026), 0, Mes(12, 2026), {31, 31, 31, 31}},
+      {"held 12/2025, today its last day", Momento(31, 12, 2025), 0, Mes(12, 2025), {31, 31, 31, 31}},
   };
   for (const Caso& caso : casos) {
     relogio_.SetLocalTime(caso.hoje);

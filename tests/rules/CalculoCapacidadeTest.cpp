@@ -194,7 +194,7 @@ class CalculoCapacidade : public EmpresaRegras {
     item.regPosicaoProdutoServico = {kProdutoSemGrade, 0, 0, 0};
     item.usPonteiroFilial = usFilial;
     item.usDataEmissao = usEmissao;
-    item.usDataEntrega = static_cast<uint16_t>(usEmissao + 5);
+    item.usDataEntrega = QVSomaDiasOuUltimoDia(usEmissao, 5);
     item.usIdxItemOP = 1;
     item.cTipoItem = 1;
     item.cTipoProdutoServico = 'P';
@@ -204,7 +204,7 @@ class CalculoCapacidade : public EmpresaRegras {
     op.usPonteiroFilial = usFilial;
     op.usPonteiroUsuarioEmissao = kUsuarioTeste;
     op.usDataEmissao = op.usDataPrevisaoInicio = usEmissao;
-    op.usDataPrevisaoConclusao = static_cast<uint16_t>(usEmissao + 5);
+    op.usDataPrevisaoConclusao = QVSomaDiasOuUltimoDia(usEmissao, 5);
     op.cSituacao = 1;
     op.cTipoProdutoServico = 'P';
     op.usQtdProcessos = static_cast<uint16_t>(processos.size());
@@ -536,10 +536,47 @@ TEST_F(CalculoCapacidade, HoursPastTheHorizonAreNotPlacedAndTheFinishIsTheDayThe
   EXPECT_EQ(Preve(GravaOrdem({{semRecursos_, 10}}, 4000)), Dias(D, ultimoMaio + 1));
 }
 
+// The finish of a schedule that runs through 31/12/2026 is that day's last minute: the day after
+// it, where a schedule otherwise finishes, is no date (it was day number 65381).
 TEST_F(CalculoCapacidade, AHorizonPastTheLastDayOfTheWindowEndsThereWithoutWrapping) {
   DefineHorizonte(0xFFFF);
   // Far more hours than the days to 31/12/2026 hold.
-  EXPECT_EQ(Preve(GravaOrdem({{semRecursos_, 1}}, 100000)), Dias(D, QVDataMaxima() + 1));
+  EXPECT_EQ(Preve(GravaOrdem({{semRecursos_, 1}}, 100000)), (Previsao{S_OK, D, 0, QVDataMaxima(), 1439}));
+}
+
+// Today on the window's last days, and a year before: 8 hours a day at 10 units an hour.
+TEST_F(CalculoCapacidade, AScheduleThroughTheWindowsLastDayFinishesAtItsLastMinute) {
+  struct Caso {
+    const char* nome;
+    const char* hoje;  // the clock's date
+    uint16_t usHoje, usHorizonte;
+    int64_t quantidade;
+    Previsao esperada;
+  } casos[] = {
+      {"two days to 31/12/2026", "30/12/2026", Dia(30, 12, 2026), Dia(31, 12, 2026), 160,
+       {S_OK, Dia(30, 12, 2026), 0, Dia(31, 12, 2026), 1439}},
+      {"more than 31/12/2026 holds", "30/12/2026", Dia(30, 12, 2026), Dia(31, 12, 2026), 240,
+       {S_OK, Dia(30, 12, 2026), 0, Dia(31, 12, 2026), 1439}},
+      {"today 31/12/2026", "31/12/2026", Dia(31, 12, 2026), Dia(31, 12, 2026), 40,
+       {S_OK, Dia(31, 12, 2026), 0, Dia(31, 12, 2026), 1439}},
+      {"two days to 31/12/2025", "30/12/2025", Dia(30, 12, 2025), Dia(31, 12, 2025), 160, Dias(Dia(30, 12, 2025), Dia(1, 1, 2026))},
+      {"more than 31/12/2025 holds", "30/12/2025", Dia(30, 12, 2025), Dia(31, 12, 2025), 240,
+       Dias(Dia(30, 12, 2025), Dia(1, 1, 2026))},
+      {"today 31/12/2025", "31/12/2025", Dia(31, 12, 2025), Dia(31, 12, 2025), 40, Dias(Dia(31, 12, 2025), Dia(1, 1, 2026))},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    empresa_.GetInstalacao().GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
+                                        "QV_DATETIME",
+                                        std::string("1;") + caso.hoje + ";10:00:00:000;15/01/2024;09:00:00:000");
+    ASSERT_NO_FATAL_FAILURE(DefineHorizonte(caso.usHorizonte));
+    // The order class that saves the order reads the open period anew.
+    hub_.Finaliza();
+    hub_.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    // A process of its own: the earlier cases' orders hold the other processes' hours.
+    const int32_t processo = GravaProcesso(("F" + std::to_string(&caso - casos)).c_str(), 8, {});
+    EXPECT_EQ(Preve(GravaOrdem({{processo, 10}}, caso.quantidade, caso.usHoje)), caso.esperada);
+  }
 }
 
 TEST_F(CalculoCapacidade, AProcessThatMakesNegativeUnitsPerHourTakesNoHoursAndFreesNone) {

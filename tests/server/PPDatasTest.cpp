@@ -59,6 +59,45 @@ TEST(PPCalculaProximaData, EveryPeriodicityStepsFromItsDate) {
         << PPFormataData(c.data, true).str() << " code " << int{c.periodicidade};
 }
 
+// Each periodicity from the window's last day, month and year gives no date (0) once its step
+// passes 31/12/2026, where two-digit years made a day of 1927 (01/03/2026 + 1 year = 01/03/1927)
+// and a step of days a number past the window (31/12/2026 + 1 day = 65381); a year before, the
+// same step lands in 2026.
+TEST(PPCalculaProximaData, AStepPast31_12_2026IsNoDate) {
+  struct Caso {
+    uint16_t data;
+    char periodicidade;
+    uint16_t esperada;
+  } casos[] = {
+      {Dia(31, 12, 2026), 1, 0},
+      {Dia(31, 12, 2025), 1, Dia(1, 1, 2026)},
+      {Dia(25, 12, 2026), 2, 0},
+      {Dia(25, 12, 2025), 2, Dia(1, 1, 2026)},
+      {Dia(24, 12, 2026), 2, Dia(31, 12, 2026)},
+      {Dia(17, 12, 2026), 3, 0},
+      {Dia(17, 12, 2025), 3, Dia(1, 1, 2026)},
+      {Dia(15, 12, 2026), 4, 0},
+      {Dia(15, 12, 2025), 4, Dia(15, 1, 2026)},
+      {Dia(30, 11, 2026), 4, Dia(30, 12, 2026)},
+      {Dia(31, 12, 2026), 5, 0},
+      {Dia(31, 12, 2025), 5, Dia(28, 2, 2026)},
+      {Dia(1, 10, 2026), 6, 0},
+      {Dia(1, 10, 2025), 6, Dia(1, 1, 2026)},
+      {Dia(1, 9, 2026), 7, 0},
+      {Dia(1, 9, 2025), 7, Dia(1, 1, 2026)},
+      {Dia(1, 9, 2026), 8, 0},
+      {Dia(1, 9, 2025), 8, Dia(1, 3, 2026)},
+      {Dia(30, 6, 2026), 8, Dia(30, 12, 2026)},
+      {Dia(1, 3, 2026), 9, 0},
+      {Dia(1, 3, 2025), 9, Dia(1, 3, 2026)},
+      {Dia(31, 12, 2026), 9, 0},
+      {0, 1, 0},  // no date takes no step
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(PPCalculaProximaData(c.data, c.periodicidade), c.esperada)
+        << PPFormataData(c.data, true).str() << " code " << int{c.periodicidade};
+}
+
 TEST(PPCalculaHoras, HoursBetweenDateTimesKeepFourDecimalsAtEachStep) {
   const uint16_t d = Dia(7, 3, 2024);
   struct Caso {

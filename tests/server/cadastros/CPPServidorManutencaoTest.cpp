@@ -146,6 +146,44 @@ TEST_F(ServidorManutencao, NextDateAndProgrammedListFollowThePeriodicityAndAlway
   }
 }
 
+// A plan whose next maintenance passes 31/12/2026 has none (0) and no programmed maintenance, where
+// two-digit years made it a day of 1927 with a stop a year for a hundred years (the yearly plan
+// from 01/03/2026 due 01/03/1927, one of its stops on 01/03/2025) and steps of days a day number
+// past the window. A year before, the list runs to the window's last day.
+TEST_F(ServidorManutencao, ANextMaintenancePast31_12_2026IsNoneAndProgramsNoStops) {
+  // The 15th of every month of 2026, and every day of 2026.
+  std::vector<uint16_t> mensais2026, diarias2026;
+  for (int mes = 1; mes <= 12; ++mes) mensais2026.push_back(QVMontaData(15, mes, 2026));
+  for (uint32_t d = QVMontaData(1, 1, 2026); d <= QVMontaData(31, 12, 2026); ++d)
+    diarias2026.push_back(static_cast<uint16_t>(d));
+  struct Caso {
+    const char* codigo;
+    uint8_t cPeriodicidade;
+    uint16_t usUltima, usInicio;
+    uint16_t usProxima;
+    std::vector<uint16_t> programadas;
+  };
+  const std::vector<Caso> casos = {
+      {"A2026", 9, 0, QVMontaData(1, 3, 2026), 0, {}},
+      {"A2025", 9, 0, QVMontaData(1, 3, 2025), QVMontaData(1, 3, 2026), {QVMontaData(1, 3, 2026)}},
+      {"S2026", 8, QVMontaData(1, 9, 2026), 0, 0, {}},
+      {"S2025", 8, QVMontaData(1, 9, 2025), 0, QVMontaData(1, 3, 2026),
+       {QVMontaData(1, 3, 2026), QVMontaData(1, 9, 2026)}},
+      {"M2026", 4, QVMontaData(15, 12, 2026), 0, 0, {}},
+      {"M2025", 4, QVMontaData(15, 12, 2025), 0, QVMontaData(15, 1, 2026), mensais2026},
+      {"D2026", 1, QVMontaData(31, 12, 2026), 0, 0, {}},
+      {"D2025", 1, QVMontaData(31, 12, 2025), 0, QVMontaData(1, 1, 2026), diarias2026},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.codigo);
+    _REG_PP_PLANO_MANUTENCAOPS lido = Le(Grava(Plano(caso.codigo, caso.cPeriodicidade, caso.usUltima, caso.usInicio)));
+    EXPECT_EQ(lido.usDataProximaManutencao, caso.usProxima);
+    EXPECT_EQ(Programadas(lido), caso.programadas);
+    EXPECT_EQ(lido.pregManutencaoProgramada == nullptr, caso.programadas.empty());
+    PPLiberaPlanoManutencao(&lido);
+  }
+}
+
 TEST_F(ServidorManutencao, GravaWritesLayoutTextsAndComponentsAndLeReadsThemBack) {
   _REG_PP_PLANO_MANUTENCAOPS plano = Plano("abcdefghij", 4, QVMontaData(31, 1, 2010), QVMontaData(1, 1, 2010));
   std::strcpy(plano.szDetalhamento, "Trocar o oleo");

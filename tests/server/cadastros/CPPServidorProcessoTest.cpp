@@ -503,6 +503,52 @@ TEST_F(ServidorProcesso, AFailingPlanServerIsTheAnswerAndNothingStaysAllocated) 
   // TearDown finds every block of the fake's lists given back.
 }
 
+// A date's stops summed past the four-decimal field answer 0x8004042A, as every figure past its
+// field does, where the platform's currency sum answered DISP_E_OVERFLOW (0x8002000A); a sum that
+// reaches the field's largest value exactly is given. Nothing stays allocated either way.
+TEST_F(ServidorProcesso, StopsOfADateSummedPastTheFieldAnswer0x8004042A) {
+  constexpr HRESULT kExcedeCampo = static_cast<HRESULT>(0x8004042A);
+  struct Caso {
+    const char* nome;
+    std::vector<std::vector<_REG_PP_PLANO_MANUTENCAO_PROGRAMACAOPS>> planos;
+    std::vector<GestaoManutencaoFalsa::Ordem> ordens;
+    HRESULT esperado;
+    int64_t soma;  // of day 60010, when given
+  } casos[] = {
+      {"two plans past the field", {{{Cy(INT64_MAX), 60010}}, {{Cy(1), 60010}}}, {}, kExcedeCampo, 0},
+      {"a plan and an order past the field", {{{Cy(INT64_MAX - 5), 60010}}}, {{11, 60000, 60010, 6}}, kExcedeCampo, 0},
+      {"two plans below the field", {{{Cy(INT64_MIN), 60010}}, {{Cy(-1), 60010}}}, {}, kExcedeCampo, 0},
+      {"exactly the largest value", {{{Cy(INT64_MAX - 5), 60010}}}, {{11, 60000, 60010, 5}}, S_OK, INT64_MAX},
+      {"the same stops on two dates", {{{Cy(INT64_MAX), 60010}}, {{Cy(1), 60011}}}, {}, S_OK, INT64_MAX},
+  };
+  int n = 0;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ServidoresManutencao manutencao;
+    ASSERT_EQ(manutencao.classePlanos.Registro(), S_OK);
+    ASSERT_EQ(manutencao.classeGestao.Registro(), S_OK);
+    manutencao.planos.planos[11] = caso.planos;
+    manutencao.gestao.ordens = caso.ordens;
+    CPPServidorProcesso processo;
+    Inicializa(processo);
+    std::vector<_REG_PP_PROCESSO_RECURSOPS> recursos = {Recurso(11)};
+    const int32_t ponteiro = Grava(processo, 0, Processo(("P" + std::to_string(++n)).c_str(), "Corte", &recursos));
+
+    _REG_VARMO_PROCESSOPS lido{};
+    EXPECT_EQ(processo.Le(ponteiro, &lido, kPPLeituraProcessoParadas), caso.esperado);
+    if (caso.esperado == S_OK) {
+      ASSERT_EQ(lido.usQtdRecursos, 1);
+      ASSERT_GE(lido.pregRecursos[0].usQtdParadas, 1);
+      EXPECT_EQ(lido.pregRecursos[0].pregParadas[0].usDataManutencao, 60010);
+      EXPECT_EQ(lido.pregRecursos[0].pregParadas[0].vTempoPrevisto.int64, caso.soma);
+    } else {
+      EXPECT_EQ(lido.pregRecursos, nullptr);
+    }
+    PPLiberaRegistroProcesso(&lido);
+    processo.Finaliza();
+  }
+}
+
 // ---- Filters -----------------------------------------------------------------------------------
 
 TEST_F(ServidorProcesso, FilterFieldsEachRestrictTheSearch) {

@@ -545,6 +545,49 @@ TEST_F(CalculoPrevisao, MaintenanceStopsTakeTheDaysHoursAndCarryOver) {
   }
 }
 
+// A yearly plan of 8 hours from 01/03/2026 has no next maintenance, since 01/03/2027 lies past the
+// window, so it takes no hours in March of 2025 or 2026, where the year 27 of its next date made
+// it stop the machine on 01/03 of every year from 1927 to 2026; from 01/03/2025 it stops it on
+// 01/03/2026 only. Each case on a machine, process and flow of its own, 8 hours a day.
+TEST_F(CalculoPrevisao, AYearlyPlanWhoseNextDatePassesTheWindowTakesNoHours) {
+  struct Caso {
+    uint16_t usInicioPlano;
+    int ano;           // March of this year is asked for
+    int64_t horas;     // free hours of the month
+  } casos[] = {
+      {Dia(1, 3, 2026), 2025, 248},
+      {Dia(1, 3, 2026), 2026, 248},
+      {Dia(1, 3, 2025), 2025, 248},
+      {Dia(1, 3, 2025), 2026, 240},
+  };
+  CPPServidorManutencao planos;
+  ASSERT_EQ(planos.Inicializa(Sessao(), 0), S_OK);
+  int n = 0;
+  for (const Caso& caso : casos) {
+    const std::string codigo = "ANUAL" + std::to_string(++n);
+    SCOPED_TRACE(codigo);
+    const int32_t maquina = Recurso(codigo.c_str(), 8, secao_);
+    const int32_t processo = Processo(codigo.c_str(), secao_, {maquina});
+    _REG_PP_PLANO_MANUTENCAOPS plano{};
+    Texto(plano.szCodigo, codigo.c_str());
+    Texto(plano.szDescricao, "REVISAR");
+    plano.lPonteiroRecurso = maquina;
+    plano.cTipoPeriodicidade = kPPPeriodicidadeAnual;
+    plano.usDataInicio = caso.usInicioPlano;
+    plano.vTempoPrevisto.int64 = 8 * kHora;
+    plano.cAtivo = 'A';
+    int32_t ponteiro = 0;
+    ASSERT_EQ(planos.Grava(0, plano, &ponteiro), S_OK);
+
+    const Ocupacao ocupacao =
+        Capacidade(Faixa(Dia(1, 3, caso.ano), Dia(31, 3, caso.ano), Fluxo(codigo.c_str(), {processo})), 1);
+    ASSERT_EQ(ocupacao.hr, S_OK);
+    const Linha* linha = ocupacao.Processo(processo);
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->registro.vCapacTotalDisponivel.int64, caso.horas * kHora) << "03/" << caso.ano;
+  }
+}
+
 // A product's hours are its quantity over the units an hour, exact: 10^12 units at 0,0001 an hour
 // are 10^16 hours, past the field, which ends the forecast instead of booking the product today.
 TEST_F(CalculoPrevisao, AProductsHoursPastTheirFieldEndTheForecast) {

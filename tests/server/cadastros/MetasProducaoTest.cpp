@@ -533,6 +533,36 @@ TEST_F(MetasProducao, Bit15GivesTheYearToDateAndThePercentages) {
   EXPECT_EQ(meta.usPercPretendida, 100) << "March has passed";
 }
 
+// The intended percentages of a target of the window's last year count that year's working days
+// as any other year's: at 31/05 both 2025 and 2026 have passed all of May and 151 of 365 days
+// (41 %), where 2026's year ran to "January 2027 less one month", before its January, and gave 0
+// and 0; at 31/12 the whole month and year have passed.
+TEST_F(MetasProducao, TheIntendedPercentagesOfTheWindowsLastYearCountItsDays) {
+  struct Caso {
+    const char* hoje;
+    uint16_t mes;
+    uint16_t usPercPretendida, usPercPretendidaAcumulada;
+  } casos[] = {
+      {"31/05/2026", QVMontaMesAno(5, 2026), 100, 151 * 100 / 365},
+      {"31/05/2025", QVMontaMesAno(5, 2025), 100, 151 * 100 / 365},
+      {"31/12/2026", QVMontaMesAno(12, 2026), 100, 100},
+      {"31/12/2025", QVMontaMesAno(12, 2025), 100, 100},
+      {"15/12/2026", QVMontaMesAno(11, 2026), 100, 334 * 100 / 365},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.hoje);
+    empresa_.GetInstalacao().GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
+                                        "QV_DATETIME",
+                                        std::string("1;") + caso.hoje + ";10:00:00:000;15/01/2024;09:00:00:000");
+    EscreveMes(caso.mes, {{.grade = {1, 2, 0}, .pretendida = 100, .produzida = 50}});
+    _REG_PP_META_PRODUCAOPS meta{};
+    ASSERT_EQ(Le(QVMontaChave(caso.mes, 1), &meta, CPPServidorMetasProducao::kLeAcumulados), S_OK);
+    EXPECT_EQ(meta.usPercPretendida, caso.usPercPretendida);
+    EXPECT_EQ(meta.usPercPretendidaAcumulada, caso.usPercPretendidaAcumulada);
+    EXPECT_EQ(meta.usPercProduzida, 50);
+  }
+}
+
 TEST_F(MetasProducao, ChartGivesOneRecordPerMonthAlsoWithoutFile) {
   EscreveMes(kMarco, {{.pretendida = 2, .produzida = 1}, {.pretendida = 3, .cancelada = 1}, {.projeto = 9, .pretendida = 50}});
   EscreveMes(kMaio, {{.pretendida = 7, .programada = 4}, {.pretendida = 70, .removida = true}});

@@ -348,12 +348,17 @@ TEST_F(RelatorioRegistroHoras, LaterOrdersLeaveTheProcessColumnsEmptyAndAProcess
   EXPECT_TRUE(Chamou(r, "Adiciona(\"\", 1)")) << "an empty column is one character wide";
 }
 
-TEST_F(RelatorioRegistroHoras, DecemberEndsOnThe31st) {
+// December ends on the 31st also in 2026, the window's last month, whose "day 1 of the next month
+// less one" would be 31/12/1926 and leave the month without hours.
+TEST_F(RelatorioRegistroHoras, DecemberEndsOnThe31stAlsoInTheWindowsLastYear) {
   ASSERT_NO_FATAL_FAILURE(Layout("RHR", "Total", {101, 104}, true));
-  const Resultado r = Relata("Total", QVMontaMesAno(12, 2024));
-  ASSERT_EQ(r.hr, S_OK);
   const std::vector<Linha> esperadas = {{false, {"PRENSA", "248,0000"}}, {false, {"DOBRA", "248,0000"}}};
-  EXPECT_EQ(Linhas(r), esperadas);
+  for (int ano : {2024, 2025, 2026}) {
+    SCOPED_TRACE(ano);
+    const Resultado r = Relata("Total", QVMontaMesAno(12, ano));
+    ASSERT_EQ(r.hr, S_OK);
+    EXPECT_EQ(Linhas(r), esperadas);
+  }
 }
 
 // Without the order types' file the month's occupation of the orders cannot be read.
