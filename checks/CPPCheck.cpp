@@ -93,7 +93,8 @@ void CPPCheck::EnviaRegistro(const CString& identidade) {
 }
 
 int32_t CPPCheck::Leitura(int32_t hr) {
-  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+  // A file that the system could not open or read for want of memory answers its Win32 error.
+  if (hr == E_OUTOFMEMORY || hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)) throw std::bad_alloc();
   return hr;
 }
 

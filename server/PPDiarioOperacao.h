@@ -56,7 +56,10 @@ bool PPDiarioNomeiaArquivoDaMarca(const CString& arquivo, int numeroMarca, CQVGu
 //   - with the lock taken, the journal is read: an entry that names a file of that lock is a
 //     killed operation's (a live one would hold the lock). The lock is then let go, the order lock
 //     taken (every order operation ends first), a session of the order server opened with
-//     `sessao` resolves the journal under it, and the lock is taken again after it;
+//     `sessao` resolves the journal under it, and the lock is taken again after it. A journal that
+//     cannot be read as one (damaged) goes to that session as well, and the call answers the
+//     session's error (ERROR_FILE_INVALID as an HRESULT): nobody can tell whether a killed
+//     operation left half a change in the lock's files;
 //   - with `marcaOP`, the order lock is taken first and held too, and what a kill left resolved
 //     under it (the targets' calculation, which sums the order files).
 // All the takes of one call share one wait of the lock's 50 s. The order lock always goes before

@@ -149,9 +149,14 @@ namespace {
 namespace ServidorOPDiario {
 
 // Under the order lock, which `ordens` holds: what a killed operation left is resolved by a
-// session of the order server opened with `sessao` (CPPServidorOP::ResolveDiarioDeixado).
+// session of the order server opened with `sessao` (CPPServidorOP::ResolveDiarioDeixado). A
+// journal that cannot be read as one goes to that session too, which refuses the company with its
+// error: nobody knows then whether a killed operation left half a change in the guarded files. An
+// empty or absent journal costs its one read, as ever.
 HRESULT ResolveSobMarcaOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& diretorio) {
-  if (!PPDiarioOPComEntradas(diretorio)) return S_OK;
+  CQVDiarioLido lido;
+  const HRESULT hrDiario = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(diretorio), lido);
+  if (hrDiario == S_FALSE || (hrDiario == S_OK && lido.entradas.empty())) return S_OK;
   _REG_VARMO_INICIALIZAPS completa = sessao;
   completa.cInicializarCompleto = 1;
   // On the heap: the handler is large, and the callers' threads may have small stacks.

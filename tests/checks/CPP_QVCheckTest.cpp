@@ -1,6 +1,11 @@
 // The check entry points and the run, through the library loaded by name over the fixture company.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "platform/win32/codepage.h"
+#include "platform/win32/file.h"
 #include "server/PPTextosStatus.h"
 #include "tests/checks/HostChecks.h"
 #include "tests/server/EmpresaAtualizacao.h"
@@ -11,6 +16,17 @@ namespace {
 
 using CPP_QVCheckHost = ChecksHost;
 
+// A disk that is full for one change of one file: the change's call and the file's name.
+struct DiscoCheio {
+  static inline const char* chamada = nullptr;
+  static inline const char* arquivo = nullptr;
+  static DWORD AntesDaMudanca(const char* mudanca, const char* caminho) {
+    const char* nome = std::strrchr(caminho, '/');
+    const bool esta = std::strcmp(mudanca, chamada) == 0 && std::strcmp(nome ? nome + 1 : caminho, arquivo) == 0;
+    return esta ? ERROR_DISK_FULL : ERROR_SUCCESS;
+  }
+};
+
 }  // namespace
 
 TEST_F(CPP_QVCheckHost, ACleanCompanyRunsSilentlyAndChangesNothing) {
@@ -20,6 +36,30 @@ TEST_F(CPP_QVCheckHost, ACleanCompanyRunsSilentlyAndChangesNothing) {
   EXPECT_EQ(host_.progresso, 2) << "the version and the settings records: no other check finds one";
   // A file that a check opens and the company lacks is created empty.
   EsperaSemMudanca(antes, Arquivos());
+}
+
+// The clean company has no maintenance plan, and so no plans' text files: the run makes them. A
+// full disk at the making of one (its creation, or the write of its signature) has the plans'
+// check say which file it could not make, with the checks' line for a file they cannot open, and
+// nothing else.
+TEST_F(CPP_QVCheckHost, AFullDiskAtTheMakingOfAMissingPlansTextFileNamesTheFileAndNothingElse) {
+  const auto antes = Arquivos();
+  for (const char* arquivo : {"PPPLMNDT.DAT", "PPPMCODS.DAT"}) {
+    ASSERT_EQ(antes.count(arquivo), 0u) << arquivo;
+    for (const char* chamada : {"CreateFileA", "WriteFile"}) {
+      SCOPED_TRACE(std::string(chamada) + " " + arquivo);
+      DiscoCheio::chamada = chamada;
+      DiscoCheio::arquivo = arquivo;
+      SetFileChangeObserver(&DiscoCheio::AntesDaMudanca);
+      const int resultado = Roda();
+      SetFileChangeObserver(nullptr);
+      EXPECT_EQ(resultado, 0);
+      EXPECT_EQ(host_.linhas,
+                LinhasRun({{"P L A N O  D E  M A N U T E N Ç Ã O",
+                            {{2, "Não foi possível abrir o arquivo "_ansi + empresa_.Diretorio() + arquivo + "!"}}}}));
+      empresa_.Restaura(antes);
+    }
+  }
 }
 
 TEST_F(CPP_QVCheckHost, OneHandleServesTwoRunsAndASecondInicializaKeepsItWithTheNewCompany) {

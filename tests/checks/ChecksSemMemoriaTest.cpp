@@ -7,6 +7,11 @@
 // with memory enough finishes as the whole run does (a repair is whole, and runs keep nothing
 // between them).
 //
+// One more sweep runs the put-back of a killed order save that the checks do before the version
+// check opens its files, out of memory at each allocation from the emptying of the save's journal
+// to the end of the version check: the run must answer the memory failure, or 0 with the whole
+// run's lines, and leave the journal empty; never a damaged journal that is whole.
+//
 // The host is the one a program in C would be: the lines go into room made before the session, so
 // that what fails is the library's allocation, never the host's; and an exception that leaves an
 // entry point ends the process, as it would end the program that called it. In CI the run tries
@@ -17,13 +22,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/CQVDiarioOperacao.h"
 #include "platform/com/apartment.h"
+#include "platform/win32/codepage.h"
+#include "platform/win32/file.h"
 #include "tests/checks/EmpresaChecksApontamentos.h"
 #include "tests/checks/HostChecks.h"
+#include "tests/server/FalhaDeAlocacao.h"
 #include "tests/server/VarreduraAlocacao.h"
 #include "tests/support/EsperaFilhos.h"
 
@@ -166,6 +177,89 @@ TEST_F(ChecksSemMemoria, ARunThatRunsOutAnswersItAndTheNextRunEndsAsAWholeOne) {
   ASSERT_NO_FATAL_FAILURE(c = VarreAlocacoes(cenario, kPontosCI));
   // The run's allocations are the library's: a count this size shows that the failure reaches it.
   EXPECT_GT(c.alocacoes, 1000u);
+}
+
+// The memory failure at the emptying of the put-back's journal: the file layer's change observer
+// arms it on the thread that cuts the journal, which is the checks' own (the put-back runs in a
+// session of the order server that the check opens); the host disarms it when the version check
+// has ended, at the title of the next step.
+struct FalhaNoEsvaziamento {
+  static inline uint32_t alocacao = 0;  // the allocation after the cut that fails; 0: none
+  static inline std::string titulo;     // of the step after the version check, in Windows-1252
+  static inline bool disparou = false;  // the failure happened before that title
+  static inline bool chegou = false;    // the title came
+
+  static DWORD AntesDaMudanca(const char* chamada, const char* caminho) {
+    if (alocacao != 0 && std::strcmp(chamada, "SetEndOfFile") == 0 && std::strstr(caminho, "PPOPERACAO.DIA")) {
+      FalhaDeAlocacao::Arma(alocacao);
+      alocacao = 0;
+    }
+    return ERROR_SUCCESS;
+  }
+  static int Mensagem(void* contexto, int nivel, const char* linha) noexcept {
+    if (nivel == 0 && !chegou && titulo == linha) {
+      chegou = true;
+      disparou = FalhaDeAlocacao::Desarma();
+    }
+    return LinhasHost::Mensagem(contexto, nivel, linha);
+  }
+};
+
+// A killed order save's journal, its beginning written: its put-back changes nothing but the
+// journal, which it empties.
+HRESULT DeixaDiario(const std::string& diario) {
+  CQVDiarioOperacao operacao;
+  CQVDiarioLido deixado;
+  if (HRESULT hr = operacao.Abre(diario.c_str(), deixado); FAILED(hr)) return hr;
+  return operacao.Inicia('O', 0);
+}
+
+TEST_F(ChecksSemMemoria, APutBackThatRunsOutAfterEmptyingItsJournalAnswersTheMemoryFailureAndNoDamagedJournal) {
+  const std::string diario = empresa_.GetInstalacao().dir().path() + "/empresas/TESTE/PP/PPOPERACAO.DIA";
+  const std::string esperadas = esperadas_;
+  // In a child, as the sweep's: the test process starts no server thread.
+  ASSERT_NO_FATAL_FAILURE(CorreFilho(
+      [&]() -> HRESULT {
+        if (FAILED(AbreHost())) return E_FAIL;
+        FalhaNoEsvaziamento::titulo = AnsiFromUtf8("M E S T R E");
+        SetFileChangeObserver(&FalhaNoEsvaziamento::AntesDaMudanca);
+        int erros = 0;
+        uint32_t pontos = 0;
+        for (uint32_t alocacao = 1;; ++alocacao) {
+          if (HRESULT hr = DeixaDiario(diario); FAILED(hr)) return hr;
+          FalhaNoEsvaziamento::alocacao = alocacao;
+          FalhaNoEsvaziamento::chegou = FalhaNoEsvaziamento::disparou = false;
+          g_linhas.texto.clear();
+          void* handle = nullptr;
+          int32_t resultado = g_host->Inicializa(&handle, Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+          if (resultado >= 0)
+            resultado = g_host->Excutar(handle, &FalhaNoEsvaziamento::Mensagem, &LinhasHost::Progresso, &g_linhas, 0);
+          g_host->Finaliza(&handle);
+          const bool disparou = FalhaNoEsvaziamento::chegou ? FalhaNoEsvaziamento::disparou : FalhaDeAlocacao::Desarma();
+          std::error_code erro;
+          const bool vazio = std::filesystem::file_size(diario, erro) == 0 && !erro;
+          // Past the version check with no failure: the points are done.
+          if (!disparou) {
+            if (FalhaNoEsvaziamento::alocacao != 0) {
+              std::fprintf(stderr, "the journal was never emptied\n");
+              return E_FAIL;
+            }
+            break;
+          }
+          ++pontos;
+          const bool inteira = resultado == 0 && g_linhas.texto == esperadas;
+          const bool semMemoria = resultado == E_OUTOFMEMORY && g_linhas.texto.find("\n2 ") == std::string::npos &&
+                                  g_linhas.texto.rfind("2 ", 0) == std::string::npos;
+          if ((inteira || semMemoria) && vazio) continue;
+          ++erros;
+          std::fprintf(stderr, "allocation %u after the journal's cut: 0x%08x, journal %s, lines:\n%s", alocacao,
+                       static_cast<uint32_t>(resultado), vazio ? "empty" : "not empty",
+                       Utf8FromAnsi(g_linhas.texto).c_str());
+        }
+        std::fprintf(stderr, "%u points from the journal's cut to the end of the version check\n", pontos);
+        return pontos > 0 && erros == 0 ? S_OK : E_FAIL;
+      },
+      std::chrono::minutes(10)));
 }
 
 }  // namespace

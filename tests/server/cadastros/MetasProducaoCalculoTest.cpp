@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
+#include "server/cadastros/CPPServidorRecursos.h"
+#include "server/cadastros/CPPServidorTipoOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
@@ -572,6 +575,69 @@ TEST_F(MetasCalculo, HeldLocksRefuseUnwrittenAndThePostingNeedsOnlyTheTargetsLoc
   ASSERT_EQ(ordens.Marca(empresa_.Diretorio().c_str(), kPPMarcaOP), 0);
   ASSERT_EQ(metas_.ApontarMetaProducao(apontar), S_OK);
   EXPECT_EQ(Metas().at(0).vQuantProduzida.int64, Q(1));
+}
+
+// A damaged order journal (whole entries that no operation writes): the order session refuses the
+// company, and so does each call of the handlers of the files that the order operations guard that
+// takes their lock (order types 3, resources 6, targets 14, and the calculation under the order
+// lock), with the session's answer, writing nothing: nobody can tell whether a killed operation
+// left half a change there.
+TEST_F(MetasCalculo, ADamagedOrderJournalRefusesTheGuardedFilesCallsWithTheOrderSessionsAnswer) {
+  GravaOrdens();
+  PoeRegistro(empresa_, ArquivoMetas(kAbril), 0, Meta(kProdutoFabricado, 'P', Q(10), kAbril));
+  PoeRegistro(empresa_, ArquivoMetas(kMaio), 0, Meta(kProdutoFabricado, 'P', Q(20)));
+  CPPServidorTipoOP tipos;
+  ASSERT_EQ(tipos.Inicializa(Sessao(), 0), S_OK);
+  _REG_VARMO_TIPO_OPPS tipo{};
+  ASSERT_EQ(tipos.Le(tipoOP_, &tipo, 0), S_OK);
+  std::strcpy(tipo.szDescricao, "OUTRA");
+  CPPServidorRecursos recursos;
+  ASSERT_EQ(recursos.Inicializa(Sessao(), 0), S_OK);
+  _REG_PP_RECURSOPS recurso{};
+  ASSERT_EQ(recursos.Le(recurso_, &recurso, 0), S_OK);
+  std::strcpy(recurso.szDescricao, "OUTRO");
+  {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre((empresa_.Diretorio() + "PPOPERACAO.DIA").c_str(), deixado), S_OK);
+    ASSERT_EQ(diario.Inicia('O', 0), S_OK);
+    ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
+  }
+  // The beginning (12 bytes of frame, its kind and 5 of payload) cut off: a note comes first.
+  empresa_.Escreve("PPOPERACAO.DIA", empresa_.Le("PPOPERACAO.DIA").substr(12 + 1 + 5));
+  const HRESULT hrSessao = CPPServidorOP().Inicializa(Sessao());
+  ASSERT_EQ(hrSessao, HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << "the order session";
+  // The data files; the lock files record their takers.
+  const auto dados = [&] {
+    auto arquivos = empresa_.Arquivos();
+    std::erase_if(arquivos, [](const auto& arquivo) { return arquivo.first.find("MARCA") != std::string::npos; });
+    return arquivos;
+  };
+  const auto antes = dados();
+
+  const _REG_PP_META_PRODUCAOPS apontar = Incremento(kProdutoFabricado, kMaio, 0, Q(1), 0);
+  const _REG_PP_REPLICAR_META_PRODUCAOPS replicar{Chave(kAbril, 1, kProjeto), Chave(kMaio, 1, kProjeto)};
+  int32_t ponteiro = 0;
+  uint32_t numero = 0;
+  struct Caso {
+    const char* nome;
+    std::function<HRESULT()> chama;
+  };
+  const Caso casos[] = {
+      {"order type's save", [&] { return tipos.Grava(tipoOP_, tipo, &ponteiro); }},
+      {"order type's numbering", [&] { return tipos.IncrementaOP(tipoOP_, &numero); }},
+      {"resource's save", [&] { return recursos.Grava(recurso_, recurso, &ponteiro); }},
+      {"resource's counter", [&] { return recursos.AtualizaContador(static_cast<uint32_t>(recurso_), {{Q(5)}}); }},
+      {"target's posting", [&] { return metas_.ApontarMetaProducao(apontar); }},
+      {"targets' replication", [&] { return metas_.ReplicarMetasProducao(replicar); }},
+      {"targets' calculation", [&] { return metas_.CalcularMetasProducao({}); }},
+  };
+  for (const Caso& caso : casos) {
+    EXPECT_EQ(caso.chama(), hrSessao) << caso.nome;
+    EXPECT_TRUE(dados() == antes) << caso.nome << " wrote";
+  }
+  tipos.Finaliza();
+  recursos.Finaliza();
 }
 
 // ---------------------------------------------------------------------------------------------------
