@@ -92,6 +92,7 @@
 #include "tests/server/EmpresaAtualizacao.h"
 #include "tests/server/op/EstoqueVigente.h"
 #include "tests/demo/EmpresaFluxo.h"
+#include "tests/support/ArquivosTravados.h"
 #include "tests/support/EsperaFilhos.h"
 
 namespace OperacoesQuedaTest {
@@ -1287,6 +1288,9 @@ class OperacoesQueda : public Fluxo {
       const char sinal = 1;
       if (comecou >= 0 && write(comecou, &sinal, 1) != 1) _exit(2);
       if (FAILED(muda())) _exit(1);
+      // Its calls let go of every file of the module that they took, whatever they waited for (the
+      // inventory's stand-in keeps its own files open on purpose).
+      if (!ArquivosTravados(empresa_.GetInstalacao().dir().path() + "/empresas/TESTE/PP").empty()) _exit(4);
       CQVArqEx proprio;
       _exit(proprio.Abre((diretorio + kArquivoDoOutro).c_str(), 'G', 32, true, true) == 0 ? 0 : 3);
     }
