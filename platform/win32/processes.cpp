@@ -217,14 +217,17 @@ struct ThisProcessState {
   ProcessIdentity identity{};
 };
 
+// Allocates nothing, also at its first use: a lock's take asks it with the lock file already open,
+// and a memory failure there would leave that lock held.
 ThisProcessState& TheProcess() {
-  static ThisProcessState* state = [] {
-    auto* made = new ThisProcessState;
+  static ThisProcessState state;
+  static const bool fork_safe = [] {
     // A child made by fork() is another process: it reads its own identity.
-    pthread_atfork(nullptr, nullptr, [] { TheProcess().known = false; });
-    return made;
+    pthread_atfork(nullptr, nullptr, [] { state.known = false; });
+    return true;
   }();
-  return *state;
+  static_cast<void>(fork_safe);
+  return state;
 }
 
 bool Unchecked(const ProcessIdentity& process) {
