@@ -24,6 +24,7 @@
 #include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
+#include "tests/support/CamposTeste.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
@@ -627,7 +628,7 @@ TEST_F(MetasCalculo, ADamagedOrderJournalRefusesTheGuardedFilesCallsWithTheOrder
       {"order type's save", [&] { return tipos.Grava(tipoOP_, tipo, &ponteiro); }},
       {"order type's numbering", [&] { return tipos.IncrementaOP(tipoOP_, &numero); }},
       {"resource's save", [&] { return recursos.Grava(recurso_, recurso, &ponteiro); }},
-      {"resource's counter", [&] { return recursos.AtualizaContador(static_cast<uint32_t>(recurso_), {{Q(5)}}); }},
+      {"resource's counter", [&] { return recursos.AtualizaContador(static_cast<uint32_t>(recurso_), {Unidades(5)}); }},
       {"target's posting", [&] { return metas_.ApontarMetaProducao(apontar); }},
       {"targets' replication", [&] { return metas_.ReplicarMetasProducao(replicar); }},
       {"targets' calculation", [&] { return metas_.CalcularMetasProducao({}); }},
