@@ -1,6 +1,7 @@
 #include "foundation/CQVDiarioOperacao.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -24,10 +25,13 @@ struct CabecalhoEntrada {
   uint32_t soma;
 };
 
-// FNV-1a: enough to tell a whole entry from one that a kill cut.
+// FNV-1a: enough to tell a whole entry from one that a kill cut or a changed byte damaged.
+constexpr uint32_t kSomaInicial = 2166136261u;
+uint32_t PassoSoma(uint32_t soma, uint8_t byte) { return (soma ^ byte) * 16777619u; }
+
 uint32_t Soma(const uint8_t* bytes, size_t tamanho) {
-  uint32_t soma = 2166136261u;
-  for (size_t i = 0; i < tamanho; ++i) soma = (soma ^ bytes[i]) * 16777619u;
+  uint32_t soma = kSomaInicial;
+  for (size_t i = 0; i < tamanho; ++i) soma = PassoSoma(soma, bytes[i]);
   return soma;
 }
 
@@ -56,9 +60,43 @@ std::vector<uint8_t> LeTudo(CFile& arquivo) {
   return bytes;
 }
 
-// The whole entries of the bytes, up to the first that a kill cut; *pFim where they end.
-std::vector<CQVDiarioLido::Entrada> Entradas(const std::vector<uint8_t>& bytes, uint64_t* pFim) {
-  std::vector<CQVDiarioLido::Entrada> entradas;
+// Whether the `n` bytes there begin as an entry's mark does.
+bool ComecaComoMarca(const uint8_t* bytes, size_t n) {
+  uint8_t marca[sizeof kMarcaEntrada];
+  std::memcpy(marca, &kMarcaEntrada, sizeof marca);
+  return std::memcmp(bytes, marca, std::min(n, sizeof marca)) == 0;
+}
+
+// Whether the checksum holds for a payload shorter than the `n` bytes there, which then end or go
+// on as an entry's mark: a whole entry whose size a changed byte lengthened. A payload that a kill
+// cut matches so only by a chance of one in 2^32.
+bool InteiraMaisCurta(const uint8_t* carga, size_t n, uint32_t soma) {
+  uint32_t corrente = kSomaInicial;
+  for (size_t i = 0; i < n; ++i) {
+    corrente = PassoSoma(corrente, carga[i]);
+    if (corrente == soma && ComecaComoMarca(carga + i + 1, n - i - 1)) return true;
+  }
+  return false;
+}
+
+// Whether the `n` bytes there (n > 0) are what a kill leaves of an entry: a strict prefix of a
+// well-formed one. Its mark, as far as it goes; its size, when there, not 0 and past the bytes; no
+// shorter payload that its checksum holds for.
+bool EntradaCortada(const uint8_t* resto, size_t n) {
+  if (!ComecaComoMarca(resto, n)) return false;
+  if (n < offsetof(CabecalhoEntrada, soma)) return true;
+  CabecalhoEntrada cabecalho{};
+  std::memcpy(&cabecalho, resto, std::min(n, sizeof cabecalho));
+  if (cabecalho.tamanho == 0 || n >= uint64_t{sizeof cabecalho} + cabecalho.tamanho) return false;
+  return n <= sizeof cabecalho || !InteiraMaisCurta(resto + sizeof cabecalho, n - sizeof cabecalho, cabecalho.soma);
+}
+
+// The whole entries of the bytes, and in *pFim where they end. A kill cuts only the last append
+// short (the file layer loops over short writes), so what follows them is nothing or one cut entry,
+// which was never whole and whose change never happened. Anything else there (an entry whole in
+// length that fails its checksum, a wrong mark, bytes after one) is damage: false.
+bool Entradas(const std::vector<uint8_t>& bytes, std::vector<CQVDiarioLido::Entrada>& entradas, uint64_t* pFim) {
+  entradas.clear();
   size_t posicao = 0;
   while (bytes.size() - posicao >= sizeof(CabecalhoEntrada)) {
     const auto cabecalho = Tira<CabecalhoEntrada>(bytes, posicao);
@@ -74,7 +112,7 @@ std::vector<CQVDiarioLido::Entrada> Entradas(const std::vector<uint8_t>& bytes, 
     posicao = inicio + cabecalho.tamanho;
   }
   *pFim = posicao;
-  return entradas;
+  return posicao == bytes.size() || EntradaCortada(bytes.data() + posicao, bytes.size() - posicao);
 }
 
 // Whether an entry's payload is one that its kind can hold.
@@ -352,7 +390,7 @@ HRESULT CQVDiarioOperacao::Le(const CString& nome, CQVDiarioLido& lido) {
     return erro.m_cause == CFileException::fileNotFound ? S_FALSE : ErroDe(erro);
   try {
     uint64_t fim = 0;
-    lido.entradas = Entradas(LeTudo(arquivo), &fim);
+    if (!Entradas(LeTudo(arquivo), lido.entradas, &fim)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   } catch (const CFileException& falha) {
     return ErroDe(falha);
   }
@@ -452,9 +490,11 @@ HRESULT CQVDiarioOperacao::Abre(const CString& nome, CQVDiarioLido& deixado) {
   try {
     const std::vector<uint8_t> bytes = LeTudo(m_arquivo);
     if (bytes.empty()) return S_OK;
-    deixado.entradas = Entradas(bytes, &m_fim);
+    // A damaged journal stays as it is, for whoever mends it.
+    if (!Entradas(bytes, deixado.entradas, &m_fim)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
     if (HRESULT hr = Valida(deixado); FAILED(hr)) return hr;
-    // A generation appended to a journal that a kill left goes after its last whole entry.
+    // A generation appended to a journal that a kill left goes after its last whole entry, where
+    // the cut one is cut off.
     if (m_fim != bytes.size()) m_arquivo.SetLength(m_fim);
   } catch (const CFileException& falha) {
     return ErroDe(falha);
@@ -494,7 +534,7 @@ HRESULT CQVDiarioOperacao::Interrompe(CQVDiarioLido& lido) {
   lido.entradas.clear();
   try {
     uint64_t fim = 0;
-    lido.entradas = Entradas(LeTudo(m_arquivo), &fim);
+    if (!Entradas(LeTudo(m_arquivo), lido.entradas, &fim)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
   } catch (const CFileException& falha) {
     return ErroDe(falha);
   }

@@ -37,7 +37,13 @@
 // Each entry carries its length and checksum, and is written before the change it guards, the
 // entries that guard one change (a file's first length and its image) in one write: a kill in the
 // middle of that write leaves whole entries and a cut last one, whose change never happened, and
-// which the reader drops.
+// which the reader drops. A kill cuts nothing else, so the reader takes for that cut entry only a
+// strict prefix of a well-formed one after the last whole entry (its mark as far as it goes, a size
+// that is not 0 and runs past the file's end); whatever else follows the whole entries (an entry
+// whole in length that fails its checksum, a wrong mark, any bytes after such an entry, a last
+// entry whose checksum holds at a shorter length than its size says) is damage, which no reader
+// takes for a shorter journal. A journal cut exactly at an entry's end cannot be told from one
+// that a kill left so, and is read as that shorter journal.
 //
 // What the journal guards against is the death of the process: its entries are written to the
 // system, not synced, as the record files are not; a fall of the machine is not covered.
@@ -178,8 +184,11 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   }
 
   // The journal of that name: S_FALSE when there is none, S_OK with its whole entries;
-  // HRESULT_FROM_WIN32(ERROR_FILE_INVALID) when it cannot be taken for one (a first entry that is
-  // whole but no beginning, a payload that its kind cannot hold).
+  // HRESULT_FROM_WIN32(ERROR_FILE_INVALID) when it cannot be taken for one (damage, as the contract
+  // above says; a first entry that is whole but no beginning, a payload that its kind cannot hold).
+  // Read beside the appends of a live holder of the module lock it may meet a generation that the
+  // holder's emptying and next appends mixed with the last: only a read under that lock tells
+  // damage for sure.
   static HRESULT Le(const CString& arquivo, CQVDiarioLido& lido);
   // The path of the file that an entry of the journal's own kinds names as the operation wrote it
   // (T, I, R); empty for a beginning or a note.
@@ -199,7 +208,7 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // Opens the journal of that name (creating it empty when missing; an operation that ends
   // leaves it empty rather than removed, so that the next one finds it without looking for a case
   // variant of its name) and gives in `deixado` what a killed operation left in it. A cut last
-  // entry is cut off. ERROR_FILE_INVALID as Le.
+  // entry is cut off; a damaged journal is left as it is. ERROR_FILE_INVALID as Le.
   HRESULT Abre(const CString& arquivo, CQVDiarioLido& deixado);
   // Appends a generation for an operation and becomes the calling thread's journal; the files of
   // `guardas` are journaled write by write.

@@ -335,12 +335,15 @@ HRESULT CPPServidorOP::OperacaoTravada::Marco() {
 HRESULT CPPServidorOP::ResolveDiarioDeixado(bool bMarcaOPTomada) {
   CQVDiarioLido deixado;
   const HRESULT hr = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(m_strDiretorio), deixado);
-  if (FAILED(hr)) return hr;
-  if (hr == S_FALSE || deixado.entradas.empty()) return S_OK;
+  // A journal that reads as damaged beside a live operation's appends is read again under the
+  // order lock, which tells.
+  const bool bDanificado = hr == HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+  if (FAILED(hr) && !bDanificado) return hr;
+  if (hr == S_FALSE || (hr == S_OK && deixado.entradas.empty())) return S_OK;
   // A lock that stays held belongs to a live operation, whose journal this is: its end empties it,
   // and a session need not wait for that.
   CQVArqMarca marca;
-  if (!bMarcaOPTomada && marca.Marca(m_strDiretorio, kPPMarcaOP)) return S_OK;
+  if (!bMarcaOPTomada && marca.Marca(m_strDiretorio, kPPMarcaOP)) return bDanificado ? hr : S_OK;
   CQVDiarioOperacao diario;
   if (HRESULT hrAbre = diario.Abre(PPArquivoDiarioOperacao(m_strDiretorio), deixado); FAILED(hrAbre)) return hrAbre;
   return ResolveDiarioOperacao(diario, deixado);

@@ -11,6 +11,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/win32/codepage.h"
 #include "tests/checks/HostChecks.h"
+#include "tests/foundation/DiariosAlterados.h"
 
 namespace CPPCheckVersaoTest {
 
@@ -135,22 +136,36 @@ TEST_F(CPPCheckVersaoHost, ASecondRecordStopsTheRunEvenWhenRecord1IsRight) {
   EXPECT_EQ(host_.linhas, Parada(Erros({"Número de registros inválido."})));
 }
 
-// Whole entries that do not begin with an operation are no journal the order server can resolve:
-// its sessions refuse the company, and the check says why.
-TEST_F(CPPCheckVersaoHost, ADamagedOperationJournalStopsTheRunWithItsLine) {
+// A journal that the order server cannot take for one (whole entries that do not begin with an
+// operation, or damage: tests/foundation/DiariosAlterados.h) refuses the company in its sessions:
+// the check says why, and leaves the journal as it is for whoever mends it. A journal that a kill
+// cut is no damage.
+TEST_F(CPPCheckVersaoHost, ADamagedOperationJournalStopsTheRunWithItsLineAndIsLeftAsItIs) {
   const CString nome = (empresa_.Diretorio() + "PPOPERACAO.DIA").c_str();
   {
     CQVDiarioOperacao diario;
     CQVDiarioLido deixado;
     ASSERT_EQ(diario.Abre(nome, deixado), S_OK);
     ASSERT_EQ(diario.Inicia('O', 0), S_OK);
-    ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
+    for (int nota = 0; nota < 2; ++nota) ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
   }
-  EXPECT_EQ(Roda(), S_OK) << "a journal that a kill left is no damage";
+  const std::string deixado = empresa_.Le("PPOPERACAO.DIA");
   const size_t inicio = 12 + 1 + 5;
-  empresa_.Escreve("PPOPERACAO.DIA", empresa_.Le("PPOPERACAO.DIA").substr(inicio));
-  EXPECT_EQ(Roda(), E_FAIL);
-  EXPECT_EQ(host_.linhas, Parada(Erros({"Diário de operações danificado!"})));
+  std::vector<DiarioAlterado> alteracoes = AlteracoesDoDiario(deixado);
+  ASSERT_FALSE(alteracoes.empty());
+  alteracoes.push_back({"whole entries without their beginning", deixado.substr(inicio), true});
+  alteracoes.push_back({"a journal that a kill left whole", deixado, false});
+  for (const DiarioAlterado& alteracao : alteracoes) {
+    SCOPED_TRACE(alteracao.nome);
+    empresa_.Escreve("PPOPERACAO.DIA", alteracao.bytes);
+    if (!alteracao.danificado) {
+      EXPECT_EQ(Roda(), S_OK);
+      continue;
+    }
+    EXPECT_EQ(Roda(), E_FAIL);
+    EXPECT_EQ(host_.linhas, Parada(Erros({"Diário de operações danificado!"})));
+    EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), alteracao.bytes);
+  }
 }
 
 }  // namespace CPPCheckVersaoTest

@@ -23,6 +23,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
 #include "tests/crash/Queda.h"
+#include "tests/foundation/DiariosAlterados.h"
 #include "tests/foundation/DiretorioDados.h"
 #include "tests/server/FalhaDeAlocacao.h"
 
@@ -200,6 +201,45 @@ TEST_F(DiarioOperacao, AJournalNoOperationWritesIsRefused) {
   EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
   CQVDiarioOperacao aberto;
   EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+}
+
+// A kill cuts only the last append short, so that after the whole entries there is one cut entry or
+// nothing. Any byte of a journal that a killed operation left changed, and each change of the
+// table, is damage: the reader refuses it, and the opener refuses it and leaves it as it is, where
+// it read the entries before the change as a shorter journal. A kill's cuts read as the entries
+// before the last, which the opener cuts the journal back to.
+TEST_F(DiarioOperacao, AChangedByteIsDamageAndOnlyAKillsCutReadsAsAShorterJournal) {
+  OperacaoMorta('G');
+  const std::string diario = dados_.Le("PPOPERACAO.DIA");
+  CQVDiarioLido inteiro;
+  ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), inteiro), S_OK);
+  size_t antesDaUltima = 0;
+  for (size_t i = 0; i + 1 < inteiro.entradas.size(); ++i) antesDaUltima += 12 + 1 + inteiro.entradas[i].dados.size();
+  const auto refusado = [&](const std::string& bytes, const std::string& caso) {
+    dados_.Escreve("PPOPERACAO.DIA", bytes);
+    CQVDiarioLido lido;
+    EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
+    CQVDiarioOperacao aberto;
+    EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
+    EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), bytes) << caso << ": left as it is";
+  };
+  for (size_t posicao = 0; posicao < diario.size(); ++posicao)
+    refusado(DiariosAlterados::Troca(diario, posicao), "byte " + std::to_string(posicao));
+  const std::vector<DiarioAlterado> alteracoes = AlteracoesDoDiario(diario);
+  ASSERT_FALSE(alteracoes.empty());
+  for (const DiarioAlterado& alteracao : alteracoes) {
+    if (alteracao.danificado) {
+      refusado(alteracao.bytes, alteracao.nome);
+      continue;
+    }
+    dados_.Escreve("PPOPERACAO.DIA", alteracao.bytes);
+    CQVDiarioLido lido;
+    ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK) << alteracao.nome;
+    EXPECT_EQ(lido.entradas.size() + 1, inteiro.entradas.size()) << alteracao.nome;
+    CQVDiarioOperacao aberto;
+    ASSERT_EQ(aberto.Abre(Diario(), lido), S_OK) << alteracao.nome;
+    EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), diario.substr(0, antesDaUltima)) << alteracao.nome;
+  }
 }
 
 // The journal's appends take no data-range lock: a reader in another process, at any moment of a

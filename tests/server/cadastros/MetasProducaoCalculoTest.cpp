@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -18,15 +19,19 @@
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVChave.h"
 #include "platform/com/apartment.h"
+#include "platform/com/nothrow.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
+#include "platform/win32/file.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
 #include "tests/support/CamposTeste.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/crash/Queda.h"
+#include "tests/server/FalhaDeAlocacao.h"
+#include "tests/foundation/DiariosAlterados.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
 #include "tests/support/EsperaFilhos.h"
 
@@ -578,11 +583,29 @@ TEST_F(MetasCalculo, HeldLocksRefuseUnwrittenAndThePostingNeedsOnlyTheTargetsLoc
   EXPECT_EQ(Metas().at(0).vQuantProduzida.int64, Q(1));
 }
 
-// A damaged order journal (whole entries that no operation writes): the order session refuses the
-// company, and so does each call of the handlers of the files that the order operations guard that
-// takes their lock (order types 3, resources 6, targets 14, and the calculation under the order
-// lock), with the session's answer, writing nothing: nobody can tell whether a killed operation
-// left half a change there.
+// A disk that fills up in the middle of an order save: from the save's `n`-th change of a data file
+// of the company on, every change there fails, the put-back's and the journal's emptying too, so
+// the journal keeps entries that guard every change the save made (the last ones guard the change
+// that failed).
+struct DiscoCheioNaGravacao {
+  static inline int restantes = 0;
+  static inline bool cheio = false;
+  static DWORD AntesDaMudanca(const char*, const char* caminho) {
+    const std::string texto(caminho);
+    if (texto.find("/PP/") == std::string::npos) return ERROR_SUCCESS;
+    const std::string nome = texto.substr(texto.rfind('/') + 1);
+    if (nome != "PPOPERACAO.DIA" && nome.find("MARCA") == std::string::npos && --restantes < 0) cheio = true;
+    return cheio ? ERROR_DISK_FULL : ERROR_SUCCESS;
+  }
+};
+
+// The journal of an order save that failed half way and whose put-back failed too, changed as a
+// kill cuts it or as damage changes it (tests/foundation/DiariosAlterados.h). A damaged one: the
+// order session refuses the company, and so does each call of the handlers of the files that the
+// order operations guard that takes their lock (order types 3, resources 6, targets 14, and the
+// calculation under the order lock), with the session's answer, writing nothing: nobody can tell
+// what the save changed. A cut one reads as the entries before the cut: a guarded handler's call
+// has it resolved, and the save's changes are put back, as the order session does.
 TEST_F(MetasCalculo, ADamagedOrderJournalRefusesTheGuardedFilesCallsWithTheOrderSessionsAnswer) {
   GravaOrdens();
   PoeRegistro(empresa_, ArquivoMetas(kAbril), 0, Meta(kProdutoFabricado, 'P', Q(10), kAbril));
@@ -597,24 +620,35 @@ TEST_F(MetasCalculo, ADamagedOrderJournalRefusesTheGuardedFilesCallsWithTheOrder
   _REG_PP_RECURSOPS recurso{};
   ASSERT_EQ(recursos.Le(recurso_, &recurso, 0), S_OK);
   std::strcpy(recurso.szDescricao, "OUTRO");
-  {
-    CQVDiarioOperacao diario;
-    CQVDiarioLido deixado;
-    ASSERT_EQ(diario.Abre((empresa_.Diretorio() + "PPOPERACAO.DIA").c_str(), deixado), S_OK);
-    ASSERT_EQ(diario.Inicia('O', 0), S_OK);
-    ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
-  }
-  // The beginning (12 bytes of frame, its kind and 5 of payload) cut off: a note comes first.
-  empresa_.Escreve("PPOPERACAO.DIA", empresa_.Le("PPOPERACAO.DIA").substr(12 + 1 + 5));
-  const HRESULT hrSessao = CPPServidorOP().Inicializa(Sessao());
-  ASSERT_EQ(hrSessao, HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << "the order session";
-  // The data files; the lock files record their takers.
+  // The data files; the lock files record their takers, and the journal is compared on its own.
   const auto dados = [&] {
     auto arquivos = empresa_.Arquivos();
-    std::erase_if(arquivos, [](const auto& arquivo) { return arquivo.first.find("MARCA") != std::string::npos; });
+    std::erase_if(arquivos, [](const auto& arquivo) {
+      return arquivo.first.find("MARCA") != std::string::npos || arquivo.first == "PPOPERACAO.DIA";
+    });
     return arquivos;
   };
-  const auto antes = dados();
+  const auto inicial = dados();
+  DiscoCheioNaGravacao::restantes = 3;
+  DiscoCheioNaGravacao::cheio = false;
+  SetFileChangeObserver(&DiscoCheioNaGravacao::AntesDaMudanca);
+  uint32_t chave = 0;
+  const HRESULT hrGravacao = op_.GravaOP(0, NovaOP({{processos_[0], true}}, {{kProdutoFabricado, Quantidade(6)}}).Registro(),
+                                         &chave, 1);
+  SetFileChangeObserver(nullptr);
+  ASSERT_TRUE(FAILED(hrGravacao));
+  ASSERT_TRUE(DiscoCheioNaGravacao::cheio);
+  const auto meiaGravacao = dados();
+  ASSERT_NE(meiaGravacao, inicial) << "the save changed files that it could not put back";
+  // Puts the half-done save back in place, with that journal.
+  const auto volta = [&](const std::string& diario) {
+    for (const auto& [nome, bytes] : dados())
+      if (!meiaGravacao.count(nome)) empresa_.Apaga(nome);
+    for (const auto& [nome, bytes] : meiaGravacao) empresa_.Escreve(nome, bytes);
+    empresa_.Escreve("PPOPERACAO.DIA", diario);
+  };
+  const std::vector<DiarioAlterado> alteracoes = AlteracoesDoDiario(empresa_.Le("PPOPERACAO.DIA"));
+  ASSERT_FALSE(alteracoes.empty()) << "a journal of three whole entries or more";
 
   const _REG_PP_META_PRODUCAOPS apontar = Incremento(kProdutoFabricado, kMaio, 0, Q(1), 0);
   const _REG_PP_REPLICAR_META_PRODUCAOPS replicar{Chave(kAbril, 1, kProjeto), Chave(kMaio, 1, kProjeto)};
@@ -633,12 +667,109 @@ TEST_F(MetasCalculo, ADamagedOrderJournalRefusesTheGuardedFilesCallsWithTheOrder
       {"targets' replication", [&] { return metas_.ReplicarMetasProducao(replicar); }},
       {"targets' calculation", [&] { return metas_.CalcularMetasProducao({}); }},
   };
-  for (const Caso& caso : casos) {
-    EXPECT_EQ(caso.chama(), hrSessao) << caso.nome;
-    EXPECT_TRUE(dados() == antes) << caso.nome << " wrote";
+  for (const DiarioAlterado& alteracao : alteracoes) {
+    SCOPED_TRACE(alteracao.nome);
+    empresa_.Escreve("PPOPERACAO.DIA", alteracao.bytes);
+    if (!alteracao.danificado) {
+      ASSERT_EQ(CPPServidorOP().Inicializa(Sessao()), S_OK) << "the order session";
+      EXPECT_TRUE(dados() == inicial) << "the order session did not put the whole save back";
+      EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), "");
+      volta(alteracao.bytes);
+      // The calculation writes the targets' file, and makes the month's missing files, which it lists.
+      ASSERT_EQ(metas_.CalcularMetasProducao({}), S_OK) << "the targets' calculation";
+      const auto depois = dados();
+      for (const auto& [nome, bytes] : inicial) {
+        if (nome == ArquivoMetas(kMaio) || nome == "QVCTLARQ.DAT") continue;
+        EXPECT_TRUE(depois.count(nome) && depois.at(nome) == bytes) << nome << " not put back by the calculation";
+      }
+      EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), "");
+      volta(alteracao.bytes);
+      continue;
+    }
+    ASSERT_EQ(CPPServidorOP().Inicializa(Sessao()), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << "the order session";
+    for (const Caso& caso : casos) {
+      EXPECT_EQ(caso.chama(), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso.nome;
+      EXPECT_TRUE(dados() == meiaGravacao) << caso.nome << " wrote";
+      EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), alteracao.bytes) << caso.nome;
+    }
   }
   tipos.Finaliza();
   recursos.Finaliza();
+}
+
+// A memory failure at the `alocacao`-th allocation after the order lock's file is made, up to the
+// next change of a file (the making of the targets' lock file, after the read of the order journal).
+struct SemMemoriaAposMarcaOP {
+  static inline uint32_t alocacao = 0;  // the failing one, while none is armed; 0: none
+  static inline bool armada = false;
+  static inline bool disparou = false;
+  static DWORD AntesDaMudanca(const char* mudanca, const char* caminho) {
+    if (armada) {
+      disparou = FalhaDeAlocacao::Desarma();
+      armada = false;
+    } else if (alocacao != 0 && std::strcmp(mudanca, "CreateFileA") == 0 && std::strstr(caminho, "/XXMARCA29.DAT")) {
+      FalhaDeAlocacao::Arma(alocacao);
+      alocacao = 0;
+      armada = true;
+    }
+    return ERROR_SUCCESS;
+  }
+};
+
+// The calculation reads the order journal under the order lock before it sums the orders. A read
+// that the system cannot make for want of memory (its path, the journal's open) tells nothing of
+// the journal: the calculation answers the memory failure and writes nothing, where a failed open
+// passed to an order session as a journal to resolve. Any other failure up to the targets' lock is
+// answered so too, or waited out (a lock's take waits for a file that it cannot open yet, on the
+// clock), or costs only a descriptor kept for the next open (an allocation more at the next); none
+// opens an order session, which makes ten times the allocations of a call that met no failure.
+TEST_F(MetasCalculo, AnOrderJournalReadShortOfMemoryFailsTheCalculationAsShortOfMemory) {
+  GravaOrdens();
+  PoeRegistro(empresa_, ArquivoMetas(kMaio), 0, Meta(kProdutoFabricado, 'P', Q(20)));
+  empresa_.Escreve("PPOPERACAO.DIA", "");
+  empresa_.GetInstalacao().dir().Write("empresas/TESTE/DF/marcanovo.dat", "");  // the locks' files
+  ASSERT_EQ(metas_.CalcularMetasProducao({}), S_OK) << "the month's files made";
+  const auto dados = [&] {
+    auto arquivos = empresa_.Arquivos();
+    std::erase_if(arquivos, [](const auto& arquivo) { return arquivo.first.find("MARCA") != std::string::npos; });
+    return arquivos;
+  };
+  const auto antes = dados();
+  struct Ponto {
+    HRESULT hr;
+    bool disparou, esperou;
+    uint32_t alocacoes;
+  };
+  const auto chama = [&](uint32_t alocacao) {
+    for (const char* marca : {"XXMARCA29.DAT", "XXMARCA14.DAT"}) empresa_.Apaga(marca);
+    SemMemoriaAposMarcaOP::alocacao = alocacao;
+    SemMemoriaAposMarcaOP::disparou = false;
+    const DWORD inicio = GetTickCount();
+    Ponto ponto{HresultOfCall([&] { return metas_.CalcularMetasProducao({}); }), false, GetTickCount() != inicio, 0};
+    if (SemMemoriaAposMarcaOP::armada) SemMemoriaAposMarcaOP::disparou = FalhaDeAlocacao::Desarma();
+    SemMemoriaAposMarcaOP::armada = false;
+    ponto.disparou = SemMemoriaAposMarcaOP::disparou;
+    ponto.alocacoes = FalhaDeAlocacao::Alocacoes();
+    return ponto;
+  };
+  SetFileChangeObserver(&SemMemoriaAposMarcaOP::AntesDaMudanca);
+  const Ponto inteiro = chama(std::numeric_limits<uint32_t>::max());
+  ASSERT_EQ(inteiro.hr, S_OK);
+  uint32_t respondidas = 0;
+  for (uint32_t alocacao = 1;; ++alocacao) {
+    const Ponto ponto = chama(alocacao);
+    if (!ponto.disparou) break;
+    if (ponto.hr == S_OK) {
+      EXPECT_TRUE(ponto.esperou || ponto.alocacoes < 2 * inteiro.alocacoes)
+          << "allocation " << alocacao << ": " << ponto.alocacoes << " allocations, " << inteiro.alocacoes << " unmet";
+      continue;
+    }
+    ++respondidas;
+    EXPECT_EQ(ponto.hr, E_OUTOFMEMORY) << "allocation " << alocacao;
+    EXPECT_TRUE(dados() == antes) << "allocation " << alocacao << " wrote";
+  }
+  SetFileChangeObserver(nullptr);
+  EXPECT_GT(respondidas, 1u);
 }
 
 // ---------------------------------------------------------------------------------------------------
