@@ -21,6 +21,7 @@
 #include "server/cadastros/CQVPP_Recursos.h"
 #include "server/PPDiarioOperacao.h"
 #include "server/op/PPCodigosOP.h"
+#include "tests/foundation/DiariosAlterados.h"
 #include "tests/server/cadastros/EmpresaCadastros.h"
 #include "tests/server/op/PeriodosOP.h"
 #include "tests/support/CamposTeste.h"
@@ -541,6 +542,35 @@ TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndTheNextTakerOfThe
   ASSERT_EQ(Linhas().size(), linhas + 1);
   EXPECT_EQ(Linhas().back(), (LinhaCadastro{'E', "Recurso: LIVRE - Torno"}));
   EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), "") << "the journal emptied";
+}
+
+// The journal of lock 6 that such a removal leaves, changed as damage changes it or a kill cuts it
+// (tests/foundation/DiariosAlterados.h): damaged, the next taker of the lock answers
+// ERROR_FILE_INVALID and leaves the journal, the resource and its plans as they are; cut, it
+// resolves the journal and the resource stays removed.
+TEST_F(MovimentoRecursos, ADamagedJournalOfTheLockRefusesItsNextTakerAndStaysAsItIs) {
+  ASSERT_EQ(RemoveComPlanosQueFalham(1), kFalhaPlanos);
+  const std::string deixado = empresa_.Le("PPCAD006.DIA");
+  const std::string recursos = empresa_.Le("PPRECURS.DAT");
+  const std::vector<DiarioAlterado> alteracoes = AlteracoesDoDiario(deixado);
+  ASSERT_FALSE(alteracoes.empty());
+  CosturasFalsas costuras(Costuras());
+  for (const DiarioAlterado& alteracao : alteracoes) {
+    SCOPED_TRACE(alteracao.nome);
+    empresa_.Escreve("PPCAD006.DIA", alteracao.bytes);
+    empresa_.Escreve("PPRECURS.DAT", recursos);
+    planosRemovidos_.clear();
+    _REG_PP_RECURSOPS lido{};
+    if (!alteracao.danificado) {
+      EXPECT_EQ(recursos_.Le(1, &lido, 0), kRemovido);
+      EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), "");
+      continue;
+    }
+    EXPECT_EQ(recursos_.Le(1, &lido, 0), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+    EXPECT_TRUE(planosRemovidos_.empty());
+    EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), alteracao.bytes);
+    EXPECT_EQ(empresa_.Le("PPRECURS.DAT"), recursos);
+  }
 }
 
 // The next taker may be a resources handler that another handler built, which writes no lines of
