@@ -9,10 +9,7 @@
 class CQVPP_MestrePP : public CPPObjetoCOM<IQVPP_MestrePP, IID_IQVPP_MestrePP, CPPServidorMestrePP> {
  public:
   HRESULT Grava(_REG_VARMO_MESTRE RegPS) override {
-    // Of the record's dates only the start of the visible orders is stored (the period is the
-    // branch's, the month of implantation the module's own).
-    const auto datas = PPDatasChamada().DiaOuNenhum(RegPS.usDataVisualizacao);
-    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.Grava(RegPS); });
+    return Chama([&](auto& tratador) { return tratador.Grava(RegPS); });
   }
   HRESULT GravaInfApontExternoFiliais(uint16_t usQtd,
                                       _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS* pregInfApontExternoFiliaisPS,
