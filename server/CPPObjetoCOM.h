@@ -23,6 +23,10 @@
 //   back nothing that a handler changed before it threw. (The sizes that handlers take from other
 //   servers' counts are bounded before anything is sized: access/PPContagemServidor.h and
 //   access/PPMapaBuffer.h.)
+// - ChamaComDatas: a call given day or month numbers declares them (PPDatasChamada.h); one that is
+//   not of the window refuses the call with 1587 before the handler runs, so nothing is written.
+//   The bounds of search ranges are clamped to the window by the class before the call
+//   (PPLimiteNaJanela).
 // - SobOutroFiltro: a call under another filter of the handler. The stored filter record is
 //   copied whole (GetFiltro), the other filter put in place, the call made, and the copy stored
 //   back (SetFiltro), whatever the call returned or threw. ExisteComFiltro, for the classes whose
@@ -59,6 +63,7 @@
 
 #include "platform/com/nothrow.h"
 #include "server/CPPModulo.h"
+#include "server/PPDatasChamada.h"
 #include "server/PPTextosStatus.h"
 #include "server/idl/Varmo.h"
 
@@ -118,6 +123,13 @@ class CPPObjetoCOM : public Interface {
   template <class Chamada>
   HRESULT Chama(Chamada chamada) {
     return HresultOfCall([&] { return chamada(m_servidor); });
+  }
+
+  // `chamada`(handler) when every date of `datas` is of the window; the refusal otherwise.
+  template <class Chamada>
+  HRESULT ChamaComDatas(const PPDatasChamada& datas, Chamada chamada) {
+    if (const HRESULT hr = datas.Resultado()) return hr;
+    return Chama(chamada);
   }
 
   // 0 for the one interface version that the server serves; the refusal otherwise.

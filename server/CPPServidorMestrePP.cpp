@@ -25,6 +25,7 @@
 #include "server/CPPHistorico.h"
 #include "server/CPPNomesArquivos.h"
 #include "server/PPDatas.h"
+#include "server/PPDatasChamada.h"
 #include "server/PPMovimentacaoProduto.h"
 
 // The converter of each group; processes, calendars and sections have none (their files have
@@ -299,8 +300,9 @@ HRESULT CPPServidorMestrePP::LeParametrosExternos() {
     if (FAILED(hr)) return hr;
     _REG_CN_PERIODOPS periodo{};
     if (hr = filial->LePeriodoAberto(&periodo); FAILED(hr)) return hr;
-    m_usDataInferiorPeriodo = periodo.usDataInferior;
-    m_usDataSuperiorPeriodo = periodo.usDataSuperior;
+    // Clamped to the window: an end past it would read as a month of 1927 in every reader.
+    m_usDataInferiorPeriodo = PPLimiteNaJanela(periodo.usDataInferior);
+    m_usDataSuperiorPeriodo = PPLimiteNaJanela(periodo.usDataSuperior);
     if (hr = filial->LeParametros(&m_regParametrosFilial); FAILED(hr)) return hr;
   }
 

@@ -206,8 +206,8 @@ class CPPServidorMestrePP {
   HRESULT AtualizaVersaoArquivos(const PPTabelaConversores& conversores);
 
   // ---- The family's parameters of the session (Inicializa) -----------------------------------
-  // The branch server (opened with the company, user and session): the open period and the branch
-  // parameters; then the user server: the user's permissions and rights. The first failing call's
+  // The branch server (opened with the company, user and session): the open period, clamped to
+  // the window of the day numbers (PPLimiteNaJanela), and the branch parameters; then the user server: the user's permissions and rights. The first failing call's
   // HRESULT; both interfaces are released on every path.
   HRESULT LeParametrosExternos();
   // The month of implantation: the current month, or the first month with an order-header or

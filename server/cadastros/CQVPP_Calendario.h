@@ -34,10 +34,18 @@ class CQVPP_Calendario : public CPPObjetoCOM<IQVPP_Calendario, IID_IQVPP_Calenda
   }
   HRESULT GravaDatasCalendario(uint32_t lPntrCalendario, uint16_t usMesAno, uint16_t usQtd,
                                _REG_PP_DATA_CALENDARIOPS* pRegPS) override {
-    return Chama(
-        [&](auto& tratador) { return tratador.GravaDatasCalendario(lPntrCalendario, usMesAno, usQtd, pRegPS); });
+    // The month is the handler's to check (the calendars' months lie within the window).
+    const auto datas = PPDatasChamada().Cada(
+        pRegPS, usQtd, [](PPDatasChamada& d, const _REG_PP_DATA_CALENDARIOPS& dia) { d.Dia(dia.usData); });
+    return ChamaComDatas(
+        datas, [&](auto& tratador) { return tratador.GravaDatasCalendario(lPntrCalendario, usMesAno, usQtd, pRegPS); });
   }
   HRESULT GravaAlteracaoMultipla(_REG_PP_ALTERACAO_MULTIPLA_CALENDARIO regAlteracaoMultiplaPS) override {
-    return Chama([&](auto& tratador) { return tratador.GravaAlteracaoMultipla(regAlteracaoMultiplaPS); });
+    // A change of days writes them and names its range in the history: refused, not clamped.
+    const auto datas = PPDatasChamada()
+                           .DiaOuNenhum(regAlteracaoMultiplaPS.usDataInicio)
+                           .DiaOuNenhum(regAlteracaoMultiplaPS.usDataFim);
+    return ChamaComDatas(datas,
+                         [&](auto& tratador) { return tratador.GravaAlteracaoMultipla(regAlteracaoMultiplaPS); });
   }
 };

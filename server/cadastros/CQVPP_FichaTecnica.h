@@ -21,7 +21,8 @@ class CQVPP_FichaTecnica
     return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
   }
   HRESULT Grava(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS, int32_t* plPntrOut) override {
-    return Chama([&](auto& tratador) { return tratador.Grava(lPntrIn, RegPS, plPntrOut); });
+    const auto datas = PPDatasChamada().DiaOuNenhum(RegPS.usDataGravacao);
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.Grava(lPntrIn, RegPS, plPntrOut); });
   }
   HRESULT GravaImagens(int32_t lPntrIn, _REG_VARMO_FICHA_TECNICAPS RegPS) override {
     return Chama([&](auto& tratador) { return tratador.GravaImagens(lPntrIn, RegPS); });
@@ -45,6 +46,7 @@ class CQVPP_FichaTecnica
     return Chama([&](auto& tratador) { return tratador.SugerirFichaTecnica(regKeyPS, pRegPS); });
   }
   HRESULT CalculaPrevisaoDeProducao(_REG_PP_PREV_PRODUCAO_INPS regIn, _REG_PP_PREV_PRODUCAO_OUTPS* pregOut) override {
-    return Chama([&](auto& tratador) { return tratador.CalculaPrevisaoDeProducao(regIn, pregOut); });
+    const auto datas = PPDatasChamada().DiaOuNenhum(regIn.usDataInicio);
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.CalculaPrevisaoDeProducao(regIn, pregOut); });
   }
 };

@@ -17,22 +17,28 @@ class CQVPP_GestaoManutencao
   }
   HRESULT BuscaPonteirosPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                 _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usDataInicial, usDataFinal, pRegPS); });
+    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
+    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usInicial, usFinal, pRegPS); });
   }
   HRESULT BuscaPonteirosPeriodoRecurso(_REG_PP_DISPONIBILIDADE_RECURSOPS regDisponibilidade,
                                        _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
+    PPLimitaFaixas(regDisponibilidade);
     return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodoRecurso(regDisponibilidade, pRegPS); });
   }
   HRESULT LePonteiros(int32_t lQtd, uint32_t* plPntrs, _REG_PP_MANUTENCAOPS* pRegPS, uint16_t usTipoLeitura) override {
     return Chama([&](auto& tratador) { return tratador.LePonteiros(lQtd, plPntrs, pRegPS, usTipoLeitura); });
   }
   HRESULT Grava(uint32_t lPntrIn, _REG_PP_MANUTENCAOPS RegPS, uint32_t* plPntrOut) override {
-    return Chama([&](auto& tratador) { return tratador.Grava(lPntrIn, RegPS, plPntrOut); });
+    // The emission is today's: the record's is not read.
+    const auto datas = PPDatasChamada().DiaOuNenhum(RegPS.usDataInicio).DiaOuNenhum(RegPS.usDataFim);
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.Grava(lPntrIn, RegPS, plPntrOut); });
   }
   HRESULT Remove(uint32_t lPntrIn) override {
     return Chama([&](auto& tratador) { return tratador.Remove(lPntrIn); });
   }
   HRESULT SetFiltro(_REG_PP_FILTRO_GESTAO_MANUTENCAOPS RegPS) override {
+    PPLimitaFaixas(RegPS);
     return Chama([&](auto& tratador) { return tratador.SetFiltro(RegPS); });
   }
   HRESULT LimpaFiltro() override {

@@ -15,12 +15,15 @@ class CQVPP_Manutencao : public CPPObjetoCOM<IQVPP_Manutencao, IID_IQVPP_Manuten
   }
   HRESULT GravaListaPlanoManutencao(int32_t lPonteiroRecurso, uint16_t usQuant,
                                     _REG_PP_PLANO_MANUTENCAOPS* pregManutencaoPS) override {
-    return Chama([&](auto& tratador) {
+    const auto datas = PPDatasChamada().Cada(pregManutencaoPS, usQuant, DeclaraDatas);
+    return ChamaComDatas(datas, [&](auto& tratador) {
       return tratador.GravaListaPlanoManutencao(lPonteiroRecurso, usQuant, pregManutencaoPS);
     });
   }
   HRESULT Grava(int32_t lPntrIn, _REG_PP_PLANO_MANUTENCAOPS regManutencaoPS, int32_t* plPntrOut) override {
-    return Chama([&](auto& tratador) { return tratador.Grava(lPntrIn, regManutencaoPS, plPntrOut); });
+    PPDatasChamada datas;
+    DeclaraDatas(datas, regManutencaoPS);
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.Grava(lPntrIn, regManutencaoPS, plPntrOut); });
   }
   HRESULT Remove(int32_t lPntrIn, uint8_t cSohConsistencia) override {
     return Chama([&](auto& tratador) { return tratador.Remove(lPntrIn, cSohConsistencia); });
@@ -46,11 +49,18 @@ class CQVPP_Manutencao : public CPPObjetoCOM<IQVPP_Manutencao, IID_IQVPP_Manuten
     return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
   }
   HRESULT AtualizaPlanoManutencao(_REG_PP_ATUALIZA_PLANO_MANUTENCAOPS RegPS) override {
-    return Chama([&](auto& tratador) { return tratador.AtualizaPlanoManutencao(RegPS, 1); });
+    const auto datas = PPDatasChamada().DiaOuNenhum(RegPS.usDataUltimaManutencao);
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.AtualizaPlanoManutencao(RegPS, 1); });
   }
   HRESULT BuscaListaPlanoManutencao(_REG_PP_FILTRO_PLANO_MANUTENCAOPS regFiltro,
                                     _REG_PP_LISTA_PLANO_MANUTENCAOPS* pRegListaPS, uint8_t cTipoLeitura) override {
     return Chama(
         [&](auto& tratador) { return tratador.BuscaListaPlanoManutencao(regFiltro, pRegListaPS, cTipoLeitura); });
+  }
+
+ private:
+  // The dates that a save stores (the next maintenance is worked out, never read from the record).
+  static void DeclaraDatas(PPDatasChamada& datas, const _REG_PP_PLANO_MANUTENCAOPS& plano) {
+    datas.DiaOuNenhum(plano.usDataInicio).DiaOuNenhum(plano.usDataUltimaManutencao);
   }
 };

@@ -15,7 +15,8 @@ class CQVPP_MetasProducao
     return Chama([&](auto& tratador) { return tratador.Finaliza(); });
   }
   HRESULT Grava(uint32_t ulChave, _REG_PP_META_PRODUCAOPS regMetaProducaops, uint32_t* pulChave) override {
-    return Chama([&](auto& tratador) { return tratador.Grava(ulChave, regMetaProducaops, pulChave); });
+    return ChamaComDatas(DatasDe(regMetaProducaops),
+                         [&](auto& tratador) { return tratador.Grava(ulChave, regMetaProducaops, pulChave); });
   }
   HRESULT Remove(uint32_t ulChave) override {
     return Chama([&](auto& tratador) { return tratador.Remove(ulChave); });
@@ -34,27 +35,42 @@ class CQVPP_MetasProducao
   HRESULT BuscaRegistrosFiltrado(_REG_PP_FILTRO_META_PRODUCAOPS regFiltrops,
                                  _LISTA_REG_PP_META_PRODUCAOPS* pListaMetasProducaops,
                                  uint16_t usTipoLeitura) override {
+    PPLimitaFaixas(regFiltrops);
     return SobOutroFiltro(
         [&](auto& tratador) { tratador.SetFiltro(regFiltrops); },
         [&](auto& tratador) { return tratador.BuscaRegistros(pListaMetasProducaops, usTipoLeitura); });
   }
   HRESULT SetFiltro(_REG_PP_FILTRO_META_PRODUCAOPS regFiltrops) override {
+    PPLimitaFaixas(regFiltrops);
     return Chama([&](auto& tratador) { return tratador.SetFiltro(regFiltrops); });
   }
   HRESULT LimpaFiltro() override {
     return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
   }
   HRESULT CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS regFiltrops) override {
+    PPLimitaFaixas(regFiltrops);
     return Chama([&](auto& tratador) { return tratador.CalcularMetasProducao(regFiltrops); });
   }
   HRESULT ApontarMetaProducao(_REG_PP_META_PRODUCAOPS regMetaProducaops) override {
-    return Chama([&](auto& tratador) { return tratador.ApontarMetaProducao(regMetaProducaops); });
+    return ChamaComDatas(DatasDe(regMetaProducaops),
+                         [&](auto& tratador) { return tratador.ApontarMetaProducao(regMetaProducaops); });
   }
   HRESULT ReplicarMetasProducao(_REG_PP_REPLICAR_META_PRODUCAOPS regReplicarMetasProducaops) override {
-    return Chama([&](auto& tratador) { return tratador.ReplicarMetasProducao(regReplicarMetasProducaops); });
+    const auto datas = PPDatasChamada()
+                           .MesOuNenhum(regReplicarMetasProducaops.regKeyOrigem.usMesAno)
+                           .MesOuNenhum(regReplicarMetasProducaops.regKeyDestino.usMesAno);
+    return ChamaComDatas(
+        datas, [&](auto& tratador) { return tratador.ReplicarMetasProducao(regReplicarMetasProducaops); });
   }
   HRESULT BuscaDadoParaGrafico(_REG_PP_FILTRO_META_PRODUCAOPS regFiltrops,
                                _LISTA_REG_PP_META_PRODUCAOPS* pListaMetasProducaops) override {
+    PPLimitaFaixas(regFiltrops);
     return Chama([&](auto& tratador) { return tratador.BuscaDadoParaGrafico(regFiltrops, pListaMetasProducaops); });
+  }
+
+ private:
+  // A target's month: 0 is left to the handler's check of the open months.
+  static PPDatasChamada DatasDe(const _REG_PP_META_PRODUCAOPS& meta) {
+    return PPDatasChamada().MesOuNenhum(meta.regKey.usMesAno);
   }
 };

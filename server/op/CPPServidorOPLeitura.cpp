@@ -15,6 +15,7 @@
 #include "rules/PPQuantidade.h"
 #include "server/CPPArqEx.h"
 #include "server/CPPArquivosSubclasses.h"
+#include "server/PPDatasChamada.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
@@ -223,8 +224,8 @@ class CPPServidorOP::Leitura {
 HRESULT CPPServidorOP::Leitura::Busca(uint16_t usDataInicial, uint16_t usDataFinal, std::vector<uint32_t>* chaves) {
   const uint16_t usPrimeiroMes = PPPrimeiroMesOP();
   const uint16_t usUltimoMes = PPUltimoMesOP();
-  uint16_t usMesInicial = QVDataParaMesAno(std::max(usDataInicial, QVDataMinima()));
-  uint16_t usMesFinal = QVDataParaMesAno(std::min(usDataFinal, QVDataMaxima()));
+  uint16_t usMesInicial = QVDataParaMesAno(PPDataDentroDaJanela(usDataInicial));
+  uint16_t usMesFinal = QVDataParaMesAno(PPDataDentroDaJanela(usDataFinal));
   if (PreSelecionando()) {
     if (HRESULT hr = MontaPreSelecao()) return hr;
     if (m_op.m_preSelecao.empty()) return S_OK;

@@ -26,6 +26,7 @@
 #include "server/CPPArqEx.h"
 #include "server/CPPArquivosSubclasses.h"
 #include "server/CPPNomesArquivos.h"
+#include "server/PPDatasChamada.h"
 #include "server/PPTextosStatus.h"
 #include "server/cadastros/CPPServidorCadastro.h"
 #include "server/op/CPPServidorOP.h"
@@ -333,8 +334,8 @@ HRESULT CPPServidorOP::BuscaNecessidades(const _REG_VARMO_FILTROPS& filtro, uint
   if (m_regMestre.cUsaDataVisualizacao && usDataInicial < m_regMestre.usDataVisualizacao)
     usDataInicial = m_regMestre.usDataVisualizacao;
   if (usDataInicial > usDataFinal) return S_OK;
-  const uint16_t usMesInicial = QVDataParaMesAno(std::max(usDataInicial, QVDataMinima()));
-  const uint16_t usMesFinal = QVDataParaMesAno(std::min(usDataFinal, QVDataMaxima()));
+  const uint16_t usMesInicial = QVDataParaMesAno(PPDataDentroDaJanela(usDataInicial));
+  const uint16_t usMesFinal = QVDataParaMesAno(PPDataDentroDaJanela(usDataFinal));
   return PercorreNecessidades(usMesInicial, usMesFinal, [&](uint32_t ulChave, const PPDiscoNecessidade& necessidade) {
     if (necessidade.usDataEmissao < usDataInicial || necessidade.usDataEmissao > usDataFinal) return S_OK;
     bool bPassa = false;

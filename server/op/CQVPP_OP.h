@@ -20,6 +20,7 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaQtdsNecessarias(_REG_PP_FILTRO_QTDS_NECESSARIASPS regFiltro,
                                _REG_VARMO_LISTA_QTDS_NECESSARIASPS* pRegPS) override {
+    PPLimitaFaixas(regFiltro);
     return Chama([&](auto& tratador) { return tratador.BuscaQtdsNecessarias(regFiltro, pRegPS); });
   }
   HRESULT BuscaListaDadoPedido(_REG_VARMO_KEY_ITEM_PEDIDO_OPPS regKey,
@@ -31,13 +32,25 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
     return Chama([&](auto& tratador) { return tratador.BuscaSaldoItemOP(usQtd, pRegPSIn, pRegPSOut); });
   }
   HRESULT SetFiltro(_REG_VARMO_FILTROPS RegPS) override {
+    PPLimitaFaixas(RegPS);
     return Chama([&](auto& tratador) { return tratador.SetFiltro(RegPS); });
   }
   HRESULT LimpaFiltro() override {
     return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
   }
   HRESULT GravaOP(uint32_t lPntrIn, _REG_VARMO_OPPS RegPS, uint32_t* plPntrOut) override {
-    return Chama([&](auto& tratador) { return tratador.GravaOP(lPntrIn, RegPS, plPntrOut, 1); });
+    const auto datas = PPDatasChamada()
+                           .DiaOuNenhum(RegPS.usDataEmissao)
+                           .DiaOuNenhum(RegPS.usDataPrevisaoInicio)
+                           .DiaOuNenhum(RegPS.usDataInicio)
+                           .DiaOuNenhum(RegPS.usDataPrevisaoConclusao)
+                           .DiaOuNenhum(RegPS.usDataConclusao)
+                           .DiaOuNenhum(RegPS.usDataCancelamento)
+                           .DiaOuNenhum(RegPS.usDataInterrupcao)
+                           .Cada(RegPS.pregItens, RegPS.usQtdItens, [](PPDatasChamada& d, const _REG_VARMO_OP_ITEMPS& item) {
+                             d.DiaOuNenhum(item.usDataEntrega).DiaOuNenhum(item.usDataEmissao);
+                           });
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.GravaOP(lPntrIn, RegPS, plPntrOut, 1); });
   }
   HRESULT Cancela(uint32_t ulQtd, uint32_t* plPonteiros) override {
     return Chama([&](auto& tratador) { return tratador.Cancela(ulQtd, plPonteiros, 1); });
@@ -47,9 +60,12 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaPonteirosPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                 _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usDataInicial, usDataFinal, pRegPS); });
+    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
+    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usInicial, usFinal, pRegPS); });
   }
   HRESULT BuscaPonteirosFiltro(_REG_VARMO_FILTROPS RegPS, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
+    PPLimitaFaixas(RegPS);
     return Chama([&](auto& tratador) { return tratador.BuscaPonteirosFiltro(RegPS, pRegPS); });
   }
   HRESULT LePonteiros(uint32_t lQtd, uint32_t* plPntrs, _REG_VARMO_OPPS* pRegPS, uint16_t usTipoLeitura) override {
@@ -73,7 +89,7 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
         [&](auto& tratador) { return tratador.EmitirEtiquetas(regEmitirEtiqueta, pregListaEtiquetasEmitidas); });
   }
   HRESULT GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_t* plPntrOut) override {
-    return Chama([&](auto& tratador) { return tratador.GravaApontamento(RegPS, plPntrOut, 1); });
+    return ChamaComDatas(DatasDe(RegPS), [&](auto& tratador) { return tratador.GravaApontamento(RegPS, plPntrOut, 1); });
   }
   HRESULT LeApontamentosProcesso(uint32_t lPntrOP, int32_t lPntrProcesso,
                                  _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS) override {
@@ -102,13 +118,16 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaApontamentosRecursoPeriodo(_REG_PP_DISPONIBILIDADE_RECURSOPS reg,
                                           _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
+    PPLimitaFaixas(reg);
     return Chama([&](auto& tratador) { return tratador.BuscaApontamentosRecursoPeriodo(reg, pRegPS); });
   }
   HRESULT BuscaApontamentosRecursos(_REG_PP_FILTRO_APONTAMENTO_RECURSOPS regFiltro,
                                     _REG_PP_LISTA_RESUMO_APONTAMENTO_RECURSOPS* pRegPS) override {
+    PPLimitaFaixas(regFiltro);
     return Chama([&](auto& tratador) { return tratador.BuscaApontamentosRecursos(regFiltro, pRegPS); });
   }
   HRESULT SetFiltroApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS RegPS) override {
+    PPLimitaFaixas(RegPS);
     return Chama([&](auto& tratador) { return tratador.SetFiltroApontamento(RegPS); });
   }
   HRESULT LimpaFiltroApontamento() override {
@@ -116,7 +135,9 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg,
                                                   uint32_t* pulPntrOut) override {
-    return Chama([&](auto& tratador) { return tratador.GravaApontamentoRetornoIndustrializacao(reg, pulPntrOut, 1); });
+    const auto datas = PPDatasChamada().DiaOuNenhum(reg.regRetorno.usDataRetorno);
+    return ChamaComDatas(
+        datas, [&](auto& tratador) { return tratador.GravaApontamentoRetornoIndustrializacao(reg, pulPntrOut, 1); });
   }
   HRESULT RemoveApontamentoRetornoIndustrializacao(_REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg) override {
     return Chama([&](auto& tratador) { return tratador.RemoveApontamentoRetornoIndustrializacao(reg, 1); });
@@ -138,6 +159,7 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaPonteirosApontamento(_REG_VARMO_FILTRO_APONTAMENTOPS regFiltro,
                                     _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
+    PPLimitaFaixas(regFiltro);
     return Chama([&](auto& tratador) { return tratador.BuscaPonteirosApontamento(regFiltro, pRegPS, nullptr); });
   }
   HRESULT LePonteirosApontamento(uint32_t ulQtd, uint32_t* pulPonteiros, _REG_VARMO_OP_APONTAMENTO* pregApontamentosps,
@@ -148,7 +170,7 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
     });
   }
   HRESULT GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg) override {
-    return Chama([&](auto& tratador) { return tratador.GravaEntradasPendentes(reg, nullptr); });
+    return ChamaComDatas(DatasDe(reg), [&](auto& tratador) { return tratador.GravaEntradasPendentes(reg, nullptr); });
   }
   HRESULT BuscaSaldoParaApontamento(_REG_PP_KEY_ITEM_APONTAMENTOPS regKey, _REG_PP_SALDO_PROCESSOPS* pRegPS) override {
     return Chama([&](auto& tratador) { return tratador.BuscaSaldoParaApontamento(regKey, pRegPS); });
@@ -158,14 +180,18 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaPonteirosNecessidadesPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                             _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
+    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
+    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
     return Chama(
-        [&](auto& tratador) { return tratador.BuscaPonteirosNecessidadesPeriodo(usDataInicial, usDataFinal, pRegPS); });
+        [&](auto& tratador) { return tratador.BuscaPonteirosNecessidadesPeriodo(usInicial, usFinal, pRegPS); });
   }
   HRESULT LePonteirosNecessidades(uint32_t ulQtd, uint32_t* pulChaves, _REG_VARMO_OP_NECESSIDADE* pRegPS) override {
     return Chama([&](auto& tratador) { return tratador.LePonteirosNecessidades(ulQtd, pulChaves, pRegPS); });
   }
   HRESULT GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSIDADE RegPS, uint32_t* pulChave) override {
-    return Chama([&](auto& tratador) { return tratador.GravaNecessidade(ulChave, RegPS, pulChave, 1); });
+    const auto datas = PPDatasChamada().DiaOuNenhum(RegPS.usDataEmissao).DiaOuNenhum(RegPS.usDataCancelamentoManual);
+    return ChamaComDatas(datas,
+                         [&](auto& tratador) { return tratador.GravaNecessidade(ulChave, RegPS, pulChave, 1); });
   }
   HRESULT CancelaNecessidade(uint32_t ulChave) override {
     return Chama([&](auto& tratador) { return tratador.CancelaNecessidade(ulChave, 1); });
@@ -200,6 +226,7 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaRemessaIndustrializacaoFiltro(_REG_PP_LISTA_REMESSA_INDUSTRIALIZACAOPS* regOutPS,
                                              _REG_PP_REMESSA_FILTROPS regFiltro, uint8_t cTipoLeitura) override {
+    PPLimitaFaixas(regFiltro);
     return Chama(
         [&](auto& tratador) { return tratador.BuscaRemessaIndustrializacaoFiltro(regOutPS, regFiltro, cTipoLeitura); });
   }
@@ -211,5 +238,13 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT AtualizaRemessaFT(int32_t lQtd, _REG_PP_RETORNO_REMESSA_FTPS* pregRetornoFTPS) override {
     return Chama([&](auto& tratador) { return tratador.AtualizaRemessaFT(lQtd, pregRetornoFTPS); });
+  }
+
+ private:
+  // The dates of a production report that its save takes from the caller.
+  static PPDatasChamada DatasDe(const _REG_VARMO_OP_APONTAMENTO& apontamento) {
+    return PPDatasChamada()
+        .DiaOuNenhum(apontamento.usDataApontamentoInicio)
+        .DiaOuNenhum(apontamento.usDataApontamentoFim);
   }
 };

@@ -2,6 +2,7 @@
 // filters and lists as clients see them. The fixture checks that no task-allocator block is left.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -10,12 +11,77 @@
 #include "server/cadastros/CPPServidorProcesso.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "tests/server/cadastros/ClassesCadastros.h"
+#include "tests/support/ObjetoServidor.h"
 
 namespace ClassesManutencaoTest {
 
 namespace {
 
-class ClassesManutencao : public ClassesCadastros {};
+class ClassesManutencao : public ClassesCadastros {
+ protected:
+  // A resource R01 with a monthly plan started on 64000 and, when asked, an open corrective order of
+  // the plan issued today; a later call adds another plan (and order) to the same resource.
+  void Prepara(bool bComOrdem) {
+    if (recursos_) return NovoPlano(bComOrdem);
+    DefineAcessoTotal(true, {1});
+    recursos_ = Cria<IQVPP_Recursos>(CLSID_QVPP_Recursos, IID_IQVPP_Recursos);
+    planos_ = Cria<IQVPP_Manutencao>(CLSID_QVPP_Manutencao, IID_IQVPP_Manutencao);
+    ordens_ = Cria<IQVPP_GestaoManutencao>(CLSID_QVPP_GestaoManutencao, IID_IQVPP_GestaoManutencao);
+    ASSERT_TRUE(recursos_ && planos_ && ordens_);
+    _REG_PP_RECURSOPS recurso{};
+    std::strcpy(recurso.szCodigo, "R01");
+    recurso.usPonteiroFilial = 1;
+    ASSERT_EQ(recursos_->Grava(0, recurso, &lRecurso_), S_OK);
+    NovoPlano(bComOrdem);
+  }
+  void NovoPlano(bool bComOrdem) {
+    char codigo[12];
+    std::snprintf(codigo, sizeof codigo, "C%02d", ++planosCriados_);
+    _REG_PP_PLANO_MANUTENCAOPS plano = Novo<_REG_PP_PLANO_MANUTENCAOPS>(codigo);
+    plano.lPonteiroRecurso = lRecurso_;
+    plano.usDataInicio = 64000;
+    plano.cTipoPeriodicidade = 4;
+    ASSERT_EQ(planos_->Grava(0, plano, &lPlano_), S_OK);
+    if (!bComOrdem) return;
+    ordem_ = {};
+    ordem_.lPonteiroRecurso = lRecurso_;
+    ordem_.lPonteiroPlano = lPlano_;
+    ordem_.cTipoManutencao = 1;
+    ASSERT_EQ(ordens_->Grava(0, ordem_, &chave_), S_OK);
+  }
+  void TearDown() override {
+    for (IUnknown* objeto : {static_cast<IUnknown*>(ordens_), static_cast<IUnknown*>(planos_),
+                             static_cast<IUnknown*>(recursos_)})
+      if (objeto) objeto->Release();
+    ordens_ = nullptr;
+    planos_ = nullptr;
+    recursos_ = nullptr;
+    ClassesCadastros::TearDown();
+  }
+  _REG_PP_PLANO_MANUTENCAOPS LePlano() {
+    _REG_PP_PLANO_MANUTENCAOPS lido{};
+    EXPECT_EQ(planos_->LePonteiros(1, &lPlano_, &lido, 0), S_OK);
+    return lido;
+  }
+
+  IQVPP_Recursos* recursos_ = nullptr;
+  IQVPP_Manutencao* planos_ = nullptr;
+  IQVPP_GestaoManutencao* ordens_ = nullptr;
+  int32_t lRecurso_ = 0;
+  int32_t lPlano_ = 0;
+  int planosCriados_ = 0;
+  _REG_PP_MANUTENCAOPS ordem_{};
+  uint32_t chave_ = 0;
+};
+
+// The days that a call is given, against the window 28856 (01/01/1927) .. 65380 (31/12/2026): its
+// ends, one step past each, 0, 65535 and a guard in the middle.
+struct CasoData {
+  uint16_t usData;
+  bool bDaJanela;
+};
+constexpr CasoData kDatas[] = {{28856, true},  {65380, true}, {47000, true}, {28855, false},
+                               {65381, false}, {0, false},    {65535, false}};
 
 // A date and the stop hours on it, in 1/10,000 of an hour.
 using Parada = std::pair<uint16_t, int64_t>;
@@ -30,6 +96,110 @@ std::vector<Parada> Paradas(const _REG_PP_PROCESSO_RECURSOPS& recurso) {
 }
 
 }  // namespace
+
+// A concluding save whose end is not of the window is refused and writes nothing: the order stays
+// open and the plan keeps its dates (65381 would make its last maintenance 01/01/1927 and take its
+// programmed stops away). An end of 0 concludes with no date, as before.
+TEST_F(ClassesManutencao, AConcludingSaveOutsideTheWindowIsRefusedAndLeavesOrderAndPlan) {
+  for (const CasoData& caso : kDatas) {
+    Prepara(true);
+    if (HasFatalFailure()) return;
+    const _REG_PP_PLANO_MANUTENCAOPS antes = LePlano();
+    _REG_PP_MANUTENCAOPS conclusao = ordem_;
+    conclusao.cSituacao = 8;
+    conclusao.usDataFim = caso.usData;
+    const HRESULT hr = ordens_->Grava(chave_, conclusao, &chave_);
+    _REG_PP_MANUTENCAOPS lida{};
+    ASSERT_EQ(ordens_->LePonteiros(1, &chave_, &lida, 0), S_OK);
+    const _REG_PP_PLANO_MANUTENCAOPS depois = LePlano();
+    if (caso.bDaJanela || caso.usData == 0) {
+      EXPECT_EQ(hr, S_OK) << caso.usData;
+      EXPECT_EQ(lida.cSituacao, 8) << caso.usData;
+      EXPECT_EQ(depois.usDataUltimaManutencao, caso.usData) << caso.usData;
+    } else {
+      EXPECT_EQ(hr, PPErroHResult(1587)) << caso.usData;
+      EXPECT_NE(lida.cSituacao, 8) << caso.usData;
+      EXPECT_EQ(lida.usDataFim, 0) << caso.usData;
+      EXPECT_EQ(depois.usDataUltimaManutencao, antes.usDataUltimaManutencao) << caso.usData;
+      EXPECT_EQ(depois.usDataProximaManutencao, antes.usDataProximaManutencao) << caso.usData;
+    }
+  }
+}
+
+// The plans' saves, the update of the last maintenance and the calendar's change of many days take
+// a day of the window or 0 (no date); anything else is refused with nothing stored.
+TEST_F(ClassesManutencao, PlanSavesAndTheCalendarsChangeOfDaysRefuseADayOutsideTheWindow) {
+  Prepara(false);
+  if (HasFatalFailure()) return;
+  ObjetoServidor<IQVPP_Calendario> calendario(CLSID_QVPP_Calendario, IID_IQVPP_Calendario);
+  ASSERT_TRUE(calendario.Valido());
+  for (const CasoData& caso : kDatas) {
+    const HRESULT esperado = caso.bDaJanela || caso.usData == 0 ? S_OK : PPErroHResult(1587);
+    _REG_PP_PLANO_MANUTENCAOPS plano = LePlano();
+    plano.usDataInicio = caso.usData;
+    int32_t lGravado = 0;
+    EXPECT_EQ(planos_->Grava(lPlano_, plano, &lGravado), esperado) << caso.usData;
+    EXPECT_EQ(LePlano().usDataInicio, esperado == S_OK ? caso.usData : 64000) << caso.usData;
+    plano.usDataInicio = 64000;
+    ASSERT_EQ(planos_->Grava(lPlano_, plano, &lGravado), S_OK);
+
+    _REG_PP_ATUALIZA_PLANO_MANUTENCAOPS atualizacao{};
+    atualizacao.lPosicao = lPlano_;
+    atualizacao.usDataUltimaManutencao = caso.usData;
+    EXPECT_EQ(planos_->AtualizaPlanoManutencao(atualizacao), esperado) << caso.usData;
+    EXPECT_EQ(LePlano().usDataUltimaManutencao, esperado == S_OK ? caso.usData : 0) << caso.usData;
+    atualizacao.usDataUltimaManutencao = 0;
+    ASSERT_EQ(planos_->AtualizaPlanoManutencao(atualizacao), S_OK);
+
+    plano = LePlano();
+    plano.usDataUltimaManutencao = caso.usData;
+    EXPECT_EQ(planos_->GravaListaPlanoManutencao(lRecurso_, 1, &plano), esperado) << caso.usData;
+
+    // A refused change of days changes none and writes no history line.
+    if (esperado == S_OK) continue;
+    _REG_PP_ALTERACAO_MULTIPLA_CALENDARIO inicio{};
+    inicio.ulPonteiroCalendario = 1;
+    inicio.usDataInicio = caso.usData;
+    inicio.cDomingo = 1;
+    inicio.cTipoData = 1;
+    _REG_PP_ALTERACAO_MULTIPLA_CALENDARIO fim = inicio;
+    fim.usDataInicio = 0;
+    fim.usDataFim = caso.usData;
+    EXPECT_EQ(calendario->GravaAlteracaoMultipla(inicio), esperado) << caso.usData;
+    EXPECT_EQ(calendario->GravaAlteracaoMultipla(fim), esperado) << caso.usData;
+  }
+}
+
+// A search by period clamps its range to the window, as the orders' search does: a start before
+// the window or an end past it still finds the order issued today (they found none, reading the end
+// as a day of 1927); 0 keeps its meaning (no start; an end of 0 finds nothing).
+TEST_F(ClassesManutencao, ASearchByPeriodClampsItsRangeToTheWindow) {
+  Prepara(true);
+  if (HasFatalFailure()) return;
+  _REG_PP_MANUTENCAOPS lida{};
+  ASSERT_EQ(ordens_->LePonteiros(1, &chave_, &lida, 0), S_OK);
+  const uint16_t hoje = lida.usDataEmissao;
+  const struct {
+    uint16_t usInicial, usFinal;
+    bool bEncontra;
+  } casos[] = {{28856, 65380, true}, {28855, 65381, true}, {28000, 65535, true}, {0, 65535, true},
+               {hoje, hoje, true},   {hoje, 0, false},     {65381, 65535, false}};
+  for (const auto& caso : casos) {
+    _REG_VARMO_PONTEIROS_ULONGPS lista{};
+    ASSERT_EQ(ordens_->BuscaPonteirosPeriodo(caso.usInicial, caso.usFinal, &lista), S_OK);
+    EXPECT_EQ(PonteirosLista(lista), caso.bEncontra ? std::vector<uint32_t>{chave_} : std::vector<uint32_t>{})
+        << caso.usInicial << ".." << caso.usFinal;
+    _REG_PP_FILTRO_GESTAO_MANUTENCAOPS filtro{};
+    filtro.usDataEmissaoInicial = caso.usInicial;
+    filtro.usDataEmissaoFinal = caso.usFinal;
+    ASSERT_EQ(ordens_->SetFiltro(filtro), S_OK);
+    ASSERT_EQ(ordens_->BuscaPonteirosPeriodo(28856, 65380, &lista), S_OK);
+    // In the filter an end of 0 is no bound.
+    EXPECT_EQ(PonteirosLista(lista).size(), caso.bEncontra || caso.usFinal == 0 ? 1u : 0u)
+        << caso.usInicial << ".." << caso.usFinal;
+    ASSERT_EQ(ordens_->LimpaFiltro(), S_OK);
+  }
+}
 
 TEST_F(ClassesManutencao, PlanosExisteKeepsPlanAndResourcePartsAndAnEmptyListKeepsTheFilter) {
   DefineAcessoTotal(true, {1});
@@ -78,7 +248,7 @@ TEST_F(ClassesManutencao, PlanosExisteKeepsPlanAndResourcePartsAndAnEmptyListKee
 
   _REG_PP_ATUALIZA_PLANO_MANUTENCAOPS atualizacao{};
   atualizacao.lPosicao = lPlano;
-  atualizacao.usDataUltimaManutencao = 100;
+  atualizacao.usDataUltimaManutencao = 64400;
   EXPECT_EQ(planos->AtualizaPlanoManutencao(atualizacao), S_OK);
   EXPECT_EQ(planos->Remove(0, 0), PPErroHResult(1587));
   EXPECT_EQ(planos->FuncaoGenerica(0, {}, nullptr), kSemFuncao);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QVChave.h"
+#include "foundation/QVData.h"
 #include "platform/com/apartment.h"
 #include "platform/family/base/CadastrosDF.h"
 #include "platform/family/base/ProdutoDF.h"
@@ -283,6 +285,29 @@ TEST_F(GravaOP, ARefusedSaveLeavesTheDataDirectoryAsItWas) {
     uint32_t saida = 0;
     EXPECT_EQ(Grava(op, caso.chave, &saida), caso.esperado) << caso.caso;
     EXPECT_EQ(empresa_.Arquivos(), antes) << caso.caso;
+  }
+}
+
+// The branch's open period is read clamped to the window: with its end past 31/12/2026 an order
+// emitted past the window is outside the period and refused with nothing written (it was filed
+// under 01/1927), while the window's last day is still in it.
+TEST_F(GravaOP, AnOpenPeriodEndingPastTheWindowEndsOnItsLastDay) {
+  ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), 65535, {}}), S_OK);
+  ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);
+  const struct {
+    uint16_t usDataEmissao;
+    HRESULT esperado;
+  } casos[] = {{Dia(15, 5, 2024), S_OK}, {65380, S_OK}, {65381, Erro(1649)}, {65535, Erro(1649)}};
+  for (const auto& caso : casos) {
+    const std::map<std::string, std::string> antes = empresa_.Arquivos();
+    OPTeste op = Simples();
+    op.cabecalho.usDataEmissao = caso.usDataEmissao;
+    uint32_t saida = 0;
+    EXPECT_EQ(Grava(op, 0, &saida), caso.esperado) << caso.usDataEmissao;
+    if (caso.esperado == S_OK)
+      EXPECT_EQ(QVGetMesAnoDaChave(saida), QVDataParaMesAno(caso.usDataEmissao)) << caso.usDataEmissao;
+    else
+      EXPECT_EQ(empresa_.Arquivos(), antes) << caso.usDataEmissao;
   }
 }
 

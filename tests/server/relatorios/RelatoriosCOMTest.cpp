@@ -149,6 +149,26 @@ TEST_F(RelatoriosCOM, FuncaoGenericaAnswers80040001AndLeavesTheOutputUntouched) 
   EXPECT_TRUE(Aberturas().empty());
 }
 
+// A report made for one month is made only for a month of the window: month 0, 948 or 2149 would
+// read as no hours (or a month of 1927) with S_OK. The guard in the middle and the window's ends
+// reach the builder.
+TEST_F(RelatoriosCOM, TheHoursReportOfAMonthOutsideTheWindowIsRefusedBeforeAnythingIsBuilt) {
+  IQVPP_Relatorios* relatorios = Cria();
+  ASSERT_NE(relatorios, nullptr);
+  ASSERT_EQ(relatorios->Inicializa(SessaoTeste(), 64), S_OK);
+  const struct {
+    uint16_t usMesAno;
+    bool bFeito;
+  } casos[] = {{949, true}, {2148, true}, {1500, true}, {948, false}, {2149, false}, {0, false}, {65535, false}};
+  for (const auto& caso : casos) {
+    _REG_PP_DET_RELATORIO_REGISTRO_HORASPS detalhamento{};
+    detalhamento.usMesAnoReferencia = caso.usMesAno;
+    const HRESULT hr = relatorios->RelatorioRegistroHoras(arquivo_, empresa_nome_, layout_, detalhamento);
+    EXPECT_EQ(hr, caso.bFeito ? kSemArquivoLayouts : PPErroHResult(1587)) << caso.usMesAno;
+    EXPECT_EQ(Aberturas().size(), caso.bFeito ? 1u : 0u) << caso.usMesAno;
+  }
+}
+
 }  // namespace
 
 }  // namespace RelatoriosCOMTest

@@ -2,6 +2,7 @@
 // runs its report to the end, with a file or without lines, and none is missing.
 #include <gtest/gtest.h>
 
+#include "foundation/QVData.h"
 #include "model/CPPDadosDetRelatorio.h"
 #include "model/CPPDadosFiltroApontamento.h"
 #include "server/relatorios/CPPRelatorio.h"
@@ -16,14 +17,15 @@ namespace {
 class RelatoriosTodos : public EmpresaRelatorios {};
 
 // A detail record that asks for nothing in particular, but names branch 1, products and the
-// company's day where it has such fields: a report of no branch, no kind or no period is refused by
-// the family's servers, as it should be.
+// company's day (or its month) where it has such fields: a report of no branch, no kind or no period
+// is refused by the family's servers, and one of no month by the class, as it should be.
 template <class Registro>
 Registro Detalhe() {
   auto registro = Zerado<Registro>();
   if constexpr (requires { registro.usPonteiroFilial; }) registro.usPonteiroFilial = EmpresaRelatorios::kFilial;
   if constexpr (requires { registro.cTipoProdutoServico; }) registro.cTipoProdutoServico = 'P';
   if constexpr (requires { registro.usDataInicio; }) registro.usDataInicio = registro.usDataFim = DiaFixado();
+  if constexpr (requires { registro.usMesAnoReferencia; }) registro.usMesAnoReferencia = QVDataParaMesAno(DiaFixado());
   return registro;
 }
 
