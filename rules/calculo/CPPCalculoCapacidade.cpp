@@ -77,9 +77,15 @@ void CPPCalculoCapacidade::OnInicializa() {
 // The forecast
 
 HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
+  return QVHresultDaChamada([&] { return Previsoes(op); });
+}
+
+HRESULT CPPCalculoCapacidade::Previsoes(CPPDadosOP& op) {
   Ocupacao.clear();
   SetPonteiroFilial(op.GetPonteiroFilial());
-  SetDataInicial(QVGetDataAtual(true));
+  uint16_t usHoje = 0;
+  if (HRESULT hr = QVLeDataAtual(usHoje)) return hr;
+  SetDataInicial(usHoje);
   if (op.GetQuantidadeProcesso() == 0) return S_OK;
 
   T_Lista<CPPDadosOP> ops;
