@@ -31,6 +31,7 @@ constexpr HRESULT kSemChave = PPErroHResult(1591);
 constexpr HRESULT kForaPeriodo = PPErroHResult(1649);
 constexpr HRESULT kFiltrada = PPErroHResult(1735);
 constexpr HRESULT kDuplicada = PPErroHResult(1736);
+constexpr HRESULT kErroRelogio = HRESULT_FROM_WIN32(1901);  // ERROR_INVALID_TIME
 
 // Branch 12 keeps holiday table 3 (2024's holidays); branch 7 table 5, which has none, so its
 // months have no working day.
@@ -560,6 +561,39 @@ TEST_F(MetasProducao, TheIntendedPercentagesOfTheWindowsLastYearCountItsDays) {
     EXPECT_EQ(meta.usPercPretendida, caso.usPercPretendida);
     EXPECT_EQ(meta.usPercPretendidaAcumulada, caso.usPercPretendidaAcumulada);
     EXPECT_EQ(meta.usPercProduzida, 50);
+  }
+}
+
+// A targets object kept open across days answers each day as a fresh one does: the days passed
+// follow today, where the answer kept per branch and month gave the 3 % and 91 % of the day it
+// was opened on every later day; past the window both answer the clock's error, never its
+// exception (the handler is called here outside the classes' frame) and never a stale answer.
+TEST_F(MetasProducao, TheIntendedPercentagesFollowTodayInASessionLeftOpen) {
+  const uint16_t dezembro = QVMontaMesAno(12, 2026);
+  EscreveMes(dezembro, {{.grade = {1, 2, 0}, .pretendida = 100, .produzida = 50}});
+  const uint32_t chave = QVMontaChave(dezembro, 1);
+  struct Caso {
+    const char* nome;
+    SYSTEMTIME hoje;
+    HRESULT hr;
+    uint16_t usPercPretendida, usPercPretendidaAcumulada;
+  } casos[] = {
+      {"01/12/2026, opened", {2026, 12, 0, 1, 10, 0, 0, 0}, S_OK, 1 * 100 / 31, 335 * 100 / 365},
+      {"15/12/2026", {2026, 12, 0, 15, 10, 0, 0, 0}, S_OK, 15 * 100 / 31, 349 * 100 / 365},
+      {"31/12/2026 23:59", {2026, 12, 0, 31, 23, 59, 0, 0}, S_OK, 100, 100},
+      {"01/01/2027", {2027, 1, 0, 1, 0, 0, 0, 0}, kErroRelogio, 0, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    empresa_.PoeMomento(caso.hoje);
+    CPPServidorMetasProducao fresco;
+    ASSERT_EQ(fresco.Inicializa(SessaoTeste(), true), S_OK);
+    for (CPPServidorMetasProducao* servidor : {&servidor_, &fresco}) {
+      _REG_PP_META_PRODUCAOPS meta{};
+      EXPECT_EQ(servidor->LePonteiros(1, &chave, &meta, CPPServidorMetasProducao::kLeAcumulados), caso.hr);
+      EXPECT_EQ(meta.usPercPretendida, caso.usPercPretendida);
+      EXPECT_EQ(meta.usPercPretendidaAcumulada, caso.usPercPretendidaAcumulada);
+    }
   }
 }
 
