@@ -534,6 +534,31 @@ TEST_F(MetasProducao, Bit15GivesTheYearToDateAndThePercentages) {
   EXPECT_EQ(meta.usPercPretendida, 100) << "March has passed";
 }
 
+// A negative quantity, or a divisor of 0 or below, reads as 0 %, never as a wrapped 16-bit figure
+// (-50 % as 65,486 %); cancelled over scheduled is still given where its divisor is above 0.
+TEST_F(MetasProducao, ANegativeQuantityOrDivisorReadsAsZeroPercent) {
+  const GradeTeste grade{1, 2, 0};
+  EscreveMes(kMaio, {{.grade = grade, .pretendida = -100, .programada = 50, .produzida = 50, .cancelada = 10},
+                     {.projeto = 4, .grade = grade, .pretendida = 100, .programada = -50, .produzida = -1,
+                      .cancelada = 10},
+                     {.projeto = 5, .grade = grade, .pretendida = 100, .programada = 50, .produzida = 50,
+                      .cancelada = -10}});
+  const struct {
+    uint16_t usProgramada, usProduzida, usCancelada;
+  } esperados[] = {{0, 0, 20}, {0, 0, 0}, {50, 50, 0}};
+  for (uint32_t n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    _REG_PP_META_PRODUCAOPS meta{};
+    ASSERT_EQ(Le(QVMontaChave(kMaio, n), &meta, CPPServidorMetasProducao::kLeAcumulados), S_OK);
+    const auto& esperado = esperados[n - 1];
+    EXPECT_EQ(meta.usPercProgramada, esperado.usProgramada);
+    EXPECT_EQ(meta.usPercProduzida, esperado.usProduzida);
+    EXPECT_EQ(meta.usPercCancelada, esperado.usCancelada);
+    EXPECT_EQ(meta.usPercProgramadaAcumulada, esperado.usProgramada) << "the year holds this month alone";
+    EXPECT_EQ(meta.usPercCanceladaAcumulada, esperado.usCancelada);
+  }
+}
+
 // The intended percentages of a target of the window's last year count that year's working days
 // as any other year's: at 31/05 both 2025 and 2026 have passed all of May and 151 of 365 days
 // (41 %), where 2026's year ran to "January 2027 less one month", before its January, and gave 0
