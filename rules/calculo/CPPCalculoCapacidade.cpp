@@ -83,9 +83,7 @@ HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
 HRESULT CPPCalculoCapacidade::Previsoes(CPPDadosOP& op) {
   Ocupacao.clear();
   SetPonteiroFilial(op.GetPonteiroFilial());
-  uint16_t usHoje = 0;
-  if (HRESULT hr = QVLeDataAtual(usHoje)) return hr;
-  SetDataInicial(usHoje);
+  SetDataInicial(QVGetDataAtual(true));
   if (op.GetQuantidadeProcesso() == 0) return S_OK;
 
   T_Lista<CPPDadosOP> ops;

@@ -83,7 +83,7 @@ class CPPCalculoCapacidade : public CPPInicializa {
   // kPPErroValorExcedeCampo, a process whose hours (quantity over units an hour) or a day's hours of
   // a process or resource (capacity times the calendar's percentage) pass the four-decimal value.
   // Nothing is thrown past it: a clock that cannot tell today answers its error, 0x8007076D, before
-  // anything is read (foundation/QVRelogio.h).
+  // anything is read (foundation/QVRelogio.h), and memory that runs out E_OUTOFMEMORY.
   HRESULT CalcularPrevisoesOP(CPPDadosOP& op);
 
   // What the last forecast left, for the tests and benchmarks that observe it.
