@@ -476,13 +476,15 @@ int32_t CPPBufferDados::LeBufferOperacao(int32_t ponteiro, CPPDadosOperacaoProdu
 int32_t CPPBufferDados::LeBufferProcesso(int32_t ponteiro, CPPDadosProcesso* processo, uint8_t cTipoLeitura) {
   return LeBufferComum(bufferProcesso_, &CPPBufferDados::InicializaBufferProcesso, ponteiro, processo, [&] {
     const int32_t hr = LeProcesso(ponteiro, processo, cTipoLeitura);
-    if (hr >= 0 && (cTipoLeitura & kLeituraParadas) != 0) GuardaParadas(*processo);
-    return hr;
+    if (hr < 0 || (cTipoLeitura & kLeituraParadas) == 0) return hr;
+    const int32_t hrParadas = GuardaParadas(*processo);
+    return hrParadas ? hrParadas : hr;
   });
 }
 
-void CPPBufferDados::GuardaParadas(CPPDadosProcesso& processo) {
-  const uint16_t hoje = QVGetDataAtual(true);
+int32_t CPPBufferDados::GuardaParadas(CPPDadosProcesso& processo) {
+  uint16_t hoje = 0;
+  if (const HRESULT hr = QVLeDataAtual(hoje)) return hr;
   for (int r = 0; r < processo.GetQuantidadeRecurso(); ++r) {
     CPPDadosProcessoRecurso& recurso = processo.GetRefRecurso(r);
     for (int p = 0; p < recurso.GetQuantidadeParadas(); ++p) {
@@ -492,6 +494,7 @@ void CPPBufferDados::GuardaParadas(CPPDadosProcesso& processo) {
       bufferParadaRecurso_.mapa.Guarda(_REG_PP_KEY_PONTEIRO_DATAPS{recurso.GetPonteiroRecurso(), data}, parada);
     }
   }
+  return 0;
 }
 
 int32_t CPPBufferDados::LeBufferPaOrvelecurso(_REG_PP_KEY_PONTEIRO_DATAPS chave,

@@ -264,7 +264,8 @@ class CPPBufferDados : public CPPBuffer {
   int32_t LeBufferFluxo(int32_t ponteiro, CPPDadosFluxo* fluxo);
   // On a miss read with bit 7 (kLeituraParadas) of the kind, every stop of the process's resources
   // dated today or later is also kept under (resource, date), replacing an equal key; then the
-  // process. A hit, or a miss without the bit, leaves the stops as they are.
+  // process. A hit, or a miss without the bit, leaves the stops as they are. A clock that cannot
+  // tell today answers its error, 0x8007076D, and keeps neither.
   int32_t LeBufferProcesso(int32_t ponteiro, CPPDadosProcesso* processo, uint8_t cTipoLeitura);
   // A stop kept by LeBufferProcesso, without refresh nor server: the object cleared and filled
   // when the key is kept. Always 0.
@@ -417,8 +418,9 @@ class CPPBufferDados : public CPPBuffer {
   // The price table of a read: the caller's, or the master record's sale table when 0.
   int32_t ResolveTabelaProduto(uint16_t& usTabelaPreco);
   int32_t ResolveTabelaServico(uint16_t& usTabelaPreco);
-  // The stops of a process just read, of today and later, into the resource-stop cache.
-  void GuardaParadas(CPPDadosProcesso& processo);
+  // The stops of a process just read, of today and later, into the resource-stop cache; 0, or the
+  // clock's error with nothing kept.
+  int32_t GuardaParadas(CPPDadosProcesso& processo);
 
  private:
 #define PP_MEMBRO_CACHE(Nome, K, V) PPCacheBuffer<K, V> buffer##Nome##_;

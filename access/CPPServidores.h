@@ -32,7 +32,7 @@
 #include "access/CPPInicializa.h"
 #include "foundation/QVCom.h"
 #include "model/T_Lista.h"
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 #include "platform/family/base/InterfacesBase.h"
 #include "platform/family/compras/InterfaceEntrada.h"
 #include "platform/family/estoque/InterfacesEstoque.h"
@@ -218,7 +218,7 @@ class CPPServidores : public CPPInicializa {
     HRESULT hr = QVCriaInstanciaServidor(clsid, nullptr, kQVContextoServidor, iid, reinterpret_cast<void**>(&nova),
                                          kQVCriaRegistraEvento | kQVCriaRetentaIndisponivel);
     if (SUCCEEDED(hr)) {
-      hr = HresultOfCall([&] { return inicializa(nova); });  // a throw must not leak the new server
+      hr = QVHresultDaChamada([&] { return inicializa(nova); });  // a throw must not leak the new server
       if (FAILED(hr)) nova->Release();
     }
     if (FAILED(hr)) {

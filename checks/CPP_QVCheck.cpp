@@ -18,7 +18,7 @@
 #include "checks/CPPCheckTipoOP.h"
 #include "checks/CPPCheckTipoRecurso.h"
 #include "checks/CPPCheckVersao.h"
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 
 namespace {
 namespace QVCheck {
@@ -76,7 +76,7 @@ int32_t CPP_QVCheck::Executar(PPQVCheckMensagem pfnMensagem, PPQVCheckProgresso 
 
 int32_t PP_QVCHECK_Inicializa(void** handle, const char* empresa, WORD usuario, int32_t sessao) {
   if (handle == nullptr || empresa == nullptr) return E_POINTER;
-  return HresultOfCall([&] {
+  return QVHresultDaChamada([&] {
     // A handle made here becomes the host's only once it holds the session.
     std::unique_ptr<CPP_QVCheck> novo;
     auto* check = static_cast<CPP_QVCheck*>(*handle);
@@ -90,7 +90,7 @@ int32_t PP_QVCHECK_Inicializa(void** handle, const char* empresa, WORD usuario, 
 int32_t PP_QVCHECK_Excutar(void* handle, PPQVCheckMensagem pfnMensagem, PPQVCheckProgresso pfnProgresso,
                            void* contexto, BYTE reparar) {
   if (handle == nullptr) return 0;
-  return HresultOfCall(
+  return QVHresultDaChamada(
       [&] { return static_cast<CPP_QVCheck*>(handle)->Executar(pfnMensagem, pfnProgresso, contexto, reparar); });
 }
 
@@ -100,5 +100,5 @@ int32_t PP_QVCHECK_Finaliza(void** handle) {
   // The handle ends whatever its session's end answers.
   const std::unique_ptr<CPP_QVCheck> check(static_cast<CPP_QVCheck*>(*handle));
   *handle = nullptr;
-  return HresultOfCall([&] { return check->Finaliza(); });
+  return QVHresultDaChamada([&] { return check->Finaliza(); });
 }

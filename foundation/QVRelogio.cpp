@@ -12,7 +12,9 @@
 namespace {
 
 constexpr int kSistemaErro = 1;
-[[noreturn]] void Falha(const char* texto, DWORD erro) { throw CQVException(texto, kSistemaErro, static_cast<int>(erro)); }
+[[noreturn]] void Falha(const char* texto, DWORD erro) {
+  throw CQVExceptionRelogio(texto, kSistemaErro, static_cast<int>(erro));
+}
 
 SYSTEMTIME HoraDeTempo(const FILETIME& tempo, const char* textoFalha) {
   SYSTEMTIME hora;
@@ -90,6 +92,13 @@ CString QVGetTextoMesAnoAtual(bool bAno4Digitos) { return QVGetTextoDataAtual(bA
 uint16_t QVGetDataAtual(bool bAno4Digitos) { return QVTextoParaData(QVGetTextoDataAtual(bAno4Digitos)); }
 
 uint16_t QVGetMesAnoAtual(bool bAno4Digitos) { return QVDataParaMesAno(QVGetDataAtual(bAno4Digitos)); }
+
+HRESULT QVLeDataAtual(uint16_t& usHoje) noexcept {
+  return QVHresultDaChamada([&] {
+    usHoje = QVGetDataAtual(true);
+    return S_OK;
+  });
+}
 
 int QVGetMinutosAtual() {
   COleDateTime agora = GetCurrentTime_COleDateTime();

@@ -65,6 +65,7 @@ void CPPCalendarioIndustrial::Finaliza() {
   BufferDados = nullptr;
   FilialResposta = 0;
   MesAnoResposta = 0;
+  HojeResposta = 0;
   Resposta.Limpar();
   Calendario.Limpar();
 }
@@ -73,7 +74,10 @@ int32_t CPPCalendarioIndustrial::GetDiasUteis(uint16_t filial, uint16_t mesAno,
                                               CPPDadosCalendarioIndustrialResposta& resposta) {
   resposta.Limpar();
   if (!Inicializado) return kNaoInicializado;
-  if (MesAnoResposta == mesAno && (!FeriadosPorFilial || FilialResposta == filial)) {
+  // The days passed run up to today: an answer of another day would be stale in a long session.
+  uint16_t hoje = 0;
+  if (const int32_t hr = QVLeDataAtual(hoje)) return hr;
+  if (HojeResposta == hoje && MesAnoResposta == mesAno && (!FeriadosPorFilial || FilialResposta == filial)) {
     resposta = Resposta;
     return 0;
   }
@@ -87,15 +91,16 @@ int32_t CPPCalendarioIndustrial::GetDiasUteis(uint16_t filial, uint16_t mesAno,
   uint32_t noMes = 0, passadosNoMes = 0, noAno = 0, passadosNoAno = 0;
   int32_t hr = GetQuantDiasUteis(NovoFiltro(filial, mesAno, mesAno), noMes);
   if (FAILED(hr)) return hr;
-  hr = GetHojeEmDiasUteis(NovoFiltro(filial, mesAno, mesAno), passadosNoMes);
+  hr = GetHojeEmDiasUteis(NovoFiltro(filial, mesAno, mesAno), hoje, passadosNoMes);
   if (FAILED(hr)) return hr;
   hr = GetQuantDiasUteis(NovoFiltro(filial, janeiro, dezembro), noAno);
   if (FAILED(hr)) return hr;
-  hr = GetHojeEmDiasUteis(NovoFiltro(filial, janeiro, mesAno), passadosNoAno);
+  hr = GetHojeEmDiasUteis(NovoFiltro(filial, janeiro, mesAno), hoje, passadosNoAno);
   if (FAILED(hr)) return hr;
 
   FilialResposta = filial;
   MesAnoResposta = mesAno;
+  HojeResposta = hoje;
   Resposta.SetDiasUteisNoMes(noMes);
   Resposta.SetDiasUteisNoAno(noAno);
   Resposta.SetDiasUteisPassadosNoMes(passadosNoMes);
@@ -250,8 +255,9 @@ int32_t CPPCalendarioIndustrial::GetQuantDiasUteis(CPPDadosCalendarioIndustrialF
   return ContaDiasUteis(filtro, UINT16_MAX, quantidade);
 }
 
-int32_t CPPCalendarioIndustrial::GetHojeEmDiasUteis(CPPDadosCalendarioIndustrialFiltro filtro, uint32_t& quantidade) {
-  uint16_t limite = QVGetDataAtual(true);
+int32_t CPPCalendarioIndustrial::GetHojeEmDiasUteis(CPPDadosCalendarioIndustrialFiltro filtro, uint16_t hoje,
+                                                    uint32_t& quantidade) {
+  uint16_t limite = hoje;
   if (QVDataParaMesAno(limite) > filtro.GetMesAnoFim())
     limite = QVUltimoDiaDoMes(filtro.GetMesAnoFim());
   return ContaDiasUteis(filtro, limite, quantidade);

@@ -9,8 +9,9 @@
 // holiday table marks as non-working (kinds 2, 4, 6 and 10).
 //
 // The calendars are listed at Inicializa with no month; each request reloads its months from the
-// servers. The last answer is cached by branch and month only: it is not refreshed when the date
-// or the calendar data change, and a new Inicializa without Finaliza keeps it.
+// servers. The last answer is cached by branch, month and today, so that the days passed follow
+// today in a session that stays open across days; it is not refreshed when the calendar data
+// change, and a new Inicializa without Finaliza keeps it. Each request reads the clock once.
 //
 // BufferDados is the caller's cache and server hub and is not owned. One thread at a time.
 #pragma once
@@ -41,7 +42,8 @@ class CPPCalendarioIndustrial {
 
   // Fills `resposta` with the four counts of `filial` (ignored in production-calendar mode) and
   // `mesAno`. A failure leaves the answer empty and the cache as it was; a branch or month without
-  // calendar gives 0 days and no error. 0x80040631 when not initialised.
+  // calendar gives 0 days and no error. 0x80040631 when not initialised; the clock's error
+  // 0x8007076D, never its exception, when the clock cannot tell today.
   int32_t GetDiasUteis(uint16_t filial, uint16_t mesAno, CPPDadosCalendarioIndustrialResposta& resposta);
 
   PP_MEMBROS_DE_LISTA(Calendario, CPPDadosCalendarioIndustrial, Calendario)
@@ -59,7 +61,7 @@ class CPPCalendarioIndustrial {
                                 const CPPDadosCalendarioIndustrial& calendario,
                                 T_Lista<CPPDadosCalendarioIndustrialMesAno>& meses);
   int32_t GetQuantDiasUteis(CPPDadosCalendarioIndustrialFiltro filtro, uint32_t& quantidade);
-  int32_t GetHojeEmDiasUteis(CPPDadosCalendarioIndustrialFiltro filtro, uint32_t& quantidade);
+  int32_t GetHojeEmDiasUteis(CPPDadosCalendarioIndustrialFiltro filtro, uint16_t hoje, uint32_t& quantidade);
   // The working days of the filter's months, counting only days up to `limite`.
   int32_t ContaDiasUteis(CPPDadosCalendarioIndustrialFiltro filtro, uint16_t limite, uint32_t& quantidade);
 
@@ -69,5 +71,6 @@ class CPPCalendarioIndustrial {
   T_Lista<CPPDadosCalendarioIndustrial> Calendario;
   uint16_t FilialResposta = 0;
   uint16_t MesAnoResposta = 0;
+  uint16_t HojeResposta = 0;
   CPPDadosCalendarioIndustrialResposta Resposta;
 };

@@ -9,7 +9,6 @@
 #include "foundation/QVCom.h"
 #include "foundation/QVHistorico.h"
 #include "foundation/QVRelogio.h"
-#include "platform/com/nothrow.h"
 #include "server/PPDatas.h"
 
 namespace {
@@ -66,7 +65,7 @@ HRESULT CPPHistorico::GravaLinha(char tipo, const char* formato, ...) {
   va_start(argumentos, formato);
   // A line that cannot be made for want of memory is lost as one that the service refused: the
   // answer says so, and the change that it reports stands.
-  const HRESULT hr = HresultOfCall([&] {
+  const HRESULT hr = QVHresultDaChamada([&] {
     CString texto;
     if (formato) texto.FormatV(formato, argumentos);
     if (texto.IsEmpty()) return S_OK;
@@ -129,7 +128,7 @@ void AcrescentaRegistro(const char* arquivoDAT, uint16_t usuario, int32_t sessao
 // failure of its write loses it, and the change that it follows stands.
 void CPPHistorico::GravaRegistro(const char* arquivoDAT, uint16_t usuario, int32_t sessao, uint32_t ponteiro,
                                  void* registro, int tamanho, char tipo, uint16_t codigo) {
-  HresultOfCall([&] {
+  QVHresultDaChamada([&] {
     AcrescentaRegistro(arquivoDAT, usuario, sessao, ponteiro, registro, tamanho, tipo, codigo);
     return S_OK;
   });

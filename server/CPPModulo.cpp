@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 #include "platform/com/registrar.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/msgqueue.h"
@@ -83,7 +83,7 @@ HRESULT CPPModulo::Inicializa(const PPClasseServidor* pClasses, int nClasses,
                               const TypeLibRecord& biblioteca) {
   m_biblioteca = biblioteca;
   m_dwIdThread = GetCurrentThreadId();
-  const HRESULT hr = HresultOfCall([&] {
+  const HRESULT hr = QVHresultDaChamada([&] {
     m_classes.reserve(static_cast<size_t>(nClasses));
     for (int i = 0; i < nClasses; ++i) m_classes.push_back(new Registro(pClasses[i]));
     return S_OK;

@@ -17,7 +17,8 @@
 //   also without touching the output, so its callers must not read it. The class that implements
 //   the function (production orders) overrides it.
 // - No C++ exception crosses the interface: the handler is reached only through Chama, which
-//   answers the handler's HRESULT, or E_OUTOFMEMORY when the handler throws std::bad_alloc or
+//   answers the handler's HRESULT, or the clock's error 0x8007076D when the clock cannot tell
+//   today (foundation/QVRelogio.h), or E_OUTOFMEMORY when the handler throws std::bad_alloc or
 //   std::length_error (a size that the address space cannot hold), or E_UNEXPECTED when it throws
 //   anything else. The creator answers the same when building the object throws. The frame takes
 //   back nothing that a handler changed before it threw. (The sizes that handlers take from other
@@ -61,7 +62,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 #include "server/CPPModulo.h"
 #include "server/PPDatasChamada.h"
 #include "server/PPTextosStatus.h"
@@ -119,10 +120,10 @@ class CPPObjetoCOM : public Interface {
   CPPObjetoCOM(const CPPObjetoCOM&) = delete;
   CPPObjetoCOM& operator=(const CPPObjetoCOM&) = delete;
 
-  // `chamada`(handler) answered with nothing thrown past the interface (HresultOfCall).
+  // `chamada`(handler) answered with nothing thrown past the interface (QVHresultDaChamada).
   template <class Chamada>
   HRESULT Chama(Chamada chamada) {
-    return HresultOfCall([&] { return chamada(m_servidor); });
+    return QVHresultDaChamada([&] { return chamada(m_servidor); });
   }
 
   // `chamada`(handler) when every date of `datas` is of the window; the refusal otherwise.
@@ -167,7 +168,7 @@ template <class Objeto>
 HRESULT PPCriaObjeto(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  return HresultOfCall([&] {
+  return QVHresultDaChamada([&] {
     Objeto* objeto = new Objeto;
     objeto->AddRef();
     const HRESULT hr = objeto->QueryInterface(riid, ppv);

@@ -1,6 +1,5 @@
 #include "server/PPDatas.h"
 
-#include "foundation/CQVException.h"
 #include "foundation/QVCaminho.h"
 #include "foundation/QVData.h"
 #include "foundation/QVRelogio.h"
@@ -82,14 +81,10 @@ int PPMinutosDoDia(const COleDateTime& momento) { return momento.GetHour() * 60 
 int PPHoraAtualMinutos() { return PPMinutosDoDia(GetCurrentTime_COleDateTime()); }
 
 HRESULT PPLeRelogio(const std::function<void()>& leitura) {
-  try {
+  return QVHresultDaChamada([&] {
     leitura();
     return S_OK;
-  } catch (const CQVException& erro) {
-    return erro.GetErroSO() ? HRESULT_FROM_WIN32(static_cast<DWORD>(erro.GetErroSO())) : E_FAIL;
-  } catch (const CException&) {
-    return E_FAIL;
-  }
+  });
 }
 
 CString PPFormataData(uint16_t usData, bool bAno4Digitos) {

@@ -49,8 +49,8 @@ CQVCurrencyEx PPCalculaDiferencaContador(CY leituraInicial, CY leituraFinal, uin
 int PPMinutosDoDia(const COleDateTime& momento);
 // The minute of the day of the overridable clock.
 int PPHoraAtualMinutos();
-// Runs `leitura`, which reads the clock, and answers the clock's failure as an HRESULT instead of
-// its exception: the system error that the exception carries, else E_FAIL; S_OK when it read.
+// Runs `leitura`, which reads the clock, and answers its failure as an HRESULT instead of its
+// exception (QVHresultDaChamada: the clock's error, kQVErroRelogio); S_OK when it read.
 HRESULT PPLeRelogio(const std::function<void()>& leitura);
 
 CString PPFormataData(uint16_t usData, bool bAno4Digitos);  // DD/MM/AA or DD/MM/AAAA

@@ -2,7 +2,7 @@
 
 #include "foundation/QVCom.h"
 #include "platform/com/apartment.h"
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 #include "server/CPPModulo.h"
 #include "server/PPTabelaClasses.h"
 
@@ -54,7 +54,7 @@ int VarmoExecuta(const char* szLinhaComando) {
   CPPModulo& modulo = PPModulo();
   HRESULT hr = modulo.Inicializa(kPPClassesVarmo, kQuantidadeClassesVarmo, kPPBibliotecaVarmo);
   if (SUCCEEDED(hr)) {
-    hr = HresultOfCall([&] { return ExecutaComando(modulo, szLinhaComando); });
+    hr = QVHresultDaChamada([&] { return ExecutaComando(modulo, szLinhaComando); });
     modulo.Termina();
   }
   CoUninitialize();

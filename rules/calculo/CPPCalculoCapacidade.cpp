@@ -77,6 +77,10 @@ void CPPCalculoCapacidade::OnInicializa() {
 // The forecast
 
 HRESULT CPPCalculoCapacidade::CalcularPrevisoesOP(CPPDadosOP& op) {
+  return QVHresultDaChamada([&] { return Previsoes(op); });
+}
+
+HRESULT CPPCalculoCapacidade::Previsoes(CPPDadosOP& op) {
   Ocupacao.clear();
   SetPonteiroFilial(op.GetPonteiroFilial());
   SetDataInicial(QVGetDataAtual(true));

@@ -82,6 +82,8 @@ class CPPCalculoCapacidade : public CPPInicializa {
   // read ends the forecast with its HRESULT and leaves the order as it was; so does, with
   // kPPErroValorExcedeCampo, a process whose hours (quantity over units an hour) or a day's hours of
   // a process or resource (capacity times the calendar's percentage) pass the four-decimal value.
+  // Nothing is thrown past it: a clock that cannot tell today answers its error, 0x8007076D, before
+  // anything is read (foundation/QVRelogio.h), and memory that runs out E_OUTOFMEMORY.
   HRESULT CalcularPrevisoesOP(CPPDadosOP& op);
 
   // What the last forecast left, for the tests and benchmarks that observe it.
@@ -93,6 +95,7 @@ class CPPCalculoCapacidade : public CPPInicializa {
   void OnInicializa() override;
 
  private:
+  HRESULT Previsoes(CPPDadosOP& op);  // CalcularPrevisoesOP without its frame
   uint16_t GetPonteiroFilial() const { return PonteiroFilial; }
   void SetPonteiroFilial(uint16_t usFilial) { PonteiroFilial = usFilial; }
   uint16_t GetDataInicial() const { return DataInicial; }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 #include "rules/importacao/CPPImportacaoApontamento.h"
 #include "rules/importacao/CPPImportacaoFichaTecnica.h"
 #include "rules/importacao/CPPImportacaoRecurso.h"
@@ -92,7 +92,7 @@ namespace Importacao {
 template <class Call>
 int RespostaAoHost(Call call) noexcept {
   int resposta = 0;
-  const HRESULT hr = HresultOfCall([&] {
+  const HRESULT hr = QVHresultDaChamada([&] {
     resposta = call();
     return S_OK;
   });

@@ -451,7 +451,10 @@ HRESULT CPPCalculoPrevisaoProducao::CalculaPrevisao(_REG_PP_PREV_PRODUCAO_INPS r
         hr = kPPErroValorExcedeCampo;
       else
         hr = Coloca(*dados, horas, &posicao, &diaFim, &bTermina);
-      if (bTermina) ultimoDia = std::max(ultimoDia, diaFim);
+      // A process that does not end by 31/12/2026 gives the product no final date that a day
+      // number can hold; 0 days would read as an end today.
+      if (SUCCEEDED(hr) && !bTermina) hr = kPPErroValorExcedeCampo;
+      ultimoDia = std::max(ultimoDia, diaFim);
     }
     CPPDadosFichaTecnica::LiberaArraysDoServidor(&ficha);
   }

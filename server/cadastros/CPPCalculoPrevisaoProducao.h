@@ -15,7 +15,10 @@
 // capacity); a start date before today starts today; an achieved efficiency whose divisor comes to
 // 0 at four decimals is 0; a resource calculation that fails after its rows were allocated frees
 // them and leaves the result empty; a forecast asked for a product of negative quantity is refused
-// with 1587 before anything is booked. An order's reports are read once per month of orders, not
+// with 1587 before anything is booked; a product that cannot end by 31/12/2026 (a process of its
+// sheet whose hours do not fit the range) refuses the forecast with 0x8004042A, its final date
+// being past what a day number holds, where the placement as first written answered today (0
+// days) for it, also for more units than a product that ends later. An order's reports are read once per month of orders, not
 // once per order, with the same result. Every sum, product and quotient of hours and units is exact
 // (quotients rounded half away from zero): one that passes its field ends the calculation with
 // 0x8004042A and an empty result.
@@ -125,7 +128,8 @@ class CPPCalculoPrevisaoProducao {
 
   // pregOut receives one entry per open order met (cExcluido 1 for those of regIn's selection,
   // which are not booked), usNumeroDias and usDataFinal = today + usNumeroDias. On a failure the
-  // output is emptied; a product of negative quantity is 1587.
+  // output is emptied; a product of negative quantity is 1587, one that cannot end by 31/12/2026
+  // is 0x8004042A.
   HRESULT CalculaPrevisao(_REG_PP_PREV_PRODUCAO_INPS regIn, _REG_PP_PREV_PRODUCAO_OUTPS* pregOut);
   // cModo 0: the processes of the range's product's technical sheet (the positive 0x00040000 | 1617
   // for a sheet without processes); 1: the processes of the range's flow, or every process, loaded

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "foundation/CQVArqControle.h"
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/directory.h"
 #include "server/CPPNomesArquivos.h"
@@ -185,7 +185,7 @@ HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistori
   {
     DiarioCadastro::LinhasRetidas linhas(historico);
     // A body that runs out of memory ends as one that answers the error: put back.
-    hr = HresultOfCall(corpo);
+    hr = QVHresultDaChamada(corpo);
     if (SUCCEEDED(hr)) {
       const HRESULT hrFim = diario.Esvazia();
       if (SUCCEEDED(hrFim)) {

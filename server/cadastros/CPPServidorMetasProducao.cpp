@@ -29,8 +29,9 @@ constexpr const char* kTextoHistorico = "Meta de Produção. Filial: %i; Projeto
 constexpr int64_t kPercentualMaximo = UINT16_MAX;
 
 // The integer part of parte / total x 100, the ratio taken exactly to four decimals first (half away
-// from zero); 0 unless the divisor is above zero. The cut is declared, as the sheets' break chains
-// are (docs/status.md): a percentage past the 16-bit field is given as 65,535 and the read answers
+// from zero); 0 unless the divisor is above zero, and 0 for a negative part (a 16-bit field would
+// wrap -50 % into 65,486 %). The cuts are declared, as the sheets' break chains are
+// (docs/status.md): a percentage past the 16-bit field is given as 65,535 and the read answers
 // S_OK, where every other figure past its field refuses the call with 0x8004042A. The record's
 // field holds no more, a read of the targets must answer each of them, and 65,535 % reads as "that
 // far past the target or more"; wrapped, 70,000 % would read as 4,464 %.

@@ -22,7 +22,7 @@
 #include "access/CPPBufferDados.h"
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVCom.h"
-#include "platform/com/nothrow.h"
+#include "foundation/QVRelogio.h"
 #include "platform/family/base/InterfacesBase.h"
 #include "platform/family/estoque/InterfacesEstoque.h"
 #include "platform/family/filiais/InterfaceFilial.h"
@@ -432,11 +432,11 @@ class CPPServidorOP : public CPPServidorOPUso {
     OperacaoTravada(const OperacaoTravada&) = delete;
     OperacaoTravada& operator=(const OperacaoTravada&) = delete;
     HRESULT Toma(PPOperacaoDiario operacao, uint32_t ulParametro);
-    // A body that throws (memory that runs out) ends as one that answers the error: put back, or
-    // a removal carried on.
+    // A body that throws (memory that runs out, a clock past the window) ends as one that answers
+    // the error (QVHresultDaChamada): put back, or a removal carried on.
     template <class Corpo>
     HRESULT Executa(Corpo&& corpo, uint32_t* pulChave = nullptr) {
-      const HRESULT hr = Termina(HresultOfCall(corpo));
+      const HRESULT hr = Termina(QVHresultDaChamada(corpo));
       if (FAILED(hr) && pulChave) *pulChave = 0;
       return hr;
     }

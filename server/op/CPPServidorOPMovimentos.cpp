@@ -292,7 +292,7 @@ HRESULT CPPServidorOP::EstornaMovimentoEstoque(uint32_t ulChaveOP, uint32_t ulCh
   } else {
     if (FAILED(hr)) return hr;
     std::vector<uint8_t> nota;
-    hr = HresultOfCall([&] {
+    hr = QVHresultDaChamada([&] {
       nota = NotaEstornado(ulChaveMovimento, movimento);
       return S_OK;
     });

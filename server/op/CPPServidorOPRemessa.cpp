@@ -40,7 +40,7 @@ Interface* ObtemServidor(CQVComPtr<Interface, kIid>& servidor, REFCLSID clsid, H
     hr = servidor.CreateInstance(clsid, nullptr, kQVContextoServidor, kFlagsCriacao);
     // An initialisation that throws (memory that ran out) must not leave the server held
     // uninitialised: every later call of the session would find it so.
-    if (SUCCEEDED(hr)) hr = HresultOfCall([&] { return inicializa(servidor.GetInterface()); });
+    if (SUCCEEDED(hr)) hr = QVHresultDaChamada([&] { return inicializa(servidor.GetInterface()); });
     if (FAILED(hr)) servidor.Release();
   }
   if (phr) *phr = hr;

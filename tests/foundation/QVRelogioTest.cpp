@@ -152,6 +152,33 @@ TEST_F(Relogio, ADateOutsideTheDayNumberWindowIsAnErrorRealOrOverridden) {
   EXPECT_THROW(GetCurrentTime_LocalTime(), CQVException);
 }
 
+// A function that answers an HRESULT gets every failure of the clock as its error, 0x8007076D (the
+// family's servers' answer for it), with today left as it was; other exceptions as the platform's
+// frame answers them.
+TEST_F(Relogio, TheClocksFailuresAnswerItsErrorToFunctionsOfAnHresult) {
+  SetLocal(2026, 12, 31, 23, 59);
+  struct Caso {
+    const char* override;
+    HRESULT hr;
+    uint16_t usHoje;
+  } casos[] = {
+      {"1;31/12/2026;23:59:59:999;31/12/2026;23:59:00:000", S_OK, 65380},
+      {"1;01/01/2027;00:00:00:000;31/12/2026;23:59:00:000", kQVErroRelogio, 7},
+      {"1;15/06/2031;10:00:00:000;31/12/2026;23:59:00:000", kQVErroRelogio, 7},
+      {"1;31/02/2020;08:00:00:000;31/12/2026;23:59:00:000", kQVErroRelogio, 7},  // impossible
+  };
+  for (const Caso& caso : casos) {
+    Override(caso.override);
+    uint16_t usHoje = 7;
+    EXPECT_EQ(QVLeDataAtual(usHoje), caso.hr) << caso.override;
+    EXPECT_EQ(usHoje, caso.usHoje) << caso.override;
+    EXPECT_EQ(QVHresultDaChamada([] { return static_cast<HRESULT>(QVGetMinutosAtual()); }),
+              caso.hr ? caso.hr : 23 * 60 + 59)
+        << caso.override;
+  }
+  EXPECT_EQ(QVHresultDaChamada([]() -> HRESULT { throw CQVException("outra", 1, 13); }), E_UNEXPECTED);
+}
+
 // What the installation writes as its override takes the machine's time as its reference: past
 // 19/01/2038 the reference is that date, and the pinned date goes on ticking from it.
 TEST_F(Relogio, APinnedDateKeepsTickingOnAMachineClockPast2038) {

@@ -495,6 +495,22 @@ TEST_F(CalculoCapacidade, AnOrderWithoutProcessesOrNotListedIsLeftAsItWas) {
   EXPECT_EQ(Resultado(calculo.CalcularPrevisoesOP(deOutraFilial), deOutraFilial), antes);
 }
 
+// The class library's callers get the clock's error past 31/12/2026, never its exception, and the
+// order as it was.
+TEST_F(CalculoCapacidade, AClockPastTheWindowAnswersItsErrorAndLeavesTheOrder) {
+  const uint32_t chave = GravaOrdem({{semRecursos_, 10}}, 100);
+  for (const SYSTEMTIME& hoje : {SYSTEMTIME{2027, 1, 0, 1, 0, 0, 0, 0}, SYSTEMTIME{2031, 6, 0, 15, 10, 0, 0, 0}}) {
+    SCOPED_TRACE(hoje.wYear);
+    CPPCalculoCapacidade calculo;
+    calculo.Inicializa(Instalacao::kEmpresa, kUsuarioTeste, kSessaoTeste);
+    empresa_.PoeMomento(hoje);
+    CPPDadosOP op = Ordem(chave);
+    const Previsao antes = Resultado(HRESULT_FROM_WIN32(1901), op);
+    EXPECT_EQ(Resultado(calculo.CalcularPrevisoesOP(op), op), antes);
+    empresa_.PoeMomento({2024, 5, 0, 10, 10, 0, 0, 0});
+  }
+}
+
 TEST_F(CalculoCapacidade, AReportSavedByAnotherProcessIsBookedByTheNextForecast) {
   const uint32_t pedida = GravaOrdem({{semRecursos_, 10}}, 40);
   const uint32_t depois = GravaOrdem({{semRecursos_, 10}}, 100);

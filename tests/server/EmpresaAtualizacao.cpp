@@ -12,6 +12,7 @@
 
 #include "foundation/QVCaminho.h"
 #include "platform/com/apartment.h"
+#include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/family/historico/StandInHistorico.h"
 #include "platform/win32/codepage.h"
 #include "server/CPPNomesArquivos.h"
@@ -47,6 +48,11 @@ EmpresaTeste::EmpresaTeste(TestClock::SleepMode modo) : relogio_(modo) {
   // The TestClock starts at 15/01/2024 09:00; the override makes that 10/05/2024 10:00.
   instalacao_.GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", "QV_DATETIME",
                          "1;10/05/2024;10:00:00:000;15/01/2024;09:00:00:000");
+}
+
+void EmpresaTeste::PoeMomento(const SYSTEMTIME& momento) {
+  instalacao_.GravaValor("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", "QV_DATETIME",
+                         OverrideDesdeAgora(momento));
 }
 
 std::string EmpresaTeste::Le(const std::string& nome) const {

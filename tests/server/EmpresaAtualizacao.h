@@ -50,6 +50,8 @@ class EmpresaTeste {
   explicit EmpresaTeste(TestClock::SleepMode modo = TestClock::SleepMode::kAdvancesClock);
 
   TestClock& Relogio() { return relogio_; }
+  // The installation believes `momento` from now on, its clock still ticking (the override moved).
+  void PoeMomento(const SYSTEMTIME& momento);
   Instalacao& GetInstalacao() { return instalacao_; }
   std::string Diretorio() const { return instalacao_.DiretorioEmpresa(); }
   std::string Le(const std::string& nome) const;

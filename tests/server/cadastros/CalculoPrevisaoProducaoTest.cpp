@@ -596,7 +596,7 @@ TEST_F(CalculoPrevisao, AProductsHoursPastTheirFieldEndTheForecast) {
     HRESULT hr;
     uint16_t usDias;
   } casos[] = {{1000000000000, 1, kExcedeCampo, 0},
-               {1000000000000, kHora, S_OK, 0},  // 10^12 hours fit, but never end inside the horizon
+               {1000000000000, kHora, kExcedeCampo, 0},  // 10^12 hours fit, but never end by 31/12/2026
                {80, 10 * kHora, S_OK, 0},
                {81, 10 * kHora, S_OK, 1}};
   int n = 0;
@@ -609,6 +609,51 @@ TEST_F(CalculoPrevisao, AProductsHoursPastTheirFieldEndTheForecast) {
     const Previsto previsto = Previsao({pedido});
     EXPECT_EQ(previsto.hr, caso.hr);
     EXPECT_EQ(previsto.usNumeroDias, caso.usDias);
+  }
+}
+
+// What cannot end by 31/12/2026 has no final date that a day number holds: the forecast is refused
+// with 0x8004042A and an empty output, never answered with today (0 days), so more units never end
+// earlier than fewer. 10 units an hour, 8 hours a day.
+TEST_F(CalculoPrevisao, AProductThatCannotEndByTheWindowsLastDayRefusesTheForecast) {
+  Ficha(kProdutoFabricado, fluxo_, {{prensa_, 10 * kHora}});
+  Ficha(kProdutoInsumo, fluxo_, {{prensa_, 10 * kHora}});
+  const uint32_t chave = Ordem({{prensa_, 10 * kHora}}, {40});
+  ASSERT_NE(chave, 0u);
+  const SYSTEMTIME k30_12_2026{2026, 12, 0, 30, 10, 0, 0, 0};
+  struct Caso {
+    const char* nome;
+    SYSTEMTIME hoje;
+    std::vector<std::pair<uint32_t, int64_t>> produtos;  // product, units
+    uint16_t usInicio;
+    HRESULT hr;
+    uint16_t usDataFinal;
+  } casos[] = {
+      {"160 units over the last two days", k30_12_2026, {{kProdutoFabricado, 160}}, 0, S_OK, Dia(31, 12, 2026)},
+      {"170 units", k30_12_2026, {{kProdutoFabricado, 170}}, 0, kExcedeCampo, 0},
+      {"the last day's 8 hours", {2026, 12, 0, 31, 23, 59, 0, 0}, {{kProdutoFabricado, 80}}, 0, S_OK, Dia(31, 12, 2026)},
+      {"an hour more on the last day", {2026, 12, 0, 31, 23, 59, 0, 0}, {{kProdutoFabricado, 90}}, 0, kExcedeCampo, 0},
+      {"a start on the last day", k30_12_2026, {{kProdutoFabricado, 80}}, Dia(31, 12, 2026), S_OK, Dia(31, 12, 2026)},
+      {"a start on the last day, more", k30_12_2026, {{kProdutoFabricado, 81}}, Dia(31, 12, 2026), kExcedeCampo, 0},
+      {"100,000 hours", {2024, 5, 0, 10, 10, 0, 0, 0}, {{kProdutoFabricado, 1000000}}, 0, kExcedeCampo, 0},
+      {"the second product of a call", k30_12_2026, {{kProdutoFabricado, 80}, {kProdutoInsumo, 81}}, 0, kExcedeCampo, 0},
+      {"a guard in the middle", {2025, 6, 0, 16, 10, 0, 0, 0}, {{kProdutoFabricado, 170}}, 0, S_OK, Dia(18, 6, 2025)},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    empresa_.PoeMomento(caso.hoje);
+    std::vector<_REG_PP_PREV_PRODUCAO_PRODUTOPS> pedidos;
+    for (const auto& [produto, unidades] : caso.produtos) pedidos.push_back(Pedido(produto, unidades));
+    const Previsto previsto = Previsao(pedidos, caso.usInicio, {chave});
+    EXPECT_EQ(previsto.hr, caso.hr);
+    EXPECT_EQ(previsto.usDataFinal, caso.usDataFinal);
+    if (caso.usDataFinal) {
+      EXPECT_EQ(previsto.usDataFinal - previsto.usNumeroDias, Dia(caso.hoje.wDay, caso.hoje.wMonth, caso.hoje.wYear));
+    }
+    if (FAILED(caso.hr)) {
+      EXPECT_EQ(previsto.usNumeroDias, 0);
+      EXPECT_TRUE(previsto.ops.empty());
+    }
   }
 }
 

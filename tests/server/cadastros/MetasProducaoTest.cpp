@@ -31,6 +31,7 @@ constexpr HRESULT kSemChave = PPErroHResult(1591);
 constexpr HRESULT kForaPeriodo = PPErroHResult(1649);
 constexpr HRESULT kFiltrada = PPErroHResult(1735);
 constexpr HRESULT kDuplicada = PPErroHResult(1736);
+constexpr HRESULT kErroRelogio = HRESULT_FROM_WIN32(1901);  // ERROR_INVALID_TIME
 
 // Branch 12 keeps holiday table 3 (2024's holidays); branch 7 table 5, which has none, so its
 // months have no working day.
@@ -533,6 +534,31 @@ TEST_F(MetasProducao, Bit15GivesTheYearToDateAndThePercentages) {
   EXPECT_EQ(meta.usPercPretendida, 100) << "March has passed";
 }
 
+// A negative quantity, or a divisor of 0 or below, reads as 0 %, never as a wrapped 16-bit figure
+// (-50 % as 65,486 %); cancelled over scheduled is still given where its divisor is above 0.
+TEST_F(MetasProducao, ANegativeQuantityOrDivisorReadsAsZeroPercent) {
+  const GradeTeste grade{1, 2, 0};
+  EscreveMes(kMaio, {{.grade = grade, .pretendida = -100, .programada = 50, .produzida = 50, .cancelada = 10},
+                     {.projeto = 4, .grade = grade, .pretendida = 100, .programada = -50, .produzida = -1,
+                      .cancelada = 10},
+                     {.projeto = 5, .grade = grade, .pretendida = 100, .programada = 50, .produzida = 50,
+                      .cancelada = -10}});
+  const struct {
+    uint16_t usProgramada, usProduzida, usCancelada;
+  } esperados[] = {{0, 0, 20}, {0, 0, 0}, {50, 50, 0}};
+  for (uint32_t n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    _REG_PP_META_PRODUCAOPS meta{};
+    ASSERT_EQ(Le(QVMontaChave(kMaio, n), &meta, CPPServidorMetasProducao::kLeAcumulados), S_OK);
+    const auto& esperado = esperados[n - 1];
+    EXPECT_EQ(meta.usPercProgramada, esperado.usProgramada);
+    EXPECT_EQ(meta.usPercProduzida, esperado.usProduzida);
+    EXPECT_EQ(meta.usPercCancelada, esperado.usCancelada);
+    EXPECT_EQ(meta.usPercProgramadaAcumulada, esperado.usProgramada) << "the year holds this month alone";
+    EXPECT_EQ(meta.usPercCanceladaAcumulada, esperado.usCancelada);
+  }
+}
+
 // The intended percentages of a target of the window's last year count that year's working days
 // as any other year's: at 31/05 both 2025 and 2026 have passed all of May and 151 of 365 days
 // (41 %), where 2026's year ran to "January 2027 less one month", before its January, and gave 0
@@ -560,6 +586,39 @@ TEST_F(MetasProducao, TheIntendedPercentagesOfTheWindowsLastYearCountItsDays) {
     EXPECT_EQ(meta.usPercPretendida, caso.usPercPretendida);
     EXPECT_EQ(meta.usPercPretendidaAcumulada, caso.usPercPretendidaAcumulada);
     EXPECT_EQ(meta.usPercProduzida, 50);
+  }
+}
+
+// A targets object kept open across days answers each day as a fresh one does: the days passed
+// follow today, where the answer kept per branch and month gave the 3 % and 91 % of the day it
+// was opened on every later day; past the window both answer the clock's error, never its
+// exception (the handler is called here outside the classes' frame) and never a stale answer.
+TEST_F(MetasProducao, TheIntendedPercentagesFollowTodayInASessionLeftOpen) {
+  const uint16_t dezembro = QVMontaMesAno(12, 2026);
+  EscreveMes(dezembro, {{.grade = {1, 2, 0}, .pretendida = 100, .produzida = 50}});
+  const uint32_t chave = QVMontaChave(dezembro, 1);
+  struct Caso {
+    const char* nome;
+    SYSTEMTIME hoje;
+    HRESULT hr;
+    uint16_t usPercPretendida, usPercPretendidaAcumulada;
+  } casos[] = {
+      {"01/12/2026, opened", {2026, 12, 0, 1, 10, 0, 0, 0}, S_OK, 1 * 100 / 31, 335 * 100 / 365},
+      {"15/12/2026", {2026, 12, 0, 15, 10, 0, 0, 0}, S_OK, 15 * 100 / 31, 349 * 100 / 365},
+      {"31/12/2026 23:59", {2026, 12, 0, 31, 23, 59, 0, 0}, S_OK, 100, 100},
+      {"01/01/2027", {2027, 1, 0, 1, 0, 0, 0, 0}, kErroRelogio, 0, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    empresa_.PoeMomento(caso.hoje);
+    CPPServidorMetasProducao fresco;
+    ASSERT_EQ(fresco.Inicializa(SessaoTeste(), true), S_OK);
+    for (CPPServidorMetasProducao* servidor : {&servidor_, &fresco}) {
+      _REG_PP_META_PRODUCAOPS meta{};
+      EXPECT_EQ(servidor->LePonteiros(1, &chave, &meta, CPPServidorMetasProducao::kLeAcumulados), caso.hr);
+      EXPECT_EQ(meta.usPercPretendida, caso.usPercPretendida);
+      EXPECT_EQ(meta.usPercPretendidaAcumulada, caso.usPercPretendidaAcumulada);
+    }
   }
 }
 

@@ -2,20 +2,25 @@
 // refuses an interface version other than 64 and stays uninitialised, guards FuncaoGenerica, and
 // forwards saving, reading, labels, function 1, report searches and removal, returns from outside
 // processing with their invoices, the valuation of entries, cancelling and interrupting, and
-// requirements to its handler. No task-allocator block is left once the outputs are freed (the fixture's
+// requirements to its handler; with the clock past 31/12/2026 it answers the clock's error, as the
+// other classes do. No task-allocator block is left once the outputs are freed (the fixture's
 // TearDown).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/QVChave.h"
+#include "foundation/QVData.h"
 #include "platform/com/apartment.h"
 #include "platform/com/bstr.h"
 #include "platform/com/classobject.h"
 #include "platform/com/taskmem.h"
+#include "platform/family/base/CadastrosDF.h"
 #include "platform/family/estoque/ServidorEstoque.h"
+#include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/idl/Varmo.h"
 #include "tests/server/op/EmpresaOP.h"
 #include "tests/server/op/EmpresaOPFamilia.h"
@@ -334,6 +339,109 @@ TEST_F(ClasseOPFamilia, RequirementsAreGroupedAndTheGroupCancelledBackIntoTheDem
   EXPECT_EQ(lista.pRegQtdsNecessarias[0].regPosicaoProduto.lPonteiroProduto, kProdutoFabricado);
   EXPECT_EQ(lista.pRegQtdsNecessarias[0].vSaldoProduzir.int64, Quantidade(8).int64) << "both members pending again";
   CoTaskMemFree(lista.pRegQtdsNecessarias);
+}
+
+constexpr HRESULT kErroRelogio = HRESULT_FROM_WIN32(1901);  // ERROR_INVALID_TIME
+const SYSTEMTIME kUltimoMinuto{2026, 12, 0, 31, 23, 59, 0, 0};
+
+// The classes with the installation's clock past 31/12/2026, the last day that the stored day
+// numbers hold: every call that needs today answers the clock's error, 0x8007076D (the error that
+// the family's servers answer for it), with nothing written, where the classes' frame answered
+// 0x8000FFFF for the clock's exception. Each object is opened on 31/12/2026 at 23:59, in an open
+// period of December 2026, and called when the clock has moved on.
+class RelogioForaDaJanela : public ClasseOP {
+ protected:
+  void SetUp() override {
+    ClasseOP::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 12, 2026), Dia(31, 12, 2026), {}}), S_OK);
+    // The targets' calendar: the branch's holiday table 1, without holidays.
+    ASSERT_EQ(ServidorFiliais::GravaEmpresa(Instalacao::kEmpresa, "Malharia Teste"), S_OK);
+    __MIDL___MIDL_itf_Brisel_0000_0003 filial{};
+    filial.iCodigo = kFilial;
+    filial.cPonteiroFeriado = 1;
+    ASSERT_EQ(ServidorFiliais::GravaFiliais(Instalacao::kEmpresa, {filial}), S_OK);
+    ASSERT_EQ(GravaFeriadosDF(Instalacao::kEmpresa, {1}, {}), S_OK);
+    empresa_.PoeMomento(kUltimoMinuto);
+  }
+  void TearDown() override {
+    for (IUnknown* objeto : objetos_) objeto->Release();
+    ClasseOP::TearDown();
+  }
+
+  // An object of the class through CoCreateInstanceEx, initialised for the session; released by
+  // TearDown.
+  template <class Interface>
+  Interface* CriaIniciado(REFCLSID clsid, REFIID iid) {
+    MULTI_QI resultado{&iid, nullptr, E_FAIL};
+    EXPECT_EQ(CoCreateInstanceEx(clsid, nullptr, CLSCTX_LOCAL_SERVER, nullptr, 1, &resultado), S_OK);
+    auto* objeto = static_cast<Interface*>(static_cast<void*>(resultado.pItf));
+    if (!objeto) return nullptr;
+    objetos_.push_back(objeto);
+    EXPECT_EQ(objeto->Inicializa(Sessao(), 64), S_OK);
+    return objeto;
+  }
+
+  std::vector<IUnknown*> objetos_;
+};
+
+TEST_F(RelogioForaDaJanela, CallsThatNeedTodayAnswerTheClocksErrorAndWriteNothing) {
+  // A target of December, to be read with its percentages of working days passed.
+  CPPServidorMetasProducao metas;
+  ASSERT_EQ(metas.Inicializa(Sessao(), 1), S_OK);
+  _REG_PP_META_PRODUCAOPS meta{};
+  meta.regKey.ulPonteiroFilial = kFilial;
+  meta.regKey.usMesAno = QVMontaMesAno(12, 2026);
+  meta.regKey.regPosicaoProdutoServico.lPonteiroProduto = kProdutoFabricado;
+  meta.regKey.cTipoProdutoServico = 'P';
+  meta.vQuantPretendida.int64 = 100 * 10000;
+  uint32_t chaveMeta = 0;
+  ASSERT_EQ(metas.Grava(0, meta, &chaveMeta), S_OK);
+  metas.Finaliza();
+
+  struct Caso {
+    const char* nome;
+    std::function<HRESULT()> chamada;  // made once the clock has left the window
+  };
+  for (const SYSTEMTIME& depois : {SYSTEMTIME{2027, 1, 0, 1, 0, 0, 30, 0}, SYSTEMTIME{2031, 6, 0, 15, 10, 0, 0, 0}}) {
+    SCOPED_TRACE(depois.wYear);
+    empresa_.PoeMomento(kUltimoMinuto);
+    auto* ordens = CriaIniciado<IQVPP_OP>(CLSID_QVPP_OP, IID_IQVPP_OP);
+    auto* gestao = CriaIniciado<IQVPP_GestaoManutencao>(CLSID_QVPP_GestaoManutencao, IID_IQVPP_GestaoManutencao);
+    ASSERT_TRUE(ordens && gestao);
+    const Caso casos[] = {
+        {"a new order, emitted today",
+         [&] {
+           OPTeste op = NovaOP({{processos_[0], true}}, {{kProdutoFabricado, Quantidade(10)}});
+           op.cabecalho.usDataEmissao = 0;
+           uint32_t chave = 0;
+           return ordens->GravaOP(0, op.Registro(), &chave);
+         }},
+        {"a new maintenance order",
+         [&] {
+           _REG_PP_MANUTENCAOPS ordem{};
+           ordem.lPonteiroRecurso = recurso_;
+           ordem.cTipoManutencao = 1;
+           uint32_t chave = 0;
+           return gestao->Grava(0, ordem, &chave);
+         }},
+        {"a fresh targets object's read",
+         [&] {
+           auto* objeto = CriaIniciado<IQVPP_MetasProducao>(CLSID_QVPP_MetasProducao, IID_IQVPP_MetasProducao);
+           _REG_PP_META_PRODUCAOPS lida{};
+           return objeto ? objeto->LePonteiros(1, &chaveMeta, &lida, CPPServidorMetasProducao::kLeAcumulados) : E_FAIL;
+         }},
+    };
+    for (const Caso& caso : casos) {
+      SCOPED_TRACE(caso.nome);
+      empresa_.PoeMomento(kUltimoMinuto);
+      EXPECT_EQ(caso.chamada(), S_OK) << "the window's last minute";
+      empresa_.PoeMomento(depois);
+      const auto antes = empresa_.ArquivosModulos();
+      EXPECT_EQ(caso.chamada(), kErroRelogio);
+      EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+    }
+  }
 }
 
 }  // namespace
