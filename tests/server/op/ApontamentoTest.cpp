@@ -16,7 +16,6 @@
 
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVChave.h"
-#include "foundation/QVData.h"
 #include "platform/com/classobject.h"
 #include "platform/com/taskmem.h"
 #include "platform/family/comum/ConsultaFamilia.h"
@@ -793,26 +792,12 @@ TEST_F(Apontamento, SecondReportWaitsForTheLockAndItsBalanceSeesTheFirst) {
 
 // ---- Through COM --------------------------------------------------------------------------------------
 
-// The class, initialised for the test's session; released with the returned owner.
-std::unique_ptr<IQVPP_OP, void (*)(IQVPP_OP*)> CriaClasse(const _REG_VARMO_INICIALIZAPS& sessao) {
-  MULTI_QI resultado{&IID_IQVPP_OP, nullptr, E_FAIL};
-  EXPECT_EQ(CoCreateInstanceEx(CLSID_QVPP_OP, nullptr, CLSCTX_LOCAL_SERVER, nullptr, 1, &resultado), S_OK);
-  std::unique_ptr<IQVPP_OP, void (*)(IQVPP_OP*)> classe(static_cast<IQVPP_OP*>(static_cast<void*>(resultado.pItf)),
-                                                        [](IQVPP_OP* p) {
-                                                          if (p) p->Release();
-                                                        });
-  if (classe) {
-    EXPECT_EQ(classe->Inicializa(sessao, 64), S_OK);
-  }
-  return classe;
-}
-
 // The days of a report's lists are of the window, or 0 (no date; a movement's today): any other
 // refuses the report through the class with 1587 and writes nothing, here or in the inventory,
 // where a resource's operation or interval kept it as a day of 1927 (65381 as 01/01/1927), a
 // batch kept it, and a movement was filed under its month or refused by the inventory half way.
 TEST_F(Apontamento, ThroughTheClassADayOfTheReportsListsOutsideTheWindowRefusesItUnwritten) {
-  const auto classe = CriaClasse(Sessao());
+  const auto classe = CriaClasse();
   ASSERT_TRUE(classe);
   struct Campo {
     const char* nome;
@@ -828,14 +813,9 @@ TEST_F(Apontamento, ThroughTheClassADayOfTheReportsListsOutsideTheWindowRefusesI
                           {"batch's manufacture", &Campos::usFabricacao},
                           {"batch's validity", &Campos::usValidade},
                           {"batch's entry", &Campos::usEntradaLote}};
-  const struct {
-    uint16_t usDia;
-    bool bAceito;
-  } dias[] = {{kQVDataMinima, true},      {kQVDataMaxima, true},      {DiaFixado(), true}, {0, true},
-              {kQVDataMinima - 1, false}, {kQVDataMaxima + 1, false}, {65535, false}};
   for (const Campo& campo : campos) {
     const uint32_t op = Ordem({processos_[0], processos_[1]});
-    for (const auto& dia : dias) {
+    for (const DiaDaJanela& dia : DiasDaJanela()) {
       SCOPED_TRACE(std::string(campo.nome) + " " + std::to_string(dia.usDia));
       Campos datas;
       datas.*campo.dia = dia.usDia;
@@ -858,23 +838,14 @@ TEST_F(Apontamento, ThroughTheClassADayOfTheReportsListsOutsideTheWindowRefusesI
       baixa_.regLotePS.iDataEntrada = datas.usEntradaLote;
       entrada_.iDataMovimento = datas.usEntrada;
       reg.regMovimentoRefugo.iDataMovimento = datas.usRefugo;
-      const auto antes = empresa_.ArquivosModulos();
-      const auto estoqueAntes = EstoqueVigente();
       uint32_t chave = 0;
-      const HRESULT hr = classe->GravaApontamento(reg, &chave);
-      if (dia.bAceito) {
-        EXPECT_EQ(hr, S_OK);
-        continue;
-      }
-      EXPECT_EQ(hr, Erro(1587));
-      EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
-      EXPECT_EQ(EstoqueVigente(), estoqueAntes);
+      ConfereDia(dia, [&] { return classe->GravaApontamento(reg, &chave); });
     }
   }
 }
 
 TEST_F(Apontamento, ThroughTheClassReportsFirstThenLastProcessAndReadsThemBack) {
-  const auto classe = CriaClasse(Sessao());
+  const auto classe = CriaClasse();
   ASSERT_TRUE(classe);
   OPTeste nova = NovaOP({{processos_[0], true}, {processos_[1], true}}, {{kProdutoFabricado, Quantidade(10)}});
   uint32_t op = 0;
