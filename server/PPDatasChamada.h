@@ -4,7 +4,8 @@
 // day of 1927 (65381 would read as 01/01/1927, 28000 as 28/08/2024).
 //
 // - A date that a call stores or goes by is of the window, or 0 where 0 means "no date"; anything
-//   else refuses the call with 1587 (invalid argument) before anything is read or written.
+//   else refuses the call with 1587 (invalid argument) before anything is read or written. So are
+//   the dates of the lists and records nested in what the call is given (PPDeclaraDatas).
 // - A bound of a search range is clamped to the window instead (PPLimiteNaJanela): a start before
 //   the window searches from its first day, an end past it up to its last; in a filter 0 keeps its
 //   meaning (no bound). The searches by period take a start of 0 as the window's first day
@@ -56,12 +57,50 @@ class PPDatasChamada {
       for (size_t i = 0; i < quantidade; ++i) declara(*this, registros[i]);
     return *this;
   }
+  // The dates of a nested record, as PPDeclaraDatas (below) declares those of its kind; the same
+  // for each record of a list.
+  template <class Registro>
+  PPDatasChamada& De(const Registro& registro) {
+    PPDeclaraDatas(*this, registro);
+    return *this;
+  }
+  template <class Registro>
+  PPDatasChamada& Cada(const Registro* registros, size_t quantidade) {
+    return Cada(registros, quantidade, [](PPDatasChamada& d, const Registro& registro) { d.De(registro); });
+  }
 
   HRESULT Resultado() const { return m_bValidas ? S_OK : PPErroHResult(kPPErroDataInvalida); }
 
  private:
   bool m_bValidas = true;
 };
+
+// The dates of the records nested in those that calls are given: one overload per record, shared
+// by every call that takes it. In each, 0 is no date (a movement of day 0 is dated today); the
+// dates that the handler or the inventory overwrites (a movement's inclusion and origin) are not
+// the caller's to give.
+inline void PPDeclaraDatas(PPDatasChamada& d, const _REG_ES_LOTEPS& lote) {
+  d.DiaOuNenhum(lote.iDataFabricacao).DiaOuNenhum(lote.iDataValidade).DiaOuNenhum(lote.iDataEntrada);
+}
+inline void PPDeclaraDatas(PPDatasChamada& d, const _REG_ES_COMPOSICAO_PRODUTOPS& item) { d.De(item.regLotePS); }
+inline void PPDeclaraDatas(PPDatasChamada& d, const _REG_ES_MOVIMENTOPS& movimento) {
+  // The movement's day is the month of its key, here and in the inventory.
+  d.DiaOuNenhum(movimento.iDataMovimento)
+      .DiaOuNenhum(movimento.iDataModificacao)
+      .De(movimento.regLotePS)
+      .Cada(movimento.pregComposicao, movimento.iQtdItensComposicao);
+}
+inline void PPDeclaraDatas(PPDatasChamada& d, const _REG_PP_APONTAMENTO_RECURSO_OPERACAO_INTERVALOPS& intervalo) {
+  d.DiaOuNenhum(intervalo.usDataInicial).DiaOuNenhum(intervalo.usDataFinal);
+}
+inline void PPDeclaraDatas(PPDatasChamada& d, const _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS& operacao) {
+  d.DiaOuNenhum(operacao.usDataApontamentoInicial).DiaOuNenhum(operacao.usDataApontamentoFinal);
+  // The intervals are read only when the operation reports them.
+  if (operacao.cApontaIntervalo) d.Cada(operacao.pregIntervalos, operacao.usQuantApontamentoIntervalo);
+}
+inline void PPDeclaraDatas(PPDatasChamada& d, const _REG_PP_APONTAMENTO_RECURSOPS& recurso) {
+  d.Cada(recurso.pregOperacoes, recurso.usQuantidadeApontamentoOperacao);
+}
 
 // The search ranges of the records that calls are given, their bounds clamped in place: one
 // overload per record, shared by every call that takes it.

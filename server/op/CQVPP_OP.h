@@ -89,7 +89,12 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
         [&](auto& tratador) { return tratador.EmitirEtiquetas(regEmitirEtiqueta, pregListaEtiquetasEmitidas); });
   }
   HRESULT GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_t* plPntrOut) override {
-    return ChamaComDatas(DatasDe(RegPS), [&](auto& tratador) { return tratador.GravaApontamento(RegPS, plPntrOut, 1); });
+    // The resources' operations and intervals, the consumption, the entries and the scrap.
+    auto datas = DatasDe(RegPS)
+                     .Cada(RegPS.pregRecursos, RegPS.usQtdRecursos)
+                     .Cada(RegPS.pregMvtoEntrada, RegPS.usQtdMvtoEntrada);
+    return ChamaComDatas(DeclaraBaixas(datas, RegPS),
+                         [&](auto& tratador) { return tratador.GravaApontamento(RegPS, plPntrOut, 1); });
   }
   HRESULT LeApontamentosProcesso(uint32_t lPntrOP, int32_t lPntrProcesso,
                                  _REG_VARMO_LISTA_OP_APONTAMENTOS* pRegPS) override {
@@ -135,9 +140,12 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT GravaApontamentoRetornoIndustrializacao(_REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg,
                                                   uint32_t* pulPntrOut) override {
-    const auto datas = PPDatasChamada().DiaOuNenhum(reg.regRetorno.usDataRetorno);
-    return ChamaComDatas(
-        datas, [&](auto& tratador) { return tratador.GravaApontamentoRetornoIndustrializacao(reg, pulPntrOut, 1); });
+    // The return's date, its recording's (a caller's when given), its consumption and its scrap.
+    const auto& retorno = reg.regRetorno;
+    auto datas = PPDatasChamada().DiaOuNenhum(retorno.usDataRetorno).DiaOuNenhum(retorno.usDataGravacao);
+    return ChamaComDatas(DeclaraBaixas(datas, retorno), [&](auto& tratador) {
+      return tratador.GravaApontamentoRetornoIndustrializacao(reg, pulPntrOut, 1);
+    });
   }
   HRESULT RemoveApontamentoRetornoIndustrializacao(_REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg) override {
     return Chama([&](auto& tratador) { return tratador.RemoveApontamentoRetornoIndustrializacao(reg, 1); });
@@ -170,7 +178,8 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
     });
   }
   HRESULT GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg) override {
-    return ChamaComDatas(DatasDe(reg), [&](auto& tratador) { return tratador.GravaEntradasPendentes(reg, nullptr); });
+    const auto datas = DatasDe(reg).Cada(reg.pregMvtoEntrada, reg.usQtdMvtoEntrada);
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.GravaEntradasPendentes(reg, nullptr); });
   }
   HRESULT BuscaSaldoParaApontamento(_REG_PP_KEY_ITEM_APONTAMENTOPS regKey, _REG_PP_SALDO_PROCESSOPS* pRegPS) override {
     return Chama([&](auto& tratador) { return tratador.BuscaSaldoParaApontamento(regKey, pRegPS); });
@@ -189,7 +198,10 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
     return Chama([&](auto& tratador) { return tratador.LePonteirosNecessidades(ulQtd, pulChaves, pRegPS); });
   }
   HRESULT GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSIDADE RegPS, uint32_t* pulChave) override {
-    const auto datas = PPDatasChamada().DiaOuNenhum(RegPS.usDataEmissao).DiaOuNenhum(RegPS.usDataCancelamentoManual);
+    const auto datas = PPDatasChamada()
+                           .DiaOuNenhum(RegPS.usDataEmissao)
+                           .DiaOuNenhum(RegPS.usDataCancelamentoManual)
+                           .DiaOuNenhum(RegPS.RegQuemGerou.iData);
     return ChamaComDatas(datas,
                          [&](auto& tratador) { return tratador.GravaNecessidade(ulChave, RegPS, pulChave, 1); });
   }
@@ -241,10 +253,18 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
 
  private:
-  // The dates of a production report that its save takes from the caller.
+  // The dates of a production report that its save takes from the caller (its recording's and its
+  // shipment's are today's).
   static PPDatasChamada DatasDe(const _REG_VARMO_OP_APONTAMENTO& apontamento) {
     return PPDatasChamada()
         .DiaOuNenhum(apontamento.usDataApontamentoInicio)
         .DiaOuNenhum(apontamento.usDataApontamentoFim);
+  }
+  // The movements that a report or a return posts: its consumption and, when it has scrap, the
+  // scrap's movement.
+  template <class Registro>
+  static PPDatasChamada& DeclaraBaixas(PPDatasChamada& datas, const Registro& registro) {
+    return datas.Cada(registro.pregMovimentos, registro.usQtdMvtoEstoque)
+        .Cada(&registro.regMovimentoRefugo, registro.cPossuiRefugo ? 1 : 0);
   }
 };

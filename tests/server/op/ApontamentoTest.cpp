@@ -54,6 +54,20 @@ _REG_ES_MOVIMENTOPS Movimento(uint8_t cTipoMovimento, uint32_t produto, int64_t 
   return movimento;
 }
 
+// The days that a report's lists carry, each the fixed day unless a case sets it.
+struct Campos {
+  uint16_t usOperacaoInicio = DiaFixado();
+  uint16_t usOperacaoFim = DiaFixado();
+  uint16_t usIntervaloInicio = DiaFixado();
+  uint16_t usIntervaloFim = DiaFixado();
+  uint16_t usBaixa = DiaFixado();
+  uint16_t usEntrada = DiaFixado();
+  uint16_t usRefugo = DiaFixado();
+  uint16_t usFabricacao = 0;
+  uint16_t usValidade = 0;
+  uint16_t usEntradaLote = 0;
+};
+
 class Apontamento : public EmpresaOPFamilia {
  protected:
   // An order of one complement item of 10 over the given receiving processes.
@@ -104,22 +118,40 @@ class Apontamento : public EmpresaOPFamilia {
     contador_.vContadorInicial.int64 = 100 * kUm;
     contador_.vContadorFinal.int64 = 150 * kUm;
     contador_.cAtualizarContadorRecurso = 1;
-    operacaoRecurso_ = {};
-    operacaoRecurso_.ulPonteiroOperacaoProducao = static_cast<uint32_t>(operacao_);
+    ComRecurso(reg);
     operacaoRecurso_.usQuantApontamentoContador = 1;
     operacaoRecurso_.cApontaContador = 1;
     operacaoRecurso_.pregContadores = &contador_;
+    importada_ = importada;
+    std::snprintf(reg.szComentario, sizeof reg.szComentario, "RECUSADO");
+    reg.usQtdChaveApontamentoImportado = 1;
+    reg.plistaChaveApontamentoImportado = &importada_;
+  }
+
+  // Gives the report one resource of the report's process with one operation of the fixture's,
+  // reporting nothing yet.
+  void ComRecurso(_REG_VARMO_OP_APONTAMENTO& reg) {
+    operacaoRecurso_ = {};
+    operacaoRecurso_.ulPonteiroOperacaoProducao = static_cast<uint32_t>(operacao_);
     recursoApontamento_ = {};
     recursoApontamento_.lPonteiroProcesso = reg.lPonteiroProcesso;
     recursoApontamento_.lPonteiroRecurso = recurso_;
     recursoApontamento_.usQuantidadeApontamentoOperacao = 1;
     recursoApontamento_.pregOperacoes = &operacaoRecurso_;
-    importada_ = importada;
-    std::snprintf(reg.szComentario, sizeof reg.szComentario, "RECUSADO");
     reg.usQtdRecursos = 1;
     reg.pregRecursos = &recursoApontamento_;
-    reg.usQtdChaveApontamentoImportado = 1;
-    reg.plistaChaveApontamentoImportado = &importada_;
+  }
+
+  // Gives the report a consumption, an entry and a scrap movement of one unit each, dated today.
+  void ComMovimentos(_REG_VARMO_OP_APONTAMENTO& reg) {
+    baixa_ = Movimento(12, kProdutoInsumo, 1 * kUm);
+    entrada_ = Movimento(11, kProdutoFabricado, 1 * kUm);
+    reg.usQtdMvtoEstoque = 1;
+    reg.pregMovimentos = &baixa_;
+    reg.usQtdMvtoEntrada = 1;
+    reg.pregMvtoEntrada = &entrada_;
+    reg.cPossuiRefugo = 1;
+    reg.regMovimentoRefugo = Movimento(13, kProdutoFabricado, 1 * kUm);
   }
 
   // The branch settings of outsourced reporting: invoicing asked, the one entry given.
@@ -164,6 +196,8 @@ class Apontamento : public EmpresaOPFamilia {
   _REG_PP_APONTAMENTO_RECURSO_OPERACAO_CONTADORPS contador_{};
   _REG_PP_APONTAMENTO_RECURSO_OPERACAOPS operacaoRecurso_{};
   _REG_PP_APONTAMENTO_RECURSOPS recursoApontamento_{};
+  _REG_ES_MOVIMENTOPS baixa_{};
+  _REG_ES_MOVIMENTOPS entrada_{};
   uint32_t importada_ = 0;
 };
 
@@ -448,14 +482,7 @@ TEST_F(Apontamento, ZeroQuantityAndOutsourcedReportsChangeNoItem) {
   const size_t linhas = Linhas().size();
   // A report of nothing posts none of its movements, and names none.
   _REG_VARMO_OP_APONTAMENTO nada = Relato(op, processos_[0], 0);
-  _REG_ES_MOVIMENTOPS baixa = Movimento(12, kProdutoInsumo, 1 * kUm);
-  _REG_ES_MOVIMENTOPS entrada = Movimento(11, kProdutoFabricado, 1 * kUm);
-  nada.usQtdMvtoEstoque = 1;
-  nada.pregMovimentos = &baixa;
-  nada.usQtdMvtoEntrada = 1;
-  nada.pregMvtoEntrada = &entrada;
-  nada.cPossuiRefugo = 1;
-  nada.regMovimentoRefugo = Movimento(13, kProdutoFabricado, 1 * kUm);
+  ComMovimentos(nada);
   ASSERT_NE(Grava(nada), 0u);
   EXPECT_EQ(Arquivo("PPME"), "");
   for (size_t deslocamento : {68, 72, 92}) EXPECT_EQ(U32De(Relatorio(1), deslocamento), 0u) << deslocamento;
@@ -765,12 +792,61 @@ TEST_F(Apontamento, SecondReportWaitsForTheLockAndItsBalanceSeesTheFirst) {
 
 // ---- Through COM --------------------------------------------------------------------------------------
 
+// The days of a report's lists are of the window, or 0 (no date; a movement's today): any other
+// refuses the report through the class with 1587 and writes nothing, here or in the inventory,
+// where a resource's operation or interval kept it as a day of 1927 (65381 as 01/01/1927), a
+// batch kept it, and a movement was filed under its month or refused by the inventory half way.
+TEST_F(Apontamento, ThroughTheClassADayOfTheReportsListsOutsideTheWindowRefusesItUnwritten) {
+  const auto classe = CriaClasse();
+  ASSERT_TRUE(classe);
+  struct Campo {
+    const char* nome;
+    uint16_t Campos::*dia;
+  };
+  const Campo campos[] = {{"operation's start", &Campos::usOperacaoInicio},
+                          {"operation's end", &Campos::usOperacaoFim},
+                          {"interval's start", &Campos::usIntervaloInicio},
+                          {"interval's end", &Campos::usIntervaloFim},
+                          {"consumption's day", &Campos::usBaixa},
+                          {"entry's day", &Campos::usEntrada},
+                          {"scrap's day", &Campos::usRefugo},
+                          {"batch's manufacture", &Campos::usFabricacao},
+                          {"batch's validity", &Campos::usValidade},
+                          {"batch's entry", &Campos::usEntradaLote}};
+  for (const Campo& campo : campos) {
+    const uint32_t op = Ordem({processos_[0], processos_[1]});
+    for (const DiaDaJanela& dia : DiasDaJanela()) {
+      SCOPED_TRACE(std::string(campo.nome) + " " + std::to_string(dia.usDia));
+      Campos datas;
+      datas.*campo.dia = dia.usDia;
+      // A report of one on the first of two processes: its consumption and scrap are posted, its
+      // entry is not.
+      _REG_VARMO_OP_APONTAMENTO reg = Relato(op, processos_[0], 1);
+      ComRecurso(reg);
+      _REG_PP_APONTAMENTO_RECURSO_OPERACAO_INTERVALOPS intervalo{};
+      intervalo.usDataInicial = datas.usIntervaloInicio;
+      intervalo.usDataFinal = datas.usIntervaloFim;
+      operacaoRecurso_.usDataApontamentoInicial = datas.usOperacaoInicio;
+      operacaoRecurso_.usDataApontamentoFinal = datas.usOperacaoFim;
+      operacaoRecurso_.usQuantApontamentoIntervalo = 1;
+      operacaoRecurso_.cApontaIntervalo = 1;
+      operacaoRecurso_.pregIntervalos = &intervalo;
+      ComMovimentos(reg);
+      baixa_.iDataMovimento = datas.usBaixa;
+      baixa_.regLotePS.iDataFabricacao = datas.usFabricacao;
+      baixa_.regLotePS.iDataValidade = datas.usValidade;
+      baixa_.regLotePS.iDataEntrada = datas.usEntradaLote;
+      entrada_.iDataMovimento = datas.usEntrada;
+      reg.regMovimentoRefugo.iDataMovimento = datas.usRefugo;
+      uint32_t chave = 0;
+      ConfereDia(dia, [&] { return classe->GravaApontamento(reg, &chave); });
+    }
+  }
+}
+
 TEST_F(Apontamento, ThroughTheClassReportsFirstThenLastProcessAndReadsThemBack) {
-  MULTI_QI resultado{&IID_IQVPP_OP, nullptr, E_FAIL};
-  ASSERT_EQ(CoCreateInstanceEx(CLSID_QVPP_OP, nullptr, CLSCTX_LOCAL_SERVER, nullptr, 1, &resultado), S_OK);
-  auto* classe = static_cast<IQVPP_OP*>(static_cast<void*>(resultado.pItf));
-  const std::unique_ptr<IQVPP_OP, void (*)(IQVPP_OP*)> dono(classe, [](IQVPP_OP* p) { p->Release(); });
-  ASSERT_EQ(classe->Inicializa(Sessao(), 64), S_OK);
+  const auto classe = CriaClasse();
+  ASSERT_TRUE(classe);
   OPTeste nova = NovaOP({{processos_[0], true}, {processos_[1], true}}, {{kProdutoFabricado, Quantidade(10)}});
   uint32_t op = 0;
   ASSERT_EQ(classe->GravaOP(0, nova.Registro(), &op), S_OK);

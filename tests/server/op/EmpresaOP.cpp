@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "access/PPLiberaRegistro.h"
+#include "platform/com/classobject.h"
 #include "platform/family/base/ProdutoDF.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "server/cadastros/CPPServidorOperacaoProducao.h"
@@ -206,6 +207,18 @@ _REG_VARMO_INICIALIZAPS EmpresaOP::Sessao(uint8_t cInicializarCompleto) {
   _REG_VARMO_INICIALIZAPS sessao = SessaoTeste();
   sessao.cInicializarCompleto = cInicializarCompleto;
   return sessao;
+}
+
+EmpresaOP::ClasseOP EmpresaOP::CriaClasse() {
+  MULTI_QI resultado{&IID_IQVPP_OP, nullptr, E_FAIL};
+  EXPECT_EQ(CoCreateInstanceEx(CLSID_QVPP_OP, nullptr, CLSCTX_LOCAL_SERVER, nullptr, 1, &resultado), S_OK);
+  ClasseOP classe(static_cast<IQVPP_OP*>(static_cast<void*>(resultado.pItf)), [](IQVPP_OP* p) {
+    if (p) p->Release();
+  });
+  if (classe) {
+    EXPECT_EQ(classe->Inicializa(Sessao(), 64), S_OK);
+  }
+  return classe;
 }
 
 void EmpresaOP::SetUp() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ class EmpresaOP : public EmpresaCadastros {
 
   // The session of user 7, session 4242, with cInicializarCompleto as given.
   static _REG_VARMO_INICIALIZAPS Sessao(uint8_t cInicializarCompleto = 1);
+  // The order class through COM, initialised for that session; released with the returned owner.
+  using ClasseOP = std::unique_ptr<IQVPP_OP, void (*)(IQVPP_OP*)>;
+  static ClasseOP CriaClasse();
   // Changes record 0 of "PPMESTRE.DAT" in place, then initialises op_ again so that it reads it.
   void DefineMestre(const std::function<void(PPRegistroMestre&)>& muda);
   PPRegistroMestre LeMestre() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/QVData.h"
 #include "platform/com/classobject.h"
 #include "platform/com/bstr.h"
 #include "platform/com/standin.h"
@@ -193,4 +194,22 @@ int64_t EmpresaOPFamilia::Saldo(uint32_t produto, uint8_t tipo) {
     EXPECT_EQ(estoque->LeSaldoPosicao(chave, &saldo, 0, 0), S_OK);
   });
   return saldo.vSaldoTipoEstoque[tipo].int64;
+}
+
+std::vector<DiaDaJanela> DiasDaJanela() {
+  return {{kQVDataMinima, true},      {kQVDataMaxima, true},      {DiaFixado(), true}, {0, true},
+          {kQVDataMinima - 1, false}, {kQVDataMaxima + 1, false}, {65535, false}};
+}
+
+void EmpresaOPFamilia::ConfereDia(const DiaDaJanela& dia, const std::function<HRESULT()>& chamada) {
+  const auto antes = empresa_.ArquivosModulos();
+  const auto estoqueAntes = EstoqueVigente();
+  const HRESULT hr = chamada();
+  if (dia.bAceito) {
+    EXPECT_EQ(hr, S_OK);
+    return;
+  }
+  EXPECT_EQ(hr, TesteOP::Erro(1587));
+  EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  EXPECT_EQ(EstoqueVigente(), estoqueAntes);
 }

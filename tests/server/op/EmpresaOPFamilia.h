@@ -101,6 +101,14 @@ class MetasFalsas {
   HRESULT registro_ = E_FAIL;
 };
 
+// One case of a day that a call is given: the window's first and last day, the pinned day and 0
+// (no date) are accepted; the day before the window, the one past it and 65535 are refused.
+struct DiaDaJanela {
+  uint16_t usDia;
+  bool bAceito;
+};
+std::vector<DiaDaJanela> DiasDaJanela();
+
 class EmpresaOPFamilia : public EmpresaOP {
  protected:
   void SetUp() override;
@@ -134,6 +142,10 @@ class EmpresaOPFamilia : public EmpresaOP {
   void ComEstoque(const std::function<void(IQVES_Movimento*)>& f);
   // What the product holds at the branch in stock type `tipo`.
   int64_t Saldo(uint32_t produto, uint8_t tipo = 0);
+
+  // The call made with a day of DiasDaJanela: S_OK when the day is accepted; 1587 otherwise, with
+  // the company's files and what the inventory holds as they were.
+  void ConfereDia(const DiaDaJanela& dia, const std::function<HRESULT()>& chamada);
 
   ServidorEstoque estoque_;
   ServidorVendas vendas_;

@@ -152,6 +152,27 @@ TEST_F(Necessidade, NewRequirementIsAppendedInTodaysMonthWithItsFieldsAndHistory
   EXPECT_EQ(lido.cTipoRegistro, 2);
 }
 
+// The generating document's day is of the window, or 0 (none): any other refuses the requirement
+// through the class with 1587 and writes nothing, where it was kept as a day of 1927.
+TEST_F(Necessidade, ThroughTheClassAGeneratingDocumentsDayOutsideTheWindowIsRefusedUnwritten) {
+  const auto classe = CriaClasse();
+  ASSERT_TRUE(classe);
+  for (const DiaDaJanela& dia : DiasDaJanela()) {
+    SCOPED_TRACE(dia.usDia);
+    _REG_VARMO_OP_NECESSIDADE reg{};
+    reg.vQtdSolicitada.int64 = 1 * kUm;
+    reg.regPosProduto.lPonteiroProduto = kProdutoFabricado;
+    reg.RegQuemGerou.lChaveModulo = 321;
+    reg.RegQuemGerou.iData = dia.usDia;
+    reg.usPonteiroFilial = 1;
+    uint32_t chave = 0;
+    ConfereDia(dia, [&] { return classe->GravaNecessidade(0, reg, &chave); });
+    if (dia.bAceito) {
+      EXPECT_EQ(U16De(NC(chave), 84), dia.usDia);
+    }
+  }
+}
+
 TEST_F(Necessidade, RewritingChangesOnlyTheRequestedQuantityOfAManualRequirement) {
   const uint32_t manual = Nova(10);
   Poe(manual, kProgramada, Q(3 * kUm));

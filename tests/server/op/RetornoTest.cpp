@@ -316,6 +316,42 @@ TEST_F(Retorno, ConsumptionAndScrapMoveTheBalancesAndTheReturnsRemovalBringsThem
   EXPECT_EQ(Saldo(kProdutoFabricado, kEstoqueRefugo), 0);
 }
 
+// The days of a return that the caller gives besides its own, its recording's, its consumption's and
+// its scrap's, are of the window, or 0 (today): any other refuses the return through the class with
+// 1587 and writes nothing, where the recording kept it as a day of 1927 and a movement was filed
+// under its month or refused by the inventory half way.
+TEST_F(Retorno, ThroughTheClassADayOfTheReturnOrItsMovementsOutsideTheWindowRefusesItUnwritten) {
+  const auto classe = CriaClasse();
+  ASSERT_TRUE(classe);
+  SaldoInicialInsumo(100);
+  using Data = std::function<void(_REG_VARMO_RETORNO_INDUSTRIALIZACAO_EXTERNAPS&, uint16_t)>;
+  const struct {
+    const char* nome;
+    Data define;
+  } campos[] = {{"recording's day", [](auto& r, uint16_t dia) { r.usDataGravacao = dia; }},
+                {"consumption's day", [](auto& r, uint16_t dia) { r.pregMovimentos[0].iDataMovimento = dia; }},
+                {"consumption batch's validity",
+                 [](auto& r, uint16_t dia) { r.pregMovimentos[0].regLotePS.iDataValidade = dia; }},
+                {"scrap's day", [](auto& r, uint16_t dia) { r.regMovimentoRefugo.iDataMovimento = dia; }}};
+  uint32_t entrada = 70;  // a receipt document links one return only
+  for (const auto& campo : campos) {
+    const uint32_t op = Ordem();
+    const uint32_t ap = Externo(op, 7);  // room for a return of one in every case
+    for (const DiaDaJanela& dia : DiasDaJanela()) {
+      SCOPED_TRACE(std::string(campo.nome) + " " + std::to_string(dia.usDia));
+      _REG_VARMO_APONTAMENTO_RETORNO_INDUSTRIALIZACAOPS reg = Entrada(op, ap, 1, ++entrada);
+      _REG_ES_MOVIMENTOPS baixa = Movimento(12, kProdutoInsumo, 1);
+      reg.regRetorno.usQtdMvtoEstoque = 1;
+      reg.regRetorno.pregMovimentos = &baixa;
+      reg.regRetorno.cPossuiRefugo = 1;
+      reg.regRetorno.regMovimentoRefugo = Movimento(13, kProdutoFabricado, 1, kEstoqueRefugo);
+      campo.define(reg.regRetorno, dia.usDia);
+      uint32_t pntr = 0;
+      ConfereDia(dia, [&] { return classe->GravaApontamentoRetornoIndustrializacao(reg, &pntr); });
+    }
+  }
+}
+
 // A refused consumption still leaves the return linked to the report with the movements stored,
 // so that what the inventory took can be taken back; its invoice is not made pending.
 TEST_F(Retorno, AFailedPostingPutsTheReturnBackWithWhatTheInventoryTook) {
