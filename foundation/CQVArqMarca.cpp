@@ -128,7 +128,7 @@ void CQVMortosDaMarca::Nota(const LockHolders& registro) {
     if (processo.id == 0) break;
     const ProcessFate destino = FateOf(processo);
     if (destino != ProcessFate::kEnding && destino != ProcessFate::kGone) continue;
-    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount()};
+    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount(), false};
   }
 }
 
@@ -148,7 +148,7 @@ bool CQVMortosDaMarca::Espera(DWORD inicio, const FileHeldAgainst& arquivo) {
   for (int i = 0; i < m_quantidade; ++i) {
     if (!Acompanha(m_mortos[i], agora, inicio)) continue;
     m_mortos[mantidos++] = m_mortos[i];
-    espera = espera || m_mortos[i].bTerminou || Segura(m_mortos[i].processo, arquivo);
+    espera = espera || m_mortos[i].bTerminou || Segura(m_mortos[i], arquivo);
   }
   m_quantidade = mantidos;
   return espera;
@@ -167,11 +167,16 @@ bool CQVMortosDaMarca::Acompanha(Morto& morto, DWORD agora, DWORD inicio) {
   return agora - morto.sumiuEm < kEsperaAposFim;
 }
 
-// Whether the ending `processo` holds the file held against the thread; a file that the open did
-// not tell may be its.
-bool CQVMortosDaMarca::Segura(const ProcessIdentity& processo, const FileHeldAgainst& arquivo) {
+// Whether the ending `morto` may hold the file held against the thread: while it holds it, and for
+// one more try at the first look that finds it without it, since the system drops the locks of a
+// descriptor a moment after it leaves the process's list (or the process, gone meanwhile, may have
+// been found gone). A file that the open did not tell may be its.
+bool CQVMortosDaMarca::Segura(Morto& morto, const FileHeldAgainst& arquivo) {
   if (arquivo.device == 0 && arquivo.inode == 0) return true;
-  return ProcessHoldsFile(processo.id, arquivo.device, arquivo.inode);
+  const bool segura = ProcessHoldsFile(morto.processo.id, arquivo.device, arquivo.inode);
+  const bool maisUma = !segura && !morto.bSoltou;
+  morto.bSoltou = !segura;
+  return segura || maisUma;
 }
 
 // ---------------------------------------------------------------------------------------------------
