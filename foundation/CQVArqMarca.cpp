@@ -89,7 +89,7 @@ int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEs
       if (erro == ERROR_SUCCESS || erro == ERROR_ALREADY_EXISTS) {
         CQVMortosDaMarca achados;
         achados.Nota(ReadLockHolders(arquivo));
-        WriteLockHolders(arquivo, {ThisProcess(), achados.Terminando()});
+        WriteLockHolders(arquivo, achados.Registro(ThisProcess()));
         if (mortos) *mortos = achados;
         *marca = arquivo;
         return 0;
@@ -108,9 +108,13 @@ int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEs
 }
 
 void QVSoltaArquivoMarca(HANDLE marca) noexcept {
-  const ProcessIdentity predecessor = ReadLockHolders(marca).predecessor;
+  const LockHolders registro = ReadLockHolders(marca);
   LockHolders deixado{};
-  if (predecessor.id != 0 && FateOf(predecessor) == ProcessFate::kEnding) deixado.holder = predecessor;
+  size_t deixados = 0;
+  for (const ProcessIdentity& processo : registro.processes) {
+    if (processo.id == 0) break;
+    if (FateOf(processo) == ProcessFate::kEnding) deixado.processes[deixados++] = processo;
+  }
   WriteLockHolders(marca, deixado);
   CloseHandle(marca);
 }
@@ -120,35 +124,38 @@ void QVSoltaArquivoMarca(HANDLE marca) noexcept {
 
 void CQVMortosDaMarca::Nota(const LockHolders& registro) {
   m_quantidade = 0;
-  for (const ProcessIdentity& processo : {registro.holder, registro.predecessor}) {
-    if (processo.id == 0) continue;
+  for (const ProcessIdentity& processo : registro.processes) {
+    if (processo.id == 0) break;
     const ProcessFate destino = FateOf(processo);
     if (destino != ProcessFate::kEnding && destino != ProcessFate::kGone) continue;
-    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount()};
+    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount(), false};
   }
 }
 
-ProcessIdentity CQVMortosDaMarca::Terminando() const {
-  for (int i = 0; i < m_quantidade; ++i)
-    if (!m_mortos[i].bTerminou) return m_mortos[i].processo;
-  return {};
+LockHolders CQVMortosDaMarca::Registro(const ProcessIdentity& tomador) const {
+  LockHolders registro{};
+  registro.processes[0] = tomador;
+  size_t nomeados = 1;
+  for (int i = 0; i < m_quantidade && nomeados < LockHolders::kMost; ++i)
+    if (!m_mortos[i].bTerminou) registro.processes[nomeados++] = m_mortos[i].processo;
+  return registro;
 }
 
-bool CQVMortosDaMarca::Espera(DWORD inicio) {
+bool CQVMortosDaMarca::Espera(DWORD inicio, const FileHeldAgainst& arquivo) {
   const DWORD agora = GetTickCount();
   bool espera = false;
   int mantidos = 0;
   for (int i = 0; i < m_quantidade; ++i) {
     if (!Acompanha(m_mortos[i], agora, inicio)) continue;
-    espera = true;
     m_mortos[mantidos++] = m_mortos[i];
+    espera = espera || m_mortos[i].bTerminou || Segura(m_mortos[i], arquivo);
   }
   m_quantidade = mantidos;
   return espera;
 }
 
-// Whether the files of `morto` may still be held: while it ends, within the take's 50 s; once gone,
-// for kEsperaAposFim. A holder found running on holds nothing of the lock's.
+// Whether `morto` may still hold a file of the lock's: while it ends, within the take's 50 s; once
+// gone, for kEsperaAposFim. A holder found running on holds nothing of the lock's.
 bool CQVMortosDaMarca::Acompanha(Morto& morto, DWORD agora, DWORD inicio) {
   if (!morto.bTerminou) {
     const ProcessFate destino = FateOf(morto.processo);
@@ -158,6 +165,18 @@ bool CQVMortosDaMarca::Acompanha(Morto& morto, DWORD agora, DWORD inicio) {
     morto.sumiuEm = agora;
   }
   return agora - morto.sumiuEm < kEsperaAposFim;
+}
+
+// Whether the ending `morto` may hold the file held against the thread: while it holds it, and for
+// one more try at the first look that finds it without it, since the system drops the locks of a
+// descriptor a moment after it leaves the process's list (or the process, gone meanwhile, may have
+// been found gone). A file that the open did not tell may be its.
+bool CQVMortosDaMarca::Segura(Morto& morto, const FileHeldAgainst& arquivo) {
+  if (arquivo.device == 0 && arquivo.inode == 0) return true;
+  const bool segura = ProcessHoldsFile(morto.processo.id, arquivo.device, arquivo.inode);
+  const bool maisUma = !segura && !morto.bSoltou;
+  morto.bSoltou = !segura;
+  return segura || maisUma;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -249,9 +268,11 @@ void CQVArqMarca::Desliga() noexcept {
 // The files of a dead holder
 
 bool QVEsperaArquivoDaMarca(const char* arquivo) {
+  const FileHeldAgainst seguro = FileHeldAgainstThisThread();
   bool espera = false;
   for (CQVArqMarca* marca = ArqMarca::t_marcas; marca; marca = marca->m_pProxima) {
-    if (ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo) && marca->m_mortos.Espera(marca->m_inicio)) espera = true;
+    if (ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo) && marca->m_mortos.Espera(marca->m_inicio, seguro))
+      espera = true;
   }
   if (espera) Sleep(ArqMarca::kPausaArquivoDaMarca);
   return espera;

@@ -19,18 +19,19 @@
 // lets go of a kept lock hands it over instead, and one that takes it later gets it at once.
 //
 // The lock file holds its holder's record (LockHolders, platform/win32/file.h): the taker's process
-// as nobody else can be (identifier, start, pid namespace, boot), and beside it a former holder that
-// the taker found still ending. A holder that lets go cleanly empties the record, or leaves in it
-// only such a former holder. So a record that the next taker finds names a holder that died
-// holding the lock, or one that a taker before found dying.
+// as nobody else can be (identifier, start, pid namespace, boot), and after it every former holder
+// that the taker found still ending. A holder that lets go cleanly empties the record, or leaves in
+// it only those that are still ending. So a record that the next taker finds names a holder that
+// died holding the lock, or ones that a taker before found dying.
 //
 // A holder that dies lets go of its files one after the other: the system closes a killed
 // process's descriptors in turn, the lock file's maybe long before the journal's or a data file's
 // that it held against other writers. So the next taker may find such a file still held. The take
 // notes the holders that its record names and that are ending or gone (CQVMortosDaMarca), and
 // QVEsperaArquivoDaMarca has the opens and deletes of the lock's directory wait while such a holder
-// ends, bounded by the take's 50 s, and for a moment once it is gone. A file that a live program
-// holds, or the waiting process itself, is not waited for: the opener's own retries and error apply.
+// ends and still holds the file met, bounded by the take's 50 s, and for a moment once it is gone.
+// A file that a live program holds, or the waiting process itself, is not waited for: the opener's
+// own retries and error apply.
 // A record that names a live program (a release that failed to empty it), a process of another
 // boot or pid namespace, or a process of another machine sharing the directory cannot name a dying
 // holder here: such a lock's files get only the opener's retries.
@@ -46,25 +47,32 @@
 #include "platform/win32/file.h"
 
 // The holders that a take of a lock found named in its record, and that died holding it or are a
-// predecessor still ending: while the take lasts, its opens of a file of the lock's directory that
-// meet a sharing violation try again while such a holder ends (within the take's 50 s), and for a
-// moment once it is gone (kEsperaAposFim), for a file of the dead may outlive its reaping by a copy of
-// its descriptor elsewhere. A holder that a record names but that runs on (a record that a release
-// failed to empty) or that cannot be checked here (another boot or pid namespace, another machine,
-// an older record of 4 bytes) is not waited for. Fixed room: noting and asking allocate nothing.
+// former holder still ending: while the take lasts, its opens (and deletes) of a file of the lock's
+// directory that meet a sharing violation try again while such a holder ends and still holds that
+// file (a descriptor of it, as /proc shows; the wait ends with one more try once it is found
+// without it, and lasts no longer than the take's 50 s), and for a moment once one is found gone
+// (kEsperaAposFim), for a file of the dead may outlive its reaping by a copy of its descriptor
+// elsewhere. An ending holder that holds none of the file adds one try at most. A holder that a
+// record names but that runs on (a record that a release failed to empty) or that cannot be checked
+// here (another boot or pid namespace, another machine, an older record of 4 bytes) is not waited
+// for. Fixed room, one place for each process a record names: noting and asking allocate nothing.
 class CQVMortosDaMarca {
  public:
   static constexpr DWORD kEsperaAposFim = 1000;  // ms
 
   // From the record that the take found.
   void Nota(const LockHolders& registro);
-  // The first noted holder that is still ending: the predecessor that the taker records beside
-  // itself, so that a later taker still knows of it after this one has let go.
-  ProcessIdentity Terminando() const;
-  // Whether a file held against the take may still be a noted holder's: true while one ends and
-  // `inicio`, the tick count from which the take's 50 s ran, is within them, or for kEsperaAposFim
-  // after one is found gone; holders past both are forgotten.
-  bool Espera(DWORD inicio);
+  // The record that the taker writes: `tomador`, then every noted holder that is still ending, newest
+  // first, so that a later taker still knows of them after this one has let go; past the record's
+  // room (LockHolders::kMost) the oldest are left out, which this take still waits for but a later
+  // one no longer knows of.
+  LockHolders Registro(const ProcessIdentity& tomador) const;
+  // Whether the file held against the take (`arquivo`, as the open or delete found it; unknown when
+  // 0, and then any ending holder's) may still be a noted holder's: true while one ends and holds
+  // it (and once more at the first look that finds it without it) and `inicio`, the tick count from
+  // which the take's 50 s ran, is within them, or for kEsperaAposFim after one is found gone;
+  // holders past both are forgotten.
+  bool Espera(DWORD inicio, const FileHeldAgainst& arquivo);
   void Esquece() { m_quantidade = 0; }
 
  private:
@@ -72,10 +80,12 @@ class CQVMortosDaMarca {
     ProcessIdentity processo;
     bool bTerminou;  // found gone, at tick sumiuEm
     DWORD sumiuEm;
+    bool bSoltou;    // found without the file met at the last look
   };
   bool Acompanha(Morto& morto, DWORD agora, DWORD inicio);
+  static bool Segura(Morto& morto, const FileHeldAgainst& arquivo);
 
-  Morto m_mortos[2];
+  Morto m_mortos[LockHolders::kMost];
   int m_quantidade = 0;
 };
 
@@ -119,14 +129,16 @@ class CQVArqMarca {
 };
 
 // For a file of the directory of a lock that the calling thread holds (a CQVArqMarca of its own or
-// lent), which an open or a delete met held against it (ERROR_SHARING_VIOLATION): while a holder
-// that died holding a lock that this process took after it is still going, pauses a moment and
-// answers true, within the 50 s of that lock's take, so that the caller tries again; false when
-// the thread holds no lock of that directory, no dying holder is left or the time has run out, and
-// the violation stands. Under the lock such a file may be a dead holder's, let go once the system
-// has closed the rest of its descriptors; once that holder is gone, it is held by a live program
-// (the creator of a missing file, the control file's creators, the checks) or by the calling
-// process itself, which the caller's own retries and error are for. Allocates nothing.
+// lent), which an open or a delete has just met held against it (ERROR_SHARING_VIOLATION, the file
+// that the file layer noted for the thread): while a holder that died holding a lock that this
+// process took after it, or a former holder that such a take found ending, is still ending and
+// holds that file (or is first found without it), pauses a moment and answers true, within the 50 s
+// of that lock's take, so that the caller tries again; likewise for kEsperaAposFim after such a holder is found gone, whatever
+// file. False when the thread holds no lock of that directory, no such holder is left that may hold
+// the file, or the time has run out, and the violation stands. Under the lock such a file may be a
+// dead holder's, let go once the system has closed the rest of its descriptors; else it is held by
+// a live program (the creator of a missing file, the control file's creators, the checks) or by the
+// calling process itself, which the caller's own retries and error are for. Allocates nothing.
 bool QVEsperaArquivoDaMarca(const char* arquivo);
 
 // CFile::Open that waits, as above, for a file that a dead holder of its lock still holds.
@@ -184,8 +196,8 @@ bool QVUsaArquivosMarca(const char* diretorio);
 // without a mark file of its own.
 CString QVNomeArquivoMarcaAntiga(const char* diretorio, const char* sistema);
 
-// Lets go of a lock file taken by QVTomaArquivoMarca: its record emptied, or left naming only a
-// predecessor that is still ending, then closed.
+// Lets go of a lock file taken by QVTomaArquivoMarca: its record emptied, or left naming only the
+// processes of it that are still ending, then closed.
 void QVSoltaArquivoMarca(HANDLE marca) noexcept;
 
 // Takes the lock file: the loop shared by CQVArqMarca and CQVArqEx::Marca. `inicio` is the tick

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -195,6 +196,16 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
 // under the lock of the names of their directories (sharing.h), so that the entry that the checks
 // see is the one changed: `refuses` gives the call's own reasons to refuse it (ERROR_SUCCESS for
 // none), and a regular file is then marked as being deleted, unless some open denies deleting it.
+// The file that the thread's last open, delete or rename found held against it.
+thread_local FileHeldAgainst held_against{};
+
+// The sharing violation of `error` notes the file of `info` as held against the thread.
+DWORD NotingHeldFile(DWORD error, const struct stat& info) {
+  if (error == ERROR_SHARING_VIOLATION)
+    held_against = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  return error;
+}
+
 DWORD ChangeName(const std::string& path, const std::string& destination, DWORD (*refuses)(const struct stat&),
                  const std::function<DWORD()>& change) {
   if (DWORD error = RefuseNetworkFileSystem(path)) return error;
@@ -207,7 +218,7 @@ DWORD ChangeName(const std::string& path, const std::string& destination, DWORD 
   if (!S_ISREG(info.st_mode)) return change();
   Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
   if (!fd.valid()) return Win32ErrorFromErrno(errno);
-  if (DWORD error = MarkDeleting(fd.get())) return error;
+  if (DWORD error = MarkDeleting(fd.get())) return NotingHeldFile(error, info);
   return change();
 }
 
@@ -360,7 +371,8 @@ HANDLE OpenFile(LPCSTR file_name, DWORD desired_access, DWORD share_mode, DWORD 
     if (S_ISDIR(info.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
     if (!opened.created && IsReadOnly(info) && needs_write) return FailHandle(ERROR_ACCESS_DENIED);
 
-    if (DWORD error = TakeShareMarkers(fd, settled.marked_access, share_mode)) return FailHandle(error);
+    if (DWORD error = TakeShareMarkers(fd, settled.marked_access, share_mode))
+      return FailHandle(NotingHeldFile(error, info));
     // Looked at once the markers are held, the name's status gives a length that an open denying
     // writes can keep: nobody else can change the file any more. A name deleted or renamed before
     // the markers were held leads elsewhere: the descriptor closes, and its markers with it.
@@ -380,6 +392,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode, LPS
     return FailHandle(ERROR_INVALID_PARAMETER);
   if (creation_disposition == TRUNCATE_EXISTING && !(desired_access & GENERIC_WRITE))
     return FailHandle(ERROR_INVALID_PARAMETER);
+  held_against = {};
   // Short of memory, the open answers as the system's does; it has then created no file.
   return Win32OfCall(
       [&] {
@@ -543,6 +556,17 @@ BOOL OmitDataRangeLocks(HANDLE file) {
   return TRUE;
 }
 
+namespace {
+
+// How many processes the record names from its start: up to the first id of 0.
+size_t NamedCount(const LockHolders& holders) {
+  size_t count = 0;
+  while (count < LockHolders::kMost && holders.processes[count].id != 0) ++count;
+  return count;
+}
+
+}  // namespace
+
 LockHolders ReadLockHolders(HANDLE file) noexcept {
   LockHolders holders{};
   FileObject* object = KernelObjectOf<FileObject>(file);
@@ -551,11 +575,12 @@ LockHolders ReadLockHolders(HANDLE file) noexcept {
   // The lock denies every other opener: its length, kept by the handle, costs no system call, and an
   // empty record, the usual one, no read either.
   const size_t wanted = static_cast<size_t>(std::min<off_t>(length, sizeof holders));
-  if (wanted < sizeof holders.holder) return holders;
+  if (wanted < sizeof(ProcessIdentity)) return holders;
   const ssize_t read = object->ReadAt(0, &holders, wanted);
-  if (read < static_cast<ssize_t>(sizeof holders.holder)) holders.holder = ProcessIdentity{};
-  if (read < static_cast<ssize_t>(sizeof holders)) holders.predecessor = ProcessIdentity{};
-  if (holders.holder.id == 0) holders.predecessor = ProcessIdentity{};
+  // What follows the last whole name, or a name of id 0, names nobody.
+  const size_t whole = read > 0 ? static_cast<size_t>(read) / sizeof(ProcessIdentity) : 0;
+  const size_t named = std::min(whole, NamedCount(holders));
+  std::fill(std::begin(holders.processes) + named, std::end(holders.processes), ProcessIdentity{});
   return holders;
 }
 
@@ -564,9 +589,7 @@ void WriteLockHolders(HANDLE file, const LockHolders& holders) noexcept {
   if (!object || !object->regular) return;
   off_t length = -1;
   if (object->Length(&length) != ERROR_SUCCESS) length = -1;
-  const size_t wanted = holders.holder.id == 0        ? 0
-                        : holders.predecessor.id == 0 ? sizeof holders.holder
-                                                      : sizeof holders;
+  const size_t wanted = NamedCount(holders) * sizeof(ProcessIdentity);
   const off_t target = static_cast<off_t>(wanted);
   if (wanted > 0 && object->WriteAt(0, &holders, wanted) != static_cast<ssize_t>(wanted)) {
     object->LengthIs(-1);
@@ -580,6 +603,8 @@ void WriteLockHolders(HANDLE file, const LockHolders& holders) noexcept {
   }
   object->LengthIs(target);
 }
+
+FileHeldAgainst FileHeldAgainstThisThread() { return held_against; }
 
 HANDLE DuplicateFileHandle(HANDLE file) {
   FileObject* object = KernelObjectOf<FileObject>(file);
@@ -630,11 +655,13 @@ DWORD RenameByName(LPCSTR existing_name, LPCSTR new_name) {
 
 BOOL DeleteFileA(LPCSTR file_name) {
   if (file_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  held_against = {};
   return SucceedUnless(ErrorWithDescriptorsToSpare([&] { return DeleteByName(file_name); }));
 }
 
 BOOL MoveFileA(LPCSTR existing_name, LPCSTR new_name) {
   if (existing_name == nullptr || new_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  held_against = {};
   return SucceedUnless(ErrorWithDescriptorsToSpare([&] { return RenameByName(existing_name, new_name); }));
 }
 

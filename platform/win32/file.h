@@ -121,19 +121,30 @@ BOOL UnlockFile(HANDLE file, DWORD offset_low, DWORD offset_high, DWORD bytes_lo
 BOOL OmitDataRangeLocks(HANDLE file);
 // The holder record of a lock file: a file that its holder opens without sharing and keeps open as
 // the lock, which the system drops when the holder closes it or dies. The taker writes itself as
-// the holder; one that lets go cleanly empties the record or leaves in it only a predecessor that
-// is still ending, so that a holder that a record names either died holding the lock or is such a
-// predecessor. The record is the lock's, not data: neither call is told to the change observer,
-// moves the file pointer or fails the lock. Bytes 0-35: the holder, 36-71: the predecessor (an id
-// of 0 or a record cut short names nobody: an older 4-byte record, for one, names nobody).
+// the holder, followed by the former holders that it found still ending; one that lets go cleanly
+// empties the record or leaves in it only those that are still ending, so that a process that a
+// record names either died holding the lock or is such a former holder. The record is the lock's,
+// not data: neither call is told to the change observer, moves the file pointer or fails the lock.
+// One ProcessIdentity after the other, 36 bytes each, at most kMost (288 bytes): the names end at
+// the first id of 0, at the end of the last whole one, or after kMost (an older 4-byte record, or
+// any shorter than 36 bytes, names nobody; one of 36 bytes its holder alone).
 struct LockHolders {
-  ProcessIdentity holder;
-  ProcessIdentity predecessor;
+  static constexpr size_t kMost = 8;
+  ProcessIdentity processes[kMost];  // [0] the holder, then the ending former holders, newest first
 };
 // What the record names; nobody where it cannot be read. Allocates nothing.
 LockHolders ReadLockHolders(HANDLE file) noexcept;
-// Writes the record as given, cut after its last named holder (emptied when it names nobody).
+// Writes the record as given, cut after its last named process (emptied when it names nobody).
 void WriteLockHolders(HANDLE file, const LockHolders& holders) noexcept;
+
+// The file that the calling thread's last CreateFileA, DeleteFileA or MoveFileA found held against
+// it (ERROR_SHARING_VIOLATION), by its device and inode numbers; both 0 when that call ended
+// otherwise or did not look at the file. Noted from what the call looked at anyway: no system call.
+struct FileHeldAgainst {
+  uint64_t device;
+  uint64_t inode;
+};
+FileHeldAgainst FileHeldAgainstThisThread();
 // A second handle to the same open file: it shares the position, the access and the share
 // markers, which stay until both handles are closed (Windows' DuplicateHandle of a file).
 HANDLE DuplicateFileHandle(HANDLE file);

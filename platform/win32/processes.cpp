@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <new>
 
 #include "platform/win32/path.h"
 
@@ -156,20 +157,43 @@ TaskStat ReadTaskStat(const char* path) {
 
 bool TaskRuns(char state) { return state != '\0' && state != 'Z' && state != 'X'; }
 
-// Calls `visit` with the stat of each task of process `id` (none when the process is gone).
+// Calls `visit` with the path of the entry `file` of each task of process `id` until it answers
+// false. The error of the task list's open (ENOENT for a process that is gone), else 0.
 template <typename Visit>
-void ForEachTask(uint32_t id, Visit visit) {
+int ForEachTask(uint32_t id, const char* file, Visit visit) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%u/task", id);
   DIR* tasks = opendir(path);
-  if (!tasks) return;
+  if (!tasks) return errno;
   while (const dirent* entry = readdir(tasks)) {
     if (entry->d_name[0] == '.') continue;
     char task[96];
-    std::snprintf(task, sizeof task, "/proc/%u/task/%.32s/stat", id, entry->d_name);
-    visit(ReadTaskStat(task));
+    std::snprintf(task, sizeof task, "/proc/%u/task/%.32s/%s", id, entry->d_name, file);
+    if (!visit(static_cast<const char*>(task))) break;
   }
   closedir(tasks);
+  return 0;
+}
+
+// What a task's descriptor directory tells of a file.
+enum class TaskHolds { kYes, kNo, kListsNothing, kUnreadable };
+
+TaskHolds TaskHoldsFile(const char* descriptors, uint64_t device, uint64_t inode) {
+  DIR* directory = opendir(descriptors);
+  if (!directory) return errno == ENOENT || errno == ESRCH ? TaskHolds::kListsNothing : TaskHolds::kUnreadable;
+  TaskHolds holds = TaskHolds::kListsNothing;
+  while (const dirent* entry = readdir(directory)) {
+    if (entry->d_name[0] == '.') continue;
+    holds = TaskHolds::kNo;
+    struct stat info;
+    // Followed, the link is the open file itself, whatever its name has become.
+    if (fstatat(dirfd(directory), entry->d_name, &info, 0) == 0 && info.st_dev == device && info.st_ino == inode) {
+      holds = TaskHolds::kYes;
+      break;
+    }
+  }
+  closedir(directory);
+  return holds;
 }
 
 // The first thread's stat, read through the task directory: an emulator of i386 programs answers a
@@ -217,13 +241,20 @@ struct ThisProcessState {
   ProcessIdentity identity{};
 };
 
+std::atomic<void (*)()> identity_read_hook{nullptr};
+
 // Allocates nothing, also at its first use: a lock's take asks it with the lock file already open,
 // and a memory failure there would leave that lock held.
 ThisProcessState& TheProcess() {
   static ThisProcessState state;
   static const bool fork_safe = [] {
-    // A child made by fork() is another process: it reads its own identity.
-    pthread_atfork(nullptr, nullptr, [] { state.known = false; });
+    // A child made by fork() is another process: it reads its own identity. fork() copies the
+    // forking thread alone, so a lock that another thread held as it read would stay locked in the
+    // child for good: the child starts with a fresh one.
+    pthread_atfork(nullptr, nullptr, [] {
+      new (&state.mutex) std::mutex;
+      state.known = false;
+    });
     return true;
   }();
   static_cast<void>(fork_safe);
@@ -244,20 +275,26 @@ bool ProcessRuns(uint32_t id) {
   // A process whose first thread has ended waits as a zombie for its other threads, which still hold
   // its files while they end.
   bool runs = false;
-  ForEachTask(id, [&runs](const TaskStat& task) { runs = runs || TaskRuns(task.state); });
+  ForEachTask(id, "stat", [&runs](const char* task) {
+    runs = TaskRuns(ReadTaskStat(task).state);
+    return !runs;
+  });
   return runs;
 }
+
+void SetIdentityReadHookForTests(void (*hook)()) { identity_read_hook.store(hook); }
 
 ProcessIdentity ThisProcess() {
   ThisProcessState& state = TheProcess();
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.known) return state.identity;
+  if (auto hook = identity_read_hook.load()) hook();
   ProcessIdentity& identity = state.identity;
   identity.id = static_cast<uint32_t>(getpid());
   identity.start = LeaderStat(identity.id).start;
   identity.pid_namespace = PidNamespace();
   ReadBoot(identity.boot);
-  state.known = true;
+  state.known = !Unchecked(identity);
   return identity;
 }
 
@@ -274,12 +311,24 @@ ProcessFate FateOf(const ProcessIdentity& process) {
   // own looks the same for the moment of its end, which a waiter's next look no longer sees.
   bool ending = false;
   bool runs = false;
-  ForEachTask(process.id, [&](const TaskStat& task) {
+  ForEachTask(process.id, "stat", [&](const char* path) {
+    const TaskStat task = ReadTaskStat(path);
     ending = ending || (task.flags & kTaskExiting);
     runs = runs || TaskRuns(task.state);
+    return true;
   });
   if (ending && runs) return ProcessFate::kEnding;
   return runs ? ProcessFate::kRunning : ProcessFate::kGone;
+}
+
+bool ProcessHoldsFile(uint32_t id, uint64_t device, uint64_t inode) {
+  TaskHolds holds = TaskHolds::kListsNothing;
+  const int error = ForEachTask(id, "fd", [&](const char* descriptors) {
+    holds = TaskHoldsFile(descriptors, device, inode);
+    return holds == TaskHolds::kListsNothing;
+  });
+  if (error) return error != ENOENT && error != ESRCH;
+  return holds == TaskHolds::kYes || holds == TaskHolds::kUnreadable;
 }
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {

@@ -61,8 +61,14 @@ struct ProcessIdentity {
 #pragma pack(pop)
 static_assert(sizeof(ProcessIdentity) == 36);
 
-// The calling process's, read once per process (a child made by fork() reads its own).
+// The calling process's, kept once every part of it was read: a read that failed (for want of a
+// free descriptor, say) is made again at the next call rather than kept with its parts 0. A child
+// made by fork() reads its own, also when another thread of its parent was reading at the fork.
 ProcessIdentity ThisProcess();
+
+// While set, ThisProcess calls `hook` as it reads the identity, holding its lock: a test holds a
+// thread there. Null takes it away.
+void SetIdentityReadHookForTests(void (*hook)());
 
 // What became of a recorded process, as this process can tell:
 // - kRunning: it runs and is not ending (or it is the calling process);
@@ -72,6 +78,13 @@ ProcessIdentity ThisProcess();
 // Allocates nothing of the program's.
 enum class ProcessFate { kRunning, kEnding, kGone, kUnknown };
 ProcessFate FateOf(const ProcessIdentity& process);
+
+// Whether process `id` holds a descriptor of the file that the kernel numbers `inode` on `device`,
+// as /proc shows the descriptors of its threads (which share them: the first thread that lists any
+// answers, for one that has finished exiting lists none). False once the process is gone; true
+// also when its descriptors cannot be read here (another user's process, no descriptor free), as
+// it may hold the file. Allocates nothing of the program's.
+bool ProcessHoldsFile(uint32_t id, uint64_t device, uint64_t inode);
 
 #pragma pack(push, 4)
 constexpr DWORD TH32CS_SNAPPROCESS = 0x00000002;

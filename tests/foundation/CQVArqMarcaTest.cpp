@@ -212,10 +212,11 @@ const AberturaSobMarca kAberturasSobMarca[] = {
      }},
 };
 
-// A process that takes lock 29 and holds `arquivo` against other writers, then dies without letting
-// go: its lock file's handle closes first, its record left behind, and its threads begin to exit,
-// but the file stays held until the test lets the process end, as the system closes a killed
-// process's descriptors one after the other.
+// A process that takes lock 29 and holds `arquivo` (none when empty) against other writers, then
+// dies without letting go: its lock file's handle closes first, its record left behind, and its
+// threads begin to exit, but the file stays held until the test lets the process end, as the system
+// closes a killed process's descriptors one after the other. Its take records a holder that it found
+// ending beside itself.
 class Moribundo {
  public:
   Moribundo(const std::string& diretorio, const std::string& arquivo) {
@@ -226,7 +227,7 @@ class Moribundo {
       HANDLE marca = nullptr;
       CFile segura;
       const bool ok = QVTomaArquivoMarca(QVNomeArquivoMarca(diretorio.c_str(), 29), 29, GetTickCount(), false, &marca) == 0 &&
-                      segura.Open(arquivo.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite);
+                      (arquivo.empty() || segura.Open(arquivo.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
       CloseHandle(marca);  // as the system closes it: the record stays
       close(fim_[1]);
       TerminaDevagar([ok, pronto, fim = fim_[0]] {
@@ -245,9 +246,11 @@ class Moribundo {
     close(fim_[1]);
   }
   bool Pronto() const { return pronto_; }
-  // Its last descriptors close and it is gone (reaped, as a parent does).
+  // Its last descriptors close and it is gone (reaped, as a parent does). Killed, since a child forked
+  // later (another Moribundo) may keep its pipe open.
   void Termina() {
     close(fim_[1]);
+    kill(filho_.pid, SIGKILL);
     waitpid(filho_.pid, nullptr, 0);
     filho_.pid = -1;
   }
@@ -257,6 +260,21 @@ class Moribundo {
   int fim_[2] = {-1, -1};
   bool pronto_ = false;
 };
+
+// A short reader of another process: takes lock 29 of `diretorio` and lets it go.
+void TomaESolta(const std::string& diretorio) {
+  Filho leitor;
+  leitor.pid = fork();
+  ASSERT_GE(leitor.pid, 0);
+  if (leitor.pid == 0) {
+    CQVArqMarca marca;
+    _exit(marca.Marca(diretorio.c_str(), 29) == 0 && marca.Desmarca() == 0 ? 0 : 1);
+  }
+  int estado = -1;
+  ASSERT_EQ(waitpid(leitor.pid, &estado, 0), leitor.pid);
+  leitor.pid = -1;
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+}
 
 // Runs `corpo` on a thread of its own, on a clock that moves by 10 ms whenever it waits, and calls
 // `aoMover` with how far the clock has moved after each step.
@@ -373,8 +391,71 @@ TEST_F(CQVArqMarcaTest, AFileIsWaitedForOnlyWhileTheDeadHolderOfTheLockIsDying) 
   }
 }
 
-// What a lock's record names but no holder that died holding it: a take then adds no wait to a file
-// that a live program holds, which gets the opener's retries and its error.
+// A dying holder that keeps the file is waited for within the take's 50 s, and no longer: the open
+// then answers the sharing violation, while the holder still holds the file.
+TEST_F(CQVArqMarcaTest, ADyingHolderThatKeepsTheFileIsWaitedForNoLongerThanTheTakes50Seconds) {
+  const std::string caminho = dados.Caminho("PPAP0524.DAT");
+  dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
+  Moribundo moribundo(dados.Diretorio(), caminho);
+  ASSERT_TRUE(moribundo.Pronto());
+  TestClock relogio(TestClock::SleepMode::kBlocks);
+  int resposta = -1;
+  DWORD espera = 0;
+  NoRelogio(
+      relogio,
+      [&] {
+        CQVArqMarca marca;
+        CQVArqEx arquivo;
+        const DWORD inicio = GetTickCount();
+        if (marca.Marca(dados.Diretorio().c_str(), 29) != 0) return;
+        resposta = arquivo.Abre(caminho.c_str(), 'G', 8, false, true);
+        espera = GetTickCount() - inicio;
+      },
+      [&](DWORD movido) {
+        if (movido == 100) {
+          relogio.AwaitSettledWaiters(1);
+          relogio.Advance(CQVArqMarca::kEsperaMarca - 1000);
+        }
+        // Far past the 50 s the holder goes, so that a wait with no end ends too, with the file opened.
+        if (movido == 3000) moribundo.Termina();
+      });
+  EXPECT_EQ(resposta, kQVErroCompartilhamento);
+  EXPECT_GE(espera, CQVArqMarca::kEsperaMarca);
+  EXPECT_LT(espera, CQVArqMarca::kEsperaMarca + 500);
+}
+
+// The record keeps every former holder that is still ending. A holds the file and dies slowly; B takes
+// the lock from it (its record {B, A}) and dies holding the lock. Whether B is gone by then or still
+// ending, and whether a short taker took the lock and let it go meanwhile, the next writer's open
+// waits for A's file until A is gone, and opens it.
+TEST_F(CQVArqMarcaTest, EveryFormerHolderStillEndingIsKeptAndWaitedForWhileItHoldsTheFile) {
+  const std::string caminho = dados.Caminho("PPAP0524.DAT");
+  for (const bool bBTerminou : {true, false}) {
+    SCOPED_TRACE(bBTerminou ? "B gone" : "B ending, then a short taker");
+    dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
+    Moribundo a(dados.Diretorio(), caminho);
+    ASSERT_TRUE(a.Pronto());
+    Moribundo b(dados.Diretorio(), "");
+    ASSERT_TRUE(b.Pronto());
+    const std::string registroDeB = dados.Le("XXMARCA29.DAT");
+    ASSERT_EQ(registroDeB.size(), 2 * sizeof(ProcessIdentity)) << "B's take records A beside itself";
+    if (bBTerminou) {
+      b.Termina();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(TomaESolta(dados.Diretorio()));
+      EXPECT_EQ(dados.Le("XXMARCA29.DAT"), registroDeB) << "the short taker left both ending holders";
+    }
+    const AberturaDoTomador escritor = AbreSobMarca(dados.Diretorio(), caminho, [&](DWORD movido) {
+      if (movido == 3000) a.Termina();
+    });
+    EXPECT_EQ(escritor.resposta, 0);
+    EXPECT_GE(escritor.espera, 3000u) << "ms: answered while A, a former holder, held the file";
+  }
+}
+
+// What a lock's record names but no holder that died holding it, or one that stays ending and holds
+// none of the file: a take then adds no wait to a file that a live program holds, which gets the
+// opener's retries and its error.
 TEST_F(CQVArqMarcaTest, ARecordThatNamesNoDyingHolderAddsNoWaitToALiveProgramsFile) {
   int pronto[2], fim[2];
   ASSERT_EQ(pipe(pronto), 0);
@@ -395,6 +476,9 @@ TEST_F(CQVArqMarcaTest, ARecordThatNamesNoDyingHolderAddsNoWaitToALiveProgramsFi
   outroBoot.boot[0] ^= 1;
   ProcessIdentity outroNamespace = identidadeViva;
   ++outroNamespace.pid_namespace;
+  // Made before the file is held here: a child shares what its parent holds at the fork.
+  Moribundo semArquivo(dados.Diretorio(), "");
+  ASSERT_TRUE(semArquivo.Pronto());
   const struct {
     const char* nome;
     std::string registro;
@@ -405,6 +489,7 @@ TEST_F(CQVArqMarcaTest, ARecordThatNamesNoDyingHolderAddsNoWaitToALiveProgramsFi
       {"a process of another boot", bytes(outroBoot)},
       {"a process of another pid namespace", bytes(outroNamespace)},
       {"a live program beside a predecessor of another boot", bytes(LockHolders{identidadeViva, outroBoot})},
+      {"a process that stays ending and holds no file", dados.Le("XXMARCA29.DAT")},
   };
   const std::string caminho = dados.Caminho("PPAP0524.DAT");
   dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
@@ -431,17 +516,7 @@ TEST_F(CQVArqMarcaTest, ATakerThatFoundItsHolderDyingLeavesItToTheNext) {
   dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
   Moribundo moribundo(dados.Diretorio(), caminho);
   ASSERT_TRUE(moribundo.Pronto());
-  Filho leitor;
-  leitor.pid = fork();
-  ASSERT_GE(leitor.pid, 0);
-  if (leitor.pid == 0) {
-    CQVArqMarca marca;
-    _exit(marca.Marca(dados.Diretorio().c_str(), 29) == 0 && marca.Desmarca() == 0 ? 0 : 1);
-  }
-  int estado = -1;
-  ASSERT_EQ(waitpid(leitor.pid, &estado, 0), leitor.pid);
-  leitor.pid = -1;
-  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  ASSERT_NO_FATAL_FAILURE(TomaESolta(dados.Diretorio()));
 
   const AberturaDoTomador escritor =
       AbreSobMarca(dados.Diretorio(), caminho, [&](DWORD movido) {

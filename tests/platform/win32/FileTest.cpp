@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,65 @@ std::string ReadRest(HANDLE file) {
   DWORD read = 0;
   while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
   return content;
+}
+
+// A lock file's record names whole 36-byte entries up to the first of id 0, at most kMost of them:
+// older and torn records (4, 36 or 72 bytes, cut inside an entry) and longer ones read safely.
+TEST_F(FileTest, ALockRecordNamesItsWholeEntriesUpToTheFirstEmptyOne) {
+  const auto registro = [](size_t bytes, size_t vazia) {
+    std::string texto(bytes, '\xAB');
+    for (size_t entrada = 0; entrada * sizeof(ProcessIdentity) + 4 <= bytes; ++entrada) {
+      const uint32_t id = entrada == vazia ? 0 : static_cast<uint32_t>(entrada + 1);
+      std::memcpy(&texto[entrada * sizeof(ProcessIdentity)], &id, sizeof id);
+    }
+    return texto;
+  };
+  const struct {
+    size_t bytes, vazia, nomeados;
+  } casos[] = {
+      {0, 99, 0},   {4, 99, 0},   {35, 99, 0},  {36, 99, 1},  {71, 99, 1},  {72, 99, 2},
+      {100, 99, 2}, {107, 99, 2}, {108, 99, 3}, {287, 99, 7}, {288, 99, 8}, {400, 99, 8},
+      {288, 2, 2},  {288, 0, 0},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.bytes) + " bytes, empty entry " + std::to_string(caso.vazia));
+    std::ofstream(Linux("XXMARCA1.DAT"), std::ios::binary | std::ios::trunc) << registro(caso.bytes, caso.vazia);
+    HANDLE marca = Open("XXMARCA1.DAT", GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(marca, INVALID_HANDLE_VALUE);
+    const LockHolders lidos = ReadLockHolders(marca);
+    for (size_t i = 0; i < LockHolders::kMost; ++i)
+      EXPECT_EQ(lidos.processes[i].id, i < caso.nomeados ? i + 1 : 0) << "entry " << i;
+    WriteLockHolders(marca, lidos);
+    EXPECT_EQ(fs::file_size(Linux("XXMARCA1.DAT")), caso.nomeados * sizeof(ProcessIdentity)) << "written back";
+    CloseHandle(marca);
+  }
+}
+
+// An open or a delete that meets the file held notes which file it was, by its device and inode;
+// the next call of the thread that meets no such file forgets it.
+TEST_F(FileTest, ACallThatMeetsAFileHeldAgainstItNotesWhichFile) {
+  std::ofstream(Linux("seguro.dat")) << "x";
+  std::ofstream(Linux("livre.dat")) << "x";
+  struct stat info {};
+  ASSERT_EQ(stat(Linux("seguro.dat").c_str(), &info), 0);
+  HANDLE segura = Open("seguro.dat", GENERIC_READ | GENERIC_WRITE, 0);
+  ASSERT_NE(segura, INVALID_HANDLE_VALUE);
+  for (const bool bApaga : {false, true}) {
+    SCOPED_TRACE(bApaga ? "delete" : "open");
+    if (bApaga) {
+      EXPECT_FALSE(DeleteFileA(System("seguro.dat").c_str()));
+    } else {
+      EXPECT_EQ(Open("seguro.dat", GENERIC_READ), INVALID_HANDLE_VALUE);
+    }
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(FileHeldAgainstThisThread().device, static_cast<uint64_t>(info.st_dev));
+    EXPECT_EQ(FileHeldAgainstThisThread().inode, static_cast<uint64_t>(info.st_ino));
+    HANDLE livre = Open("livre.dat", GENERIC_READ);
+    ASSERT_NE(livre, INVALID_HANDLE_VALUE);
+    CloseHandle(livre);
+    EXPECT_EQ(FileHeldAgainstThisThread().inode, 0u);
+  }
+  CloseHandle(segura);
 }
 
 TEST_F(FileTest, DispositionsCreateTruncateAndReportExistingFilesLikeWindows) {

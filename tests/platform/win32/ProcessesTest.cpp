@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/com/currency.h"
@@ -299,15 +304,17 @@ TEST(ShellExecuteExTest, StartsAProgramDetachedAndTellsTheCausesOfFailure) {
 }
 
 // A child that tells its identity through a pipe, then lives (blocked on another pipe) until the
-// test lets it go, or ends slowly: its first thread ends while another holds the process open.
+// test lets it go, or ends slowly: its first thread ends while another holds the process open. With
+// a `nome`, the kernel's name of its process is that (at most 15 characters).
 class FilhoComIdentidade {
  public:
-  explicit FilhoComIdentidade(bool bTerminando) {
+  explicit FilhoComIdentidade(bool bTerminando, const char* nome = nullptr) {
     int identidade[2];
     if (pipe(identidade) != 0 || pipe(fim_) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(fim_[1]);
+      if (nome && prctl(PR_SET_NAME, nome) != 0) _exit(1);
       const ProcessIdentity minha = ThisProcess();
       const auto espera = [this, identidade, minha] {
         if (write(identidade[1], &minha, sizeof minha) != sizeof minha) _exit(1);
@@ -392,6 +399,92 @@ TEST(ProcessFateTest, AProcessWhoseThreadsHaveBegunToExitIsEndingUntilTheLastIsD
   EXPECT_EQ(FateOf(terminando.Identidade()), ProcessFate::kEnding);
   terminando.Termina(false);
   EXPECT_EQ(FateOf(terminando.Identidade()), ProcessFate::kGone);
+}
+
+// The kernel's name of a process stands in parentheses before the fields of its "stat" file and may
+// hold blanks and parentheses itself: the fields start after the last ") ".
+TEST(ProcessFateTest, AProcessNamedWithParenthesesAndBlanksIsReadWhole) {
+  for (const bool bTerminando : {false, true}) {
+    SCOPED_TRACE(bTerminando ? "ending" : "running");
+    FilhoComIdentidade filho(bTerminando, "(a) S 1 (b) c");
+    ASSERT_TRUE(filho.Pronto());
+    EXPECT_NE(filho.Identidade().start, 0u) << "the child's own read of its start";
+    EXPECT_EQ(FateOf(filho.Identidade()), bTerminando ? ProcessFate::kEnding : ProcessFate::kRunning);
+  }
+}
+
+// The lowest descriptor free: every one below it is in use.
+int DescritorLivre() {
+  const int livre = dup(0);
+  close(livre);
+  return livre;
+}
+
+// A process that has no descriptor free when it first asks for its identity reads only part of it
+// (its start and boot need an open of /proc): that part is not kept, and the next call, with
+// descriptors free again, reads it whole. Kept, start 0 and boot 0 would make every holder that the
+// process checks unknown, and its own records uncheckable by others.
+TEST(ThisProcessTest, AReadThatFailedForWantOfADescriptorIsMadeAgainByTheNextCall) {
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    rlimit limite{};
+    if (getrlimit(RLIMIT_NOFILE, &limite) != 0) _exit(10);
+    rlimit semLivre = limite;
+    semLivre.rlim_cur = static_cast<rlim_t>(DescritorLivre());
+    if (setrlimit(RLIMIT_NOFILE, &semLivre) != 0) _exit(11);
+    const ProcessIdentity falha = ThisProcess();
+    if (setrlimit(RLIMIT_NOFILE, &limite) != 0) _exit(12);
+    if (falha.start != 0) _exit(13);  // the read did not fail: nothing is shown
+    const ProcessIdentity inteira = ThisProcess();
+    static constexpr uint8_t kSemBoot[16] = {};
+    const bool bInteira = inteira.start != 0 && std::memcmp(inteira.boot, kSemBoot, sizeof kSemBoot) != 0 &&
+                          inteira.id == static_cast<uint32_t>(getpid());
+    _exit(bInteira && FateOf(inteira) == ProcessFate::kRunning ? 0 : 1);
+  }
+  std::vector<int> estados;
+  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(std::span(&filho, 1), std::chrono::seconds(30)));
+  ASSERT_TRUE(WIFEXITED(estados[0])) << estados[0];
+  EXPECT_EQ(WEXITSTATUS(estados[0]), 0) << "1: the identity stayed as the failed read left it";
+}
+
+// fork() copies the forking thread alone: a child made while another thread reads the identity (held
+// there by the read's seam, with the read's lock) must still read its own at once.
+std::atomic<bool> g_lendo{false}, g_segue{false};
+
+void SeguraALeitura() {
+  g_lendo = true;
+  while (!g_segue) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(ThisProcessTest, AChildForkedWhileAnotherThreadReadsTheIdentityReadsItsOwn) {
+  g_lendo = false;
+  g_segue = false;
+  SetIdentityReadHookForTests(&SeguraALeitura);
+  const pid_t filho = [] {
+    // A child whose identity is not read yet: the thread reads it first.
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    std::thread leitor([] { ThisProcess(); });
+    while (!g_lendo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t neto = fork();
+    if (neto == 0) {
+      SetIdentityReadHookForTests(nullptr);
+      _exit(ThisProcess().id == static_cast<uint32_t>(getpid()) ? 0 : 1);
+    }
+    // The grandchild's end, or its hang: 5 s of real time.
+    std::vector<int> estados;
+    EsperaFilhos(std::span(&neto, 1), std::chrono::seconds(5)).swap(estados);
+    g_segue = true;
+    leitor.join();
+    _exit(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0 ? 0 : 2);
+  }();
+  SetIdentityReadHookForTests(nullptr);
+  ASSERT_GE(filho, 0);
+  std::vector<int> estados;
+  ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(std::span(&filho, 1), std::chrono::seconds(30)));
+  ASSERT_TRUE(WIFEXITED(estados[0])) << estados[0];
+  EXPECT_EQ(WEXITSTATUS(estados[0]), 0) << "2: the grandchild hung at its first read of its identity";
 }
 
 }  // namespace
