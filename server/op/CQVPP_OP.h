@@ -198,10 +198,9 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
     return Chama([&](auto& tratador) { return tratador.LePonteirosNecessidades(ulQtd, pulChaves, pRegPS); });
   }
   HRESULT GravaNecessidade(uint32_t ulChave, _REG_VARMO_OP_NECESSIDADE RegPS, uint32_t* pulChave) override {
-    const auto datas = PPDatasChamada()
-                           .DiaOuNenhum(RegPS.usDataEmissao)
-                           .DiaOuNenhum(RegPS.usDataCancelamentoManual)
-                           .DiaOuNenhum(RegPS.RegQuemGerou.iData);
+    // The emission is today's whatever the caller gives, so only the dates that are stored count.
+    const auto datas =
+        PPDatasChamada().DiaOuNenhum(RegPS.usDataCancelamentoManual).DiaOuNenhum(RegPS.RegQuemGerou.iData);
     return ChamaComDatas(datas,
                          [&](auto& tratador) { return tratador.GravaNecessidade(ulChave, RegPS, pulChave, 1); });
   }
