@@ -196,7 +196,7 @@ TEST_F(Fluxo, TwoProcessesRunTheFlowAtOnceNumberingEachOrderOnceAndTheBalancesAd
 }
 
 // The flow's order is due five days on, and forecast to end then; from 29/12/2026 that passes the
-// window, and it is due on its last day, 31/12/2026, where five days on were the day number 65385.
+// window, and it is due on its last day, 31/12/2026, where five days on would be the day number 65385.
 // A year before, the five days end in 2026.
 TEST(FluxoOrdem, TheOrderIsDueFiveDaysOnOrOnTheWindowsLastDay) {
   struct Caso {

@@ -553,7 +553,7 @@ TEST_F(CalculoCapacidade, HoursPastTheHorizonAreNotPlacedAndTheFinishIsTheDayThe
 }
 
 // The finish of a schedule that runs through 31/12/2026 is that day's last minute: the day after
-// it, where a schedule otherwise finishes, is no date (it was day number 65381).
+// it, where a schedule otherwise finishes, is no date (it would be the day number 65381).
 TEST_F(CalculoCapacidade, AHorizonPastTheLastDayOfTheWindowEndsThereWithoutWrapping) {
   DefineHorizonte(0xFFFF);
   // Far more hours than the days to 31/12/2026 hold.

@@ -60,8 +60,8 @@ TEST(PPCalculaProximaData, EveryPeriodicityStepsFromItsDate) {
 }
 
 // Each periodicity from the window's last day, month and year gives no date (0) once its step
-// passes 31/12/2026, where two-digit years made a day of 1927 (01/03/2026 + 1 year = 01/03/1927)
-// and a step of days a number past the window (31/12/2026 + 1 day = 65381); a year before, the
+// passes 31/12/2026, where two-digit years would make a day of 1927 (01/03/2026 + 1 year =
+// 01/03/1927) and a step of days a number past the window (31/12/2026 + 1 day = 65381); a year before, the
 // same step lands in 2026.
 TEST(PPCalculaProximaData, AStepPast31_12_2026IsNoDate) {
   struct Caso {

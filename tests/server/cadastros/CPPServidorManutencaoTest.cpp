@@ -147,9 +147,9 @@ TEST_F(ServidorManutencao, NextDateAndProgrammedListFollowThePeriodicityAndAlway
 }
 
 // A plan whose next maintenance passes 31/12/2026 has none (0) and no programmed maintenance, where
-// two-digit years made it a day of 1927 with a stop a year for a hundred years (the yearly plan
-// from 01/03/2026 due 01/03/1927, one of its stops on 01/03/2025) and steps of days a day number
-// past the window. A year before, the list runs to the window's last day.
+// two-digit years would make it a day of 1927 with a stop a year for a hundred years (the yearly
+// plan from 01/03/2026 due 01/03/1927, one of its stops on 01/03/2025) and steps of days a day
+// number past the window. A year before, the list runs to the window's last day.
 TEST_F(ServidorManutencao, ANextMaintenancePast31_12_2026IsNoneAndProgramsNoStops) {
   // The 15th of every month of 2026, and every day of 2026.
   std::vector<uint16_t> mensais2026, diarias2026;

@@ -504,7 +504,7 @@ TEST_F(ServidorProcesso, AFailingPlanServerIsTheAnswerAndNothingStaysAllocated) 
 }
 
 // A date's stops summed past the four-decimal field answer 0x8004042A, as every figure past its
-// field does, where the platform's currency sum answered DISP_E_OVERFLOW (0x8002000A); a sum that
+// field does, where the platform's currency sum would answer DISP_E_OVERFLOW (0x8002000A); a sum that
 // reaches the field's largest value exactly is given. Nothing stays allocated either way.
 TEST_F(ServidorProcesso, StopsOfADateSummedPastTheFieldAnswer0x8004042A) {
   constexpr HRESULT kExcedeCampo = static_cast<HRESULT>(0x8004042A);

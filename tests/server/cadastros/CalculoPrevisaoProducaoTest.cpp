@@ -546,8 +546,8 @@ TEST_F(CalculoPrevisao, MaintenanceStopsTakeTheDaysHoursAndCarryOver) {
 }
 
 // A yearly plan of 8 hours from 01/03/2026 has no next maintenance, since 01/03/2027 lies past the
-// window, so it takes no hours in March of 2025 or 2026, where the year 27 of its next date made
-// it stop the machine on 01/03 of every year from 1927 to 2026; from 01/03/2025 it stops it on
+// window, so it takes no hours in March of 2025 or 2026, where the year 27 of its next date would
+// make it stop the machine on 01/03 of every year from 1927 to 2026; from 01/03/2025 it stops it on
 // 01/03/2026 only. Each case on a machine, process and flow of its own, 8 hours a day.
 TEST_F(CalculoPrevisao, AYearlyPlanWhoseNextDatePassesTheWindowTakesNoHours) {
   struct Caso {

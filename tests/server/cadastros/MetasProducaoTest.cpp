@@ -561,8 +561,8 @@ TEST_F(MetasProducao, ANegativeQuantityOrDivisorReadsAsZeroPercent) {
 
 // The intended percentages of a target of the window's last year count that year's working days
 // as any other year's: at 31/05 both 2025 and 2026 have passed all of May and 151 of 365 days
-// (41 %), where 2026's year ran to "January 2027 less one month", before its January, and gave 0
-// and 0; at 31/12 the whole month and year have passed.
+// (41 %), where a year run to "January 2027 less one month" would end before its January and give
+// 0 and 0; at 31/12 the whole month and year have passed.
 TEST_F(MetasProducao, TheIntendedPercentagesOfTheWindowsLastYearCountItsDays) {
   struct Caso {
     const char* hoje;
