@@ -133,8 +133,8 @@ class CQVArqMarca {
 // that the file layer noted for the thread): while a holder that died holding a lock that this
 // process took after it, or a former holder that such a take found ending, is still ending and
 // holds that file (or is first found without it), pauses a moment and answers true, within the 50 s
-// of that lock's take, so that the caller tries again; likewise for kEsperaAposFim after such a holder is found gone, whatever
-// file. False when the thread holds no lock of that directory, no such holder is left that may hold
+// of that lock's take, so that the caller tries again; likewise for kEsperaAposFim (1 s) after such
+// a holder is found gone, whatever file. False when the thread holds no lock of that directory, no such holder is left that may hold
 // the file, or the time has run out, and the violation stands. Under the lock such a file may be a
 // dead holder's, let go once the system has closed the rest of its descriptors; else it is held by
 // a live program (the creator of a missing file, the control file's creators, the checks) or by the
