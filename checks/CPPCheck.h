@@ -84,9 +84,9 @@ class CPPCheck : public CPPTrataDadosGeral {
   // The list a validator appends to: the given one, or Erros.
   CStringArray& Lista(CStringArray* lista) { return lista != nullptr ? *lista : Erros; }
   // A read's result, unless memory ran out (E_OUTOFMEMORY, or ERROR_NOT_ENOUGH_MEMORY of a file
-  // that could not be opened or read, as the operation journal's read answers it): that says
-  // nothing of what was read, so it ends the run (std::bad_alloc, which the entry point answers as
-  // E_OUTOFMEMORY) rather than pass for a faulty record or a damaged journal.
+  // that could not be opened or read): that says nothing of what was read, so it ends the run
+  // (std::bad_alloc, which the entry point answers as E_OUTOFMEMORY) rather than pass for a faulty
+  // record or a damaged journal.
   static int32_t Leitura(int32_t hr);
 
   // Opens a fixed-record file at once for reading and writing (created empty when missing), then

@@ -9,6 +9,7 @@
 #include "foundation/CQVArqEx.h"
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVCaminho.h"
+#include "platform/com/nothrow.h"
 #include "platform/mfc/CFile.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
@@ -48,9 +49,25 @@ T Tira(const std::vector<uint8_t>& origem, size_t posicao) {
   return valor;
 }
 
-// The Win32 error of a file exception as an HRESULT.
+// The Win32 error of a file exception as an HRESULT; a file that the system could not open or
+// read for want of memory answers the memory failure, as memory that runs out in the journal's own
+// steps does, so that no caller takes it for a damaged or failing journal.
 HRESULT ErroDe(const CFileException& erro) {
+  if (erro.m_lOsError == ERROR_NOT_ENOUGH_MEMORY) return E_OUTOFMEMORY;
   return HRESULT_FROM_WIN32(erro.m_lOsError > 0 ? static_cast<DWORD>(erro.m_lOsError) : ERROR_GEN_FAILURE);
+}
+
+// The answer of a step of the journal with nothing thrown past it: a file's failure as ErroDe says,
+// memory that runs out as E_OUTOFMEMORY.
+template <class Passo>
+HRESULT Responde(const Passo& passo) noexcept {
+  return HresultOfCall([&]() -> HRESULT {
+    try {
+      return passo();
+    } catch (const CFileException& falha) {
+      return ErroDe(falha);
+    }
+  });
 }
 
 std::vector<uint8_t> LeTudo(CFile& arquivo) {
@@ -380,21 +397,65 @@ void RestauraRegistro(CFile& arquivo, const CQVGuardaArquivo& guarda, const std:
   arquivo.Write(resultado.data(), static_cast<UINT>(resultado.size()));
 }
 
+// The entries put back, newest first (CQVDiarioOperacao::Restaura); throws what a file or a lock
+// throws.
+HRESULT RestauraEntradas(const CQVDiarioLido& lido, CQVGuardas guardas) {
+  ArquivosRestaurados arquivos(guardas);
+  for (auto entrada = lido.entradas.rbegin(); entrada != lido.entradas.rend(); ++entrada) {
+    const std::vector<uint8_t>& dados = entrada->dados;
+    if (entrada->tipo == CQVDiarioOperacao::kImagem) {
+      const uint32_t tamanho = Tira<uint32_t>(dados, 8);
+      if (CFile* arquivo = arquivos.Abre(Caminho(dados, 12 + tamanho))) {
+        arquivo->Seek(static_cast<LONGLONG>(Tira<uint64_t>(dados, 0)), CFile::begin);
+        arquivo->Write(dados.data() + 12, tamanho);
+      }
+    } else if (entrada->tipo == CQVDiarioOperacao::kRegistro) {
+      const std::string nome = Caminho(dados, 16 + Tira<uint32_t>(dados, 8) + Tira<uint32_t>(dados, 12));
+      const CQVGuardaArquivo* guarda = arquivos.Guarda(nome);
+      if (!guarda) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a table that no longer guards it
+      if (CFile* arquivo = arquivos.Abre(nome)) RestauraRegistro(*arquivo, *guarda, dados);
+    } else if (entrada->tipo == CQVDiarioOperacao::kCriacao) {
+      // Made and never written (the kill came before its first write), or another program's.
+      const std::string nome = Caminho(dados, 0);
+      if (arquivos.ListadoPorOutro(nome)) continue;
+      CFile* arquivo = arquivos.Abre(nome);
+      if (arquivo && arquivo->GetLength() == 0) arquivos.Remove(nome);
+    } else if (entrada->tipo == CQVDiarioOperacao::kTamanho) {
+      const std::string nome = Caminho(dados, 8);
+      const uint64_t tamanho = Tira<uint64_t>(dados, 0);
+      if (arquivos.Guarda(nome)) {
+        // Others' records stay: a guarded file goes only when the operation made it, nothing is
+        // left in it and nobody else listed it.
+        CFile* arquivo = tamanho == 0 ? arquivos.Abre(nome) : nullptr;
+        if (arquivo && arquivo->GetLength() == 0 && !arquivos.ListadoPorOutro(nome)) arquivos.Remove(nome);
+        continue;
+      }
+      if (tamanho > 0) {
+        if (CFile* arquivo = arquivos.Abre(nome)) arquivo->SetLength(tamanho);
+        continue;
+      }
+      // A file that the operation made goes again, unless another program listed it meanwhile:
+      // then it is that program's, with what it put there, which is all that it holds (the
+      // operation lists a file that it makes before it writes a record there).
+      if (!arquivos.ListadoPorOutro(nome)) arquivos.Remove(nome);
+    }
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT CQVDiarioOperacao::Le(const CString& nome, CQVDiarioLido& lido) {
   lido.entradas.clear();
-  CFile arquivo;
-  CFileException erro;
-  if (!arquivo.Open(nome, CFile::modeRead | CFile::shareDenyNone, &erro))
-    return erro.m_cause == CFileException::fileNotFound ? S_FALSE : ErroDe(erro);
-  try {
+  return Responde([&] {
+    CFile arquivo;
+    CFileException erro;
+    if (!arquivo.Open(nome, CFile::modeRead | CFile::shareDenyNone, &erro))
+      return erro.m_cause == CFileException::fileNotFound ? S_FALSE : ErroDe(erro);
     uint64_t fim = 0;
     if (!Entradas(LeTudo(arquivo), lido.entradas, &fim)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
-  } catch (const CFileException& falha) {
-    return ErroDe(falha);
-  }
-  return Valida(lido);
+    return Valida(lido);
+  });
 }
 
 std::string CQVDiarioOperacao::ArquivoDaEntrada(const CQVDiarioLido::Entrada& entrada) {
@@ -408,53 +469,13 @@ std::string CQVDiarioOperacao::ArquivoDaEntrada(const CQVDiarioLido::Entrada& en
 }
 
 HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guardas) {
-  ArquivosRestaurados arquivos(guardas);
-  try {
-    for (auto entrada = lido.entradas.rbegin(); entrada != lido.entradas.rend(); ++entrada) {
-      const std::vector<uint8_t>& dados = entrada->dados;
-      if (entrada->tipo == kImagem) {
-        const uint32_t tamanho = Tira<uint32_t>(dados, 8);
-        if (CFile* arquivo = arquivos.Abre(Caminho(dados, 12 + tamanho))) {
-          arquivo->Seek(static_cast<LONGLONG>(Tira<uint64_t>(dados, 0)), CFile::begin);
-          arquivo->Write(dados.data() + 12, tamanho);
-        }
-      } else if (entrada->tipo == kRegistro) {
-        const std::string nome = Caminho(dados, 16 + Tira<uint32_t>(dados, 8) + Tira<uint32_t>(dados, 12));
-        const CQVGuardaArquivo* guarda = arquivos.Guarda(nome);
-        if (!guarda) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);  // a table that no longer guards it
-        if (CFile* arquivo = arquivos.Abre(nome)) RestauraRegistro(*arquivo, *guarda, dados);
-      } else if (entrada->tipo == kCriacao) {
-        // Made and never written (the kill came before its first write), or another program's.
-        const std::string nome = Caminho(dados, 0);
-        if (arquivos.ListadoPorOutro(nome)) continue;
-        CFile* arquivo = arquivos.Abre(nome);
-        if (arquivo && arquivo->GetLength() == 0) arquivos.Remove(nome);
-      } else if (entrada->tipo == kTamanho) {
-        const std::string nome = Caminho(dados, 8);
-        const uint64_t tamanho = Tira<uint64_t>(dados, 0);
-        if (arquivos.Guarda(nome)) {
-          // Others' records stay: a guarded file goes only when the operation made it, nothing is
-          // left in it and nobody else listed it.
-          CFile* arquivo = tamanho == 0 ? arquivos.Abre(nome) : nullptr;
-          if (arquivo && arquivo->GetLength() == 0 && !arquivos.ListadoPorOutro(nome)) arquivos.Remove(nome);
-          continue;
-        }
-        if (tamanho > 0) {
-          if (CFile* arquivo = arquivos.Abre(nome)) arquivo->SetLength(tamanho);
-          continue;
-        }
-        // A file that the operation made goes again, unless another program listed it meanwhile:
-        // then it is that program's, with what it put there, which is all that it holds (the
-        // operation lists a file that it makes before it writes a record there).
-        if (!arquivos.ListadoPorOutro(nome)) arquivos.Remove(nome);
-      }
+  return Responde([&] {
+    try {
+      return RestauraEntradas(lido, guardas);
+    } catch (const FalhaMarca& falha) {
+      return falha.hr;
     }
-  } catch (const CFileException& erro) {
-    return ErroDe(erro);
-  } catch (const FalhaMarca& falha) {
-    return falha.hr;
-  }
-  return S_OK;
+  });
 }
 
 CQVDiarioOperacao::~CQVDiarioOperacao() {
@@ -477,17 +498,17 @@ void CQVDiarioOperacao::Desativa() {
 
 HRESULT CQVDiarioOperacao::Abre(const CString& nome, CQVDiarioLido& deixado) {
   deixado.entradas.clear();
-  CFileException erro;
-  // Held still by a holder of the module lock that died, it is waited for (QVEsperaArquivoDaMarca).
-  if (!QVAbreArquivoDaMarca(m_arquivo, nome,
-                            CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareDenyWrite,
-                            &erro))
-    return ErroDe(erro);
-  // Only the holder of the module lock writes the journal, and only by appends until it empties it;
-  // a reader (Le) drops a cut last entry as one never written, which is what it would have seen
-  // had it read before the append: the appends need no data-range lock against reads.
-  OmitDataRangeLocks(m_arquivo.m_hFile);
-  try {
+  return Responde([&] {
+    CFileException erro;
+    // Held still by a holder of the module lock that died, it is waited for (QVEsperaArquivoDaMarca).
+    if (!QVAbreArquivoDaMarca(m_arquivo, nome,
+                              CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareDenyWrite,
+                              &erro))
+      return ErroDe(erro);
+    // Only the holder of the module lock writes the journal, and only by appends until it empties
+    // it; a reader (Le) drops a cut last entry as one never written, which is what it would have
+    // seen had it read before the append: the appends need no data-range lock against reads.
+    OmitDataRangeLocks(m_arquivo.m_hFile);
     const std::vector<uint8_t> bytes = LeTudo(m_arquivo);
     if (bytes.empty()) return S_OK;
     // A damaged journal stays as it is, for whoever mends it.
@@ -496,19 +517,17 @@ HRESULT CQVDiarioOperacao::Abre(const CString& nome, CQVDiarioLido& deixado) {
     // A generation appended to a journal that a kill left goes after its last whole entry, where
     // the cut one is cut off.
     if (m_fim != bytes.size()) m_arquivo.SetLength(m_fim);
-  } catch (const CFileException& falha) {
-    return ErroDe(falha);
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 HRESULT CQVDiarioOperacao::Inicia(uint8_t cOperacao, uint32_t ulParametro, CQVGuardas guardas) {
   m_arquivos.clear();
   m_guardas = guardas;
-  std::vector<uint8_t> dados;
-  Poe(dados, cOperacao);
-  Poe(dados, ulParametro);
-  if (HRESULT hr = Escreve(kInicio, dados); FAILED(hr)) return hr;
+  uint8_t dados[5];
+  std::memcpy(dados, &cOperacao, 1);
+  std::memcpy(dados + 1, &ulParametro, 4);
+  if (HRESULT hr = Nota(kInicio, dados, sizeof dados); FAILED(hr)) return hr;
   m_anterior = QVDiarioEscritas();
   QVDefineDiarioEscritas(this);
   t_atual = this;
@@ -519,11 +538,13 @@ HRESULT CQVDiarioOperacao::Inicia(uint8_t cOperacao, uint32_t ulParametro, CQVGu
 HRESULT CQVDiarioOperacao::Esvazia() {
   Desativa();
   m_arquivos.clear();
-  try {
-    m_arquivo.SetLength(0);
-  } catch (const CFileException& erro) {
-    return ErroDe(erro);  // the entries stay where they are, and so does the place of the next one
-  }
+  // A failure leaves the entries where they are, and so the place of the next one.
+  if (HRESULT hr = Responde([&] {
+        m_arquivo.SetLength(0);
+        return S_OK;
+      });
+      FAILED(hr))
+    return hr;
   m_fim = 0;
   m_marcas.Libera();
   return S_OK;
@@ -532,35 +553,36 @@ HRESULT CQVDiarioOperacao::Esvazia() {
 HRESULT CQVDiarioOperacao::Interrompe(CQVDiarioLido& lido) {
   Desativa();
   lido.entradas.clear();
-  try {
+  return Responde([&] {
     uint64_t fim = 0;
     if (!Entradas(LeTudo(m_arquivo), lido.entradas, &fim)) return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
-  } catch (const CFileException& falha) {
-    return ErroDe(falha);
-  }
-  return Valida(lido);
+    return Valida(lido);
+  });
 }
 
 HRESULT CQVDiarioOperacao::Nota(uint8_t tipo, const void* dados, uint32_t tamanho) {
   const auto* bytes = static_cast<const uint8_t*>(dados);
-  return Escreve(tipo, std::vector<uint8_t>(bytes, bytes + tamanho));
+  return Responde([&] { return Escreve(tipo, std::vector<uint8_t>(bytes, bytes + tamanho)); });
 }
 
 HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dados) {
-  std::vector<uint8_t> entrada;
-  Monta(entrada, tipo, dados);
-  return Acrescenta(entrada);
+  return Responde([&] {
+    std::vector<uint8_t> entrada;
+    Monta(entrada, tipo, dados);
+    return Acrescenta(entrada);
+  });
 }
 
 HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
   // One write for the entries that precede one change: a kill leaves them whole or the last one
   // cut, never another entry's bytes inside one.
-  try {
-    m_arquivo.Seek(static_cast<LONGLONG>(m_fim), CFile::begin);
-    m_arquivo.Write(entradas.data(), static_cast<UINT>(entradas.size()));
-  } catch (const CFileException& erro) {
-    return ErroDe(erro);
-  }
+  if (HRESULT hr = Responde([&] {
+        m_arquivo.Seek(static_cast<LONGLONG>(m_fim), CFile::begin);
+        m_arquivo.Write(entradas.data(), static_cast<UINT>(entradas.size()));
+        return S_OK;
+      });
+      FAILED(hr))
+    return hr;
   m_fim += entradas.size();
   return S_OK;
 }

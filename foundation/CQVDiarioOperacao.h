@@ -166,6 +166,9 @@ struct CQVDiarioLido {
   std::vector<Entrada> entradas;  // the whole entries, in order
 };
 
+// No call that answers an HRESULT throws: memory that runs out, in the journal's own steps or in
+// the system's open or read of a file, answers E_OUTOFMEMORY, which tells nothing of the journal
+// (never ERROR_FILE_INVALID); any other failure of a file answers its Win32 error.
 class CQVDiarioOperacao : public CQVDiarioEscritas {
  public:
   // The journal's own entries; a note's kind is any other byte.

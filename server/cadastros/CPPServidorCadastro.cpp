@@ -126,53 +126,68 @@ const CQVGuardaArquivo* PPGuardaArquivoCadastro(const char* caminho) {
   return guarda && guarda->numeroMarca == CQVGuardaArquivo::kPropria ? guarda : nullptr;
 }
 
+// Memory that runs out anywhere in a call of the journals of the master data (their names, the
+// lines kept back, a removal carried on) answers E_OUTOFMEMORY, as the journal's own read does; the
+// entries stay for the next taker of the lock.
 HRESULT PPResolveDiarioCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                                 const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
-  const CString arquivo = PPArquivoDiarioCadastro(diretorio, numeroMarca);
-  if (!DiarioCadastro::ComEntradas(arquivo)) return S_OK;
-  CQVDiarioOperacao diario;
-  CQVDiarioLido deixado;
-  if (HRESULT hr = diario.Abre(arquivo, deixado); FAILED(hr)) return hr;
-  const HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue, DiarioCadastro::Guardas(guardas));
-  return FAILED(hr) ? hr : S_OK;
+  return HresultOfCall([&] {
+    const CString arquivo = PPArquivoDiarioCadastro(diretorio, numeroMarca);
+    if (!DiarioCadastro::ComEntradas(arquivo)) return S_OK;
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    if (HRESULT hr = diario.Abre(arquivo, deixado); FAILED(hr)) return hr;
+    const HRESULT hr = DiarioCadastro::Resolve(diario, deixado, historico, prossegue, DiarioCadastro::Guardas(guardas));
+    return FAILED(hr) ? hr : S_OK;
+  });
 }
 
 HRESULT PPMarcaCadastro(const CString& diretorio, int numeroMarca, CQVArqMarca& marca) {
-  if (int erro = marca.Marca(diretorio, numeroMarca)) return PPErroHResultMotor(erro);
+  if (HRESULT hr = HresultOfCall([&] { return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca)); })) return hr;
   return PPResolveDiarioCadastro(diretorio, numeroMarca);
 }
 
 HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                                 const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
-  if (!DiarioCadastro::ComEntradas(PPArquivoDiarioCadastro(diretorio, numeroMarca))) return S_OK;
-  // One try: a start counted a whole wait ago.
-  CQVArqMarca marca;
-  if (marca.Marca(diretorio, numeroMarca, GetTickCount() - CQVArqMarca::kEsperaMarca)) return S_OK;
-  return PPResolveDiarioCadastro(diretorio, numeroMarca, historico, prossegue, guardas);
+  return HresultOfCall([&] {
+    if (!DiarioCadastro::ComEntradas(PPArquivoDiarioCadastro(diretorio, numeroMarca))) return S_OK;
+    // One try: a start counted a whole wait ago.
+    CQVArqMarca marca;
+    if (marca.Marca(diretorio, numeroMarca, GetTickCount() - CQVArqMarca::kEsperaMarca)) return S_OK;
+    return PPResolveDiarioCadastro(diretorio, numeroMarca, historico, prossegue, guardas);
+  });
 }
 
 HRESULT PPMarcaAposDiarioCadastro(const CString& diretorio, int numeroMarca, int marcaEscritora,
                                   CQVGuardas guardasEscritora, CQVArqMarca& marca) {
-  // Every take of the call counts its 50 s from here.
-  const DWORD inicio = GetTickCount();
-  if (int erro = marca.Marca(diretorio, numeroMarca, inicio)) return PPErroHResultMotor(erro);
-  if (CQVMarcasRetidas::DaThread()) return S_OK;
-  const CString escritora = PPArquivoDiarioCadastro(diretorio, marcaEscritora);
-  if (!DiarioCadastro::ComEntradas(escritora) || !PPDiarioNomeiaArquivoDaMarca(escritora, numeroMarca, guardasEscritora))
-    return S_OK;
-  // A killed operation's change there: resolved under its lock, which goes before this one, as the
-  // operations take them.
-  marca.Desmarca();
-  CQVArqMarca outra;
-  if (int erro = outra.Marca(diretorio, marcaEscritora, inicio)) return PPErroHResultMotor(erro);
-  if (HRESULT hr = PPResolveDiarioCadastro(diretorio, marcaEscritora, nullptr, nullptr, guardasEscritora); FAILED(hr))
-    return hr;
-  return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca, inicio));
+  return HresultOfCall([&] {
+    // Every take of the call counts its 50 s from here.
+    const DWORD inicio = GetTickCount();
+    if (int erro = marca.Marca(diretorio, numeroMarca, inicio)) return PPErroHResultMotor(erro);
+    if (CQVMarcasRetidas::DaThread()) return S_OK;
+    const CString escritora = PPArquivoDiarioCadastro(diretorio, marcaEscritora);
+    if (!DiarioCadastro::ComEntradas(escritora) ||
+        !PPDiarioNomeiaArquivoDaMarca(escritora, numeroMarca, guardasEscritora))
+      return S_OK;
+    // A killed operation's change there: resolved under its lock, which goes before this one, as
+    // the operations take them.
+    marca.Desmarca();
+    CQVArqMarca outra;
+    if (int erro = outra.Marca(diretorio, marcaEscritora, inicio)) return PPErroHResultMotor(erro);
+    if (HRESULT hr = PPResolveDiarioCadastro(diretorio, marcaEscritora, nullptr, nullptr, guardasEscritora);
+        FAILED(hr))
+      return hr;
+    return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca, inicio));
+  });
 }
 
-HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
-                           const std::function<HRESULT()>& corpo, uint32_t ulRemocao,
-                           const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
+namespace {
+namespace DiarioCadastro {
+
+// PPOperacaoCadastro, which answers what this throws as the memory failure.
+HRESULT Operacao(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
+                 const std::function<HRESULT()>& corpo, uint32_t ulRemocao, const PPProssegueRemocao& prossegue,
+                 CQVGuardas guardas) {
   if (CQVMarcasRetidas::DaThread()) return corpo();  // the order operation's journal covers it
   guardas = DiarioCadastro::Guardas(guardas);
   CQVDiarioOperacao diario;
@@ -198,7 +213,18 @@ HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistori
   CQVDiarioLido lido;
   if (FAILED(diario.Interrompe(lido))) return hr;
   // A removal carried on to its end has taken effect.
-  return DiarioCadastro::Resolve(diario, lido, historico, prossegue, guardas) == S_OK ? S_OK : hr;
+  return Resolve(diario, lido, historico, prossegue, guardas) == S_OK ? S_OK : hr;
+}
+
+}  // namespace DiarioCadastro
+}  // namespace
+
+HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
+                           const std::function<HRESULT()>& corpo, uint32_t ulRemocao,
+                           const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
+  return HresultOfCall([&] {
+    return DiarioCadastro::Operacao(diretorio, numeroMarca, historico, corpo, ulRemocao, prossegue, guardas);
+  });
 }
 
 // ---- Record routines -------------------------------------------------------------------------------

@@ -138,7 +138,9 @@ HRESULT PPAnexaRegistros(CPPArqEx& arquivo, const uint8_t* registros, uint32_t q
 //   - an operation is put back as it found the files (the journal's Restaura);
 //   - a record's removal whose mark stands is carried on to its end instead: what goes with the
 //     record (a resource's maintenance plans, themselves one operation of their own lock) is
-//     removed, and the removal's line goes out; one whose mark does not stand changed nothing.
+//     removed, and the removal's line goes out; one whose mark does not stand, or whose journal
+//     lacks the image of the mark's write (appended before the mark: a kill that cut that append
+//     came before it), changed nothing.
 // Inside an order operation (its thread keeps its locks) the order's journal covers what a master-
 // data routine writes, and none of these begins. A thread inside an operation (the order's, or a
 // master-data one that takes another entity's lock, as a maintenance order reads its resource)

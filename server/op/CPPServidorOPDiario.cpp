@@ -158,7 +158,7 @@ HRESULT ResolveSobMarcaOP(const _REG_VARMO_INICIALIZAPS& sessao, const CString& 
   const HRESULT hrDiario = CQVDiarioOperacao::Le(PPArquivoDiarioOperacao(diretorio), lido);
   if (hrDiario == S_FALSE || (hrDiario == S_OK && lido.entradas.empty())) return S_OK;
   // A read that the system could not make for want of memory tells nothing of the journal.
-  if (hrDiario == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)) return E_OUTOFMEMORY;
+  if (hrDiario == E_OUTOFMEMORY) return hrDiario;
   _REG_VARMO_INICIALIZAPS completa = sessao;
   completa.cInicializarCompleto = 1;
   // On the heap: the handler is large, and the callers' threads may have small stacks.

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,6 +277,76 @@ TEST_F(DiarioOperacao, AReaderBesideTheAppendsOfLiveOperationsNeverFindsADamaged
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_GE(leituras->load(), kLeituras);
   EXPECT_EQ(recusas, 0);
+}
+
+// Memory that runs out in a call of the journal, at any of its allocations, is answered and never
+// thrown, and as the memory failure: a journal that the system cannot open or read for want of
+// memory answers E_OUTOFMEMORY too, never a Win32 error of its own that a caller may take for a
+// failing or damaged journal.
+TEST_F(DiarioOperacao, ACallShortOfMemoryAnswersTheMemoryFailureAndThrowsNothing) {
+  OperacaoMorta('G');
+  const std::string deixado = dados_.Le("PPOPERACAO.DIA");
+  const CString caminho = Diario();  // made before any failure is armed
+  CQVDiarioLido lido;
+  ASSERT_EQ(CQVDiarioOperacao::Le(caminho, lido), S_OK);
+  // The calls of an open journal run on one opened before the failure is armed.
+  std::unique_ptr<CQVDiarioOperacao> aberto;
+  const auto abre = [&] {
+    aberto = std::make_unique<CQVDiarioOperacao>();
+    CQVDiarioLido deixadoAberto;
+    ASSERT_EQ(aberto->Abre(caminho, deixadoAberto), S_OK);
+  };
+  struct Caso {
+    const char* nome;
+    bool bAberto;
+    std::function<HRESULT()> chama;
+  };
+  const Caso casos[] = {
+      {"Le", false, [&] {
+         CQVDiarioLido outro;
+         return CQVDiarioOperacao::Le(caminho, outro);
+       }},
+      {"Abre", false, [&] {
+         CQVDiarioOperacao diario;
+         CQVDiarioLido outro;
+         return diario.Abre(caminho, outro);
+       }},
+      {"Restaura", false, [&] { return CQVDiarioOperacao::Restaura(lido); }},
+      {"Inicia", true, [&] { return aberto->Inicia('O', 1); }},
+      {"Nota", true, [&] { return aberto->Nota('P', "\x01\x10\0\0", 4); }},
+      {"Interrompe", true, [&] {
+         CQVDiarioLido outro;
+         return aberto->Interrompe(outro);
+       }},
+  };
+  for (const Caso& caso : casos) {
+    int respondidas = 0;
+    for (uint32_t alocacao = 1;; ++alocacao) {
+      dados_.Escreve("PPOPERACAO.DIA", deixado);
+      if (caso.bAberto) {
+        ASSERT_NO_FATAL_FAILURE(abre());
+      }
+      FalhaDeAlocacao::Arma(alocacao);
+      HRESULT hr = S_OK;
+      bool bLancou = false;
+      try {
+        hr = caso.chama();
+      } catch (...) {
+        bLancou = true;
+      }
+      const bool bFalhou = FalhaDeAlocacao::Desarma();
+      aberto.reset();
+      EXPECT_FALSE(bLancou) << caso.nome << ", allocation " << alocacao;
+      if (!bFalhou) {
+        EXPECT_EQ(hr, S_OK) << caso.nome << " with memory enough";
+        break;
+      }
+      if (hr == S_OK) continue;
+      EXPECT_EQ(hr, E_OUTOFMEMORY) << caso.nome << ", allocation " << alocacao;
+      ++respondidas;
+    }
+    EXPECT_GT(respondidas, 0) << caso.nome;
+  }
 }
 
 TEST_F(DiarioOperacao, NoJournalIsNothingToResolve) {

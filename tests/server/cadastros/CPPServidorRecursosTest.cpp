@@ -546,31 +546,49 @@ TEST_F(MovimentoRecursos, ThePlansGoUnderTheLockAfterTheMarkAndTheNextTakerOfThe
 
 // The journal of lock 6 that such a removal leaves, changed as damage changes it or a kill cuts it
 // (tests/foundation/DiariosAlterados.h): damaged, the next taker of the lock answers
-// ERROR_FILE_INVALID and leaves the journal, the resource and its plans as they are; cut, it
-// resolves the journal and the resource stays removed.
+// ERROR_FILE_INVALID and leaves the journal, the resource and its plans as they are. Its last entry
+// is the mark's image, which goes in one append with the file's length before the mark is written:
+// a kill that cut that append came before the mark, so each cut of the table meets the resource as
+// it was, and the removal, which the journal no longer shows to have marked it, changed nothing and
+// is not carried on (the resource stays, with its plans; the journal is emptied). A kill that cut an
+// append after the mark's image leaves the removal to be carried on: its plans go.
 TEST_F(MovimentoRecursos, ADamagedJournalOfTheLockRefusesItsNextTakerAndStaysAsItIs) {
+  const std::string antesDaRemocao = empresa_.Le("PPRECURS.DAT");
   ASSERT_EQ(RemoveComPlanosQueFalham(1), kFalhaPlanos);
   const std::string deixado = empresa_.Le("PPCAD006.DIA");
   const std::string recursos = empresa_.Le("PPRECURS.DAT");
+  CQVDiarioLido lido;
+  ASSERT_EQ(CQVDiarioOperacao::Le(CString((empresa_.Diretorio() + "PPCAD006.DIA").c_str()), lido), S_OK);
+  ASSERT_EQ(lido.entradas.back().tipo, CQVDiarioOperacao::kImagem) << "the mark's image last";
   const std::vector<DiarioAlterado> alteracoes = AlteracoesDoDiario(deixado);
   ASSERT_FALSE(alteracoes.empty());
   CosturasFalsas costuras(Costuras());
   for (const DiarioAlterado& alteracao : alteracoes) {
     SCOPED_TRACE(alteracao.nome);
     empresa_.Escreve("PPCAD006.DIA", alteracao.bytes);
-    empresa_.Escreve("PPRECURS.DAT", recursos);
+    const std::string& encontrado = alteracao.danificado ? recursos : antesDaRemocao;
+    empresa_.Escreve("PPRECURS.DAT", encontrado);
     planosRemovidos_.clear();
-    _REG_PP_RECURSOPS lido{};
-    if (!alteracao.danificado) {
-      EXPECT_EQ(recursos_.Le(1, &lido, 0), kRemovido);
+    _REG_PP_RECURSOPS recurso{};
+    if (alteracao.danificado) {
+      EXPECT_EQ(recursos_.Le(1, &recurso, 0), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+      EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), alteracao.bytes);
+    } else {
+      EXPECT_EQ(recursos_.Le(1, &recurso, 0), S_OK);
       EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), "");
-      continue;
     }
-    EXPECT_EQ(recursos_.Le(1, &lido, 0), HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
     EXPECT_TRUE(planosRemovidos_.empty());
-    EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), alteracao.bytes);
-    EXPECT_EQ(empresa_.Le("PPRECURS.DAT"), recursos);
+    EXPECT_EQ(empresa_.Le("PPRECURS.DAT"), encontrado);
   }
+
+  const std::vector<size_t> inicios = DiariosAlterados::Inicios(deixado);
+  empresa_.Escreve("PPCAD006.DIA", deixado + deixado.substr(inicios[1], (inicios[2] - inicios[1]) / 2));
+  empresa_.Escreve("PPRECURS.DAT", recursos);
+  planosRemovidos_.clear();
+  _REG_PP_RECURSOPS recurso{};
+  EXPECT_EQ(recursos_.Le(1, &recurso, 0), kRemovido);
+  EXPECT_EQ(planosRemovidos_, std::vector<int32_t>({1})) << "a cut after the mark's image";
+  EXPECT_EQ(empresa_.Le("PPCAD006.DIA"), "");
 }
 
 // The next taker may be a resources handler that another handler built, which writes no lines of

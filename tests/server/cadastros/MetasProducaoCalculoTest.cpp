@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/CQVArqMarca.h"
+#include "foundation/CQVDiarioOperacao.h"
 #include "foundation/QVChave.h"
 #include "platform/com/apartment.h"
 #include "platform/com/nothrow.h"
@@ -24,10 +25,12 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/file.h"
+#include "server/cadastros/CPPServidorCadastro.h"
 #include "server/cadastros/CPPServidorMetasProducao.h"
 #include "server/cadastros/CPPServidorRecursos.h"
 #include "server/cadastros/CPPServidorTipoOP.h"
 #include "tests/support/CamposTeste.h"
+#include "server/op/PPCodigosOP.h"
 #include "server/op/PPRegistrosOP.h"
 #include "tests/crash/Queda.h"
 #include "tests/server/FalhaDeAlocacao.h"
@@ -230,6 +233,22 @@ class MetasCalculo : public EmpresaOPFamilia {
     for (size_t n = 1; (n + 1) * sizeof(PPRegistroMetaProducao) <= bytes.size(); ++n)
       metas.push_back(LeRegistro<PPRegistroMetaProducao>(empresa_, ArquivoMetas(mes), static_cast<uint32_t>(n)));
     return metas;
+  }
+
+  // The orders saved and the calculation run once, which makes the month's files and the locks'
+  // ones: a memory failure tried in a later calculation meets no creation of the month.
+  void CalculoFeito() {
+    GravaOrdens();
+    PoeRegistro(empresa_, ArquivoMetas(kMaio), 0, Meta(kProdutoFabricado, 'P', Q(20)));
+    empresa_.Escreve("PPOPERACAO.DIA", "");
+    empresa_.GetInstalacao().dir().Write("empresas/TESTE/DF/marcanovo.dat", "");  // the locks' files
+    ASSERT_EQ(metas_.CalcularMetasProducao({}), S_OK) << "the month's files made";
+  }
+  // The company's files but the locks'.
+  std::map<std::string, std::string> Dados() const {
+    auto arquivos = empresa_.Arquivos();
+    std::erase_if(arquivos, [](const auto& arquivo) { return arquivo.first.find("MARCA") != std::string::npos; });
+    return arquivos;
   }
 
   CPPServidorMetasProducao metas_;
@@ -697,9 +716,11 @@ TEST_F(MetasCalculo, ADamagedOrderJournalRefusesTheGuardedFilesCallsWithTheOrder
   recursos.Finaliza();
 }
 
-// A memory failure at the `alocacao`-th allocation after the order lock's file is made, up to the
-// next change of a file (the making of the targets' lock file, after the read of the order journal).
-struct SemMemoriaAposMarcaOP {
+// A memory failure at the `alocacao`-th allocation after the file of lock `marca` is made, up to
+// the next change of a file (after the order lock's: the making of the targets' lock file, after
+// the read of the order journal).
+struct SemMemoriaAposMarca {
+  static inline const char* marca = "/XXMARCA29.DAT";
   static inline uint32_t alocacao = 0;  // the failing one, while none is armed; 0: none
   static inline bool armada = false;
   static inline bool disparou = false;
@@ -707,7 +728,7 @@ struct SemMemoriaAposMarcaOP {
     if (armada) {
       disparou = FalhaDeAlocacao::Desarma();
       armada = false;
-    } else if (alocacao != 0 && std::strcmp(mudanca, "CreateFileA") == 0 && std::strstr(caminho, "/XXMARCA29.DAT")) {
+    } else if (alocacao != 0 && std::strcmp(mudanca, "CreateFileA") == 0 && std::strstr(caminho, marca)) {
       FalhaDeAlocacao::Arma(alocacao);
       alocacao = 0;
       armada = true;
@@ -724,17 +745,8 @@ struct SemMemoriaAposMarcaOP {
 // clock), or costs only a descriptor kept for the next open (an allocation more at the next); none
 // opens an order session, which makes ten times the allocations of a call that met no failure.
 TEST_F(MetasCalculo, AnOrderJournalReadShortOfMemoryFailsTheCalculationAsShortOfMemory) {
-  GravaOrdens();
-  PoeRegistro(empresa_, ArquivoMetas(kMaio), 0, Meta(kProdutoFabricado, 'P', Q(20)));
-  empresa_.Escreve("PPOPERACAO.DIA", "");
-  empresa_.GetInstalacao().dir().Write("empresas/TESTE/DF/marcanovo.dat", "");  // the locks' files
-  ASSERT_EQ(metas_.CalcularMetasProducao({}), S_OK) << "the month's files made";
-  const auto dados = [&] {
-    auto arquivos = empresa_.Arquivos();
-    std::erase_if(arquivos, [](const auto& arquivo) { return arquivo.first.find("MARCA") != std::string::npos; });
-    return arquivos;
-  };
-  const auto antes = dados();
+  ASSERT_NO_FATAL_FAILURE(CalculoFeito());
+  const auto antes = Dados();
   struct Ponto {
     HRESULT hr;
     bool disparou, esperou;
@@ -742,17 +754,18 @@ TEST_F(MetasCalculo, AnOrderJournalReadShortOfMemoryFailsTheCalculationAsShortOf
   };
   const auto chama = [&](uint32_t alocacao) {
     for (const char* marca : {"XXMARCA29.DAT", "XXMARCA14.DAT"}) empresa_.Apaga(marca);
-    SemMemoriaAposMarcaOP::alocacao = alocacao;
-    SemMemoriaAposMarcaOP::disparou = false;
+    SemMemoriaAposMarca::alocacao = alocacao;
+    SemMemoriaAposMarca::disparou = false;
     const DWORD inicio = GetTickCount();
     Ponto ponto{HresultOfCall([&] { return metas_.CalcularMetasProducao({}); }), false, GetTickCount() != inicio, 0};
-    if (SemMemoriaAposMarcaOP::armada) SemMemoriaAposMarcaOP::disparou = FalhaDeAlocacao::Desarma();
-    SemMemoriaAposMarcaOP::armada = false;
-    ponto.disparou = SemMemoriaAposMarcaOP::disparou;
+    if (SemMemoriaAposMarca::armada) SemMemoriaAposMarca::disparou = FalhaDeAlocacao::Desarma();
+    SemMemoriaAposMarca::armada = false;
+    ponto.disparou = SemMemoriaAposMarca::disparou;
     ponto.alocacoes = FalhaDeAlocacao::Alocacoes();
     return ponto;
   };
-  SetFileChangeObserver(&SemMemoriaAposMarcaOP::AntesDaMudanca);
+  SemMemoriaAposMarca::marca = "/XXMARCA29.DAT";
+  SetFileChangeObserver(&SemMemoriaAposMarca::AntesDaMudanca);
   const Ponto inteiro = chama(std::numeric_limits<uint32_t>::max());
   ASSERT_EQ(inteiro.hr, S_OK);
   uint32_t respondidas = 0;
@@ -766,9 +779,82 @@ TEST_F(MetasCalculo, AnOrderJournalReadShortOfMemoryFailsTheCalculationAsShortOf
     }
     ++respondidas;
     EXPECT_EQ(ponto.hr, E_OUTOFMEMORY) << "allocation " << alocacao;
-    EXPECT_TRUE(dados() == antes) << "allocation " << alocacao << " wrote";
+    EXPECT_TRUE(Dados() == antes) << "allocation " << alocacao << " wrote";
   }
   SetFileChangeObserver(nullptr);
+  EXPECT_GT(respondidas, 1u);
+}
+
+// The calculation then reads the targets' journal under their lock, and resolves what a killed
+// operation left there before it writes. Memory that runs out there, from the lock's take to the
+// journal's emptying (its open and read included) is answered as the order journal's read answers
+// it, E_OUTOFMEMORY, never thrown: nothing written, the journal left for the next taker of the
+// lock.
+TEST_F(MetasCalculo, ATargetsJournalReadShortOfMemoryFailsTheCalculationAsShortOfMemory) {
+  ASSERT_NO_FATAL_FAILURE(CalculoFeito());
+  {
+    // A put-back of the targets' lock killed after its beginning: the calculation empties it.
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(CString((empresa_.Diretorio() + "PPCAD014.DIA").c_str()), deixado), S_OK);
+    ASSERT_EQ(diario.Inicia(static_cast<uint8_t>(PPTipoOperacaoCadastro::PoeDeVolta), 0), S_OK);
+  }
+  const std::string diario = empresa_.Le("PPCAD014.DIA");
+  ASSERT_FALSE(diario.empty());
+  const auto antes = Dados();
+  SemMemoriaAposMarca::marca = "/XXMARCA14.DAT";
+  SetFileChangeObserver(&SemMemoriaAposMarca::AntesDaMudanca);
+  uint32_t respondidas = 0;
+  for (uint32_t alocacao = 1;; ++alocacao) {
+    empresa_.Escreve("PPCAD014.DIA", diario);
+    for (const char* marca : {"XXMARCA29.DAT", "XXMARCA14.DAT"}) empresa_.Apaga(marca);
+    SemMemoriaAposMarca::alocacao = alocacao;
+    SemMemoriaAposMarca::disparou = false;
+    // Through the frame of its COM class, which answers what the handler's own steps throw.
+    const HRESULT hr = HresultOfCall([&] { return metas_.CalcularMetasProducao({}); });
+    if (SemMemoriaAposMarca::armada) SemMemoriaAposMarca::disparou = FalhaDeAlocacao::Desarma();
+    SemMemoriaAposMarca::armada = false;
+    if (hr == S_OK) {
+      EXPECT_EQ(empresa_.Le("PPCAD014.DIA"), "") << "allocation " << alocacao << ": not resolved";
+    }
+    if (!SemMemoriaAposMarca::disparou) {
+      EXPECT_EQ(hr, S_OK) << "with memory enough";
+      break;
+    }
+    if (hr == S_OK) continue;
+    ++respondidas;
+    EXPECT_EQ(hr, E_OUTOFMEMORY) << "allocation " << alocacao;
+    EXPECT_TRUE(Dados() == antes) << "allocation " << alocacao << " wrote";
+  }
+  SetFileChangeObserver(nullptr);
+  EXPECT_GT(respondidas, 1u);
+
+  // The resolution on its own, as every taker of the lock calls it, throws nothing either.
+  const CString diretorio(empresa_.Diretorio().c_str());
+  CQVArqMarca marca;
+  ASSERT_EQ(marca.Marca(diretorio, kPPMarcaMetas), 0);
+  respondidas = 0;
+  for (uint32_t alocacao = 1;; ++alocacao) {
+    empresa_.Escreve("PPCAD014.DIA", diario);
+    FalhaDeAlocacao::Arma(alocacao);
+    HRESULT hr = S_OK;
+    bool bLancou = false;
+    try {
+      hr = PPResolveDiarioCadastro(diretorio, kPPMarcaMetas);
+    } catch (...) {
+      bLancou = true;
+    }
+    const bool bFalhou = FalhaDeAlocacao::Desarma();
+    EXPECT_FALSE(bLancou) << "allocation " << alocacao;
+    if (!bFalhou) {
+      EXPECT_EQ(hr, S_OK) << "with memory enough";
+      break;
+    }
+    if (hr == S_OK) continue;
+    ++respondidas;
+    EXPECT_EQ(hr, E_OUTOFMEMORY) << "allocation " << alocacao;
+    EXPECT_EQ(empresa_.Le("PPCAD014.DIA"), diario) << "allocation " << alocacao;
+  }
   EXPECT_GT(respondidas, 1u);
 }
 
