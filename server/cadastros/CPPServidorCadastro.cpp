@@ -127,11 +127,11 @@ const CQVGuardaArquivo* PPGuardaArquivoCadastro(const char* caminho) {
 }
 
 // Memory that runs out anywhere in a call of the journals of the master data (their names, the
-// lines kept back, a removal carried on) answers E_OUTOFMEMORY, as the journal's own read does; the
-// entries stay for the next taker of the lock.
+// lines kept back, a removal carried on) answers E_OUTOFMEMORY, as the journal's own read does, and
+// a clock past the window its error; the entries stay for the next taker of the lock.
 HRESULT PPResolveDiarioCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                                 const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
-  return HresultOfCall([&] {
+  return QVHresultDaChamada([&] {
     const CString arquivo = PPArquivoDiarioCadastro(diretorio, numeroMarca);
     if (!DiarioCadastro::ComEntradas(arquivo)) return S_OK;
     CQVDiarioOperacao diario;
@@ -143,13 +143,13 @@ HRESULT PPResolveDiarioCadastro(const CString& diretorio, int numeroMarca, CPPHi
 }
 
 HRESULT PPMarcaCadastro(const CString& diretorio, int numeroMarca, CQVArqMarca& marca) {
-  if (HRESULT hr = HresultOfCall([&] { return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca)); })) return hr;
+  if (HRESULT hr = QVHresultDaChamada([&] { return PPErroHResultMotor(marca.Marca(diretorio, numeroMarca)); })) return hr;
   return PPResolveDiarioCadastro(diretorio, numeroMarca);
 }
 
 HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                                 const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
-  return HresultOfCall([&] {
+  return QVHresultDaChamada([&] {
     if (!DiarioCadastro::ComEntradas(PPArquivoDiarioCadastro(diretorio, numeroMarca))) return S_OK;
     // One try: a start counted a whole wait ago.
     CQVArqMarca marca;
@@ -160,7 +160,7 @@ HRESULT PPResolveSessaoCadastro(const CString& diretorio, int numeroMarca, CPPHi
 
 HRESULT PPMarcaAposDiarioCadastro(const CString& diretorio, int numeroMarca, int marcaEscritora,
                                   CQVGuardas guardasEscritora, CQVArqMarca& marca) {
-  return HresultOfCall([&] {
+  return QVHresultDaChamada([&] {
     // Every take of the call counts its 50 s from here.
     const DWORD inicio = GetTickCount();
     if (int erro = marca.Marca(diretorio, numeroMarca, inicio)) return PPErroHResultMotor(erro);
@@ -222,7 +222,7 @@ HRESULT Operacao(const CString& diretorio, int numeroMarca, CPPHistorico* histor
 HRESULT PPOperacaoCadastro(const CString& diretorio, int numeroMarca, CPPHistorico* historico,
                            const std::function<HRESULT()>& corpo, uint32_t ulRemocao,
                            const PPProssegueRemocao& prossegue, CQVGuardas guardas) {
-  return HresultOfCall([&] {
+  return QVHresultDaChamada([&] {
     return DiarioCadastro::Operacao(diretorio, numeroMarca, historico, corpo, ulRemocao, prossegue, guardas);
   });
 }
