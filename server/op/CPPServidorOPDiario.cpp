@@ -341,9 +341,11 @@ HRESULT CPPServidorOP::ResolveDiarioDeixado(bool bMarcaOPTomada) {
   if (FAILED(hr) && !bDanificado) return hr;
   if (hr == S_FALSE || (hr == S_OK && deixado.entradas.empty())) return S_OK;
   // A lock that stays held belongs to a live operation, whose journal this is: its end empties it,
-  // and a session need not wait for that.
+  // and a session need not wait for that. What read as damaged then may be that operation's
+  // emptying and next appends met half way, and is no fault of a healthy company: every operation
+  // reads the journal again under the lock, where damage tells.
   CQVArqMarca marca;
-  if (!bMarcaOPTomada && marca.Marca(m_strDiretorio, kPPMarcaOP)) return bDanificado ? hr : S_OK;
+  if (!bMarcaOPTomada && marca.Marca(m_strDiretorio, kPPMarcaOP)) return S_OK;
   CQVDiarioOperacao diario;
   if (HRESULT hrAbre = diario.Abre(PPArquivoDiarioOperacao(m_strDiretorio), deixado); FAILED(hrAbre)) return hrAbre;
   return ResolveDiarioOperacao(diario, deixado);
