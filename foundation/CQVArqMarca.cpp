@@ -128,7 +128,7 @@ void CQVMortosDaMarca::Nota(const LockHolders& registro) {
     if (processo.id == 0) break;
     const ProcessFate destino = FateOf(processo);
     if (destino != ProcessFate::kEnding && destino != ProcessFate::kGone) continue;
-    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount(), false};
+    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount(), false, 0};
   }
 }
 
@@ -147,8 +147,10 @@ bool CQVMortosDaMarca::Espera(DWORD inicio, const FileHeldAgainst& arquivo) {
   int mantidos = 0;
   for (int i = 0; i < m_quantidade; ++i) {
     if (!Acompanha(m_mortos[i], agora, inicio)) continue;
-    m_mortos[mantidos++] = m_mortos[i];
-    espera = espera || m_mortos[i].bTerminou || Segura(m_mortos[i], arquivo);
+    Morto& morto = m_mortos[mantidos++] = m_mortos[i];
+    // Every holder is looked at, so that each one's first look without the file is its own.
+    const bool segura = morto.bTerminou || Segura(morto, arquivo, agora);
+    espera = espera || segura;
   }
   m_quantidade = mantidos;
   return espera;
@@ -168,15 +170,20 @@ bool CQVMortosDaMarca::Acompanha(Morto& morto, DWORD agora, DWORD inicio) {
 }
 
 // Whether the ending `morto` may hold the file held against the thread: while it holds it, and for
-// one more try at the first look that finds it without it, since the system drops the locks of a
-// descriptor a moment after it leaves the process's list (or the process, gone meanwhile, may have
-// been found gone). A file that the open did not tell may be its.
-bool CQVMortosDaMarca::Segura(Morto& morto, const FileHeldAgainst& arquivo) {
+// kEsperaSoltura from the first look that finds it without it, since the system drops the locks of
+// a descriptor only once the thread that closed it runs again (or the process, gone meanwhile, may
+// have been found gone). A file that the open did not tell may be its.
+bool CQVMortosDaMarca::Segura(Morto& morto, const FileHeldAgainst& arquivo, DWORD agora) {
   if (arquivo.device == 0 && arquivo.inode == 0) return true;
-  const bool segura = ProcessHoldsFile(morto.processo.id, arquivo.device, arquivo.inode);
-  const bool maisUma = !segura && !morto.bSoltou;
-  morto.bSoltou = !segura;
-  return segura || maisUma;
+  if (ProcessHoldsFile(morto.processo.id, arquivo.device, arquivo.inode)) {
+    morto.bSoltou = false;
+    return true;
+  }
+  if (!morto.bSoltou) {
+    morto.bSoltou = true;
+    morto.soltouEm = agora;
+  }
+  return agora - morto.soltouEm < kEsperaSoltura;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -49,16 +49,19 @@
 // The holders that a take of a lock found named in its record, and that died holding it or are a
 // former holder still ending: while the take lasts, its opens (and deletes) of a file of the lock's
 // directory that meet a sharing violation try again while such a holder ends and still holds that
-// file (a descriptor of it, as /proc shows; the wait ends with one more try once it is found
-// without it, and lasts no longer than the take's 50 s), and for a moment once one is found gone
-// (kEsperaAposFim), for a file of the dead may outlive its reaping by a copy of its descriptor
-// elsewhere. An ending holder that holds none of the file adds one try at most. A holder that a
+// file (a descriptor of it, as /proc shows), and for kEsperaSoltura after it is first found without
+// it, never past the take's 50 s; and for a moment once one is found gone (kEsperaAposFim), for a
+// file of the dead may outlive its reaping by a copy of its descriptor elsewhere. The system drops
+// the locks of a descriptor after it has left the process's list: when the closing thread next
+// runs, which a loaded machine may put off for some milliseconds. An ending holder that holds none
+// of the file adds kEsperaSoltura once in a take at most. A holder that a
 // record names but that runs on (a record that a release failed to empty) or that cannot be checked
 // here (another boot or pid namespace, another machine, an older record of 4 bytes) is not waited
 // for. Fixed room, one place for each process a record names: noting and asking allocate nothing.
 class CQVMortosDaMarca {
  public:
   static constexpr DWORD kEsperaAposFim = 1000;  // ms
+  static constexpr DWORD kEsperaSoltura = 200;   // ms
 
   // From the record that the take found.
   void Nota(const LockHolders& registro);
@@ -69,9 +72,9 @@ class CQVMortosDaMarca {
   LockHolders Registro(const ProcessIdentity& tomador) const;
   // Whether the file held against the take (`arquivo`, as the open or delete found it; unknown when
   // 0, and then any ending holder's) may still be a noted holder's: true while one ends and holds
-  // it (and once more at the first look that finds it without it) and `inicio`, the tick count from
-  // which the take's 50 s ran, is within them, or for kEsperaAposFim after one is found gone;
-  // holders past both are forgotten.
+  // it (and for kEsperaSoltura from the first look that finds it without it) and `inicio`, the tick
+  // count from which the take's 50 s ran, is within them, or for kEsperaAposFim after one is found
+  // gone; holders past both are forgotten.
   bool Espera(DWORD inicio, const FileHeldAgainst& arquivo);
   void Esquece() { m_quantidade = 0; }
 
@@ -80,10 +83,11 @@ class CQVMortosDaMarca {
     ProcessIdentity processo;
     bool bTerminou;  // found gone, at tick sumiuEm
     DWORD sumiuEm;
-    bool bSoltou;    // found without the file met at the last look
+    bool bSoltou;    // found without the file met at the last look, first at tick soltouEm
+    DWORD soltouEm;
   };
   bool Acompanha(Morto& morto, DWORD agora, DWORD inicio);
-  static bool Segura(Morto& morto, const FileHeldAgainst& arquivo);
+  static bool Segura(Morto& morto, const FileHeldAgainst& arquivo, DWORD agora);
 
   Morto m_mortos[LockHolders::kMost];
   int m_quantidade = 0;
@@ -132,10 +136,11 @@ class CQVArqMarca {
 // lent), which an open or a delete has just met held against it (ERROR_SHARING_VIOLATION, the file
 // that the file layer noted for the thread): while a holder that died holding a lock that this
 // process took after it, or a former holder that such a take found ending, is still ending and
-// holds that file (or is first found without it), pauses a moment and answers true, within the 50 s
-// of that lock's take, so that the caller tries again; likewise for kEsperaAposFim (1 s) after such
-// a holder is found gone, whatever file. False when the thread holds no lock of that directory, no such holder is left that may hold
-// the file, or the time has run out, and the violation stands. Under the lock such a file may be a
+// holds that file (or was first found without it less than kEsperaSoltura ago), pauses a moment and
+// answers true, within the 50 s of that lock's take, so that the caller tries again; likewise for
+// kEsperaAposFim (1 s) after such a holder is found gone, whatever file. False when the thread holds
+// no lock of that directory, no such holder is left that may hold the file, or the time has run
+// out, and the violation stands. Under the lock such a file may be a
 // dead holder's, let go once the system has closed the rest of its descriptors; else it is held by
 // a live program (the creator of a missing file, the control file's creators, the checks) or by the
 // calling process itself, which the caller's own retries and error are for. Allocates nothing.

@@ -526,20 +526,29 @@ TEST_F(CQVArqMarcaTest, ATakerThatFoundItsHolderDyingLeavesItToTheNext) {
   EXPECT_GE(escritor.espera, 5000u) << "ms: answered while the dying holder held the file";
 }
 
-// A holder that dies and is reaped while a copy of its descriptor elsewhere (here a child that it
-// forked) holds its file a moment longer: the next taker waits for that file for a moment after the
-// holder is found gone, and no longer.
-TEST_F(CQVArqMarcaTest, AFileOfADeadHolderThatOutlivesItsReapingIsWaitedForAMoment) {
+// The lock of a holder's file that outlives the holder's own descriptor, as a copy of it elsewhere
+// keeps it (or as the system keeps it until the closing thread runs again): once the holder is
+// gone, the file is tried again for kEsperaAposFim; while it ends without the file in its list, for
+// kEsperaSoltura. The copy let go within that moment, the open succeeds; held on, it answers the
+// violation then, not at the take's 50 s.
+TEST_F(CQVArqMarcaTest, AFileThatOutlivesItsHoldersDescriptorIsWaitedForAMoment) {
   const std::string caminho = dados.Caminho("PPAP0524.DAT");
   const std::string linux = dados.Linux("PPAP0524.DAT");
   dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
-  for (const DWORD soltaApos : {DWORD{500}, CQVArqMarca::kEsperaMarca}) {
-    SCOPED_TRACE(soltaApos);
-    // The copy's end: the test closes `solta`; `foi` reads end of file once the copy has gone.
-    int pronto[2], solta[2], foi[2];
-    ASSERT_EQ(pipe(pronto), 0);
-    ASSERT_EQ(pipe(solta), 0);
-    ASSERT_EQ(pipe(foi), 0);
+  struct Caso {
+    bool bTermina;  // the holder gone and reaped; else it stays ending
+    DWORD momento;  // how long the file is tried again
+    DWORD soltaApos;
+  };
+  constexpr DWORD kMomentoFim = CQVMortosDaMarca::kEsperaAposFim;
+  constexpr DWORD kMomentoSoltura = CQVMortosDaMarca::kEsperaSoltura;
+  for (const Caso& caso : {Caso{true, kMomentoFim, 500}, Caso{true, kMomentoFim, CQVArqMarca::kEsperaMarca},
+                           Caso{false, kMomentoSoltura, 100}, Caso{false, kMomentoSoltura, CQVArqMarca::kEsperaMarca}}) {
+    SCOPED_TRACE(std::string(caso.bTermina ? "gone" : "ending") + " " + std::to_string(caso.soltaApos));
+    // The copy's end: the test closes `solta`; `foi` reads end of file once the copy has gone. The
+    // holder that stays ending says so on `terminando` and ends once the test closes `fim`.
+    int pronto[2], solta[2], foi[2], fim[2], terminando[2];
+    for (int* tubo : {pronto, solta, foi, fim, terminando}) ASSERT_EQ(pipe(tubo), 0);
     Filho segurador;
     segurador.pid = fork();
     ASSERT_GE(segurador.pid, 0);
@@ -566,13 +575,27 @@ TEST_F(CQVArqMarcaTest, AFileOfADeadHolderThatOutlivesItsReapingIsWaitedForAMome
       char nada;
       if (read(pronto[0], &nada, 1) != 1) _exit(1);
       CloseHandle(marca);  // as the system closes it: the record stays
-      _exit(0);
+      if (caso.bTermina) _exit(0);
+      // Opened before the fork, the handle closes its descriptor and leaves the copy's markers.
+      segura.Close();
+      for (int extremo : {pronto[0], pronto[1], solta[0], solta[1], foi[0], foi[1], fim[1], terminando[0]})
+        close(extremo);
+      TerminaDevagar([fim = fim[0], terminando = terminando[1]] {
+        char nada = 'E';
+        if (write(terminando, &nada, 1) != 1 || read(fim, &nada, 1) < 0) _exit(1);
+      });
     }
-    int estado = -1;
-    ASSERT_EQ(waitpid(segurador.pid, &estado, 0), segurador.pid);
-    segurador.pid = -1;
-    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the holder ended, reaped";
-    for (int extremo : {pronto[0], pronto[1], solta[0], foi[1]}) close(extremo);
+    close(terminando[1]);
+    if (caso.bTermina) {
+      int estado = -1;
+      ASSERT_EQ(waitpid(segurador.pid, &estado, 0), segurador.pid);
+      segurador.pid = -1;
+      ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the holder ended, reaped";
+    } else {
+      char nada = 0;
+      ASSERT_EQ(read(terminando[0], &nada, 1), 1) << "the holder ends, without the file in its list";
+    }
+    for (int extremo : {pronto[0], pronto[1], solta[0], foi[1], fim[0], terminando[0]}) close(extremo);
 
     bool solto = false;
     const auto soltaCopia = [&] {
@@ -582,17 +605,18 @@ TEST_F(CQVArqMarcaTest, AFileOfADeadHolderThatOutlivesItsReapingIsWaitedForAMome
       solto = true;
     };
     const AberturaDoTomador tomador = AbreSobMarca(dados.Diretorio(), caminho, [&](DWORD movido) {
-      if (movido == soltaApos) soltaCopia();
+      if (movido == caso.soltaApos) soltaCopia();
     });
     if (!solto) soltaCopia();
     close(foi[0]);
-    if (soltaApos < CQVMortosDaMarca::kEsperaAposFim) {
+    close(fim[1]);
+    if (caso.soltaApos < caso.momento) {
       EXPECT_EQ(tomador.resposta, 0);
-      EXPECT_GE(tomador.espera, soltaApos);
+      EXPECT_GE(tomador.espera, caso.soltaApos);
     } else {
       EXPECT_EQ(tomador.resposta, kQVErroCompartilhamento);
-      EXPECT_GE(tomador.espera, CQVMortosDaMarca::kEsperaAposFim);
-      EXPECT_LT(tomador.espera, CQVMortosDaMarca::kEsperaAposFim + 1000) << "ms: the copy held it on";
+      EXPECT_GE(tomador.espera, caso.momento);
+      EXPECT_LT(tomador.espera, caso.momento + 1000) << "ms: the copy held it on";
     }
   }
 }

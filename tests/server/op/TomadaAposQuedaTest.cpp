@@ -144,8 +144,9 @@ DWORD MorreDeixandoArquivos(const char* chamada, const char* caminho) {
 }
 
 // Runs the call on a thread of its own, on a clock that stands until the call first waits on it,
-// then moves fast while the dead holder's files are held (never past kRelogioAntesDeSoltar), and in
-// step with real time once they are gone.
+// then moves fast until the dying holder begins to let go of its files, and in step with real time
+// from then on, as the system's release of them runs (never past kRelogioAntesDeSoltar before they
+// are all gone).
 HRESULT ComRelogioDoTomador(Relato& relato, const std::function<HRESULT()>& chamada) {
   SYSTEMTIME agora;
   GetLocalTime(&agora);
@@ -166,7 +167,7 @@ HRESULT ComRelogioDoTomador(Relato& relato, const std::function<HRESULT()>& cham
   while (!relato.fim) {
     const bool solto = relato.solto;
     if (relato.esperou && (solto || movido < kRelogioAntesDeSoltar)) {
-      const uint32_t passo = solto ? 1 : 10;
+      const uint32_t passo = movido < kEsperaTomador ? 10 : 1;
       relogio.Advance(passo);
       movido += passo;
       relato.relogio = movido;
