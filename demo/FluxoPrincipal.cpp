@@ -766,8 +766,8 @@ HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultad
 HRESULT PassoComRelogio(std::ostream& saida, const std::function<HRESULT()>& passo) {
   try {
     return passo();
-  } catch (const CQVException& e) {
+  } catch (const CQVExceptionRelogio& e) {
     saida << "  the installation's clock: " << Utf8FromAnsi(e.GetTexto().str()) << "\n";
-    return HRESULT_FROM_WIN32(static_cast<DWORD>(e.GetErroSO()));
+    return kQVErroRelogio;
   }
 }

@@ -202,5 +202,6 @@ HRESULT ExecutaFluxo(const ParametrosFluxo& parametros, ResultadoFluxo& resultad
 
 // The flow reads today's date as a client of the module does, through the system's clock, which
 // throws when the installation's clock cannot tell it (an override past the stored files'
-// window): a step of the flow answers that as its error, printed, instead of ending the program.
+// window): a step of the flow answers that with the clock's error, kQVErroRelogio, as the module's
+// classes do, and prints the clock's text, instead of ending the program.
 HRESULT PassoComRelogio(std::ostream& saida, const std::function<HRESULT()>& passo);

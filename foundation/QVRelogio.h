@@ -10,8 +10,9 @@
 // two-digit year would silently turn today into a day of 1927 (text "GetCurrentTime_LocalFileTime:
 // data atual fora de 01/01/1927 a 31/12/2026", error ERROR_INVALID_DATA). A registry that cannot be
 // read gives the registry's error; one short of memory throws std::bad_alloc. A function that
-// answers an HRESULT answers every one of these failures as the clock's error, kQVErroRelogio, the
-// error that the family's servers answer for them (QVHresultDaChamada, QVLeDataAtual).
+// answers an HRESULT answers each of these failures as the clock's error, kQVErroRelogio, and the
+// memory failure as E_OUTOFMEMORY, as the family's servers answer them (QVHresultDaChamada,
+// QVLeDataAtual).
 //
 // The texts and numbers of the date and time are built from the local SYSTEMTIME, which holds
 // every field they need; the framework's CTime is not part of the platform.

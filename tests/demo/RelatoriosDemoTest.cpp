@@ -19,6 +19,7 @@
 #include "demo/SementeDemo.h"
 #include "foundation/QVChave.h"
 #include "foundation/QVData.h"
+#include "foundation/QVRelogio.h"
 #include "platform/family/comum/RelogioInstalacao.h"
 #include "platform/family/estoque/ServidorEstoque.h"
 #include "platform/family/gavrel/CMontaRelatorio.h"
@@ -249,6 +250,12 @@ TEST_F(RelatoriosDemo, AMachinePast2026RunsOnTheInstallationsDate) {
 TEST_F(RelatoriosDemo, AnInstallationDatedPast2026GetsTheClocksErrorNeverACrash) {
   std::ostringstream saida;
   ASSERT_NO_FATAL_FAILURE(SemeiaComMaquinaEm2031(saida)) << saida.str();
+  {
+    // The company had its sessions inside the window, as an installation that ran before its date
+    // passed it: the flow's classes open, and the flow itself meets the clock.
+    ObjetosFluxo anteriores;
+    ASSERT_EQ(anteriores.Cria(ParametrosFluxoDemo(Instalacao::kEmpresa), saida), S_OK) << saida.str();
+  }
   PoeRelogios(kMaquinaEm2031, SYSTEMTIME{2027, 3, 0, 1, 10, 0, 0, 0});
 
   ASSERT_NO_FATAL_FAILURE(CorreFilho(
@@ -260,7 +267,10 @@ TEST_F(RelatoriosDemo, AnInstallationDatedPast2026GetsTheClocksErrorNeverACrash)
   EXPECT_TRUE(MovimentosDoMes(Dia(1, 3, 1927)).empty()) << "nothing posted on a day of 1927";
 
   ResultadoFluxo fluxo;
-  EXPECT_TRUE(FAILED(ExecutaFluxo(ParametrosFluxoDemo(Instalacao::kEmpresa), fluxo, saida))) << saida.str();
+  EXPECT_EQ(ExecutaFluxo(ParametrosFluxoDemo(Instalacao::kEmpresa), fluxo, saida), kQVErroRelogio) << saida.str();
+  EXPECT_NE(saida.str().find("the installation's clock: GetCurrentTime_LocalFileTime: data atual fora"),
+            std::string::npos)
+      << saida.str();
   EXPECT_EQ(fluxo.ulChaveOP, 0u) << "no order was saved";
 
   const TempDir& dir = empresa_.GetInstalacao().dir();

@@ -152,9 +152,9 @@ TEST_F(Relogio, ADateOutsideTheDayNumberWindowIsAnErrorRealOrOverridden) {
   EXPECT_THROW(GetCurrentTime_LocalTime(), CQVException);
 }
 
-// A function that answers an HRESULT gets every failure of the clock as its error, 0x8007076D (the
-// family's servers' answer for it), with today left as it was; other exceptions as the platform's
-// frame answers them.
+// A function that answers an HRESULT gets the clock's failure to tell today (a date past the window,
+// an impossible override) as its error, 0x8007076D (the family's servers' answer for it), with today
+// left as it was; other exceptions as the platform's frame answers them.
 TEST_F(Relogio, TheClocksFailuresAnswerItsErrorToFunctionsOfAnHresult) {
   SetLocal(2026, 12, 31, 23, 59);
   struct Caso {
