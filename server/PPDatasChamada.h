@@ -9,7 +9,7 @@
 // - A bound of a search range is clamped to the window instead (PPLimiteNaJanela): a start before
 //   the window searches from its first day, an end past it up to its last; in a filter 0 keeps its
 //   meaning (no bound). The searches by period take a start of 0 as the window's first day
-//   (PPDataDentroDaJanela) and find nothing up to an end of 0, as the orders' search always has.
+//   (PPDataDentroDaJanela) and find nothing up to an end of 0.
 // - The branch's open period is read clamped the same way (CPPServidorMestrePP), so no reader of
 //   it turns an end past the window into a month of 1927.
 //
