@@ -192,10 +192,6 @@ OpenAttempt OpenForCreateFile(LPCSTR file_name, DWORD disposition, int access_fl
   return attempt;
 }
 
-// Runs `change`, a delete or rename of the entry at `path` (to `destination`, empty for a delete),
-// under the lock of the names of their directories (sharing.h), so that the entry that the checks
-// see is the one changed: `refuses` gives the call's own reasons to refuse it (ERROR_SUCCESS for
-// none), and a regular file is then marked as being deleted, unless some open denies deleting it.
 // The file that the thread's last open, delete or rename found held against it.
 thread_local FileHeldAgainst held_against{};
 
@@ -206,6 +202,11 @@ DWORD NotingHeldFile(DWORD error, const struct stat& info) {
   return error;
 }
 
+// Runs `change`, a delete or rename of the entry at `path` (to `destination`, empty for a delete),
+// under the lock of the names of their directories (sharing.h), so that the entry that the checks
+// see is the one changed: `refuses` gives the call's own reasons to refuse it (ERROR_SUCCESS for
+// none), and a regular file is then marked as being deleted, unless some open denies deleting it
+// (a sharing violation, which notes the file as held against the thread).
 DWORD ChangeName(const std::string& path, const std::string& destination, DWORD (*refuses)(const struct stat&),
                  const std::function<DWORD()>& change) {
   if (DWORD error = RefuseNetworkFileSystem(path)) return error;
