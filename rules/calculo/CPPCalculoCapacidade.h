@@ -11,12 +11,12 @@
 // master settings' DataSuperiorPeriodo, and at most 31/12/2026): hours that fall beyond it are not
 // placed, and the forecast ends on the day the schedule stopped.
 //
-// Where it departs from the calculation as first written, each time to keep a wrong result out:
-// order keys compare by month and then by value (QVComparaChave), so an order of an earlier month
-// with a higher number is scheduled before the order asked for and does not stop the schedule; a
-// process whose units per hour are not above 0 takes no hours (negative hours would free them); a
-// horizon past 31/12/2026 ends there, so the day never wraps, and a schedule that runs through
-// 31/12/2026 finishes at that day's last minute (23:59), the day after it being no date.
+// To keep a wrong result out: order keys compare by month and then by value (QVComparaChave), so an
+// order of an earlier month with a higher number is scheduled before the order asked for and does
+// not stop the schedule; a process whose units per hour are not above 0 takes no hours (negative
+// hours would free them); a horizon past 31/12/2026 ends there, so the day never wraps, and a
+// schedule that runs through 31/12/2026 finishes at that day's last minute (23:59), the day after
+// it being no date.
 //
 // Every read goes through BufferDados, the object's own cache and server hub, which lives as long
 // as the object: masters read by one forecast serve the next ones, the orders and their reports are

@@ -10,18 +10,17 @@
 // occupied position (B), books the open orders into them process after process, and places the
 // asked work after them. Hours are currency values with four decimals.
 //
-// Where it departs from the calculation as first written, each time to keep a wrong result out:
-// an order whose remaining quantity is 0 or less books nothing (negative hours would free
-// capacity); a start date before today starts today; an achieved efficiency whose divisor comes to
-// 0 at four decimals is 0; a resource calculation that fails after its rows were allocated frees
-// them and leaves the result empty; a forecast asked for a product of negative quantity is refused
-// with 1587 before anything is booked; a product that cannot end by 31/12/2026 (a process of its
-// sheet whose hours do not fit the range) refuses the forecast with 0x8004042A, its final date
-// being past what a day number holds, where the placement as first written answered today (0
-// days) for it, also for more units than a product that ends later. An order's reports are read once per month of orders, not
-// once per order, with the same result. Every sum, product and quotient of hours and units is exact
-// (quotients rounded half away from zero): one that passes its field ends the calculation with
-// 0x8004042A and an empty result.
+// To keep a wrong result out: an order whose remaining quantity is 0 or less books nothing
+// (negative hours would free capacity); a start date before today starts today; an achieved
+// efficiency whose divisor comes to 0 at four decimals is 0; a resource calculation that fails
+// after its rows were allocated frees them and leaves the result empty; a forecast asked for a
+// product of negative quantity is refused with 1587 before anything is booked; a product that
+// cannot end by 31/12/2026 (a process of its sheet whose hours do not fit the range) refuses the
+// forecast with 0x8004042A: its final date would lie past what a day number holds, and today (0
+// days) as its end would read as an end earlier than that of fewer units. An order's reports are
+// read once per month of orders, not once per order, with the same result. Every sum, product and
+// quotient of hours and units is exact (quotients rounded half away from zero): one that passes its
+// field ends the calculation with 0x8004042A and an empty result.
 //
 // One thread at a time.
 #pragma once

@@ -208,8 +208,8 @@ TEST_F(DiarioOperacao, AJournalNoOperationWritesIsRefused) {
 // A kill cuts only the last append short, so that after the whole entries there is one cut entry or
 // nothing. Any byte of a journal that a killed operation left changed, and each change of the
 // table, is damage: the reader refuses it, and the opener refuses it and leaves it as it is, where
-// it read the entries before the change as a shorter journal. A kill's cuts read as the entries
-// before the last, which the opener cuts the journal back to.
+// it would read the entries before the change as a shorter journal. A kill's cuts read as the
+// entries before the last, which the opener cuts the journal back to.
 TEST_F(DiarioOperacao, AChangedByteIsDamageAndOnlyAKillsCutReadsAsAShorterJournal) {
   OperacaoMorta('G');
   const std::string diario = dados_.Le("PPOPERACAO.DIA");

@@ -99,7 +99,7 @@ std::vector<Parada> Paradas(const _REG_PP_PROCESSO_RECURSOPS& recurso) {
 
 // A concluding save whose end is not of the window is refused and writes nothing: the order stays
 // open and the plan keeps its dates (65381 would make its last maintenance 01/01/1927 and take its
-// programmed stops away). An end of 0 concludes with no date, as before.
+// programmed stops away). An end of 0 concludes with no date.
 TEST_F(ClassesManutencao, AConcludingSaveOutsideTheWindowIsRefusedAndLeavesOrderAndPlan) {
   for (const CasoData& caso : kDatas) {
     Prepara(true);

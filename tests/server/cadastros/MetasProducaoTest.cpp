@@ -590,8 +590,8 @@ TEST_F(MetasProducao, TheIntendedPercentagesOfTheWindowsLastYearCountItsDays) {
 }
 
 // A targets object kept open across days answers each day as a fresh one does: the days passed
-// follow today, where the answer kept per branch and month gave the 3 % and 91 % of the day it
-// was opened on every later day; past the window both answer the clock's error, never its
+// follow today, where an answer kept per branch and month would give the 3 % and 91 % of the day
+// it was opened on every later day; past the window both answer the clock's error, never its
 // exception (the handler is called here outside the classes' frame) and never a stale answer.
 TEST_F(MetasProducao, TheIntendedPercentagesFollowTodayInASessionLeftOpen) {
   const uint16_t dezembro = QVMontaMesAno(12, 2026);

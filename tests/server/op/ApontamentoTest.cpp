@@ -794,8 +794,9 @@ TEST_F(Apontamento, SecondReportWaitsForTheLockAndItsBalanceSeesTheFirst) {
 
 // The days of a report's lists are of the window, or 0 (no date; a movement's today): any other
 // refuses the report through the class with 1587 and writes nothing, here or in the inventory,
-// where a resource's operation or interval kept it as a day of 1927 (65381 as 01/01/1927), a
-// batch kept it, and a movement was filed under its month or refused by the inventory half way.
+// where a resource's operation or interval would keep it as a day of 1927 (65381 as 01/01/1927), a
+// batch would keep it, and a movement would be filed under its month or refused by the inventory
+// half way.
 TEST_F(Apontamento, ThroughTheClassADayOfTheReportsListsOutsideTheWindowRefusesItUnwritten) {
   const auto classe = CriaClasse();
   ASSERT_TRUE(classe);

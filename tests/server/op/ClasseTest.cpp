@@ -346,8 +346,8 @@ const SYSTEMTIME kUltimoMinuto{2026, 12, 0, 31, 23, 59, 0, 0};
 
 // The classes with the installation's clock past 31/12/2026, the last day that the stored day
 // numbers hold: every call that needs today answers the clock's error, 0x8007076D (the error that
-// the family's servers answer for it), with nothing written, where the classes' frame answered
-// 0x8000FFFF for the clock's exception. Each object is opened on 31/12/2026 at 23:59, in an open
+// the family's servers answer for it), with nothing written, never 0x8000FFFF, the frame's answer
+// to an exception of no kind it knows. Each object is opened on 31/12/2026 at 23:59, in an open
 // period of December 2026, and called when the clock has moved on.
 class RelogioForaDaJanela : public ClasseOP {
  protected:

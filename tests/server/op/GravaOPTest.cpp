@@ -289,8 +289,8 @@ TEST_F(GravaOP, ARefusedSaveLeavesTheDataDirectoryAsItWas) {
 }
 
 // The branch's open period is read clamped to the window: with its end past 31/12/2026 an order
-// emitted past the window is outside the period and refused with nothing written (it was filed
-// under 01/1927), while the window's last day is still in it.
+// emitted past the window is outside the period and refused with nothing written (it would be
+// filed under 01/1927), while the window's last day is still in it.
 TEST_F(GravaOP, AnOpenPeriodEndingPastTheWindowEndsOnItsLastDay) {
   ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {Dia(1, 5, 2024), 65535, {}}), S_OK);
   ASSERT_EQ(op_.Inicializa(Sessao()), S_OK);

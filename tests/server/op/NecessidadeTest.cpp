@@ -153,7 +153,7 @@ TEST_F(Necessidade, NewRequirementIsAppendedInTodaysMonthWithItsFieldsAndHistory
 }
 
 // The generating document's day is of the window, or 0 (none): any other refuses the requirement
-// through the class with 1587 and writes nothing, where it was kept as a day of 1927.
+// through the class with 1587 and writes nothing, where it would be kept as a day of 1927.
 TEST_F(Necessidade, ThroughTheClassAGeneratingDocumentsDayOutsideTheWindowIsRefusedUnwritten) {
   const auto classe = CriaClasse();
   ASSERT_TRUE(classe);

@@ -318,8 +318,8 @@ TEST_F(Retorno, ConsumptionAndScrapMoveTheBalancesAndTheReturnsRemovalBringsThem
 
 // The days of a return that the caller gives besides its own, its recording's, its consumption's and
 // its scrap's, are of the window, or 0 (today): any other refuses the return through the class with
-// 1587 and writes nothing, where the recording kept it as a day of 1927 and a movement was filed
-// under its month or refused by the inventory half way.
+// 1587 and writes nothing, where the recording would keep it as a day of 1927 and a movement would
+// be filed under its month or refused by the inventory half way.
 TEST_F(Retorno, ThroughTheClassADayOfTheReturnOrItsMovementsOutsideTheWindowRefusesItUnwritten) {
   const auto classe = CriaClasse();
   ASSERT_TRUE(classe);
