@@ -61,9 +61,8 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaPonteirosPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                 _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
-    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
-    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usInicial, usFinal, pRegPS); });
+    PPLimitaPeriodo(usDataInicial, usDataFinal);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usDataInicial, usDataFinal, pRegPS); });
   }
   HRESULT BuscaPonteirosFiltro(_REG_VARMO_FILTROPS RegPS, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
     PPLimitaFaixas(RegPS);
@@ -192,10 +191,9 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaPonteirosNecessidadesPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                             _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
-    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
+    PPLimitaPeriodo(usDataInicial, usDataFinal);
     return Chama(
-        [&](auto& tratador) { return tratador.BuscaPonteirosNecessidadesPeriodo(usInicial, usFinal, pRegPS); });
+        [&](auto& tratador) { return tratador.BuscaPonteirosNecessidadesPeriodo(usDataInicial, usDataFinal, pRegPS); });
   }
   HRESULT LePonteirosNecessidades(uint32_t ulQtd, uint32_t* pulChaves, _REG_VARMO_OP_NECESSIDADE* pRegPS) override {
     return Chama([&](auto& tratador) { return tratador.LePonteirosNecessidades(ulQtd, pulChaves, pRegPS); });

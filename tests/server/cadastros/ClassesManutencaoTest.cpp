@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -197,6 +198,48 @@ TEST_F(ClassesManutencao, ASearchByPeriodClampsItsRangeToTheWindow) {
     // In the filter an end of 0 is no bound.
     EXPECT_EQ(PonteirosLista(lista).size(), caso.bEncontra || caso.usFinal == 0 ? 1u : 0u)
         << caso.usInicial << ".." << caso.usFinal;
+    ASSERT_EQ(ordens_->LimpaFiltro(), S_OK);
+  }
+}
+
+// Only a bound that crosses the window's edge is clamped: a range wholly before the window or wholly
+// past it finds nothing, by period and in the filter, where it was moved onto the window's first or
+// last day and found the order issued there.
+TEST_F(ClassesManutencao, ARangeWhollyOutsideTheWindowFindsNothing) {
+  empresa_.PoeMomento({1927, 1, 0, 1, 10, 0, 0, 0});
+  Prepara(true);
+  if (HasFatalFailure()) return;
+  const uint32_t primeira = chave_;
+  empresa_.PoeMomento({2026, 12, 0, 31, 10, 0, 0, 0});
+  NovoPlano(true);
+  if (HasFatalFailure()) return;
+  const uint32_t ultima = chave_;
+  const std::vector<uint32_t> nenhuma, daPrimeira{primeira}, daUltima{ultima}, ambas{primeira, ultima};
+  // An end of 0 finds nothing by period and is no bound in the filter.
+  const struct {
+    uint16_t usInicial, usFinal;
+    const std::vector<uint32_t>& porPeriodo;
+    const std::vector<uint32_t>& peloFiltro;
+  } casos[] = {
+      {28000, 28855, nenhuma, nenhuma},       {28855, 28855, nenhuma, nenhuma},
+      {0, 28855, nenhuma, nenhuma},           {28855, 28856, daPrimeira, daPrimeira},
+      {28856, 28856, daPrimeira, daPrimeira}, {47000, 47000, nenhuma, nenhuma},
+      {65380, 65380, daUltima, daUltima},     {65380, 65381, daUltima, daUltima},
+      {65381, 65381, nenhuma, nenhuma},       {65381, 65535, nenhuma, nenhuma},
+      {65535, 65535, nenhuma, nenhuma},       {65381, 0, nenhuma, nenhuma},
+      {0, 65535, ambas, ambas},               {28855, 0, nenhuma, ambas},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.usInicial) + ".." + std::to_string(caso.usFinal));
+    _REG_VARMO_PONTEIROS_ULONGPS lista{};
+    ASSERT_EQ(ordens_->BuscaPonteirosPeriodo(caso.usInicial, caso.usFinal, &lista), S_OK);
+    EXPECT_EQ(PonteirosLista(lista), caso.porPeriodo);
+    _REG_PP_FILTRO_GESTAO_MANUTENCAOPS filtro{};
+    filtro.usDataEmissaoInicial = caso.usInicial;
+    filtro.usDataEmissaoFinal = caso.usFinal;
+    ASSERT_EQ(ordens_->SetFiltro(filtro), S_OK);
+    ASSERT_EQ(ordens_->BuscaPonteirosPeriodo(28856, 65380, &lista), S_OK);
+    EXPECT_EQ(PonteirosLista(lista), caso.peloFiltro);
     ASSERT_EQ(ordens_->LimpaFiltro(), S_OK);
   }
 }
