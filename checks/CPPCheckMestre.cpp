@@ -19,20 +19,28 @@ constexpr size_t kPonteiroCodigoBarras = 14;
 constexpr size_t kPonteiroFiliais = 18;
 constexpr size_t kMesImplantacao = 22;
 constexpr size_t kQuantidadeFiliais = 24;
-constexpr size_t kMesVisualizacao = 26;
+constexpr size_t kDataVisualizacao = 26;
 constexpr size_t kUsaDataVisualizacao = 34;
 constexpr size_t kSolicitarNota = 43;
 constexpr size_t kCancelarRemessas = 47;
 constexpr size_t kUtilizaCalendario = 53;
 constexpr size_t kPerdaPreBaixa = 57;
 
+// The viewing field holds a day number, as the record, its writer and the lists that start from it
+// take it: with the flag on, a day of the window whose month is neither before the implantation's
+// nor after the current one.
+bool DataVisualizacaoValida(CPPCheckDeclarado& check, const uint8_t* registro) {
+  const auto dia = PPLeCampo<uint16_t>(registro, kDataVisualizacao);
+  if (registro[kUsaDataVisualizacao] == 0) return dia == 0;
+  if (dia < kQVDataMinima || dia > kQVDataMaxima) return false;
+  const uint16_t mes = QVDataParaMesAno(dia);
+  return mes >= PPLeCampo<uint16_t>(registro, kMesImplantacao) &&
+         mes <= static_cast<CPPCheckMestre&>(check).GetMesAtual();
+}
+
 void VerificaVisualizacao(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {
-  const auto mes = PPLeCampo<uint16_t>(registro, kMesVisualizacao);
-  const bool valido = registro[kUsaDataVisualizacao] != 0
-                          ? mes != 0 && mes >= PPLeCampo<uint16_t>(registro, kMesImplantacao) &&
-                                mes <= static_cast<CPPCheckMestre&>(check).GetMesAtual()
-                          : mes == 0;
-  if (!valido) check.Lista(lista).Add("Visualizar movimentos a partir de - inválido!"_ansi);
+  if (!DataVisualizacaoValida(check, registro))
+    check.Lista(lista).Add("Visualizar movimentos a partir de - inválido!"_ansi);
 }
 
 void VerificaImplantacao(CPPCheckDeclarado& check, const uint8_t* registro, CStringArray* lista) {

@@ -112,8 +112,9 @@ CQVPeriodo Aberto(CQVPeriodo periodo) {
 bool CQVPeriodo::Intersecta(CQVPeriodo outro) const {
   CQVPeriodo este = Aberto(*this);
   outro = Aberto(outro);
-  return outro.m_fim.GetValorNumerico() >= este.m_inicio.GetValorNumerico() &&
-         outro.m_inicio.GetValorNumerico() <= este.m_fim.GetValorNumerico();
+  const double inicio = este.m_inicio.GetValorNumerico(), fim = este.m_fim.GetValorNumerico();
+  const double outroInicio = outro.m_inicio.GetValorNumerico(), outroFim = outro.m_fim.GetValorNumerico();
+  return inicio <= fim && outroInicio <= outroFim && outroFim >= inicio && outroInicio <= fim;
 }
 
 bool CQVPeriodo::Contem(CQVPeriodo outro) const {

@@ -84,7 +84,8 @@ class CQVPeriodo {
   CQVDataHora GetFim() const { return m_fim; }
 
   // Whether the two periods share a minute (bounds inclusive). An empty begin date stands for the
-  // first possible minute and an empty end date for the last, on both sides.
+  // first possible minute and an empty end date for the last, on both sides. A period that runs
+  // backwards holds no minute, so it shares none.
   bool Intersecta(CQVPeriodo outro) const;
   // Whether the other period lies inside this one; both must run forwards. Empty dates are taken
   // as they are.

@@ -26,8 +26,8 @@
 //   access/PPMapaBuffer.h.)
 // - ChamaComDatas: a call given day or month numbers declares them (PPDatasChamada.h); one that is
 //   not of the window refuses the call with 1587 before the handler runs, so nothing is written.
-//   The bounds of search ranges are clamped to the window by the class before the call
-//   (PPLimiteNaJanela).
+//   The bounds of search ranges are clamped to the window by the class before the call, and a range
+//   wholly outside it is handed on as one that holds no day (PPLimitaFaixa).
 // - SobOutroFiltro: a call under another filter of the handler. The stored filter record is
 //   copied whole (GetFiltro), the other filter put in place, the call made, and the copy stored
 //   back (SetFiltro), whatever the call returned or threw. ExisteComFiltro, for the classes whose

@@ -1,6 +1,12 @@
 // The COM object of QVPP_MestrePP: the frame (CPPObjetoCOM.h) around one master-settings handler,
 // every method forwarded unchanged. Inicializa (the version check) and FuncaoGenerica are the
 // frame's; the handler's Inicializa takes the session record alone.
+//
+// Grava with the viewing flag on takes the viewing day as the day number that the orders', the
+// requirements', the shipments' and the maintenance orders' lists start from: a day of the window.
+// 0 is refused as well: the settings' check reports the flag without a day, and the lists would
+// read it two ways (the orders' from the window's first day, the maintenance orders' as none).
+// With the flag off the field is read by nothing and stored as given.
 #pragma once
 
 #include "server/CPPObjetoCOM.h"
@@ -9,7 +15,9 @@
 class CQVPP_MestrePP : public CPPObjetoCOM<IQVPP_MestrePP, IID_IQVPP_MestrePP, CPPServidorMestrePP> {
  public:
   HRESULT Grava(_REG_VARMO_MESTRE RegPS) override {
-    return Chama([&](auto& tratador) { return tratador.Grava(RegPS); });
+    PPDatasChamada datas;
+    if (RegPS.cUsaDataVisualizacao) datas.Dia(RegPS.usDataVisualizacao);
+    return ChamaComDatas(datas, [&](auto& tratador) { return tratador.Grava(RegPS); });
   }
   HRESULT GravaInfApontExternoFiliais(uint16_t usQtd,
                                       _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS* pregInfApontExternoFiliaisPS,

@@ -6,12 +6,15 @@
 // - A date that a call stores or goes by is of the window, or 0 where 0 means "no date"; anything
 //   else refuses the call with 1587 (invalid argument) before anything is read or written. So are
 //   the dates of the lists and records nested in what the call is given (PPDeclaraDatas).
-// - A bound of a search range is clamped to the window instead (PPLimiteNaJanela): a start before
+// - A bound of a search range is clamped to the window instead (PPLimitaFaixa): a start before
 //   the window searches from its first day, an end past it up to its last; in a filter 0 keeps its
 //   meaning (no bound). The searches by period take a start of 0 as the window's first day
 //   (PPDataDentroDaJanela) and find nothing up to an end of 0.
 // - The branch's open period is read clamped the same way (CPPServidorMestrePP), so no reader of
 //   it turns an end past the window into a month of 1927.
+// - Only a bound that crosses the window's edge is clamped: a range wholly past the window, or wholly
+//   before it, finds nothing, and is handed on as a range of the window that holds no day (its start
+//   after its end), which every search and filter reads as empty. So are the month ranges.
 //
 // Free of state; any thread may use them.
 #pragma once
@@ -28,11 +31,28 @@ constexpr uint32_t kPPErroDataInvalida = 1587;
 
 // usData within the window: a day before it is its first day, one past it its last.
 constexpr uint16_t PPDataDentroDaJanela(uint16_t usData) { return std::clamp(usData, kQVDataMinima, kQVDataMaxima); }
-// A bound of a range that a call is given, within the window; 0 (no bound) stays 0.
+// A lone bound that a call is given, within the window; 0 (no bound) stays 0.
 constexpr uint16_t PPLimiteNaJanela(uint16_t usData) { return usData ? PPDataDentroDaJanela(usData) : 0; }
-// The same for a month number.
-constexpr uint16_t PPLimiteMesNaJanela(uint16_t usMesAno) {
-  return usMesAno ? std::clamp(usMesAno, kQVMesAnoMinimo, kQVMesAnoMaximo) : 0;
+
+// A range that a call is given, usInicio .. usFim, against the window usMinimo .. usMaximo: a bound
+// that crosses the window's edge is clamped to it, 0 (no bound) stays 0, and a range wholly outside
+// the window becomes usMaximo .. usMinimo, which holds no day.
+constexpr void PPLimitaFaixa(uint16_t& usInicio, uint16_t& usFim, uint16_t usMinimo, uint16_t usMaximo) {
+  if (usInicio > usMaximo || (usFim && usFim < usMinimo)) {
+    usInicio = usMaximo;
+    usFim = usMinimo;
+    return;
+  }
+  if (usInicio) usInicio = std::max(usInicio, usMinimo);
+  if (usFim) usFim = std::min(usFim, usMaximo);
+}
+constexpr void PPLimitaFaixaDias(uint16_t& usInicio, uint16_t& usFim) {
+  PPLimitaFaixa(usInicio, usFim, kQVDataMinima, kQVDataMaxima);
+}
+// The range of a search by period, where a start of 0 is the window's first day.
+constexpr void PPLimitaPeriodo(uint16_t& usInicio, uint16_t& usFim) {
+  if (!usInicio) usInicio = kQVDataMinima;
+  PPLimitaFaixaDias(usInicio, usFim);
 }
 
 // The dates of one call, declared one by one; Resultado() is 0 when all of them are of the window,
@@ -104,66 +124,52 @@ inline void PPDeclaraDatas(PPDatasChamada& d, const _REG_PP_APONTAMENTO_RECURSOP
 
 // The search ranges of the records that calls are given, their bounds clamped in place: one
 // overload per record, shared by every call that takes it.
-#define PP_LIMITA(campo) r.campo = PPLimiteNaJanela(r.campo)
+#define PP_LIMITA(inicio, fim) PPLimitaFaixaDias(r.inicio, r.fim)
 inline void PPLimitaFaixas(_REG_VARMO_FILTROPS& r) {
-  PP_LIMITA(usDataEmissaoInicial);
-  PP_LIMITA(usDataEmissaoFinal);
-  PP_LIMITA(usOPNaoConcluidaAte);
+  PP_LIMITA(usDataEmissaoInicial, usDataEmissaoFinal);
+  r.usOPNaoConcluidaAte = PPLimiteNaJanela(r.usOPNaoConcluidaAte);
 }
 inline void PPLimitaFaixas(_REG_PP_FILTRO_QTDS_NECESSARIASPS& r) {
-  PP_LIMITA(usDataEmissaoInicial);
-  PP_LIMITA(usDataEmissaoFinal);
+  PP_LIMITA(usDataEmissaoInicial, usDataEmissaoFinal);
 }
 inline void PPLimitaFaixas(_REG_PP_DISPONIBILIDADE_RECURSOPS& r) {
-  PP_LIMITA(usDataInicioPeriodo);
-  PP_LIMITA(usDataFimPeriodo);
+  PP_LIMITA(usDataInicioPeriodo, usDataFimPeriodo);
 }
 inline void PPLimitaFaixas(_REG_PP_FILTRO_APONTAMENTO_RECURSOPS& r) {
-  PP_LIMITA(usDataApontamentoRecursoInicio);
-  PP_LIMITA(usDataApontamentoRecursoFim);
+  PP_LIMITA(usDataApontamentoRecursoInicio, usDataApontamentoRecursoFim);
 }
 inline void PPLimitaFaixas(_REG_VARMO_FILTRO_APONTAMENTOPS& r) {
-  PP_LIMITA(usDataInicial);
-  PP_LIMITA(usDataFinal);
-  PP_LIMITA(usDataApontamentoInicio);
-  PP_LIMITA(usDataApontamentoFim);
+  PP_LIMITA(usDataInicial, usDataFinal);
+  PP_LIMITA(usDataApontamentoInicio, usDataApontamentoFim);
 }
 inline void PPLimitaFaixas(_REG_PP_REMESSA_FILTROPS& r) {
-  PP_LIMITA(usDataInicialEmissaoRemessa);
-  PP_LIMITA(usDataFinalEmissaoRemessa);
+  PP_LIMITA(usDataInicialEmissaoRemessa, usDataFinalEmissaoRemessa);
 }
 inline void PPLimitaFaixas(_REG_PP_FILTRO_GESTAO_MANUTENCAOPS& r) {
-  PP_LIMITA(usDataEmissaoInicial);
-  PP_LIMITA(usDataEmissaoFinal);
-  PP_LIMITA(usDataExecucaoInicial);
-  PP_LIMITA(usDataExecucaoFinal);
+  PP_LIMITA(usDataEmissaoInicial, usDataEmissaoFinal);
+  PP_LIMITA(usDataExecucaoInicial, usDataExecucaoFinal);
 }
 // The reports' ranges of emission or of days.
 template <class Detalhamento>
   requires requires(Detalhamento r) { r.usDataEmissaoInicial; }
 inline void PPLimitaFaixas(Detalhamento& r) {
-  PP_LIMITA(usDataEmissaoInicial);
-  PP_LIMITA(usDataEmissaoFinal);
+  PP_LIMITA(usDataEmissaoInicial, usDataEmissaoFinal);
   if constexpr (requires { r.usDataExecucaoInicial; }) {
-    PP_LIMITA(usDataExecucaoInicial);
-    PP_LIMITA(usDataExecucaoFinal);
+    PP_LIMITA(usDataExecucaoInicial, usDataExecucaoFinal);
   }
 }
 template <class Detalhamento>
   requires requires(Detalhamento r) { r.usDataInicial; }
 inline void PPLimitaFaixas(Detalhamento& r) {
-  PP_LIMITA(usDataInicial);
-  PP_LIMITA(usDataFinal);
+  PP_LIMITA(usDataInicial, usDataFinal);
 }
 inline void PPLimitaFaixas(_REG_PP_DET_RELATORIO_CAPACIDADE_RECURSOPS& r) {
-  PP_LIMITA(usDataInicio);
-  PP_LIMITA(usDataFim);
+  PP_LIMITA(usDataInicio, usDataFim);
 }
 // Months of the targets' filters.
 template <class Filtro>
   requires requires(Filtro r) { r.usMesAnoInicio; }
 inline void PPLimitaFaixas(Filtro& r) {
-  r.usMesAnoInicio = PPLimiteMesNaJanela(r.usMesAnoInicio);
-  r.usMesAnoFim = PPLimiteMesNaJanela(r.usMesAnoFim);
+  PPLimitaFaixa(r.usMesAnoInicio, r.usMesAnoFim, kQVMesAnoMinimo, kQVMesAnoMaximo);
 }
 #undef PP_LIMITA

@@ -17,9 +17,8 @@ class CQVPP_GestaoManutencao
   }
   HRESULT BuscaPonteirosPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                 _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
-    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
-    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usInicial, usFinal, pRegPS); });
+    PPLimitaPeriodo(usDataInicial, usDataFinal);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usDataInicial, usDataFinal, pRegPS); });
   }
   HRESULT BuscaPonteirosPeriodoRecurso(_REG_PP_DISPONIBILIDADE_RECURSOPS regDisponibilidade,
                                        _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {

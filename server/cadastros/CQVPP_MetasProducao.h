@@ -48,7 +48,9 @@ class CQVPP_MetasProducao
     return Chama([&](auto& tratador) { return tratador.LimpaFiltro(); });
   }
   HRESULT CalcularMetasProducao(_REG_PP_FILTRO_CALCULO_META_PRODUCAOPS regFiltrops) override {
-    PPLimitaFaixas(regFiltrops);
+    // Not a search: the handler takes a month outside the open period, which lies in the window, as
+    // the period's own bound, so a range wholly past the window recalculates the period as any
+    // range outside it does.
     return Chama([&](auto& tratador) { return tratador.CalcularMetasProducao(regFiltrops); });
   }
   HRESULT ApontarMetaProducao(_REG_PP_META_PRODUCAOPS regMetaProducaops) override {

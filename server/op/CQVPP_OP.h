@@ -49,7 +49,8 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
                            .DiaOuNenhum(RegPS.usDataInterrupcao)
                            .Cada(RegPS.pregItens, RegPS.usQtdItens, [](PPDatasChamada& d, const _REG_VARMO_OP_ITEMPS& item) {
                              d.DiaOuNenhum(item.usDataEntrega).DiaOuNenhum(item.usDataEmissao);
-                           });
+                           })
+                           .Cada(RegPS.pregProcessos, RegPS.usQtdProcessos, DeclaraProcesso);
     return ChamaComDatas(datas, [&](auto& tratador) { return tratador.GravaOP(lPntrIn, RegPS, plPntrOut, 1); });
   }
   HRESULT Cancela(uint32_t ulQtd, uint32_t* plPonteiros) override {
@@ -60,9 +61,8 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaPonteirosPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                 _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
-    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
-    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usInicial, usFinal, pRegPS); });
+    PPLimitaPeriodo(usDataInicial, usDataFinal);
+    return Chama([&](auto& tratador) { return tratador.BuscaPonteirosPeriodo(usDataInicial, usDataFinal, pRegPS); });
   }
   HRESULT BuscaPonteirosFiltro(_REG_VARMO_FILTROPS RegPS, _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
     PPLimitaFaixas(RegPS);
@@ -90,9 +90,10 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT GravaApontamento(_REG_VARMO_OP_APONTAMENTO RegPS, uint32_t* plPntrOut) override {
     // The resources' operations and intervals, the consumption, the entries and the scrap.
-    auto datas = DatasDe(RegPS)
-                     .Cada(RegPS.pregRecursos, RegPS.usQtdRecursos)
-                     .Cada(RegPS.pregMvtoEntrada, RegPS.usQtdMvtoEntrada);
+    PPDatasChamada datas;
+    DeclaraPeriodo(datas, RegPS)
+        .Cada(RegPS.pregRecursos, RegPS.usQtdRecursos)
+        .Cada(RegPS.pregMvtoEntrada, RegPS.usQtdMvtoEntrada);
     return ChamaComDatas(DeclaraBaixas(datas, RegPS),
                          [&](auto& tratador) { return tratador.GravaApontamento(RegPS, plPntrOut, 1); });
   }
@@ -178,7 +179,8 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
     });
   }
   HRESULT GravaEntradasPendentes(_REG_VARMO_OP_APONTAMENTO reg) override {
-    const auto datas = DatasDe(reg).Cada(reg.pregMvtoEntrada, reg.usQtdMvtoEntrada);
+    PPDatasChamada datas;
+    DeclaraPeriodo(datas, reg).Cada(reg.pregMvtoEntrada, reg.usQtdMvtoEntrada);
     return ChamaComDatas(datas, [&](auto& tratador) { return tratador.GravaEntradasPendentes(reg, nullptr); });
   }
   HRESULT BuscaSaldoParaApontamento(_REG_PP_KEY_ITEM_APONTAMENTOPS regKey, _REG_PP_SALDO_PROCESSOPS* pRegPS) override {
@@ -189,10 +191,9 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
   }
   HRESULT BuscaPonteirosNecessidadesPeriodo(uint16_t usDataInicial, uint16_t usDataFinal,
                                             _REG_VARMO_PONTEIROS_ULONGPS* pRegPS) override {
-    const uint16_t usInicial = PPDataDentroDaJanela(usDataInicial);
-    const uint16_t usFinal = PPLimiteNaJanela(usDataFinal);
+    PPLimitaPeriodo(usDataInicial, usDataFinal);
     return Chama(
-        [&](auto& tratador) { return tratador.BuscaPonteirosNecessidadesPeriodo(usInicial, usFinal, pRegPS); });
+        [&](auto& tratador) { return tratador.BuscaPonteirosNecessidadesPeriodo(usDataInicial, usDataFinal, pRegPS); });
   }
   HRESULT LePonteirosNecessidades(uint32_t ulQtd, uint32_t* pulChaves, _REG_VARMO_OP_NECESSIDADE* pRegPS) override {
     return Chama([&](auto& tratador) { return tratador.LePonteirosNecessidades(ulQtd, pulChaves, pRegPS); });
@@ -254,10 +255,18 @@ class CQVPP_OP : public CPPObjetoCOM<IQVPP_OP, IID_IQVPP_OP, CPPServidorOP> {
  private:
   // The dates of a production report that its save takes from the caller (its recording's and its
   // shipment's are today's).
-  static PPDatasChamada DatasDe(const _REG_VARMO_OP_APONTAMENTO& apontamento) {
-    return PPDatasChamada()
-        .DiaOuNenhum(apontamento.usDataApontamentoInicio)
-        .DiaOuNenhum(apontamento.usDataApontamentoFim);
+  static PPDatasChamada& DeclaraPeriodo(PPDatasChamada& datas, const _REG_VARMO_OP_APONTAMENTO& apontamento) {
+    return datas.DiaOuNenhum(apontamento.usDataApontamentoInicio).DiaOuNenhum(apontamento.usDataApontamentoFim);
+  }
+  // The days of an order's process that its save stores: its first and last (a new process takes
+  // them from the caller) and its simple reports' start, end and recording (0: stamped today).
+  static void DeclaraProcesso(PPDatasChamada& datas, const _REG_VARMO_OP_PROCESSOPS& processo) {
+    datas.DiaOuNenhum(processo.usMenorDataInicio)
+        .DiaOuNenhum(processo.usMaiorDataFim)
+        .Cada(processo.pregApontamentosSimples, processo.usQuantidadeApontamentosSimples,
+              [](PPDatasChamada& d, const _REG_VARMO_OP_APONTAMENTO& simples) {
+                DeclaraPeriodo(d, simples).DiaOuNenhum(simples.usDataGravacao);
+              });
   }
   // The movements that a report or a return posts: its consumption and, when it has scrap, the
   // scrap's movement.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QVData.h"
 #include "platform/family/base/CadastrosDF.h"
 #include "tests/checks/HostChecks.h"
 
@@ -68,14 +69,24 @@ constexpr const char* kImplantacao = "Mês e ano de implantação - inválido!";
 constexpr const char* kNota = "Informações inválida sobre a emissão de nota ao faturamento!";
 constexpr uint16_t kImplantacaoFixture = EmpresaChecks::kMesImplantacao;
 constexpr uint16_t kAtual = EmpresaChecks::kMesAtual;
+// The viewing field holds a day: the first day of the implantation's month and the last of the
+// current one are the earliest and latest it may be.
+const uint32_t kPrimeiroDia = QVMesAnoParaData(1, kImplantacaoFixture);
+const uint32_t kUltimoDia = QVUltimoDiaDoMes(kAtual);
 
 const CasoMestre kCasos[] = {
     {"custo", {{32, 1, 1}}, {"Tipo de formação de custo de produção - inválido!"}},
     {"visualizacao zero", {{26, 2, 0}}, {kVisualizar}},
-    {"visualizacao antes da implantacao", {{26, 2, kImplantacaoFixture - 1u}}, {kVisualizar}},
-    {"visualizacao na implantacao", {{26, 2, kImplantacaoFixture}}, {}},
-    {"visualizacao no mes atual", {{26, 2, kAtual}}, {}},
-    {"visualizacao depois do mes atual", {{26, 2, kAtual + 1u}}, {kVisualizar}},
+    {"visualizacao antes da implantacao", {{26, 2, kPrimeiroDia - 1}}, {kVisualizar}},
+    {"visualizacao na implantacao", {{26, 2, kPrimeiroDia}}, {}},
+    {"visualizacao no mes atual", {{26, 2, kUltimoDia}}, {}},
+    {"visualizacao depois do mes atual", {{26, 2, kUltimoDia + 1}}, {kVisualizar}},
+    {"visualizacao num numero de mes", {{26, 2, kAtual}}, {kVisualizar}},
+    {"visualizacao 28855", {{26, 2, 28855}}, {kVisualizar}},
+    {"visualizacao 28856, antes da implantacao", {{26, 2, 28856}}, {kVisualizar}},
+    {"visualizacao 65380, depois do mes atual", {{26, 2, 65380}}, {kVisualizar}},
+    {"visualizacao 65381", {{26, 2, 65381}}, {kVisualizar}},
+    {"visualizacao 65535", {{26, 2, 65535}}, {kVisualizar}},
     {"visualizacao sem a flag", {{34, 1, 0}}, {kVisualizar}},
     {"sem visualizacao", {{34, 1, 0}, {26, 2, 0}}, {}},
     {"implantacao 948", {{22, 2, 948}}, {kImplantacao}},

@@ -148,7 +148,7 @@ TEST(CQVDataHora, SubtractingHoursRefusesResultsOutsideTheDatesAndKeepsTheValue)
   }
 }
 
-TEST(CQVPeriodo, IntersectsWhenTheyShareAMinuteEmptyDatesOpenTheEnds) {
+TEST(CQVPeriodo, IntersectsWhenTheyShareAMinuteEmptyDatesOpenTheEndsABackwardPeriodNever) {
   const CQVPeriodo manha(DH(kDia, 8, 0), DH(kDia, 12, 0));
   struct Caso {
     CQVPeriodo outro;
@@ -164,6 +164,9 @@ TEST(CQVPeriodo, IntersectsWhenTheyShareAMinuteEmptyDatesOpenTheEnds) {
       {CQVPeriodo(DH(0, 0, 0), DH(kDia - 1, 23, 59)), false},   // open begin, ends the day before
       {CQVPeriodo(DH(kDia, 11, 0), DH(0, 0, 0)), true},         // open end
       {CQVPeriodo(DH(kDia + 1, 0, 0), DH(0, 0, 0)), false},
+      // Backwards: no minute, even across the whole morning or around it.
+      {CQVPeriodo(DH(kDia, 12, 0), DH(kDia, 8, 0)), false},
+      {CQVPeriodo(DH(kDia + 1, 0, 0), DH(kDia - 1, 0, 0)), false},
   };
   for (const Caso& c : casos) {
     EXPECT_EQ(manha.Intersecta(c.outro), c.intersecta)

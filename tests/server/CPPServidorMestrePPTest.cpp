@@ -951,6 +951,44 @@ TEST_F(MestreCOM, TheClassAnswersEveryMethodAfterInicializaWithVersion64AndLeave
   EXPECT_EQ(mestre->Release(), 0u);
 }
 
+// With the viewing flag on, the viewing day is the day number that the lists start from: a day of
+// the window, or the save is refused with 1587 and changes no file and writes no line, where it was
+// stored as given and emptied the lists. A month number (2106, 06/2023) is such a day, and so is 0.
+// With the flag off the field is read by nothing and stored as given.
+TEST_F(MestreCOM, WithTheViewingFlagOnTheViewingDayIsADayOfTheWindow) {
+  IQVPP_MestrePP* mestre = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_QVPP_MestrePP, nullptr, CLSCTX_LOCAL_SERVER, IID_IQVPP_MestrePP,
+                             reinterpret_cast<void**>(&mestre)),
+            S_OK);
+  ASSERT_EQ(mestre->Inicializa(SessaoTeste(), 64), S_OK);
+  const struct {
+    uint8_t cUsa;
+    uint16_t usDia;
+    bool bAceito;
+  } casos[] = {{1, 28856, true},  {1, 65380, true},  {1, 47000, true}, {1, 28855, false}, {1, 65381, false},
+               {1, 65535, false}, {1, 2106, false},  {1, 0, false},    {0, 65535, true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.cUsa) + " " + std::to_string(caso.usDia));
+    _REG_VARMO_MESTRE registro{};
+    ASSERT_EQ(mestre->Le(&registro), S_OK);
+    registro.cUsaDataVisualizacao = caso.cUsa;
+    registro.usDataVisualizacao = caso.usDia;
+    const auto antes = empresa_.Arquivos();
+    const size_t linhas = LinhasAlteracao().size();
+    if (!caso.bAceito) {
+      EXPECT_EQ(mestre->Grava(registro), PPErroHResult(1587));
+      EXPECT_EQ(empresa_.Arquivos(), antes);
+      EXPECT_EQ(LinhasAlteracao().size(), linhas);
+      continue;
+    }
+    EXPECT_EQ(mestre->Grava(registro), S_OK);
+    _REG_VARMO_MESTRE lido{};
+    ASSERT_EQ(mestre->Le(&lido), S_OK);
+    EXPECT_EQ(lido.usDataVisualizacao, caso.usDia);
+  }
+  EXPECT_EQ(mestre->Release(), 0u);
+}
+
 TEST_F(MestreCOM, InicializaUpgradesAnOldCompanyAndItsLinesStandInTheHistoryInOrder) {
   // Settings at version 2, order types with their user chains at 1, targets of one month at 1 and
   // the collections never numbered.

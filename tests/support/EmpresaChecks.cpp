@@ -18,7 +18,7 @@ _REG_PP_MESTRE_INF_APONT_EXTERNO_FILIALPS EntradaFilial(uint16_t filial) {
 }
 
 // Settings that every rule of the master check accepts, with the optional parts in use: invoicing
-// of outside reporting with its branch list, the movements shown from a month, a barcode structure.
+// of outside reporting with its branch list, the movements shown from a day, a barcode structure.
 _REG_VARMO_MESTRE MestreLimpo(int32_t ponteiroFiliais) {
   _REG_VARMO_MESTRE mestre{};
   mestre.lPonteiroCodigoBarras = EmpresaChecks::kEstruturaCodigoBarras;
@@ -26,7 +26,7 @@ _REG_VARMO_MESTRE MestreLimpo(int32_t ponteiroFiliais) {
   mestre.usQtdInfApontExternoFilial = EmpresaChecks::kFiliaisFaturamento;
   mestre.cSolicitarFaturamentoApontamentoExterno = 1;
   mestre.cUsaDataVisualizacao = 1;
-  mestre.usDataVisualizacao = EmpresaChecks::kMesVisualizacao;
+  mestre.usDataVisualizacao = EmpresaChecks::kDataVisualizacao;
   mestre.cPermiteInsercaoManualNecessidade = 1;
   mestre.cTipoPerdaInsumo = 2;
   mestre.cUtilizarColecaoProjeto = 1;

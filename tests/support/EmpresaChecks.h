@@ -1,7 +1,7 @@
 // A company for the consistency checks' tests, written as the module writes it: the server's
 // classes registered, the master settings saved through QVPP_MestrePP (created through COM,
 // initialised with the session and version 64, which also writes the version record) with the
-// outside-reporting list of two branches, invoicing asked for, the movements shown from 06/2023 and
+// outside-reporting list of two branches, invoicing asked for, the movements shown from 01/06/2023 and
 // the barcode structure 1 of the order kind seeded in the base system's stand-in; the technical
 // sheets' files made empty by their class. Every check finds it clean. The server's run has ended
 // when SetUp returns, so that a test may put a recording class object in the place of a class
@@ -21,9 +21,9 @@
 
 class EmpresaChecks : public EmpresaCadastros {
  public:
-  // Month numbers count from 01/1848 (month 1).
+  // Month numbers count from 01/1848 (month 1), day numbers from 31/12/1847 (day 1).
   static constexpr uint16_t kMesImplantacao = (2020 - 1848) * 12 + 1;
-  static constexpr uint16_t kMesVisualizacao = (2023 - 1848) * 12 + 6;
+  static constexpr uint16_t kDataVisualizacao = 64071;  // 01/06/2023
   static constexpr uint16_t kMesAtual = (2024 - 1848) * 12 + 5;  // of the pinned clock, 10/05/2024
   static constexpr int32_t kEstruturaCodigoBarras = 1;
   static constexpr uint16_t kFiliaisFaturamento = 2;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,64 @@ TEST_F(ClassesManutencao, ASearchByPeriodClampsItsRangeToTheWindow) {
     EXPECT_EQ(PonteirosLista(lista).size(), caso.bEncontra || caso.usFinal == 0 ? 1u : 0u)
         << caso.usInicial << ".." << caso.usFinal;
     ASSERT_EQ(ordens_->LimpaFiltro(), S_OK);
+  }
+}
+
+// Only a bound that crosses the window's edge is clamped: a range wholly before the window or wholly
+// past it finds nothing, by period, in the filter and among the orders that hold the resource, where
+// it was moved onto the window's first or last day and found the order issued there, or the order
+// running since 01/01/1927. The order issued on 31/12/2026 has not started: it holds the resource
+// in no range.
+TEST_F(ClassesManutencao, ARangeWhollyOutsideTheWindowFindsNothing) {
+  empresa_.PoeMomento({1927, 1, 0, 1, 10, 0, 0, 0});
+  Prepara(true);
+  if (HasFatalFailure()) return;
+  ordem_.usDataInicio = kQVDataMinima;
+  ASSERT_EQ(ordens_->Grava(chave_, ordem_, &chave_), S_OK);
+  const uint32_t primeira = chave_;
+  empresa_.PoeMomento({2026, 12, 0, 31, 10, 0, 0, 0});
+  NovoPlano(true);
+  if (HasFatalFailure()) return;
+  const uint32_t ultima = chave_;
+  const std::vector<uint32_t> nenhuma, daPrimeira{primeira}, daUltima{ultima}, ambas{primeira, ultima};
+  // An end of 0 finds nothing by period and is no bound in the filter and for the resource.
+  const struct {
+    uint16_t usInicial, usFinal;
+    const std::vector<uint32_t>& porPeriodo;
+    const std::vector<uint32_t>& peloFiltro;
+    const std::vector<uint32_t>& peloRecurso;
+  } casos[] = {
+      {28000, 28855, nenhuma, nenhuma, nenhuma},
+      {28855, 28855, nenhuma, nenhuma, nenhuma},
+      {0, 28855, nenhuma, nenhuma, nenhuma},
+      {28855, 28856, daPrimeira, daPrimeira, daPrimeira},
+      {28856, 28856, daPrimeira, daPrimeira, daPrimeira},
+      {47000, 47000, nenhuma, nenhuma, daPrimeira},
+      {65380, 65380, daUltima, daUltima, daPrimeira},
+      {65380, 65381, daUltima, daUltima, daPrimeira},
+      {65381, 65381, nenhuma, nenhuma, nenhuma},
+      {65381, 65535, nenhuma, nenhuma, nenhuma},
+      {65535, 65535, nenhuma, nenhuma, nenhuma},
+      {65381, 0, nenhuma, nenhuma, nenhuma},
+      {0, 65535, ambas, ambas, daPrimeira},
+      {28855, 0, nenhuma, ambas, daPrimeira},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.usInicial) + ".." + std::to_string(caso.usFinal));
+    _REG_VARMO_PONTEIROS_ULONGPS lista{};
+    ASSERT_EQ(ordens_->BuscaPonteirosPeriodo(caso.usInicial, caso.usFinal, &lista), S_OK);
+    EXPECT_EQ(PonteirosLista(lista), caso.porPeriodo);
+    _REG_PP_FILTRO_GESTAO_MANUTENCAOPS filtro{};
+    filtro.usDataEmissaoInicial = caso.usInicial;
+    filtro.usDataEmissaoFinal = caso.usFinal;
+    ASSERT_EQ(ordens_->SetFiltro(filtro), S_OK);
+    ASSERT_EQ(ordens_->BuscaPonteirosPeriodo(28856, 65380, &lista), S_OK);
+    EXPECT_EQ(PonteirosLista(lista), caso.peloFiltro);
+    ASSERT_EQ(ordens_->LimpaFiltro(), S_OK);
+    const _REG_PP_DISPONIBILIDADE_RECURSOPS recurso{static_cast<uint32_t>(lRecurso_), caso.usInicial, 0,
+                                                    caso.usFinal, 1439};
+    ASSERT_EQ(ordens_->BuscaPonteirosPeriodoRecurso(recurso, &lista), S_OK);
+    EXPECT_EQ(PonteirosLista(lista), caso.peloRecurso);
   }
 }
 

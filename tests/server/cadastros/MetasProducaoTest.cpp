@@ -673,6 +673,42 @@ TEST_F(MetasProducao, ProductUsageSlotRaisesTheGridLevel) {
   }
 }
 
+// The month range of the class's filter: only a bound that crosses the window's edge is clamped;
+// a range wholly before 01/1927 or wholly past 12/2026 lists no target, where it was moved onto the
+// window's first or last month and listed the targets there. 0 is no bound.
+TEST_F(MetasProducao, ThroughCOMAMonthRangeWhollyOutsideTheWindowListsNoTarget) {
+  ASSERT_EQ(ServidorFiliais::GravaPeriodo(Instalacao::kEmpresa, {kQVDataMinima, kQVDataMaxima, {}}), S_OK);
+  EscreveMes(kQVMesAnoMinimo, {{.pretendida = 1}});
+  EscreveMes(kQVMesAnoMaximo, {{.pretendida = 2}});
+  const std::vector<uint32_t> nenhuma, daPrimeira{QVMontaChave(kQVMesAnoMinimo, 1)},
+      daUltima{QVMontaChave(kQVMesAnoMaximo, 1)}, ambas{daPrimeira[0], daUltima[0]};
+  MULTI_QI resultado{&IID_IQVPP_MetasProducao, nullptr, E_FAIL};
+  ASSERT_EQ(CoCreateInstanceEx(CLSID_QVPP_MetasProducao, nullptr, CLSCTX_LOCAL_SERVER, nullptr, 1, &resultado), S_OK);
+  auto* metas = static_cast<IQVPP_MetasProducao*>(static_cast<void*>(resultado.pItf));
+  ASSERT_EQ(metas->Inicializa(SessaoTeste(), 64), S_OK);
+  const struct {
+    uint16_t usInicio, usFim;
+    const std::vector<uint32_t>& esperadas;
+  } casos[] = {
+      {947, 948, nenhuma},     {948, 948, nenhuma},   {0, 948, nenhuma},      {948, 949, daPrimeira},
+      {949, 949, daPrimeira},  {1500, 1500, nenhuma}, {2148, 2148, daUltima}, {2148, 2149, daUltima},
+      {2149, 2149, nenhuma},   {2149, 65535, nenhuma}, {65535, 65535, nenhuma}, {2149, 0, nenhuma},
+      {0, 65535, ambas},       {948, 0, ambas},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.usInicio) + ".." + std::to_string(caso.usFim));
+    _REG_PP_FILTRO_META_PRODUCAOPS filtro{};
+    filtro.usMesAnoInicio = caso.usInicio;
+    filtro.usMesAnoFim = caso.usFim;
+    ASSERT_EQ(metas->SetFiltro(filtro), S_OK);
+    _LISTA_REG_PP_META_PRODUCAOPS lista{};
+    ASSERT_EQ(metas->BuscaRegistros(&lista, 0), S_OK);
+    EXPECT_EQ(Chaves(Entrega(lista)), caso.esperadas);
+  }
+  EXPECT_EQ(metas->Finaliza(), S_OK);
+  metas->Release();
+}
+
 TEST_F(MetasProducao, ThroughCOMTheClassReadsWithBit15) {
   EscreveMes(kMaio, {{.pretendida = 100, .programada = 12.345, .produzida = 50}});
   MULTI_QI resultado{&IID_IQVPP_MetasProducao, nullptr, E_FAIL};

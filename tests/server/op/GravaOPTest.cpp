@@ -510,6 +510,43 @@ TEST_F(GravaOP, AProgrammePastItsFieldRefusesTheSave) {
   EXPECT_EQ(Grava(op, 0, &saida), S_OK) << "the largest total";
 }
 
+// Through the class, the days that a save stores of an order's process (its first and last, which a
+// new process takes from the caller) and of its simple reports (start, end, and recording when
+// given) are of the window or 0: any other refuses the save with 1587 and writes nothing, here or in
+// the inventory, where it was stored as given (65381 reads as 01/01/1927).
+TEST_F(GravaOP, ThroughTheClassADayOfAProcessOrOfItsSimpleReportsOutsideTheWindowRefusesTheSave) {
+  const auto classe = CriaClasse();
+  ASSERT_TRUE(classe);
+  struct Campo {
+    const char* nome;
+    uint16_t _REG_VARMO_OP_PROCESSOPS::*doProcesso;
+    uint16_t _REG_VARMO_OP_APONTAMENTO::*doApontamento;
+  };
+  const Campo campos[] = {
+      {"process's first day", &_REG_VARMO_OP_PROCESSOPS::usMenorDataInicio, nullptr},
+      {"process's last day", &_REG_VARMO_OP_PROCESSOPS::usMaiorDataFim, nullptr},
+      {"simple report's start", nullptr, &_REG_VARMO_OP_APONTAMENTO::usDataApontamentoInicio},
+      {"simple report's end", nullptr, &_REG_VARMO_OP_APONTAMENTO::usDataApontamentoFim},
+      {"simple report's recording", nullptr, &_REG_VARMO_OP_APONTAMENTO::usDataGravacao},
+  };
+  for (const Campo& campo : campos) {
+    for (const DiaDaJanela& dia : DiasDaJanela()) {
+      SCOPED_TRACE(std::string(campo.nome) + " " + std::to_string(dia.usDia));
+      OPTeste op = Simples();
+      _REG_VARMO_OP_APONTAMENTO simples{};
+      simples.vQuantidadeApontada.int64 = ::Quantidade(1).int64;
+      simples.usDataApontamentoInicio = simples.usDataApontamentoFim = DiaFixado();
+      _REG_VARMO_OP_PROCESSOPS& processo = op.processos[0];
+      processo.usQuantidadeApontamentosSimples = 1;
+      processo.pregApontamentosSimples = &simples;
+      if (campo.doProcesso) processo.*campo.doProcesso = dia.usDia;
+      if (campo.doApontamento) simples.*campo.doApontamento = dia.usDia;
+      uint32_t chave = 0;
+      ConfereDia(dia, [&] { return classe->GravaOP(0, op.Registro(), &chave); });
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // One order byte by byte
 
