@@ -9,6 +9,7 @@
 #include "foundation/CQVArqEx.h"
 #include "foundation/CQVArqMarca.h"
 #include "foundation/QVCaminho.h"
+#include "foundation/QVSoma.h"
 #include "platform/com/nothrow.h"
 #include "platform/mfc/CFile.h"
 #include "platform/win32/clock.h"
@@ -25,16 +26,6 @@ struct CabecalhoEntrada {
   uint32_t tamanho;  // of the payload: the kind and its data
   uint32_t soma;
 };
-
-// FNV-1a: enough to tell a whole entry from one that a kill cut or a changed byte damaged.
-constexpr uint32_t kSomaInicial = 2166136261u;
-uint32_t PassoSoma(uint32_t soma, uint8_t byte) { return (soma ^ byte) * 16777619u; }
-
-uint32_t Soma(const uint8_t* bytes, size_t tamanho) {
-  uint32_t soma = kSomaInicial;
-  for (size_t i = 0; i < tamanho; ++i) soma = PassoSoma(soma, bytes[i]);
-  return soma;
-}
 
 template <class T>
 void Poe(std::vector<uint8_t>& destino, const T& valor) {
@@ -88,9 +79,9 @@ bool ComecaComoMarca(const uint8_t* bytes, size_t n) {
 // on as an entry's mark: a whole entry whose size a changed byte lengthened. A payload that a kill
 // cut matches so only by a chance of one in 2^32.
 bool InteiraMaisCurta(const uint8_t* carga, size_t n, uint32_t soma) {
-  uint32_t corrente = kSomaInicial;
+  uint32_t corrente = kQVSomaInicial;
   for (size_t i = 0; i < n; ++i) {
-    corrente = PassoSoma(corrente, carga[i]);
+    corrente = QVPassoSoma(corrente, carga[i]);
     if (corrente == soma && ComecaComoMarca(carga + i + 1, n - i - 1)) return true;
   }
   return false;
@@ -119,7 +110,7 @@ bool Entradas(const std::vector<uint8_t>& bytes, std::vector<CQVDiarioLido::Entr
     const auto cabecalho = Tira<CabecalhoEntrada>(bytes, posicao);
     const size_t inicio = posicao + sizeof cabecalho;
     if (cabecalho.marca != kMarcaEntrada || cabecalho.tamanho == 0 || bytes.size() - inicio < cabecalho.tamanho ||
-        Soma(bytes.data() + inicio, cabecalho.tamanho) != cabecalho.soma)
+        QVSoma(bytes.data() + inicio, cabecalho.tamanho) != cabecalho.soma)
       break;
     CQVDiarioLido::Entrada entrada;
     entrada.tipo = bytes[inicio];
@@ -169,7 +160,7 @@ void Monta(std::vector<uint8_t>& destino, uint8_t tipo, const std::vector<uint8_
   uint8_t* carga = destino.data() + inicio + sizeof(CabecalhoEntrada);
   carga[0] = tipo;
   if (!dados.empty()) std::memcpy(carga + 1, dados.data(), dados.size());
-  const CabecalhoEntrada cabecalho{kMarcaEntrada, tamanho, Soma(carga, tamanho)};
+  const CabecalhoEntrada cabecalho{kMarcaEntrada, tamanho, QVSoma(carga, tamanho)};
   std::memcpy(destino.data() + inicio, &cabecalho, sizeof cabecalho);
 }
 

@@ -224,10 +224,15 @@ class CPPAtualizaVersao {
   // Executa's set-up and its end.
   HRESULT Prepara(const char* empresa, uint16_t usuario);
   void Encerra();
-  // Resolves the journal of this converter's group (PPResolveDiarioAtualizacao): reads it, undoes
-  // an uncommitted step or completes a committed one, and ends the run of a group left at its target.
+  // Resolves the journal of this converter's group (PPResolveDiarioAtualizacao): reads it, refuses
+  // a header that does not check (1615, every file left), undoes an uncommitted step or completes a
+  // committed one, and ends the run of a group left at its target.
   HRESULT RetomaDiario(const char* empresa, uint16_t usuario);
   HRESULT ResolveDiarioLido();
+  // Whether the header of the journal read is one that a step of this converter wrote, as the
+  // version record and the entries stand: a number that a changed byte made up would have the
+  // resolution move or delete files, raise a slot or clean up history copies on its word.
+  bool DiarioCoerente(const PPRegistroVersao& registro) const;
   HRESULT DesfazPasso();
   HRESULT CompletaPasso();
 

@@ -1,8 +1,11 @@
 #include "server/CPPDiarioAtualizacao.h"
 
+#include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/QVCaminho.h"
+#include "foundation/QVSoma.h"
 #include "platform/mfc/CFile.h"
 #include "server/CPPArqEx.h"
 #include "server/CPPNomesArquivos.h"
@@ -13,6 +16,59 @@ namespace DiarioAtualizacao {
 constexpr char kAssinaturaDiario[8] = {'P', 'P', 'D', 'I', 'A', 'R', 'I', 'O'};
 
 CString Texto(const char* campo, size_t tamanho) { return CString(campo, static_cast<int>(strnlen(campo, tamanho))); }
+
+uint32_t SomaCabecalho(const PPCabecalhoDiario& cabecalho) {
+  return QVSoma(&cabecalho, offsetof(PPCabecalhoDiario, ulSoma));
+}
+
+// What the creation of the file writes before the header, as a kill there leaves it.
+bool CabecalhoZerado(const PPCabecalhoDiario& cabecalho) {
+  const PPCabecalhoDiario zeros{};
+  return std::memcmp(&cabecalho, &zeros, sizeof zeros) == 0;
+}
+
+// A header as a run of this program writes it: signed, and summed unless it was written before the
+// sum (zeros in both fields).
+bool CabecalhoConfere(const PPCabecalhoDiario& cabecalho) {
+  if (std::memcmp(cabecalho.cAssinatura, kAssinaturaDiario, sizeof kAssinaturaDiario) != 0) return false;
+  if (cabecalho.ulMarcaSoma == 0 && cabecalho.ulSoma == 0) return true;
+  return cabecalho.ulMarcaSoma == kPPMarcaSomaDiario && cabecalho.ulSoma == SomaCabecalho(cabecalho);
+}
+
+// Reads the journal that a dead process left: S_OK when read; S_FALSE when its creator died before
+// its header and the file is removed, with nothing to undo; else the failure, and the journal
+// stays (a header that does not check: 1615).
+HRESULT LeDeixado(CPPDiarioAtualizacao& diario) {
+  const int leitura = diario.Le();
+  if (leitura == CPPDiarioAtualizacao::kIncompleto) {
+    const int erro = diario.Remove();
+    return erro ? PPErroHResultMotor(erro) : S_FALSE;
+  }
+  if (leitura == CPPDiarioAtualizacao::kDanificado) return kPPErroPasso;
+  return leitura ? PPErroHResultMotor(leitura) : S_OK;
+}
+
+// Whether the entries numbered primeira .. ultima (from 1) are all of the kinds that `tipos` lists.
+bool EntradasDosTipos(const std::vector<PPEntradaDiario>& entradas, uint64_t primeira, uint64_t ultima,
+                      std::string_view tipos) {
+  for (uint64_t numero = primeira; numero <= ultima; ++numero)
+    if (tipos.find(entradas[numero - 1].cTipo) == std::string_view::npos) return false;
+  return true;
+}
+
+// Whether the header's moves are what a commit writes: the step's ".TRA" entries from its first
+// entry on, then its moves as the journal's last entries, no more of them made than listed.
+bool MovimentosCoerentes(const PPCabecalhoDiario& cabecalho, const std::vector<PPEntradaDiario>& entradas) {
+  const uint64_t primeiro = cabecalho.ulPrimeiroMovimento;
+  const uint64_t quantidade = cabecalho.ulMovimentos;
+  if (quantidade == 0 || cabecalho.ulFeitos > quantidade || primeiro <= cabecalho.ulPrimeiraEntrada ||
+      primeiro + quantidade - 1 != entradas.size())
+    return false;
+  constexpr char kMovimentos[] = {kPPMoveParaHIS, kPPCopiaMovimentacao, kPPApagaDAT, kPPCopiaHistoricoAudit,
+                                  kPPRenomeiaTRA};
+  return EntradasDosTipos(entradas, cabecalho.ulPrimeiraEntrada, primeiro - 1, {&kPPEntradaTRA, 1}) &&
+         EntradasDosTipos(entradas, primeiro, entradas.size(), {kMovimentos, sizeof kMovimentos});
+}
 
 }  // namespace DiarioAtualizacao
 }  // namespace
@@ -40,10 +96,9 @@ int CPPDiarioAtualizacao::Le() {
   if (int erro = m_arquivo.Abre(m_strNome, 'G', kPPTamanhoRegistroDiario, false, true)) return erro;
   if (m_arquivo.GetTamanho() < kPPTamanhoRegistroDiario) return kIncompleto;
   if (int erro = m_arquivo.Le(0, &m_cabecalho)) return erro;
-  if (std::memcmp(m_cabecalho.cAssinatura, DiarioAtualizacao::kAssinaturaDiario,
-                  sizeof DiarioAtualizacao::kAssinaturaDiario) != 0)
-    return kIncompleto;
   const int32_t quantidade = m_arquivo.GetQuantidadeRegistros();
+  if (quantidade == 0 && DiarioAtualizacao::CabecalhoZerado(m_cabecalho)) return kIncompleto;
+  if (!DiarioAtualizacao::CabecalhoConfere(m_cabecalho)) return kDanificado;
   for (int32_t numero = 1; numero <= quantidade; ++numero) {
     PPEntradaDiario entrada{};
     if (int erro = m_arquivo.Le(static_cast<uint32_t>(numero), &entrada)) return erro;
@@ -112,6 +167,8 @@ int CPPDiarioAtualizacao::Remove() {
 
 int CPPDiarioAtualizacao::GravaCabecalho() {
   if (int erro = m_arquivo.Abre(m_strNome, 'G', kPPTamanhoRegistroDiario, true, true)) return erro;
+  m_cabecalho.ulMarcaSoma = kPPMarcaSomaDiario;
+  m_cabecalho.ulSoma = DiarioAtualizacao::SomaCabecalho(m_cabecalho);
   return m_arquivo.GravaCabecalho(&m_cabecalho, sizeof m_cabecalho);
 }
 
@@ -193,34 +250,58 @@ HRESULT CPPAtualizaVersao::RetomaDiario(const char* empresa, uint16_t usuario) {
 }
 
 HRESULT CPPAtualizaVersao::ResolveDiarioLido() {
-  const int leitura = m_pDiario->Le();
-  if (leitura == CPPDiarioAtualizacao::kIncompleto) {
-    const int erro = m_pDiario->Remove();
-    return erro ? PPErroHResultMotor(erro) : S_OK;
-  }
-  if (leitura) return PPErroHResultMotor(leitura);
+  if (HRESULT hr = DiarioAtualizacao::LeDeixado(*m_pDiario); hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;
+  PPRegistroVersao registro{};
+  if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return PPErroHResultMotor(erro);
+  // Left for someone to look at, with every file as it is.
+  if (!DiarioCoerente(registro)) return kPPErroPasso;
   const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
   const uint16_t grupo = cabecalho.usGrupo;
-  if (grupo >= kPPQuantidadeGrupos) return kPPErroPasso;
   m_usVersaoInicial = cabecalho.usVersaoInicial;
   HRESULT hr = S_OK;
-  switch (cabecalho.cEstado) {
-    case kPPDiarioAberto: hr = DesfazPasso(); break;
-    case kPPDiarioConfirmado: hr = CompletaPasso(); break;
-    case kPPDiarioSemPasso: break;
-    default: return kPPErroPasso;  // no state this program writes: left for someone to look at
-  }
+  if (cabecalho.cEstado == kPPDiarioAberto) hr = DesfazPasso();
+  if (cabecalho.cEstado == kPPDiarioConfirmado) hr = CompletaPasso();
   if (FAILED(hr)) return hr;
 
   // No step in flight now. A group that the resumed step brought to its target is not run again,
   // so its run's clean-up is done here, from the version that run began at.
-  PPRegistroVersao registro{};
   if (int erro = m_arqVersao.Le(kPPRegistroVersao, &registro)) return PPErroHResultMotor(erro);
   if (registro.usVersao[grupo] >= kPPVersoesAlvo[grupo]) {
     LimpaHistorico(m_usVersaoInicial);
     RemoveDiario();
   }
   return S_OK;
+}
+
+bool CPPAtualizaVersao::DiarioCoerente(const PPRegistroVersao& registro) const {
+  const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
+  const std::vector<PPEntradaDiario>& entradas = m_pDiario->Entradas();
+  // This converter's journal, begun by one of its steps, in a run that began at or below that step.
+  const uint16_t passo = cabecalho.usVersaoPasso;
+  if (cabecalho.cZero != 0 || cabecalho.usGrupo != GetGrupo() || cabecalho.usVersaoInicial < 1 ||
+      cabecalho.usVersaoInicial > passo || passo > m_descricao.passos.size())
+    return false;
+  char titulo[sizeof cabecalho.szGrupo] = {};
+  PPCopiaTexto(titulo, sizeof titulo, m_descricao.pszTitulo);
+  if (std::memcmp(titulo, cabecalho.szGrupo, sizeof titulo) != 0) return false;
+  if (cabecalho.ulPrimeiraEntrada < 1 || cabecalho.ulPrimeiraEntrada > entradas.size() + 1) return false;
+
+  const uint16_t versao = registro.usVersao[GetGrupo()];
+  const bool bSemMovimentos =
+      cabecalho.ulPrimeiroMovimento == 0 && cabecalho.ulMovimentos == 0 && cabecalho.ulFeitos == 0;
+  const bool bMovimentos = DiarioAtualizacao::MovimentosCoerentes(cabecalho, entradas);
+  switch (cabecalho.cEstado) {
+    case kPPDiarioAberto:  // converting: the slot stands at the step, and no move is listed yet
+      return versao == passo && bSemMovimentos;
+    case kPPDiarioConfirmado:  // the slot rises only after the last move
+      return (versao == passo || versao == passo + 1) && bMovimentos;
+    case kPPDiarioSemPasso:
+      // Undone with no move, or every move made; later steps that convert nothing raise the slot
+      // further without the journal.
+      return versao >= passo && (bSemMovimentos || (bMovimentos && cabecalho.ulFeitos == cabecalho.ulMovimentos));
+    default:
+      return false;
+  }
 }
 
 HRESULT CPPAtualizaVersao::DesfazPasso() {
@@ -244,12 +325,10 @@ HRESULT CPPAtualizaVersao::CompletaPasso() {
   // Committed: the moves not yet made, then the slot when it still stands at the step's version.
   const PPCabecalhoDiario& cabecalho = m_pDiario->Cabecalho();
   const std::vector<PPEntradaDiario>& entradas = m_pDiario->Entradas();
+  // The moves are the journal's last entries (DiarioCoerente).
   std::vector<Movimento> movimentos;
-  for (uint32_t i = 0; i < cabecalho.ulMovimentos; ++i) {
-    const size_t indice = static_cast<size_t>(cabecalho.ulPrimeiroMovimento) + i - 1;
-    if (cabecalho.ulPrimeiroMovimento == 0 || indice >= entradas.size()) return kPPErroPasso;
+  for (size_t indice = cabecalho.ulPrimeiroMovimento - 1; indice < entradas.size(); ++indice)
     movimentos.push_back(Movimento::De(entradas[indice]));
-  }
   size_t falha;
   if (HRESULT hr = ExecutaMovimentos(movimentos, cabecalho.ulFeitos, true, true, &falha); FAILED(hr)) return hr;
 
@@ -266,18 +345,11 @@ HRESULT PPResolveDiarioAtualizacao(const char* empresa, uint16_t usuario, const 
   if (diretorio.IsEmpty()) return PPErroHResult(kPPErroDiretorioEmpresa);
   CPPDiarioAtualizacao diario(diretorio);
   if (!diario.Existe()) return S_OK;
-  const int leitura = diario.Le();
-  if (leitura == CPPDiarioAtualizacao::kIncompleto) {
-    // Its creator died before naming a ".TRA" file: there is nothing to undo.
-    const int erro = diario.Remove();
-    return erro ? PPErroHResultMotor(erro) : S_OK;
-  }
-  if (leitura) return PPErroHResultMotor(leitura);
+  if (HRESULT hr = DiarioAtualizacao::LeDeixado(diario); hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;
   const uint16_t grupo = diario.Cabecalho().usGrupo;
   diario.Fecha();
-  if (grupo >= kPPQuantidadeGrupos) return kPPErroPasso;
+  // Only a converter with steps writes a journal; its own checks the rest of the header.
   const PPCriaConversor cria = PPConversorDoGrupo(tabela, grupo);
-  std::unique_ptr<CPPAtualizaVersao> conversor =
-      cria ? cria() : std::make_unique<CPPAtualizaVersaoNumeracao>(grupo, nullptr);
-  return conversor->RetomaDiario(empresa, usuario);
+  if (!cria) return kPPErroPasso;
+  return cria()->RetomaDiario(empresa, usuario);
 }

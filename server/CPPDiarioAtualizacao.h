@@ -11,7 +11,11 @@
 // resolved: uncommitted, its ".TRA" files are deleted and the step runs again; committed, the moves
 // not yet done are completed and the slot raised when it still stands at the step's version. The
 // run that finishes the group afterwards cleans up as the interrupted run would have, from the
-// version that run began at, so a resumed upgrade leaves the same files as an uninterrupted one. A
+// version that run began at, so a resumed upgrade leaves the same files as an uninterrupted one.
+// Nothing is moved, deleted or cleaned up on the word of a header that does not check: one without
+// the signature or whose sum does not hold (journals written before the sum have none), or whose
+// numbers do not fit the version record and the entries as a step of the group's converter
+// writes them, refuses the upgrade (1615) and leaves the journal and every file as they are. A
 // step that fails before its commit is undone at once as an uncommitted journal is resolved, and
 // the journal stays with no step in flight: the next run, also in the same process, takes the step
 // up from its slot and cleans up from the version the run began at. What that undo leaves (it
@@ -49,6 +53,8 @@ HRESULT PPResolveDiarioAtualizacao(const char* empresa, uint16_t usuario, const 
 
 constexpr uint32_t kPPTamanhoRegistroDiario = 128;
 constexpr uint32_t kPPTamanhoNomeDiario = 62;  // a name of the data directory, terminated
+// The header's mark of a sum: "SOMA". Journals written before the sum have zeros there.
+constexpr uint32_t kPPMarcaSomaDiario = 0x414D4F53;
 
 // States of the header.
 constexpr char kPPDiarioAberto = 'A';      // a step is converting: its ".TRA" files are named below
@@ -75,8 +81,10 @@ struct PPCabecalhoDiario {
   uint32_t ulPrimeiroMovimento;  // committed: the first of its moves
   uint32_t ulMovimentos;         // committed: how many moves
   uint32_t ulFeitos;             // committed: how many of them are made
-  char szGrupo[40];              // the converter's title, for whoever looks at the file
-  uint8_t cReservado[56];
+  char szGrupo[40];              // the converter's title
+  uint8_t cReservado[48];
+  uint32_t ulMarcaSoma;  // kPPMarcaSomaDiario; 0 with ulSoma 0 in a journal written before the sum
+  uint32_t ulSoma;       // QVSoma of the header's bytes before it
 };
 struct PPEntradaDiario {
   char cTipo;
@@ -91,6 +99,7 @@ static_assert(offsetof(PPCabecalhoDiario, usGrupo) == 10);
 static_assert(offsetof(PPCabecalhoDiario, ulPrimeiraEntrada) == 16);
 static_assert(offsetof(PPCabecalhoDiario, ulFeitos) == 28);
 static_assert(offsetof(PPCabecalhoDiario, szGrupo) == 32);
+static_assert(offsetof(PPCabecalhoDiario, ulMarcaSoma) == 120);
 static_assert(sizeof(PPEntradaDiario) == kPPTamanhoRegistroDiario);
 static_assert(offsetof(PPEntradaDiario, szOrigem) == 4);
 static_assert(offsetof(PPEntradaDiario, szDestino) == 66);
@@ -116,6 +125,9 @@ class CPPDiarioAtualizacao {
   // Le's answer for a journal whose header was never written whole: its creator died before naming
   // any ".TRA" file.
   static constexpr int kIncompleto = -1;
+  // Le's answer for a header that no run of this program wrote: a signature or a sum that does not
+  // hold. Nothing may be done on its word.
+  static constexpr int kDanificado = -2;
 
   explicit CPPDiarioAtualizacao(const CString& diretorio);
 
@@ -125,7 +137,10 @@ class CPPDiarioAtualizacao {
   const PPCabecalhoDiario& Cabecalho() const { return m_cabecalho; }
   const std::vector<PPEntradaDiario>& Entradas() const { return m_entradas; }
 
-  // Reads the header and every whole entry; kIncompleto without a whole, signed header.
+  // Reads the header and every whole entry. kIncompleto when the file is shorter than a header, or
+  // holds only the zero header that its creation writes; kDanificado for any other header without
+  // the signature, or whose sum does not hold (a header without a sum is taken as written before
+  // the sum, and its numbers are the reader's to check).
   int Le();
   // Leaves the file as it is and forgets what was read.
   void Esquece() { m_bCarregado = false; }
