@@ -38,12 +38,20 @@
 // entries that guard one change (a file's first length and its image) in one write: a kill in the
 // middle of that write leaves whole entries and a cut last one, whose change never happened, and
 // which the reader drops. A kill cuts nothing else, so the reader takes for that cut entry only a
-// strict prefix of a well-formed one after the last whole entry (its mark as far as it goes, a size
-// that is not 0 and runs past the file's end); whatever else follows the whole entries (an entry
-// whole in length that fails its checksum, a wrong mark, any bytes after such an entry, a last
-// entry whose checksum holds at a shorter length than its size says) is damage, which no reader
-// takes for a shorter journal. A journal cut exactly at an entry's end cannot be told from one
-// that a kill left so, and is read as that shorter journal.
+// strict prefix of a well-formed one, the file's last bytes after the last whole entry: its mark as
+// far as it goes, a size that is not 0 and runs past the file's end, no whole entry inside it, and,
+// when three bytes or fewer are missing, some bytes that complete its checksum. Whatever else
+// follows the whole entries is damage, which no reader takes for a shorter journal: an entry whole
+// in length that fails its checksum, a wrong mark, any bytes after such an entry, a last entry
+// whose checksum holds at a shorter length than its size says (a changed byte that lengthened it),
+// a cut entry with a whole entry inside it (a byte lost from or added to a size, which then runs
+// past the end over the whole entries after it), one to three bytes lost from the last entry's
+// checksum or payload (but for a chance of 1 in 2^24, 2^16 or 2^8 that some bytes complete it).
+// What a kill may leave cannot be told from damage there, and is read as that kill's cut: a journal
+// cut exactly at an entry's end (one that lost its last entries), or a last entry that lost more
+// than three bytes, or a byte of its size, or got one more there. A kill inside an entry whose
+// payload held a whole entry of its own would read as damage: no record file or note of the
+// module holds the journal's bytes.
 //
 // What the journal guards against is the death of the process: its entries are written to the
 // system, not synced, as the record files are not; a fall of the machine is not covered.

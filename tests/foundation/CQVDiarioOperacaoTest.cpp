@@ -72,6 +72,17 @@ class DiarioOperacao : public ::testing::Test {
     textos.Grava(&ponteiro, "longer", 6);
   }
 
+  // The journal of those bytes is damage: the reader refuses it, and the opener refuses it and
+  // leaves it as it is.
+  void Refusado(const std::string& bytes, const std::string& caso) const {
+    dados_.Escreve("PPOPERACAO.DIA", bytes);
+    CQVDiarioLido lido;
+    EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
+    CQVDiarioOperacao aberto;
+    EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
+    EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), bytes) << caso << ": left as it is";
+  }
+
   DiretorioDados dados_;
   std::string antes_;
 };
@@ -217,21 +228,13 @@ TEST_F(DiarioOperacao, AChangedByteIsDamageAndOnlyAKillsCutReadsAsAShorterJourna
   ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), inteiro), S_OK);
   size_t antesDaUltima = 0;
   for (size_t i = 0; i + 1 < inteiro.entradas.size(); ++i) antesDaUltima += 12 + 1 + inteiro.entradas[i].dados.size();
-  const auto refusado = [&](const std::string& bytes, const std::string& caso) {
-    dados_.Escreve("PPOPERACAO.DIA", bytes);
-    CQVDiarioLido lido;
-    EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
-    CQVDiarioOperacao aberto;
-    EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
-    EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), bytes) << caso << ": left as it is";
-  };
   for (size_t posicao = 0; posicao < diario.size(); ++posicao)
-    refusado(DiariosAlterados::Troca(diario, posicao), "byte " + std::to_string(posicao));
+    Refusado(DiariosAlterados::Troca(diario, posicao), "byte " + std::to_string(posicao));
   const std::vector<DiarioAlterado> alteracoes = AlteracoesDoDiario(diario);
   ASSERT_FALSE(alteracoes.empty());
   for (const DiarioAlterado& alteracao : alteracoes) {
     if (alteracao.danificado) {
-      refusado(alteracao.bytes, alteracao.nome);
+      Refusado(alteracao.bytes, alteracao.nome);
       continue;
     }
     dados_.Escreve("PPOPERACAO.DIA", alteracao.bytes);
@@ -241,6 +244,45 @@ TEST_F(DiarioOperacao, AChangedByteIsDamageAndOnlyAKillsCutReadsAsAShorterJourna
     CQVDiarioOperacao aberto;
     ASSERT_EQ(aberto.Abre(Diario(), lido), S_OK) << alteracao.nome;
     EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), diario.substr(0, antesDaUltima)) << alteracao.nome;
+  }
+}
+
+// What a kill leaves after the whole entries is a strict prefix of its last append, and nothing
+// after it. So a byte lost from or added to the size of an entry with whole ones after it (the size
+// then runs past the end, over the whole entries, as a cut entry's does), and one to three bytes
+// lost from the last entry's checksum or payload (no bytes complete its checksum then), are damage.
+// The journal holds notes alone, the same bytes at every run: some bytes complete the checksum of an
+// entry that lost three by a chance of one in 2^8, which those bytes settle once for all.
+TEST_F(DiarioOperacao, BytesLostOrAddedWhereNoKillCutsAreDamage) {
+  {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+    ASSERT_EQ(diario.Inicia('O', 7), S_OK);
+    for (uint32_t tamanho : {4u, 300u, 40u}) {
+      std::vector<uint8_t> nota(tamanho);
+      for (uint32_t i = 0; i < tamanho; ++i) nota[i] = static_cast<uint8_t>(i * 37 + tamanho);
+      ASSERT_EQ(QVNotaDiario('P', nota.data(), tamanho), S_OK);
+    }
+  }
+  using DiariosAlterados::Com;
+  using DiariosAlterados::Sem;
+  const std::string diario = dados_.Le("PPOPERACAO.DIA");
+  const std::vector<size_t> inicios = DiariosAlterados::Inicios(diario);
+  ASSERT_EQ(inicios.size(), 5u);
+  ASSERT_EQ(inicios.back(), diario.size());
+  for (size_t entrada = 0; entrada + 2 < inicios.size(); ++entrada) {
+    for (size_t posicao = inicios[entrada] + 4; posicao < inicios[entrada] + 8; ++posicao) {
+      const std::string onde = " at " + std::to_string(posicao);
+      Refusado(Sem(diario, posicao, 1), "a byte lost" + onde);
+      for (char mais : {'\0', '\xFF'}) Refusado(Com(diario, posicao, mais), "a byte added" + onde);
+    }
+  }
+  // Lost from the file's last bytes they are a kill's cut.
+  const size_t ultima = inicios[inicios.size() - 2];
+  for (size_t perdidos = 1; perdidos <= 3; ++perdidos) {
+    for (size_t posicao = ultima + 8; posicao + perdidos < diario.size(); ++posicao)
+      Refusado(Sem(diario, posicao, perdidos), std::to_string(perdidos) + " lost at " + std::to_string(posicao));
   }
 }
 
