@@ -151,8 +151,9 @@ bool EntradaCortada(const uint8_t* resto, size_t n) {
 }
 
 // The whole entries of the bytes, and in *pFim where they end. A kill cuts only the last append
-// short (the file layer loops over short writes), so what follows them is nothing or one cut entry,
-// which was never whole and whose change never happened. Anything else there (an entry whole in length that fails its checksum, a wrong mark,
+// short (the file layer loops over short writes, and a failed append is cut back before the next),
+// so what follows them is nothing or one cut entry, which was never whole and whose change never
+// happened. Anything else there (an entry whole in length that fails its checksum, a wrong mark,
 // bytes after one, a whole entry after a cut one, a cut one that no bytes complete) is damage: false.
 bool Entradas(const std::vector<uint8_t>& bytes, std::vector<CQVDiarioLido::Entrada>& entradas, uint64_t* pFim) {
   entradas.clear();
@@ -588,6 +589,7 @@ HRESULT CQVDiarioOperacao::Esvazia() {
       FAILED(hr))
     return hr;
   m_fim = 0;
+  m_bSobra = false;
   m_marcas.Libera();
   return S_OK;
 }
@@ -616,6 +618,7 @@ HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dad
 }
 
 HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
+  if (HRESULT hr = CortaSobra(); FAILED(hr)) return hr;
   // One write for the entries that precede one change: a kill leaves them whole or the last one
   // cut, never another entry's bytes inside one.
   if (HRESULT hr = Responde([&] {
@@ -623,9 +626,24 @@ HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
         m_arquivo.Write(entradas.data(), static_cast<UINT>(entradas.size()));
         return S_OK;
       });
+      FAILED(hr)) {
+    m_bSobra = true;
+    CortaSobra();
+    return hr;
+  }
+  m_fim += entradas.size();
+  return S_OK;
+}
+
+HRESULT CQVDiarioOperacao::CortaSobra() {
+  if (!m_bSobra) return S_OK;
+  if (HRESULT hr = Responde([&] {
+        if (m_arquivo.GetLength() > m_fim) m_arquivo.SetLength(m_fim);
+        return S_OK;
+      });
       FAILED(hr))
     return hr;
-  m_fim += entradas.size();
+  m_bSobra = false;
   return S_OK;
 }
 

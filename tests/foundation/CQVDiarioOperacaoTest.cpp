@@ -2,12 +2,14 @@
 // takes of it, and how the files are put back. A journal object that goes away without Esvazia is
 // the operation that a kill stopped.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -283,6 +285,116 @@ TEST_F(DiarioOperacao, BytesLostOrAddedWhereNoKillCutsAreDamage) {
   for (size_t perdidos = 1; perdidos <= 3; ++perdidos) {
     for (size_t posicao = ultima + 8; posicao + perdidos < diario.size(); ++posicao)
       Refusado(Sem(diario, posicao, perdidos), std::to_string(perdidos) + " lost at " + std::to_string(posicao));
+  }
+}
+
+// A device that fails an append of the journal part way: the kernel writes `escritos` bytes of it and
+// refuses the rest, as a full disk does (the file-size limit), and the device refuses the next
+// `cortesRecusados` cuts of the journal, the first of them the file layer's cut back of those bytes.
+namespace AcrescimoQueFalha {
+
+bool armado = false;
+size_t escritos = 0;
+int cortesRecusados = 0;
+rlimit limite{};  // the process's own, put back at every change
+
+DWORD AntesDaMudanca(const char* mudanca, const char* caminho) {
+  setrlimit(RLIMIT_FSIZE, &limite);
+  if (std::filesystem::path(caminho).filename() != "PPOPERACAO.DIA") return ERROR_SUCCESS;
+  const std::string qual(mudanca);
+  if (qual == "WriteFile" && armado) {
+    armado = false;
+    rlimit curto = limite;
+    curto.rlim_cur = std::filesystem::file_size(caminho) + escritos;
+    setrlimit(RLIMIT_FSIZE, &curto);
+  } else if (qual == "SetEndOfFile" && cortesRecusados > 0) {
+    --cortesRecusados;
+    return ERROR_GEN_FAILURE;
+  }
+  return ERROR_SUCCESS;
+}
+
+// For a test's length: the observer set, SIGXFSZ ignored (the kernel's answer to a write past the
+// limit), both and the limit put back at its end.
+class Observado {
+ public:
+  Observado() : sinal_(signal(SIGXFSZ, SIG_IGN)), anterior_(SetFileChangeObserver(AntesDaMudanca)) {
+    getrlimit(RLIMIT_FSIZE, &limite);
+  }
+  ~Observado() {
+    SetFileChangeObserver(anterior_);
+    setrlimit(RLIMIT_FSIZE, &limite);
+    signal(SIGXFSZ, sinal_);
+  }
+
+ private:
+  sighandler_t sinal_;
+  FileChangeObserver anterior_;
+};
+
+}  // namespace AcrescimoQueFalha
+
+std::vector<uint8_t> Tipos(const CQVDiarioLido& lido) {
+  std::vector<uint8_t> tipos;
+  for (const CQVDiarioLido::Entrada& entrada : lido.entradas) tipos.push_back(entrada.tipo);
+  return tipos;
+}
+
+// An append that fails at any of its bytes, on a device that refuses the file layer's cut back of
+// what it wrote: the journal cuts it back before it appends again, and appends nothing while the
+// device refuses that cut too, so that no later append half covers it. The failed operation is
+// resolved: its journal read whole, the resolution's own generation appended (or refused), and the
+// resolution stops and dies. The next session reads the journal and goes on after its whole entries.
+TEST_F(DiarioOperacao, AnAppendThatFailsPartWayIsCutBackBeforeAnythingElseIsWritten) {
+  namespace falha = AcrescimoQueFalha;
+  std::vector<uint8_t> nota(100);
+  for (size_t i = 0; i < nota.size(); ++i) nota[i] = static_cast<uint8_t>(i * 37);
+  const struct {
+    const char* nome;
+    int cortesRecusados;
+  } casos[] = {
+      {"the layer's cut refused", 1},
+      {"the journal's first cut refused too", 2},
+      {"every cut refused", 1000},
+  };
+  const std::vector<uint8_t> operacao{CQVDiarioOperacao::kInicio, 'P'};
+  const std::vector<uint8_t> resolvida{CQVDiarioOperacao::kInicio, 'P', CQVDiarioOperacao::kInicio, 'P'};
+  falha::Observado observado;
+  for (const auto& caso : casos) {
+    for (size_t escritos = 0; escritos < 12 + 1 + nota.size(); ++escritos) {
+      SCOPED_TRACE(std::string(caso.nome) + ", failing after " + std::to_string(escritos) + " bytes");
+      dados_.Escreve("PPOPERACAO.DIA", "");
+      const bool bRecusada = caso.cortesRecusados > 2 && escritos > 0;
+      {
+        CQVDiarioOperacao diario;
+        CQVDiarioLido lido;
+        ASSERT_EQ(diario.Abre(Diario(), lido), S_OK);
+        ASSERT_EQ(diario.Inicia('O', 7), S_OK);
+        ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
+        falha::armado = true;
+        falha::escritos = escritos;
+        falha::cortesRecusados = caso.cortesRecusados;
+        EXPECT_EQ(diario.Nota('P', nota.data(), static_cast<uint32_t>(nota.size())),
+                  HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+        ASSERT_EQ(diario.Interrompe(lido), S_OK);
+        EXPECT_EQ(Tipos(lido), operacao);
+        EXPECT_EQ(diario.Inicia('O', 8), bRecusada ? HRESULT_FROM_WIN32(ERROR_GEN_FAILURE) : S_OK);
+        if (!bRecusada) {
+          EXPECT_EQ(diario.Nota('P', "\2\0\0\0", 4), S_OK);
+        }
+        ASSERT_EQ(diario.Interrompe(lido), S_OK);
+        EXPECT_EQ(Tipos(lido), bRecusada ? operacao : resolvida);
+      }
+      falha::cortesRecusados = 0;
+      CQVDiarioOperacao sessao;
+      CQVDiarioLido deixado;
+      ASSERT_EQ(sessao.Abre(Diario(), deixado), S_OK);
+      EXPECT_EQ(Tipos(deixado), bRecusada ? operacao : resolvida);
+      ASSERT_EQ(sessao.Inicia('O', 9), S_OK);
+      CQVDiarioLido lido;
+      ASSERT_EQ(sessao.Interrompe(lido), S_OK);
+      EXPECT_EQ(lido.entradas.size(), deixado.entradas.size() + 1);
+    }
   }
 }
 
