@@ -87,22 +87,61 @@ bool InteiraMaisCurta(const uint8_t* carga, size_t n, uint32_t soma) {
   return false;
 }
 
+// Whether a whole entry (its mark, a size that is not 0 and fits, a checksum that holds) begins
+// inside the `n` bytes there, after their first.
+bool ContemEntradaInteira(const uint8_t* bytes, size_t n) {
+  for (size_t i = 1; i + sizeof(CabecalhoEntrada) < n; ++i) {
+    if (!ComecaComoMarca(bytes + i, sizeof kMarcaEntrada)) continue;
+    CabecalhoEntrada cabecalho;
+    std::memcpy(&cabecalho, bytes + i, sizeof cabecalho);
+    const uint8_t* carga = bytes + i + sizeof cabecalho;
+    if (cabecalho.tamanho != 0 && cabecalho.tamanho <= n - i - sizeof cabecalho &&
+        QVSoma(carga, cabecalho.tamanho) == cabecalho.soma)
+      return true;
+  }
+  return false;
+}
+
+// The most missing bytes of a cut entry whose completions are tried: 2^24 of them at most.
+constexpr uint64_t kFaltasProvadas = 3;
+
+// Whether `faltam` bytes (1 to kFaltasProvadas) taken after a payload whose checksum stands at
+// `corrente` can bring it to `soma`: the step before the last stood at (soma times the prime's
+// inverse) ^ byte, for the byte that the last one took.
+bool Completavel(uint32_t corrente, uint64_t faltam, uint32_t soma) {
+  const uint32_t antes = soma * kQVInversoPrimoSoma;
+  if (faltam == 1) return (antes ^ corrente) <= 0xFFu;
+  for (uint32_t byte = 0; byte <= 0xFFu; ++byte) {
+    if (Completavel(corrente, faltam - 1, antes ^ byte)) return true;
+  }
+  return false;
+}
+
 // Whether the `n` bytes there (n > 0) are what a kill leaves of an entry: a strict prefix of a
 // well-formed one. Its mark, as far as it goes; its size, when there, not 0 and past the bytes; no
-// shorter payload that its checksum holds for.
+// shorter payload that its checksum holds for; no whole entry inside it (a kill's cut entry is the
+// last bytes of the file, so one there is a whole entry after it, which a byte lost from or added
+// to the size shifted out of its frame); and, when no more than kFaltasProvadas bytes are missing,
+// some bytes that complete its checksum, as the ones that the kill kept from the file do.
 bool EntradaCortada(const uint8_t* resto, size_t n) {
   if (!ComecaComoMarca(resto, n)) return false;
   if (n < offsetof(CabecalhoEntrada, soma)) return true;
   CabecalhoEntrada cabecalho{};
   std::memcpy(&cabecalho, resto, std::min(n, sizeof cabecalho));
   if (cabecalho.tamanho == 0 || n >= uint64_t{sizeof cabecalho} + cabecalho.tamanho) return false;
-  return n <= sizeof cabecalho || !InteiraMaisCurta(resto + sizeof cabecalho, n - sizeof cabecalho, cabecalho.soma);
+  if (n <= sizeof cabecalho) return true;
+  const uint8_t* carga = resto + sizeof cabecalho;
+  const size_t presentes = n - sizeof cabecalho;
+  if (InteiraMaisCurta(carga, presentes, cabecalho.soma) || ContemEntradaInteira(resto, n)) return false;
+  const uint64_t faltam = cabecalho.tamanho - presentes;
+  return faltam > kFaltasProvadas || Completavel(QVSoma(carga, presentes), faltam, cabecalho.soma);
 }
 
 // The whole entries of the bytes, and in *pFim where they end. A kill cuts only the last append
-// short (the file layer loops over short writes), so what follows them is nothing or one cut entry,
-// which was never whole and whose change never happened. Anything else there (an entry whole in
-// length that fails its checksum, a wrong mark, bytes after one) is damage: false.
+// short (the file layer loops over short writes, and a failed append is cut back before the next),
+// so what follows them is nothing or one cut entry, which was never whole and whose change never
+// happened. Anything else there (an entry whole in length that fails its checksum, a wrong mark,
+// bytes after one, a whole entry after a cut one, a cut one that no bytes complete) is damage: false.
 bool Entradas(const std::vector<uint8_t>& bytes, std::vector<CQVDiarioLido::Entrada>& entradas, uint64_t* pFim) {
   entradas.clear();
   size_t posicao = 0;
@@ -537,6 +576,7 @@ HRESULT CQVDiarioOperacao::Esvazia() {
       FAILED(hr))
     return hr;
   m_fim = 0;
+  m_bSobra = false;
   m_marcas.Libera();
   return S_OK;
 }
@@ -565,6 +605,7 @@ HRESULT CQVDiarioOperacao::Escreve(uint8_t tipo, const std::vector<uint8_t>& dad
 }
 
 HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
+  if (HRESULT hr = CortaSobra(); FAILED(hr)) return hr;
   // One write for the entries that precede one change: a kill leaves them whole or the last one
   // cut, never another entry's bytes inside one.
   if (HRESULT hr = Responde([&] {
@@ -572,9 +613,24 @@ HRESULT CQVDiarioOperacao::Acrescenta(const std::vector<uint8_t>& entradas) {
         m_arquivo.Write(entradas.data(), static_cast<UINT>(entradas.size()));
         return S_OK;
       });
+      FAILED(hr)) {
+    m_bSobra = true;
+    CortaSobra();
+    return hr;
+  }
+  m_fim += entradas.size();
+  return S_OK;
+}
+
+HRESULT CQVDiarioOperacao::CortaSobra() {
+  if (!m_bSobra) return S_OK;
+  if (HRESULT hr = Responde([&] {
+        if (m_arquivo.GetLength() > m_fim) m_arquivo.SetLength(m_fim);
+        return S_OK;
+      });
       FAILED(hr))
     return hr;
-  m_fim += entradas.size();
+  m_bSobra = false;
   return S_OK;
 }
 

@@ -17,10 +17,13 @@
 //     module's, a full disk) stops writing through the journal (Interrompe) and has its module
 //     resolve what the journal holds as it resolves what a kill leaves, then empties it: a failure
 //     answered to the caller has changed nothing. When the journal itself fails, the operation
-//     stops: an entry that cannot be appended stops the change it guards (the layer cuts a failed
-//     append back, so the file holds whole entries), and the operation fails and is put back; a
-//     journal that cannot be emptied has the operation put back too, and answers that error. A
-//     resolution that cannot end leaves the entries for the next operation or session. An
+//     stops: an entry that cannot be appended stops the change it guards, and the operation fails
+//     and is put back. A failed append is cut back to the last whole entry before anything else
+//     is written, and while that cut fails nothing is appended (not even the resolution's own
+//     generation): the file holds whole entries and at most a prefix of that one append, which
+//     reads as a kill's cut, never bytes of it that a later append half covers. A journal that cannot
+//     be emptied has the operation put back too, and answers that error. A resolution that
+//     cannot end leaves the entries for the next operation or session. An
 //     operation that its module carries on rather than puts back must still end whole when its
 //     own rules refuse the carrying on, since they would refuse it at every retry and stop every
 //     later operation: the order server puts such a removal back whole, and posts again, under
@@ -37,13 +40,22 @@
 // Each entry carries its length and checksum, and is written before the change it guards, the
 // entries that guard one change (a file's first length and its image) in one write: a kill in the
 // middle of that write leaves whole entries and a cut last one, whose change never happened, and
-// which the reader drops. A kill cuts nothing else, so the reader takes for that cut entry only a
-// strict prefix of a well-formed one after the last whole entry (its mark as far as it goes, a size
-// that is not 0 and runs past the file's end); whatever else follows the whole entries (an entry
-// whole in length that fails its checksum, a wrong mark, any bytes after such an entry, a last
-// entry whose checksum holds at a shorter length than its size says) is damage, which no reader
-// takes for a shorter journal. A journal cut exactly at an entry's end cannot be told from one
-// that a kill left so, and is read as that shorter journal.
+// which the reader drops. A kill cuts nothing else, and a failed append is cut back (above), so the
+// reader takes for that cut entry only a strict prefix of a well-formed one, the file's last bytes
+// after the last whole entry: its mark as far as it goes, a size that is not 0 and runs past the
+// file's end, no whole entry inside it, and, when three bytes or fewer are missing, some bytes that
+// complete its checksum. Whatever else follows the whole entries is damage, which no reader takes
+// for a shorter journal: an entry whole in length that fails its checksum, a wrong mark, any bytes
+// after such an entry, a last entry whose checksum holds at a shorter length than its size says (a
+// changed byte that lengthened it), a cut entry with a whole entry inside it (a byte lost from or
+// added to a size, which then runs past the end over the whole entries after it), one to three
+// bytes lost from the last entry's checksum or payload (but for a chance of 1 in 2^24, 2^16 or 2^8
+// that some bytes complete it).
+// What a kill may leave cannot be told from damage there, and is read as that kill's cut: a journal
+// cut exactly at an entry's end (one that lost its last entries), or a last entry that lost more
+// than three bytes, or a byte of its size, or got one more there. A kill inside an entry whose
+// payload held a whole entry of its own would read as damage: no record file or note of the
+// module holds the journal's bytes.
 //
 // What the journal guards against is the death of the process: its entries are written to the
 // system, not synced, as the record files are not; a fall of the machine is not covered.
@@ -233,8 +245,12 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
 
  private:
   HRESULT Escreve(uint8_t tipo, const std::vector<uint8_t>& dados);
-  // Appends whole entries in one write.
+  // Appends whole entries in one write, after the file is cut back to m_fim.
   HRESULT Acrescenta(const std::vector<uint8_t>& entradas);
+  // Cuts off what a failed append may have left past m_fim: the next append would cover only its
+  // start, and a tail that no kill leaves reads as damage. Until a cut holds, nothing is appended;
+  // the file then holds whole entries and a prefix of one append, which reads as a kill's cut.
+  HRESULT CortaSobra();
   void Desativa();
   const CQVGuardaArquivo* Guarda(const std::string& nome) const;
   // A guarded file's lock is kept from its first change on: no other program sees or builds on
@@ -243,6 +259,7 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
 
   CFile m_arquivo;
   uint64_t m_fim = 0;
+  bool m_bSobra = false;  // an append failed: bytes of it may lie past m_fim
   CQVDiarioEscritas* m_anterior = nullptr;
   bool m_bAtivo = false;
   // Per file touched: its length at the first touch, the ranges imaged already and its guard.

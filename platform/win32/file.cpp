@@ -456,8 +456,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       const int error_number = errno;
-      // A record half appended would be read as a whole one later: take it back.
-      if (appends && done > 0 && ftruncate(object->fd, length) == 0) done = 0;
+      // A record half appended would be read as a whole one later: take it back, a cut that a
+      // failing device may refuse as any other.
+      if (appends && done > 0 && !BeforeFileChange("SetEndOfFile", object->fd) && ftruncate(object->fd, length) == 0)
+        done = 0;
       object->LengthIs(-1);
       position += done;
       if (bytes_written) *bytes_written = done;

@@ -96,7 +96,8 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD share_mode,
                    DWORD flags_and_attributes, HANDLE template_file);
 
 // Reading at or past the end succeeds with 0 bytes. A write loops over short writes; a write that
-// started at or past the end and fails part way is cut back to the old length and reports 0 bytes.
+// started at or past the end and fails part way is cut back to the old length and reports 0 bytes
+// (a cut that fails leaves the bytes written, and reports them).
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_read, LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_written, LPOVERLAPPED overlapped);
 
@@ -166,7 +167,7 @@ BOOL CopyFileA(LPCSTR existing_name, LPCSTR new_name, BOOL fail_if_exists);
 // call's name and the Linux path of the file or directory (for a write or a cut, the name that the
 // handle's file has then):
 //   "WriteFile"           a write of one byte or more (after its locks are held)
-//   "SetEndOfFile"        a cut or an extension
+//   "SetEndOfFile"        a cut or an extension, and a write's cut back after it failed part way
 //   "CreateFileA"         an open that creates the file (CREATE_NEW, CREATE_ALWAYS and OPEN_ALWAYS
 //                         of a missing file) or truncates it (CREATE_ALWAYS, TRUNCATE_EXISTING)
 //   "DeleteFileA", "MoveFileA" (the source's path), "SetFileAttributesA" (a change of the

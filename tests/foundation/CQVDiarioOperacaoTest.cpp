@@ -2,12 +2,14 @@
 // takes of it, and how the files are put back. A journal object that goes away without Esvazia is
 // the operation that a kill stopped.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -70,6 +72,17 @@ class DiarioOperacao : public ::testing::Test {
     uint32_t ponteiro = 2;
     textos.Grava(&ponteiro, "abc", 3);
     textos.Grava(&ponteiro, "longer", 6);
+  }
+
+  // The journal of those bytes is damage: the reader refuses it, and the opener refuses it and
+  // leaves it as it is.
+  void Refusado(const std::string& bytes, const std::string& caso) const {
+    dados_.Escreve("PPOPERACAO.DIA", bytes);
+    CQVDiarioLido lido;
+    EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
+    CQVDiarioOperacao aberto;
+    EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
+    EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), bytes) << caso << ": left as it is";
   }
 
   DiretorioDados dados_;
@@ -217,21 +230,13 @@ TEST_F(DiarioOperacao, AChangedByteIsDamageAndOnlyAKillsCutReadsAsAShorterJourna
   ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), inteiro), S_OK);
   size_t antesDaUltima = 0;
   for (size_t i = 0; i + 1 < inteiro.entradas.size(); ++i) antesDaUltima += 12 + 1 + inteiro.entradas[i].dados.size();
-  const auto refusado = [&](const std::string& bytes, const std::string& caso) {
-    dados_.Escreve("PPOPERACAO.DIA", bytes);
-    CQVDiarioLido lido;
-    EXPECT_EQ(CQVDiarioOperacao::Le(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
-    CQVDiarioOperacao aberto;
-    EXPECT_EQ(aberto.Abre(Diario(), lido), HRESULT_FROM_WIN32(ERROR_FILE_INVALID)) << caso;
-    EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), bytes) << caso << ": left as it is";
-  };
   for (size_t posicao = 0; posicao < diario.size(); ++posicao)
-    refusado(DiariosAlterados::Troca(diario, posicao), "byte " + std::to_string(posicao));
+    Refusado(DiariosAlterados::Troca(diario, posicao), "byte " + std::to_string(posicao));
   const std::vector<DiarioAlterado> alteracoes = AlteracoesDoDiario(diario);
   ASSERT_FALSE(alteracoes.empty());
   for (const DiarioAlterado& alteracao : alteracoes) {
     if (alteracao.danificado) {
-      refusado(alteracao.bytes, alteracao.nome);
+      Refusado(alteracao.bytes, alteracao.nome);
       continue;
     }
     dados_.Escreve("PPOPERACAO.DIA", alteracao.bytes);
@@ -241,6 +246,155 @@ TEST_F(DiarioOperacao, AChangedByteIsDamageAndOnlyAKillsCutReadsAsAShorterJourna
     CQVDiarioOperacao aberto;
     ASSERT_EQ(aberto.Abre(Diario(), lido), S_OK) << alteracao.nome;
     EXPECT_EQ(dados_.Le("PPOPERACAO.DIA"), diario.substr(0, antesDaUltima)) << alteracao.nome;
+  }
+}
+
+// What a kill leaves after the whole entries is a strict prefix of its last append, and nothing
+// after it. So a byte lost from or added to the size of an entry with whole ones after it (the size
+// then runs past the end, over the whole entries, as a cut entry's does), and one to three bytes
+// lost from the last entry's checksum or payload (no bytes complete its checksum then), are damage.
+// The journal holds notes alone, the same bytes at every run: some bytes complete the checksum of an
+// entry that lost three by a chance of one in 2^8, which those bytes settle once for all.
+TEST_F(DiarioOperacao, BytesLostOrAddedWhereNoKillCutsAreDamage) {
+  {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(Diario(), deixado), S_OK);
+    ASSERT_EQ(diario.Inicia('O', 7), S_OK);
+    for (uint32_t tamanho : {4u, 300u, 40u}) {
+      std::vector<uint8_t> nota(tamanho);
+      for (uint32_t i = 0; i < tamanho; ++i) nota[i] = static_cast<uint8_t>(i * 37 + tamanho);
+      ASSERT_EQ(QVNotaDiario('P', nota.data(), tamanho), S_OK);
+    }
+  }
+  using DiariosAlterados::Com;
+  using DiariosAlterados::Sem;
+  const std::string diario = dados_.Le("PPOPERACAO.DIA");
+  const std::vector<size_t> inicios = DiariosAlterados::Inicios(diario);
+  ASSERT_EQ(inicios.size(), 5u);
+  ASSERT_EQ(inicios.back(), diario.size());
+  for (size_t entrada = 0; entrada + 2 < inicios.size(); ++entrada) {
+    for (size_t posicao = inicios[entrada] + 4; posicao < inicios[entrada] + 8; ++posicao) {
+      const std::string onde = " at " + std::to_string(posicao);
+      Refusado(Sem(diario, posicao, 1), "a byte lost" + onde);
+      for (char mais : {'\0', '\xFF'}) Refusado(Com(diario, posicao, mais), "a byte added" + onde);
+    }
+  }
+  // Lost from the file's last bytes they are a kill's cut.
+  const size_t ultima = inicios[inicios.size() - 2];
+  for (size_t perdidos = 1; perdidos <= 3; ++perdidos) {
+    for (size_t posicao = ultima + 8; posicao + perdidos < diario.size(); ++posicao)
+      Refusado(Sem(diario, posicao, perdidos), std::to_string(perdidos) + " lost at " + std::to_string(posicao));
+  }
+}
+
+// A device that fails an append of the journal part way: the kernel writes `escritos` bytes of it and
+// refuses the rest, as a full disk does (the file-size limit), and the device refuses the next
+// `cortesRecusados` cuts of the journal, the first of them the file layer's cut back of those bytes.
+namespace AcrescimoQueFalha {
+
+bool armado = false;
+size_t escritos = 0;
+int cortesRecusados = 0;
+rlimit limite{};  // the process's own, put back at every change
+
+DWORD AntesDaMudanca(const char* mudanca, const char* caminho) {
+  setrlimit(RLIMIT_FSIZE, &limite);
+  if (std::filesystem::path(caminho).filename() != "PPOPERACAO.DIA") return ERROR_SUCCESS;
+  const std::string qual(mudanca);
+  if (qual == "WriteFile" && armado) {
+    armado = false;
+    rlimit curto = limite;
+    curto.rlim_cur = std::filesystem::file_size(caminho) + escritos;
+    setrlimit(RLIMIT_FSIZE, &curto);
+  } else if (qual == "SetEndOfFile" && cortesRecusados > 0) {
+    --cortesRecusados;
+    return ERROR_GEN_FAILURE;
+  }
+  return ERROR_SUCCESS;
+}
+
+// For a test's length: the observer set, SIGXFSZ ignored (the kernel's answer to a write past the
+// limit), both and the limit put back at its end.
+class Observado {
+ public:
+  Observado() : sinal_(signal(SIGXFSZ, SIG_IGN)), anterior_(SetFileChangeObserver(AntesDaMudanca)) {
+    getrlimit(RLIMIT_FSIZE, &limite);
+  }
+  ~Observado() {
+    SetFileChangeObserver(anterior_);
+    setrlimit(RLIMIT_FSIZE, &limite);
+    signal(SIGXFSZ, sinal_);
+  }
+
+ private:
+  sighandler_t sinal_;
+  FileChangeObserver anterior_;
+};
+
+}  // namespace AcrescimoQueFalha
+
+std::vector<uint8_t> Tipos(const CQVDiarioLido& lido) {
+  std::vector<uint8_t> tipos;
+  for (const CQVDiarioLido::Entrada& entrada : lido.entradas) tipos.push_back(entrada.tipo);
+  return tipos;
+}
+
+// An append that fails at any of its bytes, on a device that refuses the file layer's cut back of
+// what it wrote: the journal cuts it back before it appends again, and appends nothing while the
+// device refuses that cut too, so that no later append half covers it. The failed operation is
+// resolved: its journal read whole, the resolution's own generation appended (or refused), and the
+// resolution stops and dies. The next session reads the journal and goes on after its whole entries.
+TEST_F(DiarioOperacao, AnAppendThatFailsPartWayIsCutBackBeforeAnythingElseIsWritten) {
+  namespace falha = AcrescimoQueFalha;
+  std::vector<uint8_t> nota(100);
+  for (size_t i = 0; i < nota.size(); ++i) nota[i] = static_cast<uint8_t>(i * 37);
+  const struct {
+    const char* nome;
+    int cortesRecusados;
+  } casos[] = {
+      {"the layer's cut refused", 1},
+      {"the journal's first cut refused too", 2},
+      {"every cut refused", 1000},
+  };
+  const std::vector<uint8_t> operacao{CQVDiarioOperacao::kInicio, 'P'};
+  const std::vector<uint8_t> resolvida{CQVDiarioOperacao::kInicio, 'P', CQVDiarioOperacao::kInicio, 'P'};
+  falha::Observado observado;
+  for (const auto& caso : casos) {
+    for (size_t escritos = 0; escritos < 12 + 1 + nota.size(); ++escritos) {
+      SCOPED_TRACE(std::string(caso.nome) + ", failing after " + std::to_string(escritos) + " bytes");
+      dados_.Escreve("PPOPERACAO.DIA", "");
+      const bool bRecusada = caso.cortesRecusados > 2 && escritos > 0;
+      {
+        CQVDiarioOperacao diario;
+        CQVDiarioLido lido;
+        ASSERT_EQ(diario.Abre(Diario(), lido), S_OK);
+        ASSERT_EQ(diario.Inicia('O', 7), S_OK);
+        ASSERT_EQ(diario.Nota('P', "\1\0\0\0", 4), S_OK);
+        falha::armado = true;
+        falha::escritos = escritos;
+        falha::cortesRecusados = caso.cortesRecusados;
+        EXPECT_EQ(diario.Nota('P', nota.data(), static_cast<uint32_t>(nota.size())),
+                  HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+        ASSERT_EQ(diario.Interrompe(lido), S_OK);
+        EXPECT_EQ(Tipos(lido), operacao);
+        EXPECT_EQ(diario.Inicia('O', 8), bRecusada ? HRESULT_FROM_WIN32(ERROR_GEN_FAILURE) : S_OK);
+        if (!bRecusada) {
+          EXPECT_EQ(diario.Nota('P', "\2\0\0\0", 4), S_OK);
+        }
+        ASSERT_EQ(diario.Interrompe(lido), S_OK);
+        EXPECT_EQ(Tipos(lido), bRecusada ? operacao : resolvida);
+      }
+      falha::cortesRecusados = 0;
+      CQVDiarioOperacao sessao;
+      CQVDiarioLido deixado;
+      ASSERT_EQ(sessao.Abre(Diario(), deixado), S_OK);
+      EXPECT_EQ(Tipos(deixado), bRecusada ? operacao : resolvida);
+      ASSERT_EQ(sessao.Inicia('O', 9), S_OK);
+      CQVDiarioLido lido;
+      ASSERT_EQ(sessao.Interrompe(lido), S_OK);
+      EXPECT_EQ(lido.entradas.size(), deixado.entradas.size() + 1);
+    }
   }
 }
 

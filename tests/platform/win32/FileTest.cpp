@@ -309,10 +309,15 @@ TEST_F(FileTest, HandlesRefuseTheAccessTheyWereNotOpenedFor) {
 }
 
 // The file-size limit makes the kernel stop an append part way, as a full disk would. An open that
-// denies writing keeps the length itself, and must still know the old one afterwards.
+// denies writing keeps the length itself, and must still know the old one afterwards. The cut back
+// is a change that the observer sees: a failing device that refuses it leaves the bytes written.
 TEST_F(FileTest, AnAppendThatFailsPartWayIsCutBackToTheOldLength) {
-  for (const DWORD share : {kShareAll, DWORD{FILE_SHARE_READ}}) {
-    SCOPED_TRACE(share);
+  const struct {
+    DWORD share;
+    bool failing_device;
+  } cases[] = {{kShareAll, false}, {FILE_SHARE_READ, false}, {kShareAll, true}, {FILE_SHARE_READ, true}};
+  for (const auto& [share, failing_device] : cases) {
+    SCOPED_TRACE(std::to_string(share) + (failing_device ? ", the cut refused" : ""));
     dir_.Write("F.DAT", std::string(600, 'a'));
     int report[2];
     ASSERT_EQ(pipe(report), 0);
@@ -322,6 +327,11 @@ TEST_F(FileTest, AnAppendThatFailsPartWayIsCutBackToTheOldLength) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{1000, 1000};
       setrlimit(RLIMIT_FSIZE, &limit);
+      if (failing_device) {
+        SetFileChangeObserver([](const char* change, const char*) -> DWORD {
+          return std::string(change) == "SetEndOfFile" ? ERROR_GEN_FAILURE : ERROR_SUCCESS;
+        });
+      }
       HANDLE file = Open("F.DAT", GENERIC_WRITE, share);
       SetFilePointer(file, 0, nullptr, FILE_END);
       const std::string record(1000, 'b');
@@ -336,12 +346,13 @@ TEST_F(FileTest, AnAppendThatFailsPartWayIsCutBackToTheOldLength) {
     ASSERT_EQ(read(report[0], outcome, sizeof outcome), static_cast<ssize_t>(sizeof outcome));
     close(report[0]);
     waitpid(child, nullptr, 0);
+    const DWORD length = failing_device ? 1000 : 600;
     EXPECT_EQ(outcome[0], static_cast<DWORD>(FALSE));
     EXPECT_EQ(outcome[1], ERROR_DISK_FULL);
-    EXPECT_EQ(outcome[2], 0u);
-    EXPECT_EQ(outcome[3], 600u);
-    EXPECT_EQ(outcome[4], 600u);
-    EXPECT_EQ(fs::file_size(Linux("F.DAT")), 600u);
+    EXPECT_EQ(outcome[2], length - 600);
+    EXPECT_EQ(outcome[3], length);
+    EXPECT_EQ(outcome[4], length);
+    EXPECT_EQ(fs::file_size(Linux("F.DAT")), length);
   }
 }
 
