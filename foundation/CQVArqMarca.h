@@ -32,8 +32,10 @@
 // that its record names and that are ending or gone (CQVMortosDaMarca), and QVEsperaArquivoDaMarca
 // has the opens and deletes of the lock's directory wait while such a holder ends and may still hold
 // the file met (its descriptor listed, or a thread of it exiting and not yet a zombie), bounded by
-// the take's 50 s, and for a moment once it is gone. A file that a live program holds, or the
-// waiting process itself, is not waited for: the opener's own retries and error apply.
+// the take's 50 s, and for 1 s (kEsperaAposFim) once one is found gone, whatever the file; an ending
+// holder first found neither listing the file nor exiting gets it one more try at once, and no wait.
+// A file that a live program holds, or the waiting process itself, is not waited for: the opener's
+// own retries and error apply.
 // A record that names a live program (a release that failed to empty it), a process of another
 // boot or pid namespace, or a process of another machine sharing the directory cannot name a dying
 // holder here: such a lock's files get only the opener's retries.
