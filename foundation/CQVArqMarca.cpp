@@ -109,6 +109,11 @@ int QVTomaArquivoMarca(const char* nome, int numeroMarca, DWORD inicio, bool bEs
 
 void QVSoltaArquivoMarca(HANDLE marca) noexcept {
   const LockHolders registro = ReadLockHolders(marca);
+  // A forked child's copy of its parent's handle: the lock stays the parent's, and so does its record.
+  if (registro.processes[0].id != ThisProcess().id) {
+    CloseHandle(marca);
+    return;
+  }
   LockHolders deixado{};
   size_t deixados = 0;
   for (const ProcessIdentity& processo : registro.processes) {
@@ -128,7 +133,7 @@ void CQVMortosDaMarca::Nota(const LockHolders& registro) {
     if (processo.id == 0) break;
     const ProcessFate destino = FateOf(processo);
     if (destino != ProcessFate::kEnding && destino != ProcessFate::kGone) continue;
-    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount(), false, 0};
+    m_mortos[m_quantidade++] = {processo, destino == ProcessFate::kGone, GetTickCount(), {}};
   }
 }
 
@@ -141,19 +146,17 @@ LockHolders CQVMortosDaMarca::Registro(const ProcessIdentity& tomador) const {
   return registro;
 }
 
-bool CQVMortosDaMarca::Espera(DWORD inicio, const FileHeldAgainst& arquivo) {
+CQVMortosDaMarca::Tentativa CQVMortosDaMarca::Espera(DWORD inicio, const FileHeldAgainst& arquivo) {
   const DWORD agora = GetTickCount();
-  bool espera = false;
+  Tentativa tentativa = Tentativa::kNenhuma;
   int mantidos = 0;
   for (int i = 0; i < m_quantidade; ++i) {
     if (!Acompanha(m_mortos[i], agora, inicio)) continue;
     Morto& morto = m_mortos[mantidos++] = m_mortos[i];
-    // Every holder is looked at, so that each one's first look without the file is its own.
-    const bool segura = morto.bTerminou || Segura(morto, arquivo, agora);
-    espera = espera || segura;
+    if (tentativa != Tentativa::kAposPausa) tentativa = std::max(tentativa, Segura(morto, arquivo));
   }
   m_quantidade = mantidos;
-  return espera;
+  return tentativa;
 }
 
 // Whether `morto` may still hold a file of the lock's: while it ends, within the take's 50 s; once
@@ -169,21 +172,19 @@ bool CQVMortosDaMarca::Acompanha(Morto& morto, DWORD agora, DWORD inicio) {
   return agora - morto.sumiuEm < kEsperaAposFim;
 }
 
-// Whether the ending `morto` may hold the file held against the thread: while it holds it, and for
-// kEsperaSoltura from the first look that finds it without it, since the system drops the locks of
-// a descriptor only once the thread that closed it runs again (or the process, gone meanwhile, may
-// have been found gone). A file that the open did not tell may be its.
-bool CQVMortosDaMarca::Segura(Morto& morto, const FileHeldAgainst& arquivo, DWORD agora) {
-  if (arquivo.device == 0 && arquivo.inode == 0) return true;
-  if (ProcessHoldsFile(morto.processo.id, arquivo.device, arquivo.inode)) {
-    morto.bSoltou = false;
-    return true;
+// The next try of the file held against the take, as far as `morto` goes: after a pause while it may
+// hold it; once more at once when a look first finds it without it, for it may have let go of it
+// since the open failed (found so, it has let go of all that it closed); then none.
+CQVMortosDaMarca::Tentativa CQVMortosDaMarca::Segura(Morto& morto, const FileHeldAgainst& arquivo) {
+  // A file that the open did not tell may be an ending holder's.
+  const bool bConhecido = arquivo.device != 0 || arquivo.inode != 0;
+  if (morto.bTerminou || !bConhecido || ProcessHoldsFile(morto.processo.id, arquivo.device, arquivo.inode)) {
+    morto.semArquivo = {};
+    return Tentativa::kAposPausa;
   }
-  if (!morto.bSoltou) {
-    morto.bSoltou = true;
-    morto.soltouEm = agora;
-  }
-  return agora - morto.soltouEm < kEsperaSoltura;
+  if (morto.semArquivo.device == arquivo.device && morto.semArquivo.inode == arquivo.inode) return Tentativa::kNenhuma;
+  morto.semArquivo = arquivo;
+  return Tentativa::kJa;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -276,13 +277,14 @@ void CQVArqMarca::Desliga() noexcept {
 
 bool QVEsperaArquivoDaMarca(const char* arquivo) {
   const FileHeldAgainst seguro = FileHeldAgainstThisThread();
-  bool espera = false;
+  using Tentativa = CQVMortosDaMarca::Tentativa;
+  Tentativa tentativa = Tentativa::kNenhuma;
   for (CQVArqMarca* marca = ArqMarca::t_marcas; marca; marca = marca->m_pProxima) {
-    if (ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo) && marca->m_mortos.Espera(marca->m_inicio, seguro))
-      espera = true;
+    if (ArqMarca::MesmoDiretorio(marca->m_strNome, arquivo))
+      tentativa = std::max(tentativa, marca->m_mortos.Espera(marca->m_inicio, seguro));
   }
-  if (espera) Sleep(ArqMarca::kPausaArquivoDaMarca);
-  return espera;
+  if (tentativa == Tentativa::kAposPausa) Sleep(ArqMarca::kPausaArquivoDaMarca);
+  return tentativa != Tentativa::kNenhuma;
 }
 
 BOOL QVAbreArquivoDaMarca(CFile& arquivo, const char* nome, UINT flags, CFileException* erro) {

@@ -21,15 +21,19 @@
 // The lock file holds its holder's record (LockHolders, platform/win32/file.h): the taker's process
 // as nobody else can be (identifier, start, pid namespace, boot), and after it every former holder
 // that the taker found still ending. A holder that lets go cleanly empties the record, or leaves in
-// it only those that are still ending. So a record that the next taker finds names a holder that
-// died holding the lock, or ones that a taker before found dying.
+// it only those that are still ending; a forked child that lets go of its copy of the handle leaves
+// the record to its parent, who holds the lock still. So a record that the next taker finds names a
+// holder that died holding the lock, or ones that a taker before found dying.
 //
 // A holder that dies lets go of its files one after the other: the system closes a killed
 // process's descriptors in turn, the lock file's maybe long before the journal's or a data file's
-// that it held against other writers. So the next taker may find such a file still held. The take
-// notes the holders that its record names and that are ending or gone (CQVMortosDaMarca), and
-// QVEsperaArquivoDaMarca has the opens and deletes of the lock's directory wait while such a holder
-// ends and still holds the file met, bounded by the take's 50 s, and for a moment once it is gone.
+// that it held against other writers, and drops the locks of each only as the thread that closed it
+// runs its last work. So the next taker may find such a file still held. The take notes the holders
+// that its record names and that are ending or gone (CQVMortosDaMarca), and QVEsperaArquivoDaMarca
+// has the opens and deletes of the lock's directory wait while such a holder ends and may still hold
+// the file met (its descriptor listed, or a thread of it exiting and not yet a zombie), bounded by
+// the take's 50 s, and for 1 s (kEsperaAposFim) once one is found gone, whatever the file; an ending
+// holder first found neither listing the file nor exiting gets it one more try at once, and no wait.
 // A file that a live program holds, or the waiting process itself, is not waited for: the opener's
 // own retries and error apply.
 // A record that names a live program (a release that failed to empty it), a process of another
@@ -48,20 +52,22 @@
 
 // The holders that a take of a lock found named in its record, and that died holding it or are a
 // former holder still ending: while the take lasts, its opens (and deletes) of a file of the lock's
-// directory that meet a sharing violation try again while such a holder ends and still holds that
-// file (a descriptor of it, as /proc shows), and for kEsperaSoltura after it is first found without
-// it, never past the take's 50 s; and for a moment once one is found gone (kEsperaAposFim), for a
-// file of the dead may outlive its reaping by a copy of its descriptor elsewhere. The system drops
-// the locks of a descriptor after it has left the process's list: when the closing thread next
-// runs, which a loaded machine may put off for some milliseconds. An ending holder that holds none
-// of the file adds kEsperaSoltura once in a take at most. A holder that a
-// record names but that runs on (a record that a release failed to empty) or that cannot be checked
-// here (another boot or pid namespace, another machine, an older record of 4 bytes) is not waited
-// for. Fixed room, one place for each process a record names: noting and asking allocate nothing.
+// directory that meet a sharing violation try again while such a holder ends and may still hold that
+// file (ProcessHoldsFile, platform/win32/processes.h: a descriptor of it listed in /proc, or a thread
+// of the holder that has begun to exit and is not yet a zombie, whose releases of what it closed may
+// be pending; a holder none of whose running threads can be listed here may hold it), never past the
+// take's 50 s; and for a moment once one is found gone (kEsperaAposFim), for a file of the dead may
+// outlive its reaping by a copy of its descriptor elsewhere. An ending holder whose exiting threads
+// are all zombies or gone, and that lists none of the file, has let go of it: the file is tried once
+// more at once, since the holder may have let go of it after the open failed, and a file still held
+// then is another program's and adds no wait, also when the holder stays ending for good (its first
+// thread ended while others live on). A holder that a record names but that runs on (a record that a
+// release failed to empty) or that cannot be checked here (another boot or pid namespace, another
+// machine, an older record of 4 bytes) is not waited for. Fixed room, one place for each process a
+// record names: noting and asking allocate nothing.
 class CQVMortosDaMarca {
  public:
   static constexpr DWORD kEsperaAposFim = 1000;  // ms
-  static constexpr DWORD kEsperaSoltura = 200;   // ms
 
   // From the record that the take found.
   void Nota(const LockHolders& registro);
@@ -70,12 +76,15 @@ class CQVMortosDaMarca {
   // room (LockHolders::kMost) the oldest are left out, which this take still waits for but a later
   // one no longer knows of.
   LockHolders Registro(const ProcessIdentity& tomador) const;
-  // Whether the file held against the take (`arquivo`, as the open or delete found it; unknown when
-  // 0, and then any ending holder's) may still be a noted holder's: true while one ends and holds
-  // it (and for kEsperaSoltura from the first look that finds it without it) and `inicio`, the tick
-  // count from which the take's 50 s ran, is within them, or for kEsperaAposFim after one is found
-  // gone; holders past both are forgotten.
-  bool Espera(DWORD inicio, const FileHeldAgainst& arquivo);
+  // The next try of a file that an open or delete met held against the take.
+  enum class Tentativa { kNenhuma, kJa, kAposPausa };
+  // For the file held against the take (`arquivo`, as the open or delete found it; unknown when 0,
+  // and then any ending holder's): kAposPausa while a noted holder ends and may hold it and
+  // `inicio`, the tick count from which the take's 50 s ran, is within them, or for kEsperaAposFim
+  // after one is found gone; kJa, one try at once, when a look first finds an ending holder without
+  // it, for it may have let go of it since the open failed; else kNenhuma. Holders past their time
+  // are forgotten.
+  Tentativa Espera(DWORD inicio, const FileHeldAgainst& arquivo);
   void Esquece() { m_quantidade = 0; }
 
  private:
@@ -83,11 +92,10 @@ class CQVMortosDaMarca {
     ProcessIdentity processo;
     bool bTerminou;  // found gone, at tick sumiuEm
     DWORD sumiuEm;
-    bool bSoltou;    // found without the file met at the last look, first at tick soltouEm
-    DWORD soltouEm;
+    FileHeldAgainst semArquivo;  // the file that the last look found it without, given its one try
   };
   bool Acompanha(Morto& morto, DWORD agora, DWORD inicio);
-  static bool Segura(Morto& morto, const FileHeldAgainst& arquivo, DWORD agora);
+  static Tentativa Segura(Morto& morto, const FileHeldAgainst& arquivo);
 
   Morto m_mortos[LockHolders::kMost];
   int m_quantidade = 0;
@@ -135,13 +143,14 @@ class CQVArqMarca {
 // For a file of the directory of a lock that the calling thread holds (a CQVArqMarca of its own or
 // lent), which an open or a delete has just met held against it (ERROR_SHARING_VIOLATION, the file
 // that the file layer noted for the thread): while a holder that died holding a lock that this
-// process took after it, or a former holder that such a take found ending, is still ending and
-// holds that file (or was first found without it less than kEsperaSoltura ago), pauses a moment and
-// answers true, within the 50 s of that lock's take, so that the caller tries again; likewise for
-// kEsperaAposFim (1 s) after such a holder is found gone, whatever file. False when the thread holds
-// no lock of that directory, no such holder is left that may hold the file, or the time has run
-// out, and the violation stands. Under the lock such a file may be a
-// dead holder's, let go once the system has closed the rest of its descriptors; else it is held by
+// process took after it, or a former holder that such a take found ending, is still ending and may
+// hold that file (CQVMortosDaMarca::Espera), pauses a moment and answers true, within the 50 s of
+// that lock's take, so that the caller tries again; likewise for kEsperaAposFim (1 s) after such a
+// holder is found gone, whatever file; and true at once, for one more try, when such a holder is
+// first found without the file. False when the thread holds no lock of that directory, no such
+// holder is left that may hold the file, or the time has run out, and the violation stands.
+// Under the lock such a file may be a dead holder's, let go once the system has closed the rest of
+// its descriptors and run its exiting threads' last work; else it is held by
 // a live program (the creator of a missing file, the control file's creators, the checks) or by the
 // calling process itself, which the caller's own retries and error are for. Allocates nothing.
 bool QVEsperaArquivoDaMarca(const char* arquivo);
@@ -202,7 +211,9 @@ bool QVUsaArquivosMarca(const char* diretorio);
 CString QVNomeArquivoMarcaAntiga(const char* diretorio, const char* sistema);
 
 // Lets go of a lock file taken by QVTomaArquivoMarca: its record emptied, or left naming only the
-// processes of it that are still ending, then closed.
+// processes of it that are still ending, then closed. A process that the record does not name as its
+// holder (a forked child with its copy of its parent's handle) only closes its handle: the lock and
+// its record stay the holder's.
 void QVSoltaArquivoMarca(HANDLE marca) noexcept;
 
 // Takes the lock file: the loop shared by CQVArqMarca and CQVArqEx::Marca. `inicio` is the tick

@@ -123,10 +123,10 @@ std::vector<MachineProcess> MachineProcesses() {
 namespace {
 
 // What /proc's "stat" file of a task tells: its state letter ('\0' when it cannot be read: the task
-// is gone), its kernel flags and the tick after the boot at which it started.
+// is gone), whether it has begun to exit and the tick after the boot at which it started.
 struct TaskStat {
   char state = '\0';
-  unsigned long flags = 0;
+  bool exiting = false;
   unsigned long long start = 0;
 };
 
@@ -134,8 +134,12 @@ struct TaskStat {
 // files.
 constexpr unsigned long kTaskExiting = 0x4;
 
-TaskStat ReadTaskStat(const char* path) {
+std::atomic<void (*)(uint32_t, uint32_t, char*, bool*)> thread_state_hook{nullptr};
+
+TaskStat ReadTaskStat(uint32_t id, uint32_t task) {
   TaskStat stat;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/task/%u/stat", id, task);
   char line[512];
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return stat;
@@ -147,29 +151,32 @@ TaskStat ReadTaskStat(const char* path) {
   const char* close = strrchr(line, ')');
   if (!close || close[1] != ' ') return stat;
   char state = '\0';
+  unsigned long flags = 0;
   // Fields 3 (state), 9 (flags) and 22 (start time).
   if (std::sscanf(close + 2, "%c %*d %*d %*d %*d %*d %lu %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &state,
-                  &stat.flags, &stat.start) != 3)
+                  &flags, &stat.start) != 3)
     return stat;
   stat.state = state;
+  stat.exiting = flags & kTaskExiting;
+  if (auto hook = thread_state_hook.load()) hook(id, task, &stat.state, &stat.exiting);
   return stat;
 }
 
 bool TaskRuns(char state) { return state != '\0' && state != 'Z' && state != 'X'; }
 
-// Calls `visit` with the path of the entry `file` of each task of process `id` until it answers
-// false. The error of the task list's open (ENOENT for a process that is gone), else 0.
+// Calls `visit` with each task of process `id` until it answers false. The error of the task
+// list's open (ENOENT for a process that is gone), else 0.
 template <typename Visit>
-int ForEachTask(uint32_t id, const char* file, Visit visit) {
+int ForEachTask(uint32_t id, Visit visit) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%u/task", id);
   DIR* tasks = opendir(path);
   if (!tasks) return errno;
   while (const dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    char task[96];
-    std::snprintf(task, sizeof task, "/proc/%u/task/%.32s/%s", id, entry->d_name, file);
-    if (!visit(static_cast<const char*>(task))) break;
+    char* end = nullptr;
+    const unsigned long task = strtoul(entry->d_name, &end, 10);
+    if (*end != '\0' || task == 0) continue;
+    if (!visit(static_cast<uint32_t>(task))) break;
   }
   closedir(tasks);
   return 0;
@@ -178,8 +185,10 @@ int ForEachTask(uint32_t id, const char* file, Visit visit) {
 // What a task's descriptor directory tells of a file.
 enum class TaskHolds { kYes, kNo, kListsNothing, kUnreadable };
 
-TaskHolds TaskHoldsFile(const char* descriptors, uint64_t device, uint64_t inode) {
-  DIR* directory = opendir(descriptors);
+TaskHolds TaskHoldsFile(uint32_t id, uint32_t task, uint64_t device, uint64_t inode) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/task/%u/fd", id, task);
+  DIR* directory = opendir(path);
   if (!directory) return errno == ENOENT || errno == ESRCH ? TaskHolds::kListsNothing : TaskHolds::kUnreadable;
   TaskHolds holds = TaskHolds::kListsNothing;
   while (const dirent* entry = readdir(directory)) {
@@ -198,11 +207,7 @@ TaskHolds TaskHoldsFile(const char* descriptors, uint64_t device, uint64_t inode
 
 // The first thread's stat, read through the task directory: an emulator of i386 programs answers a
 // read of a process's own "/proc/<id>/stat" with made-up figures, its start time among them.
-TaskStat LeaderStat(uint32_t id) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%u/task/%u/stat", id, id);
-  return ReadTaskStat(path);
-}
+TaskStat LeaderStat(uint32_t id) { return ReadTaskStat(id, id); }
 
 uint64_t PidNamespace() {
   char target[64];
@@ -275,8 +280,8 @@ bool ProcessRuns(uint32_t id) {
   // A process whose first thread has ended waits as a zombie for its other threads, which still hold
   // its files while they end.
   bool runs = false;
-  ForEachTask(id, "stat", [&runs](const char* task) {
-    runs = TaskRuns(ReadTaskStat(task).state);
+  ForEachTask(id, [id, &runs](uint32_t task) {
+    runs = TaskRuns(ReadTaskStat(id, task).state);
     return !runs;
   });
   return runs;
@@ -311,10 +316,10 @@ ProcessFate FateOf(const ProcessIdentity& process) {
   // own looks the same for the moment of its end, which a waiter's next look no longer sees.
   bool ending = false;
   bool runs = false;
-  ForEachTask(process.id, "stat", [&](const char* path) {
-    const TaskStat task = ReadTaskStat(path);
-    ending = ending || (task.flags & kTaskExiting);
-    runs = runs || TaskRuns(task.state);
+  ForEachTask(process.id, [&](uint32_t task) {
+    const TaskStat stat = ReadTaskStat(process.id, task);
+    ending = ending || stat.exiting;
+    runs = runs || TaskRuns(stat.state);
     return true;
   });
   if (ending && runs) return ProcessFate::kEnding;
@@ -322,13 +327,25 @@ ProcessFate FateOf(const ProcessIdentity& process) {
 }
 
 bool ProcessHoldsFile(uint32_t id, uint64_t device, uint64_t inode) {
-  TaskHolds holds = TaskHolds::kListsNothing;
-  const int error = ForEachTask(id, "fd", [&](const char* descriptors) {
-    holds = TaskHoldsFile(descriptors, device, inode);
-    return holds == TaskHolds::kListsNothing;
+  bool holds = false;     // a thread lists it, or has begun to exit and is not yet a zombie
+  bool listed = false;    // a thread's list, which its threads share, lacks it
+  bool unlisted = false;  // a thread that runs cannot be listed here
+  const int error = ForEachTask(id, [&](uint32_t task) {
+    // The list before the state: a thread that begins to exit in between shows as exiting.
+    const TaskHolds list = listed ? TaskHolds::kListsNothing : TaskHoldsFile(id, task, device, inode);
+    const TaskStat stat = ReadTaskStat(id, task);
+    holds = list == TaskHolds::kYes || (stat.exiting && TaskRuns(stat.state));
+    listed = listed || list == TaskHolds::kNo;
+    // One that has ended is skipped: the system makes its list root's, whoever the process's user is.
+    unlisted = unlisted || (list == TaskHolds::kUnreadable && TaskRuns(stat.state));
+    return !holds;
   });
   if (error) return error != ENOENT && error != ESRCH;
-  return holds == TaskHolds::kYes || holds == TaskHolds::kUnreadable;
+  return holds || (unlisted && !listed);
+}
+
+void SetThreadStateHookForTests(void (*hook)(uint32_t id, uint32_t thread, char* state, bool* exiting)) {
+  thread_state_hook.store(hook);
 }
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {

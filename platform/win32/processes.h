@@ -79,12 +79,22 @@ void SetIdentityReadHookForTests(void (*hook)());
 enum class ProcessFate { kRunning, kEnding, kGone, kUnknown };
 ProcessFate FateOf(const ProcessIdentity& process);
 
-// Whether process `id` holds a descriptor of the file that the kernel numbers `inode` on `device`,
-// as /proc shows the descriptors of its threads (which share them: the first thread that lists any
-// answers, for one that has finished exiting lists none). False once the process is gone; true
-// also when its descriptors cannot be read here (another user's process, no descriptor free), as
-// it may hold the file. Allocates nothing of the program's.
+// Whether process `id` holds, or may still hold, the lock of the file that the kernel numbers `inode`
+// on `device`, as /proc shows its threads: true while the list of its descriptors (which its threads
+// share: the first thread that lists any answers) holds one of the file; while one of its threads
+// has begun to exit and is not yet a zombie, for the system drops the locks of the descriptors that
+// such a thread closed only as it runs its last work, after they have left the list; and when no
+// thread that runs can be listed here (another user's process, no descriptor free). A thread that
+// has ended is skipped, for the system makes its list root's, whoever the process's user is. False
+// once the process is gone. Allocates nothing of the program's.
 bool ProcessHoldsFile(uint32_t id, uint64_t device, uint64_t inode);
+
+// While set, every read of a thread's state in /proc (FateOf, ProcessRuns, ProcessHoldsFile) passes
+// what it read through `hook`, which may change it: the process, the thread, its state letter ('Z'
+// a zombie) and whether it has begun to exit. So a test shows a thread in a state that the system
+// shows only for a moment, one that exits and is not yet a zombie. Null takes it away; set it before
+// other threads ask.
+void SetThreadStateHookForTests(void (*hook)(uint32_t id, uint32_t thread, char* state, bool* exiting));
 
 #pragma pack(push, 4)
 constexpr DWORD TH32CS_SNAPPROCESS = 0x00000002;

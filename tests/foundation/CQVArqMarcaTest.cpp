@@ -1,21 +1,26 @@
 #include "foundation/CQVArqMarca.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "foundation/CQVArqDyn.h"
 #include "foundation/CQVArqEx.h"
 #include "foundation/CQVDiarioOperacao.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
+#include "platform/win32/processes.h"
 #include "tests/foundation/DiretorioDados.h"
 #include "tests/support/EsperaFilhos.h"
 
@@ -180,6 +185,42 @@ TEST_F(CQVArqMarcaTest, LockOfAnotherProcessIsWaitedForAndFreedWhenItsHolderIsKi
   close(pronto[1]);
 }
 
+// A child forked while its parent holds the lock, that lets go of the object it inherited, closes
+// its copy of the handle and leaves the record naming its parent, who holds the lock still: a kill
+// of the parent then still has its files waited for. The parent's own release empties it.
+TEST_F(CQVArqMarcaTest, AForkedChildThatLetsGoOfAnInheritedLockLeavesItAndItsRecordToTheParent) {
+  CQVArqMarca marca;
+  ASSERT_EQ(marca.Marca(dados.Diretorio().c_str(), 29), 0);
+  const std::string registro = dados.Le("XXMARCA29.DAT");
+  ASSERT_EQ(registro.size(), sizeof(ProcessIdentity));
+  const std::string arquivoMarca = dados.Linux("XXMARCA29.DAT");
+  Filho filho;
+  filho.pid = fork();
+  ASSERT_GE(filho.pid, 0);
+  if (filho.pid == 0) {
+    marca.Desmarca();
+    for (const auto& descritor : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code erro;
+      if (std::filesystem::read_symlink(descritor.path(), erro) == arquivoMarca) _exit(1);
+    }
+    _exit(marca.EstaMarcado() ? 2 : 0);
+  }
+  int estado = -1;
+  ASSERT_EQ(waitpid(filho.pid, &estado, 0), filho.pid);
+  filho.pid = -1;
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the child's copy of the handle stayed: " << estado;
+  EXPECT_EQ(dados.Le("XXMARCA29.DAT"), registro);
+  TestClock relogio;
+  int resultado = -1;
+  std::thread([&] {
+    CQVArqMarca outra;
+    resultado = outra.Marca(dados.Diretorio().c_str(), 29);
+  }).join();
+  EXPECT_EQ(resultado, 310468) << "the parent holds the lock";
+  EXPECT_EQ(marca.Desmarca(), 0);
+  EXPECT_EQ(dados.Le("XXMARCA29.DAT"), "");
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The files of a holder that died
 
@@ -331,64 +372,67 @@ AberturaDoTomador AbreSobMarca(const std::string& diretorio, const std::string& 
 // opener's retries and its error, far within the lock's 50 s, also while the dying holder is noted
 // by another lock of the thread.
 TEST_F(CQVArqMarcaTest, AFileIsWaitedForOnlyWhileTheDeadHolderOfTheLockIsDying) {
-  const std::string outroDiretorio = dados.Caminho("OUTRO\\");
-  std::filesystem::create_directory(dados.Linux("OUTRO"));
-  for (const AberturaSobMarca& abertura : kAberturasSobMarca) {
-    SCOPED_TRACE(abertura.arquivo);
-    const std::string caminho = dados.Caminho(abertura.arquivo);
-    const std::string outro = outroDiretorio + abertura.arquivo;
-    dados.Escreve(abertura.arquivo, abertura.conteudo);
-    dados.Escreve("OUTRO/" + std::string(abertura.arquivo), abertura.conteudo);
-    CFile vivo;
-    ASSERT_TRUE(vivo.Open(outro.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
-    {
-      CFile vivoAqui;
-      ASSERT_TRUE(vivoAqui.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
-      TestClock relogio;
-      CQVArqMarca marca;
-      ASSERT_EQ(marca.Marca(dados.Diretorio().c_str(), 29), 0);
-      const DWORD inicio = GetTickCount();
-      EXPECT_FALSE(abertura.abre(caminho));
-      EXPECT_LT(GetTickCount() - inicio, 1000u) << "a live holder's file";
-    }
-
-    Moribundo moribundo(dados.Diretorio(), caminho);
-    ASSERT_TRUE(moribundo.Pronto());
-    {
-      TestClock relogio;
-      bool abertoOutro = true;
-      DWORD esperaOutro = 0;
-      std::thread([&] {
-        CQVArqMarca marca, marcaOutro;
-        if (marca.Marca(dados.Diretorio().c_str(), 29) != 0 || marcaOutro.Marca(outroDiretorio.c_str(), 29) != 0) return;
+  ASSERT_NO_FATAL_FAILURE(EmCadaUsuario(dados.Raiz(), [&] {
+    const std::string outroDiretorio = dados.Caminho("OUTRO\\");
+    std::filesystem::create_directory(dados.Linux("OUTRO"));
+    for (const AberturaSobMarca& abertura : kAberturasSobMarca) {
+      SCOPED_TRACE(abertura.arquivo);
+      const std::string caminho = dados.Caminho(abertura.arquivo);
+      const std::string outro = outroDiretorio + abertura.arquivo;
+      dados.Escreve(abertura.arquivo, abertura.conteudo);
+      dados.Escreve("OUTRO/" + std::string(abertura.arquivo), abertura.conteudo);
+      CFile vivo;
+      ASSERT_TRUE(vivo.Open(outro.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+      {
+        CFile vivoAqui;
+        ASSERT_TRUE(vivoAqui.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+        TestClock relogio;
+        CQVArqMarca marca;
+        ASSERT_EQ(marca.Marca(dados.Diretorio().c_str(), 29), 0);
         const DWORD inicio = GetTickCount();
-        abertoOutro = abertura.abre(outro);
-        esperaOutro = GetTickCount() - inicio;
-      }).join();
-      EXPECT_FALSE(abertoOutro);
-      EXPECT_LT(esperaOutro, 1000u) << "ms: a live program's file under a lock whose record named nobody";
+        EXPECT_FALSE(abertura.abre(caminho));
+        EXPECT_LT(GetTickCount() - inicio, 1000u) << "a live holder's file";
+      }
+
+      Moribundo moribundo(dados.Diretorio(), caminho);
+      ASSERT_TRUE(moribundo.Pronto());
+      {
+        TestClock relogio;
+        bool abertoOutro = true;
+        DWORD esperaOutro = 0;
+        std::thread([&] {
+          CQVArqMarca marca, marcaOutro;
+          if (marca.Marca(dados.Diretorio().c_str(), 29) != 0 || marcaOutro.Marca(outroDiretorio.c_str(), 29) != 0)
+            return;
+          const DWORD inicio = GetTickCount();
+          abertoOutro = abertura.abre(outro);
+          esperaOutro = GetTickCount() - inicio;
+        }).join();
+        EXPECT_FALSE(abertoOutro);
+        EXPECT_LT(esperaOutro, 1000u) << "ms: a live program's file under a lock whose record named nobody";
+      }
+      TestClock relogio(TestClock::SleepMode::kBlocks);
+      std::atomic<bool> fim{false};
+      bool aberto = false, fimAntes = false;
+      NoRelogio(
+          relogio,
+          [&] {
+            CQVArqMarca marca;
+            if (marca.Marca(dados.Diretorio().c_str(), 29) == 0) aberto = abertura.abre(caminho);
+            fim = true;
+          },
+          [&](DWORD movido) {
+            if (movido != 100) return;
+            relogio.AwaitSettledWaiters(1);
+            relogio.Advance(CQVArqMarca::kEsperaMarca - 5000);
+            relogio.AwaitSettledWaiters(1);
+            fimAntes = fim;
+            moribundo.Termina();
+          });
+      EXPECT_FALSE(fimAntes) << "answered while the dying holder held the file, within the lock's wait";
+      EXPECT_TRUE(aberto);
     }
-    TestClock relogio(TestClock::SleepMode::kBlocks);
-    std::atomic<bool> fim{false};
-    bool aberto = false, fimAntes = false;
-    NoRelogio(
-        relogio,
-        [&] {
-          CQVArqMarca marca;
-          if (marca.Marca(dados.Diretorio().c_str(), 29) == 0) aberto = abertura.abre(caminho);
-          fim = true;
-        },
-        [&](DWORD movido) {
-          if (movido != 100) return;
-          relogio.AwaitSettledWaiters(1);
-          relogio.Advance(CQVArqMarca::kEsperaMarca - 5000);
-          relogio.AwaitSettledWaiters(1);
-          fimAntes = fim;
-          moribundo.Termina();
-        });
-    EXPECT_FALSE(fimAntes) << "answered while the dying holder held the file, within the lock's wait";
-    EXPECT_TRUE(aberto);
-  }
+  }));
 }
 
 // A dying holder that keeps the file is waited for within the take's 50 s, and no longer: the open
@@ -454,59 +498,67 @@ TEST_F(CQVArqMarcaTest, EveryFormerHolderStillEndingIsKeptAndWaitedForWhileItHol
 }
 
 // What a lock's record names but no holder that died holding it, or one that stays ending and holds
-// none of the file: a take then adds no wait to a file that a live program holds, which gets the
-// opener's retries and its error.
+// none of the file (its first thread ended while another lives on, not exiting): a take then adds
+// no wait to a file that a live program holds, which gets the opener's retries and its error as
+// under a record that names nobody, to the millisecond. Also for a taker that is not root, to whom
+// the system shows the ended first thread's descriptors as root's.
 TEST_F(CQVArqMarcaTest, ARecordThatNamesNoDyingHolderAddsNoWaitToALiveProgramsFile) {
-  int pronto[2], fim[2];
-  ASSERT_EQ(pipe(pronto), 0);
-  ASSERT_EQ(pipe(fim), 0);
-  Filho vivo;
-  vivo.pid = fork();
-  ASSERT_GE(vivo.pid, 0);
-  if (vivo.pid == 0) {
-    const ProcessIdentity eu = ThisProcess();
-    char nada;
-    if (write(pronto[1], &eu, sizeof eu) != sizeof eu || read(fim[0], &nada, 1) < 0) _exit(1);
-    _exit(0);
-  }
-  ProcessIdentity identidadeViva{};
-  ASSERT_EQ(read(pronto[0], &identidadeViva, sizeof identidadeViva), static_cast<ssize_t>(sizeof identidadeViva));
-  const auto bytes = [](const auto& valor) { return std::string(reinterpret_cast<const char*>(&valor), sizeof valor); };
-  ProcessIdentity outroBoot = identidadeViva;
-  outroBoot.boot[0] ^= 1;
-  ProcessIdentity outroNamespace = identidadeViva;
-  ++outroNamespace.pid_namespace;
-  // Made before the file is held here: a child shares what its parent holds at the fork.
-  Moribundo semArquivo(dados.Diretorio(), "");
-  ASSERT_TRUE(semArquivo.Pronto());
-  const struct {
-    const char* nome;
-    std::string registro;
-  } casos[] = {
-      {"an older record of a process id", bytes(uint32_t{1})},
-      {"a live program", bytes(identidadeViva)},
-      {"this process", bytes(ThisProcess())},
-      {"a process of another boot", bytes(outroBoot)},
-      {"a process of another pid namespace", bytes(outroNamespace)},
-      {"a live program beside a predecessor of another boot", bytes(LockHolders{identidadeViva, outroBoot})},
-      {"a process that stays ending and holds no file", dados.Le("XXMARCA29.DAT")},
-  };
-  const std::string caminho = dados.Caminho("PPAP0524.DAT");
-  dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
-  CFile segura;
-  ASSERT_TRUE(segura.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
-  for (const auto& caso : casos) {
-    dados.Escreve("XXMARCA29.DAT", caso.registro);
-    TestClock relogio;
-    CQVArqMarca marca;
-    ASSERT_EQ(marca.Marca(dados.Diretorio().c_str(), 29), 0) << caso.nome;
-    const DWORD inicio = GetTickCount();
-    CQVArqEx arquivo;
-    EXPECT_EQ(arquivo.Abre(caminho.c_str(), 'G', 8, false, true), kQVErroCompartilhamento) << caso.nome;
-    EXPECT_LT(GetTickCount() - inicio, 1000u) << caso.nome;
-  }
-  close(fim[1]);
-  for (int extremo : {pronto[0], pronto[1], fim[0]}) close(extremo);
+  ASSERT_NO_FATAL_FAILURE(EmCadaUsuario(dados.Raiz(), [&] {
+    int pronto[2], fim[2];
+    for (int* tubo : {pronto, fim}) ASSERT_EQ(pipe(tubo), 0);
+    Filho vivo;
+    vivo.pid = fork();
+    ASSERT_GE(vivo.pid, 0);
+    if (vivo.pid == 0) {
+      const ProcessIdentity eu = ThisProcess();
+      char nada;
+      if (write(pronto[1], &eu, sizeof eu) != sizeof eu || read(fim[0], &nada, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    ProcessIdentity identidadeViva{};
+    ASSERT_EQ(read(pronto[0], &identidadeViva, sizeof identidadeViva), static_cast<ssize_t>(sizeof identidadeViva));
+    const auto bytes = [](const auto& valor) {
+      return std::string(reinterpret_cast<const char*>(&valor), sizeof valor);
+    };
+    ProcessIdentity outroBoot = identidadeViva;
+    outroBoot.boot[0] ^= 1;
+    ProcessIdentity outroNamespace = identidadeViva;
+    ++outroNamespace.pid_namespace;
+    // Made before the file is held here: a child shares what its parent holds at the fork.
+    Moribundo semArquivo(dados.Diretorio(), "");
+    ASSERT_TRUE(semArquivo.Pronto());
+    const struct {
+      const char* nome;
+      std::string registro;
+    } casos[] = {
+        {"an older record of a process id", bytes(uint32_t{1})},
+        {"a live program", bytes(identidadeViva)},
+        {"this process", bytes(ThisProcess())},
+        {"a process of another boot", bytes(outroBoot)},
+        {"a process of another pid namespace", bytes(outroNamespace)},
+        {"a live program beside a predecessor of another boot", bytes(LockHolders{identidadeViva, outroBoot})},
+        {"a process that stays ending and holds no file", dados.Le("XXMARCA29.DAT")},
+    };
+    const std::string caminho = dados.Caminho("PPAP0524.DAT");
+    dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
+    CFile segura;
+    ASSERT_TRUE(segura.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    // The open's answer and how long it took, on a clock that its sleeps move.
+    const auto abre = [&](const std::string& registro) {
+      dados.Escreve("XXMARCA29.DAT", registro);
+      TestClock relogio;
+      CQVArqMarca marca;
+      EXPECT_EQ(marca.Marca(dados.Diretorio().c_str(), 29), 0);
+      const DWORD inicio = GetTickCount();
+      CQVArqEx arquivo;
+      EXPECT_EQ(arquivo.Abre(caminho.c_str(), 'G', 8, false, true), kQVErroCompartilhamento);
+      return GetTickCount() - inicio;
+    };
+    const DWORD semNinguem = abre("");
+    for (const auto& caso : casos) EXPECT_EQ(abre(caso.registro), semNinguem) << "ms: " << caso.nome;
+    close(fim[1]);
+    for (int extremo : {pronto[0], pronto[1], fim[0]}) close(extremo);
+  }));
 }
 
 // A program that takes the lock and lets it go while its former holder still dies (a short reader)
@@ -526,99 +578,152 @@ TEST_F(CQVArqMarcaTest, ATakerThatFoundItsHolderDyingLeavesItToTheNext) {
   EXPECT_GE(escritor.espera, 5000u) << "ms: answered while the dying holder held the file";
 }
 
-// The lock of a holder's file that outlives the holder's own descriptor, as a copy of it elsewhere
-// keeps it (or as the system keeps it until the closing thread runs again): once the holder is
-// gone, the file is tried again for kEsperaAposFim; while it ends without the file in its list, for
-// kEsperaSoltura. The copy let go within that moment, the open succeeds; held on, it answers the
-// violation then, not at the take's 50 s.
-TEST_F(CQVArqMarcaTest, AFileThatOutlivesItsHoldersDescriptorIsWaitedForAMoment) {
-  const std::string caminho = dados.Caminho("PPAP0524.DAT");
-  const std::string linux = dados.Linux("PPAP0524.DAT");
-  dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
-  struct Caso {
-    bool bTermina;  // the holder gone and reaped; else it stays ending
-    DWORD momento;  // how long the file is tried again
-    DWORD soltaApos;
-  };
-  constexpr DWORD kMomentoFim = CQVMortosDaMarca::kEsperaAposFim;
-  constexpr DWORD kMomentoSoltura = CQVMortosDaMarca::kEsperaSoltura;
-  for (const Caso& caso : {Caso{true, kMomentoFim, 500}, Caso{true, kMomentoFim, CQVArqMarca::kEsperaMarca},
-                           Caso{false, kMomentoSoltura, 100}, Caso{false, kMomentoSoltura, CQVArqMarca::kEsperaMarca}}) {
-    SCOPED_TRACE(std::string(caso.bTermina ? "gone" : "ending") + " " + std::to_string(caso.soltaApos));
-    // The copy's end: the test closes `solta`; `foi` reads end of file once the copy has gone. The
-    // holder that stays ending says so on `terminando` and ends once the test closes `fim`.
-    int pronto[2], solta[2], foi[2], fim[2], terminando[2];
-    for (int* tubo : {pronto, solta, foi, fim, terminando}) ASSERT_EQ(pipe(tubo), 0);
-    Filho segurador;
-    segurador.pid = fork();
-    ASSERT_GE(segurador.pid, 0);
-    if (segurador.pid == 0) {
-      HANDLE marca = nullptr;
-      CFile segura;
-      if (QVTomaArquivoMarca(QVNomeArquivoMarca(dados.Diretorio().c_str(), 29), 29, GetTickCount(), false, &marca) != 0 ||
-          !segura.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite))
-        _exit(1);
-      if (fork() == 0) {
-        // The copy keeps the file's descriptor and the pipes' ends it needs, nothing else.
-        for (int fd = 3; fd < 1024; ++fd) {
-          char ligacao[32], alvo[4096];
-          std::snprintf(ligacao, sizeof ligacao, "/proc/self/fd/%d", fd);
-          const ssize_t tamanho = readlink(ligacao, alvo, sizeof alvo - 1);
-          const bool mantem = fd == solta[0] || fd == foi[1] || fd == pronto[1] ||
-                              (tamanho > 0 && std::string(alvo, static_cast<size_t>(tamanho)) == linux);
-          if (!mantem) close(fd);
-        }
-        char nada = 'S';
-        if (write(pronto[1], &nada, 1) != 1 || read(solta[0], &nada, 1) < 0) _exit(1);
-        _exit(0);
-      }
-      char nada;
-      if (read(pronto[0], &nada, 1) != 1) _exit(1);
-      CloseHandle(marca);  // as the system closes it: the record stays
-      if (caso.bTermina) _exit(0);
-      // Opened before the fork, the handle closes its descriptor and leaves the copy's markers.
-      segura.Close();
-      for (int extremo : {pronto[0], pronto[1], solta[0], solta[1], foi[0], foi[1], fim[1], terminando[0]})
-        close(extremo);
-      TerminaDevagar([fim = fim[0], terminando = terminando[1]] {
-        char nada = 'E';
-        if (write(terminando, &nada, 1) != 1 || read(fim, &nada, 1) < 0) _exit(1);
-      });
-    }
-    close(terminando[1]);
-    if (caso.bTermina) {
-      int estado = -1;
-      ASSERT_EQ(waitpid(segurador.pid, &estado, 0), segurador.pid);
-      segurador.pid = -1;
-      ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the holder ended, reaped";
-    } else {
-      char nada = 0;
-      ASSERT_EQ(read(terminando[0], &nada, 1), 1) << "the holder ends, without the file in its list";
-    }
-    for (int extremo : {pronto[0], pronto[1], solta[0], foi[1], fim[0], terminando[0]}) close(extremo);
+// The thread that the hook shows as exiting, and whether as a zombie by now; and what a look at the
+// holder after a failed open does first.
+std::atomic<uint32_t> g_threadSaindo{0};
+std::atomic<bool> g_zumbi{false};
+std::function<void()> g_aoOlhar;
 
-    bool solto = false;
-    const auto soltaCopia = [&] {
-      close(solta[1]);
-      char nada;
-      while (read(foi[0], &nada, 1) > 0) continue;
-      solto = true;
+void MostraSaindo(uint32_t, uint32_t thread, char* estado, bool* saindo) {
+  if (g_aoOlhar && FileHeldAgainstThisThread().inode != 0) std::exchange(g_aoOlhar, nullptr)();
+  if (thread != g_threadSaindo) return;
+  *saindo = true;
+  if (g_zumbi) *estado = 'Z';
+}
+
+// The lock of a holder's file that outlives the holder's listing of it, as a copy of its descriptor
+// elsewhere keeps it, or as the system keeps it until the thread of the holder that closed it has
+// run its last work. Once the holder is gone, the file is tried again for kEsperaAposFim. While it
+// ends with a thread that has begun to exit and is not yet a zombie (a state that the system shows
+// for a moment, shown here through the seam of the /proc reads), it is tried again as long as that
+// lasts, within the take's 50 s: the copy let go then, the open succeeds. Once that thread is a
+// zombie, with another thread of the holder living on, the holder has let go of all it closed, and
+// the copy's file is another program's: the open answers the violation after its own retries. A
+// file let go of after the open failed, before the look that finds the holder without it, is tried
+// once more at once.
+TEST_F(CQVArqMarcaTest, AFileThatOutlivesItsHoldersListingIsWaitedForWhileTheHolderMayStillLetGo) {
+  ASSERT_NO_FATAL_FAILURE(EmCadaUsuario(dados.Raiz(), [&] {
+    const std::string caminho = dados.Caminho("PPAP0524.DAT");
+    const std::string linux = dados.Linux("PPAP0524.DAT");
+    dados.Escreve("PPAP0524.DAT", std::string(8, '\0'));
+    constexpr DWORD kNunca = CQVArqMarca::kEsperaMarca;
+    constexpr DWORD kFim = CQVMortosDaMarca::kEsperaAposFim;
+    struct Caso {
+      const char* nome;
+      bool bTermina;      // the holder gone and reaped; else it stays ending, its first thread ended
+      bool bSaindo;       // a thread of the ending holder shows as exiting, not yet a zombie...
+      DWORD zumbiApos;    // ...until then, when it shows as a zombie
+      DWORD soltaApos;    // when the copy lets go of the file (0: as the look after the failed open begins)
+      int resposta;
+      DWORD esperaMinima, esperaMaxima;
+    } casos[] = {
+        {"gone, the copy lets go within the moment", true, false, kNunca, 500, 0, 500, 1500},
+        {"gone, the copy holds on", true, false, kNunca, kNunca, kQVErroCompartilhamento, kFim, kFim + 1000},
+        {"a thread exiting until the copy lets go", false, true, kNunca, 5000, 0, 5000, 6000},
+        {"a thread exiting, then a zombie while the copy holds on", false, true, 3000, kNunca,
+         kQVErroCompartilhamento, 3000, 4000},
+        {"the copy let go before the look", false, false, kNunca, 0, 0, 0, 1},
     };
-    const AberturaDoTomador tomador = AbreSobMarca(dados.Diretorio(), caminho, [&](DWORD movido) {
-      if (movido == caso.soltaApos) soltaCopia();
-    });
-    if (!solto) soltaCopia();
-    close(foi[0]);
-    close(fim[1]);
-    if (caso.soltaApos < caso.momento) {
-      EXPECT_EQ(tomador.resposta, 0);
-      EXPECT_GE(tomador.espera, caso.soltaApos);
-    } else {
-      EXPECT_EQ(tomador.resposta, kQVErroCompartilhamento);
-      EXPECT_GE(tomador.espera, caso.momento);
-      EXPECT_LT(tomador.espera, caso.momento + 1000) << "ms: the copy held it on";
+    SetThreadStateHookForTests(MostraSaindo);
+    for (const Caso& caso : casos) {
+      SCOPED_TRACE(caso.nome);
+      g_threadSaindo = 0;
+      g_zumbi = false;
+      // The copy's end: the test closes `solta`; `foi` reads end of file once the copy has gone. The
+      // holder that stays ending sends the id of a thread that lives on beside the one that ends it
+      // on `terminando`, and ends once the test closes `fim`.
+      int pronto[2], solta[2], foi[2], fim[2], terminando[2];
+      for (int* tubo : {pronto, solta, foi, fim, terminando}) ASSERT_EQ(pipe(tubo), 0);
+      Filho segurador;
+      segurador.pid = fork();
+      ASSERT_GE(segurador.pid, 0);
+      if (segurador.pid == 0) {
+        HANDLE marca = nullptr;
+        CFile segura;
+        const CString nome = QVNomeArquivoMarca(dados.Diretorio().c_str(), 29);
+        if (QVTomaArquivoMarca(nome, 29, GetTickCount(), false, &marca) != 0 ||
+            !segura.Open(caminho.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite))
+          _exit(1);
+        if (fork() == 0) {
+          // The copy keeps the file's descriptor and the pipes' ends it needs, nothing else.
+          for (int fd = 3; fd < 1024; ++fd) {
+            char ligacao[32], alvo[4096];
+            std::snprintf(ligacao, sizeof ligacao, "/proc/self/fd/%d", fd);
+            const ssize_t tamanho = readlink(ligacao, alvo, sizeof alvo - 1);
+            const bool mantem = fd == solta[0] || fd == foi[1] || fd == pronto[1] ||
+                                (tamanho > 0 && std::string(alvo, static_cast<size_t>(tamanho)) == linux);
+            if (!mantem) close(fd);
+          }
+          char nada = 'S';
+          if (write(pronto[1], &nada, 1) != 1 || read(solta[0], &nada, 1) < 0) _exit(1);
+          _exit(0);
+        }
+        char nada;
+        if (read(pronto[0], &nada, 1) != 1) _exit(1);
+        CloseHandle(marca);  // as the system closes it: the record stays
+        if (caso.bTermina) _exit(0);
+        // Opened before the fork, the handle closes its descriptor and leaves the copy's markers.
+        segura.Close();
+        for (int extremo : {pronto[0], pronto[1], solta[0], solta[1], foi[0], foi[1], fim[1], terminando[0]})
+          close(extremo);
+        static std::atomic<uint32_t> outra{0};
+        std::thread([fim = fim[0]] {
+          outra = static_cast<uint32_t>(syscall(SYS_gettid));
+          char nada;
+          if (read(fim, &nada, 1) < 0) _exit(1);
+        }).detach();
+        // Told once the first thread has ended.
+        TerminaDevagar([fim = fim[0], terminando = terminando[1]] {
+          while (!outra) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          const uint32_t thread = outra;
+          char nada;
+          if (write(terminando, &thread, sizeof thread) != sizeof thread || read(fim, &nada, 1) < 0) _exit(1);
+        });
+      }
+      close(terminando[1]);
+      uint32_t threadQueVive = 0;
+      if (caso.bTermina) {
+        int estado = -1;
+        ASSERT_EQ(waitpid(segurador.pid, &estado, 0), segurador.pid);
+        segurador.pid = -1;
+        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the holder ended, reaped";
+      } else {
+        ASSERT_EQ(read(terminando[0], &threadQueVive, sizeof threadQueVive),
+                  static_cast<ssize_t>(sizeof threadQueVive)) << "the holder ends, without the file in its list";
+      }
+      for (int extremo : {pronto[0], pronto[1], solta[0], foi[1], fim[0], terminando[0]}) close(extremo);
+      if (caso.bSaindo) g_threadSaindo = threadQueVive;
+
+      bool solto = false;
+      // Gone, the copy's descriptor leaves the locks to its last work: they are waited for.
+      const auto soltaCopia = [&] {
+        close(solta[1]);
+        char nada;
+        while (read(foi[0], &nada, 1) > 0) continue;
+        const int arquivo = open(linux.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock trava{};
+        do {
+          trava = {};
+          trava.l_type = F_WRLCK;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (fcntl(arquivo, F_OFD_GETLK, &trava) == 0 && trava.l_type != F_UNLCK);
+        close(arquivo);
+        solto = true;
+      };
+      if (caso.soltaApos == 0) g_aoOlhar = soltaCopia;
+      const AberturaDoTomador tomador = AbreSobMarca(dados.Diretorio(), caminho, [&](DWORD movido) {
+        if (movido == caso.zumbiApos) g_zumbi = true;
+        if (movido == caso.soltaApos) soltaCopia();
+      });
+      if (!solto) soltaCopia();
+      close(foi[0]);
+      close(fim[1]);
+      EXPECT_EQ(tomador.resposta, caso.resposta);
+      EXPECT_GE(tomador.espera, caso.esperaMinima);
+      EXPECT_LT(tomador.espera, caso.esperaMaxima) << "ms";
     }
-  }
+    SetThreadStateHookForTests(nullptr);
+  }));
 }
 
 // A cycle with a live program: a holder of lock 6 makes a missing data file, which needs the

@@ -17,6 +17,9 @@ class DiretorioDados {
     return instalacao_.dir().path() + "/empresas/TESTE/PP/" + nome;
   }
 
+  // The installation's directory, which holds the company's and the registry file.
+  const std::string& Raiz() const { return instalacao_.dir().path(); }
+
   std::string Le(const std::string& nome) const { return instalacao_.dir().Read("empresas/TESTE/PP/" + nome); }
   void Escreve(const std::string& nome, const std::string& bytes) const {
     instalacao_.dir().Write("empresas/TESTE/PP/" + nome, bytes);

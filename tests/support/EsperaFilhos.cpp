@@ -1,12 +1,15 @@
 #include "tests/support/EsperaFilhos.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -143,6 +146,42 @@ void CorreDoisFilhos(const CorridaFilho& corrida, Relogio::duration limite, Relo
   DoisFilhosEmEspera filhos;
   ASSERT_NO_FATAL_FAILURE(filhos.Bifurca(corrida, limiteBarreira));
   ASSERT_NO_FATAL_FAILURE(filhos.Libera(limite));
+}
+
+namespace {
+
+// Gives the calling process, and everything under `diretorio`, to kUsuarioComum.
+bool TornaUsuarioComum(const std::string& diretorio) {
+  std::error_code erro;
+  if (lchown(diretorio.c_str(), kUsuarioComum, kUsuarioComum) != 0) return false;
+  for (const auto& entrada : std::filesystem::recursive_directory_iterator(diretorio, erro))
+    if (lchown(entrada.path().c_str(), kUsuarioComum, kUsuarioComum) != 0) return false;
+  // A process that changes its user is no longer dumpable, which makes its /proc files root's: a
+  // user's own processes are.
+  return !erro && setgroups(0, nullptr) == 0 && setgid(kUsuarioComum) == 0 && setuid(kUsuarioComum) == 0 &&
+         prctl(PR_SET_DUMPABLE, 1) == 0;
+}
+
+}  // namespace
+
+void EmCadaUsuario(const std::string& diretorio, const std::function<void()>& corpo) {
+  if (geteuid() == 0) {
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      const bool antes = ::testing::Test::HasFailure();
+      if (!TornaUsuarioComum(diretorio)) _exit(2);
+      corpo();
+      _exit(::testing::Test::HasFailure() && !antes ? 1 : 0);
+    }
+    std::vector<int> estados;
+    ASSERT_NO_FATAL_FAILURE(estados = EsperaFilhos(std::span(&filho, 1), std::chrono::minutes(5)));
+    const bool semUsuario = WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 2;
+    EXPECT_TRUE(WIFEXITED(estados[0]) && WEXITSTATUS(estados[0]) == 0)
+        << "as user " << kUsuarioComum << ": "
+        << (semUsuario ? "the child could not become that user" : "failed, wait status " + std::to_string(estados[0]));
+  }
+  corpo();
 }
 
 void TerminaDevagar(std::function<void()> resto) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,16 @@ std::vector<int> EsperaFilhos(std::span<const pid_t> filhos, std::chrono::steady
 // unless it ended with 0. Used to save through another process before the parent starts a server
 // or a COM thread. Call it inside ASSERT_NO_FATAL_FAILURE.
 void CorreFilho(const std::function<HRESULT()>& corpo, std::chrono::steady_clock::duration limite);
+
+// The unprivileged user as which a test that starts as root runs again what permissions change.
+constexpr uid_t kUsuarioComum = 65534;
+
+// Runs `corpo` as the test's user and, when that is root, first in a child forked before anything
+// else (call it before the test starts a thread) as kUsuarioComum, with everything under
+// `diretorio` made that user's and its processes shown to it in /proc as a user's own are
+// (dumpable). A failure in the child, or a child that could not become that user, fails the test.
+// Call it inside ASSERT_NO_FATAL_FAILURE.
+void EmCadaUsuario(const std::string& diretorio, const std::function<void()>& corpo);
 
 // Ends the calling process as a killed one ends, slowly: the caller, which must be the process's
 // first thread, ends at once, so that the process counts as ending from then on (as a killed one

@@ -1,5 +1,6 @@
 #include "platform/win32/processes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -411,6 +412,49 @@ TEST(ProcessFateTest, AProcessNamedWithParenthesesAndBlanksIsReadWhole) {
     EXPECT_NE(filho.Identidade().start, 0u) << "the child's own read of its start";
     EXPECT_EQ(FateOf(filho.Identidade()), bTerminando ? ProcessFate::kEnding : ProcessFate::kRunning);
   }
+}
+
+// The seam shows the threads of this process but its first as exiting, not yet zombies.
+std::atomic<uint32_t> g_saindo{0};
+
+void MostraSaindo(uint32_t id, uint32_t thread, char*, bool* saindo) {
+  if (id == g_saindo && thread != id) *saindo = true;
+}
+
+// What a waiter for a dead lock holder learns of a file from the holder's threads. A process whose
+// first thread has ended (a zombie, whose list of descriptors the system makes root's, whoever the
+// process's user is) is looked at through the threads that live on, also by a user that is not
+// root. One of its threads that has begun to exit and is not yet a zombie may still hold the locks
+// of what it closed (a state that lasts a moment, shown through the seam of the /proc reads).
+// Another user's process, which no thread of can be listed, may hold anything.
+TEST(ProcessHoldsFileTest, AThreadThatHasEndedIsSkippedAndOneThatExitsMayStillHoldWhatItClosed) {
+  TempDir dir;
+  const std::string arquivo = dir.Write("arquivo", "x");
+  struct stat info{};
+  ASSERT_EQ(stat(arquivo.c_str(), &info), 0);
+  const auto segura = [&](pid_t processo) { return ProcessHoldsFile(static_cast<uint32_t>(processo), info.st_dev, info.st_ino); };
+  const pid_t raiz = geteuid() == 0 ? getpid() : 0;
+  ASSERT_NO_FATAL_FAILURE(EmCadaUsuario(dir.path(), [&] {
+    const int descritor = open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descritor, 0);
+    FilhoComIdentidade comArquivo(true);  // shares the descriptor
+    close(descritor);
+    FilhoComIdentidade semArquivo(true);
+    ASSERT_TRUE(comArquivo.Pronto());
+    ASSERT_TRUE(semArquivo.Pronto());
+    EXPECT_TRUE(segura(comArquivo.Pid())) << "listed by the thread that lives on";
+    EXPECT_FALSE(segura(semArquivo.Pid())) << "listed by none";
+    g_saindo = static_cast<uint32_t>(semArquivo.Pid());
+    SetThreadStateHookForTests(MostraSaindo);
+    EXPECT_TRUE(segura(semArquivo.Pid())) << "a thread exiting, not yet a zombie";
+    SetThreadStateHookForTests(nullptr);
+    semArquivo.Termina(false);
+    EXPECT_FALSE(segura(semArquivo.Pid())) << "a zombie";
+    const pid_t colhido = semArquivo.Pid();
+    semArquivo.Termina();
+    EXPECT_FALSE(segura(colhido)) << "gone";
+    if (raiz && geteuid() != 0) EXPECT_TRUE(segura(raiz)) << "a process of root's, which cannot be listed";
+  }));
 }
 
 // The lowest descriptor free: every one below it is in use.

@@ -193,18 +193,27 @@ TEST_F(CPPServidorOPTest, EachPeriodFileIsTheDirectoryThePrefixMonthAndYear) {
 
 // A journal with entries while another holder keeps the order lock is that holder's running
 // operation: a new session opens (after the lock's wait, which the test clock runs through) and
-// leaves the journal alone.
+// leaves the journal alone, also when it reads as damaged, as that operation's emptying and next
+// appends met half way may read: the operations, which read it under the lock, tell damage.
 TEST_F(CPPServidorOPTest, ASessionOpensBesideARunningOperationAndLeavesItsJournal) {
   const CString diretorio = (empresa_.Diretorio()).c_str();
   CQVArqMarca marca;
   ASSERT_EQ(marca.Marca(diretorio, kPPMarcaOP), 0);
-  CQVDiarioOperacao diario;
-  CQVDiarioLido deixado;
-  ASSERT_EQ(diario.Abre(diretorio + "PPOPERACAO.DIA", deixado), S_OK);
-  ASSERT_EQ(diario.Inicia('G', 1), S_OK);
-  const std::string emCurso = empresa_.Le("PPOPERACAO.DIA");
-  ASSERT_FALSE(emCurso.empty());
-  EXPECT_EQ(op_.Inicializa(Sessao()), S_OK);
-  EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), emCurso);
-  ASSERT_EQ(diario.Esvazia(), S_OK);
+  const auto abreAoLado = [&](const char* caso) {
+    SCOPED_TRACE(caso);
+    const std::string deixado = empresa_.Le("PPOPERACAO.DIA");
+    ASSERT_FALSE(deixado.empty());
+    EXPECT_EQ(op_.Inicializa(Sessao()), S_OK);
+    EXPECT_EQ(empresa_.Le("PPOPERACAO.DIA"), deixado);
+  };
+  {
+    CQVDiarioOperacao diario;
+    CQVDiarioLido deixado;
+    ASSERT_EQ(diario.Abre(diretorio + "PPOPERACAO.DIA", deixado), S_OK);
+    ASSERT_EQ(diario.Inicia('G', 1), S_OK);
+    abreAoLado("a journal in course");
+    ASSERT_EQ(diario.Esvazia(), S_OK);
+  }
+  ASSERT_NO_FATAL_FAILURE(EscreveDiarioDanificado());
+  abreAoLado("a journal that reads as damaged");
 }

@@ -276,13 +276,16 @@ DWORD ParaNoItem(const char* chamada, const char* caminho) {
       });
       vigia.detach();  // never ends when the read does not wait
       if (EsperaSinal(relato.leitorEspera, &relato.lido) && !relato.lido && EsperaSinal(relato.leitorSegue)) {
+        // 100 ms a millisecond, and in step with real time over the lock's last second, so that a
+        // read costs its clock what it costs in real time there, however loaded the machine.
         for (uint32_t movido = 0; !relato.lido; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
           if (relato.relogioAte && movido >= relato.relogioAte) {
             relato.releu = true;
             continue;
           }
-          relogio.Advance(100);
-          relato.relogioMovido = movido += 100;
+          const uint32_t passo = movido + 1000 < CQVArqMarca::kEsperaMarca ? 100 : 1;
+          relogio.Advance(passo);
+          relato.relogioMovido = movido += passo;
         }
       }
       leitor.join();
@@ -398,7 +401,9 @@ void ReposicaoMorta(RelatoReposicao& relato) {
 // 10 s meanwhile) until the next report puts them back. It then answers S_OK, with the reports that
 // stand. With nobody to put them back, it answers past the end once the lock's 50 s are over. (A
 // reader that met one put-back and waited for it: the case above. Its read may end as soon as that
-// put-back does, before a second one, however its clock is held.)
+// put-back does, before a second one, however its clock is held.) It answers at its first look at
+// the journal once 50 s of its clock have passed, a pause (100 ms) and a read after the look before,
+// and no wait for a dead holder's files adds to them.
 TEST_F(LeituraDuranteAcrescimo, AReaderReadsAgainForAsLongAsAPutBackExplainsTheMissingRecord) {
   Partilhado<RelatoReposicao> relato;
   g_reposicao = &*relato;

@@ -30,6 +30,7 @@
 #include "access/PPLiberaRegistro.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file.h"
+#include "platform/win32/sharing.h"
 #include "server/PPDiarioOperacao.h"
 #include "server/op/CPPServidorOP.h"
 #include "tests/crash/Queda.h"
@@ -108,7 +109,10 @@ char g_emMudanca[PATH_MAX];  // the file whose change was under way when the hol
     }
     g_relato->morrendo = true;
     for (int espera = 0; !g_relato->fim && g_relato->relogio < kEsperaTomador && espera < 120000; ++espera) Pausa();
+    // A killed process's thread closes its descriptors as it exits, and the taker keeps trying while
+    // it does; this one lives on, so each descriptor's locks go before it leaves the list.
     for (int fd = 0; fd < g_descritores; ++fd) {
+      DropEveryLock(fd);
       if (close(fd) == 0) Pausa();
     }
     g_relato->solto = true;
