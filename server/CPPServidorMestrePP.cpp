@@ -246,15 +246,17 @@ HRESULT CPPServidorMestrePP::Inicializa(_REG_VARMO_INICIALIZAPS RegPS) {
   // The settings are made by the installation, never here.
   if (!QVExisteArquivo(m_strArquivoPrincipal)) return PPErroHResult(kPPErroArquivoMestre);
 
-  // A new company gets its version record at the targets; a failure shows in the driver's read.
-  CriaArquivoVersao();
+  // A new company gets its version record at the targets. Another session may make it meanwhile,
+  // so a failure here is answered only when the driver fails too, as its cause: a clock past the
+  // window rather than the read of the record that could not be made.
+  const HRESULT criacao = CriaArquivoVersao();
 
   // The session's parameters from the family's servers.
   if (HRESULT hr = LeParametrosExternos(); FAILED(hr)) return hr;
 
   // The data files in the program's format.
   const HRESULT resultado = AtualizaVersaoArquivos();
-  if (FAILED(resultado)) return resultado;
+  if (FAILED(resultado)) return FAILED(criacao) ? criacao : resultado;
 
   // The settings can be read; a company without a month of implantation gets one.
   CPPArqEx arquivo;
@@ -619,6 +621,9 @@ HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
   if (ServidorMestrePP::TemRegistro(m_strArquivoVersao, kPPTamanhoRegistroVersao) &&
       !ServidorMestrePP::FaltaAuditoriaDaCriacao(m_strArquivoVersao, &lido))
     return S_OK;
+  // Both records carry today: a clock that cannot tell it leaves the company as it was.
+  uint16_t hoje = 0;
+  if (HRESULT hr = PPDiaAtual(&hoje); FAILED(hr)) return hr;
 
   // Two first sessions of a company take turns here, so that record 1 and its audit record are
   // written once; the file is never emptied, so a record another process wrote is kept.
@@ -641,8 +646,6 @@ HRESULT CPPServidorMestrePP::CriaArquivoVersao() {
   PPRegistroVersao registro{};
   for (uint16_t grupo = 0; grupo < kPPQuantidadeGrupos; ++grupo) registro.usVersao[grupo] = kPPVersoesAlvo[grupo];
   registro.usVersaoOrvel = kPPVersaoOrvel;
-  uint16_t hoje = 0;
-  if (HRESULT hr = PPDiaAtual(&hoje); FAILED(hr)) return hr;
   registro.usDataCriacao = hoje;
   uint32_t numero = kPPRegistroVersao;
   if (int erro = arquivo.Grava(&registro, &numero)) return PPErroHResultMotor(erro);

@@ -142,9 +142,11 @@ class CPPServidorMestrePP {
   // ---- The methods of QVPP_MestrePP -------------------------------------------------------------
   // The gate of the session, in this order: Finaliza when initialised already; the session and
   // the paths (975); the journal of an interrupted upgrade; "PPMESTRE.DAT" missing: 1616;
-  // CriaArquivoVersao (its result ignored); LeParametrosExternos; the driver (a negative result
-  // returned); record 0 of the settings read (the engine's error leaves the handler uninitialised),
-  // and CalculaMesAnoImplantacao when it has no month of implantation. Then initialised, with the
+  // CriaArquivoVersao; LeParametrosExternos; the driver (a negative result returned, or
+  // CriaArquivoVersao's error in its place when that failed too, as its cause: a new company with
+  // the clock past the window answers the clock's error, not the read of a missing record); record
+  // 0 of the settings read (the engine's error leaves the handler uninitialised), and
+  // CalculaMesAnoImplantacao when it has no month of implantation. Then initialised, with the
   // driver's result.
   HRESULT Inicializa(_REG_VARMO_INICIALIZAPS RegPS);
   // The settings record field by field, the price tables stored as 0 read as 1 and the open period
@@ -196,8 +198,9 @@ class CPPServidorMestrePP {
   // 64 and today as the creation day, then the "I" audit record with the session. Under lock 1 and
   // without truncating: a file that another process has made meanwhile is left as it is. A record 1
   // as a first session writes it, never changed since, whose audit file holds no record (lost
-  // between the two writes) gets its "I" audit record now. Inicializa goes on whatever this
-  // returns; the driver's read of record 1 reports a file still incomplete.
+  // between the two writes) gets its "I" audit record now. Today is read before the lock: a clock
+  // that cannot tell it answers its error (kQVErroRelogio) with nothing written. Inicializa goes on
+  // whatever this returns, since another session may complete the file meanwhile.
   HRESULT CriaArquivoVersao();
   // The upgrade driver: 0 or a non-negative converter result; 1666 when a group is newer than the
   // program; 1615 when a group below its target has no converter; engine, lock and converter errors.

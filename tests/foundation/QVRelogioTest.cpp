@@ -1,11 +1,15 @@
 #include "foundation/QVRelogio.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <functional>
 #include <string>
 
 #include "foundation/CQVException.h"
+#include "platform/com/nothrow.h"
 #include "platform/family/comum/RelogioInstalacao.h"
+#include "tests/server/FalhaDeAlocacao.h"
 #include "tests/support/FusoHorario.h"
 #include "tests/support/Instalacao.h"
 
@@ -177,6 +181,33 @@ TEST_F(Relogio, TheClocksFailuresAnswerItsErrorToFunctionsOfAnHresult) {
         << caso.override;
   }
   EXPECT_EQ(QVHresultDaChamada([]() -> HRESULT { throw CQVException("outra", 1, 13); }), E_UNEXPECTED);
+}
+
+// Memory that runs out at any allocation of a reading of the clock is a memory failure, never the
+// clock's: the system's clock and the stand-ins' answer E_OUTOFMEMORY through the frame, and the
+// registry key that the override is read through is let go (the heap in use is as before).
+TEST_F(Relogio, MemoryThatRunsOutAnswersEOutOfMemoryAndKeepsNothing) {
+  SetLocal(2024, 1, 15, 9, 0);
+  Override("1;10/05/2024;10:00:00:000;15/01/2024;09:00:00:000");
+  SYSTEMTIME hora;
+  const std::function<HRESULT()> leituras[] = {
+      [] { return QVHresultDaChamada([] { return static_cast<HRESULT>(QVGetDataAtual(false)); }); },
+      [&] { return HresultOfCall([&] { return HoraLocalInstalacao(hora); }); },
+  };
+  for (const auto& leitura : leituras) {
+    const HRESULT lido = leitura();  // also fills the registry's cache
+    ASSERT_TRUE(SUCCEEDED(lido));
+    size_t emUso = 0;
+    HRESULT hr = S_OK;
+    const int pontos = FalhaDeAlocacao::CadaPonto(FalhaDeAlocacao::Alcance::Thread,
+                                                  {.prepara = [&] { emUso = mallinfo2().uordblks; },
+                                                   .chama = [&] { hr = leitura(); },
+                                                   .confere = [&](bool bFalhou) {
+                                                     EXPECT_EQ(hr, bFalhou ? E_OUTOFMEMORY : lido);
+                                                     EXPECT_EQ(mallinfo2().uordblks, emUso);
+                                                   }});
+    EXPECT_GT(pontos, 0);
+  }
 }
 
 // What the installation writes as its override takes the machine's time as its reference: past

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/CQVArqEx.h"
+#include "foundation/QVRelogio.h"
 #include "platform/com/apartment.h"
 #include "platform/com/classobject.h"
 #include "platform/com/taskmem.h"
@@ -328,6 +329,26 @@ TEST_F(ServidorMestre, InicializaRefusesAnUnknownCompanyAndAMissingSettingsFileW
   EXPECT_EQ(servidor.Inicializa(SessaoTeste()), PPErroHResult(1616));
   EXPECT_FALSE(empresa_.Existe("PPMESTRE.DAT"));
   EXPECT_EQ(filiais_.Filial.Criacoes(), 0) << "refused before the family's servers";
+}
+
+// Past the window neither the version record nor its audit record can carry today. A new company
+// answers the clock's error, not the read of the record that could not be made; a company whose
+// record stands (its audit lost) opens, its audit record left for a session with a working clock.
+TEST_F(ServidorMestre, PastTheWindowAFirstSessionAnswersTheClocksErrorAndNothingIsWritten) {
+  const struct Caso {
+    const char* nome;
+    bool bComRegistro;
+    HRESULT esperado;
+  } casos[] = {{"a new company", false, kQVErroRelogio}, {"a record without its audit", true, S_OK}};
+  empresa_.PoeMomento(SYSTEMTIME{2027, 1, 0, 1, 0, 0, 0, 0});
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    if (caso.bComRegistro) empresa_.EscreveVersao(VersoesAlvoCom({}));
+    const auto antes = empresa_.ArquivosModulos();
+    CPPServidorMestrePP servidor;
+    EXPECT_EQ(servidor.Inicializa(SessaoTeste()), caso.esperado);
+    EXPECT_EQ(empresa_.MudadosDesde(antes), std::vector<std::string>{});
+  }
 }
 
 TEST_F(ServidorMestre, EveryMethodButLeAndTheProductQueryNeedsInicializa) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/win32/registry.h"
@@ -32,22 +33,25 @@ bool TempoDeHora(const SYSTEMTIME& hora, uint64_t& unidades, FalhaRelogio& falha
 
 // The override's text, or an empty one where there is none; false only when the registry could
 // not be read (short of memory): running on the machine's date instead would be a wrong answer.
+// The text's own buffer short of memory throws std::bad_alloc.
 bool LeOverride(std::string& texto, FalhaRelogio& falha) {
   const auto ausente = [](LONG r) { return r == ERROR_FILE_NOT_FOUND || r == ERROR_PATH_NOT_FOUND; };
-  HKEY chave = nullptr;
-  LONG r = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kChaveAmbiente, 0, KEY_READ, &chave);
+  HKEY aberta = nullptr;
+  LONG r = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kChaveAmbiente, 0, KEY_READ, &aberta);
   if (ausente(r)) return true;
   if (r != ERROR_SUCCESS) return Falha(falha, "Helper_ReadDateTimeOverride: RegOpenKeyEx", static_cast<DWORD>(r));
+  // The key is let go also when the text's buffer cannot be had.
+  const std::unique_ptr<HKEY__, decltype(&RegCloseKey)> chave(aberta, &RegCloseKey);
   // Most values fit the first buffer; a longer one (or one that another process lengthened
   // meanwhile) is asked again with the size the last answer gave.
   texto.assign(128, '\0');
   r = ERROR_MORE_DATA;
   for (int tentativa = 0; r == ERROR_MORE_DATA && tentativa < 8; ++tentativa) {
     DWORD tamanho = static_cast<DWORD>(texto.size());
-    r = RegQueryValueExA(chave, kValorOverride, nullptr, nullptr, reinterpret_cast<BYTE*>(texto.data()), &tamanho);
+    r = RegQueryValueExA(chave.get(), kValorOverride, nullptr, nullptr, reinterpret_cast<BYTE*>(texto.data()),
+                         &tamanho);
     texto.assign(r == ERROR_SUCCESS ? texto.substr(0, tamanho) : std::string(r == ERROR_MORE_DATA ? tamanho : 0, '\0'));
   }
-  RegCloseKey(chave);
   if (r != ERROR_SUCCESS && !ausente(r))
     return Falha(falha, "Helper_ReadDateTimeOverride: RegQueryValueEx", static_cast<DWORD>(r));
   texto.resize(std::min(texto.size(), texto.find('\0')));

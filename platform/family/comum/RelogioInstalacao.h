@@ -19,11 +19,13 @@
 // is 0, is ignored without a report. So an installation pinned inside the stored files' window
 // keeps working whatever the machine's date, before or after that window.
 //
-// Failures are answered, never thrown: an override with an impossible date or time (31/02, hour
-// 24) is never normalised; a current date, real or overridden, outside 01/01/1927 .. 31/12/2026
-// (the days that the stored 16-bit day numbers can hold) is an error of the clock, never a
-// silent day of 1927; a registry that cannot be read (short of memory) is its error. The clock
-// keeps no state: any thread and process may call it.
+// The clock's failures are answered, never thrown: an override with an impossible date or time
+// (31/02, hour 24) is never normalised; a current date, real or overridden, outside 01/01/1927 ..
+// 31/12/2026 (the days that the stored 16-bit day numbers can hold) is an error of the clock, never
+// a silent day of 1927; a registry that cannot be read (also short of memory) is its error. Memory
+// that runs short for the override's text throws std::bad_alloc, as any allocation of the caller
+// would, which the frames that answer an HRESULT (HresultOfCall, platform/com/nothrow.h) answer as
+// E_OUTOFMEMORY. The clock keeps no state: any thread and process may call it.
 #pragma once
 
 #include <string>
@@ -42,8 +44,8 @@ struct FalhaRelogio {
 // when it cannot be told.
 bool HoraInstalacao(FILETIME& agora, FalhaRelogio& falha);
 // The same as a local SYSTEMTIME, for the stand-ins; a failure is the error HRESULT that a server
-// of the family answers for it: E_OUTOFMEMORY when memory ran short, otherwise
-// HRESULT_FROM_WIN32(ERROR_INVALID_TIME).
+// of the family answers for it: E_OUTOFMEMORY when the registry ran short of memory, otherwise
+// HRESULT_FROM_WIN32(ERROR_INVALID_TIME). The override's text short of memory throws, as above.
 HRESULT HoraLocalInstalacao(SYSTEMTIME& agora);
 
 // The override that makes the installation believe `acreditado` (its date and time; the weekday
