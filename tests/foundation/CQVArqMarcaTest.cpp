@@ -22,6 +22,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/processes.h"
 #include "tests/foundation/DiretorioDados.h"
+#include "tests/foundation/NoRelogio.h"
 #include "tests/support/EsperaFilhos.h"
 
 namespace CQVArqMarcaTest {
@@ -315,31 +316,6 @@ void TomaESolta(const std::string& diretorio) {
   ASSERT_EQ(waitpid(leitor.pid, &estado, 0), leitor.pid);
   leitor.pid = -1;
   ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-}
-
-// Runs `corpo` on a thread of its own, on a clock that moves by 10 ms whenever it waits, and calls
-// `aoMover` with how far the clock has moved after each step.
-template <typename Corpo, typename AoMover>
-void NoRelogio(TestClock& relogio, Corpo corpo, AoMover aoMover) {
-  std::atomic<bool> fim{false}, visto{false}, saiu{false};
-  std::thread corre([&] {
-    corpo();
-    fim = true;
-    // On the clock until the test has seen the end, so that its wait for a waiter ends.
-    while (!visto) Sleep(1);
-    saiu = true;
-  });
-  for (DWORD movido = 10; !fim; movido += 10) {
-    relogio.AwaitSettledWaiters(1);
-    relogio.Advance(10);
-    aoMover(movido);
-  }
-  visto = true;
-  while (!saiu) {
-    relogio.Advance(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  corre.join();
 }
 
 // The next taker's open of the data file `caminho` under lock 29 of `diretorio`, on a clock moved as
