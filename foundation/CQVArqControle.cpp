@@ -23,6 +23,10 @@ std::array<char, CQVArqControle::kTamanhoNome> NomeListado(const CString& arquiv
 
 CQVArqControle::CQVArqControle(const CString& diretorio) : m_strDiretorio(diretorio) {
   m_arquivo.SetUsaArquivoControle(false);  // the control file is not listed in itself
+  // A creator holds it for the moment of its listing, under any lock: a dying one of the thread's
+  // lock gets the one retry after kEsperaOcupado, as one of another lock does, so that a live
+  // program that holds it and waits for that lock is not held up by a wait for the dead.
+  m_arquivo.SetEsperaMortosDaMarca(false);
 }
 
 int CQVArqControle::Cria(const CString& arquivo, const std::function<int()>& cria) {

@@ -58,7 +58,8 @@ class CQVArqControle {
   // hold a name there), and when it is not, the number after the last record in *fim.
   int Procura(const CString& arquivo, bool* listado, uint32_t* fim);
   // Opens the control file 'G', creating it when missing (the engine writes record 0 into one left
-  // empty); a control file held by another creator is tried once more after kEsperaOcupado.
+  // empty); a control file held by another creator, a dying holder of the thread's lock as any
+  // other, is tried once more after kEsperaOcupado.
   int Abre();
 
   CString m_strDiretorio;

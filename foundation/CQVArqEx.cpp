@@ -200,7 +200,9 @@ int CQVArqEx::AbreComTentativas(UINT flags, bool bPodeCriar, bool bLimpaErro, bo
   bool bCriacaoCompletada = false;
   for (uint32_t tentativa = 0; tentativa < kTentativas; ++tentativa) {
     CFileException erro;
-    if (QVAbreArquivoDaMarca(*this, m_strNome, flags, &erro)) {
+    const bool aberto = m_bEsperaMortosDaMarca ? QVAbreArquivoDaMarca(*this, m_strNome, flags, &erro)
+                                               : Open(m_strNome, flags, &erro);
+    if (aberto) {
       const bool bIncompleta = flags == kFlagsGravacao && CriacaoIncompleta();
       if (!bIncompleta || bCriacaoCompletada)
         return AposAberturaFisica(flags == kFlagsGravacao, bLimpaErro, bAdiaVerificacao);

@@ -156,6 +156,10 @@ class CQVArqEx : public CFile {
   void InvalidaCache();
   void SetExpiraCache(bool bExpira) { m_bExpiraCache = bExpira; }
   void SetUsaArquivoControle(bool bUsa) { m_bUsaArquivoControle = bUsa; }
+  // Whether an open that meets the file held against it waits for the dying holders of the
+  // thread's lock (QVEsperaArquivoDaMarca) before its attempts go on; the control file, which the
+  // creators of every lock share, does not.
+  void SetEsperaMortosDaMarca(bool bEspera) { m_bEsperaMortosDaMarca = bEspera; }
   // Makes the cache as large as the open file, so that one read loads the rest of it.
   int AlocaCacheTotal();
 
@@ -262,6 +266,7 @@ class CQVArqEx : public CFile {
   uint32_t m_ulTamanhoRegistro = 0;
   bool m_bAberto = false;
   bool m_bUsaArquivoControle = true;
+  bool m_bEsperaMortosDaMarca = true;
   bool m_bExpiraCache = true;
   DWORD m_ulTickCache = 0;
   CString m_strNome;

@@ -271,12 +271,32 @@ std::string Caminho(const std::vector<uint8_t>& dados, size_t inicio) {
   return std::string(reinterpret_cast<const char*>(dados.data()) + inicio, dados.size() - inicio);
 }
 
-// A lock that could not be taken: the engine's number as an HRESULT.
-struct FalhaMarca {
+// The engine's own answer, its number as an HRESULT: a lock that could not be taken, a file that
+// others kept.
+struct FalhaMotor {
   HRESULT hr;
 };
 
 HRESULT HResultMotor(int erro) { return erro <= 0 ? static_cast<HRESULT>(erro) : static_cast<HRESULT>(0x80040000u | erro); }
+
+// A pause between two tries of a file that a live program holds.
+constexpr DWORD kPausaOcupado = 10;  // ms
+
+// Calls `tenta`, an open or a delete that answers whether it met the file `nome` held against it,
+// again: while a dead holder of the thread's lock may hold the file (QVEsperaArquivoDaMarca), and
+// then every kPausaOcupado for CQVArqControle::kEsperaOcupado while a live program holds it (a
+// creator for the moment of its listing, the checks for their walk of it). A file held still fails
+// the put-back with the module's sharing error (16110), as the engine's opener answers it after its
+// retries, never with the system's.
+template <class Tentativa>
+void TentaEnquantoSeguro(const std::string& nome, Tentativa tenta) {
+  bool seguro = tenta();
+  while (seguro && QVEsperaArquivoDaMarca(nome.c_str())) seguro = tenta();
+  for (const DWORD inicio = GetTickCount(); seguro && GetTickCount() - inicio < CQVArqControle::kEsperaOcupado;
+       seguro = tenta())
+    Sleep(kPausaOcupado);
+  if (seguro) throw FalhaMotor{HResultMotor(kQVErroCompartilhamento)};
+}
 
 // The files that a resolution puts back, each opened at its first need (a missing one stays
 // missing: null) and a guarded one under its lock, taken first and held to the end; one lock of a
@@ -296,13 +316,11 @@ class ArquivosRestaurados {
     const UINT flags = CFile::modeReadWrite | (bPropria ? CFile::shareDenyWrite : CFile::shareDenyNone);
     auto arquivo = std::make_unique<CFile>();
     CFileException erro;
-    // A file that the killed operation held against others is waited for while its descriptors go.
-    bool aberta = QVAbreArquivoDaMarca(*arquivo, nome.c_str(), flags, &erro);
-    if (!aberta && bPropria && erro.m_cause == CFileException::sharingViolation) {
-      // Held by a creator for the moment of its listing, as CQVArqControle waits for it.
-      Sleep(CQVArqControle::kEsperaOcupado);
+    bool aberta = false;
+    TentaEnquantoSeguro(nome, [&] {
       aberta = arquivo->Open(nome.c_str(), flags, &erro);
-    }
+      return !aberta && erro.m_cause == CFileException::sharingViolation;
+    });
     if (aberta) {
       aberto = std::move(arquivo);
     } else if (erro.m_cause != CFileException::fileNotFound && erro.m_cause != CFileException::badPath) {
@@ -326,12 +344,13 @@ class ArquivosRestaurados {
 
   void Remove(const std::string& nome) {
     abertos_.erase(nome);
-    while (!DeleteFileA(nome.c_str())) {
-      const DWORD erro = GetLastError();
-      if (erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND) return;
-      if (erro != ERROR_SHARING_VIOLATION || !QVEsperaArquivoDaMarca(nome.c_str()))
-        CFileException::ThrowOsError(static_cast<LONG>(erro), nome.c_str());
-    }
+    DWORD erro = ERROR_SUCCESS;
+    TentaEnquantoSeguro(nome, [&] {
+      erro = DeleteFileA(nome.c_str()) ? ERROR_SUCCESS : GetLastError();
+      return erro == ERROR_SHARING_VIOLATION;
+    });
+    if (erro != ERROR_SUCCESS && erro != ERROR_FILE_NOT_FOUND && erro != ERROR_PATH_NOT_FOUND)
+      CFileException::ThrowOsError(static_cast<LONG>(erro), nome.c_str());
   }
 
  private:
@@ -340,7 +359,7 @@ class ArquivosRestaurados {
     auto& marca = marcas_[std::string(static_cast<const char*>(QVNomeArquivoMarca(diretorio, numero)))];
     if (marca) return;
     auto nova = std::make_unique<CQVArqMarca>();
-    if (int erro = nova->Marca(diretorio, numero)) throw FalhaMarca{HResultMotor(erro)};
+    if (int erro = nova->Marca(diretorio, numero)) throw FalhaMotor{HResultMotor(erro)};
     marca = std::move(nova);
   }
 
@@ -502,7 +521,7 @@ HRESULT CQVDiarioOperacao::Restaura(const CQVDiarioLido& lido, CQVGuardas guarda
   return Responde([&] {
     try {
       return RestauraEntradas(lido, guardas);
-    } catch (const FalhaMarca& falha) {
+    } catch (const FalhaMotor& falha) {
       return falha.hr;
     }
   });

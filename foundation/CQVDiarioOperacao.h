@@ -211,8 +211,10 @@ class CQVDiarioOperacao : public CQVDiarioEscritas {
   // Puts every file that the entries name back as the first generation found it: the images in
   // reverse order, then each file's first length; a file that was empty (one the operation
   // created) is removed, unless another program made or listed it meanwhile (the contract above). A file of `guardas` is put back write by write under its lock (the
-  // thread's kept one, when it runs the operation), as the contract above says. Missing files stay missing. The Win32 error of a file that cannot be put
-  // back, or the engine's error of a lock that cannot be taken (as an HRESULT).
+  // thread's kept one, when it runs the operation), as the contract above says. Missing files stay missing. A file that a live program
+  // holds is tried again every 10 ms for 1 s (after any wait for a dying holder of the thread's lock).
+  // The Win32 error of a file that cannot be put back, or the engine's error (as an HRESULT) of a
+  // lock that cannot be taken or of a file held still after that second (16110).
   static HRESULT Restaura(const CQVDiarioLido& lido, CQVGuardas guardas = nullptr);
 
   CQVDiarioOperacao() = default;

@@ -22,6 +22,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/processes.h"
 #include "tests/foundation/DiretorioDados.h"
+#include "tests/foundation/NoRelogio.h"
 #include "tests/support/EsperaFilhos.h"
 
 namespace CQVArqMarcaTest {
@@ -253,21 +254,22 @@ const AberturaSobMarca kAberturasSobMarca[] = {
      }},
 };
 
-// A process that takes lock 29 and holds `arquivo` (none when empty) against other writers, then
+// A process that takes lock `numeroMarca` and holds `arquivo` (none when empty) against other writers, then
 // dies without letting go: its lock file's handle closes first, its record left behind, and its
 // threads begin to exit, but the file stays held until the test lets the process end, as the system
 // closes a killed process's descriptors one after the other. Its take records a holder that it found
 // ending beside itself.
 class Moribundo {
  public:
-  Moribundo(const std::string& diretorio, const std::string& arquivo) {
+  Moribundo(const std::string& diretorio, const std::string& arquivo, int numeroMarca = 29) {
     int pronto[2];
     if (pipe(pronto) != 0 || pipe(fim_) != 0) return;
     filho_.pid = fork();
     if (filho_.pid == 0) {
       HANDLE marca = nullptr;
       CFile segura;
-      const bool ok = QVTomaArquivoMarca(QVNomeArquivoMarca(diretorio.c_str(), 29), 29, GetTickCount(), false, &marca) == 0 &&
+      const bool ok = QVTomaArquivoMarca(QVNomeArquivoMarca(diretorio.c_str(), numeroMarca), numeroMarca, GetTickCount(),
+                                         false, &marca) == 0 &&
                       (arquivo.empty() || segura.Open(arquivo.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
       CloseHandle(marca);  // as the system closes it: the record stays
       close(fim_[1]);
@@ -315,31 +317,6 @@ void TomaESolta(const std::string& diretorio) {
   ASSERT_EQ(waitpid(leitor.pid, &estado, 0), leitor.pid);
   leitor.pid = -1;
   ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-}
-
-// Runs `corpo` on a thread of its own, on a clock that moves by 10 ms whenever it waits, and calls
-// `aoMover` with how far the clock has moved after each step.
-template <typename Corpo, typename AoMover>
-void NoRelogio(TestClock& relogio, Corpo corpo, AoMover aoMover) {
-  std::atomic<bool> fim{false}, visto{false}, saiu{false};
-  std::thread corre([&] {
-    corpo();
-    fim = true;
-    // On the clock until the test has seen the end, so that its wait for a waiter ends.
-    while (!visto) Sleep(1);
-    saiu = true;
-  });
-  for (DWORD movido = 10; !fim; movido += 10) {
-    relogio.AwaitSettledWaiters(1);
-    relogio.Advance(10);
-    aoMover(movido);
-  }
-  visto = true;
-  while (!saiu) {
-    relogio.Advance(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  corre.join();
 }
 
 // The next taker's open of the data file `caminho` under lock 29 of `diretorio`, on a clock moved as
@@ -730,64 +707,73 @@ TEST_F(CQVArqMarcaTest, AFileThatOutlivesItsHoldersListingIsWaitedForWhileTheHol
 // directory's control file; another program holds the control file against writers (as a put-back
 // does from its first use of it to its end) and waits for lock 6. The maker gives up after the
 // control file's one retry, about 1 s of its clock, with the sharing violation, and lets the lock
-// go; the other then gets it, within a moment of its own wait.
+// go; the other then gets it, within a moment of its own wait. So also when the maker's take found
+// in the lock's record a holder that stays ending or one that died: the control file, which the
+// creators of every lock share, gets no wait for them.
 TEST_F(CQVArqMarcaTest, AMakerUnderALockGivesUpOnTheControlFileThatAWaiterForTheLockHolds) {
   dados.Escreve("QVCTLARQ.DAT", std::string(64, '\0'));
-  int pronto[2], vai[2], fim[2];
-  ASSERT_EQ(pipe(pronto), 0);
-  ASSERT_EQ(pipe(vai), 0);
-  ASSERT_EQ(pipe(fim), 0);
-  Filho criador;
-  criador.pid = fork();
-  ASSERT_GE(criador.pid, 0);
-  if (criador.pid == 0) {
-    TestClock relogio;  // its own, which its sleeps move
-    int resposta[2] = {-1, 0};
-    {
-      CQVArqMarca marca;
-      char sinal = marca.Marca(dados.Diretorio().c_str(), 6) == 0 ? 'S' : 'N';
-      if (write(pronto[1], &sinal, 1) != 1 || read(vai[0], &sinal, 1) != 1) _exit(1);
-      const DWORD inicio = GetTickCount();
-      CQVArqEx arquivo;
-      resposta[0] = arquivo.Abre(dados.Caminho("PPRECNOV.DAT").c_str(), 'G', 32, true, true);
-      resposta[1] = static_cast<int>(GetTickCount() - inicio);
+  const auto ciclo = [&](const char* registro) {
+    SCOPED_TRACE(registro);
+    int pronto[2], vai[2], fim[2];
+    for (int* tubo : {pronto, vai, fim}) ASSERT_EQ(pipe(tubo), 0);
+    Filho criador;
+    criador.pid = fork();
+    ASSERT_GE(criador.pid, 0);
+    if (criador.pid == 0) {
+      TestClock relogio;  // its own, which its sleeps move
+      int resposta[2] = {-1, 0};
+      {
+        CQVArqMarca marca;
+        char sinal = marca.Marca(dados.Diretorio().c_str(), 6) == 0 ? 'S' : 'N';
+        if (write(pronto[1], &sinal, 1) != 1 || read(vai[0], &sinal, 1) != 1) _exit(1);
+        const DWORD inicio = GetTickCount();
+        CQVArqEx arquivo;
+        resposta[0] = arquivo.Abre(dados.Caminho("PPRECNOV.DAT").c_str(), 'G', 32, true, true);
+        resposta[1] = static_cast<int>(GetTickCount() - inicio);
+      }
+      _exit(write(fim[1], resposta, sizeof resposta) == sizeof resposta ? 0 : 1);
     }
-    _exit(write(fim[1], resposta, sizeof resposta) == sizeof resposta ? 0 : 1);
-  }
-  char sinal = 0;
-  ASSERT_EQ(read(pronto[0], &sinal, 1), 1);
-  ASSERT_EQ(sinal, 'S');
+    char sinal = 0;
+    ASSERT_EQ(read(pronto[0], &sinal, 1), 1);
+    ASSERT_EQ(sinal, 'S');
 
-  CFile controle;
-  ASSERT_TRUE(controle.Open(dados.Caminho("QVCTLARQ.DAT").c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
-  TestClock relogio(TestClock::SleepMode::kBlocks);
-  std::atomic<int> resultado{-1};
-  std::atomic<DWORD> espera{0};
-  std::thread outro([&] {
-    CQVArqMarca marca;
-    const DWORD inicio = GetTickCount();
-    const int erro = marca.Marca(dados.Diretorio().c_str(), 6);
-    espera = GetTickCount() - inicio;
-    resultado = erro;
-  });
-  relogio.AwaitWaiters(1);  // it found the lock held
-  ASSERT_EQ(write(vai[1], &sinal, 1), 1);
-  int resposta[2] = {-1, 0};
-  ASSERT_EQ(read(fim[0], resposta, sizeof resposta), static_cast<ssize_t>(sizeof resposta));
-  EXPECT_EQ(resposta[0], kQVErroCompartilhamento);
-  EXPECT_GE(resposta[1], 1000) << "ms on the maker's clock: the control file's retry";
-  EXPECT_LT(resposta[1], 5000) << "ms on the maker's clock";
-  for (int passo = 0; resultado == -1 && passo < 1000; ++passo) {
-    relogio.Advance(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  outro.join();
-  EXPECT_EQ(resultado, 0) << "the other's take of lock 6";
-  EXPECT_LT(espera, 1000u) << "ms on the other's clock, after the maker let the lock go";
-  for (int* extremo : {pronto, vai, fim}) {
-    close(extremo[0]);
-    close(extremo[1]);
-  }
+    CFile controle;
+    ASSERT_TRUE(controle.Open(dados.Caminho("QVCTLARQ.DAT").c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    TestClock relogio(TestClock::SleepMode::kBlocks);
+    std::atomic<int> resultado{-1};
+    std::atomic<DWORD> espera{0};
+    std::thread outro([&] {
+      CQVArqMarca marca;
+      const DWORD inicio = GetTickCount();
+      const int erro = marca.Marca(dados.Diretorio().c_str(), 6);
+      espera = GetTickCount() - inicio;
+      resultado = erro;
+    });
+    relogio.AwaitWaiters(1);  // it found the lock held
+    ASSERT_EQ(write(vai[1], &sinal, 1), 1);
+    int resposta[2] = {-1, 0};
+    ASSERT_EQ(read(fim[0], resposta, sizeof resposta), static_cast<ssize_t>(sizeof resposta));
+    EXPECT_EQ(resposta[0], kQVErroCompartilhamento);
+    EXPECT_GE(resposta[1], 1000) << "ms on the maker's clock: the control file's retry";
+    EXPECT_LT(resposta[1], 1100) << "ms on the maker's clock";
+    for (int passo = 0; resultado == -1 && passo < 1000; ++passo) {
+      relogio.Advance(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    outro.join();
+    EXPECT_EQ(resultado, 0) << "the other's take of lock 6";
+    EXPECT_LT(espera, 1000u) << "ms on the other's clock, after the maker let the lock go";
+    for (int* extremo : {pronto, vai, fim}) {
+      close(extremo[0]);
+      close(extremo[1]);
+    }
+  };
+  ciclo("nobody");
+  Moribundo terminando(dados.Diretorio(), "", 6);
+  ASSERT_TRUE(terminando.Pronto());
+  ciclo("a holder that stays ending, holding nothing");
+  terminando.Termina();
+  ciclo("a holder that died, gone");
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "tests/crash/Queda.h"
 #include "tests/foundation/DiariosAlterados.h"
 #include "tests/foundation/DiretorioDados.h"
+#include "tests/foundation/NoRelogio.h"
 #include "tests/server/FalhaDeAlocacao.h"
 
 namespace CQVDiarioOperacaoTest {
@@ -105,6 +106,59 @@ TEST_F(DiarioOperacao, WhatAKilledOperationWroteIsPutBackAndItsPostingsAreRead) 
   // Putting back twice is putting back once: a resolution killed half way runs again.
   EXPECT_EQ(CQVDiarioOperacao::Restaura(lido), S_OK);
   EXPECT_EQ(Arquivos(), antes_);
+}
+
+// Another program holds a file that the put-back needs: the checks, which hold each data file
+// against writers while they walk it, or a reader, whose open denies the deletion of the file that
+// the operation made. The put-back tries it again for a second of the clock: let go within it, the
+// files go back; held on, it answers the module's sharing error (16110) after that second, never
+// the system's sharing violation at once, and the journal stays for the next resolution.
+TEST_F(DiarioOperacao, APutBackTriesAFileThatAnotherProgramHoldsForASecondThenAnswersTheModulesError) {
+  constexpr DWORD kNunca = 3 * CQVArqControle::kEsperaOcupado;
+  const struct {
+    const char* arquivo;
+    UINT segura;
+    DWORD soltaApos;  // ms of the put-back's clock
+  } casos[] = {
+      {"PPAP0524.DAT", CFile::modeRead | CFile::shareDenyWrite, 500},
+      {"PPAP0524.DAT", CFile::modeRead | CFile::shareDenyWrite, kNunca},
+      {"PPNV0524.DAT", CFile::modeRead | CFile::shareDenyNone, 500},
+      {"PPNV0524.DAT", CFile::modeRead | CFile::shareDenyNone, kNunca},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string(caso.arquivo) + " let go after " + std::to_string(caso.soltaApos));
+    std::filesystem::remove(dados_.Linux("PPOPERACAO.DIA"));
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(OperacaoMorta('G'));
+    CQVDiarioLido lido;
+    ASSERT_EQ(CQVDiarioOperacao::Le(Diario(), lido), S_OK);
+    CFile outro;
+    ASSERT_TRUE(outro.Open(dados_.Caminho(caso.arquivo).c_str(), caso.segura));
+    TestClock relogio(TestClock::SleepMode::kBlocks);
+    HRESULT hr = E_FAIL;
+    DWORD espera = 0;
+    NoRelogio(
+        relogio,
+        [&] {
+          const DWORD inicio = GetTickCount();
+          hr = CQVDiarioOperacao::Restaura(lido);
+          espera = GetTickCount() - inicio;
+        },
+        [&](DWORD movido) {
+          if (movido == caso.soltaApos) outro.Close();
+        });
+    if (caso.soltaApos < CQVArqControle::kEsperaOcupado) {
+      EXPECT_EQ(hr, S_OK);
+      EXPECT_GE(espera, caso.soltaApos);
+      EXPECT_EQ(Arquivos(), antes_);
+      EXPECT_FALSE(dados_.Existe("PPNV0524.DAT"));
+    } else {
+      EXPECT_EQ(hr, static_cast<HRESULT>(0x80040000u | kQVErroCompartilhamento));
+      EXPECT_GE(espera, CQVArqControle::kEsperaOcupado);
+      EXPECT_LT(espera, CQVArqControle::kEsperaOcupado + 100);
+      EXPECT_TRUE(dados_.Existe("PPOPERACAO.DIA"));
+    }
+  }
 }
 
 TEST_F(DiarioOperacao, AnEntryCutByTheKillIsDroppedAndTheNextGenerationGoesAfterTheWholeOnes) {
