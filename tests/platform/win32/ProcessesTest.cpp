@@ -453,7 +453,9 @@ TEST(ProcessHoldsFileTest, AThreadThatHasEndedIsSkippedAndOneThatExitsMayStillHo
     const pid_t colhido = semArquivo.Pid();
     semArquivo.Termina();
     EXPECT_FALSE(segura(colhido)) << "gone";
-    if (raiz && geteuid() != 0) EXPECT_TRUE(segura(raiz)) << "a process of root's, which cannot be listed";
+    if (raiz && geteuid() != 0) {
+      EXPECT_TRUE(segura(raiz)) << "a process of root's, which cannot be listed";
+    }
   }));
 }
 
